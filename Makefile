@@ -1,0 +1,42 @@
+# The two commands of the README (make test, make run) and the developer targets around them.
+JOBS ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+
+.PHONY: test bench fuzz tsan deps clean
+
+# Sanitized debug build of everything, then every test.
+test:
+	@tools/install-deps test
+	@[ -f build/test/build.ninja ] || cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+		-DMT_SANITIZE=address,undefined
+	@cmake --build build/test -j $(JOBS)
+	@cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# Release build of bench/, run; each program ends with its throughput ratios to peer libraries.
+bench:
+	@tools/install-deps test bench
+	@[ -f build/bench/build.ninja ] || cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+		-DMT_TESTS=OFF -DMT_BENCH=ON
+	@cmake --build build/bench -j $(JOBS)
+	@for program in build/bench/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
+
+# clang + libFuzzer build of fuzz/; run a target with build/fuzz/fuzz/fuzz_<Name> fuzz/corpus/<Name>.
+fuzz:
+	@tools/install-deps test fuzz
+	@[ -f build/fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMT_TESTS=OFF -DMT_FUZZ=ON
+	@cmake --build build/fuzz -j $(JOBS)
+
+# ThreadSanitizer build of the tests (not part of CI).
+tsan:
+	@tools/install-deps test
+	@[ -f build/tsan/build.ninja ] || cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+		-DMT_SANITIZE=thread
+	@cmake --build build/tsan -j $(JOBS)
+	@cd build/tsan && ctest --output-on-failure -j $(JOBS)
+
+deps:
+	@tools/install-deps test bench fuzz
+
+clean:
+	rm -rf build

@@ -1,0 +1,35 @@
+# Helpers shared by the subsystem, test, benchmark and fuzz directories.
+
+# A subsystem library: every .cpp of the listed directories, one static library.
+function(mt_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/source")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY MT_LIBRARIES ${name})
+endfunction()
+
+# Every subsystem library, the most dependent first, for programs that may touch any of them.
+function(mt_all_libraries out)
+  get_property(libs GLOBAL PROPERTY MT_LIBRARIES)
+  list(REVERSE libs)
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable for a subsystem, registered test by test with CTest.
+function(mt_add_test_suite name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mt_test_support GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,51 @@
+// The one document tree of the system: JSON, XML, the binary node format, layouts and settings all read into it.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/IFileSystem.h"
+
+// A plain record with value semantics. Values are always text; a JSON array or a repeated XML element is a run
+// of children with the same name. Children live by value: a pointer to a child is good until the parent's
+// children change.
+class DataNode {
+public:
+    std::string name;
+    std::string value;
+    std::string comment;
+    std::vector<DataNode> children;
+    // Index of the child found by the last FindChild or FindNextSibling; -1 when that found nothing.
+    int32_t cursor = -1;
+
+    // First child named `childName` (exact bytes), or null. Restarts the walk.
+    DataNode* FindChild(const char* childName);
+    DataNode* FindChild(std::string_view childName);
+    // The next child after `cursor` with the name of the child at `cursor`, or null (cursor then -1).
+    DataNode* FindNextSibling();
+    // First child named `childName`; appends an empty one when there is none. Does not move `cursor`.
+    DataNode& GetOrAddChild(const char* childName);
+    DataNode& GetOrAddChild(std::string_view childName);
+
+    // --- XML (the system's own dialect: elements, text and comments) ---
+    // Reads one complete element into this node; on failure the stream is put back where it was.
+    bool ParseXml(std::istream& in);
+    void WriteXml(std::ostream& out, int indent);
+
+    // --- Files, XML text or the binary node format (first bytes FF FF) ---
+    bool LoadFile(const char* path);
+    // Writes through a temporary file renamed over `path`; false when any step failed.
+    // `rawOrMark`: in text form asks for a UTF-8 byte-order mark, in binary form writes strings raw.
+    bool SaveFile(const char* path, bool binary, bool rawOrMark);
+
+    // Reads a node and its subtree from `handle`; false on a truncated or corrupt node.
+    bool ReadBinary(FileHandle* handle);
+    // Writes the node and its subtree; false when a write failed.
+    bool WriteBinary(FileHandle* handle, bool raw);
+};
+
+std::string XmlEscape(std::string_view text);
+std::string XmlUnescape(std::string_view text);

@@ -1,0 +1,129 @@
+// Every file the system reads or writes is opened through the current IFileSystem; plus the path
+// operations, the per-thread folder stack and whole-text-file reading and writing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Handles are the standard I/O streams of the default implementation; callers treat them as opaque.
+using FileHandle = std::FILE;
+
+// The default implementation works on the platform's standard I/O with paths as given. Subclasses override
+// slots to remap paths; everything in the system opens, reads, writes and changes folder through these slots.
+class IFileSystem {
+public:
+    virtual FileHandle* Open(const char* path, const char* mode);
+    virtual int64_t Tell(FileHandle* handle);
+    // origin: 0 start, 1 current, 2 end. 0, or -1.
+    virtual int Seek(FileHandle* handle, int64_t offset, int origin);
+    virtual size_t Read(void* buffer, size_t size, size_t count, FileHandle* handle);
+    virtual size_t Write(const void* data, size_t size, size_t count, FileHandle* handle);
+    virtual int GetChar(FileHandle* handle);
+    virtual char* GetLine(char* buffer, int size, FileHandle* handle);
+    virtual int PutString(const char* text, FileHandle* handle);
+    virtual int Eof(FileHandle* handle);
+    // 0, or -1 when the close (and so the final flush) failed.
+    virtual int Close(FileHandle* handle);
+    virtual int ChangeDir(const char* path);
+    // The current folder, terminated; null when it does not fit in `size` bytes.
+    virtual char* GetCwd(char* buffer, size_t size);
+    virtual bool IsCwdPerThread();
+    // Added for safe saving: rename and remove resolve paths as Open does. 0 on success.
+    virtual int Rename(const char* from, const char* to);
+    virtual int Remove(const char* path);
+
+protected:
+    ~IFileSystem() = default;  // never deleted through the base
+};
+
+// The resource folder "media" and the documents folder, on Linux.
+class iosFileSystem : public IFileSystem {
+public:
+    static iosFileSystem& Instance();
+
+    // Stores the folders (null empties one), normalises the resource folder, makes this the current file system.
+    void Setup(const char* savingDir, const char* workingDir, bool mapRelative);
+
+    FileHandle* Open(const char* path, const char* mode) override;
+    int ChangeDir(const char* path) override;
+    char* GetCwd(char* buffer, size_t size) override;
+    int Rename(const char* from, const char* to) override;
+    int Remove(const char* path) override;
+
+    // The path Open would open for `path` (empty for an empty path).
+    std::string ResolvePath(const char* path);
+
+    const std::string& SavingDir() const { return savingDir_; }
+    const std::string& WorkingDir() const { return workingDir_; }
+    std::string CurrentDir();
+
+private:
+    iosFileSystem() = default;
+    ~iosFileSystem() = default;
+
+    std::string savingDir_;
+    std::string workingDir_;
+    std::string currentDir_;  // guarded by the folder-stack mutex
+    bool mapRelative_ = true;
+};
+
+IFileSystem* GetFileSystem();
+// Makes `fileSystem` current; the caller keeps it alive while it is current.
+void SetFileSystem(IFileSystem* fileSystem);
+// Makes the static default instance current again.
+void ResetFileSystem();
+
+// The resource folder: "media" beside the running executable.
+std::string DefaultResourceFolder();
+// The documents folder: $XDG_DOCUMENTS_DIR (or ~/Documents) + "/MarketTerminal", created when missing.
+std::string DefaultDocumentsFolder();
+
+// Folder (before the last "/" or backslash) and name (after it).
+void SplitPath(std::string_view path, std::string& folder, std::string& name);
+// Changes the current file system's folder to the path's folder; returns the bare file name.
+std::string ChangeToFileDir(const char* path);
+std::string GetCurrentDirWithSlash();
+// A relative folder path (lower-cased) that leads from `base` to `target`.
+std::string MakeRelativePath(std::string_view target, std::string_view base);
+std::string MakePathRelativeToCwd(std::string_view path);
+
+// Save and restore the current folder around a load that resolves names next to a file. While folders are
+// process-wide the bracket holds one process-wide lock, so such loads run one at a time.
+void PushCurrentDir();
+void PopCurrentDir();
+
+// Reads the whole file as UTF-8 text (UTF-8 and UTF-16LE byte-order marks handled).
+bool ReadTextFile(FileHandle* handle, std::string& out);
+// Writes the text, with the UTF-8 mark when `mark` is set; false when a write failed or the text is not UTF-8
+// and no mark was asked for.
+bool WriteTextFile(FileHandle* handle, std::string_view text, bool mark);
+
+// Writes a file through a temporary file in the same folder, renamed over the target only when every write
+// and the close succeeded, so a failed or interrupted save never leaves a half-written file in its place.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const char* path);
+    ~AtomicFileWriter();  // removes the temporary file unless committed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // The open temporary file, or null when it could not be created.
+    FileHandle* Handle() const { return handle_; }
+    // Marks the save as failed (a write the caller checked went wrong).
+    void Fail() { failed_ = true; }
+    // Closes the temporary file and renames it over the target; false when anything failed.
+    bool Commit();
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    FileHandle* handle_ = nullptr;
+    bool failed_ = false;
+    bool done_ = false;
+};
+
+// Opens `path` through AtomicFileWriter, calls `write` with the handle and commits when it returned true.
+bool SaveFileAtomically(const char* path, const std::function<bool(FileHandle*)>& write);
