@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class RefMutex;
+
 // Handles are the standard I/O streams of the default implementation; callers treat them as opaque.
 using FileHandle = std::FILE;
 
@@ -94,6 +96,8 @@ std::string MakePathRelativeToCwd(std::string_view path);
 // process-wide the bracket holds one process-wide lock, so such loads run one at a time.
 void PushCurrentDir();
 void PopCurrentDir();
+// The process-wide folder-stack lock; iosFileSystem reads and changes its current folder under it.
+RefMutex* FolderStackMutex();
 
 // Reads the whole file as UTF-8 text (UTF-8 and UTF-16LE byte-order marks handled).
 bool ReadTextFile(FileHandle* handle, std::string& out);

@@ -1,0 +1,388 @@
+// The default file system, whole-text-file reading and writing, the atomic save, the path operations and
+// the folder stack.
+#include "foundation/IFileSystem.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/SyncEvent.h"
+#include "foundation/Threads.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testsupport::FileExists;
+using testsupport::ReadFileBytes;
+using testsupport::ScopedTempDir;
+using testsupport::WriteFileBytes;
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Restores the process's working folder, which the default file system changes.
+class ScopedWorkingDir {
+public:
+    ScopedWorkingDir() : saved_(std::filesystem::current_path()) {}
+    ~ScopedWorkingDir() { std::filesystem::current_path(saved_); }
+
+private:
+    std::filesystem::path saved_;
+};
+
+// Serves the atomic writer's temporary files from /dev/full, so their final flush fails.
+class FullDiskFileSystem : public IFileSystem {
+public:
+    FileHandle* Open(const char* path, const char* mode) override {
+        return IFileSystem::Open(std::strstr(path, ".tmp-") ? "/dev/full" : path, mode);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+
+TEST(IFileSystemTest, DefaultSlotsWorkOnStandardIo) {
+    ScopedTempDir dir;
+    IFileSystem* fs = GetFileSystem();
+    FileHandle* out = fs->Open(dir.File("a.txt").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_GE(fs->PutString("line one\n", out), 0);
+    EXPECT_EQ(fs->Write("line two", 1, 8, out), 8u);
+    EXPECT_EQ(fs->Close(out), 0);
+
+    FileHandle* in = fs->Open(dir.File("a.txt").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char line[64];
+    ASSERT_NE(fs->GetLine(line, sizeof line, in), nullptr);
+    EXPECT_STREQ(line, "line one\n");
+    EXPECT_EQ(fs->Tell(in), 9);
+    EXPECT_EQ(fs->GetChar(in), 'l');
+    EXPECT_EQ(fs->Seek(in, -3, 2), 0);
+    char tail[4] = {};
+    EXPECT_EQ(fs->Read(tail, 1, 3, in), 3u);
+    EXPECT_STREQ(tail, "two");
+    EXPECT_EQ(fs->GetChar(in), -1);
+    EXPECT_NE(fs->Eof(in), 0);
+    EXPECT_EQ(fs->Seek(in, 0, 7), -1);
+    EXPECT_EQ(fs->Close(in), 0);
+
+    EXPECT_EQ(fs->Open(dir.File("missing.txt").c_str(), "rb"), nullptr);
+    EXPECT_EQ(fs->Open("", "rb"), nullptr);
+    EXPECT_FALSE(fs->IsCwdPerThread());
+    EXPECT_EQ(fs->Rename(dir.File("a.txt").c_str(), dir.File("b.txt").c_str()), 0);
+    EXPECT_EQ(fs->Remove(dir.File("b.txt").c_str()), 0);
+    EXPECT_EQ(fs->Remove(dir.File("b.txt").c_str()), -1);
+}
+
+TEST(IFileSystemTest, DefaultFolderSlotsChangeTheProcessFolder) {
+    ScopedWorkingDir restore;
+    ScopedTempDir dir;
+    IFileSystem* fs = GetFileSystem();
+    EXPECT_EQ(fs->ChangeDir(dir.File("missing").c_str()), -1);
+    ASSERT_EQ(fs->ChangeDir(dir.Path().c_str()), 0);
+    char buffer[1024];
+    ASSERT_NE(fs->GetCwd(buffer, sizeof buffer), nullptr);
+    EXPECT_EQ(std::filesystem::path(buffer), std::filesystem::canonical(dir.Path()));
+    EXPECT_EQ(fs->GetCwd(buffer, 2), nullptr);  // too small: no unterminated text
+    EXPECT_EQ(GetCurrentDirWithSlash(), std::string(buffer) + "/");
+}
+
+TEST(IFileSystemTest, SetAndResetSwitchTheCurrentInstance) {
+    IFileSystem* standard = GetFileSystem();
+    FullDiskFileSystem other;
+    SetFileSystem(&other);
+    EXPECT_EQ(GetFileSystem(), &other);
+    ResetFileSystem();
+    EXPECT_EQ(GetFileSystem(), standard);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+TEST(IFileSystemTest, ReadTextFileHandlesMarksAndInvalidBytes) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"", "", true},
+        {"plain \xC3\xA9t\xC3\xA9", "plain \xC3\xA9t\xC3\xA9", true},
+        {"ab\xFF" "cd", "ab", true},  // cut at the first invalid byte
+        {"\xFF" "abc", "", false},
+        {"\xE2\x82", "", false},       // a sequence cut off by the end of the file
+        {"\xEF\xBB", "", false},       // half a mark is no mark
+        {"\xEF\xBB\xBF", "", true},    // mark only
+        {"\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo", true},
+        {std::string("\xEF\xBB\xBF" "ab\0cd", 8), "ab", true},  // text ends at a NUL byte
+        {std::string("\xEF\xBB\xBF\0", 4), "", false},
+        {"\xFF\xFE", "", true},
+        // h, e acute, euro sign, U+1F600 as a surrogate pair.
+        {std::string("\xFF\xFEh\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE", 12),
+         "h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+        {std::string("\xFF\xFEh\0x", 5), "h", true},  // a trailing odd byte is no unit
+        {std::string("\xFF\xFE\x00\xDCh\0", 6), "", false},  // stray low surrogate
+    };
+    ScopedTempDir dir;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(dir.File("t.txt"), c.bytes));
+        FileHandle* in = GetFileSystem()->Open(dir.File("t.txt").c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::string text = "stale";
+        EXPECT_EQ(ReadTextFile(in, text), c.ok) << testsupport::ToHex(c.bytes);
+        EXPECT_EQ(text, c.text) << testsupport::ToHex(c.bytes);
+        GetFileSystem()->Close(in);
+    }
+}
+
+TEST(IFileSystemTest, ReadTextFileReportsAReadErrorAsFailure) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("t.txt"), "some text"));
+    FileHandle* writeOnly = GetFileSystem()->Open(dir.File("t.txt").c_str(), "ab");
+    ASSERT_NE(writeOnly, nullptr);
+    std::string text;
+    EXPECT_FALSE(ReadTextFile(writeOnly, text));
+    EXPECT_TRUE(text.empty());
+    GetFileSystem()->Close(writeOnly);
+    EXPECT_FALSE(ReadTextFile(nullptr, text));
+}
+
+TEST(IFileSystemTest, WriteTextFileWritesMarkAndRejectsInvalidText) {
+    struct Case {
+        std::string text;
+        bool mark;
+        std::string bytes;
+        bool ok;
+    } cases[] = {
+        {"h\xC3\xA9llo", false, "h\xC3\xA9llo", true},
+        {"h\xC3\xA9llo", true, "\xEF\xBB\xBFh\xC3\xA9llo", true},
+        {"", false, "", true},
+        {"", true, "\xEF\xBB\xBF", true},
+        {"a\xFF" "b", false, "", false},  // not UTF-8: nothing is written
+        {"a\xFF" "b", true, "\xEF\xBB\xBF" "a\xFF" "b", true},  // with the mark the bytes go as they are
+    };
+    ScopedTempDir dir;
+    for (const auto& c : cases) {
+        FileHandle* out = GetFileSystem()->Open(dir.File("t.txt").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(WriteTextFile(out, c.text, c.mark), c.ok) << testsupport::ToHex(c.text);
+        ASSERT_EQ(GetFileSystem()->Close(out), 0);
+        EXPECT_EQ(ReadFileBytes(dir.File("t.txt")), c.bytes) << testsupport::ToHex(c.text);
+    }
+}
+
+TEST(IFileSystemTest, WriteTextFileReportsAFailedWrite) {
+    // Larger than any stream buffer, so the write itself meets the full device.
+    const std::string text(1 << 20, 'x');
+    for (bool mark : {false, true}) {
+        FileHandle* full = GetFileSystem()->Open("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        EXPECT_FALSE(WriteTextFile(full, text, mark));
+        GetFileSystem()->Close(full);
+    }
+    EXPECT_FALSE(WriteTextFile(nullptr, "x", false));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+TEST(IFileSystemTest, AtomicSaveReplacesTheTargetThroughATemporaryFileBesideIt) {
+    ScopedTempDir dir;
+    const std::string target = dir.File("profile.xml");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    bool sawTemporary = false;
+    EXPECT_TRUE(SaveFileAtomically(target.c_str(), [&](FileHandle* handle) {
+        const auto names = FolderEntries(dir.Path());
+        sawTemporary = names.size() == 2 && names[1].rfind("profile.xml.tmp-", 0) == 0;
+        return WriteTextFile(handle, "new", false);
+    }));
+    EXPECT_TRUE(sawTemporary);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"profile.xml"});
+}
+
+TEST(IFileSystemTest, FailedAtomicSaveLeavesTargetAndNoTemporaryFile) {
+    ScopedTempDir dir;
+    const std::string target = dir.File("profile.xml");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    const std::vector<std::string> before{"profile.xml"};
+
+    // The writer reports a failure.
+    EXPECT_FALSE(SaveFileAtomically(target.c_str(), [](FileHandle* handle) {
+        WriteTextFile(handle, "half", false);
+        return false;
+    }));
+    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+
+    // The final flush fails (disk full).
+    FullDiskFileSystem full;
+    SetFileSystem(&full);
+    const bool saved = SaveFileAtomically(target.c_str(), [](FileHandle* handle) {
+        return WriteTextFile(handle, "new", false);  // buffered: only the close meets the full disk
+    });
+    ResetFileSystem();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+
+    // The rename fails: the target is a folder that is not empty.
+    const std::string folderTarget = dir.File("folder");
+    std::filesystem::create_directory(folderTarget);
+    ASSERT_TRUE(WriteFileBytes(folderTarget + "/inside", "kept"));
+    EXPECT_FALSE(SaveFileAtomically(folderTarget.c_str(), [](FileHandle* handle) {
+        return WriteTextFile(handle, "new", false);
+    }));
+    EXPECT_EQ(ReadFileBytes(folderTarget + "/inside"), "kept");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"folder", "profile.xml"}));
+
+    // The temporary file cannot be created.
+    EXPECT_FALSE(SaveFileAtomically(dir.File("missing/x.xml").c_str(), [](FileHandle*) { return true; }));
+    EXPECT_FALSE(FileExists(dir.File("missing")));
+}
+
+TEST(IFileSystemTest, UncommittedWriterRemovesItsTemporaryFile) {
+    ScopedTempDir dir;
+    {
+        AtomicFileWriter writer(dir.File("a.txt").c_str());
+        ASSERT_NE(writer.Handle(), nullptr);
+        EXPECT_TRUE(WriteTextFile(writer.Handle(), "abandoned", false));
+        EXPECT_EQ(FolderEntries(dir.Path()).size(), 1u);
+    }
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+
+    AtomicFileWriter failed(dir.File("b.txt").c_str());
+    failed.Fail();
+    EXPECT_FALSE(failed.Commit());
+    EXPECT_FALSE(failed.Commit());
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+TEST(IFileSystemTest, SplitPathCutsAtTheLastSeparator) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    } cases[] = {
+        {"a\\b/c.txt", "a\\b", "c.txt"},
+        {"a/b\\c.txt", "a/b", "c.txt"},
+        {"c.txt", "", "c.txt"},
+        {"/c.txt", "", "c.txt"},
+        {"ui/", "ui", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string folder = "stale", name = "stale";
+        SplitPath(c.path, folder, name);
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+}
+
+TEST(IFileSystemTest, MakeRelativePathLeadsFromBaseToTargetLowerCased) {
+    struct Case {
+        const char* target;
+        const char* base;
+        const char* relative;
+    } cases[] = {
+        {"/A/b/c/", "/a/d/", "../b/c/"},
+        {"/x/", "/a/b/", "../../x/"},
+        {"/a/b/c", "/a/b", "c/"},
+        {"/a/", "/a/b/", "../"},
+        {"/a/b/", "/a/b/", ""},
+        {"/ab/", "/a/", "../ab/"},         // a shared prefix inside a name is no shared folder
+        {"C:\\Res\\Img", "c:/res/", "img/"},
+        {"/a//b/", "/a/", "b/"},           // empty folders are skipped
+        {"ui/img", "", "ui/img/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeRelativePath(c.target, c.base), c.relative) << c.target << " from " << c.base;
+}
+
+TEST(IFileSystemTest, FolderStackRestoresTheFolderAndNests) {
+    ScopedWorkingDir restore;
+    ScopedTempDir dir;
+    std::filesystem::create_directories(dir.File("a/b"));
+    const std::string start = std::filesystem::current_path().string();
+
+    PushCurrentDir();
+    EXPECT_EQ(ChangeToFileDir(dir.File("a/file.xml").c_str()), "file.xml");
+    const std::string inA = std::filesystem::current_path().string();
+    EXPECT_EQ(inA, std::filesystem::canonical(dir.File("a")).string());
+    PushCurrentDir();
+    EXPECT_EQ(ChangeToFileDir("b/inner.xml"), "inner.xml");
+    EXPECT_EQ(MakePathRelativeToCwd(dir.File("a/Pic.png")), "../Pic.png");
+    EXPECT_EQ(MakePathRelativeToCwd("pic.png"), "pic.png");
+    PopCurrentDir();
+    EXPECT_EQ(std::filesystem::current_path().string(), inA);
+    PopCurrentDir();
+    EXPECT_EQ(std::filesystem::current_path().string(), start);
+    PopCurrentDir();  // nothing saved: nothing changes
+    EXPECT_EQ(std::filesystem::current_path().string(), start);
+}
+
+// Each thread keeps its own folder; the stack must not hold the lock across the bracket then.
+class PerThreadFileSystem : public IFileSystem {
+public:
+    int ChangeDir(const char* path) override {
+        folder_ = path;
+        return 0;
+    }
+    char* GetCwd(char* buffer, size_t size) override {
+        if (folder_.size() >= size)
+            return nullptr;
+        std::memcpy(buffer, folder_.c_str(), folder_.size() + 1);
+        return buffer;
+    }
+    bool IsCwdPerThread() override { return true; }
+
+    static thread_local std::string folder_;
+};
+thread_local std::string PerThreadFileSystem::folder_;
+
+struct PerThreadRun {
+    SyncEvent* pushed;
+    std::string restored;
+};
+
+TEST(IFileSystemTest, PerThreadFoldersKeepOneStackPerThreadWithoutHoldingTheLock) {
+    PerThreadFileSystem fs;
+    SetFileSystem(&fs);
+    PerThreadRun run{SyncEvent::Create(nullptr, true, false), {}};
+
+    fs.ChangeDir("/main");
+    PushCurrentDir();
+    fs.ChangeDir("/main/inner");
+    ThreadHandle* other = ThreadCreate(
+        [](void* argument) -> void* {
+            auto* run = static_cast<PerThreadRun*>(argument);
+            PerThreadFileSystem::folder_ = "/other";
+            PushCurrentDir();  // would wait for ever if the main thread's push held the lock
+            PerThreadFileSystem::folder_ = "/other/inner";
+            PopCurrentDir();
+            run->restored = PerThreadFileSystem::folder_;
+            run->pushed->Set();
+            return nullptr;
+        },
+        &run);
+    ASSERT_NE(other, nullptr);
+    const bool otherFinished = run.pushed->Wait(10000);
+    PopCurrentDir();
+    ThreadJoin(other);
+    ThreadFree(other);
+    EXPECT_TRUE(otherFinished);
+    EXPECT_EQ(run.restored, "/other");
+    EXPECT_EQ(PerThreadFileSystem::folder_, "/main");
+    run.pushed->Destroy();
+    ResetFileSystem();
+}
+
+}  // namespace
