@@ -216,6 +216,30 @@ std::string ParseFloat(std::string_view text, float& value) {
     return RestFrom(text, end);
 }
 
+std::string ParseDoublePrefix(std::string_view text, double& value) {
+    const size_t start = SkipSpace(text);
+    if (start == text.size())
+        return {};
+    const size_t end = ScanFloatToken(text, start);
+    const std::string token(text.substr(start, end - start));
+    char* parsedEnd = nullptr;
+    const double parsed = strtod_l(token.c_str(), &parsedEnd, ClassicNumericLocale());
+    if (token.empty() || parsedEnd != token.c_str() + token.size()) {
+        value = 0;
+        return {};
+    }
+    if (std::isinf(parsed)) {
+        value = parsed > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+        return {};
+    }
+    value = parsed;
+    return RestFrom(text, end);
+}
+
+std::string ParseUIntPrefix(std::string_view text, uint32_t& value) {
+    return ParseUnsigned(text, value);
+}
+
 std::string ParseDateTime(std::string_view text, std::tm& value) {
     std::istringstream in{std::string(text)};
     in.imbue(std::locale::classic());
@@ -247,6 +271,14 @@ std::string& AppendTextFloat(std::string& text, float value) {
     char digits[48];
     const std::to_chars_result result = std::to_chars(
         digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::general, 6);
+    AppendSeparated(text, std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+    return text;
+}
+
+std::string& AppendDoubleText(std::string& text, double value) {
+    char digits[48];
+    const std::to_chars_result result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
     AppendSeparated(text, std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
     return text;
 }

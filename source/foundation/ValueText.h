@@ -17,6 +17,10 @@ std::string ParseInt(std::string_view text, int32_t& value);
 std::string ParseUnsigned(std::string_view text, uint32_t& value);
 std::string ParseShort(std::string_view text, int16_t& value);
 std::string ParseFloat(std::string_view text, float& value);
+// As ParseFloat for a double; an out-of-range number fails with the largest value of its sign.
+std::string ParseDoublePrefix(std::string_view text, double& value);
+// The same reading as ParseUnsigned, under the name the data centre's callers use.
+std::string ParseUIntPrefix(std::string_view text, uint32_t& value);
 // The integer 0 or 1; any other number fails and leaves true.
 std::string ParseBool(std::string_view text, bool& value);
 // "2024/03/05 09:30:00" as ReadDateTime reads it; the rest is empty unless the whole form was there.
@@ -29,6 +33,8 @@ std::string& AppendShortText(std::string& text, int16_t value);
 std::string& AppendTextULong(std::string& text, uint64_t value);
 // Six significant digits as %g writes them: 2, 1.5, 0.1, 1.23457e+06.
 std::string& AppendTextFloat(std::string& text, float value);
+// A double in the same six-significant-digit form.
+std::string& AppendDoubleText(std::string& text, double value);
 std::string& AppendBoolText(std::string& text, bool value);
 // "2024/03/05 09:07:03" as WriteDateTime writes it.
 std::string& AppendDateTime(std::string& text, const std::tm& value);

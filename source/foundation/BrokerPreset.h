@@ -1,0 +1,39 @@
+// One broker branch with its six tag flags: a row of "broker.txt", found by branch code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/BasePreset.h"
+
+class PresetDB;
+
+class BrokerPreset : public BasePreset {
+public:
+    static constexpr int32_t kType = 3;
+
+    std::string CodeNo;
+    std::string Name;
+    std::string Keyword;
+    // Tag flags: above 0 marks the branch as carrying the tag.
+    int32_t Type1 = 0;
+    int32_t Type2 = 0;
+    int32_t Type3 = 0;
+    int32_t Type4 = 0;
+    int32_t Type5 = 0;
+    int32_t Type6 = 0;
+
+    void Serialize(DataNode& row, bool saving) override;
+    int32_t GetType() const override { return kType; }
+    const char* GetClassName() const override { return "BrokerPreset"; }
+    BasePreset* New() const override { return new BrokerPreset(); }
+
+    static PresetDB& Table();
+    static bool LoadDefault();
+    static bool LoadFile(const std::string& path);
+
+    // The user datum is a tag index k from 0 to 5; accepts when Type(k+1) is above 0.
+    static bool HasType(BasePreset* preset, intptr_t userData);
+};
+
+const char* GetBrokerPresetFile();

@@ -1,0 +1,822 @@
+// The JSON reader and writer over DataNode trees, and the JSON string escapes.
+//
+// Index: escapes - byte scanning - Reader (the tolerant grammar) - Writer - JsonDoc entry points.
+#include "foundation/JsonDoc.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "foundation/DataNode.h"
+#include "foundation/IFileSystem.h"
+#include "foundation/TextEncoding.h"
+
+namespace {
+
+std::atomic<bool> gPretty{false};
+
+using Byte = unsigned char;
+
+// ---------------------------------------------------------------------------------------------------------
+// Escapes
+// ---------------------------------------------------------------------------------------------------------
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The unit of a \uXXXX group at `at`: the leading hexadecimal digits of its four characters (one at least).
+bool ReadUnitGroup(std::string_view text, size_t at, uint16_t& unit) {
+    if (text.size() - at < 6 || text[at] != '\\' || text[at + 1] != 'u')
+        return false;
+    int value = 0;
+    int digits = 0;
+    for (; digits < 4; ++digits) {
+        const int digit = HexValue(text[at + 2 + digits]);
+        if (digit < 0)
+            break;
+        value = value << 4 | digit;
+    }
+    unit = static_cast<uint16_t>(value);
+    return digits > 0;
+}
+
+bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The end of the run of \uXXXX groups that starts at `at` (`at` itself when there is none), and whether the
+// run decodes: a low surrogate that does not follow a high one spoils the whole run.
+size_t UnitRunEnd(std::string_view text, size_t at, bool& decodes) {
+    decodes = true;
+    size_t end = at;
+    uint16_t unit;
+    bool afterHigh = false;
+    while (ReadUnitGroup(text, end, unit)) {
+        if (IsLowSurrogate(unit) && !afterHigh)
+            decodes = false;
+        afterHigh = IsHighSurrogate(unit);
+        end += 6;
+    }
+    return end;
+}
+
+// Appends the UTF-8 of a decodable run: surrogate pairs combine, a lone high surrogate stands for itself.
+void AppendUnitRun(std::string_view text, size_t at, size_t end, std::string& out) {
+    for (size_t i = at; i < end; i += 6) {
+        uint16_t unit;
+        uint16_t low;
+        ReadUnitGroup(text, i, unit);
+        char32_t point = unit;
+        if (IsHighSurrogate(unit) && i + 6 < end && ReadUnitGroup(text, i + 6, low) && IsLowSurrogate(low)) {
+            point = ((unit & 0x3FFu) << 10 | (low & 0x3FFu)) + 0x10000;
+            i += 6;
+        }
+        AppendWideToUtf8(std::u32string_view(&point, 1), out);
+    }
+}
+
+char EscapedByte(char letter) {
+    switch (letter) {
+    case '\\': return '\\';
+    case '"': return '"';
+    case '/': return '/';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+    }
+}
+
+void AppendUnescaped(std::string_view text, std::string& out) {
+    size_t copied = 0;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find('\\', from);
+        if (at == std::string_view::npos || at + 1 >= text.size())
+            break;  // a trailing backslash stays
+        const char letter = text[at + 1];
+        if (letter == 'u') {
+            bool decodes;
+            const size_t runEnd = UnitRunEnd(text, at, decodes);
+            if (runEnd == at) {
+                from = at + 2;  // no hexadecimal group: the two characters stay
+            } else if (!decodes) {
+                from = runEnd;  // the whole run stays as written
+            } else {
+                out.append(text.data() + copied, at - copied);
+                AppendUnitRun(text, at, runEnd, out);
+                copied = from = runEnd;
+            }
+            continue;
+        }
+        const char replaced = EscapedByte(letter);
+        if (replaced) {
+            out.append(text.data() + copied, at - copied);
+            out += replaced;
+            copied = at + 2;
+        }
+        from = at + 2;
+    }
+    out.append(text.data() + copied, text.size() - copied);
+}
+
+// The letter that follows the backslash for the eight bytes the writer escapes; 0 for every other byte.
+constexpr char kEscapeLetter[256] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 'b', 't', 'n', 0, 'f', 'r', 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, 0,   0,   0, 0,  //
+    0, 0, '"', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '/',       //
+    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, 0,   0,   0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, 0,   0,   0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, '\\', 0,  0, 0,  //
+};
+
+void AppendEscaped(std::string_view text, std::string& out) {
+    const char* run = text.data();
+    const char* end = run + text.size();
+    for (const char* p = run; p < end; ++p) {
+        const char letter = kEscapeLetter[static_cast<Byte>(*p)];
+        if (letter) {
+            out.append(run, p - run);
+            out += '\\';
+            out += letter;
+            run = p + 1;
+        }
+    }
+    out.append(run, end - run);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Byte scanning
+// ---------------------------------------------------------------------------------------------------------
+
+// Length of the UTF-8 sequence at `p`, its continuation bytes inside [p, end); 0 when there is none. A NUL
+// starts nothing, as for the character stepping of NUL-terminated text. Overlong forms and surrogates pass.
+int SequenceLength(const Byte* p, const Byte* end) {
+    const Byte lead = *p;
+    int length;
+    if (lead < 0x80)
+        return lead ? 1 : 0;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4;
+    else
+        return 0;
+    if (end - p < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// The first quote or backslash at or after `p`; with `kStopAtOddBytes` also the first NUL or non-ASCII byte.
+template <bool kStopAtOddBytes>
+const Byte* ScanQuoted(const Byte* p, const Byte* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash));
+        if constexpr (kStopAtOddBytes)  // the sign bit of the chunk itself marks the non-ASCII bytes
+            hits = _mm_or_si128(hits, _mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const Byte b = *p;
+        if (b == '"' || b == '\\' || (kStopAtOddBytes && (b == 0 || b >= 0x80)))
+            return p;
+    }
+    return end;
+}
+
+// The first comma or `closer` at or after `p`.
+const Byte* ScanBare(const Byte* p, const Byte* end, char closer) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i close = _mm_set1_epi8(closer);
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, close));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == ',' || *p == static_cast<Byte>(closer))
+            return p;
+    }
+    return end;
+}
+
+bool IsTokenSpace(Byte b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Reader
+// ---------------------------------------------------------------------------------------------------------
+
+// One read of the tolerant grammar over a text. Children are built in place in their parent; a nested
+// container is read into a node of its own that then moves into its parent.
+class Reader {
+public:
+    Reader(std::string_view text, size_t start, bool rawStrings)
+        : begin_(reinterpret_cast<const Byte*>(text.data())),
+          end_(begin_ + text.size()),
+          p_(begin_ + std::min(start, text.size())),
+          rawStrings_(rawStrings) {}
+
+    // An object into `node`, or else an array with an empty key. `entered` tells whether either began.
+    bool ReadDocument(DataNode& node, bool& entered) {
+        const Byte* q = Skip(p_, true);
+        entered = q < end_ && (*q == '{' || *q == '[');
+        if (!entered)
+            return false;
+        p_ = q + 1;
+        return *q == '{' ? ReadObjectBody(node) : ReadArrayBody(node, std::string(), true);
+    }
+
+    size_t Position() const { return static_cast<size_t>(p_ - begin_); }
+
+private:
+    struct Span {
+        const char* data = nullptr;
+        size_t size = 0;
+        bool escaped = false;
+    };
+
+    // How the value at the position begins: the same choice the grammar makes by trying an object, an array,
+    // a quoted string and a bare token in turn, taken from one look at the first significant byte.
+    enum class ValueKind { Object, Array, Quoted, Bare, None };
+
+    // Separators are white space and, unless expected, commas; valid multi-byte characters are stepped over.
+    const Byte* Skip(const Byte* p, bool commas) const {
+        while (p < end_) {
+            const Byte b = *p;
+            if (b == ' ' || b == '\n' || b == '\r' || b == '\t' || (b == ',' && commas)) {
+                ++p;
+            } else if (b >= 0x80) {
+                const int length = SequenceLength(p, end_);
+                if (length == 0)
+                    return p;
+                p += length;
+            } else {
+                return p;
+            }
+        }
+        return p;
+    }
+
+    static bool IsOddByte(Byte b) { return b == 0 || b >= 0x80; }
+
+    // Skips separators up to `c` and consumes it. Fails on the closer (left on it), on an invalid byte or the
+    // end (left there), and on any other character (back where it started).
+    bool Expect(char c, char closer) {
+        const Byte* q = Skip(p_, c != ',');
+        if (q < end_ && *q == static_cast<Byte>(c)) {
+            p_ = q + 1;
+            return true;
+        }
+        if (q == end_ || *q == static_cast<Byte>(closer) || IsOddByte(*q))
+            p_ = q;
+        return false;
+    }
+
+    ValueKind FindValue(char closer) {
+        const Byte* start = p_;
+        const Byte* q = Skip(p_, true);
+        if (q == end_) {
+            p_ = q;
+            return ValueKind::None;
+        }
+        switch (*q) {
+        case '{': p_ = q + 1; return ValueKind::Object;
+        case '[': p_ = q + 1; return ValueKind::Array;
+        case '"': p_ = q + 1; return ValueKind::Quoted;
+        default: break;
+        }
+        if (*q == static_cast<Byte>(closer)) {
+            p_ = q;  // a bare token would meet the closer with nothing collected
+            return ValueKind::None;
+        }
+        p_ = IsOddByte(*q) ? q : start;
+        return ValueKind::Bare;
+    }
+
+    // After the opening quote: up to the closing quote, which is consumed. A quote after an odd run of
+    // backslashes belongs to the string. Stops at an invalid byte, or the end, with failure.
+    bool ReadQuotedBody(Span& out) {
+        const Byte* start = p_;
+        const Byte* q = p_;
+        bool escaped = false;
+        for (;;) {
+            q = rawStrings_ ? ScanQuoted<false>(q, end_) : ScanQuoted<true>(q, end_);
+            if (q == end_) {
+                p_ = end_;
+                return false;
+            }
+            if (*q == '"') {
+                out = {reinterpret_cast<const char*>(start), static_cast<size_t>(q - start), escaped};
+                p_ = q + 1;
+                return true;
+            }
+            if (*q == '\\') {
+                escaped = true;
+                q += q + 1 < end_ && (q[1] == '\\' || q[1] == '"') ? 2 : 1;
+                continue;
+            }
+            const int length = SequenceLength(q, end_);
+            if (length == 0) {
+                p_ = q;
+                return false;
+            }
+            q += length;
+        }
+    }
+
+    bool ReadQuoted(char closer, Span& out) { return Expect('"', closer) && ReadQuotedBody(out); }
+
+    // Up to a comma (consumed) or the closer (not consumed); the token is the first run of non-white-space.
+    bool ReadBareToken(char closer, Span& out) {
+        const Byte* start = p_;
+        const Byte* stop = ScanBare(start, end_, closer);
+        if (stop == end_) {
+            p_ = end_;
+            return false;
+        }
+        if (*stop != ',' && stop == start)
+            return false;
+        p_ = *stop == ',' ? stop + 1 : stop;
+        const Byte* first = start;
+        while (first < stop && IsTokenSpace(*first))
+            ++first;
+        const Byte* last = first;
+        while (last < stop && !IsTokenSpace(*last))
+            ++last;
+        out = {reinterpret_cast<const char*>(first), static_cast<size_t>(last - first), false};
+        for (const Byte* b = first; b < last && !out.escaped; ++b)
+            out.escaped = *b == '\\';
+        return true;
+    }
+
+    static bool IsNull(const Span& token) {
+        return token.size == 4 && std::memcmp(token.data, "null", 4) == 0;
+    }
+
+    static std::string Text(const Span& text) {
+        if (!text.escaped)
+            return std::string(text.data, text.size);
+        std::string out;
+        AppendUnescaped(std::string_view(text.data, text.size), out);
+        return out;
+    }
+
+    // Makes its text right inside the node being built (an argument that converts, rather than a string that
+    // would be moved in).
+    struct TextOf {
+        const Span* span = nullptr;
+        const std::string* copied = nullptr;
+        operator std::string() const { return span ? Text(*span) : copied ? *copied : std::string(); }
+    };
+
+    // Every field is given: a node made with fields left out is zero-filled first, which costs more than the
+    // rest of building it.
+    static void AddLeaf(DataNode& node, TextOf name, TextOf value) {
+        node.children.emplace_back(name, value, TextOf{}, std::vector<DataNode>(), -1);
+    }
+
+    // Too deep a text is treated as one that ends here: every open container then fails.
+    bool Enter() {
+        if (depth_ >= JsonDoc::kMaxDepth) {
+            p_ = end_;
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+
+    // Siblings at one depth are usually alike (the rows of a reply), so a fresh container reserves as many
+    // children as the last one finished at its depth had; a guess that was too large is given back.
+    void ReserveLikeSibling(DataNode& node) const {
+        if (!node.children.empty() || sizeHints_[depth_] == 0)
+            return;
+        node.children.reserve(sizeHints_[depth_]);
+        // The nodes are written while the text is read; fetching their fresh memory now hides the misses.
+        const char* memory = reinterpret_cast<const char*>(node.children.data());
+        const size_t bytes = node.children.capacity() * sizeof(DataNode);
+        for (size_t offset = 0; offset < bytes; offset += 64)
+            __builtin_prefetch(memory + offset, 1);
+    }
+
+    void KeepSizeHint(DataNode& node) {
+        auto& children = node.children;
+        sizeHints_[depth_] = static_cast<uint16_t>(std::min<size_t>(children.size(), kMaxSizeHint));
+        if (children.capacity() > 2 * children.size() + 4)
+            children.shrink_to_fit();
+    }
+
+    // A nested object or array read into `child`, which then joins `node`; its own result is not looked at.
+    void ReadNested(DataNode& node, DataNode&& child, ValueKind kind) {
+        if (kind == ValueKind::Object)
+            ReadObjectBody(child);
+        else
+            ReadArrayBody(child, std::string(), true);
+        node.children.push_back(std::move(child));
+    }
+
+    // After "{": members become children of `node`. False for an empty object, a member whose value cannot
+    // be read, and a text that ends before the closing brace.
+    bool ReadObjectBody(DataNode& node) {
+        if (!Enter())
+            return false;
+        ReserveLikeSibling(node);
+        bool ok = false;
+        Span key;
+        Span text;
+        for (;;) {
+            if (!ReadQuoted('}', key) || !Expect(':', '}'))
+                break;
+            const ValueKind kind = FindValue('}');
+            if (kind == ValueKind::Object) {
+                DataNode member;
+                member.name = Text(key);
+                ReadNested(node, std::move(member), kind);
+            } else if (kind == ValueKind::Array) {
+                // The elements take the member's place, each named by its key; the member adds no node.
+                if (!ReadArrayBody(node, Text(key), false)) {
+                    ok = false;
+                    break;
+                }
+            } else if (kind == ValueKind::Quoted && ReadQuotedBody(text)) {
+                AddLeaf(node, {&key}, {&text});
+            } else if (kind != ValueKind::None && ReadBareToken('}', text)) {
+                if (!IsNull(text))
+                    AddLeaf(node, {&key}, {&text});
+            } else {
+                ok = false;
+                break;
+            }
+            Expect(',', '}');
+            ok = true;
+        }
+        KeepSizeHint(node);
+        --depth_;
+        if (!Expect('}', '}') && p_ == end_)
+            return false;
+        return ok;
+    }
+
+    // After "[": one child of `node` per element, each named `key`. False only when the text ends before the
+    // closing bracket. `ownNode` is false for a member's array, whose elements join the object's children.
+    bool ReadArrayBody(DataNode& node, const std::string& key, bool ownNode) {
+        if (!Enter())
+            return false;
+        if (ownNode)
+            ReserveLikeSibling(node);
+        Span text;
+        for (;;) {
+            const ValueKind kind = FindValue(']');
+            if (kind == ValueKind::Object || kind == ValueKind::Array) {
+                DataNode element;
+                element.name = key;
+                ReadNested(node, std::move(element), kind);
+            } else if (kind == ValueKind::Quoted && ReadQuotedBody(text)) {
+                AddLeaf(node, {nullptr, &key}, {&text});
+            } else if (kind != ValueKind::None && ReadBareToken(']', text)) {
+                // A null element stays, empty, so that element positions can be counted.
+                AddLeaf(node, {nullptr, &key}, IsNull(text) ? TextOf{} : TextOf{&text});
+            } else {
+                break;
+            }
+            Expect(',', ']');
+        }
+        if (ownNode)
+            KeepSizeHint(node);
+        --depth_;
+        return Expect(']', ']') || p_ != end_;
+    }
+
+    static constexpr size_t kMaxSizeHint = 256;
+
+    const Byte* begin_;
+    const Byte* end_;
+    const Byte* p_;
+    bool rawStrings_;
+    int depth_ = 0;
+    uint16_t sizeHints_[JsonDoc::kMaxDepth + 1] = {};
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Writer
+// ---------------------------------------------------------------------------------------------------------
+
+// Writes a tree: a child whose name is unique and that has no comment is a member; every run of children
+// sharing a name, and every comment-marked child, is an array written at the place of its first child.
+class Writer {
+public:
+    // The text of `node` written at `indent`.
+    static std::string Text(const DataNode& node, int indent) {
+        Writer writer;
+        writer.Write(node, false, indent);
+        writer.out_.resize(writer.used_);
+        return std::move(writer.out_);
+    }
+
+private:
+    struct Link {
+        int32_t next = -1;  // the next child with the same name
+        bool first = true;  // no earlier child has this name
+    };
+
+    Writer() : pretty_(gPretty.load(std::memory_order_relaxed)) {}
+
+    // `nameless` writes the node as if its name were empty (an array element).
+    void Write(const DataNode& node, bool nameless, int indent) {
+        const std::string_view name = nameless ? std::string_view() : std::string_view(node.name);
+        const size_t base = links_.size();
+        const auto& children = node.children;
+        LinkChildren(children);
+        const bool braces = indent == 0 || (name.empty() && HasMember(children, base));
+        if (braces) {
+            Put('{');
+            NewLine();
+        }
+        if (children.empty()) {
+            Pad(indent);
+            Quoted(name);
+            Put(':');
+            Quoted(node.value);
+        } else {
+            if (!name.empty()) {
+                Pad(indent);
+                Quoted(name);
+                Put(':');
+                NewLine();
+                Pad(indent);
+                Put('{');
+                NewLine();
+            }
+            for (size_t i = 0; i < children.size(); ++i) {
+                if (links_[base + i].first)
+                    WriteChild(children, base, i, indent);
+            }
+            if (!name.empty()) {
+                NewLine();
+                Pad(indent);
+                Put('}');
+            }
+        }
+        links_.resize(base);
+        if (braces) {
+            NewLine();
+            Put('}');
+        }
+    }
+
+    static bool SameName(const std::string& a, const std::string& b) {
+        return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a.compare(b) == 0));
+    }
+
+    // Links the children that share a name, in a region of links_ above the caller's.
+    void LinkChildren(const std::vector<DataNode>& children) {
+        const size_t base = links_.size();
+        const size_t count = children.size();
+        links_.resize(base + count);
+        Link* links = links_.data() + base;
+        if (count <= 16) {
+            for (size_t i = 0; i < count; ++i) {
+                if (!links[i].first)
+                    continue;
+                size_t last = i;
+                for (size_t j = i + 1; j < count; ++j) {
+                    if (SameName(children[j].name, children[i].name)) {
+                        links[j].first = false;
+                        links[last].next = static_cast<int32_t>(j);
+                        last = j;
+                    }
+                }
+            }
+            return;
+        }
+        std::unordered_map<std::string_view, size_t> lastOfName;
+        lastOfName.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            auto [it, added] = lastOfName.try_emplace(children[i].name, i);
+            if (!added) {
+                links[it->second].next = static_cast<int32_t>(i);
+                links[i].first = false;
+                it->second = i;
+            }
+        }
+    }
+
+    bool HasMember(const std::vector<DataNode>& children, size_t base) const {
+        for (size_t i = 0; i < children.size(); ++i) {
+            const Link& link = links_[base + i];
+            if (!children[i].name.empty() || (link.first && link.next < 0 && children[i].comment.empty()))
+                return true;
+        }
+        return false;
+    }
+
+    void WriteChild(const std::vector<DataNode>& children, size_t base, size_t index, int indent) {
+        const DataNode& first = children[index];
+        if (index > 0) {
+            Put(',');
+            NewLine();
+        }
+        if (links_[base + index].next < 0 && first.comment.empty()) {
+            Write(first, false, indent + 2);
+            return;
+        }
+        if (!first.name.empty()) {
+            Pad(indent);
+            Quoted(first.name);
+            Put(':');
+            NewLine();
+        }
+        Pad(indent);
+        Put('[');
+        NewLine();
+        int k = 0;
+        for (int32_t e = static_cast<int32_t>(index); e >= 0; e = links_[base + e].next, ++k) {
+            const DataNode& element = children[e];
+            if (k > 0) {
+                Put(',');
+                NewLine();
+            }
+            if (!element.children.empty()) {
+                Write(element, true, indent + 4);
+                continue;
+            }
+            // A lone comment-marked element without a value stands for an empty array.
+            if (k == 0 && !element.comment.empty() && element.value.empty() && links_[base + e].next < 0)
+                break;
+            Pad(indent);
+            Quoted(element.value);
+        }
+        NewLine();
+        Pad(indent);
+        Put(']');
+    }
+
+    // Room for `size` more bytes at the end of what was written. The text grows ahead of what is written,
+    // so that single characters cost a store rather than an append.
+    char* Room(size_t size) {
+        if (out_.size() - used_ < size)
+            out_.resize(std::max(2 * out_.size(), used_ + size + 256));
+        return out_.data() + used_;
+    }
+
+    void Put(char c) {
+        *Room(1) = c;
+        ++used_;
+    }
+
+    void NewLine() {
+        if (!pretty_)
+            return;
+        char* at = Room(2);
+        at[0] = '\r';
+        at[1] = '\n';
+        used_ += 2;
+    }
+
+    void Pad(int indent) {
+        if (!pretty_ || indent <= 0)
+            return;
+        std::memset(Room(static_cast<size_t>(indent)), ' ', static_cast<size_t>(indent));
+        used_ += static_cast<size_t>(indent);
+    }
+
+    void Quoted(std::string_view text) {
+        char* const start = Room(2 * text.size() + 2);
+        char* at = start;
+        *at++ = '"';
+        for (const char c : text) {
+            const char letter = kEscapeLetter[static_cast<Byte>(c)];
+            if (letter) {
+                *at++ = '\\';
+                *at++ = letter;
+            } else {
+                *at++ = c;
+            }
+        }
+        *at++ = '"';
+        used_ += static_cast<size_t>(at - start);
+    }
+
+    std::string out_;
+    size_t used_ = 0;
+    bool pretty_;
+    std::vector<Link> links_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// JsonDoc
+// ---------------------------------------------------------------------------------------------------------
+
+bool JsonDoc::Parse(std::string_view text, size_t* position) {
+    if (!node_)
+        return false;
+    Reader reader(text, position ? *position : 0, false);
+    bool entered = false;
+    const bool ok = reader.ReadDocument(*node_, entered);
+    if (position && entered)
+        *position = reader.Position();
+    return ok;
+}
+
+bool JsonDoc::ParseStream(std::istream& in) {
+    if (!node_)
+        return false;
+    const std::istream::pos_type start = in.tellg();
+    std::string text;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0)
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    Reader reader(text, 0, true);
+    bool entered = false;
+    const bool ok = reader.ReadDocument(*node_, entered);
+    // Everything was read ahead; the stream goes back to just past what the grammar used.
+    in.clear();
+    if (start != std::istream::pos_type(-1))
+        in.seekg(start + std::istream::off_type(entered ? reader.Position() : 0));
+    return ok;
+}
+
+bool JsonDoc::LoadFile(const char* path) {
+    if (!node_)
+        return false;
+    IFileSystem* fileSystem = GetFileSystem();
+    FileHandle* handle = fileSystem->Open(path, "rb");
+    if (!handle)
+        return false;
+    std::string text;
+    const bool read = ReadTextFile(handle, text);
+    fileSystem->Close(handle);
+    if (!read)
+        return false;
+    if (!text.empty())
+        Parse(text);
+    return true;
+}
+
+void JsonDoc::Write(std::ostream& out, int indent) {
+    if (!node_)
+        return;
+    const std::string text = Writer::Text(*node_, indent);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+bool JsonDoc::SaveFile(const char* path, bool utf8Mark) {
+    if (!node_)
+        return false;
+    const std::string text = Writer::Text(*node_, 0);
+    return SaveFileAtomically(path,
+                              [&](FileHandle* handle) { return WriteTextFile(handle, text, utf8Mark); });
+}
+
+void JsonDoc::SetPretty(bool pretty) { gPretty.store(pretty, std::memory_order_relaxed); }
+
+std::string JsonEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(text, out);
+    return out;
+}
+
+std::string JsonUnescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendUnescaped(text, out);
+    return out;
+}

@@ -1,0 +1,61 @@
+// One listed or over-the-counter stock: a row of the stock table "stock.txt", found by its stock number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/BasePreset.h"
+
+class PresetDB;
+
+class StockPreset : public BasePreset {
+public:
+    static constexpr int32_t kType = 2;
+
+    std::string StockNo;
+    std::string Name;
+    std::string Class;  // "TWSE" or "OTC"
+    std::string IndustryCode;
+    std::string IndustryName;
+    std::string ClassifyCode;
+    std::string Classification;
+    int32_t NumberOfShares = 0;
+    std::string GroupName;
+    std::string Concepts;
+    int32_t CommonStock = 0;
+    std::string UpdateTime;
+    int32_t IsListed = 0;  // 1 stock exchange, 2 over the counter
+    int32_t IsETF = 0;
+    std::string CommodityCode;
+    std::string FutureName;
+    int32_t DayTradingForbidden = 0;
+    int32_t StopTrading = 0;
+    int32_t InAttention = 0;
+    int32_t FullDelivery = 0;
+    int32_t InSplit = 0;
+    int32_t InDisposal = 0;
+    std::string ConvertibleBonds;
+    std::string CB_ReceiveDate;
+    float EPS = 0;
+    float PER = 0;
+    float YIELD = 0;
+
+    void Serialize(DataNode& row, bool saving) override;
+    int32_t GetType() const override { return kType; }
+    const char* GetClassName() const override { return "StockPreset"; }
+    BasePreset* New() const override { return new StockPreset(); }
+
+    static PresetDB& Table();
+    // Registers the prototype and loads the resource copy through the current file system.
+    static bool LoadDefault();
+    // Adds the rows of `path` to the table.
+    static bool LoadFile(const std::string& path);
+
+    // Filters taking a const char* user datum: accept when the text is not empty and equals the field.
+    static bool MatchIndustryName(BasePreset* preset, intptr_t userData);
+    static bool MatchClassification(BasePreset* preset, intptr_t userData);
+    static bool MatchName(BasePreset* preset, intptr_t userData);
+    static bool MatchGroupName(BasePreset* preset, intptr_t userData);
+};
+
+const char* GetStockPresetFile();

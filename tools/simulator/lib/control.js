@@ -1,0 +1,173 @@
+// The control interface, JSON over HTTP on its own port: publish, ping, drop, refuse, clients, reset, health.
+'use strict';
+
+const { parseTarget } = require('./httpService');
+
+const MAX_CONTROL_BODY = 1024 * 1024;
+const MAX_WAIT_MS = 10000;
+const MAX_REFUSE_MS = 600000;
+
+class ControlError extends Error {
+    constructor(status, message) {
+        super(message);
+        this.status = status;
+    }
+}
+
+function sendJson(res, status, value) {
+    const body = Buffer.from(JSON.stringify(value));
+    res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': String(body.length) });
+    res.end(body);
+}
+
+function readJson(req) {
+    return new Promise((resolve, reject) => {
+        const chunks = [];
+        let size = 0;
+        req.on('data', (data) => {
+            size += data.length;
+            if (size <= MAX_CONTROL_BODY) chunks.push(data);
+        });
+        req.on('error', reject);
+        req.on('end', () => {
+            if (size > MAX_CONTROL_BODY) {
+                reject(new ControlError(413, 'request body too large'));
+                return;
+            }
+            const text = Buffer.concat(chunks).toString('utf8').trim();
+            if (text === '') {
+                resolve({});
+                return;
+            }
+            try {
+                const value = JSON.parse(text);
+                if (value === null || typeof value !== 'object' || Array.isArray(value)) {
+                    throw new Error('not an object');
+                }
+                resolve(value);
+            } catch (error) {
+                reject(new ControlError(400, `the body is not a JSON object: ${error.message}`));
+            }
+        });
+    });
+}
+
+function optionalString(body, key) {
+    const value = body[key];
+    if (value === undefined || value === null) return '';
+    if (typeof value !== 'string') throw new ControlError(400, `"${key}" must be a text`);
+    return value;
+}
+
+function boundedNumber(body, key, max, fallback) {
+    const value = body[key];
+    if (value === undefined) return fallback;
+    if (!Number.isInteger(value) || value < 0 || value > max) {
+        throw new ControlError(400, `"${key}" must be an integer from 0 to ${max}`);
+    }
+    return value;
+}
+
+class Control {
+    // service: { broker, gate, ports(), dropSockets(mode, path) }
+    constructor(service) {
+        this.service = service;
+    }
+
+    handle(req, res) {
+        this.dispatch(req, res).catch((error) => {
+            const status = error instanceof ControlError ? error.status : 500;
+            if (!res.headersSent) sendJson(res, status, { error: error.message });
+        });
+    }
+
+    async dispatch(req, res) {
+        const url = parseTarget(req.url);
+        if (!url) throw new ControlError(400, 'bad request target');
+        const route = `${req.method} ${url.pathname}`;
+        const { broker, gate } = this.service;
+        switch (route) {
+        case 'GET /health':
+            sendJson(res, 200, { ok: true, ...this.service.ports() });
+            return;
+        case 'GET /clients':
+            sendJson(res, 200, { clients: broker.report(url.searchParams.get('path') ?? '') });
+            return;
+        case 'POST /publish': {
+            const body = await readJson(req);
+            const destination = optionalString(body, 'destination');
+            if (destination === '') throw new ControlError(400, '"destination" is required');
+            let text = body.body ?? '';
+            if (typeof text !== 'string') text = JSON.stringify(text);
+            const headers = body.headers ?? {};
+            if (typeof headers !== 'object' || Array.isArray(headers)) {
+                throw new ControlError(400, '"headers" must be an object');
+            }
+            const path = optionalString(body, 'path');
+            const waitMs = boundedNumber(body, 'waitMs', MAX_WAIT_MS, 0);
+            const fragments = boundedNumber(body, 'fragments', 64, 1) || 1;
+            if (waitMs > 0) await broker.waitForSubscriber(destination, path, waitMs);
+            sendJson(res, 200, { delivered: broker.publish(destination, text, headers, path, fragments) });
+            return;
+        }
+        case 'POST /ping': {
+            const body = await readJson(req);
+            const payload = optionalString(body, 'payload');
+            if (Buffer.byteLength(payload) > 125) {
+                throw new ControlError(400, '"payload" is limited to 125 bytes');
+            }
+            sendJson(res, 200, { pinged: broker.ping(payload, optionalString(body, 'path')) });
+            return;
+        }
+        case 'POST /drop': {
+            const body = await readJson(req);
+            const mode = optionalString(body, 'mode') || 'reset';
+            if (mode !== 'reset' && mode !== 'close') {
+                throw new ControlError(400, '"mode" must be reset or close');
+            }
+            sendJson(res, 200, { dropped: this.service.dropSockets(mode, optionalString(body, 'path')) });
+            return;
+        }
+        case 'POST /refuse': {
+            const body = await readJson(req);
+            const ms = boundedNumber(body, 'ms', MAX_REFUSE_MS, undefined);
+            if (ms === undefined) throw new ControlError(400, '"ms" is required');
+            gate.refuse(ms, optionalString(body, 'path'));
+            sendJson(res, 200, { refusingMs: ms });
+            return;
+        }
+        case 'POST /reset': {
+            const body = await readJson(req);
+            broker.reset(optionalString(body, 'path'));
+            sendJson(res, 200, { ok: true });
+            return;
+        }
+        default:
+            throw new ControlError(404, `no control endpoint ${route}`);
+        }
+    }
+}
+
+// While a refusal window is open, new connections (or, with a path, requests and upgrades on that path)
+// are cut without a reply. A new window replaces the previous one.
+class Gate {
+    constructor() {
+        this.until = 0;
+        this.pathPrefix = '';
+    }
+
+    refuse(ms, pathPrefix) {
+        this.until = performance.now() + ms;
+        this.pathPrefix = pathPrefix;
+    }
+
+    refusesConnection() {
+        return this.pathPrefix === '' && performance.now() < this.until;
+    }
+
+    refuses(url) {
+        return performance.now() < this.until && url.startsWith(this.pathPrefix);
+    }
+}
+
+module.exports = { Control, Gate };

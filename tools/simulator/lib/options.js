@@ -1,0 +1,66 @@
+// Command-line options of the simulator.
+'use strict';
+
+const path = require('path');
+
+const USAGE = `usage: node simulator.js [options]
+  --files DIR              folder served under /files/ (default: the sample folder beside the simulator)
+  --cert-dir DIR           folder with server.pem and server-key.pem; enables https and wss
+  --token TOKEN            a Bearer token CONNECT must carry (repeat for several; none: any token)
+  --heart-beat X,Y         heart-beat header of CONNECTED (default 10000,10000)
+  --ports-file FILE        also write the ports line to FILE
+  --exit-on-stdin-close    stop when standard input closes
+  --verbose                log every request and connection on standard error
+`;
+
+class UsageError extends Error {}
+
+function parseOptions(argv) {
+    const options = {
+        files: path.join(__dirname, '..', 'files'),
+        certDir: null,
+        tokens: [],
+        heartBeat: '10000,10000',
+        portsFile: null,
+        exitOnStdinClose: false,
+        verbose: false,
+    };
+    const valued = {
+        '--files': (v) => { options.files = v; },
+        '--cert-dir': (v) => { options.certDir = v; },
+        '--token': (v) => { options.tokens.push(v); },
+        '--heart-beat': (v) => {
+            if (!/^[0-9]{1,9},[0-9]{1,9}$/.test(v)) throw new UsageError(`bad --heart-beat value "${v}"`);
+            options.heartBeat = v;
+        },
+        '--ports-file': (v) => { options.portsFile = v; },
+    };
+    const flags = {
+        '--exit-on-stdin-close': () => { options.exitOnStdinClose = true; },
+        '--verbose': () => { options.verbose = true; },
+    };
+    for (let i = 0; i < argv.length; ++i) {
+        let name = argv[i];
+        let value;
+        const equals = name.indexOf('=');
+        if (name.startsWith('--') && equals > 0) {
+            value = name.slice(equals + 1);
+            name = name.slice(0, equals);
+        }
+        if (name === '--help' || name === '-h') throw new UsageError('');
+        if (flags[name] && value === undefined) {
+            flags[name]();
+        } else if (valued[name]) {
+            if (value === undefined) {
+                if (i + 1 >= argv.length) throw new UsageError(`${name} needs a value`);
+                value = argv[++i];
+            }
+            valued[name](value);
+        } else {
+            throw new UsageError(`unknown option "${argv[i]}"`);
+        }
+    }
+    return options;
+}
+
+module.exports = { parseOptions, UsageError, USAGE };
