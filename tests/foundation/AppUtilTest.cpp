@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "foundation/AppNotification.h"
@@ -16,7 +15,17 @@ namespace {
 TEST(AppUtilTest, RunningVersionIsFourDottedNumbers) {
     std::string version;
     ASSERT_TRUE(AppNotificationImp::Instance()->AppVersion(version));
-    EXPECT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+\.\d+)"))) << version;
+    int parts = 1;
+    bool digitsBetweenDots = !version.empty() && version.front() != '.' && version.back() != '.';
+    for (size_t i = 0; i < version.size(); ++i) {
+        if (version[i] == '.') {
+            ++parts;
+            digitsBetweenDots = digitsBetweenDots && version[i + 1] != '.';
+        } else if (version[i] < '0' || version[i] > '9') {
+            digitsBetweenDots = false;
+        }
+    }
+    EXPECT_TRUE(digitsBetweenDots && parts == 4) << version;
 }
 
 TEST(AppUtilTest, IsNewerThanAppVersionComparesNumberByNumber) {
@@ -60,10 +69,11 @@ protected:
 
     // The two digits of a name, or -1.
     static int Number(const std::string& name) {
-        std::smatch match;
-        if (!std::regex_match(name, match, std::regex(R"(snapshot_(\d\d)\.jpg)")))
+        auto digit = [&](size_t i) { return name[i] >= '0' && name[i] <= '9'; };
+        if (name.size() != 15 || name.compare(0, 9, "snapshot_") != 0 || !digit(9) || !digit(10) ||
+            name.compare(11, 4, ".jpg") != 0)
             return -1;
-        return std::stoi(match[1]);
+        return (name[9] - '0') * 10 + (name[10] - '0');
     }
     void Touch(const std::string& name) { ASSERT_TRUE(testsupport::WriteFileBytes(dir_.File(name), "x")); }
 

@@ -88,8 +88,9 @@ TEST_F(FileTaskTest, ReadHandsTheWholeTextToTheCallback) {
         SCOPED_TRACE(c.name);
         SetUp();
         const std::string path = dir_.File(std::string(c.name) + ".txt");
-        if (c.bytes)
+        if (c.bytes) {
             ASSERT_TRUE(WriteFileBytes(path, *c.bytes));
+        }
         auto task = MakeTask(FileTask::kRead, path);
         EXPECT_TRUE(task->Run());
         std::lock_guard lock(gCalls.mutex);
