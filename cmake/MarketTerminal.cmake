@@ -22,14 +22,22 @@ function(mt_all_libraries out)
 endfunction()
 
 # One GoogleTest executable for a subsystem, registered test by test with CTest.
+# SIMULATOR: the suite talks to the service simulator (tests/simulator), which CTest starts first.
 function(mt_add_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SIMULATOR" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mt_test_support GTest::gmock GTest::gtest_main)
+  set(environment "MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(properties "")
+  if(ARG_SIMULATOR)
+    string(APPEND environment
+      ";MT_SIMULATOR_STATE=${MT_SIMULATOR_STATE_DIR};MT_SIMULATOR_TOKEN=${MT_SIMULATOR_TOKEN}")
+    set(properties FIXTURES_REQUIRED simulator)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "${environment}" ${properties})
 endfunction()

@@ -88,3 +88,73 @@ std::string FromHex(std::string_view hex) {
 }
 
 }  // namespace testsupport
+
+// ---------------------------------------------------------------------------------------------------------
+// The service simulator.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+bool Simulator::Available() { return std::getenv("MT_SIMULATOR_STATE") != nullptr; }
+
+std::string Simulator::StateDir() {
+    const char* dir = std::getenv("MT_SIMULATOR_STATE");
+    return dir ? dir : "";
+}
+
+int Simulator::Port(const char* name) {
+    const std::string ports = ReadFileBytes(StateDir() + "/ports.json");
+    const std::string key = std::string("\"") + name + "\"";
+    const size_t at = ports.find(key);
+    if (at == std::string::npos)
+        return 0;
+    const size_t colon = ports.find(':', at + key.size());
+    if (colon == std::string::npos)
+        return 0;
+    return std::atoi(ports.c_str() + colon + 1);
+}
+
+std::string Simulator::CaFile() { return StateDir() + "/ca.pem"; }
+
+std::string Simulator::Token() {
+    const char* token = std::getenv("MT_SIMULATOR_TOKEN");
+    return token ? token : "";
+}
+
+std::string Simulator::Control(const char* method, const std::string& path, const std::string& jsonBody) {
+    const int port = Port("control");
+    if (port <= 0)
+        return {};
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return {};
+    timeval timeout{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string request = std::string(method) + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n";
+        if (!jsonBody.empty())
+            request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(jsonBody.size()) + "\r\n";
+        request += "\r\n" + jsonBody;
+        if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                reply.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    const size_t body = reply.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : reply.substr(body + 4);
+}
+
+}  // namespace testsupport

@@ -50,3 +50,24 @@ std::string ToHex(std::string_view bytes);
 std::string FromHex(std::string_view hex);
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// The service simulator started by the CTest fixture (suites declared with SIMULATOR).
+class Simulator {
+public:
+    // False when the fixture's state folder is not known (the suite was not declared with SIMULATOR).
+    static bool Available();
+    static std::string StateDir();
+    // A port from ports.json: "http", "https", "httpsWrongHost", "control"; 0 when absent.
+    static int Port(const char* name);
+    // The test certificate authority that signed the simulator's certificates.
+    static std::string CaFile();
+    // The bearer token the STOMP broker accepts.
+    static std::string Token();
+    // A plain HTTP/1.0 exchange with the control port (independent of the project's own HTTP code): the
+    // reply body, or empty on failure. `method` is "GET" or "POST"; `jsonBody` is sent as application/json.
+    static std::string Control(const char* method, const std::string& path, const std::string& jsonBody = "");
+};
+
+}  // namespace testsupport
