@@ -32,11 +32,12 @@ public:
             return true;
         if (depth >= kMaxBinaryDepth || count > budget_ / kMinNodeSize)
             return false;
+        // Even a count the file can hold may be large for what follows; past this the list grows as read.
         node.children.reserve(std::min<uint32_t>(count, 1024));
         for (uint32_t i = 0; i < count; ++i) {
             DataNode child;
             const bool ok = ReadNode(child, depth + 1);
-            node.children.push_back(std::move(child));
+            node.children.push_back(std::move(child));  // a child that failed stays with what it read
             if (!ok)
                 return false;
         }
@@ -68,6 +69,8 @@ private:
         const uint32_t length = header & kLengthMask;
         if (length == 0)
             return true;
+        if (length > budget_)
+            return false;  // before allocating: the header alone may claim 16 MiB
         std::string bytes(length, '\0');
         if (!ReadBytes(bytes.data(), length))
             return false;

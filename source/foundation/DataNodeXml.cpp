@@ -2,6 +2,7 @@
 #include "foundation/DataNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -91,7 +92,7 @@ private:
 class IndexedMarks {
 public:
     IndexedMarks(const char* begin, const char* end)
-        : begin_(begin), end_(end), chunkEnd_(begin),
+        : end_(end), chunkEnd_(begin),
           positions_(new uint32_t[std::min<size_t>(kChunk, static_cast<size_t>(end - begin))]) {}
 
     // The first `mark` ("<" or ">") at or after `from`, or null.
@@ -151,7 +152,6 @@ private:
         return true;
     }
 
-    const char* begin_;
     const char* end_;
     const char* chunk_ = nullptr;  // start of the indexed chunk
     const char* chunkEnd_;
@@ -308,7 +308,7 @@ public:
         std::vector<Open> open;
         // Per depth, how many children the last element closed there had: layouts repeat their shapes, so a
         // child list is sized once from it instead of growing step by step.
-        std::vector<uint32_t> childCountHint(kMaxXmlDepth, 0);
+        std::array<uint32_t, kMaxXmlDepth> childCountHint{};
         std::string pending;  // comments read since the last tag
         for (;;) {
             const Tag tag = scanner_.ReadTag(pending);
@@ -397,7 +397,7 @@ bool ParseXmlBuffer(DataNode& node, std::string_view text, size_t& consumed) {
     ExactXmlReader reader(begin, end);
     if (!reader.ParseElement(node, 1))
         return false;
-    consumed = reader.Consumed();  // not reached: the one-pass reader takes every document that parses
+    consumed = reader.Consumed();  // the one-pass reader takes every document that parses, so not expected
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -181,6 +182,22 @@ TEST(DataNodeXmlTest, SuccessLeavesTheStreamAfterTheClosingTag) {
     EXPECT_EQ(second.name, "b");
     EXPECT_EQ(in.tellg(), 25);
     EXPECT_FALSE(third.ParseXml(in));
+    EXPECT_EQ(in.tellg(), 25);
+}
+
+TEST(DataNodeXmlTest, FileStreamsAreReadAndPositionedLikeStringStreams) {
+    ScopedTempDir dir;
+    const std::string path = dir.File("two.xml");
+    ASSERT_TRUE(WriteFileBytes(path, "<a>1</a>\r\n<b><c>2</c></b>\r\n<d>3</x>"));
+    std::ifstream in(path, std::ios::binary);
+    DataNode node;
+    ASSERT_TRUE(node.ParseXml(in));
+    EXPECT_EQ(in.tellg(), 8);
+    ASSERT_TRUE(node.ParseXml(in));
+    EXPECT_EQ(node.children[0].value, "2");
+    EXPECT_EQ(in.tellg(), 25);
+    EXPECT_FALSE(node.ParseXml(in));
+    EXPECT_TRUE(in.good());
     EXPECT_EQ(in.tellg(), 25);
 }
 
