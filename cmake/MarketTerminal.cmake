@@ -29,15 +29,13 @@ function(mt_add_test_suite name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mt_test_support GTest::gmock GTest::gtest_main)
-  set(environment "MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # One variable at most: gtest_discover_tests flattens a list of ENVIRONMENT entries.
   set(properties "")
   if(ARG_SIMULATOR)
-    string(APPEND environment
-      ";MT_SIMULATOR_STATE=${MT_SIMULATOR_STATE_DIR};MT_SIMULATOR_TOKEN=${MT_SIMULATOR_TOKEN}")
-    set(properties FIXTURES_REQUIRED simulator)
+    set(properties ENVIRONMENT "MT_SIMULATOR_STATE=${MT_SIMULATOR_STATE_DIR}" FIXTURES_REQUIRED simulator)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${environment}" ${properties})
+    PROPERTIES ${properties})
 endfunction()

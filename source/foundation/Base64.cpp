@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdint>
 
-constexpr char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 namespace {
 
 constexpr uint8_t kStop = 0xFF;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 // A character's value is its position in this text.
-extern const char Base64Alphabet[];
+inline constexpr char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Text with "=" padding; a length of 0 or less gives an empty text.
 std::string Base64Encode(const void* data, int length);

@@ -408,7 +408,11 @@ private:
     // Every field is given: a node made with fields left out is zero-filled first, which costs more than the
     // rest of building it.
     static void AddLeaf(DataNode& node, TextOf name, TextOf value) {
+#if defined(__cpp_aggregate_paren_init)
         node.children.emplace_back(name, value, TextOf{}, std::vector<DataNode>(), -1);
+#else
+        node.children.push_back(DataNode{name, value, TextOf{}, std::vector<DataNode>(), -1});
+#endif
     }
 
     // Too deep a text is treated as one that ends here: every open container then fails.

@@ -135,24 +135,38 @@ const ParseCase kTruncatedCases[] = {
     {"{\"a\":\"x\\\"}", false, ""},  // the escaped quote does not close the string
 };
 
-void ExpectCases(const ParseCase* cases, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const ParseCase& c = cases[i];
+using ReadFunction = bool (*)(std::string_view text, DataNode& node);
+
+bool ReadText(std::string_view text, DataNode& node) { return ParseExact(text, node); }
+
+bool ReadStream(std::string_view text, DataNode& node) {
+    std::istringstream in{std::string(text)};
+    return JsonDoc(&node).ParseStream(in);
+}
+
+template <size_t N>
+void ExpectCases(const ParseCase (&cases)[N], ReadFunction read) {
+    for (const ParseCase& c : cases) {
+        // The stream reader keeps bytes that are not UTF-8 inside strings; those cases are tested apart.
+        if (read == ReadStream && c.text.find_first_of("\377\0"sv) != std::string_view::npos)
+            continue;
         SCOPED_TRACE(std::string(c.text));
         DataNode node;
-        EXPECT_EQ(ParseExact(c.text, node), c.result);
+        EXPECT_EQ(read(c.text, node), c.result);
         EXPECT_EQ(Shape(node), c.shape);
     }
 }
 
-TEST(JsonDocTest, StandardJsonMapsOntoTheTree) { ExpectCases(kStandardCases, std::size(kStandardCases)); }
+TEST(JsonDocTest, StandardJsonMapsOntoTheTree) { ExpectCases(kStandardCases, ReadText); }
 
-TEST(JsonDocTest, TolerantGrammarAcceptsLooseSeparatorsAndTokens) {
-    ExpectCases(kTolerantCases, std::size(kTolerantCases));
-}
+TEST(JsonDocTest, TolerantGrammarAcceptsLooseSeparatorsAndTokens) { ExpectCases(kTolerantCases, ReadText); }
 
-TEST(JsonDocTest, TruncatedTextFailsKeepingWhatWasRead) {
-    ExpectCases(kTruncatedCases, std::size(kTruncatedCases));
+TEST(JsonDocTest, TruncatedTextFailsKeepingWhatWasRead) { ExpectCases(kTruncatedCases, ReadText); }
+
+TEST(JsonDocTest, ParseStreamReadsTheSameTrees) {
+    ExpectCases(kStandardCases, ReadStream);
+    ExpectCases(kTolerantCases, ReadStream);
+    ExpectCases(kTruncatedCases, ReadStream);
 }
 
 TEST(JsonDocTest, EveryCutOfAReplyFails) {
@@ -231,22 +245,6 @@ TEST(JsonDocTest, NestingDeeperThanTheLimitFails) {
 
     DataNode flood;
     EXPECT_FALSE(ParseExact(std::string(200000, '['), flood));
-}
-
-TEST(JsonDocTest, ParseStreamReadsTheSameTrees) {
-    for (const ParseCase* cases : {kStandardCases, kTolerantCases}) {
-        const size_t count = cases == kStandardCases ? std::size(kStandardCases) : std::size(kTolerantCases);
-        for (size_t i = 0; i < count; ++i) {
-            const ParseCase& c = cases[i];
-            if (c.text.find_first_of("\377\0"sv) != std::string_view::npos)
-                continue;  // the stream reader keeps such bytes inside strings, below
-            SCOPED_TRACE(std::string(c.text));
-            std::istringstream in{std::string(c.text)};
-            DataNode node;
-            EXPECT_EQ(JsonDoc(&node).ParseStream(in), c.result);
-            EXPECT_EQ(Shape(node), c.shape);
-        }
-    }
 }
 
 TEST(JsonDocTest, ParseStreamStopsPastTheDocument) {

@@ -47,8 +47,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::string SourcePath(std::string_view relative) {
-    const char* root = std::getenv("MT_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/" + std::string(relative);
+    return std::string(MT_SOURCE_DIR) + "/" + std::string(relative);
 }
 
 ScopedTimeZone::ScopedTimeZone(const char* zone) {
@@ -122,8 +121,7 @@ int Simulator::Port(const char* name) {
 std::string Simulator::CaFile() { return StateDir() + "/ca.pem"; }
 
 std::string Simulator::Token() {
-    const char* token = std::getenv("MT_SIMULATOR_TOKEN");
-    return token ? token : "";
+    return MT_SIMULATOR_TOKEN;
 }
 
 std::string Simulator::Control(const char* method, const std::string& path, const std::string& jsonBody) {

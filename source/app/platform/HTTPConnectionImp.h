@@ -1,0 +1,75 @@
+// The platform side of the HTTP connection: libcurl transfers driven by the UI thread, once per frame.
+#pragma once
+
+#include "net/HTTPConnection.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct HTTPTransfer;
+
+// Send may be called on any thread; it only builds the transfer. The transfers run, and every progress
+// notice, reply setter, Complete and so every request callback of a transfer happens, inside Poll, which
+// the UI thread calls each frame; Cancel and CancelAll (which complete or drop at once) belong to the UI
+// thread as well. No transfer ever calls back on another thread.
+//
+// A transfer holds its own reference to its request, so a request that Cancel completed or CancelAll
+// dropped stays alive until Poll has taken its transfer down; a cancelled transfer never reports.
+class HTTPConnectionImp : public HTTPConnection {
+public:
+    // Replies larger than this (after gzip decoding) fail instead of growing without bound.
+    static constexpr int64_t kDefaultReplyLimit = int64_t{256} << 20;
+    static constexpr long kDefaultConnectSeconds = 30;
+    // A transfer that moves less than one byte a second for this long has timed out.
+    static constexpr long kDefaultLowSpeedSeconds = 60;
+
+    HTTPConnectionImp();
+    // Stops every transfer without reporting; the base then drops the queue.
+    ~HTTPConnectionImp() override;
+
+    bool Send(HTTPRequest* request) override;
+    bool Cancel(HTTPRequest* request) override;
+    void CancelAll() override;
+
+    // Runs the transfers without blocking and delivers what has happened since the last call. UI thread
+    // only; a call from inside one of its own callbacks returns at once.
+    void Poll();
+    // Transfers started and not yet taken down by Poll (cancelled ones included).
+    size_t TransferCount();
+
+    // TLS trust anchors: a PEM file used instead of the system's bundle. Empty (the default) means the file
+    // named by SSL_CERT_FILE when that is set, else the system's bundle. Applies to transfers sent later.
+    void SetCaFile(const std::string& path);
+    // A URL that begins with `urlPrefix` is accepted only when the server's leaf certificate equals the DER
+    // bytes of `certificateFile`, read through the current file system when the request is sent; a file
+    // that cannot be read leaves the URL to the chain check alone. The same prefix again replaces the file.
+    void SetPinnedHost(const std::string& urlPrefix, const std::string& certificateFile);
+    void SetTimeouts(long connectSeconds, long lowSpeedSeconds);
+    void SetReplyLimit(int64_t bytes);
+
+private:
+    struct PinnedHost {
+        std::string urlPrefix;
+        std::string certificateFile;
+    };
+
+    std::unique_ptr<HTTPTransfer> BuildTransfer(HTTPRequest* request);
+    void StartTransfers();
+    void ReportProgress();
+    void Finish(HTTPTransfer& transfer, int result);
+    bool IsCancelled(const HTTPTransfer& transfer);
+
+    void* multi_ = nullptr;  // the libcurl multi handle; touched by Poll and the destructor only
+    bool polling_ = false;
+
+    std::mutex lock_;  // guards everything below
+    std::vector<std::unique_ptr<HTTPTransfer>> transfers_;
+    std::string caFile_;
+    std::vector<PinnedHost> pinnedHosts_;
+    long connectSeconds_ = kDefaultConnectSeconds;
+    long lowSpeedSeconds_ = kDefaultLowSpeedSeconds;
+    int64_t replyLimit_ = kDefaultReplyLimit;
+};

@@ -1,0 +1,159 @@
+// The BMP decoder: uncompressed 1, 2, 4, 8, 24 and 32-bit files, bottom-up or top-down.
+#include "graphics/ImageDecoders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool ReadBytes(FileHandle* file, void* buffer, size_t size)
+{
+    return GetFileSystem()->Read(buffer, 1, size, file) == size;
+}
+
+uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+bool Fail(DecodedImage& image, const char* message)
+{
+    image.error = message;
+    return false;
+}
+
+struct BmpHeader {
+    int64_t width = 0;
+    int64_t height = 0;  // negative: rows stored top-down
+    uint32_t bitCount = 0;
+    uint32_t compression = 0;
+    int64_t paletteEntrySize = 4;
+};
+
+// Reads the info header that follows the 14-byte file header; false with the message set.
+bool ReadInfoHeader(FileHandle* file, BmpHeader& header, uint32_t& infoSize, DecodedImage& image)
+{
+    uint8_t sizeBytes[4];
+    if (!ReadBytes(file, sizeBytes, 4))
+        return Fail(image, "Not a BMP format.");
+    infoSize = Le32(sizeBytes);
+    uint8_t info[124] = {};
+    if (infoSize == 12) {
+        // The OS/2 1.x core header: 16-bit sizes and 3-byte palette entries.
+        if (!ReadBytes(file, info, 8))
+            return Fail(image, "Not a BMP format.");
+        header.width = Le16(info);
+        header.height = Le16(info + 2);
+        header.bitCount = Le16(info + 6);
+        header.paletteEntrySize = 3;
+        return true;
+    }
+    if (infoSize != 16 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 &&
+        infoSize != 108 && infoSize != 124)
+        return Fail(image, "Unsupport BMP info header.");
+    if (!ReadBytes(file, info, infoSize - 4))
+        return Fail(image, "Not a BMP format.");
+    header.width = static_cast<int32_t>(Le32(info));
+    header.height = static_cast<int32_t>(Le32(info + 4));
+    header.bitCount = Le16(info + 10);
+    header.compression = infoSize >= 20 ? Le32(info + 12) : 0;
+    return true;
+}
+
+// One file row of palette or true-colour pixels into one memory row of RGB or RGBA.
+void ConvertRow(const uint8_t* source, uint8_t* target, int64_t width, uint32_t bitCount, const uint8_t* palette)
+{
+    if (bitCount == 32) {
+        for (int64_t x = 0; x < width; ++x, source += 4, target += 4) {
+            target[0] = source[2];
+            target[1] = source[1];
+            target[2] = source[0];
+            target[3] = 255;  // the file's fourth byte is not alpha in an uncompressed BMP
+        }
+        return;
+    }
+    if (bitCount == 24) {
+        for (int64_t x = 0; x < width; ++x, source += 3, target += 3) {
+            target[0] = source[2];
+            target[1] = source[1];
+            target[2] = source[0];
+        }
+        return;
+    }
+    const uint32_t perByte = 8 / bitCount;
+    const uint32_t mask = (1u << bitCount) - 1;
+    for (int64_t x = 0; x < width; ++x, target += 3) {
+        const uint32_t shift = 8 - bitCount * (1 + static_cast<uint32_t>(x % perByte));
+        const uint32_t index = (source[x / perByte] >> shift) & mask;
+        std::memcpy(target, palette + index * 3, 3);
+    }
+}
+
+}  // namespace
+
+bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image)
+{
+    IFileSystem* fileSystem = GetFileSystem();
+    const int64_t fileStart = fileSystem->Tell(file);
+    uint8_t fileHeader[14];
+    if (fileStart < 0 || !ReadBytes(file, fileHeader, 14) || fileHeader[0] != 'B' || fileHeader[1] != 'M')
+        return Fail(image, "Not a BMP format.");
+    BmpHeader header;
+    uint32_t infoSize = 0;
+    if (!ReadInfoHeader(file, header, infoSize, image))
+        return false;
+    if (header.compression != 0)
+        return Fail(image, "Compressed file format is not supported yet.");
+    const uint32_t bits = header.bitCount;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return Fail(image, "Only support 32 or 24-bit bitmap.");
+
+    // Palette entries are blue, green, red (and unused); kept as red, green, blue.
+    uint8_t palette[256 * 3] = {};
+    if (bits <= 8) {
+        const int64_t entries = int64_t{1} << bits;
+        std::vector<uint8_t> raw(static_cast<size_t>(entries * header.paletteEntrySize), 0);
+        fileSystem->Read(raw.data(), 1, raw.size(), file);  // a short palette stays black
+        for (int64_t i = 0; i < entries; ++i) {
+            const uint8_t* entry = raw.data() + i * header.paletteEntrySize;
+            palette[i * 3] = entry[2];
+            palette[i * 3 + 1] = entry[1];
+            palette[i * 3 + 2] = entry[0];
+        }
+    }
+    const bool topDown = header.height < 0;
+    const int64_t width = header.width;
+    const int64_t height = topDown ? -header.height : header.height;
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        return Fail(image, "Image size out of range.");
+    image.width = static_cast<int32_t>(width);
+    image.height = static_cast<int32_t>(height);
+    image.hasAlpha = bits == 32 ? 1 : 0;
+    if (headerOnly)
+        return true;
+
+    // The file header's offset says where the pixels start; an offset inside the headers is not believed.
+    const int64_t afterPalette = fileSystem->Tell(file);
+    int64_t dataStart = fileStart + Le32(fileHeader + 10);
+    if (Le32(fileHeader + 10) < 14 + infoSize)
+        dataStart = afterPalette;
+    const int64_t bytesPerPixel = image.hasAlpha ? 4 : 3;
+    image.pixels = AllocatePixels(width, height, bytesPerPixel);
+    if (!image.pixels)
+        return Fail(image, "Out of memory.");
+    const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    for (int64_t r = 0; r < height; ++r) {
+        if (fileSystem->Seek(file, dataStart + r * rowBytes, 0) != 0)
+            break;
+        std::fill(row.begin(), row.end(), 0);
+        const size_t got = fileSystem->Read(row.data(), 1, row.size(), file);
+        if (got == 0)
+            break;
+        const int64_t memoryRow = topDown ? height - 1 - r : r;
+        const int64_t pixelsRead = std::min<int64_t>(width, static_cast<int64_t>(got) * 8 / bits);
+        ConvertRow(row.data(), image.pixels.get() + memoryRow * width * bytesPerPixel, pixelsRead, bits, palette);
+        if (got < row.size())
+            break;  // what was read is kept; the rows not reached stay zero
+    }
+    return true;
+}

@@ -1,0 +1,357 @@
+// The device-independent display: stored state, clipping, the vertex transform, fonts and the text cache.
+#include "graphics/ShapeDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+ShapeDisplay* g_currentDisplay = nullptr;
+
+int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
+    return std::max(low, std::min(value, high));
+}
+
+}  // namespace
+
+ShapeDisplay* GetCurrentDisplay() {
+    return g_currentDisplay;
+}
+
+void SetCurrentDisplay(ShapeDisplay* display) {
+    g_currentDisplay = display;
+}
+
+ShapeDisplay::ShapeDisplay() = default;
+
+ShapeDisplay::~ShapeDisplay() {
+    ClearTextCache();
+    RemoveAllFonts();
+    // A deleted display must not stay reachable as the current one.
+    if (g_currentDisplay == this)
+        g_currentDisplay = nullptr;
+}
+
+void ShapeDisplay::SetSize(int32_t width, int32_t height) {
+    width_ = width;
+    height_ = height;
+}
+
+void ShapeDisplay::SetViewport(const int32_t rect[4]) {
+    if (rect) {
+        std::copy(rect, rect + 4, viewport_);
+    } else {
+        viewport_[0] = 0;
+        viewport_[1] = 0;
+        viewport_[2] = width_;
+        viewport_[3] = height_;
+    }
+}
+
+bool ShapeDisplay::SetClipRect(const int32_t rect[4]) {
+    // A viewport turned inside out counts as empty, so the clamping bounds stay ordered.
+    int32_t viewWidth = std::max(0, viewport_[2] - viewport_[0]);
+    int32_t viewHeight = std::max(0, viewport_[3] - viewport_[1]);
+    if (rect) {
+        clip_[0] = ClampInt(rect[0], 0, viewWidth);
+        clip_[1] = ClampInt(rect[1], 0, viewHeight);
+        clip_[2] = ClampInt(rect[2], clip_[0], viewWidth);
+        clip_[3] = ClampInt(rect[3], clip_[1], viewHeight);
+    } else {
+        clip_[0] = 0;
+        clip_[1] = 0;
+        clip_[2] = viewWidth;
+        clip_[3] = viewHeight;
+    }
+    return true;
+}
+
+void ShapeDisplay::SetColor(uint32_t color) {
+    color_ = color;
+}
+
+void ShapeDisplay::SetScale(float x, float y) {
+    scaleX_ = x;
+    scaleY_ = y;
+}
+
+void ShapeDisplay::SetRotation(float degrees, float centerX, float centerY) {
+    rotation_ = std::fmod(degrees, 360.0f);
+    rotationCenterX_ = centerX;
+    rotationCenterY_ = centerY;
+}
+
+bool ShapeDisplay::SetFont(const std::string& name, int32_t size, int32_t style) {
+    fontName_ = name;
+    fontSize_ = size;
+    fontStyle_ = style;
+    currentFont_ = FindFont(name, size);
+    return currentFont_ != nullptr;
+}
+
+void ShapeDisplay::SetTextColor(uint32_t textColor, uint32_t shadowColor) {
+    textColor_ = textColor;
+    shadowColor_ = shadowColor;
+}
+
+void ShapeDisplay::SetTextScale(float x, float y) {
+    textScaleX_ = x;
+    textScaleY_ = y;
+}
+
+void ShapeDisplay::AddFont(ShapeFont* font) {
+    if (!font)
+        return;
+    auto found =
+        std::find_if(fonts_.begin(), fonts_.end(), [font](const auto& f) { return f.get() == font; });
+    if (found != fonts_.end()) {
+        std::rotate(fonts_.begin(), found, found + 1);
+        return;
+    }
+    fonts_.insert(fonts_.begin(), std::unique_ptr<ShapeFont>(font));
+    font->SetCanvasSize(textCacheWidth_, textCacheHeight_);
+}
+
+void ShapeDisplay::RemoveAllFonts() {
+    currentFont_ = nullptr;
+    fonts_.clear();
+}
+
+void ShapeDisplay::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t points[8] = {x, y, x, y + height, x + width, y + height, x + width, y};
+    DrawPolygon(points, 4);
+}
+
+void ShapeDisplay::GetSize(int32_t& width, int32_t& height) const {
+    width = width_;
+    height = height_;
+}
+
+void ShapeDisplay::GetScale(float& x, float& y) const {
+    x = scaleX_;
+    y = scaleY_;
+}
+
+void ShapeDisplay::GetRotation(float& degrees, float& centerX, float& centerY) const {
+    degrees = rotation_;
+    centerX = rotationCenterX_;
+    centerY = rotationCenterY_;
+}
+
+void ShapeDisplay::GetTextScale(float& x, float& y) const {
+    x = textScaleX_;
+    y = textScaleY_;
+}
+
+void ShapeDisplay::GetTextColors(uint32_t& textColor, uint32_t& shadowColor) const {
+    textColor = textColor_;
+    shadowColor = shadowColor_;
+}
+
+void ShapeDisplay::TransformPoints(float* points, int32_t count, int32_t stride) const {
+    if (rotation_ == 0.0f && scaleX_ == 1.0f && scaleY_ == 1.0f)
+        return;
+    if (!points || count <= 0)
+        return;
+    const float angle = static_cast<float>(rotation_ * std::numbers::pi / 180.0);
+    const float cosA = std::cos(angle);
+    const float sinA = std::sin(angle);
+    auto* bytes = reinterpret_cast<unsigned char*>(points);
+    const size_t step = stride > 0 ? static_cast<size_t>(stride) : 2 * sizeof(float);
+    for (int32_t i = 0; i < count; ++i) {
+        auto* point = reinterpret_cast<float*>(bytes + step * static_cast<size_t>(i));
+        const float dx = point[0] - rotationCenterX_;
+        const float dy = point[1] - rotationCenterY_;
+        point[0] = (dx * cosA + dy * sinA) * scaleX_ + rotationCenterX_;
+        point[1] = (dy * cosA - dx * sinA) * scaleY_ + rotationCenterY_;
+    }
+}
+
+void ShapeDisplay::ClearTextCache() {
+    textCache_.clear();
+}
+
+bool ShapeDisplay::SetTextCache(int32_t canvasWidth, int32_t canvasHeight, int32_t limit) {
+    ClearTextCache();
+    textCacheWidth_ = canvasWidth;
+    textCacheHeight_ = canvasHeight;
+    textCacheLimit_ = limit;
+    for (auto& font : fonts_)
+        font->SetCanvasSize(canvasWidth, canvasHeight);
+    return true;
+}
+
+ShapeFont* ShapeDisplay::FindFont(const std::string& name, int32_t size) const {
+    for (const auto& font : fonts_) {
+        if (font->Accepts(name, size))
+            return font.get();
+    }
+    return nullptr;
+}
+
+int32_t ShapeDisplay::PixelFormatFromMasks(int32_t bitsPerPixel, uint32_t redMask, uint32_t greenMask,
+                                           uint32_t blueMask) {
+    if (bitsPerPixel == 16) {
+        if (greenMask == 0x3e0)
+            return 0;
+        if (greenMask == 0x7e0)
+            return 1;
+        if (redMask == 0xf && greenMask == 0xf0 && blueMask == 0xf00)
+            return 2;
+        if (redMask == 0xf00 && greenMask == 0xf0 && blueMask == 0xf)
+            return 3;
+        return 8;
+    }
+    if (bitsPerPixel != 24 && bitsPerPixel != 32)
+        return 8;
+    const int32_t base = bitsPerPixel == 24 ? 4 : 6;
+    if (greenMask != 0xff00)
+        return 8;
+    if (redMask == 0xff && blueMask == 0xff0000)
+        return base;
+    if (redMask == 0xff0000 && blueMask == 0xff)
+        return base + 1;
+    return 8;
+}
+
+// ---- Text -----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The size handed to a font: the display's size times text scale x, truncated; kept inside int32.
+int32_t ScaledFontSize(int32_t size, float scale) {
+    const double scaled = static_cast<double>(size) * scale;
+    if (!(scaled > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (scaled >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(scaled);
+}
+
+// A line height without its sign (the sign only tells the row order).
+int32_t AbsHeight(int32_t height) {
+    if (height == std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::max();
+    return height < 0 ? -height : height;
+}
+
+}  // namespace
+
+TextCacheEntry* ShapeDisplay::FindCachedLine(const std::string& text) {
+    for (auto it = textCache_.begin(); it != textCache_.end(); ++it) {
+        const TextCacheEntry& entry = **it;
+        if (entry.text != text || entry.fontStyle != fontStyle_ || entry.fontSize != fontSize_ ||
+            entry.fontName != fontName_)
+            continue;
+        if (entry.coloured && ((entry.textColor ^ textColor_) & 0x00ffffff) != 0)
+            continue;
+        if (entry.coloured && ((entry.shadowColor ^ shadowColor_) & 0x00ffffff) != 0)
+            continue;
+        textCache_.splice(textCache_.begin(), textCache_, it);
+        return textCache_.front().get();
+    }
+    return nullptr;
+}
+
+bool ShapeDisplay::MeasureText(const std::string& text, int32_t& width, int32_t& height) {
+    if (const TextCacheEntry* entry = FindCachedLine(text)) {
+        width = entry->width;
+        height = AbsHeight(entry->height);
+        return true;
+    }
+    if (!currentFont_)
+        return false;
+    currentFont_->SetFont(fontName_, ScaledFontSize(fontSize_, textScaleX_), fontStyle_);
+    return currentFont_->MeasureText(text, width, height);
+}
+
+void ShapeDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {
+    if (const TextCacheEntry* entry = FindCachedLine(text)) {
+        DrawCacheEntry(*entry, x, y);
+        return;
+    }
+    if (!currentFont_)
+        return;
+    ShapeFont& font = *currentFont_;
+    auto entry = std::make_unique<TextCacheEntry>();
+    entry->text = text;
+    entry->fontName = fontName_;
+    entry->fontSize = fontSize_;
+    entry->fontStyle = fontStyle_;
+    entry->owner = this;
+
+    font.SetFont(fontName_, ScaledFontSize(fontSize_, textScaleX_), fontStyle_);
+    if (font.SetTextStyle(text, fontStyle_, textColor_, shadowColor_)) {
+        entry->coloured = true;
+        entry->textColor = textColor_ & 0x00ffffff;
+        entry->shadowColor = shadowColor_ & 0x00ffffff;
+    }
+    if (!font.PrepareLine(text, entry->width, entry->height))
+        return;
+
+    // Without a canvas no strip can be cut; the line stays uncached so a later call tries again.
+    int32_t canvasWidth = 0;
+    int32_t canvasHeight = 0;
+    if (!font.GetCanvasSize(canvasWidth, canvasHeight) || canvasWidth <= 0 || canvasHeight <= 0) {
+        font.ReleaseLine();
+        return;
+    }
+    const int32_t stripHeight = std::min(AbsHeight(entry->height), canvasHeight);
+    int64_t offset = 0;
+    for (int64_t remaining = entry->width; remaining > 0; remaining -= canvasWidth, offset -= canvasWidth) {
+        std::unique_ptr<ShapeSurface> strip(CreateSurface());
+        if (!strip)
+            break;
+        const bool drawn = font.RenderLine(static_cast<int32_t>(offset)) && font.GetPixels() &&
+                           strip->Upload(font.GetPixels(), canvasWidth, stripHeight, 1);
+        if (!drawn) {
+            // An empty strip still holds its place, so the strips after it are drawn where they belong.
+            strip->width = canvasWidth;
+            strip->height = stripHeight;
+        }
+        strip->blendMode = SurfaceBlendAlpha;
+        entry->strips.push_back(std::move(strip));
+    }
+    font.ReleaseLine();
+
+    if (textCacheLimit_ > 0 && textCache_.size() > static_cast<size_t>(textCacheLimit_))
+        textCache_.pop_back();
+    textCache_.push_front(std::move(entry));
+    DrawCacheEntry(*textCache_.front(), x, y);
+}
+
+void ShapeDisplay::DrawCacheEntry(const TextCacheEntry& entry, int32_t x, int32_t y) {
+    // A coloured line carries its own colours; only the text colour's alpha may fade it.
+    SetColor(entry.coloured ? (textColor_ | 0x00ffffff) : textColor_);
+    const int32_t h = entry.height;
+    int64_t remaining = entry.width;
+    int32_t pen = x;
+    for (const auto& strip : entry.strips) {
+        if (remaining <= 0)
+            break;
+        const int32_t w = std::min(entry.width, strip->width);
+        const int32_t stripHeight = strip->height;
+        int32_t source[4];
+        if (h >= 0) {
+            // The canvas holds the top row first, so the strip is read bottom to top: from the edge above
+            // its first row down to the edge below row h - 1. (Starting at stripHeight - 1 would skip the
+            // top row and repeat the bottom one.)
+            source[0] = 0;
+            source[1] = stripHeight;
+            source[2] = w;
+            source[3] = static_cast<int32_t>(
+                std::max<int64_t>(std::numeric_limits<int32_t>::min(), int64_t{stripHeight} - h));
+        } else {
+            source[0] = 0;
+            source[1] = 0;
+            source[2] = w;
+            source[3] = AbsHeight(h);
+        }
+        const int32_t destination[4] = {pen, y, pen + w, y + AbsHeight(h)};
+        DrawSurfaceRect(strip.get(), source, destination);
+        pen += w;
+        remaining -= strip->width;
+    }
+}

@@ -1,0 +1,85 @@
+// The system font: any UTF-8 line in the Helvetica faces, laid out and rasterised with FreeType.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/ShapeFont.h"
+
+class SystemFace;
+class SystemFaceCache;
+
+// "Helvetica" faces are found through fontconfig; characters a face lacks come from the CJK fallback face.
+// The canvas holds the bottom text row first, so prepared lines report a negative height. Pixels are
+// premultiplied red, green, blue, alpha over a fill of the text colour with alpha 0.
+class ShapeFontIOS : public ShapeFont {
+public:
+    static ShapeFontIOS* Create();
+    ~ShapeFontIOS() override;
+
+    bool SetCanvasSize(int32_t width, int32_t height) override;
+    // The name is not used: the style picks "Helvetica" (bold), "Helvetica Light Oblique" (italic) or
+    // "Helvetica Light", at size x 16 / 12 points.
+    bool SetFont(const std::string& name, int32_t size, int32_t style) override;
+    bool SetTextStyle(const std::string& text, int32_t style, uint32_t textColor, uint32_t shadowColor) override;
+    bool PrepareLine(const std::string& text, int32_t& width, int32_t& height) override;
+    bool RenderLine(int32_t xOffset) override;
+    void ReleaseLine() override;
+    bool MeasureText(const std::string& text, int32_t& width, int32_t& height) override;
+    bool Accepts(const std::string& name, int32_t size) override;
+    const uint8_t* GetPixels() override;
+    bool GetCanvasSize(int32_t& width, int32_t& height) override;
+
+    const std::string& GetFaceName() const { return faceName_; }
+    // The size in points (one point a pixel) of the current font; 0 when there is none.
+    int32_t GetPointSize() const { return font_ ? points_ : 0; }
+
+private:
+    // One glyph of a laid-out line: the face it comes from and its pen position from the line's start.
+    struct PlacedGlyph {
+        SystemFace* face;
+        uint32_t glyph;
+        double x;
+    };
+    // A laid-out line: its glyphs and typographic bounds (the tallest of the faces it uses).
+    struct Line {
+        std::vector<PlacedGlyph> glyphs;
+        double ascent = 0;
+        double descent = 0;
+        double width = 0;
+    };
+    // The primary face and its fallback for one face name, at the current size.
+    struct Font {
+        SystemFace* primary;
+        SystemFace* fallback;  // may be null
+    };
+
+    ShapeFontIOS();
+    bool LayOut(const std::string& text, Line& line);
+    // Rasterises the line's glyphs (stroked with `strokeRadius` > 0) into the coverage layer.
+    void RasterizeGlyphs(int32_t xOffset, double strokeRadius);
+    void RasterizeUnderline(int32_t xOffset);
+    // Composites the coverage layer in one colour, moved by `dx` columns and `dy` rows (rows count upwards).
+    void Composite(const double color[4], int32_t dx, int32_t dy);
+    // Composites the layer's shadow first when the line casts one, then the layer itself.
+    void CompositeWithShadow(const double color[4]);
+
+    std::unique_ptr<SystemFaceCache> faces_;  // owns FreeType and every face opened
+    std::unique_ptr<Font> font_;            // the current font
+    std::string faceName_;
+    int32_t size_ = 0;
+    int32_t points_ = 0;
+    int32_t style_ = 0;
+    int32_t canvasWidth_ = 0;
+    int32_t canvasHeight_ = 0;
+    std::vector<uint8_t> canvas_;    // 4 bytes a pixel, bottom text row first
+    std::vector<uint8_t> coverage_;  // one drawing pass's coverage, the canvas's size
+    std::unique_ptr<Line> line_;     // the prepared line
+    double lineStroke_ = 1;          // pen width of the outline pass
+    bool castsShadow_ = false;
+    double textColor_[4] = {1, 1, 1, 1};
+    double shadowColor_[4] = {0, 0, 0, 0.75};
+    uint8_t fillPixel_[4] = {0, 0, 0, 0};  // what a fresh canvas holds: red, green, blue, alpha
+};

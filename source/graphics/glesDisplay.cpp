@@ -1,0 +1,471 @@
+// The OpenGL display: device state per frame, shapes, textured quads, masked and caller-built arrays.
+#include "graphics/glesDisplay.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "graphics/GLFunctions.h"
+#include "graphics/glesSurface.h"
+
+#ifndef GL_GENERATE_MIPMAP
+#define GL_GENERATE_MIPMAP 0x8191
+#endif
+#ifndef GL_ARRAY_BUFFER
+#define GL_ARRAY_BUFFER 0x8892
+#endif
+#ifndef GL_ELEMENT_ARRAY_BUFFER
+#define GL_ELEMENT_ARRAY_BUFFER 0x8893
+#endif
+
+namespace {
+
+constexpr GLsizei kFloatPairStride = 2 * sizeof(float);
+
+void SetFilter(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+}
+
+// The surface's texture, or null when it has none (or is not a texture surface at all).
+glesSurface* TextureSurface(ShapeSurface* surface) {
+    auto* texture = dynamic_cast<glesSurface*>(surface);
+    return texture && texture->GetTexture() != 0 ? texture : nullptr;
+}
+
+void ApplySurfaceBlending(const ShapeSurface& surface) {
+    if (surface.blendMode == SurfaceBlendAdd) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else if (surface.blendMode == SurfaceBlendAlpha) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
+}  // namespace
+
+bool glesDisplay::Init() {
+    ReleaseResources();
+    LoadGLFunctions();
+
+    bool nonPowerOfTwo = false;
+    GLuint probe = 0;
+    glGenTextures(1, &probe);
+    if (probe != 0) {
+        glBindTexture(GL_TEXTURE_2D, probe);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetFilter(GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+        gl::ClearErrors();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 3, 5, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        nonPowerOfTwo = glGetError() == GL_NO_ERROR;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &probe);
+    }
+    glesSurface::SetNonPowerOfTwoSupported(nonPowerOfTwo);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    glesSurface::SetMaxTextureSize(maxSize);
+
+    SetTextCache(128, 128, 200);
+    return true;
+}
+
+void glesDisplay::ReleaseResources() {
+    ClearTextCache();
+}
+
+void glesDisplay::Flush() {}
+
+void glesDisplay::SetViewport(const int32_t rect[4]) {
+    ShapeDisplay::SetViewport(rect);
+    ApplyViewport();
+}
+
+void glesDisplay::ApplyViewport() {
+    glViewport(viewport_[0], height_ - viewport_[3], viewport_[2] - viewport_[0],
+               viewport_[3] - viewport_[1]);
+    LoadPixelMatrix();
+}
+
+void glesDisplay::LoadPixelMatrix() {
+    const int32_t w = viewport_[2] - viewport_[0];
+    const int32_t h = viewport_[3] - viewport_[1];
+    if (w <= 0 || h <= 0)
+        return;
+    // Pixels with y downwards onto normalised coordinates: x' = 2x/w - 1, y' = 1 - 2y/h.
+    const GLfloat matrix[16] = {
+        2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 0, 0, -1, 1, 0, 1,
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(matrix);
+}
+
+void glesDisplay::Clear(uint32_t color) {
+    glClearColor((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
+                 ((color >> 24) & 0xff) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void glesDisplay::BeginDraw() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_COLOR_MATERIAL);
+    GLint units = 8;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    for (GLint unit = 0; unit < units; ++unit) {
+        gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    gl::ActiveTexture(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
+    glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gl::BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ApplyViewport();
+    gl::ClearErrors();
+}
+
+void glesDisplay::EndDraw() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+}
+
+bool glesDisplay::SetClipRect(const int32_t rect[4]) {
+    ShapeDisplay::SetClipRect(rect);
+    if (rect) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport_[0] + clip_[0], height_ - (viewport_[1] + clip_[3]), clip_[2] - clip_[0],
+                  clip_[3] - clip_[1]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    return true;
+}
+
+void glesDisplay::SetColor(uint32_t color) {
+    const GLfloat alpha = ((color >> 24) & 0xff) / 255.0f;
+    glColor4f((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
+              alpha);
+    ShapeDisplay::SetColor(color);
+    if (alpha < 1.0f)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
+ShapeSurface* glesDisplay::CreateSurface() {
+    return new glesSurface(this);
+}
+
+// ---- Shapes ---------------------------------------------------------------------------------------------
+
+void glesDisplay::DrawShape(float* vertices, int32_t count, GLenum mode) {
+    gl::ActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    TransformPoints(vertices, count, kFloatPairStride);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
+    glDrawArrays(mode, 0, count);
+    // The array points at memory that is gone after this call.
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void glesDisplay::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    float vertices[4] = {x1 + 0.5f, y1 + 0.5f, x2 + 0.5f, y2 + 0.5f};
+    DrawShape(vertices, 2, GL_LINE_LOOP);
+}
+
+void glesDisplay::DrawPolygon(const int32_t* points, int32_t count) {
+    if (!points || count <= 0)
+        return;
+    std::vector<float> vertices(static_cast<size_t>(count) * 2);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = points[i] + 0.5f;
+    DrawShape(vertices.data(), count, GL_LINE_LOOP);
+}
+
+void glesDisplay::FillRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const float left = static_cast<float>(x);
+    const float top = static_cast<float>(y);
+    const float right = static_cast<float>(int64_t{x} + width);
+    const float bottom = static_cast<float>(int64_t{y} + height);
+    float vertices[8] = {left, top, left, bottom, right, top, right, bottom};
+    DrawShape(vertices, 4, GL_TRIANGLE_STRIP);
+}
+
+void glesDisplay::FillPolygon(const int32_t* points, int32_t count) {
+    if (!points || count <= 0)
+        return;
+    std::vector<float> vertices(static_cast<size_t>(count) * 2);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = static_cast<float>(points[i]);
+    DrawShape(vertices.data(), count, GL_TRIANGLE_FAN);
+}
+
+// ---- Surfaces -------------------------------------------------------------------------------------------
+
+void glesDisplay::QuadVertices(const int32_t destination[4], float vertices[8]) const {
+    int32_t rect[4] = {0, 0, viewport_[2] - viewport_[0], viewport_[3] - viewport_[1]};
+    if (destination)
+        std::copy(destination, destination + 4, rect);
+    const float left = static_cast<float>(rect[0]);
+    const float top = static_cast<float>(rect[1]);
+    const float right = static_cast<float>(rect[2]);
+    const float bottom = static_cast<float>(rect[3]);
+    const float quad[8] = {left, top, left, bottom, right, top, right, bottom};
+    std::copy(quad, quad + 8, vertices);
+    TransformPoints(vertices, 4, kFloatPairStride);
+}
+
+void glesDisplay::QuadCoordinates(const glesSurface& surface, const int32_t source[4], float coordinates[8]) {
+    const float textureWidth = static_cast<float>(surface.GetTextureWidth());
+    const float textureHeight = static_cast<float>(surface.GetTextureHeight());
+    float uLeft = 0.0f;
+    float vTop = 0.0f;
+    float uRight = surface.width / textureWidth;
+    float vBottom = surface.height / textureHeight;
+    if (source) {
+        uLeft = source[0] / textureWidth;
+        vTop = source[1] / textureHeight;
+        uRight = source[2] / textureWidth;
+        vBottom = source[3] / textureHeight;
+    }
+    // Surfaces of a display hold the bottom row first, so image y counted from the top runs down the
+    // texture from its far end.
+    if (surface.owner) {
+        vTop = 1.0f - vTop;
+        vBottom = 1.0f - vBottom;
+    }
+    const float quad[8] = {uLeft, vTop, uLeft, vBottom, uRight, vTop, uRight, vBottom};
+    std::copy(quad, quad + 8, coordinates);
+}
+
+bool glesDisplay::NeedsLinear(const ShapeSurface& surface, const int32_t source[4],
+                              const int32_t destination[4]) const {
+    if (rotation_ != 0.0f)
+        return true;
+    // Sizes are compared without sign: a source read bottom to top is flipped, not scaled.
+    int64_t sourceWidth = surface.width;
+    int64_t sourceHeight = surface.height;
+    if (source) {
+        sourceWidth = std::llabs(int64_t{source[2]} - source[0]);
+        sourceHeight = std::llabs(int64_t{source[3]} - source[1]);
+    }
+    int64_t destinationWidth = int64_t{viewport_[2]} - viewport_[0];
+    int64_t destinationHeight = int64_t{viewport_[3]} - viewport_[1];
+    if (destination) {
+        destinationWidth = std::llabs(int64_t{destination[2]} - destination[0]);
+        destinationHeight = std::llabs(int64_t{destination[3]} - destination[1]);
+    }
+    return sourceWidth != destinationWidth || sourceHeight != destinationHeight;
+}
+
+void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4],
+                                   const int32_t destination[4]) {
+    ApplySurfaceBlending(surface);
+    if (surface.option != -1) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_NOTEQUAL, 0.0f);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+    float vertices[8];
+    float coordinates[8];
+    QuadVertices(destination, vertices);
+    QuadCoordinates(surface, source, coordinates);
+    const bool linear = NeedsLinear(surface, source, destination);
+
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::ClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, surface.GetTexture());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, kFloatPairStride, coordinates);
+    if (linear) {
+        SetFilter(GL_LINEAR);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        SetFilter(GL_NEAREST);
+    } else {
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
+bool glesDisplay::DrawSurface(ShapeSurface* surface, int32_t x, int32_t y) {
+    glesSurface* texture = TextureSurface(surface);
+    if (!texture)
+        return false;
+    const int32_t destination[4] = {x, y, x + texture->width, y + texture->height};
+    DrawTexturedQuad(*texture, nullptr, destination);
+    return true;
+}
+
+bool glesDisplay::DrawSurfaceRect(ShapeSurface* surface, const int32_t source[4],
+                                  const int32_t destination[4]) {
+    glesSurface* texture = TextureSurface(surface);
+    if (!texture)
+        return false;
+    DrawTexturedQuad(*texture, source, destination);
+    return true;
+}
+
+bool glesDisplay::DrawSurfaceTransformed(ShapeSurface* surface, const int32_t source[4], ShapeSurface* mask,
+                                         const int32_t maskSource[4], const int32_t destination[4],
+                                         float maskDegrees) {
+    glesSurface* texture = TextureSurface(surface);
+    if (!texture)
+        return false;
+    glesSurface* maskTexture = TextureSurface(mask);
+    if (!maskTexture) {
+        DrawTexturedQuad(*texture, source, destination);
+        return true;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    float vertices[8];
+    float coordinates[8];
+    float maskCoordinates[8];
+    QuadVertices(destination, vertices);
+    QuadCoordinates(*texture, source, coordinates);
+    QuadCoordinates(*maskTexture, maskSource, maskCoordinates);
+    const bool linear = NeedsLinear(*texture, source, destination);
+    const bool maskLinear = NeedsLinear(*maskTexture, maskSource, destination);
+
+    // The mask's coordinates turn about the centre of their own rectangle.
+    const float angle = static_cast<float>(maskDegrees * std::numbers::pi / 180.0);
+    const float cosA = std::cos(angle);
+    const float sinA = std::sin(angle);
+    const float centerU = (maskCoordinates[0] + maskCoordinates[4]) / 2;
+    const float centerV = (maskCoordinates[1] + maskCoordinates[3]) / 2;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float du = maskCoordinates[corner * 2] - centerU;
+        const float dv = maskCoordinates[corner * 2 + 1] - centerV;
+        maskCoordinates[corner * 2] = centerU + du * cosA + dv * sinA;
+        maskCoordinates[corner * 2 + 1] = centerV + dv * cosA - du * sinA;
+    }
+
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::ClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture->GetTexture());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    SetFilter(linear ? GL_LINEAR : GL_NEAREST);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, kFloatPairStride, coordinates);
+
+    // Colour from the surface, alpha from the surface times the mask.
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::ClientActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, maskTexture->GetTexture());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    SetFilter(maskLinear ? GL_LINEAR : GL_NEAREST);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, kFloatPairStride, maskCoordinates);
+
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+    SetFilter(GL_NEAREST);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::ClientActiveTexture(GL_TEXTURE0);
+    SetFilter(GL_NEAREST);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    return true;
+}
+
+// ---- Caller-built arrays --------------------------------------------------------------------------------
+
+bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertices, int32_t vertexStride,
+                                     const float* coordinates, int32_t coordinateStride, int32_t count,
+                                     GLenum mode) {
+    // A missing coordinate array would be read from address 0.
+    if (!vertices || coordinateStride == 0 || !coordinates)
+        return false;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA,
+                surface && surface->blendMode == SurfaceBlendAdd ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::ClientActiveTexture(GL_TEXTURE0);
+    glesSurface* texture = TextureSurface(surface);
+    if (texture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture->GetTexture());
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        SetFilter(GL_LINEAR);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, vertexStride, vertices);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, coordinateStride, coordinates);
+    if (count > 0)
+        glDrawArrays(mode, 0, count);
+    if (texture)
+        SetFilter(GL_NEAREST);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+}
+
+bool glesDisplay::DrawColoredArrays(const float* vertices, int32_t vertexStride, const uint8_t* colors,
+                                    int32_t colorStride, int32_t count, GLenum mode) {
+    if (!vertices || colorStride == 0 || !colors)
+        return false;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::ActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, vertexStride, vertices);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, colorStride, colors);
+    if (count > 0)
+        glDrawArrays(mode, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisable(GL_BLEND);
+    return true;
+}

@@ -1,0 +1,58 @@
+// The display on the fixed-function OpenGL pipeline: shapes from client arrays, surfaces as textures.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "graphics/ShapeDisplay.h"
+
+class glesSurface;
+
+class glesDisplay : public ShapeDisplay {
+public:
+    glesDisplay() = default;
+    ~glesDisplay() override = default;
+
+    bool Init() override;
+    void ReleaseResources() override;
+    void Flush() override;
+    void SetViewport(const int32_t rect[4]) override;
+    void Clear(uint32_t color) override;
+    void BeginDraw() override;
+    void EndDraw() override;
+    bool DrawSurface(ShapeSurface* surface, int32_t x, int32_t y) override;
+    bool DrawSurfaceRect(ShapeSurface* surface, const int32_t source[4],
+                         const int32_t destination[4]) override;
+    bool SetClipRect(const int32_t rect[4]) override;
+    void SetColor(uint32_t color) override;
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void DrawPolygon(const int32_t* points, int32_t count) override;
+    void FillRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void FillPolygon(const int32_t* points, int32_t count) override;
+    ShapeSurface* CreateSurface() override;
+
+    // Draws the surface with its alpha multiplied by the mask's, the mask's coordinates turned by
+    // `maskDegrees` about their centre. Without a usable mask the surface is drawn plainly.
+    virtual bool DrawSurfaceTransformed(ShapeSurface* surface, const int32_t source[4], ShapeSurface* mask,
+                                        const int32_t maskSource[4], const int32_t destination[4],
+                                        float maskDegrees);
+    // The caller's vertex and texture-coordinate float pairs, drawn as they are (no rotation or scale).
+    virtual bool DrawTexturedArrays(ShapeSurface* surface, const float* vertices, int32_t vertexStride,
+                                    const float* coordinates, int32_t coordinateStride, int32_t count,
+                                    GLenum mode);
+    // The caller's vertex float pairs with four colour bytes per vertex, drawn as they are.
+    virtual bool DrawColoredArrays(const float* vertices, int32_t vertexStride, const uint8_t* colors,
+                                   int32_t colorStride, int32_t count, GLenum mode);
+
+private:
+    void LoadPixelMatrix();
+    void ApplyViewport();
+    // Vertex float pairs through the display's transform, drawn untextured in the current colour.
+    void DrawShape(float* vertices, int32_t count, GLenum mode);
+    void DrawTexturedQuad(glesSurface& surface, const int32_t source[4], const int32_t destination[4]);
+    // The quad of a destination rectangle, as a strip, through the transform.
+    void QuadVertices(const int32_t destination[4], float vertices[8]) const;
+    // Texture coordinates of a source rectangle (null: the whole image), flipped for owned surfaces.
+    static void QuadCoordinates(const glesSurface& surface, const int32_t source[4], float coordinates[8]);
+    bool NeedsLinear(const ShapeSurface& surface, const int32_t source[4],
+                     const int32_t destination[4]) const;
+};

@@ -1,0 +1,420 @@
+// The STOMP client base: connect task, states, subscriptions, heart-beat and the per-frame update.
+#include "net/NyrelStompClient.h"
+
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+StompClientHost host;
+
+const std::string kEmpty;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// ConnectTask
+
+ConnectTask::ConnectTask(std::string url, std::string name) : url_(std::move(url)), name_(std::move(name)) {
+    runCount = 1;
+}
+
+ConnectTask::~ConnectTask() { delete socket_.exchange(nullptr, std::memory_order_acq_rel); }
+
+bool ConnectTask::Run() {
+    int32_t phase = kAbandoned;
+    if (phase_.compare_exchange_strong(phase, kDiscarded, std::memory_order_acq_rel))
+        return false;  // closed before the run began: no connection at all
+
+    WsClient::WebSocket* socket = WsClient::WebSocket::FromUrl(url_, std::string());
+    if (socket) {
+        socket->name = name_;
+        socket->verbose = false;
+    }
+    socket_.store(socket, std::memory_order_release);
+    phase = kRunning;
+    while (!phase_.compare_exchange_weak(phase, kPublished, std::memory_order_acq_rel,
+                                         std::memory_order_acquire)) {
+        if (phase == kAbandoned &&
+            phase_.compare_exchange_strong(phase, kDiscarded, std::memory_order_acq_rel,
+                                           std::memory_order_acquire)) {
+            delete socket_.exchange(nullptr, std::memory_order_acq_rel);
+            return false;
+        }
+        if (phase != kRunning && phase != kAbandoned)
+            return false;  // nothing else moves the phase while the run is on
+        phase = kRunning;  // resumed meanwhile (or a spurious failure): try to publish again
+    }
+    return false;
+}
+
+bool ConnectTask::Abandon() {
+    int32_t phase = kRunning;
+    if (phase_.compare_exchange_strong(phase, kAbandoned, std::memory_order_acq_rel))
+        return true;
+    return phase != kPublished;
+}
+
+bool ConnectTask::Resume() {
+    if (IsOver())
+        return false;
+    int32_t phase = kAbandoned;
+    return phase_.compare_exchange_strong(phase, kRunning, std::memory_order_acq_rel) || phase == kRunning;
+}
+
+bool ConnectTask::IsOver() const {
+    const int32_t phase = phase_.load(std::memory_order_acquire);
+    if (phase == kPublished || phase == kDiscarded)
+        return true;
+    return State() == AsyncTaskState::Cancelled;  // a stopping queue dropped it unrun
+}
+
+WsClient::WebSocket* ConnectTask::TakeSocket() {
+    if (phase_.load(std::memory_order_acquire) != kPublished)
+        return nullptr;
+    return socket_.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// NyrelStompClient: process-wide settings
+
+void NyrelStompClient::SetHost(const StompClientHost& newHost) { host = newHost; }
+
+const StompClientHost& NyrelStompClient::Host() { return host; }
+
+void NyrelStompClient::PrintError(const char* className, const WsError* error) {
+    if (!error)
+        return;
+    if (className && *className)
+        std::printf("%s Error %d(%s)", className, error->code, error->message.c_str());
+    else
+        std::printf("Error %d(%s)", error->code, error->message.c_str());
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Life and the connection
+
+NyrelStompClient::~NyrelStompClient() {
+    AbandonConnect();
+    delete socket_;
+    delete retired_;
+}
+
+const char* NyrelStompClient::GetClassName() { return "NyrelStompClient"; }
+
+bool NyrelStompClient::IsOnline() const { return !host.isOnline || host.isOnline(); }
+
+bool NyrelStompClient::SocketOpen() const {
+    return socket_ && socket_->GetReadyState() != WsClient::WebSocket::CLOSED;
+}
+
+int32_t NyrelStompClient::EnsureConnected() {
+    if (!IsOnline()) {
+        static std::string offlineText;
+        GetText(offlineText, kOfflineTextId);
+        if (host.broadcast)
+            host.broadcast(kOfflineMessage, uint64_t(reinterpret_cast<uintptr_t>(offlineText.c_str())), 0);
+        return kIdle;
+    }
+    CollectConnect();
+    const int32_t state = GetState();
+    if (state == kSocketOpen)
+        OnSocketOpen();
+    else if (state == kIdle)
+        StartConnect();
+    return GetState();
+}
+
+void NyrelStompClient::StartConnect() {
+    if (connect_) {
+        // A connect abandoned by Close is still running: want its result again instead of starting a
+        // second one beside it.
+        if (connect_->Resume()) {
+            state_.store(kConnecting, std::memory_order_release);
+            return;
+        }
+        state_.store(kConnecting, std::memory_order_release);
+        CollectConnect();
+        return;
+    }
+    if (!host.taskQueue)
+        return;
+    const char* url = GetUrl();
+    auto* task = new ConnectTask(url ? url : "", GetClassName());
+    task->releaseWhenDone = true;  // the creator's reference goes to the queue
+    connect_ = RefPtr<ConnectTask>(task);
+    state_.store(kConnecting, std::memory_order_release);
+    if (!task->Post(host.taskQueue)) {
+        state_.store(kIdle, std::memory_order_release);
+        connect_.Reset();
+        task->Release();
+    }
+}
+
+void NyrelStompClient::CollectConnect() {
+    if (!connect_ || !connect_->IsOver())
+        return;
+    WsClient::WebSocket* socket = connect_->TakeSocket();
+    connect_.Reset();
+    if (GetState() != kConnecting) {
+        delete socket;  // finished after a Close
+        return;
+    }
+    if (socket) {
+        socket_ = socket;
+        reader_.Clear();
+        state_.store(kSocketOpen, std::memory_order_release);
+    } else {
+        state_.store(kIdle, std::memory_order_release);
+    }
+}
+
+void NyrelStompClient::AbandonConnect() {
+    if (connect_ && !connect_->Abandon()) {
+        delete connect_->TakeSocket();
+        connect_.Reset();
+    }
+}
+
+void NyrelStompClient::DropSocket() {
+    if (!socket_)
+        return;
+    if (socket_->GetReadyState() != WsClient::WebSocket::CLOSED)
+        socket_->Close();
+    if (socket_ == inSocket_) {
+        retired_ = socket_;
+    } else {
+        delete socket_;
+    }
+    socket_ = nullptr;
+}
+
+void NyrelStompClient::Close() {
+    subscriptions_.clear();
+    live_.clear();
+    AbandonConnect();
+    DropSocket();
+    reader_.Clear();
+    reconnecting_ = false;
+    state_.store(kIdle, std::memory_order_release);
+}
+
+void NyrelStompClient::LoseConnection() {
+    DropSocket();
+    reader_.Clear();
+    state_.store(kIdle, std::memory_order_release);
+    // An answer awaited on the old connection never comes.
+    sendThrottle_ = 0;
+    if (!live_.empty()) {
+        reconnecting_ = true;
+        reconnectDelay_ = retrySeconds_;
+    }
+}
+
+void NyrelStompClient::StepReconnect(float dt) {
+    if (!reconnecting_ || GetState() != kIdle)
+        return;
+    if (live_.empty()) {
+        reconnecting_ = false;
+        return;
+    }
+    reconnectDelay_ -= dt;
+    if (reconnectDelay_ > 0)
+        return;
+    retrySeconds_ = std::min(retrySeconds_ * 2, kLastRetrySeconds);
+    reconnectDelay_ = retrySeconds_;
+    if (IsOnline())
+        StartConnect();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The per-frame update and the frames
+
+void NyrelStompClient::Update(float dt) {
+    CollectConnect();
+    if (!socket_) {
+        StepReconnect(dt);
+        return;
+    }
+    WsClient::WebSocket* socket = socket_;
+    if (socket->GetReadyState() != WsClient::WebSocket::CLOSED) {
+        if (GetState() == kSocketOpen && reconnecting_)
+            EnsureConnected();
+        if (heartbeatCountdown_ > 0) {
+            heartbeatCountdown_ -= dt;
+            if (heartbeatCountdown_ <= 0) {
+                socket->SendPing();
+                // Armed again at once, so a pong that never comes does not end the pings.
+                heartbeatCountdown_ = float(heartbeatSend_);
+            }
+        }
+        inSocket_ = socket;
+        socket->Poll(0, errorCallback_);
+        if (socket_ == socket)
+            socket->Dispatch(&NyrelStompClient::DispatchMessage, errorCallback_, this);
+        inSocket_ = nullptr;
+        delete std::exchange(retired_, nullptr);
+    }
+    if (sendThrottle_ > 0)
+        sendThrottle_ -= dt;
+    if (socket_ && socket_->GetReadyState() == WsClient::WebSocket::CLOSED)
+        LoseConnection();
+}
+
+void NyrelStompClient::DispatchMessage(const std::string& text, void* user) {
+    auto* client = static_cast<NyrelStompClient*>(user);
+    // A handler that closed the client ends the delivery of what its old socket still held.
+    if (!client->socket_ || client->socket_ != client->inSocket_)
+        return;
+    if (client->messageCallback_)
+        client->messageCallback_(text, client);
+}
+
+void NyrelStompClient::HandleFrames(const std::string& text) {
+    if (text == "PONG\n\n") {  // the socket's notice of a WebSocket pong, not a frame
+        ResetHeartbeatCountdown();
+        return;
+    }
+    reader_.Append(text);
+    while (reader_.Next(frame_)) {
+        if (frame_.command == "CONNECTED") {
+            if (GetState() != kConnectSent)
+                continue;
+            int32_t send = 0;
+            int32_t receive = 0;
+            if (const std::string* beat = frame_.FindHeader("heart-beat")) {
+                const IntTokenList values(*beat, ',');
+                if (!values.values.empty())
+                    send = values.values[0] / 2000;
+                if (values.values.size() > 1)
+                    receive = values.values[1] / 2000;
+            }
+            OnConnected(send, receive);
+            reconnecting_ = false;
+            retrySeconds_ = kFirstRetrySeconds;
+            ResendSubscriptions();
+        } else if (frame_.command == "MESSAGE") {
+            const std::string* id = frame_.FindHeader("subscription");
+            if (!id || live_.find(*id) == live_.end())
+                continue;  // an unsubscribed id: what was in flight is dropped
+            const std::string* destination = frame_.FindHeader("destination");
+            HandleMessage(*id, destination ? *destination : kEmpty, frame_.body);
+        }
+    }
+}
+
+void NyrelStompClient::HandleMessage(const std::string&, const std::string&, const std::string&) {}
+
+// ---------------------------------------------------------------------------------------------------------
+// CONNECT and the heart-beat
+
+void NyrelStompClient::SendConnect(const std::string& token) {
+    if (GetState() != kSocketOpen)
+        return;
+    if (!socket_) {
+        state_.store(kIdle, std::memory_order_release);
+        return;
+    }
+    state_.store(kConnectSent, std::memory_order_release);
+    StompFrame frame;
+    frame.command = "CONNECT";
+    frame.AddHeader("accept-version", "1.1,1.0");
+    if (!token.empty())
+        frame.AddHeader("Bearer", token);
+    socket_->SendText(StompFrame::Format(frame));
+}
+
+void NyrelStompClient::OnConnected(int32_t sendSeconds, int32_t receiveSeconds) {
+    state_.store(kConnected, std::memory_order_release);
+    heartbeatSend_ = sendSeconds;
+    heartbeatReceive_ = receiveSeconds;
+    if (sendSeconds > 0)
+        heartbeatCountdown_ = float(sendSeconds);
+}
+
+void NyrelStompClient::ResetHeartbeatCountdown() {
+    if (heartbeatSend_ > 0)
+        heartbeatCountdown_ = float(heartbeatSend_);
+}
+
+void NyrelStompClient::StopHeartbeat() {
+    heartbeatSend_ = 0;
+    heartbeatReceive_ = 0;
+    heartbeatCountdown_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Subscriptions
+
+bool NyrelStompClient::Subscribe(const std::string&, std::string&) { return false; }
+
+bool NyrelStompClient::SendFrame(const StompFrame& frame) {
+    if (GetState() != kConnected || !SocketOpen())
+        return false;
+    socket_->SendText(StompFrame::Format(frame));
+    return true;
+}
+
+void NyrelStompClient::SendSubscribeFrame(const std::string& id, const std::string& destination) {
+    StompFrame frame;
+    frame.command = "SUBSCRIBE";
+    frame.AddHeader("id", id);
+    frame.AddHeader("destination", destination);
+    if (SendFrame(frame))
+        sendThrottle_ = kSubscribeThrottle;
+}
+
+bool NyrelStompClient::SendSubscribe(const std::string& symbol, const std::string& id,
+                                     const std::string& destination) {
+    if (id.empty())
+        return false;
+    const auto live = live_.find(id);
+    if (live != live_.end() && live->second.symbol != symbol)
+        return false;  // two subscriptions under one id would mix their messages
+    const auto held = subscriptions_.find(symbol);
+    if (held != subscriptions_.end() && held->second != id)
+        Unsubscribe(symbol);
+    subscriptions_[symbol] = id;
+    live_[id] = LiveSubscription{symbol, destination};
+    SendSubscribeFrame(id, destination);
+    return true;
+}
+
+void NyrelStompClient::ResendSubscriptions() {
+    for (const auto& [id, live] : live_)
+        SendSubscribeFrame(id, live.destination);
+}
+
+void NyrelStompClient::Unsubscribe(const std::string& symbol) {
+    const auto held = subscriptions_.find(symbol);
+    if (held == subscriptions_.end())
+        return;
+    const std::string id = held->second;
+    subscriptions_.erase(held);
+    live_.erase(id);
+    if (id.empty())
+        return;
+    StompFrame frame;
+    frame.command = "UNSUBSCRIBE";
+    frame.AddHeader("id", id);
+    SendFrame(frame);  // the server forgets it with the connection anyway when not connected
+}
+
+void NyrelStompClient::ForgetSubscriptions() {
+    subscriptions_.clear();
+    live_.clear();
+}
+
+bool NyrelStompClient::IsSubscribed(const std::string& symbol) const {
+    return subscriptions_.find(symbol) != subscriptions_.end();
+}
+
+std::string NyrelStompClient::SubscriptionId(const std::string& symbol) const {
+    const auto held = subscriptions_.find(symbol);
+    return held == subscriptions_.end() ? std::string() : held->second;
+}

@@ -1,0 +1,122 @@
+// Screen managers (one per window) with their message queues, and the process-wide list of managers.
+#include "ui/UIManager.h"
+
+#include "foundation/RefMutex.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// Never destroyed, so a thread that posts while the process exits never meets a freed list.
+struct ManagerRegistry {
+    RefMutex* mutex = RefMutex::Create();
+    std::vector<CustomUIManager*> managers;  // in creation order
+};
+
+ManagerRegistry& Registry() {
+    static ManagerRegistry* registry = new ManagerRegistry;
+    return *registry;
+}
+
+// Written under the registry lock, so a poster holding that lock never sees a manager being destroyed.
+std::atomic<UIManager*> currentManager{nullptr};
+std::atomic<int32_t> instanceCounter{0};
+
+}  // namespace
+
+UIManager::UIManager() : mutex_(RefMutex::Create()) {
+    RefMutexLock lock(Registry().mutex);
+    UIManager* none = nullptr;
+    currentManager.compare_exchange_strong(none, this);
+}
+
+UIManager::~UIManager() {
+    {
+        RefMutexLock lock(Registry().mutex);
+        UIManager* self = this;
+        currentManager.compare_exchange_strong(self, nullptr);
+    }
+    // FIXME: close every screen, run one Update(0) to delete them, then delete the container and the sound
+    // player.
+    mutex_->Release();
+}
+
+UIManager* UIManager::GetCurrent() {
+    return currentManager.load(std::memory_order_acquire);
+}
+
+void UIManager::SetCurrent() {
+    RefMutexLock lock(Registry().mutex);
+    currentManager.store(this, std::memory_order_release);
+}
+
+void UIManager::PostToCurrent(int32_t id, uint64_t p1, uint64_t p2, UI* target) {
+    RefMutexLock lock(Registry().mutex);
+    if (UIManager* manager = currentManager.load(std::memory_order_acquire))
+        manager->PostMessage(id, p1, p2, target);
+}
+
+void UIManager::PostMessage(int32_t id, uint64_t p1, uint64_t p2, UI* target) {
+    RefMutexLock lock(mutex_);
+    queue_.push_back({id, p1, p2, target});
+}
+
+bool UIManager::SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first) {
+    UIMessage message{id, p1, p2, first};
+    bool handled = OfferToScreens(message);
+    if (handled)
+        dirty_ = true;
+    return handled;
+}
+
+void UIManager::Update(float dt) {
+    (void)dt;  // FIXME: screens' own updates take the elapsed time
+    std::vector<UIMessage> pending;
+    {
+        RefMutexLock lock(mutex_);
+        pending.swap(queue_);
+    }
+    // No lock is held while a screen runs: handlers may post, and other threads may post while holding
+    // locks of their own.
+    for (const UIMessage& message : pending)
+        SendMessage(message.id, message.p1, message.p2, message.target);
+    // FIXME: update the visible screens, then delete the screens closed since the last update.
+}
+
+bool UIManager::TakeDirtyFlag(bool clear) {
+    bool dirty = dirty_;
+    if (clear)
+        dirty_ = false;
+    return dirty;
+}
+
+bool UIManager::OfferToScreens(const UIMessage& message) {
+    // FIXME: offer to the target, then the current UI, then a copy of the screen list until one handles it;
+    // a target that is no longer loaded must be skipped.
+    (void)message;
+    return false;
+}
+
+CustomUIManager::CustomUIManager() : instanceNumber_(instanceCounter.fetch_add(1) + 1) {
+    RefMutexLock lock(Registry().mutex);
+    Registry().managers.push_back(this);
+}
+
+CustomUIManager::~CustomUIManager() {
+    ManagerRegistry& registry = Registry();
+    RefMutexLock lock(registry.mutex);
+    registry.managers.erase(std::remove(registry.managers.begin(), registry.managers.end(), this),
+                            registry.managers.end());
+    UIManager* self = this;
+    currentManager.compare_exchange_strong(self, nullptr);
+}
+
+void BroadcastMessage(int32_t id, uint64_t p1, uint64_t p2, int32_t managerIndex, UI* target) {
+    ManagerRegistry& registry = Registry();
+    RefMutexLock lock(registry.mutex);
+    for (CustomUIManager* manager : registry.managers) {
+        if (managerIndex < 0 || manager->InstanceNumber() == managerIndex)
+            manager->PostMessage(id, p1, p2, target);
+    }
+}

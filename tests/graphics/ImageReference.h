@@ -1,0 +1,113 @@
+// Test helper: ImageMagick's own decoding of image files, the peer the image decoders are checked against.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace imagetest {
+
+inline std::string FixturePath(const std::string& name)
+{
+    return testsupport::SourcePath("tests/graphics/fixtures/" + name);
+}
+
+inline bool HaveConvert()
+{
+    static const bool present = std::system("convert -version >/dev/null 2>&1") == 0;
+    return present;
+}
+
+// Standard output of a shell command; empty when it fails.
+inline std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, count);
+    return pclose(pipe) == 0 ? output : std::string();
+}
+
+// The file as ImageMagick decodes it: 8-bit RGBA, top row first. `options` go before the output (for instance
+// "-auto-orient"). Without convert, a committed "<file>.rgba", made with the same options, stands in when
+// `committed` is set; otherwise the result is empty.
+inline std::string ReferenceRgba(const std::string& path, const std::string& options = "", bool committed = true)
+{
+    if (HaveConvert())
+        return RunCommand("convert '" + path + "' " + options + " -depth 8 rgba:- 2>/dev/null");
+    return committed ? testsupport::ReadFileBytes(path + ".rgba") : std::string();
+}
+
+// The contents of an EXIF APP1 block whose first TIFF directory holds one orientation entry.
+inline std::string ExifBlock(bool bigEndian, uint16_t type, uint32_t count, uint16_t value)
+{
+    auto put16 = [bigEndian](std::string& s, uint16_t v) {
+        s += static_cast<char>(bigEndian ? v >> 8 : v & 0xff);
+        s += static_cast<char>(bigEndian ? v & 0xff : v >> 8);
+    };
+    auto put32 = [&](std::string& s, uint32_t v) {
+        put16(s, static_cast<uint16_t>(bigEndian ? v >> 16 : v & 0xffff));
+        put16(s, static_cast<uint16_t>(bigEndian ? v & 0xffff : v >> 16));
+    };
+    std::string data("Exif\0\0", 6);
+    data += bigEndian ? std::string("MM\x00\x2a", 4) : std::string("II\x2a\x00", 4);
+    put32(data, 8);  // the directory follows the TIFF header
+    put16(data, 1);
+    put16(data, 0x0112);
+    put16(data, type);
+    put32(data, count);
+    put16(data, value);
+    put16(data, 0);
+    put32(data, 0);
+    return data;
+}
+
+// The JPEG with an APP1 block of `data` inserted right after its start marker.
+inline std::string JpegWithApp1(std::string jpeg, const std::string& data)
+{
+    const size_t length = data.size() + 2;
+    std::string segment = "\xff\xe1";
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xff);
+    jpeg.insert(2, segment + data);
+    return jpeg;
+}
+
+// Bottom-up pixels of 3 or 4 bytes turned into top-down RGBA (alpha 255 for RGB).
+inline std::string ToTopDownRgba(const uint8_t* pixels, int width, int height, int bytesPerPixel)
+{
+    std::string out;
+    out.reserve(static_cast<size_t>(width) * height * 4);
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * width * bytesPerPixel;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + x * bytesPerPixel;
+            out.push_back(static_cast<char>(p[0]));
+            out.push_back(static_cast<char>(p[1]));
+            out.push_back(static_cast<char>(p[2]));
+            out.push_back(static_cast<char>(bytesPerPixel == 4 ? p[3] : 255));
+        }
+    }
+    return out;
+}
+
+// The largest difference of one byte between two equally long buffers; 256 when the lengths differ.
+inline int MaxDifference(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(static_cast<uint8_t>(a[i]) - static_cast<uint8_t>(b[i])));
+    return most;
+}
+
+}  // namespace imagetest

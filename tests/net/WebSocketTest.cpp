@@ -1,0 +1,360 @@
+// The WebSocket client against the service simulator over real sockets.
+//
+// Covered: ws and wss, certificate and host checks, refused and slow upgrades, STOMP traffic, fragments,
+// pings, closing and large frames.
+#include "net/WsClient.h"
+
+#include "foundation/Clock.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testsupport::Simulator;
+using WsClient::WebSocket;
+
+namespace {
+
+std::vector<WsError> errors;
+
+void OnMessage(const std::string& message, void* user) {
+    static_cast<std::vector<std::string>*>(user)->push_back(message);
+}
+
+void OnError(const WsError* error) {
+    errors.push_back(*error);
+}
+
+class WebSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Simulator::Available())
+            GTEST_SKIP() << "needs the service simulator (run through CTest)";
+        WebSocket::SetCaFile(Simulator::CaFile());
+        WebSocket::SetTimeoutMs(10000);
+        errors.clear();
+        path =
+            std::string("/websocket-test/") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // Records of an earlier run on the same path would count as this run's connections.
+        Simulator::Control("POST", "/reset", "{\"path\":\"" + path + "\"}");
+    }
+
+    void TearDown() override {
+        WebSocket::SetCaFile("");
+        WebSocket::SetTimeoutMs(10000);
+    }
+
+    std::string Url(bool secure, const std::string& query = "") const {
+        return (secure ? "wss://localhost:" + std::to_string(Simulator::Port("https"))
+                       : "ws://localhost:" + std::to_string(Simulator::Port("http"))) +
+               path + query;
+    }
+
+    // Polls and dispatches until `done` holds; false after 10 s.
+    bool PumpUntil(WebSocket& socket, const std::function<bool()>& done) {
+        const uint64_t deadline = GetTickMs() + 10000;
+        while (!done()) {
+            if (GetTickMs() > deadline)
+                return false;
+            socket.Poll(0, OnError);
+            socket.Dispatch(OnMessage, OnError, &messages);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // A socket that has exchanged STOMP CONNECT and CONNECTED.
+    std::unique_ptr<WebSocket> ConnectStomp(bool secure) {
+        std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(Url(secure), ""));
+        if (!socket)
+            return nullptr;
+        socket->SendText("CONNECT\naccept-version:1.1,1.0\nBearer:" + Simulator::Token() + "\n\n");
+        messages.clear();
+        if (!PumpUntil(*socket, [&] { return !messages.empty(); }) ||
+            messages[0].rfind("CONNECTED\n", 0) != 0)
+            return nullptr;
+        messages.clear();
+        return socket;
+    }
+
+    void Subscribe(WebSocket& socket, const std::string& destination) {
+        socket.SendText("SUBSCRIBE\nid:sub-1\ndestination:" + destination + "\n\n");
+        socket.Poll(0, OnError);
+    }
+
+    // What the simulator recorded of this test's connections.
+    DataNode Clients() const {
+        DataNode root;
+        JsonDoc(&root).Parse(Simulator::Control("GET", "/clients?path=" + path));
+        return root;
+    }
+
+    std::string path;
+    std::vector<std::string> messages;
+};
+
+// A MESSAGE frame's body: after the empty line, without the NUL.
+std::string BodyOf(const std::string& frame) {
+    const size_t start = frame.find("\n\n");
+    if (start == std::string::npos || frame.empty() || frame.back() != '\0')
+        return "(malformed)";
+    return frame.substr(start + 2, frame.size() - start - 3);
+}
+
+// A loopback listener that never accepts or answers: connects succeed and then nothing comes back.
+class SilentListener {
+public:
+    SilentListener() {
+        descriptor_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(descriptor_, reinterpret_cast<sockaddr*>(&address), size);
+        listen(descriptor_, 4);
+        getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(descriptor_); }
+    int Port() const { return port_; }
+
+private:
+    int descriptor_ = -1;
+    int port_ = 0;
+};
+
+// ---- Connecting -----------------------------------------------------------------------------------------
+
+TEST_F(WebSocketTest, ConnectsOverWsAndWssAndExchangesStompFrames) {
+    for (const bool secure : {false, true}) {
+        std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(Url(secure), ""));
+        ASSERT_NE(socket, nullptr) << Url(secure);
+        EXPECT_EQ(socket->GetReadyState(), WebSocket::OPEN);
+        EXPECT_EQ(socket->host, "localhost");
+        EXPECT_EQ(socket->path, path.substr(1));
+        socket->SendText("CONNECT\naccept-version:1.1,1.0\nBearer:" + Simulator::Token() + "\n\n");
+        messages.clear();
+        ASSERT_TRUE(PumpUntil(*socket, [&] { return !messages.empty(); })) << Url(secure);
+        EXPECT_EQ(messages[0].rfind("CONNECTED\nversion:1.1\n", 0), 0u) << messages[0];
+        EXPECT_EQ(messages[0].back(), '\0') << "the broker ends its frames with NUL";
+    }
+    DataNode clients = Clients();
+    int seen = 0;
+    for (DataNode* client = clients.FindChild("clients"); client; client = clients.FindNextSibling()) {
+        DataNode& headers = client->GetOrAddChild("headers");
+        const bool secure = client->GetOrAddChild("secure").value == "true";
+        const int port = Simulator::Port(secure ? "https" : "http");
+        EXPECT_EQ(headers.GetOrAddChild("host").value, "localhost:" + std::to_string(port));
+        EXPECT_EQ(headers.GetOrAddChild("sec-websocket-version").value, "13");
+        EXPECT_EQ(headers.FindChild("origin"), nullptr) << "an empty origin sends no Origin line";
+        EXPECT_EQ(client->GetOrAddChild("connected").value, "true");
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+}
+
+TEST_F(WebSocketTest, CertificateOfAnUntrustedAuthorityIsRefused) {
+    WebSocket::SetCaFile("");  // the system bundle, which does not hold the test CA
+    EXPECT_EQ(WebSocket::FromUrl(Url(true), ""), nullptr);
+    WebSocket::SetCaFile(testsupport::SourcePath("tools/simulator/package.json"));  // no certificates at all
+    EXPECT_EQ(WebSocket::FromUrl(Url(true), ""), nullptr);
+}
+
+TEST_F(WebSocketTest, CertificateForAnotherHostIsRefused) {
+    // Signed by the trusted test CA, but for wrong-host.invalid only.
+    const std::string url = "wss://localhost:" + std::to_string(Simulator::Port("httpsWrongHost")) + path;
+    EXPECT_EQ(WebSocket::FromUrl(url, ""), nullptr);
+}
+
+TEST_F(WebSocketTest, RefusedUpgradesGiveNoSocket) {
+    for (const bool secure : {false, true}) {
+        for (const char* query : {"?_status=200", "?_status=404", "?_badAccept=1"})
+            EXPECT_EQ(WebSocket::FromUrl(Url(secure, query), ""), nullptr) << Url(secure, query);
+    }
+}
+
+TEST_F(WebSocketTest, SlowUpgradeHitsTheTimeOut) {
+    WebSocket::SetTimeoutMs(2000);
+    std::unique_ptr<WebSocket> slowButInTime(WebSocket::FromUrl(Url(false, "?_delay=200"), ""));
+    EXPECT_NE(slowButInTime, nullptr);
+
+    WebSocket::SetTimeoutMs(500);
+    for (const bool secure : {false, true}) {
+        const uint64_t start = GetTickMs();
+        EXPECT_EQ(WebSocket::FromUrl(Url(secure, "?_delay=5000"), ""), nullptr);
+        const uint64_t elapsed = GetTickMs() - start;
+        EXPECT_GE(elapsed, 450u);
+        EXPECT_LT(elapsed, 4000u) << "the upgrade waited for the server";
+    }
+}
+
+TEST_F(WebSocketTest, SilentPeerTimesOutDuringTheHandshakeOrUpgrade) {
+    SilentListener listener;
+    WebSocket::SetTimeoutMs(400);
+    for (const char* scheme : {"ws", "wss"}) {
+        const std::string url =
+            std::string(scheme) + "://127.0.0.1:" + std::to_string(listener.Port()) + "/x";
+        const uint64_t start = GetTickMs();
+        EXPECT_EQ(WebSocket::FromUrl(url, ""), nullptr) << url;
+        const uint64_t elapsed = GetTickMs() - start;
+        EXPECT_GE(elapsed, 350u) << url;
+        EXPECT_LT(elapsed, 4000u) << url;
+    }
+}
+
+// ---- Messages -------------------------------------------------------------------------------------------
+
+TEST_F(WebSocketTest, SentAndPublishedFramesOfEveryLengthFormArriveWhole) {
+    std::unique_ptr<WebSocket> socket = ConnectStomp(false);
+    ASSERT_NE(socket, nullptr);
+    const std::string destination = "/topic" + path;
+    Subscribe(*socket, destination);
+    // 7-bit, 16-bit and 64-bit forms out (the broker unmasks and checks them) and back.
+    for (const size_t size : {size_t(20), size_t(1000), size_t(70000)}) {
+        std::string body(size, 'b');
+        for (size_t i = 0; i < size; ++i)
+            body[i] = char('a' + i * 7 % 26);
+        messages.clear();
+        socket->SendText("SEND\ndestination:" + destination + "\n\n" + body);
+        ASSERT_TRUE(PumpUntil(*socket, [&] { return !messages.empty(); })) << size;
+        EXPECT_EQ(messages[0].rfind("MESSAGE\n", 0), 0u);
+        EXPECT_TRUE(BodyOf(messages[0]) == body) << size;
+    }
+    // Near the simulator's own limit for published bodies.
+    const std::string large(1000000, 'L');
+    messages.clear();
+    const std::string reply = Simulator::Control(
+        "POST", "/publish",
+        "{\"destination\":\"" + destination + "\",\"body\":\"" + large + "\",\"path\":\"" + path + "\"}");
+    EXPECT_EQ(reply, "{\"delivered\":1}");
+    ASSERT_TRUE(PumpUntil(*socket, [&] { return !messages.empty(); }));
+    EXPECT_TRUE(BodyOf(messages[0]) == large);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WebSocketTest, FragmentedMessagesAreReassembledIntoOne) {
+    for (const bool secure : {false, true}) {
+        std::unique_ptr<WebSocket> socket = ConnectStomp(secure);
+        ASSERT_NE(socket, nullptr);
+        const std::string destination = "/topic" + path + (secure ? "/wss" : "/ws");
+        Subscribe(*socket, destination);
+        const std::string body = "{\"content\":\"" + std::string(5000, 'f') + "\"}";
+        const std::string reply =
+            Simulator::Control("POST", "/publish",
+                               "{\"destination\":\"" + destination + "\",\"body\":\"" + JsonEscape(body) +
+                                   "\",\"path\":\"" + path + "\",\"waitMs\":5000,\"fragments\":7}");
+        EXPECT_EQ(reply, "{\"delivered\":1}");
+        messages.clear();
+        ASSERT_TRUE(PumpUntil(*socket, [&] { return !messages.empty(); }));
+        // Anything split apart would arrive as several callbacks.
+        for (int i = 0; i < 20; ++i) {
+            socket->Poll(0, OnError);
+            socket->Dispatch(OnMessage, OnError, &messages);
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(BodyOf(messages[0]), body);
+    }
+}
+
+// ---- Pings ----------------------------------------------------------------------------------------------
+
+TEST_F(WebSocketTest, ServerPingsAreAnsweredWithTheirPayload) {
+    std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(Url(false), ""));
+    ASSERT_NE(socket, nullptr);
+    const std::string longest(125, 'p');
+    for (const std::string& payload : {std::string("abc"), longest}) {
+        EXPECT_EQ(Simulator::Control("POST", "/ping",
+                                     "{\"payload\":\"" + payload + "\",\"path\":\"" + path + "\"}"),
+                  "{\"pinged\":1}");
+    }
+    std::string pongs;
+    ASSERT_TRUE(PumpUntil(*socket, [&] {
+        DataNode clients = Clients();
+        DataNode* client = clients.FindChild("clients");
+        int count = 0;
+        pongs.clear();
+        for (DataNode* pong = client ? client->FindChild("pongs") : nullptr; pong;
+             pong = client->FindNextSibling()) {
+            pongs += pong->value + "|";
+            ++count;
+        }
+        return count == 2;
+    }));
+    EXPECT_EQ(pongs, "abc|" + longest + "|");
+    EXPECT_EQ(socket->GetReadyState(), WebSocket::OPEN) << "a 125-byte pong is still a valid control frame";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WebSocketTest, ClientPingIsAnsweredWithAPongNotice) {
+    std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(Url(true), ""));
+    ASSERT_NE(socket, nullptr);
+    socket->SendPing();
+    ASSERT_TRUE(PumpUntil(*socket, [&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0], "PONG\n\n");
+    DataNode clients = Clients();
+    EXPECT_EQ(clients.GetOrAddChild("clients").GetOrAddChild("pings").value, "1");
+}
+
+// ---- Closing --------------------------------------------------------------------------------------------
+
+TEST_F(WebSocketTest, ClosingFromEitherSideEndsInClosed) {
+    const struct {
+        const char* label;
+        const char* drop;  // null: the client closes
+        int code;
+    } cases[] = {
+        {"client closes", nullptr, WsError::kClosed},
+        {"server sends close", "close", WsError::kClosed},
+        {"server resets", "reset", 0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(Url(false), ""));
+        ASSERT_NE(socket, nullptr) << c.label;
+        errors.clear();
+        if (c.drop) {
+            EXPECT_EQ(
+                Simulator::Control("POST", "/drop",
+                                   std::string("{\"mode\":\"") + c.drop + "\",\"path\":\"" + path + "\"}"),
+                "{\"dropped\":1}")
+                << c.label;
+        } else {
+            socket->Close();
+            EXPECT_EQ(socket->GetReadyState(), WebSocket::CLOSING);
+        }
+        ASSERT_TRUE(PumpUntil(*socket, [&] { return socket->GetReadyState() == WebSocket::CLOSED; }))
+            << c.label;
+        ASSERT_EQ(errors.size(), 1u) << c.label;
+        if (c.code != 0)
+            EXPECT_EQ(errors[0].code, c.code) << c.label;
+        else
+            EXPECT_TRUE(errors[0].code == WsError::kClosed || errors[0].code == WsError::kRecvFailed)
+                << c.label;
+        socket.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The simulator saw every connection end.
+    const uint64_t deadline = GetTickMs() + 5000;
+    bool allClosed = false;
+    while (!allClosed && GetTickMs() < deadline) {
+        DataNode clients = Clients();
+        allClosed = true;
+        for (DataNode* client = clients.FindChild("clients"); client; client = clients.FindNextSibling())
+            allClosed = allClosed && client->GetOrAddChild("open").value == "false";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(allClosed);
+}
+
+}  // namespace
