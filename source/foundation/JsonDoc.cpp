@@ -168,29 +168,9 @@ void AppendEscaped(std::string_view text, std::string& out) {
 // Byte scanning
 // ---------------------------------------------------------------------------------------------------------
 
-// Length of the UTF-8 sequence at `p`, its continuation bytes inside [p, end); 0 when there is none. A NUL
-// starts nothing, as for the character stepping of NUL-terminated text. Overlong forms and surrogates pass.
-int SequenceLength(const Byte* p, const Byte* end) {
-    const Byte lead = *p;
-    int length;
-    if (lead < 0x80)
-        return lead ? 1 : 0;
-    if ((lead & 0xE0) == 0xC0)
-        length = 2;
-    else if ((lead & 0xF0) == 0xE0)
-        length = 3;
-    else if ((lead & 0xF8) == 0xF0)
-        length = 4;
-    else
-        return 0;
-    if (end - p < length)
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
+// Length of the UTF-8 sequence at `p` inside [p, end); 0 when there is none. A NUL starts nothing, as for
+// the character stepping of NUL-terminated text.
+int SequenceLength(const Byte* p, const Byte* end) { return *p ? Utf8SequenceLength(p, end) : 0; }
 
 // The first quote or backslash at or after `p`; with `kStopAtOddBytes` also the first NUL or non-ASCII byte.
 template <bool kStopAtOddBytes>

@@ -7,27 +7,9 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of one encoded code point at `s`, its continuation bytes checked; 0 when invalid.
-// The checks run left to right, so a NUL ends them before anything past it is read.
-int SequenceLength(const unsigned char* s) {
-    const unsigned char lead = s[0];
-    int length;
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        length = 2;
-    else if ((lead & 0xF0) == 0xE0)
-        length = 3;
-    else if ((lead & 0xF8) == 0xF0)
-        length = 4;
-    else
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if (!IsContinuation(s[i]))
-            return 0;
-    }
-    return length;
-}
+// Length of one encoded code point of NUL-terminated text: the continuation checks run left to right, so the
+// terminator ends them before anything past it is read.
+int SequenceLength(const unsigned char* s) { return Utf8SequenceLength(s, s + 4); }
 
 // The base character of Utf8CharLength: a code point, or a surrogate pair written as two three-byte sequences.
 int BaseLength(const unsigned char* s) {

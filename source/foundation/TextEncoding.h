@@ -19,6 +19,31 @@ bool Utf16ToWide(const uint16_t* units, size_t sizeBytes, std::u32string& out);
 // UTF-16 units, larger code points as surrogate pairs; the string's own terminator ends it.
 std::u16string WideToUtf16(std::u32string_view wide);
 
+// Length of the one encoded code point at `p`, its continuation bytes checked and none read at or past `end`;
+// 1 for an ASCII byte (NUL included), 0 for a sequence that is invalid or cut off. Overlong forms and
+// surrogates pass, as Utf8ToWide takes them.
+inline int Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char lead = *p;
+    int length;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4;
+    else
+        return 0;
+    if (end - p < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 // Byte length of the user-perceived character at `text` (NUL-terminated): emoji with modifiers and
 // zero-width-joiner sequences count as one. 0 when the first byte does not start a valid sequence.
 // Never looks past the terminating NUL.

@@ -196,44 +196,37 @@ std::string ParseBool(std::string_view text, bool& value) {
     return RestFrom(text, scan.end);
 }
 
-std::string ParseFloat(std::string_view text, float& value) {
+namespace {
+
+// ParseFloat and ParseDoublePrefix: the token formatted stream input would take, converted in the C locale;
+// an overflow gives the type's largest value and fails, as stream input does.
+template <class T>
+std::string ParseFloating(std::string_view text, T& value, T (*convert)(const char*, char**, locale_t)) {
     const size_t start = SkipSpace(text);
     if (start == text.size())
         return {};
     const size_t end = ScanFloatToken(text, start);
     const std::string token(text.substr(start, end - start));
     char* parsedEnd = nullptr;
-    const float parsed = strtof_l(token.c_str(), &parsedEnd, ClassicNumericLocale());
+    const T parsed = convert(token.c_str(), &parsedEnd, ClassicNumericLocale());
     if (token.empty() || parsedEnd != token.c_str() + token.size()) {
         value = 0;
         return {};
     }
     if (std::isinf(parsed)) {
-        value = parsed > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+        value = parsed > 0 ? std::numeric_limits<T>::max() : -std::numeric_limits<T>::max();
         return {};
     }
     value = parsed;
     return RestFrom(text, end);
 }
 
+}  // namespace
+
+std::string ParseFloat(std::string_view text, float& value) { return ParseFloating(text, value, strtof_l); }
+
 std::string ParseDoublePrefix(std::string_view text, double& value) {
-    const size_t start = SkipSpace(text);
-    if (start == text.size())
-        return {};
-    const size_t end = ScanFloatToken(text, start);
-    const std::string token(text.substr(start, end - start));
-    char* parsedEnd = nullptr;
-    const double parsed = strtod_l(token.c_str(), &parsedEnd, ClassicNumericLocale());
-    if (token.empty() || parsedEnd != token.c_str() + token.size()) {
-        value = 0;
-        return {};
-    }
-    if (std::isinf(parsed)) {
-        value = parsed > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-        return {};
-    }
-    value = parsed;
-    return RestFrom(text, end);
+    return ParseFloating(text, value, strtod_l);
 }
 
 std::string ParseUIntPrefix(std::string_view text, uint32_t& value) {
