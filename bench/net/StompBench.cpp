@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kFramesPerBatch = 100000;
 
-// ---- The peer: plain sockets, mbedTLS only for the accept key -----------------------------------------------
+// ---- The peer: plain sockets, mbedTLS only for the accept key --------------------------------------------
 
 bool SendAll(int fd, const std::string& bytes) {
     size_t sent = 0;
@@ -54,7 +54,8 @@ std::string ServerFrame(int opcode, const std::string& payload) {
     return frame + payload;
 }
 
-// The header size and payload length of the client frame at the front of `buffer`; false until both are there.
+// The header size and payload length of the client frame at the front of `buffer`; false until both are
+// there.
 bool FrameHeader(const std::string& buffer, size_t& header, size_t& length) {
     if (buffer.size() < 2)
         return false;
@@ -118,9 +119,10 @@ public:
         port_ = ntohs(address.sin_port);
         listen(listener_, 1);
         for (int i = 0; i < kFramesPerBatch; ++i) {
-            const std::string text = "MESSAGE\nsubscription:sub-2330\nmessage-id:" + std::to_string(i) +
-                                     "\ndestination:/topic/quote/2330\n\n{\"p\":\"612.0\",\"v\":" +
-                                     std::to_string(i % 1000) + "}" + std::string(1, '\0');
+            const std::string text =
+                "MESSAGE\nsubscription:sub-2330\nmessage-id:" + std::to_string(i) +
+                "\ndestination:/topic/quote/2330\n\n{\"p\":\"612.0\",\"v\":" + std::to_string(i % 1000) +
+                "}" + std::string(1, '\0');
             batch_ += ServerFrame(1, text);
         }
         thread_ = std::thread([this] { Serve(); });
@@ -158,8 +160,10 @@ private:
             return;
         const std::string key = request.substr(at + 19, end - at - 19);
         std::string buffer = request.substr(request.find("\r\n\r\n") + 4);
-        SendAll(fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                    "Sec-WebSocket-Accept: " + AcceptKey(key) + "\r\n\r\n");
+        SendAll(fd,
+                "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Accept: " +
+                    AcceptKey(key) + "\r\n\r\n");
         for (;;) {
             const std::string payload = ReadClientFrame(fd, buffer);
             if (payload.empty())
@@ -185,7 +189,9 @@ private:
 class BenchClient : public NyrelStompClient {
 public:
     explicit BenchClient(std::string url) : url_(std::move(url)) {
-        messageCallback_ = [](const std::string& text, NyrelStompClient* client) { client->HandleFrames(text); };
+        messageCallback_ = [](const std::string& text, NyrelStompClient* client) {
+            client->HandleFrames(text);
+        };
     }
     ~BenchClient() override { Close(); }
 

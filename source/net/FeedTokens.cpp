@@ -18,12 +18,20 @@ std::string Read(const std::atomic<FeedTokens::Getter>& source) {
 
 namespace FeedTokens {
 
-void SetDataTokenSource(Getter getter) { dataTokenSource.store(getter, std::memory_order_release); }
+void SetDataTokenSource(Getter getter) {
+    dataTokenSource.store(getter, std::memory_order_release);
+}
 
-void SetRoleTokenSource(Getter getter) { roleTokenSource.store(getter, std::memory_order_release); }
+void SetRoleTokenSource(Getter getter) {
+    roleTokenSource.store(getter, std::memory_order_release);
+}
 
-std::string DataToken() { return Read(dataTokenSource); }
+std::string DataToken() {
+    return Read(dataTokenSource);
+}
 
-std::string RoleServiceToken() { return Read(roleTokenSource); }
+std::string RoleServiceToken() {
+    return Read(roleTokenSource);
+}
 
 }  // namespace FeedTokens

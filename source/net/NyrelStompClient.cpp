@@ -23,7 +23,9 @@ ConnectTask::ConnectTask(std::string url, std::string name) : url_(std::move(url
     runCount = 1;
 }
 
-ConnectTask::~ConnectTask() { delete socket_.exchange(nullptr, std::memory_order_acq_rel); }
+ConnectTask::~ConnectTask() {
+    delete socket_.exchange(nullptr, std::memory_order_acq_rel);
+}
 
 bool ConnectTask::Run() {
     int32_t phase = kAbandoned;
@@ -82,9 +84,9 @@ WsClient::WebSocket* ConnectTask::TakeSocket() {
 // ---------------------------------------------------------------------------------------------------------
 // NyrelStompClient: process-wide settings
 
-void NyrelStompClient::SetHost(const StompClientHost& newHost) { host = newHost; }
-
-const StompClientHost& NyrelStompClient::Host() { return host; }
+void NyrelStompClient::SetHost(const StompClientHost& newHost) {
+    host = newHost;
+}
 
 void NyrelStompClient::PrintError(const char* className, const WsError* error) {
     if (!error)
@@ -105,9 +107,13 @@ NyrelStompClient::~NyrelStompClient() {
     delete retired_;
 }
 
-const char* NyrelStompClient::GetClassName() { return "NyrelStompClient"; }
+const char* NyrelStompClient::GetClassName() {
+    return "NyrelStompClient";
+}
 
-bool NyrelStompClient::IsOnline() const { return !host.isOnline || host.isOnline(); }
+bool NyrelStompClient::IsOnline() const {
+    return !host.isOnline || host.isOnline();
+}
 
 bool NyrelStompClient::SocketOpen() const {
     return socket_ && socket_->GetReadyState() != WsClient::WebSocket::CLOSED;
@@ -351,7 +357,9 @@ void NyrelStompClient::StopHeartbeat() {
 // ---------------------------------------------------------------------------------------------------------
 // Subscriptions
 
-bool NyrelStompClient::Subscribe(const std::string&, std::string&) { return false; }
+bool NyrelStompClient::Subscribe(const std::string&, std::string&) {
+    return false;
+}
 
 bool NyrelStompClient::SendFrame(const StompFrame& frame) {
     if (GetState() != kConnected || !SocketOpen())

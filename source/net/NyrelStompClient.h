@@ -78,7 +78,6 @@ public:
     static constexpr int32_t kOfflineTextId = 9039;
 
     static void SetHost(const StompClientHost& host);
-    static const StompClientHost& Host();
     // A feed's error line, "<class> Error <code>(<message>)" (just "Error ..." without a class), on standard
     // output without a line end.
     static void PrintError(const char* className, const WsError* error);

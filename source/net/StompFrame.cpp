@@ -8,7 +8,9 @@
 namespace {
 
 // CONNECT and CONNECTED predate header escaping, so STOMP 1.1 leaves their headers as they are.
-bool UsesEscapes(std::string_view command) { return command != "CONNECT" && command != "CONNECTED"; }
+bool UsesEscapes(std::string_view command) {
+    return command != "CONNECT" && command != "CONNECTED";
+}
 
 void AppendHeaderText(std::string& out, std::string_view text, bool escape) {
     for (const char c : text) {
@@ -41,11 +43,20 @@ bool Unescape(std::string_view text, std::string& out) {
         if (++i == text.size())
             return false;
         switch (text[i]) {
-        case 'n': out += '\n'; break;
-        case 'c': out += ':'; break;
-        case '\\': out += '\\'; break;
-        case 'r': out += '\r'; break;  // STOMP 1.2's, accepted from newer servers
-        default: return false;
+            case 'n':
+                out += '\n';
+                break;
+            case 'c':
+                out += ':';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'r':  // STOMP 1.2's, accepted from newer servers
+                out += '\r';
+                break;
+            default:
+                return false;
         }
     }
     return true;
@@ -145,7 +156,8 @@ StompParse StompFrame::Parse(StompFrame& out, std::string_view text, size_t* con
     // Command line; a NUL before its end means the frame ended without one.
     const size_t commandEnd = FindByte(text, '\n', start, start + kMaxCommandBytes + 2);
     if (commandEnd == std::string_view::npos) {
-        if (size - start > kMaxCommandBytes + 1 || FindByte(text, '\0', start, size) != std::string_view::npos)
+        if (size - start > kMaxCommandBytes + 1 ||
+            FindByte(text, '\0', start, size) != std::string_view::npos)
             return StompParse::kMalformed;
         return StompParse::kIncomplete;
     }

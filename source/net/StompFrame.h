@@ -56,7 +56,7 @@ public:
 
 private:
     std::string buffer_;
-    size_t start_ = 0;           // bytes of buffer_ already read
-    bool skipping_ = false;      // inside a dropped frame: everything up to its NUL goes
+    size_t start_ = 0;       // bytes of buffer_ already read
+    bool skipping_ = false;  // inside a dropped frame: everything up to its NUL goes
     uint64_t dropped_ = 0;
 };

@@ -64,7 +64,8 @@ public:
         id = "sub-" + symbol;
         return SendSubscribe(symbol, id, Destination(symbol));
     }
-    void HandleMessage(const std::string& id, const std::string& destination, const std::string& body) override {
+    void HandleMessage(const std::string& id, const std::string& destination,
+                       const std::string& body) override {
         received.push_back({id, destination, body});
     }
     using NyrelStompClient::SendSubscribe;
@@ -152,7 +153,8 @@ protected:
     // one more frame so that the SUBSCRIBE leaves the send buffer.
     static bool Subscribe(NyrelStompClient& client, const std::string& symbol) {
         std::string id;
-        if (!Pump(client, [&] { return client.Subscribe(symbol, id); }, 0.02f))
+        if (!Pump(
+                client, [&] { return client.Subscribe(symbol, id); }, 0.02f))
             return false;
         client.Update(0);
         return true;
@@ -183,7 +185,8 @@ protected:
     }
 
     // Waits until the simulator's record satisfies `done`; false after 10 s.
-    bool WaitForConnections(NyrelStompClient& client, const std::function<bool(const std::vector<Connection>&)>& done) {
+    bool WaitForConnections(NyrelStompClient& client,
+                            const std::function<bool(const std::vector<Connection>&)>& done) {
         return Pump(client, [&] { return done(Connections()); });
     }
 
@@ -249,7 +252,8 @@ TEST_P(StompClientTest, ConnectGoesThroughTheStatesAndSendsTheBearerToken) {
     EXPECT_EQ(connections[0].secure, GetParam());
     ASSERT_EQ(Commands(connections[0]), std::vector<std::string>{"CONNECT"});
     const StompFrame& connect = connections[0].frames[0];
-    EXPECT_EQ(connect.headers, (std::vector<std::string>{"accept-version", "1.1,1.0", "Bearer", Simulator::Token()}));
+    EXPECT_EQ(connect.headers,
+              (std::vector<std::string>{"accept-version", "1.1,1.0", "Bearer", Simulator::Token()}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -328,9 +332,8 @@ TEST_P(StompClientTest, HeartbeatPingsAtHalfTheServerIntervalAndGoesOnWithoutAPo
     for (int second = 1; second <= 4; ++second)
         client.Update(1.0f);
     client.Update(1.0f);
-    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) {
-        return c.size() == 1 && c[0].pings >= 1;
-    }));
+    ASSERT_TRUE(WaitForConnections(
+        client, [](const std::vector<Connection>& c) { return c.size() == 1 && c[0].pings >= 1; }));
     EXPECT_EQ(Connections()[0].pings, 1) << "no ping before 5 s";
 
     // Two intervals at once: the pong of the first ping cannot have arrived before the second is due.
@@ -380,7 +383,8 @@ TEST_P(StompClientTest, DroppedConnectionComesBackWithEverySubscription) {
     EXPECT_EQ(client.SubscriptionCount(), 2u) << "a lost connection keeps the subscriptions";
 
     // The frame time runs at 0.1 s a frame, so the retry (1 s after the loss) comes after ten frames.
-    ASSERT_TRUE(Pump(client, [&] { return client.GetState() == NyrelStompClient::kConnected; }, 0.1f));
+    ASSERT_TRUE(Pump(
+        client, [&] { return client.GetState() == NyrelStompClient::kConnected; }, 0.1f));
     const std::set<std::string> expected{"sub-2330", "sub-2454"};
     ASSERT_TRUE(WaitForConnections(client, [&](const std::vector<Connection>& c) {
         return c.size() == 2 && SubscribedIds(c[1]) == expected;
@@ -399,9 +403,8 @@ TEST_P(StompClientTest, CloseSendsNothingForgetsSubscriptionsAndStaysClosed) {
     ASSERT_TRUE(Connect(client));
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(Subscribe(client, std::to_string(1000 + i)));
-    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) {
-        return c.size() == 1 && c[0].frames.size() == 11;
-    }));
+    ASSERT_TRUE(WaitForConnections(
+        client, [](const std::vector<Connection>& c) { return c.size() == 1 && c[0].frames.size() == 11; }));
 
     client.Close();
     EXPECT_EQ(client.GetState(), NyrelStompClient::kIdle);
@@ -422,9 +425,8 @@ TEST_P(StompClientTest, CloseWhileConnectingDiscardsTheLateSocket) {
     EXPECT_EQ(client.GetState(), NyrelStompClient::kIdle);
 
     // The worker finishes the upgrade, finds the client gone and closes the connection.
-    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) {
-        return c.size() == 1 && !c[0].open;
-    }));
+    ASSERT_TRUE(WaitForConnections(
+        client, [](const std::vector<Connection>& c) { return c.size() == 1 && !c[0].open; }));
     EXPECT_EQ(client.GetState(), NyrelStompClient::kIdle);
     EXPECT_TRUE(Connections()[0].frames.empty());
 }

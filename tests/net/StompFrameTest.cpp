@@ -21,7 +21,9 @@ struct ParseCase {
     size_t consumed;  // checked for kFrame and kIncomplete
 };
 
-void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string ManyHeaders(size_t count) {
     std::string text = "MESSAGE\n";
@@ -30,55 +32,56 @@ std::string ManyHeaders(size_t count) {
     return text + "\n\0"s;
 }
 
+// clang-format off
 std::vector<ParseCase> ParseCases() {
+    using P = StompParse;
     const std::string message = "MESSAGE\nsubscription:sub-2330\ndestination:/topic/x\n\n{\"a\":1}\0"s;
     const std::string crlf = "MESSAGE\r\nsubscription:s\r\n\r\nbody\0"s;
     const std::string withLength = "MESSAGE\ncontent-length:3\n\na\0b\0"s;
+    const std::string longHeader = "MESSAGE\nk:" + std::string(StompFrame::kMaxHeaderBytes + 8, 'v');
     return {
-        {"MessageWithTwoHeaders", message, StompParse::kFrame, "MESSAGE",
-         {"subscription", "sub-2330", "destination", "/topic/x"}, "{\"a\":1}", message.size()},
-        {"ValueKeepsEveryColonAfterTheFirst", "CONNECTED\ntime:09:30:00\n\n\0"s, StompParse::kFrame, "CONNECTED",
-         {"time", "09:30:00"}, "", 26},
-        {"BodyKeepsItsLineBreaks", "MESSAGE\n\na\nb\0"s, StompParse::kFrame, "MESSAGE", {}, "a\nb", 13},
-        {"HeartBeatAloneIsIncomplete", "\n", StompParse::kIncomplete, "", {}, "", 1},
-        {"EmptyTextIsIncomplete", "", StompParse::kIncomplete, "", {}, "", 0},
-        {"HeartBeatsBeforeAFrameAreSkipped", "\r\n\nRECEIPT\n\n\0"s, StompParse::kFrame, "RECEIPT", {}, "", 13},
-        {"OnlyTheFirstFrameIsRead", "ERROR\n\nx\0MESSAGE\n\n\0"s, StompParse::kFrame, "ERROR", {}, "x", 9},
-        {"EscapesAreUndoneInMessages", "MESSAGE\nk\\cey:a\\cb\\nc\\\\d\\r\n\n\0"s, StompParse::kFrame, "MESSAGE",
-         {"k:ey", "a:b\nc\\d\r"}, "", 29},
-        {"ConnectedKeepsBackslashes", "CONNECTED\nx:a\\cb\n\n\0"s, StompParse::kFrame, "CONNECTED",
-         {"x", "a\\cb"}, "", 19},
-        {"UndefinedEscapeIsMalformed", "MESSAGE\nk:a\\tb\n\n\0"s, StompParse::kMalformed, "", {}, "", 0},
-        {"TrailingBackslashIsMalformed", "MESSAGE\nk:a\\\n\n\0"s, StompParse::kMalformed, "", {}, "", 0},
-        {"HeaderWithoutColonIsMalformed", "MESSAGE\nnocolon\n\n\0"s, StompParse::kMalformed, "", {}, "", 0},
-        {"EmptyKeyIsMalformed", "MESSAGE\n:v\n\n\0"s, StompParse::kMalformed, "", {}, "", 0},
-        {"EmptyValueIsKept", "MESSAGE\nk:\n\n\0"s, StompParse::kFrame, "MESSAGE", {"k", ""}, "", 13},
-        {"CrLfLineEnds", crlf, StompParse::kFrame, "MESSAGE", {"subscription", "s"}, "body", crlf.size()},
-        {"ContentLengthBodyMayHoldNul", withLength, StompParse::kFrame, "MESSAGE", {"content-length", "3"},
-         "a\0b"s, withLength.size()},
-        {"ContentLengthWaitsForTheWholeBody", "MESSAGE\ncontent-length:5\n\nabc\0"s, StompParse::kIncomplete, "",
-         {}, "", 0},
-        {"ContentLengthWithoutNulAfterIsMalformed", "MESSAGE\ncontent-length:2\n\nabc\0"s, StompParse::kMalformed,
+        {"MessageWithTwoHeaders", message, P::kFrame,
+         "MESSAGE", {"subscription", "sub-2330", "destination", "/topic/x"}, "{\"a\":1}", message.size()},
+        {"ValueKeepsEveryColonAfterTheFirst", "CONNECTED\ntime:09:30:00\n\n\0"s, P::kFrame,
+         "CONNECTED", {"time", "09:30:00"}, "", 26},
+        {"BodyKeepsItsLineBreaks", "MESSAGE\n\na\nb\0"s, P::kFrame, "MESSAGE", {}, "a\nb", 13},
+        {"HeartBeatAloneIsIncomplete", "\n", P::kIncomplete, "", {}, "", 1},
+        {"EmptyTextIsIncomplete", "", P::kIncomplete, "", {}, "", 0},
+        {"HeartBeatsBeforeAFrameAreSkipped", "\r\n\nRECEIPT\n\n\0"s, P::kFrame, "RECEIPT", {}, "", 13},
+        {"OnlyTheFirstFrameIsRead", "ERROR\n\nx\0MESSAGE\n\n\0"s, P::kFrame, "ERROR", {}, "x", 9},
+        {"EscapesAreUndoneInMessages", "MESSAGE\nk\\cey:a\\cb\\nc\\\\d\\r\n\n\0"s, P::kFrame,
+         "MESSAGE", {"k:ey", "a:b\nc\\d\r"}, "", 29},
+        {"ConnectedKeepsBackslashes", "CONNECTED\nx:a\\cb\n\n\0"s, P::kFrame,
+         "CONNECTED", {"x", "a\\cb"}, "", 19},
+        {"UndefinedEscapeIsMalformed", "MESSAGE\nk:a\\tb\n\n\0"s, P::kMalformed, "", {}, "", 0},
+        {"TrailingBackslashIsMalformed", "MESSAGE\nk:a\\\n\n\0"s, P::kMalformed, "", {}, "", 0},
+        {"HeaderWithoutColonIsMalformed", "MESSAGE\nnocolon\n\n\0"s, P::kMalformed, "", {}, "", 0},
+        {"EmptyKeyIsMalformed", "MESSAGE\n:v\n\n\0"s, P::kMalformed, "", {}, "", 0},
+        {"EmptyValueIsKept", "MESSAGE\nk:\n\n\0"s, P::kFrame, "MESSAGE", {"k", ""}, "", 13},
+        {"CrLfLineEnds", crlf, P::kFrame, "MESSAGE", {"subscription", "s"}, "body", crlf.size()},
+        {"ContentLengthBodyMayHoldNul", withLength, P::kFrame,
+         "MESSAGE", {"content-length", "3"}, "a\0b"s, withLength.size()},
+        {"ContentLengthWaitsForTheWholeBody", "MESSAGE\ncontent-length:5\n\nabc\0"s, P::kIncomplete,
          "", {}, "", 0},
-        {"NegativeContentLengthIsMalformed", "MESSAGE\ncontent-length:-1\n\n\0"s, StompParse::kMalformed, "", {}, "",
-         0},
-        {"ContentLengthWithLettersIsMalformed", "MESSAGE\ncontent-length:1x\n\na\0"s, StompParse::kMalformed, "", {},
-         "", 0},
-        {"ContentLengthPastTheLimitIsMalformed", "MESSAGE\ncontent-length:99999999999\n\n\0"s,
-         StompParse::kMalformed, "", {}, "", 0},
-        {"MissingNulIsIncomplete", "MESSAGE\nk:v\n\nbody", StompParse::kIncomplete, "", {}, "", 0},
-        {"NulInsideTheCommandIsMalformed", "MESS\0AGE\n\n\0"s, StompParse::kMalformed, "", {}, "", 0},
-        {"NulInsideHeadersIsMalformed", "MESSAGE\nk:v\0"s, StompParse::kMalformed, "", {}, "", 0},
-        {"LowerCaseCommandIsMalformed", "message\n\n\0"s, StompParse::kMalformed, "", {}, "", 0},
-        {"CommandTooLongIsMalformed", std::string(40, 'A'), StompParse::kMalformed, "", {}, "", 0},
-        {"CommandNotYetEndedIsIncomplete", "MESSA", StompParse::kIncomplete, "", {}, "", 0},
-        {"TooManyHeadersIsMalformed", ManyHeaders(StompFrame::kMaxHeaders + 1), StompParse::kMalformed, "", {},
-         "", 0},
-        {"HeaderSectionPastTheLimitIsMalformed",
-         "MESSAGE\nk:" + std::string(StompFrame::kMaxHeaderBytes + 8, 'v'), StompParse::kMalformed, "", {}, "",
-         0},
+        {"ContentLengthWithoutNulAfterIsMalformed", "MESSAGE\ncontent-length:2\n\nabc\0"s, P::kMalformed,
+         "", {}, "", 0},
+        {"NegativeContentLengthIsMalformed", "MESSAGE\ncontent-length:-1\n\n\0"s, P::kMalformed,
+         "", {}, "", 0},
+        {"ContentLengthWithLettersIsMalformed", "MESSAGE\ncontent-length:1x\n\na\0"s, P::kMalformed,
+         "", {}, "", 0},
+        {"ContentLengthPastTheLimitIsMalformed", "MESSAGE\ncontent-length:99999999999\n\n\0"s, P::kMalformed,
+         "", {}, "", 0},
+        {"MissingNulIsIncomplete", "MESSAGE\nk:v\n\nbody", P::kIncomplete, "", {}, "", 0},
+        {"NulInsideTheCommandIsMalformed", "MESS\0AGE\n\n\0"s, P::kMalformed, "", {}, "", 0},
+        {"NulInsideHeadersIsMalformed", "MESSAGE\nk:v\0"s, P::kMalformed, "", {}, "", 0},
+        {"LowerCaseCommandIsMalformed", "message\n\n\0"s, P::kMalformed, "", {}, "", 0},
+        {"CommandTooLongIsMalformed", std::string(40, 'A'), P::kMalformed, "", {}, "", 0},
+        {"CommandNotYetEndedIsIncomplete", "MESSA", P::kIncomplete, "", {}, "", 0},
+        {"TooManyHeadersIsMalformed", ManyHeaders(StompFrame::kMaxHeaders + 1), P::kMalformed, "", {}, "", 0},
+        {"HeaderSectionPastTheLimitIsMalformed", longHeader, P::kMalformed, "", {}, "", 0},
     };
 }
+// clang-format on
 
 class StompFrameParseTest : public testing::TestWithParam<ParseCase> {};
 
