@@ -15,8 +15,7 @@ class MemoryFileSystem : public IFileSystem {
 public:
     MemoryFileSystem(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-    FileHandle* Open(const char*, const char* mode) override
-    {
+    FileHandle* Open(const char*, const char* mode) override {
         if (mode[0] != 'r')
             return nullptr;
         return size_ > 0 ? fmemopen(const_cast<uint8_t*>(data_), size_, "rb") : std::tmpfile();
@@ -29,29 +28,25 @@ private:
 
 using Reader = bool (*)(bool headerOnly, int32_t& width, int32_t& height, std::unique_ptr<uint8_t[]>& pixels);
 
-bool ReadPng(bool headerOnly, int32_t& width, int32_t& height, std::unique_ptr<uint8_t[]>& pixels)
-{
+bool ReadPng(bool headerOnly, int32_t& width, int32_t& height, std::unique_ptr<uint8_t[]>& pixels) {
     int32_t channels = 0, rowBytes = 0;
     return ImageFileIO::LoadPng("input.png", width, height, channels, rowBytes, headerOnly, pixels, true);
 }
 
-bool ReadJpeg(bool headerOnly, int32_t& width, int32_t& height, std::unique_ptr<uint8_t[]>& pixels)
-{
+bool ReadJpeg(bool headerOnly, int32_t& width, int32_t& height, std::unique_ptr<uint8_t[]>& pixels) {
     int32_t channels = 0, rowBytes = 0, orientation = 0;
-    return ImageFileIO::LoadJpeg("input.jpg", width, height, channels, rowBytes, headerOnly, pixels, orientation,
-                                 false);
+    return ImageFileIO::LoadJpeg("input.jpg", width, height, channels, rowBytes, headerOnly, pixels,
+                                 orientation, false);
 }
 
-bool ReadWebp(bool headerOnly, int32_t& width, int32_t& height, std::unique_ptr<uint8_t[]>& pixels)
-{
+bool ReadWebp(bool headerOnly, int32_t& width, int32_t& height, std::unique_ptr<uint8_t[]>& pixels) {
     int32_t channels = 0, rowBytes = 0;
     return ImageFileIO::LoadWebp("input.webp", width, height, channels, rowBytes, headerOnly, pixels, true);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFileSystem fileSystem(data, size);
     IFileSystem* previous = GetFileSystem();
     SetFileSystem(&fileSystem);

@@ -9,8 +9,7 @@ namespace {
 // Images above this many pixels are checked header-only, so one input cannot take the run's memory.
 constexpr int64_t kFullDecodeLimit = int64_t{1} << 22;
 
-void DecodeFromMemory(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image)
-{
+void DecodeFromMemory(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image) {
     FILE* file = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::tmpfile();
     if (file == nullptr)
         return;
@@ -20,8 +19,7 @@ void DecodeFromMemory(const uint8_t* data, size_t size, bool headerOnly, Decoded
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodedImage header;
     DecodeFromMemory(data, size, true, header);
     if (int64_t{header.width} * header.height > kFullDecodeLimit)

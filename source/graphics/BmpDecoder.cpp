@@ -7,16 +7,18 @@
 
 namespace {
 
-bool ReadBytes(FileHandle* file, void* buffer, size_t size)
-{
+bool ReadBytes(FileHandle* file, void* buffer, size_t size) {
     return GetFileSystem()->Read(buffer, 1, size, file) == size;
 }
 
-uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t Le16(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 
-bool Fail(DecodedImage& image, const char* message)
-{
+bool Fail(DecodedImage& image, const char* message) {
     image.error = message;
     return false;
 }
@@ -30,8 +32,7 @@ struct BmpHeader {
 };
 
 // Reads the info header that follows the 14-byte file header; false with the message set.
-bool ReadInfoHeader(FileHandle* file, BmpHeader& header, uint32_t& infoSize, DecodedImage& image)
-{
+bool ReadInfoHeader(FileHandle* file, BmpHeader& header, uint32_t& infoSize, DecodedImage& image) {
     uint8_t sizeBytes[4];
     if (!ReadBytes(file, sizeBytes, 4))
         return Fail(image, "Not a BMP format.");
@@ -60,8 +61,8 @@ bool ReadInfoHeader(FileHandle* file, BmpHeader& header, uint32_t& infoSize, Dec
 }
 
 // One file row of palette or true-colour pixels into one memory row of RGB or RGBA.
-void ConvertRow(const uint8_t* source, uint8_t* target, int64_t width, uint32_t bitCount, const uint8_t* palette)
-{
+void ConvertRow(const uint8_t* source, uint8_t* target, int64_t width, uint32_t bitCount,
+                const uint8_t* palette) {
     if (bitCount == 32) {
         for (int64_t x = 0; x < width; ++x, source += 4, target += 4) {
             target[0] = source[2];
@@ -90,8 +91,7 @@ void ConvertRow(const uint8_t* source, uint8_t* target, int64_t width, uint32_t 
 
 }  // namespace
 
-bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image)
-{
+bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     IFileSystem* fileSystem = GetFileSystem();
     const int64_t fileStart = fileSystem->Tell(file);
     uint8_t fileHeader[14];
@@ -151,7 +151,8 @@ bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image)
             break;
         const int64_t memoryRow = topDown ? height - 1 - r : r;
         const int64_t pixelsRead = std::min<int64_t>(width, static_cast<int64_t>(got) * 8 / bits);
-        ConvertRow(row.data(), image.pixels.get() + memoryRow * width * bytesPerPixel, pixelsRead, bits, palette);
+        ConvertRow(row.data(), image.pixels.get() + memoryRow * width * bytesPerPixel, pixelsRead, bits,
+                   palette);
         if (got < row.size())
             break;  // what was read is kept; the rows not reached stay zero
     }

@@ -5,21 +5,18 @@
 
 namespace {
 
-uint32_t Read16(const uint8_t* p, bool bigEndian)
-{
+uint32_t Read16(const uint8_t* p, bool bigEndian) {
     return bigEndian ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8);
 }
 
-uint32_t Read32(const uint8_t* p, bool bigEndian)
-{
+uint32_t Read32(const uint8_t* p, bool bigEndian) {
     return bigEndian ? (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]
                      : p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
 
-int32_t ExifOrientation(const uint8_t* data, size_t size)
-{
+int32_t ExifOrientation(const uint8_t* data, size_t size) {
     if (data == nullptr || size < 32 || std::memcmp(data, "Exif\0\0", 6) != 0)
         return 0;
     // The TIFF header sits right after the "Exif" mark; some writers pad, so the first 16 bytes are searched.

@@ -1,4 +1,5 @@
-// The GIF decoder: the first image of a GIF87a or GIF89a file, with global or local palette, interlaced or not.
+// The GIF decoder: the first image of a GIF87a or GIF89a file, with global or local palette, interlaced or
+// not.
 #include "graphics/ImageDecoders.h"
 
 #include <cstring>
@@ -7,15 +8,13 @@
 
 namespace {
 
-bool Fail(DecodedImage& image, const char* message)
-{
+bool Fail(DecodedImage& image, const char* message) {
     image.error = message;
     return false;
 }
 
 // Skips the data sub-blocks up to the terminating empty one; false when the file ends first.
-bool SkipSubBlocks(FileHandle* file)
-{
+bool SkipSubBlocks(FileHandle* file) {
     IFileSystem* fileSystem = GetFileSystem();
     for (;;) {
         const int size = fileSystem->GetChar(file);
@@ -29,15 +28,13 @@ bool SkipSubBlocks(FileHandle* file)
 }
 
 // A colour table of 2 << (flags & 7) entries into `palette`; a short table leaves the rest as it was.
-void ReadColourTable(FileHandle* file, int flags, uint8_t palette[768])
-{
+void ReadColourTable(FileHandle* file, int flags, uint8_t palette[768]) {
     const size_t bytes = (size_t{2} << (flags & 7)) * 3;
     GetFileSystem()->Read(palette, 1, bytes, file);
 }
 
 // The row of the image that decoded row `row` belongs to: in order, or the four passes of interlacing.
-int64_t ImageRow(int64_t row, int64_t height, bool interlaced)
-{
+int64_t ImageRow(int64_t row, int64_t height, bool interlaced) {
     if (!interlaced)
         return row;
     static const int64_t kStart[4] = {0, 4, 2, 1};
@@ -51,8 +48,7 @@ int64_t ImageRow(int64_t row, int64_t height, bool interlaced)
     return 0;  // not reached: the passes cover every row
 }
 
-bool DecodeImage(FileHandle* file, bool headerOnly, uint8_t palette[768], DecodedImage& image)
-{
+bool DecodeImage(FileHandle* file, bool headerOnly, uint8_t palette[768], DecodedImage& image) {
     IFileSystem* fileSystem = GetFileSystem();
     uint8_t descriptor[9];
     if (fileSystem->Read(descriptor, 1, 9, file) != 9)
@@ -91,8 +87,7 @@ bool DecodeImage(FileHandle* file, bool headerOnly, uint8_t palette[768], Decode
 
 }  // namespace
 
-bool DecodeGifFile(FileHandle* file, bool headerOnly, DecodedImage& image)
-{
+bool DecodeGifFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     IFileSystem* fileSystem = GetFileSystem();
     uint8_t header[13];
     if (fileSystem->Read(header, 1, 13, file) != 13 ||

@@ -1,4 +1,5 @@
-// The GIF variant of LZW: variable-width codes, least significant bit first, in sub-blocks of up to 255 bytes.
+// The GIF variant of LZW: variable-width codes, least significant bit first, in sub-blocks of up to 255
+// bytes.
 #include "graphics/GifLzwDecoder.h"
 
 #include <algorithm>
@@ -15,8 +16,7 @@ public:
     explicit GifCodeReader(FileHandle* file) : file_(file) {}
 
     // The next code of `width` bits, or -1 when the data (or the file) ends.
-    int ReadCode(int width)
-    {
+    int ReadCode(int width) {
         while (bitCount_ < width) {
             if (blockPos_ == blockSize_ && !ReadBlock())
                 return -1;
@@ -30,8 +30,7 @@ public:
     }
 
 private:
-    bool ReadBlock()
-    {
+    bool ReadBlock() {
         IFileSystem* fileSystem = GetFileSystem();
         const int size = fileSystem->GetChar(file_);
         if (size == EOF || size == 0)
@@ -65,8 +64,7 @@ public:
     bool Full() const { return position_ >= capacity_; }
 
     // Writes the string of `code`, backwards from its last byte; bytes beyond the buffer are dropped.
-    void WriteString(const CodeTable& table, int code)
-    {
+    void WriteString(const CodeTable& table, int code) {
         const int64_t length = table.length[code];
         int64_t end = position_ + length;
         int c = code;
@@ -80,8 +78,7 @@ public:
         position_ = std::min(position_ + length, capacity_);
     }
 
-    void WriteByte(uint8_t value, int count = 1)
-    {
+    void WriteByte(uint8_t value, int count = 1) {
         for (int i = 0; i < count && position_ < capacity_; ++i)
             output_[position_++] = value;
     }
@@ -94,8 +91,7 @@ private:
 
 }  // namespace
 
-int16_t GifLzwDecode(FileHandle* file, uint8_t* output, int32_t width, int32_t height)
-{
+int16_t GifLzwDecode(FileHandle* file, uint8_t* output, int32_t width, int32_t height) {
     const int minimumSize = GetFileSystem()->GetChar(file);
     if (minimumSize == EOF)
         return GifLzwEndOfFile;

@@ -3,8 +3,7 @@
 
 #include <new>
 
-std::unique_ptr<uint8_t[]> AllocatePixels(int64_t width, int64_t height, int64_t bytesPerPixel)
-{
+std::unique_ptr<uint8_t[]> AllocatePixels(int64_t width, int64_t height, int64_t bytesPerPixel) {
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide || bytesPerPixel < 1 ||
         bytesPerPixel > 4)
         return nullptr;

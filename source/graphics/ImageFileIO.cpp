@@ -10,8 +10,8 @@ PngLoader PngLoaderFunction = ImageFileIO::LoadPng;
 namespace ImageFileIO {
 
 bool LoadPngWithJpegColour(const std::string& path, int32_t& width, int32_t& height, int32_t& channels,
-                           int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows)
-{
+                           int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels,
+                           bool flipRows) {
     std::unique_ptr<uint8_t[]> mask;
     if (!LoadPng(path, width, height, channels, rowBytes, headerOnly, mask, flipRows))
         return false;
@@ -24,7 +24,8 @@ bool LoadPngWithJpegColour(const std::string& path, int32_t& width, int32_t& hei
     jpegPath.replace(at, 4, ".jpg");
     int32_t jpegWidth = 0, jpegHeight = 0, jpegChannels = 0, jpegRowBytes = 0, orientation = 0;
     std::unique_ptr<uint8_t[]> colour;
-    if (!LoadJpeg(jpegPath, jpegWidth, jpegHeight, jpegChannels, jpegRowBytes, true, colour, orientation, false) ||
+    if (!LoadJpeg(jpegPath, jpegWidth, jpegHeight, jpegChannels, jpegRowBytes, true, colour, orientation,
+                  false) ||
         jpegWidth != width || jpegHeight != height || jpegChannels != 3) {
         pixels = std::move(mask);
         return true;

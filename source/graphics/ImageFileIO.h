@@ -1,4 +1,5 @@
-// Reading and writing PNG, JPEG and WebP files as plain 8-bit RGB or RGBA rows, through the current file system.
+// Reading and writing PNG, JPEG and WebP files as plain 8-bit RGB or RGBA rows, through the current file
+// system.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t&
 // A PNG without alpha whose alpha is carried by the first byte of each PNG pixel, with its colour taken from
 // the JPEG of the same name and size (".png" replaced by ".jpg"); otherwise the PNG as read.
 bool LoadPngWithJpegColour(const std::string& path, int32_t& width, int32_t& height, int32_t& channels,
-                           int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows);
+                           int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels,
+                           bool flipRows);
 
 // Channels 1 (grey), 3 or 4; anything else is false without touching the file.
 bool SavePng(const std::string& path, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
@@ -38,5 +40,6 @@ bool SaveWebp(const std::string& path, int32_t width, int32_t height, int32_t ch
 // The PNG reader VCBitmap::LoadPng calls; initially ImageFileIO::LoadPng, replaceable by
 // ImageFileIO::LoadPngWithJpegColour at start-up.
 using PngLoader = bool (*)(const std::string& path, int32_t& width, int32_t& height, int32_t& channels,
-                           int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows);
+                           int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels,
+                           bool flipRows);
 extern PngLoader PngLoaderFunction;

@@ -26,13 +26,11 @@ constexpr int kJpegScanLimit = 500;
 using JpegReadFunction = size_t (*)(void* buffer, size_t size, size_t count, FileHandle* file);
 using JpegWriteFunction = size_t (*)(const void* data, size_t size, size_t count, FileHandle* file);
 
-size_t ReadThroughFileSystem(void* buffer, size_t size, size_t count, FileHandle* file)
-{
+size_t ReadThroughFileSystem(void* buffer, size_t size, size_t count, FileHandle* file) {
     return GetFileSystem()->Read(buffer, size, count, file);
 }
 
-size_t WriteThroughFileSystem(const void* data, size_t size, size_t count, FileHandle* file)
-{
+size_t WriteThroughFileSystem(const void* data, size_t size, size_t count, FileHandle* file) {
     return GetFileSystem()->Write(data, size, count, file);
 }
 
@@ -41,15 +39,14 @@ struct JpegErrorManager {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void JumpBackOnError(j_common_ptr info)
-{
+[[noreturn]] void JumpBackOnError(j_common_ptr info) {
     (*info->err->output_message)(info);
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
-void LimitScans(j_common_ptr info)
-{
-    if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kJpegScanLimit)
+void LimitScans(j_common_ptr info) {
+    if (!info->is_decompressor ||
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kJpegScanLimit)
         return;
     std::fprintf(stderr, "JPEG: more than %d scans\n", kJpegScanLimit);
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
@@ -65,13 +62,11 @@ struct JpegSource {
     JOCTET buffer[kJpegBufferSize];
 };
 
-void InitSource(j_decompress_ptr info)
-{
+void InitSource(j_decompress_ptr info) {
     reinterpret_cast<JpegSource*>(info->src)->startOfFile = true;
 }
 
-boolean FillInputBuffer(j_decompress_ptr info)
-{
+boolean FillInputBuffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegSource*>(info->src);
     size_t count = source->read ? source->read(source->buffer, 1, kJpegBufferSize, source->file)
                                 : std::fread(source->buffer, 1, kJpegBufferSize, source->file);
@@ -89,8 +84,7 @@ boolean FillInputBuffer(j_decompress_ptr info)
     return TRUE;
 }
 
-void SkipInputData(j_decompress_ptr info, long count)
-{
+void SkipInputData(j_decompress_ptr info, long count) {
     jpeg_source_mgr* source = info->src;
     if (count <= 0)
         return;
@@ -104,11 +98,10 @@ void SkipInputData(j_decompress_ptr info, long count)
 
 void TermSource(j_decompress_ptr) {}
 
-void JpegFileSource(j_decompress_ptr info, FileHandle* file, JpegReadFunction read)
-{
+void JpegFileSource(j_decompress_ptr info, FileHandle* file, JpegReadFunction read) {
     if (info->src == nullptr) {
-        info->src = static_cast<jpeg_source_mgr*>(
-            (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegSource)));
+        info->src = static_cast<jpeg_source_mgr*>((*info->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegSource)));
     }
     auto* source = reinterpret_cast<JpegSource*>(info->src);
     source->manager.init_source = InitSource;
@@ -131,21 +124,18 @@ struct JpegDestination {
     JOCTET buffer[kJpegBufferSize];
 };
 
-size_t WriteBytes(JpegDestination* destination, size_t count)
-{
+size_t WriteBytes(JpegDestination* destination, size_t count) {
     return destination->write ? destination->write(destination->buffer, 1, count, destination->file)
                               : std::fwrite(destination->buffer, 1, count, destination->file);
 }
 
-void InitDestination(j_compress_ptr info)
-{
+void InitDestination(j_compress_ptr info) {
     auto* destination = reinterpret_cast<JpegDestination*>(info->dest);
     destination->manager.next_output_byte = destination->buffer;
     destination->manager.free_in_buffer = kJpegBufferSize;
 }
 
-boolean EmptyOutputBuffer(j_compress_ptr info)
-{
+boolean EmptyOutputBuffer(j_compress_ptr info) {
     auto* destination = reinterpret_cast<JpegDestination*>(info->dest);
     if (WriteBytes(destination, kJpegBufferSize) != kJpegBufferSize)
         ERREXIT(info, JERR_FILE_WRITE);
@@ -153,16 +143,14 @@ boolean EmptyOutputBuffer(j_compress_ptr info)
     return TRUE;
 }
 
-void TermDestination(j_compress_ptr info)
-{
+void TermDestination(j_compress_ptr info) {
     auto* destination = reinterpret_cast<JpegDestination*>(info->dest);
     const size_t count = kJpegBufferSize - destination->manager.free_in_buffer;
     if (count > 0 && WriteBytes(destination, count) != count)
         ERREXIT(info, JERR_FILE_WRITE);
 }
 
-void JpegFileDestination(j_compress_ptr info, FileHandle* file, JpegWriteFunction write)
-{
+void JpegFileDestination(j_compress_ptr info, FileHandle* file, JpegWriteFunction write) {
     if (info->dest == nullptr) {
         info->dest = static_cast<jpeg_destination_mgr*>((*info->mem->alloc_small)(
             reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegDestination)));
@@ -188,8 +176,7 @@ struct JpegReadState {
     uint8_t* pixels = nullptr;  // array new; owned by the caller once returned
 };
 
-int32_t FindOrientation(j_decompress_ptr info)
-{
+int32_t FindOrientation(j_decompress_ptr info) {
     jpeg_saved_marker_ptr exif = nullptr;
     for (jpeg_saved_marker_ptr marker = info->marker_list; marker != nullptr; marker = marker->next) {
         if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
@@ -199,8 +186,7 @@ int32_t FindOrientation(j_decompress_ptr info)
     return exif ? ExifOrientation(exif->data, exif->data_length) : 0;
 }
 
-bool ReadJpeg(FileHandle* file, bool headerOnly, bool flipRows, JpegReadState& state)
-{
+bool ReadJpeg(FileHandle* file, bool headerOnly, bool flipRows, JpegReadState& state) {
     state.info.err = jpeg_std_error(&state.error.manager);
     state.error.manager.error_exit = JumpBackOnError;
     if (setjmp(state.error.jump)) {
@@ -250,8 +236,8 @@ struct JpegWriteState {
 };
 
 bool WriteJpeg(FileHandle* file, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
-               const uint8_t* pixels, int32_t quality, bool flipRows, uint8_t* rgbRow, JpegWriteState& state)
-{
+               const uint8_t* pixels, int32_t quality, bool flipRows, uint8_t* rgbRow,
+               JpegWriteState& state) {
     state.info.err = jpeg_std_error(&state.error.manager);
     state.error.manager.error_exit = JumpBackOnError;
     if (setjmp(state.error.jump)) {
@@ -288,8 +274,7 @@ bool WriteJpeg(FileHandle* file, int32_t width, int32_t height, int32_t channels
 namespace ImageFileIO {
 
 bool LoadJpeg(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, int32_t& orientation, bool flipRows)
-{
+              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, int32_t& orientation, bool flipRows) {
     IFileSystem* fileSystem = GetFileSystem();
     FileHandle* file = fileSystem->Open(path.c_str(), "rb");
     if (file == nullptr)
@@ -310,8 +295,7 @@ bool LoadJpeg(const std::string& path, int32_t& width, int32_t& height, int32_t&
 }
 
 bool SaveJpeg(const std::string& path, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
-              const uint8_t* pixels, int32_t quality, bool flipRows)
-{
+              const uint8_t* pixels, int32_t quality, bool flipRows) {
     if ((channels != 3 && channels != 4) || pixels == nullptr || width < 1 || height < 1 ||
         static_cast<int64_t>(rowBytes) < static_cast<int64_t>(width) * channels)
         return false;

@@ -11,15 +11,13 @@
 
 namespace {
 
-void ReadThroughFileSystem(png_structp png, png_bytep data, png_size_t length)
-{
+void ReadThroughFileSystem(png_structp png, png_bytep data, png_size_t length) {
     auto* file = static_cast<FileHandle*>(png_get_io_ptr(png));
     if (GetFileSystem()->Read(data, 1, length, file) != length)
         png_error(png, "Read Error");
 }
 
-void WriteThroughFileSystem(png_structp png, png_bytep data, png_size_t length)
-{
+void WriteThroughFileSystem(png_structp png, png_bytep data, png_size_t length) {
     auto* file = static_cast<FileHandle*>(png_get_io_ptr(png));
     if (GetFileSystem()->Write(data, 1, length, file) != length)
         png_error(png, "Write Error");
@@ -37,8 +35,7 @@ struct PngResult {
 
 // Everything between setjmp and a libpng error lives in libpng's structures or `result`, so the jump skips
 // no destructor. On failure nothing stays allocated.
-bool ReadPng(FileHandle* file, bool headerOnly, bool flipRows, PngResult& result)
-{
+bool ReadPng(FileHandle* file, bool headerOnly, bool flipRows, PngResult& result) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
@@ -116,8 +113,7 @@ bool ReadPng(FileHandle* file, bool headerOnly, bool flipRows, PngResult& result
 }
 
 bool WritePng(FileHandle* file, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
-              const uint8_t* pixels, bool flipRows)
-{
+              const uint8_t* pixels, bool flipRows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
@@ -160,8 +156,7 @@ bool WritePng(FileHandle* file, int32_t width, int32_t height, int32_t channels,
 namespace ImageFileIO {
 
 bool LoadPng(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-             bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows)
-{
+             bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows) {
     IFileSystem* fileSystem = GetFileSystem();
     FileHandle* file = fileSystem->Open(path.c_str(), "rb");
     if (file == nullptr)
@@ -181,8 +176,7 @@ bool LoadPng(const std::string& path, int32_t& width, int32_t& height, int32_t& 
 }
 
 bool SavePng(const std::string& path, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
-             const uint8_t* pixels, bool flipRows)
-{
+             const uint8_t* pixels, bool flipRows) {
     if ((channels != 1 && channels != 3 && channels != 4) || pixels == nullptr || width < 1 || height < 1 ||
         static_cast<int64_t>(rowBytes) < static_cast<int64_t>(width) * channels)
         return false;

@@ -1,11 +1,12 @@
-// WebP reading and writing through libwebp: the whole file is read into memory, encoding goes to memory first.
+// WebP reading and writing through libwebp: the whole file is read into memory, encoding goes to memory
+// first.
 #include "graphics/ImageFileIO.h"
 
 #include <webp/decode.h>
 #include <webp/encode.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -15,8 +16,7 @@
 namespace {
 
 // The whole file, or null after printing why not.
-std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, size_t& size)
-{
+std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, size_t& size) {
     IFileSystem* fileSystem = GetFileSystem();
     FileHandle* file = fileSystem->Open(path.c_str(), "rb");
     if (file == nullptr) {
@@ -34,7 +34,8 @@ std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, size_t& size)
     const bool ok = data && fileSystem->Read(data.get(), 1, size, file) == size;
     fileSystem->Close(file);
     if (!ok) {
-        std::fprintf(stderr, "Could not read %d bytes of data from file %s\n", static_cast<int>(size), path.c_str());
+        std::fprintf(stderr, "Could not read %d bytes of data from file %s\n", static_cast<int>(size),
+                     path.c_str());
         return nullptr;
     }
     data[size] = 0;
@@ -46,8 +47,7 @@ std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, size_t& size)
 namespace ImageFileIO {
 
 bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows)
-{
+              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return false;
@@ -95,8 +95,7 @@ bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t&
 }
 
 bool SaveWebp(const std::string& path, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
-              const uint8_t* pixels, int32_t quality, bool flipRows)
-{
+              const uint8_t* pixels, int32_t quality, bool flipRows) {
     if ((channels != 3 && channels != 4) || pixels == nullptr || width < 1 || height < 1 ||
         static_cast<int64_t>(rowBytes) < static_cast<int64_t>(width) * channels)
         return false;

@@ -1,4 +1,5 @@
-// Area-averaging rescaler: each destination pixel is the overlap-weighted mean of the source pixels it covers.
+// Area-averaging rescaler: each destination pixel is the overlap-weighted mean of the source pixels it
+// covers.
 #include "graphics/ImageResampler.h"
 
 #include <algorithm>
@@ -16,8 +17,7 @@ struct Span {
 
 // Windows [i·scale, (i + 1)·scale) for every destination position; indices past the source use its last one.
 void BuildSpans(int32_t sourceSize, int32_t destinationSize, std::vector<Span>& spans,
-                std::vector<double>& weights)
-{
+                std::vector<double>& weights) {
     const double scale = static_cast<double>(sourceSize) / destinationSize;
     spans.resize(destinationSize);
     for (int32_t i = 0; i < destinationSize; ++i) {
@@ -37,8 +37,7 @@ void BuildSpans(int32_t sourceSize, int32_t destinationSize, std::vector<Span>& 
 }
 
 void Halve(int32_t sourceWidth, int32_t bytesPerPixel, const uint8_t* source, int32_t destinationWidth,
-           int32_t destinationHeight, uint8_t* destination)
-{
+           int32_t destinationHeight, uint8_t* destination) {
     const size_t sourceRow = static_cast<size_t>(sourceWidth) * bytesPerPixel;
     for (int32_t y = 0; y < destinationHeight; ++y) {
         const uint8_t* top = source + static_cast<size_t>(y) * 2 * sourceRow;
@@ -47,7 +46,8 @@ void Halve(int32_t sourceWidth, int32_t bytesPerPixel, const uint8_t* source, in
             for (int32_t c = 0; c < bytesPerPixel; ++c) {
                 const size_t left = static_cast<size_t>(x) * 2 * bytesPerPixel + c;
                 const size_t right = left + bytesPerPixel;
-                *destination++ = static_cast<uint8_t>((top[left] + top[right] + bottom[left] + bottom[right]) >> 2);
+                *destination++ =
+                    static_cast<uint8_t>((top[left] + top[right] + bottom[left] + bottom[right]) >> 2);
             }
         }
     }
@@ -56,8 +56,7 @@ void Halve(int32_t sourceWidth, int32_t bytesPerPixel, const uint8_t* source, in
 }  // namespace
 
 bool ImageResampler(int32_t sourceWidth, int32_t sourceHeight, int32_t bytesPerPixel, const uint8_t* source,
-                    int32_t destinationWidth, int32_t destinationHeight, uint8_t* destination)
-{
+                    int32_t destinationWidth, int32_t destinationHeight, uint8_t* destination) {
     if (sourceWidth < 1 || sourceHeight < 1 || destinationWidth < 1 || destinationHeight < 1 ||
         bytesPerPixel < 1 || bytesPerPixel > 4 || source == nullptr || destination == nullptr)
         return false;

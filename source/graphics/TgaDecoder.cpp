@@ -1,21 +1,19 @@
 // The TGA decoder: 24 and 32-bit true colour, raw or run-length coded, in any row and column order.
 #include "graphics/ImageDecoders.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-bool Fail(DecodedImage& image, const char* message)
-{
+bool Fail(DecodedImage& image, const char* message) {
     image.error = message;
     return false;
 }
 
 // Run-length packets into `out` (count pixels of `pixelSize` bytes); a packet never writes past the end and a
 // file that ends early leaves the rest zero.
-void ReadRunLength(FileHandle* file, uint8_t* out, int64_t count, int64_t pixelSize)
-{
+void ReadRunLength(FileHandle* file, uint8_t* out, int64_t count, int64_t pixelSize) {
     IFileSystem* fileSystem = GetFileSystem();
     int64_t done = 0;
     while (done < count) {
@@ -43,10 +41,19 @@ void ReadRunLength(FileHandle* file, uint8_t* out, int64_t count, int64_t pixelS
     }
 }
 
+// Blue, green, red (and alpha) in file order become red, green, blue (and alpha), left to right.
+void ReorderRow(uint8_t* row, int64_t width, int64_t pixelSize, bool rightToLeft) {
+    for (int64_t x = 0; x < width; ++x)
+        std::swap(row[x * pixelSize], row[x * pixelSize + 2]);
+    if (!rightToLeft)
+        return;
+    for (int64_t left = 0, right = width - 1; left < right; ++left, --right)
+        std::swap_ranges(row + left * pixelSize, row + (left + 1) * pixelSize, row + right * pixelSize);
+}
+
 }  // namespace
 
-bool DecodeTgaFile(FileHandle* file, bool headerOnly, DecodedImage& image)
-{
+bool DecodeTgaFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     IFileSystem* fileSystem = GetFileSystem();
     uint8_t header[18];
     if (fileSystem->Read(header, 1, 18, file) != 18)
@@ -79,29 +86,24 @@ bool DecodeTgaFile(FileHandle* file, bool headerOnly, DecodedImage& image)
         return true;
 
     const int64_t pixelSize = bitsPerPixel / 8;
-    std::unique_ptr<uint8_t[]> fileOrder = AllocatePixels(width, height, pixelSize);
+    const int64_t rowBytes = width * pixelSize;
     image.pixels = AllocatePixels(width, height, pixelSize);
-    if (!fileOrder || !image.pixels)
+    if (!image.pixels)
         return Fail(image, "Out of memory.");
+    // Pixels are read in file order into the image buffer, then put in place: a file whose first row is the
+    // top one has its rows reversed, and every row is turned into red, green, blue, left to right.
+    uint8_t* pixels = image.pixels.get();
     if (imageType == 2)
-        fileSystem->Read(fileOrder.get(), 1, static_cast<size_t>(width * height * pixelSize), file);
+        fileSystem->Read(pixels, 1, static_cast<size_t>(rowBytes * height),
+                         file);  // a short file leaves zeros
     else
-        ReadRunLength(file, fileOrder.get(), width * height, pixelSize);
-
-    const bool topFirst = descriptor & 0x20;
-    const bool rightToLeft = descriptor & 0x10;
-    for (int64_t r = 0; r < height; ++r) {
-        const uint8_t* source = fileOrder.get() + r * width * pixelSize;
-        uint8_t* target = image.pixels.get() + (topFirst ? height - 1 - r : r) * width * pixelSize;
-        for (int64_t x = 0; x < width; ++x) {
-            const uint8_t* pixel = source + (rightToLeft ? width - 1 - x : x) * pixelSize;
-            uint8_t* out = target + x * pixelSize;
-            out[0] = pixel[2];
-            out[1] = pixel[1];
-            out[2] = pixel[0];
-            if (pixelSize == 4)
-                out[3] = pixel[3];
-        }
+        ReadRunLength(file, pixels, width * height, pixelSize);
+    if (descriptor & 0x20) {
+        for (int64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes,
+                             pixels + bottom * rowBytes);
     }
+    for (int64_t r = 0; r < height; ++r)
+        ReorderRow(pixels + r * rowBytes, width, pixelSize, descriptor & 0x10);
     return true;
 }

@@ -12,34 +12,30 @@
 
 namespace {
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
-{
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-bool IsAbsolutePath(const std::string& path)
-{
+bool IsAbsolutePath(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
 }
 
 // The blend mode of a filter index; an index outside the table draws opaque.
-int32_t BlendModeOfFilter(int32_t filter)
-{
+int32_t BlendModeOfFilter(int32_t filter) {
     static const int32_t kBlendTable[3] = {SurfaceBlendOpaque, SurfaceBlendAlpha, SurfaceBlendAdd};
     return filter >= 0 && filter < 3 ? kBlendTable[filter] : SurfaceBlendOpaque;
 }
 
 }  // namespace
 
-VCBitmap::VCBitmap()
-{
+VCBitmap::VCBitmap() {
     RefMutex::Create(lock_);
 }
 
-VCBitmap::~VCBitmap()
-{
+VCBitmap::~VCBitmap() {
     Clear();
     if (cache_ != nullptr) {
         pinned_ = false;
@@ -48,8 +44,7 @@ VCBitmap::~VCBitmap()
     lock_->Release();
 }
 
-void VCBitmap::Clear()
-{
+void VCBitmap::Clear() {
     RefMutexLock lock(lock_);
     ClearImage();
     type_ = BitmapTypeNone;
@@ -57,49 +52,51 @@ void VCBitmap::Clear()
     filter_ = 0;
 }
 
-void VCBitmap::ClearImage()
-{
+void VCBitmap::ClearImage() {
     surface_.reset();
     pixels_.reset();
     width_ = 0;
     height_ = 0;
 }
 
-size_t VCBitmap::GetPixelBytes() const
-{
+size_t VCBitmap::GetPixelBytes() const {
     return pixels_ ? static_cast<size_t>(width_) * height_ * BytesPerPixel() : 0;
 }
 
-bool VCBitmap::LoadFile(const std::string& path, int32_t mode)
-{
+bool VCBitmap::LoadFile(const std::string& path, int32_t mode) {
     if (path.empty())
         return false;
     std::string folder, name;
     SplitPath(path, folder, name);
-    RefMutexLock lock(lock_);
-    if (!EqualsIgnoringCase(path, fullPath_) || !EqualsIgnoringCase(name, name_)) {
+    bool sameFile;
+    {
+        RefMutexLock lock(lock_);
+        sameFile = EqualsIgnoringCase(path, fullPath_) && EqualsIgnoringCase(name, name_);
+    }
+    if (!sameFile) {
+        // Resolved in the file's own folder, so the stored path names the file the file system opens. The
+        // folder bracket is taken before the bitmap's lock, in the order every folder-relative load uses.
         std::string fullPath = path;
         if (!IsAbsolutePath(path)) {
-            // Resolved in the file's own folder, so the stored path names the file the file system opens.
             PushCurrentDir();
-            IFileSystem* fileSystem = GetFileSystem();
-            const bool changed = folder.empty() || fileSystem->ChangeDir(folder.c_str()) == 0;
+            const bool changed = folder.empty() || GetFileSystem()->ChangeDir(folder.c_str()) == 0;
             fullPath = GetCurrentDirWithSlash() + (changed ? name : path);
             PopCurrentDir();
         }
+        RefMutexLock lock(lock_);
         name_ = name;
         surface_.reset();
         pixels_.reset();
         fullPath_ = fullPath;
     }
+    RefMutexLock lock(lock_);
     const int32_t type = TypeFromExtension(name_);
     if (type == BitmapTypeNone)
         return false;
     return Decode(fullPath_, type, mode);
 }
 
-int32_t VCBitmap::TypeFromExtension(const std::string& name)
-{
+int32_t VCBitmap::TypeFromExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos)
         return BitmapTypeNone;
@@ -119,13 +116,13 @@ int32_t VCBitmap::TypeFromExtension(const std::string& name)
     return BitmapTypeNone;
 }
 
-bool VCBitmap::Decode(const std::string& path, int32_t type, int32_t mode)
-{
+bool VCBitmap::Decode(const std::string& path, int32_t type, int32_t mode) {
     if (path.empty())
         return false;
     RefMutexLock lock(lock_);
     const bool headerOnly = mode == BitmapLoadHeader;
-    ShapeDisplay* display = GetCurrentDisplay();
+    // A header-only load makes no surface: it may run off the frame thread and uploads nothing.
+    ShapeDisplay* display = headerOnly ? nullptr : GetCurrentDisplay();
     std::unique_ptr<ShapeSurface> surface(display ? display->CreateSurface() : nullptr);
 
     bool decoded = false;
@@ -135,7 +132,7 @@ bool VCBitmap::Decode(const std::string& path, int32_t type, int32_t mode)
         std::unique_ptr<uint8_t[]> copy;
         if (mode == BitmapLoadKeepPixels) {
             copy.reset(new (std::nothrow) uint8_t[static_cast<size_t>(surface->width) * surface->height *
-                                                   (surface->hasAlpha ? 4 : 3)]);
+                                                  (surface->hasAlpha ? 4 : 3)]);
             if (copy && !surface->Query8(copy.get()))
                 copy.reset();
         }
@@ -151,34 +148,35 @@ bool VCBitmap::Decode(const std::string& path, int32_t type, int32_t mode)
     }
     if (!decoded) {
         switch (type) {
-        case BitmapTypeBmp:
-            decoded = DecodeBmp(path, headerOnly);
-            break;
-        case BitmapTypeTga:
-            decoded = DecodeTga(path, headerOnly);
-            break;
-        case BitmapTypeGif:
-            decoded = DecodeGif(path, headerOnly);
-            break;
-        case BitmapTypePng:
-            decoded = LoadPng(path, headerOnly) || LoadJpeg(path, headerOnly);
-            break;
-        case BitmapTypeJpeg:
-            decoded = LoadJpeg(path, headerOnly) || LoadPng(path, headerOnly);
-            break;
-        case BitmapTypeWebp:
-            decoded = LoadWebp(path, headerOnly);
-            break;
-        default:
-            break;
+            case BitmapTypeBmp:
+                decoded = DecodeBmp(path, headerOnly);
+                break;
+            case BitmapTypeTga:
+                decoded = DecodeTga(path, headerOnly);
+                break;
+            case BitmapTypeGif:
+                decoded = DecodeGif(path, headerOnly);
+                break;
+            case BitmapTypePng:
+                decoded = LoadPng(path, headerOnly) || LoadJpeg(path, headerOnly);
+                break;
+            case BitmapTypeJpeg:
+                decoded = LoadJpeg(path, headerOnly) || LoadPng(path, headerOnly);
+                break;
+            case BitmapTypeWebp:
+                decoded = LoadWebp(path, headerOnly);
+                break;
+            default:
+                break;
         }
     }
     if (!headerOnly) {
         if (surfaceHasImage) {
             surface_ = std::move(surface);
-        } else if (pixels_ && surface) {
+        } else if (pixels_) {
+            // The old surface shows the old image: it goes even when the new one cannot be made.
             surface_.reset();
-            if (surface->Upload(pixels_.get(), width_, height_, hasAlpha_))
+            if (surface && surface->Upload(pixels_.get(), width_, height_, hasAlpha_))
                 surface_ = std::move(surface);
         }
     }
@@ -192,21 +190,18 @@ bool VCBitmap::Decode(const std::string& path, int32_t type, int32_t mode)
     return decoded;
 }
 
-void VCBitmap::SetFilter(int32_t index)
-{
+void VCBitmap::SetFilter(int32_t index) {
     RefMutexLock lock(lock_);
     filter_ = index;
     ApplyFilterToSurface();
 }
 
-void VCBitmap::ApplyFilterToSurface()
-{
+void VCBitmap::ApplyFilterToSurface() {
     if (surface_)
         surface_->blendMode = BlendModeOfFilter(filter_);
 }
 
-bool VCBitmap::SetFromImage(const PlatformImage* image, int32_t hasAlpha)
-{
+bool VCBitmap::SetFromImage(const PlatformImage* image, int32_t hasAlpha) {
     RefMutexLock lock(lock_);
     ShapeDisplay* display = GetCurrentDisplay();
     if (image == nullptr || display == nullptr)
@@ -223,8 +218,7 @@ bool VCBitmap::SetFromImage(const PlatformImage* image, int32_t hasAlpha)
     return true;
 }
 
-void VCBitmap::SetSurface(ShapeSurface* surface)
-{
+void VCBitmap::SetSurface(ShapeSurface* surface) {
     RefMutexLock lock(lock_);
     Clear();
     if (surface == nullptr)
@@ -235,8 +229,7 @@ void VCBitmap::SetSurface(ShapeSurface* surface)
     hasAlpha_ = surface->hasAlpha ? 1 : 0;
 }
 
-bool VCBitmap::UploadPixels()
-{
+bool VCBitmap::UploadPixels() {
     surface_.reset();
     ShapeDisplay* display = GetCurrentDisplay();
     if (!pixels_ || display == nullptr)
@@ -251,8 +244,7 @@ bool VCBitmap::UploadPixels()
     return true;
 }
 
-bool VCBitmap::CreateSurface()
-{
+bool VCBitmap::CreateSurface() {
     RefMutexLock lock(lock_);
     if (surface_)
         return true;
@@ -269,8 +261,7 @@ bool VCBitmap::CreateSurface()
     return surface_ != nullptr;
 }
 
-ShapeSurface* VCBitmap::GetSurface()
-{
+ShapeSurface* VCBitmap::GetSurface() {
     RefMutexLock lock(lock_);
     if (!surface_) {
         if (createFunction_ != nullptr)
@@ -281,15 +272,13 @@ ShapeSurface* VCBitmap::GetSurface()
     return surface_.get();
 }
 
-void VCBitmap::ReleaseSurface()
-{
+void VCBitmap::ReleaseSurface() {
     RefMutexLock lock(lock_);
     surface_.reset();
     createFunction_ = nullptr;
 }
 
-void VCBitmap::SetSurfaceOption(int32_t value)
-{
+void VCBitmap::SetSurfaceOption(int32_t value) {
     RefMutexLock lock(lock_);
     surfaceOption_ = value;
     if (surface_)

@@ -65,7 +65,8 @@ public:
     // Index into the blend table {opaque, alpha blended, additive}; applied to the surface when there is one.
     void SetFilter(int32_t index);
     // Copies the pixels (with `flipRows`, source row i becomes memory row height - 1 - i) and uploads them.
-    // The pixels are kept even when no surface could be made; the result is the upload's.
+    // The pixels are kept even when no surface could be made; the result is the upload's, or true when no
+    // display is current (nothing to upload to yet).
     bool SetPixels(const uint8_t* source, int32_t width, int32_t height, int32_t hasAlpha, bool flipRows);
     bool SetFromImage(const PlatformImage* image, int32_t hasAlpha);
     // Clears the bitmap and adopts the surface with its size and has-alpha.
@@ -79,7 +80,8 @@ public:
     void SetSurfaceOption(int32_t value);
     void SetCreateFunction(CreateFunction function) { createFunction_ = function; }
 
-    // Without resample only the drawn size changes (pixels are freed); with it the pixels are rescaled.
+    // Without resample only the drawn size changes (pixels are freed); with it the pixels are rescaled, kept
+    // and uploaded (false for the current size).
     bool Resize(int32_t width, int32_t height, bool resample);
     // y counts from the top of the image; the rectangle is clamped to the image.
     bool Crop(int32_t x, int32_t y, int32_t width, int32_t height, bool keepPixels);

@@ -12,8 +12,7 @@ using FileDecoder = bool (*)(FileHandle* file, bool headerOnly, DecodedImage& im
 
 // Opens the file and runs the decoder; false with `error` set when either fails.
 bool DecodeWith(FileDecoder decoder, const std::string& path, bool headerOnly, const char* notFound,
-                DecodedImage& image)
-{
+                DecodedImage& image) {
     IFileSystem* fileSystem = GetFileSystem();
     FileHandle* file = fileSystem->Open(path.c_str(), "rb");
     if (file == nullptr) {
@@ -27,16 +26,15 @@ bool DecodeWith(FileDecoder decoder, const std::string& path, bool headerOnly, c
 
 }  // namespace
 
-void VCBitmap::TakePixels(int32_t width, int32_t height, int32_t hasAlpha, std::unique_ptr<uint8_t[]> pixels)
-{
+void VCBitmap::TakePixels(int32_t width, int32_t height, int32_t hasAlpha,
+                          std::unique_ptr<uint8_t[]> pixels) {
     width_ = width;
     height_ = height;
     hasAlpha_ = hasAlpha ? 1 : 0;
     pixels_ = std::move(pixels);
 }
 
-bool VCBitmap::DecodeBmp(const std::string& path, bool headerOnly)
-{
+bool VCBitmap::DecodeBmp(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     DecodedImage image;
     pixels_.reset();
@@ -49,8 +47,7 @@ bool VCBitmap::DecodeBmp(const std::string& path, bool headerOnly)
     return true;
 }
 
-bool VCBitmap::DecodeTga(const std::string& path, bool headerOnly)
-{
+bool VCBitmap::DecodeTga(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     DecodedImage image;
     pixels_.reset();
@@ -63,8 +60,7 @@ bool VCBitmap::DecodeTga(const std::string& path, bool headerOnly)
     return true;
 }
 
-bool VCBitmap::DecodeGif(const std::string& path, bool headerOnly)
-{
+bool VCBitmap::DecodeGif(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     DecodedImage image;
     pixels_.reset();
@@ -79,8 +75,7 @@ bool VCBitmap::DecodeGif(const std::string& path, bool headerOnly)
     return true;
 }
 
-bool VCBitmap::LoadPng(const std::string& path, bool headerOnly)
-{
+bool VCBitmap::LoadPng(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     int32_t width = 0, height = 0, channels = 0, rowBytes = 0;
     std::unique_ptr<uint8_t[]> pixels;
@@ -94,13 +89,13 @@ bool VCBitmap::LoadPng(const std::string& path, bool headerOnly)
     return true;
 }
 
-bool VCBitmap::LoadJpeg(const std::string& path, bool headerOnly)
-{
+bool VCBitmap::LoadJpeg(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     int32_t width = 0, height = 0, channels = 0, rowBytes = 0, orientation = 0;
     std::unique_ptr<uint8_t[]> pixels;
     pixels_.reset();
-    if (!ImageFileIO::LoadJpeg(path, width, height, channels, rowBytes, headerOnly, pixels, orientation, true))
+    if (!ImageFileIO::LoadJpeg(path, width, height, channels, rowBytes, headerOnly, pixels, orientation,
+                               true))
         return false;
     type_ = BitmapTypeJpeg;
     if (headerOnly) {
@@ -111,37 +106,36 @@ bool VCBitmap::LoadJpeg(const std::string& path, bool headerOnly)
     }
     TakePixels(width, height, 0, std::move(pixels));
     switch (orientation) {
-    case 2:
-        Flip(1);
-        break;
-    case 3:
-        Flip(3);
-        break;
-    case 4:
-        Flip(2);
-        break;
-    case 5:
-        Rotate(1);
-        Flip(1);
-        break;
-    case 6:
-        Rotate(1);
-        break;
-    case 7:
-        Rotate(3);
-        Flip(1);
-        break;
-    case 8:
-        Rotate(3);
-        break;
-    default:
-        break;
+        case 2:
+            Flip(1);
+            break;
+        case 3:
+            Flip(3);
+            break;
+        case 4:
+            Flip(2);
+            break;
+        case 5:
+            Rotate(1);
+            Flip(1);
+            break;
+        case 6:
+            Rotate(1);
+            break;
+        case 7:
+            Rotate(3);
+            Flip(1);
+            break;
+        case 8:
+            Rotate(3);
+            break;
+        default:
+            break;
     }
     return true;
 }
 
-bool VCBitmap::LoadWebp(const std::string& path, bool headerOnly)
-{
+bool VCBitmap::LoadWebp(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     int32_t width = 0, height = 0, channels = 0, rowBytes = 0;
     std::unique_ptr<uint8_t[]> pixels;

@@ -12,8 +12,8 @@
 #include "graphics/ShapeDisplay.h"
 #include "graphics/ShapeSurface.h"
 
-bool VCBitmap::SetPixels(const uint8_t* source, int32_t width, int32_t height, int32_t hasAlpha, bool flipRows)
-{
+bool VCBitmap::SetPixels(const uint8_t* source, int32_t width, int32_t height, int32_t hasAlpha,
+                         bool flipRows) {
     RefMutexLock lock(lock_);
     surface_.reset();
     const int32_t bytesPerPixel = hasAlpha ? 4 : 3;
@@ -29,8 +29,7 @@ bool VCBitmap::SetPixels(const uint8_t* source, int32_t width, int32_t height, i
     return UploadPixels() || GetCurrentDisplay() == nullptr;
 }
 
-bool VCBitmap::Resize(int32_t width, int32_t height, bool resample)
-{
+bool VCBitmap::Resize(int32_t width, int32_t height, bool resample) {
     RefMutexLock lock(lock_);
     if (!resample) {
         // Only the drawn size changes; pixels of the old size would no longer match it.
@@ -51,8 +50,7 @@ bool VCBitmap::Resize(int32_t width, int32_t height, bool resample)
     return UploadPixels() || GetCurrentDisplay() == nullptr;
 }
 
-bool VCBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height, bool keepPixels)
-{
+bool VCBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height, bool keepPixels) {
     RefMutexLock lock(lock_);
     if (!pixels_ && !Decode(fullPath_, TypeFromExtension(fullPath_), BitmapLoadKeepPixels))
         return false;
@@ -71,15 +69,15 @@ bool VCBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height, bool ke
     // y counts from the top; memory rows from the bottom.
     const size_t rowBytes = static_cast<size_t>((x1 - x0) * bytesPerPixel);
     for (int64_t row = height_ - y1, out = 0; row < height_ - y0; ++row, ++out)
-        std::memcpy(cropped.get() + out * rowBytes, pixels_.get() + (row * width_ + x0) * bytesPerPixel, rowBytes);
+        std::memcpy(cropped.get() + out * rowBytes, pixels_.get() + (row * width_ + x0) * bytesPerPixel,
+                    rowBytes);
     TakePixels(static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0), hasAlpha_, std::move(cropped));
     if (UploadPixels() && !keepPixels)
         pixels_.reset();
     return true;
 }
 
-bool VCBitmap::SetPixelFormat(int32_t withAlpha)
-{
+bool VCBitmap::SetPixelFormat(int32_t withAlpha) {
     RefMutexLock lock(lock_);
     if (!pixels_)
         return false;
@@ -102,8 +100,7 @@ bool VCBitmap::SetPixelFormat(int32_t withAlpha)
     return hasAlpha_ == withAlpha;
 }
 
-bool VCBitmap::Flip(int32_t mode)
-{
+bool VCBitmap::Flip(int32_t mode) {
     RefMutexLock lock(lock_);
     if (!pixels_)
         return false;
@@ -120,13 +117,13 @@ bool VCBitmap::Flip(int32_t mode)
     }
     if (mode == 2 || mode == 3) {
         for (int32_t top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes, pixels + bottom * rowBytes);
+            std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes,
+                             pixels + bottom * rowBytes);
     }
     return true;
 }
 
-bool VCBitmap::Rotate(int32_t mode)
-{
+bool VCBitmap::Rotate(int32_t mode) {
     RefMutexLock lock(lock_);
     if (!pixels_)
         return false;
@@ -155,8 +152,7 @@ bool VCBitmap::Rotate(int32_t mode)
     return true;
 }
 
-bool VCBitmap::SaveFile(const std::string& path)
-{
+bool VCBitmap::SaveFile(const std::string& path) {
     RefMutexLock lock(lock_);
     if (!pixels_ || path.empty())
         return false;

@@ -1,29 +1,7 @@
 // Tests of the BMP, TGA and GIF decoders and the GIF LZW decoder, against ImageMagick's decoding.
 //
-// Fixtures in tests/graphics/fixtures were made with ImageMagick 6.9:
-//   convert -size 13x7 xc: -sparse-color Bilinear '0,0 red 12,0 yellow 0,6 blue 12,6 lime' -depth 8 base.png
-//   convert base.png -alpha set -channel A -fx 'i/12' +channel -depth 8 base_alpha.png
-//   convert -size 16x8 xc:red -fill blue -draw 'rectangle 3,1 9,5' -fill '#20c040' -draw 'point 15,7' \
-//           -fill '#808000' -draw 'point 0,0' -depth 8 blocks.png
-//   convert -size 40x23 xc: -sparse-color Bilinear '0,0 red 39,0 yellow 0,22 blue 39,22 lime' -depth 8 big.png
-//   convert -size 10x5 pattern:checkerboard -type bilevel BMP3:bmp1.bmp
-//   convert base.png -colors 16 -type palette -compress None BMP3:bmp4.bmp
-//   convert base.png -colors 60 -type palette -compress None BMP3:bmp8.bmp
-//   convert base.png -type truecolor BMP3:bmp24.bmp
-//   convert base.png -alpha set -define bmp3:alpha=true BMP3:bmp32.bmp
-//   convert base.png -type truecolor -compress None TGA:tga24raw.tga
-//   convert base_alpha.png -compress None -orient TopLeft TGA:tga32raw_top.tga
-//   convert blocks.png -type truecolor -compress RLE TGA:tga24rle.tga
-//   convert blocks.png -type truecolor -compress RLE -orient TopLeft TGA:tga24rle_top.tga
-//   convert base_alpha.png -compress RLE TGA:tga32rle.tga
-//   convert base.png -compress None -orient TopRight TGA:tga24raw_righttoleft.tga
-//   convert big.png -colors 64 -interlace GIF gif_interlaced.gif
-//   convert -size 4x5 gradient:red-blue -colors 5 -interlace GIF gif_interlaced5.gif
-//   convert big.png -colors 200 gif_plain.gif
-//   convert base.png -colors 16 GIF87:gif87.gif
-// and each reference as: convert <file> -depth 8 rgba:<file>.rgba (used when convert is absent); for TGA files
-// with -auto-orient before the output, because ImageMagick keeps a TGA's row and column order as an orientation
-// attribute instead of applying it.
+// The fixtures in tests/graphics/fixtures and their ImageMagick-decoded references (*.rgba, used when
+// convert is absent) are made by tests/graphics/fixtures/make-fixtures.sh.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ImageReference.h"
 #include "graphics/GifLzwDecoder.h"
 #include "graphics/ImageDecoders.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmap.h"
-#include "ImageReference.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -45,12 +23,10 @@ using imagetest::FixturePath;
 // An open standard-I/O stream over bytes in memory (the default file system reads it like a file).
 class MemoryFile {
 public:
-    explicit MemoryFile(const std::string& bytes) : bytes_(bytes)
-    {
+    explicit MemoryFile(const std::string& bytes) : bytes_(bytes) {
         file_ = bytes_.empty() ? std::tmpfile() : fmemopen(bytes_.data(), bytes_.size(), "rb");
     }
-    ~MemoryFile()
-    {
+    ~MemoryFile() {
         if (file_ != nullptr)
             std::fclose(file_);
     }
@@ -63,47 +39,41 @@ private:
 
 using FileDecoder = bool (*)(FileHandle*, bool, DecodedImage&);
 
-bool DecodeBytes(FileDecoder decoder, const std::string& bytes, DecodedImage& image, bool headerOnly = false)
-{
+bool DecodeBytes(FileDecoder decoder, const std::string& bytes, DecodedImage& image,
+                 bool headerOnly = false) {
     MemoryFile file(bytes);
     return file.Get() != nullptr && decoder(file.Get(), headerOnly, image);
 }
 
-std::string Fixture(const std::string& name)
-{
+std::string Fixture(const std::string& name) {
     return testsupport::ReadFileBytes(FixturePath(name));
 }
 
-void Put16(std::string& bytes, size_t at, uint32_t value)
-{
+void Put16(std::string& bytes, size_t at, uint32_t value) {
     bytes[at] = static_cast<char>(value & 0xff);
     bytes[at + 1] = static_cast<char>((value >> 8) & 0xff);
 }
 
-void Put32(std::string& bytes, size_t at, uint32_t value)
-{
+void Put32(std::string& bytes, size_t at, uint32_t value) {
     Put16(bytes, at, value & 0xffff);
     Put16(bytes, at + 2, value >> 16);
 }
 
-uint32_t Get32(const std::string& bytes, size_t at)
-{
+uint32_t Get32(const std::string& bytes, size_t at) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
     return value;
 }
 
-std::string DecodedRgba(const DecodedImage& image)
-{
+std::string DecodedRgba(const DecodedImage& image) {
     return imagetest::ToTopDownRgba(image.pixels.get(), image.width, image.height, image.hasAlpha ? 4 : 3);
 }
 
 // Bitmaps here decode with no display, as tools and tests do: the pixels stay.
 class HeadlessTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = GetCurrentDisplay();
         SetCurrentDisplay(nullptr);
     }
@@ -121,15 +91,16 @@ struct FixtureCase {
     int32_t hasAlpha;
 };
 
-const char* ReferenceOptions(int32_t type)
-{
+// Test listings show the fixture's name rather than the record's bytes.
+void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.name; }
+
+const char* ReferenceOptions(int32_t type) {
     return type == BitmapTypeTga ? "-auto-orient" : "";
 }
 
 class DecoderFixtureTest : public HeadlessTest, public ::testing::WithParamInterface<FixtureCase> {};
 
-TEST_P(DecoderFixtureTest, DecodesLikeImageMagick)
-{
+TEST_P(DecoderFixtureTest, DecodesLikeImageMagick) {
     const FixtureCase& c = GetParam();
     const std::string path = FixturePath(c.name);
     VCBitmap bitmap;
@@ -146,17 +117,16 @@ TEST_P(DecoderFixtureTest, DecodesLikeImageMagick)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DecoderFixtureTest,
-    ::testing::Values(FixtureCase{"bmp1.bmp", BitmapTypeBmp, 0}, FixtureCase{"bmp4.bmp", BitmapTypeBmp, 0},
-                      FixtureCase{"bmp8.bmp", BitmapTypeBmp, 0}, FixtureCase{"bmp24.bmp", BitmapTypeBmp, 0},
-                      FixtureCase{"bmp32.bmp", BitmapTypeBmp, 1}, FixtureCase{"tga24raw.tga", BitmapTypeTga, 0},
-                      FixtureCase{"tga32raw_top.tga", BitmapTypeTga, 1},
-                      FixtureCase{"tga24rle.tga", BitmapTypeTga, 0},
-                      FixtureCase{"tga24rle_top.tga", BitmapTypeTga, 0},
-                      FixtureCase{"tga32rle.tga", BitmapTypeTga, 1},
-                      FixtureCase{"tga24raw_righttoleft.tga", BitmapTypeTga, 0},
-                      FixtureCase{"gif_interlaced.gif", BitmapTypeGif, 0},
-                      FixtureCase{"gif_interlaced5.gif", BitmapTypeGif, 0},
-                      FixtureCase{"gif_plain.gif", BitmapTypeGif, 0}, FixtureCase{"gif87.gif", BitmapTypeGif, 0}),
+    ::testing::Values(
+        FixtureCase{"bmp1.bmp", BitmapTypeBmp, 0}, FixtureCase{"bmp4.bmp", BitmapTypeBmp, 0},
+        FixtureCase{"bmp8.bmp", BitmapTypeBmp, 0}, FixtureCase{"bmp24.bmp", BitmapTypeBmp, 0},
+        FixtureCase{"bmp32.bmp", BitmapTypeBmp, 1}, FixtureCase{"tga24raw.tga", BitmapTypeTga, 0},
+        FixtureCase{"tga32raw_top.tga", BitmapTypeTga, 1}, FixtureCase{"tga24rle.tga", BitmapTypeTga, 0},
+        FixtureCase{"tga24rle_top.tga", BitmapTypeTga, 0}, FixtureCase{"tga32rle.tga", BitmapTypeTga, 1},
+        FixtureCase{"tga24raw_righttoleft.tga", BitmapTypeTga, 0},
+        FixtureCase{"gif_interlaced.gif", BitmapTypeGif, 0},
+        FixtureCase{"gif_interlaced5.gif", BitmapTypeGif, 0}, FixtureCase{"gif_plain.gif", BitmapTypeGif, 0},
+        FixtureCase{"gif87.gif", BitmapTypeGif, 0}),
     [](const ::testing::TestParamInfo<FixtureCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -166,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- BMP
 
-TEST(BmpDecoderTest, TopDownRowsGiveTheSameImageAsBottomUp)
-{
+TEST(BmpDecoderTest, TopDownRowsGiveTheSameImageAsBottomUp) {
     const std::string original = Fixture("bmp24.bmp");
     ASSERT_GT(original.size(), 54u);
     const uint32_t dataStart = Get32(original, 10);
@@ -185,8 +154,7 @@ TEST(BmpDecoderTest, TopDownRowsGiveTheSameImageAsBottomUp)
     EXPECT_EQ(DecodedRgba(topDownImage), DecodedRgba(bottomUpImage));
 }
 
-TEST(BmpDecoderTest, PixelsStartAtTheFileHeadersDataOffset)
-{
+TEST(BmpDecoderTest, PixelsStartAtTheFileHeadersDataOffset) {
     // Writers may leave a gap between the palette and the pixels; the offset in the file header says where.
     const std::string original = Fixture("bmp8.bmp");
     ASSERT_GT(original.size(), 54u);
@@ -200,8 +168,7 @@ TEST(BmpDecoderTest, PixelsStartAtTheFileHeadersDataOffset)
     EXPECT_EQ(DecodedRgba(actual), DecodedRgba(expected));
 }
 
-TEST(BmpDecoderTest, OneBitRowsWriteOnlyTheImageWidth)
-{
+TEST(BmpDecoderTest, OneBitRowsWriteOnlyTheImageWidth) {
     // 10 pixels from 2 bytes of bits: the 6 padding bits of the second byte are not pixels.
     DecodedImage image;
     ASSERT_TRUE(DecodeBytes(DecodeBmpFile, Fixture("bmp1.bmp"), image));
@@ -218,8 +185,7 @@ struct BmpHeaderCase {
     const char* error;
 };
 
-TEST(BmpDecoderTest, RejectsWhatItCannotDecode)
-{
+TEST(BmpDecoderTest, RejectsWhatItCannotDecode) {
     const BmpHeaderCase cases[] = {
         {"not BM", 0, 2, 0x4142, "Not a BMP format."},
         {"info header size 20", 14, 4, 20, "Unsupport BMP info header."},
@@ -252,8 +218,7 @@ TEST(BmpDecoderTest, RejectsWhatItCannotDecode)
     }
 }
 
-TEST(BmpDecoderTest, ShortFileKeepsTheRowsReadAndZeroesTheRest)
-{
+TEST(BmpDecoderTest, ShortFileKeepsTheRowsReadAndZeroesTheRest) {
     const std::string original = Fixture("bmp24.bmp");
     ASSERT_GT(original.size(), 54u);
     const uint32_t dataStart = Get32(original, 10);
@@ -273,17 +238,16 @@ TEST(BmpDecoderTest, ShortFileKeepsTheRowsReadAndZeroesTheRest)
 
 // ---- TGA
 
-TEST(TgaDecoderTest, SkipsTheIdFieldAndAnUnusedColourMap)
-{
+TEST(TgaDecoderTest, SkipsTheIdFieldAndAnUnusedColourMap) {
     const std::string original = Fixture("tga24raw.tga");
     ASSERT_GT(original.size(), 18u);
     std::string withId = original;
     withId[0] = 5;
     withId.insert(18, "abcde");
     std::string withMap = original;
-    withMap[1] = 1;           // a colour map is present
-    Put16(withMap, 5, 2);     // two entries
-    withMap[7] = 24;          // of 24 bits
+    withMap[1] = 1;        // a colour map is present
+    Put16(withMap, 5, 2);  // two entries
+    withMap[7] = 24;       // of 24 bits
     withMap.insert(18, std::string(6, '\x77'));
     DecodedImage expected, idImage, mapImage;
     ASSERT_TRUE(DecodeBytes(DecodeTgaFile, original, expected));
@@ -293,8 +257,7 @@ TEST(TgaDecoderTest, SkipsTheIdFieldAndAnUnusedColourMap)
     EXPECT_EQ(DecodedRgba(mapImage), DecodedRgba(expected));
 }
 
-TEST(TgaDecoderTest, RejectsWhatItCannotDecode)
-{
+TEST(TgaDecoderTest, RejectsWhatItCannotDecode) {
     const struct {
         const char* label;
         std::vector<std::pair<size_t, uint8_t>> patches;
@@ -317,8 +280,7 @@ TEST(TgaDecoderTest, RejectsWhatItCannotDecode)
     }
 }
 
-TEST(TgaDecoderTest, RunLengthPacketsStopAtTheImageEnd)
-{
+TEST(TgaDecoderTest, RunLengthPacketsStopAtTheImageEnd) {
     // A 2 x 2 image followed by one run packet of 128 pixels and a raw packet of 128 pixels.
     std::string bytes(18, '\0');
     bytes[2] = 10;
@@ -340,8 +302,7 @@ TEST(TgaDecoderTest, RunLengthPacketsStopAtTheImageEnd)
 
 // The GIF87a fixture with its global colour table moved into the image as a local table, and a global
 // table of black left in its place.
-std::string WithLocalPalette(const std::string& gif)
-{
+std::string WithLocalPalette(const std::string& gif) {
     const int flags = static_cast<uint8_t>(gif[10]);
     const size_t tableBytes = (size_t{2} << (flags & 7)) * 3;
     const std::string table = gif.substr(13, tableBytes);
@@ -354,8 +315,7 @@ std::string WithLocalPalette(const std::string& gif)
     return out;
 }
 
-TEST(GifDecoderTest, LocalPaletteReplacesTheGlobalOne)
-{
+TEST(GifDecoderTest, LocalPaletteReplacesTheGlobalOne) {
     const std::string original = Fixture("gif87.gif");
     ASSERT_GT(original.size(), 13u + 16 * 3 + 10);
     DecodedImage expected, actual;
@@ -364,13 +324,12 @@ TEST(GifDecoderTest, LocalPaletteReplacesTheGlobalOne)
     EXPECT_EQ(DecodedRgba(actual), DecodedRgba(expected));
 }
 
-TEST(GifDecoderTest, FileWithoutAnImageLoadsWithNoPixels)
-{
+TEST(GifDecoderTest, FileWithoutAnImageLoadsWithNoPixels) {
     const std::string cases[] = {
         std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) + "!\xf9\x04\x00\x00\x00\x00" + '\0' + ";",
         std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13),
         // The file ends inside an extension's sub-blocks.
-        std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) + "!\xfe\x10abc",
+        std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) + "!\xfe\x10" + "abc",
     };
     for (const std::string& bytes : cases) {
         DecodedImage image;
@@ -380,8 +339,7 @@ TEST(GifDecoderTest, FileWithoutAnImageLoadsWithNoPixels)
     }
 }
 
-TEST(GifDecoderTest, RejectsBadHeadersAndHugeImages)
-{
+TEST(GifDecoderTest, RejectsBadHeadersAndHugeImages) {
     DecodedImage image;
     EXPECT_FALSE(DecodeBytes(DecodeGifFile, "GIF88a\x01\x00\x01\x00\x00\x00\x00", image));
     EXPECT_EQ(image.error, "GIF: invalid header.");
@@ -395,8 +353,7 @@ TEST(GifDecoderTest, RejectsBadHeadersAndHugeImages)
     EXPECT_EQ(hugeImage.error, "Image size out of range.");
 }
 
-TEST(GifDecoderTest, HeaderOnlyGivesTheFirstImageSize)
-{
+TEST(GifDecoderTest, HeaderOnlyGivesTheFirstImageSize) {
     DecodedImage image;
     ASSERT_TRUE(DecodeBytes(DecodeGifFile, Fixture("gif_interlaced.gif"), image, true));
     EXPECT_EQ(image.width, 40);
@@ -408,8 +365,7 @@ TEST(GifDecoderTest, HeaderOnlyGivesTheFirstImageSize)
 
 class TruncationTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(TruncationTest, EveryCutFailsOrDecodesWithoutHarm)
-{
+TEST_P(TruncationTest, EveryCutFailsOrDecodesWithoutHarm) {
     const std::string name = GetParam();
     const std::string whole = Fixture(name);
     ASSERT_FALSE(whole.empty());
@@ -419,8 +375,9 @@ TEST_P(TruncationTest, EveryCutFailsOrDecodesWithoutHarm)
     for (size_t size = 0; size < whole.size(); ++size) {
         // Under the sanitizers any read past the data or the image would stop the test here.
         DecodedImage image;
-        if (!DecodeBytes(decoder, whole.substr(0, size), image))
+        if (!DecodeBytes(decoder, whole.substr(0, size), image)) {
             EXPECT_EQ(image.pixels, nullptr) << name << " cut at " << size;
+        }
     }
 }
 
@@ -441,8 +398,7 @@ class CodeWriter {
 public:
     explicit CodeWriter(int minimumSize) : minimumSize_(minimumSize) {}
 
-    void Add(int code, int width)
-    {
+    void Add(int code, int width) {
         bits_ |= static_cast<uint64_t>(code) << count_;
         count_ += width;
         while (count_ >= 8) {
@@ -452,8 +408,7 @@ public:
         }
     }
 
-    std::string Finish()
-    {
+    std::string Finish() {
         if (count_ > 0)
             data_.push_back(static_cast<char>(bits_ & 0xff));
         std::string out(1, static_cast<char>(minimumSize_));
@@ -473,16 +428,15 @@ private:
     std::string data_;
 };
 
-int16_t Lzw(const std::string& bytes, std::vector<uint8_t>& output, int32_t width, int32_t height)
-{
+int16_t Lzw(const std::string& bytes, std::vector<uint8_t>& output, int32_t width, int32_t height) {
     output.assign(static_cast<size_t>(width) * height, 0xee);
     MemoryFile file(bytes);
     return GifLzwDecode(file.Get(), output.data(), width, height);
 }
 
-TEST(GifLzwDecodeTest, CodeDefinedByItselfRepeatsThePreviousString)
-{
-    // Size 2: clear 4, end 5, first free 6. Codes 1, then 6 (not yet defined: "1" + "1"), then 7 ("11" + "1").
+TEST(GifLzwDecodeTest, CodeDefinedByItselfRepeatsThePreviousString) {
+    // Size 2: clear 4, end 5, first free 6. Codes 1, then 6 (not yet defined: "1" + "1"), then 7 ("11" +
+    // "1").
     CodeWriter writer(2);
     writer.Add(4, 3);
     writer.Add(1, 3);
@@ -494,8 +448,7 @@ TEST(GifLzwDecodeTest, CodeDefinedByItselfRepeatsThePreviousString)
     EXPECT_EQ(out, std::vector<uint8_t>(6, 1));
 }
 
-TEST(GifLzwDecodeTest, RejectsCodesBeyondTheTableAndBadCodeSizes)
-{
+TEST(GifLzwDecodeTest, RejectsCodesBeyondTheTableAndBadCodeSizes) {
     CodeWriter beyond(2);
     beyond.Add(4, 3);
     beyond.Add(1, 3);
@@ -507,8 +460,7 @@ TEST(GifLzwDecodeTest, RejectsCodesBeyondTheTableAndBadCodeSizes)
     EXPECT_EQ(Lzw("", out, 4, 4), GifLzwEndOfFile);
 }
 
-TEST(GifLzwDecodeTest, UndefinedFirstCodeAfterClearIsTakenAsZero)
-{
+TEST(GifLzwDecodeTest, UndefinedFirstCodeAfterClearIsTakenAsZero) {
     CodeWriter writer(2);
     writer.Add(4, 3);
     writer.Add(7, 3);
@@ -519,10 +471,10 @@ TEST(GifLzwDecodeTest, UndefinedFirstCodeAfterClearIsTakenAsZero)
     EXPECT_EQ(out, (std::vector<uint8_t>{0, 2}));
 }
 
-TEST(GifLzwDecodeTest, FullTableAndExcessOutputStayBounded)
-{
+TEST(GifLzwDecodeTest, FullTableAndExcessOutputStayBounded) {
     // Each code is the one being defined, so strings grow by one and the table fills to 4096 entries; codes
-    // then stay 12 bits wide without new entries. The data describes far more indices than the 64 x 64 buffer.
+    // then stay 12 bits wide without new entries. The data describes far more indices than the 64 x 64
+    // buffer.
     CodeWriter writer(2);
     writer.Add(4, 3);
     writer.Add(1, 3);
@@ -541,8 +493,7 @@ TEST(GifLzwDecodeTest, FullTableAndExcessOutputStayBounded)
     EXPECT_EQ(out, std::vector<uint8_t>(64 * 64, 1));
 }
 
-TEST(GifLzwDecodeTest, DataThatEndsEarlyKeepsWhatWasDecoded)
-{
+TEST(GifLzwDecodeTest, DataThatEndsEarlyKeepsWhatWasDecoded) {
     CodeWriter writer(2);
     writer.Add(4, 3);
     writer.Add(3, 3);

@@ -1,14 +1,6 @@
 // Tests of PNG, JPEG and WebP reading and writing against ImageMagick, and of saving through the file system.
 //
-// Fixtures (see ImageDecodersTest.cpp for base.png, base_alpha.png and big.png), made with ImageMagick 6.9:
-//   convert base_alpha.png -colors 8 PNG8:png_palette_trns.png
-//   convert big.png -colorspace gray -depth 16 PNG:png_grey16.png
-//   convert base_alpha.png -interlace PNG PNG32:png_rgba_interlaced.png
-//   convert big.png -quality 92 jpeg_plain.jpg
-//   convert big.png -quality 92 -interlace JPEG jpeg_progressive.jpg
-//   convert base_alpha.png -define webp:lossless=true webp_lossless.webp
-//   convert big.png -quality 80 webp_lossy.webp
-// and each reference as: convert <file> -depth 8 rgba:<file>.rgba (used when convert is absent).
+// The fixtures and their ImageMagick-decoded references are made by tests/graphics/fixtures/make-fixtures.sh.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -19,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "ImageReference.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/ExifOrientation.h"
 #include "graphics/ImageFileIO.h"
-#include "ImageReference.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -41,8 +33,7 @@ struct Loaded {
     std::unique_ptr<uint8_t[]> pixels;
 
     // Top-down RGBA of rows loaded without flipping.
-    std::string Rgba() const
-    {
+    std::string Rgba() const {
         std::string out;
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* row = pixels.get() + static_cast<size_t>(y) * rowBytes;
@@ -55,16 +46,17 @@ struct Loaded {
     }
 };
 
-Loaded LoadAny(const std::string& path, bool headerOnly = false, bool flipRows = false)
-{
+Loaded LoadAny(const std::string& path, bool headerOnly = false, bool flipRows = false) {
     Loaded l;
     if (path.ends_with(".png"))
-        l.ok = ImageFileIO::LoadPng(path, l.width, l.height, l.channels, l.rowBytes, headerOnly, l.pixels, flipRows);
+        l.ok = ImageFileIO::LoadPng(path, l.width, l.height, l.channels, l.rowBytes, headerOnly, l.pixels,
+                                    flipRows);
     else if (path.ends_with(".jpg"))
         l.ok = ImageFileIO::LoadJpeg(path, l.width, l.height, l.channels, l.rowBytes, headerOnly, l.pixels,
                                      l.orientation, flipRows);
     else
-        l.ok = ImageFileIO::LoadWebp(path, l.width, l.height, l.channels, l.rowBytes, headerOnly, l.pixels, flipRows);
+        l.ok = ImageFileIO::LoadWebp(path, l.width, l.height, l.channels, l.rowBytes, headerOnly, l.pixels,
+                                     flipRows);
     return l;
 }
 
@@ -73,17 +65,14 @@ class TestFileSystem : public IFileSystem {
 public:
     explicit TestFileSystem(std::string folder = "") : folder_(std::move(folder)) {}
 
-    FileHandle* Open(const char* path, const char* mode) override
-    {
+    FileHandle* Open(const char* path, const char* mode) override {
         ++opens;
         return IFileSystem::Open(Map(path).c_str(), mode);
     }
-    size_t Write(const void* data, size_t size, size_t count, FileHandle* handle) override
-    {
+    size_t Write(const void* data, size_t size, size_t count, FileHandle* handle) override {
         return failWrites ? 0 : IFileSystem::Write(data, size, count, handle);
     }
-    int Rename(const char* from, const char* to) override
-    {
+    int Rename(const char* from, const char* to) override {
         return IFileSystem::Rename(Map(from).c_str(), Map(to).c_str());
     }
     int Remove(const char* path) override { return IFileSystem::Remove(Map(path).c_str()); }
@@ -92,8 +81,7 @@ public:
     bool failWrites = false;
 
 private:
-    std::string Map(const char* path) const
-    {
+    std::string Map(const char* path) const {
         const std::string text = path;
         return text.starts_with("virtual/") ? folder_ + "/" + text.substr(8) : text;
     }
@@ -104,7 +92,9 @@ private:
 // Makes a file system current for the life of the scope.
 class ScopedFileSystem {
 public:
-    explicit ScopedFileSystem(IFileSystem* fileSystem) : previous_(GetFileSystem()) { SetFileSystem(fileSystem); }
+    explicit ScopedFileSystem(IFileSystem* fileSystem) : previous_(GetFileSystem()) {
+        SetFileSystem(fileSystem);
+    }
     ~ScopedFileSystem() { SetFileSystem(previous_); }
 
 private:
@@ -119,10 +109,12 @@ struct ReadCase {
     int tolerance;  // largest byte difference allowed against ImageMagick
 };
 
+// Test listings show the fixture's name rather than the record's bytes.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadFixtureTest : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadFixtureTest, ReadsLikeImageMagick)
-{
+TEST_P(ReadFixtureTest, ReadsLikeImageMagick) {
     const ReadCase& c = GetParam();
     const std::string path = FixturePath(c.name);
     const Loaded header = LoadAny(path, true);
@@ -147,13 +139,14 @@ TEST_P(ReadFixtureTest, ReadsLikeImageMagick)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReadFixtureTest,
-    ::testing::Values(ReadCase{"base.png", 3, 0}, ReadCase{"base_alpha.png", 4, 0},
-                      // A palette with a transparency chunk gains an alpha channel.
-                      ReadCase{"png_palette_trns.png", 4, 0},
-                      // 16-bit samples are cut to their high byte; ImageMagick rounds, so they may differ by one.
-                      ReadCase{"png_grey16.png", 3, 1}, ReadCase{"png_rgba_interlaced.png", 4, 0},
-                      ReadCase{"jpeg_plain.jpg", 3, 2}, ReadCase{"jpeg_progressive.jpg", 3, 2},
-                      ReadCase{"webp_lossless.webp", 4, 0}, ReadCase{"webp_lossy.webp", 3, 2}),
+    ::testing::Values(
+        ReadCase{"base.png", 3, 0}, ReadCase{"base_alpha.png", 4, 0},
+        // A palette with a transparency chunk gains an alpha channel.
+        ReadCase{"png_palette_trns.png", 4, 0},
+        // 16-bit samples are cut to their high byte; ImageMagick rounds, so they may differ by one.
+        ReadCase{"png_grey16.png", 3, 1}, ReadCase{"png_rgba_interlaced.png", 4, 0},
+        ReadCase{"jpeg_plain.jpg", 3, 2}, ReadCase{"jpeg_progressive.jpg", 3, 2},
+        ReadCase{"webp_lossless.webp", 4, 0}, ReadCase{"webp_lossy.webp", 3, 2}),
     [](const ::testing::TestParamInfo<ReadCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -161,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(ImageFileIOTest, ReadsThroughTheCurrentFileSystem)
-{
+TEST(ImageFileIOTest, ReadsThroughTheCurrentFileSystem) {
     TestFileSystem fileSystem(testsupport::SourcePath("tests/graphics/fixtures"));
     ScopedFileSystem scope(&fileSystem);
     for (const char* name : {"virtual/base.png", "virtual/jpeg_plain.jpg", "virtual/webp_lossless.webp"})
@@ -170,16 +162,14 @@ TEST(ImageFileIOTest, ReadsThroughTheCurrentFileSystem)
     EXPECT_EQ(fileSystem.opens, 3);
 }
 
-TEST(ImageFileIOTest, MissingFilesFail)
-{
+TEST(ImageFileIOTest, MissingFilesFail) {
     for (const char* name : {"missing.png", "missing.jpg", "missing.webp"})
         EXPECT_FALSE(LoadAny(FixturePath(name)).ok) << name;
 }
 
 // ---- Truncated and corrupt files
 
-TEST(ImageFileIOTest, PngThatEndsEarlyFailsAtEveryCut)
-{
+TEST(ImageFileIOTest, PngThatEndsEarlyFailsAtEveryCut) {
     ScopedTempDir dir;
     const std::string whole = ReadFileBytes(FixturePath("png_rgba_interlaced.png"));
     ASSERT_FALSE(whole.empty());
@@ -192,8 +182,7 @@ TEST(ImageFileIOTest, PngThatEndsEarlyFailsAtEveryCut)
     }
 }
 
-TEST(ImageFileIOTest, JpegCutShortStillDecodesWithTheSuppliedEnd)
-{
+TEST(ImageFileIOTest, JpegCutShortStillDecodesWithTheSuppliedEnd) {
     ScopedTempDir dir;
     const std::string whole = ReadFileBytes(FixturePath("jpeg_plain.jpg"));
     ASSERT_FALSE(whole.empty());
@@ -208,8 +197,7 @@ TEST(ImageFileIOTest, JpegCutShortStillDecodesWithTheSuppliedEnd)
     EXPECT_EQ(image.height, 23);
 }
 
-TEST(ImageFileIOTest, EveryCutOfJpegAndWebpIsHandled)
-{
+TEST(ImageFileIOTest, EveryCutOfJpegAndWebpIsHandled) {
     ScopedTempDir dir;
     for (const char* name : {"jpeg_progressive.jpg", "webp_lossy.webp", "webp_lossless.webp"}) {
         const std::string whole = ReadFileBytes(FixturePath(name));
@@ -218,28 +206,30 @@ TEST(ImageFileIOTest, EveryCutOfJpegAndWebpIsHandled)
         for (size_t size = 0; size < whole.size(); ++size) {
             ASSERT_TRUE(WriteFileBytes(path, whole.substr(0, size)));
             const Loaded image = LoadAny(path);
-            if (!image.ok)
+            if (!image.ok) {
                 EXPECT_EQ(image.pixels, nullptr);
+            }
             // A WebP file is read whole: a cut one never decodes.
-            if (std::string(name).ends_with(".webp"))
+            if (std::string(name).ends_with(".webp")) {
                 EXPECT_FALSE(image.ok) << name << " cut at " << size;
+            }
         }
     }
 }
 
 // Replaces a PNG chunk's data and recomputes its checksum, so only the content is wrong.
-void PatchPngChunk(std::string& png, size_t dataOffset, const std::string& data)
-{
+void PatchPngChunk(std::string& png, size_t dataOffset, const std::string& data) {
     png.replace(dataOffset, data.size(), data);
     const size_t typeOffset = dataOffset - 4;
-    const size_t length = (static_cast<uint8_t>(png[dataOffset - 6]) << 8) | static_cast<uint8_t>(png[dataOffset - 5]);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeOffset), static_cast<uInt>(length + 4));
+    const size_t length =
+        (static_cast<uint8_t>(png[dataOffset - 6]) << 8) | static_cast<uint8_t>(png[dataOffset - 5]);
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeOffset), static_cast<uInt>(length + 4));
     for (int i = 0; i < 4; ++i)
         png[dataOffset + length + i] = static_cast<char>(crc >> (24 - 8 * i));
 }
 
-TEST(ImageFileIOTest, HugeDimensionsAreRefused)
-{
+TEST(ImageFileIOTest, HugeDimensionsAreRefused) {
     ScopedTempDir dir;
     // PNG: IHDR data starts at byte 16; width 20000 and height 20000 are beyond the 16384 cap.
     std::string png = ReadFileBytes(FixturePath("base.png"));
@@ -258,8 +248,7 @@ TEST(ImageFileIOTest, HugeDimensionsAreRefused)
     EXPECT_FALSE(LoadAny(dir.File("huge.jpg")).ok);
 }
 
-TEST(ImageFileIOTest, GarbageFilesFail)
-{
+TEST(ImageFileIOTest, GarbageFilesFail) {
     ScopedTempDir dir;
     const std::string garbage(300, '\x5a');
     for (const char* name : {"g.png", "g.jpg", "g.webp"}) {
@@ -271,8 +260,7 @@ TEST(ImageFileIOTest, GarbageFilesFail)
 
 // ---- EXIF orientation
 
-TEST(ExifOrientationTest, ReadsTheOrientationEntry)
-{
+TEST(ExifOrientationTest, ReadsTheOrientationEntry) {
     const struct {
         const char* label;
         std::string block;
@@ -289,13 +277,13 @@ TEST(ExifOrientationTest, ReadsTheOrientationEntry)
         {"no TIFF header", std::string("Exif\0\0", 6) + std::string(40, 'x'), 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExifOrientation(reinterpret_cast<const uint8_t*>(c.block.data()), c.block.size()), c.expected)
+        EXPECT_EQ(ExifOrientation(reinterpret_cast<const uint8_t*>(c.block.data()), c.block.size()),
+                  c.expected)
             << c.label;
     }
 }
 
-TEST(ExifOrientationTest, DirectoryOutsideTheBlockGivesZero)
-{
+TEST(ExifOrientationTest, DirectoryOutsideTheBlockGivesZero) {
     std::string block = ExifBlock(false, 3, 1, 6);
     block[10] = 0x70;  // first directory offset far beyond the block
     EXPECT_EQ(ExifOrientation(reinterpret_cast<const uint8_t*>(block.data()), block.size()), 0);
@@ -304,11 +292,11 @@ TEST(ExifOrientationTest, DirectoryOutsideTheBlockGivesZero)
     EXPECT_EQ(ExifOrientation(reinterpret_cast<const uint8_t*>(block.data()), block.size()), 0);
 }
 
-TEST(ExifOrientationTest, JpegReaderReportsTheLastExifBlock)
-{
+TEST(ExifOrientationTest, JpegReaderReportsTheLastExifBlock) {
     ScopedTempDir dir;
     const std::string path = dir.File("oriented.jpg");
-    ASSERT_TRUE(WriteFileBytes(path, JpegWithApp1(ReadFileBytes(FixturePath("jpeg_plain.jpg")), ExifBlock(true, 3, 1, 8))));
+    ASSERT_TRUE(WriteFileBytes(
+        path, JpegWithApp1(ReadFileBytes(FixturePath("jpeg_plain.jpg")), ExifBlock(true, 3, 1, 8))));
     EXPECT_EQ(LoadAny(path, true).orientation, 8);
     EXPECT_EQ(LoadAny(path).orientation, 8);
     EXPECT_EQ(LoadAny(FixturePath("jpeg_plain.jpg"), true).orientation, 0);
@@ -316,16 +304,14 @@ TEST(ExifOrientationTest, JpegReaderReportsTheLastExifBlock)
 
 // ---- Writing
 
-std::vector<uint8_t> Pattern(int32_t width, int32_t height, int32_t channels)
-{
+std::vector<uint8_t> Pattern(int32_t width, int32_t height, int32_t channels) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<uint8_t>((i * 37 + i / 7) & 0xff);
     return pixels;
 }
 
-TEST(ImageFileIOTest, PngRoundTripsEveryChannelCount)
-{
+TEST(ImageFileIOTest, PngRoundTripsEveryChannelCount) {
     ScopedTempDir dir;
     for (int32_t channels : {1, 3, 4}) {
         const std::vector<uint8_t> pixels = Pattern(9, 5, channels);
@@ -336,7 +322,8 @@ TEST(ImageFileIOTest, PngRoundTripsEveryChannelCount)
         for (size_t p = 0; p < 9 * 5; ++p) {
             for (int32_t c = 0; c < 3; ++c) {
                 const uint8_t expected = pixels[p * channels + (channels == 1 ? 0 : c)];
-                ASSERT_EQ(image.pixels[p * image.channels + c], expected) << channels << " channels, pixel " << p;
+                ASSERT_EQ(image.pixels[p * image.channels + c], expected)
+                    << channels << " channels, pixel " << p;
             }
         }
         if (channels == 4 && imagetest::HaveConvert()) {
@@ -348,8 +335,7 @@ TEST(ImageFileIOTest, PngRoundTripsEveryChannelCount)
     }
 }
 
-TEST(ImageFileIOTest, JpegRoundTripStaysClose)
-{
+TEST(ImageFileIOTest, JpegRoundTripStaysClose) {
     ScopedTempDir dir;
     // A smooth image: JPEG keeps it within a few levels at quality 95.
     std::vector<uint8_t> pixels(32 * 16 * 4);
@@ -375,8 +361,7 @@ TEST(ImageFileIOTest, JpegRoundTripStaysClose)
     EXPECT_LE(most, 8);
 }
 
-TEST(ImageFileIOTest, WebpAtQuality100IsLossless)
-{
+TEST(ImageFileIOTest, WebpAtQuality100IsLossless) {
     ScopedTempDir dir;
     const std::vector<uint8_t> pixels = Pattern(11, 6, 4);
     const std::string path = dir.File("lossless.webp");
@@ -391,8 +376,7 @@ TEST(ImageFileIOTest, WebpAtQuality100IsLossless)
     EXPECT_EQ(ReadFileBytes(dir.File("lossy.webp")).find("VP8L"), std::string::npos);
 }
 
-TEST(ImageFileIOTest, BadChannelCountsTouchNoFile)
-{
+TEST(ImageFileIOTest, BadChannelCountsTouchNoFile) {
     ScopedTempDir dir;
     const std::vector<uint8_t> pixels = Pattern(4, 4, 4);
     EXPECT_FALSE(ImageFileIO::SavePng(dir.File("two.png"), 4, 4, 2, 8, pixels.data(), false));
@@ -402,8 +386,7 @@ TEST(ImageFileIOTest, BadChannelCountsTouchNoFile)
         EXPECT_FALSE(FileExists(dir.File(name))) << name;
 }
 
-TEST(ImageFileIOTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
-{
+TEST(ImageFileIOTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
     ScopedTempDir dir;
     const std::vector<uint8_t> pixels = Pattern(8, 8, 3);
     for (const char* name : {"keep.png", "keep.jpg", "keep.webp"}) {
@@ -430,8 +413,7 @@ TEST(ImageFileIOTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(std::distance(std::filesystem::begin(entries), std::filesystem::end(entries)), 3);
 }
 
-TEST(ImageFileIOTest, SaveIntoAMissingFolderFails)
-{
+TEST(ImageFileIOTest, SaveIntoAMissingFolderFails) {
     ScopedTempDir dir;
     const std::vector<uint8_t> pixels = Pattern(4, 4, 3);
     EXPECT_FALSE(ImageFileIO::SavePng(dir.File("none/x.png"), 4, 4, 3, 12, pixels.data(), false));
@@ -441,8 +423,7 @@ TEST(ImageFileIOTest, SaveIntoAMissingFolderFails)
 
 // ---- PNG alpha with JPEG colour
 
-TEST(ImageFileIOTest, PngMaskTakesItsColourFromTheJpegBesideIt)
-{
+TEST(ImageFileIOTest, PngMaskTakesItsColourFromTheJpegBesideIt) {
     ScopedTempDir dir;
     const std::vector<uint8_t> mask = Pattern(16, 8, 1);
     std::vector<uint8_t> colour(16 * 8 * 3, 0);
@@ -454,12 +435,12 @@ TEST(ImageFileIOTest, PngMaskTakesItsColourFromTheJpegBesideIt)
 
     int32_t width = 0, height = 0, channels = 0, rowBytes = 0;
     std::unique_ptr<uint8_t[]> pixels;
-    ASSERT_TRUE(ImageFileIO::LoadPngWithJpegColour(dir.File("pic.png"), width, height, channels, rowBytes, true,
-                                                   pixels, false));
+    ASSERT_TRUE(ImageFileIO::LoadPngWithJpegColour(dir.File("pic.png"), width, height, channels, rowBytes,
+                                                   true, pixels, false));
     EXPECT_EQ(channels, 4);
     EXPECT_EQ(rowBytes, 64);
-    ASSERT_TRUE(ImageFileIO::LoadPngWithJpegColour(dir.File("pic.png"), width, height, channels, rowBytes, false,
-                                                   pixels, false));
+    ASSERT_TRUE(ImageFileIO::LoadPngWithJpegColour(dir.File("pic.png"), width, height, channels, rowBytes,
+                                                   false, pixels, false));
     ASSERT_EQ(channels, 4);
     for (int i = 0; i < 16 * 8; ++i) {
         EXPECT_EQ(pixels[i * 4 + 3], mask[i]);
@@ -468,8 +449,8 @@ TEST(ImageFileIOTest, PngMaskTakesItsColourFromTheJpegBesideIt)
 
     // Without the JPEG the PNG comes back as it is.
     ASSERT_EQ(std::remove(dir.File("pic.jpg").c_str()), 0);
-    ASSERT_TRUE(ImageFileIO::LoadPngWithJpegColour(dir.File("pic.png"), width, height, channels, rowBytes, false,
-                                                   pixels, false));
+    ASSERT_TRUE(ImageFileIO::LoadPngWithJpegColour(dir.File("pic.png"), width, height, channels, rowBytes,
+                                                   false, pixels, false));
     EXPECT_EQ(channels, 3);
 }
 

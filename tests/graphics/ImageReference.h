@@ -11,20 +11,17 @@
 
 namespace imagetest {
 
-inline std::string FixturePath(const std::string& name)
-{
+inline std::string FixturePath(const std::string& name) {
     return testsupport::SourcePath("tests/graphics/fixtures/" + name);
 }
 
-inline bool HaveConvert()
-{
+inline bool HaveConvert() {
     static const bool present = std::system("convert -version >/dev/null 2>&1") == 0;
     return present;
 }
 
 // Standard output of a shell command; empty when it fails.
-inline std::string RunCommand(const std::string& command)
-{
+inline std::string RunCommand(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -39,16 +36,15 @@ inline std::string RunCommand(const std::string& command)
 // The file as ImageMagick decodes it: 8-bit RGBA, top row first. `options` go before the output (for instance
 // "-auto-orient"). Without convert, a committed "<file>.rgba", made with the same options, stands in when
 // `committed` is set; otherwise the result is empty.
-inline std::string ReferenceRgba(const std::string& path, const std::string& options = "", bool committed = true)
-{
+inline std::string ReferenceRgba(const std::string& path, const std::string& options = "",
+                                 bool committed = true) {
     if (HaveConvert())
         return RunCommand("convert '" + path + "' " + options + " -depth 8 rgba:- 2>/dev/null");
     return committed ? testsupport::ReadFileBytes(path + ".rgba") : std::string();
 }
 
 // The contents of an EXIF APP1 block whose first TIFF directory holds one orientation entry.
-inline std::string ExifBlock(bool bigEndian, uint16_t type, uint32_t count, uint16_t value)
-{
+inline std::string ExifBlock(bool bigEndian, uint16_t type, uint32_t count, uint16_t value) {
     auto put16 = [bigEndian](std::string& s, uint16_t v) {
         s += static_cast<char>(bigEndian ? v >> 8 : v & 0xff);
         s += static_cast<char>(bigEndian ? v & 0xff : v >> 8);
@@ -71,8 +67,7 @@ inline std::string ExifBlock(bool bigEndian, uint16_t type, uint32_t count, uint
 }
 
 // The JPEG with an APP1 block of `data` inserted right after its start marker.
-inline std::string JpegWithApp1(std::string jpeg, const std::string& data)
-{
+inline std::string JpegWithApp1(std::string jpeg, const std::string& data) {
     const size_t length = data.size() + 2;
     std::string segment = "\xff\xe1";
     segment += static_cast<char>(length >> 8);
@@ -82,8 +77,7 @@ inline std::string JpegWithApp1(std::string jpeg, const std::string& data)
 }
 
 // Bottom-up pixels of 3 or 4 bytes turned into top-down RGBA (alpha 255 for RGB).
-inline std::string ToTopDownRgba(const uint8_t* pixels, int width, int height, int bytesPerPixel)
-{
+inline std::string ToTopDownRgba(const uint8_t* pixels, int width, int height, int bytesPerPixel) {
     std::string out;
     out.reserve(static_cast<size_t>(width) * height * 4);
     for (int y = height - 1; y >= 0; --y) {
@@ -100,8 +94,7 @@ inline std::string ToTopDownRgba(const uint8_t* pixels, int width, int height, i
 }
 
 // The largest difference of one byte between two equally long buffers; 256 when the lengths differ.
-inline int MaxDifference(const std::string& a, const std::string& b)
-{
+inline int MaxDifference(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return 256;
     int most = 0;

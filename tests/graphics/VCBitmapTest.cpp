@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageReference.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/ImageResampler.h"
 #include "graphics/OffscreenGL.h"
@@ -16,7 +17,6 @@
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
-#include "ImageReference.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -26,8 +26,7 @@ using testsupport::ReadFileBytes;
 using testsupport::ScopedTempDir;
 using testsupport::WriteFileBytes;
 
-std::string Rgba(const VCBitmap& bitmap)
-{
+std::string Rgba(const VCBitmap& bitmap) {
     return imagetest::ToTopDownRgba(bitmap.GetPixels(), bitmap.GetWidth(), bitmap.GetHeight(),
                                     bitmap.BytesPerPixel());
 }
@@ -35,16 +34,14 @@ std::string Rgba(const VCBitmap& bitmap)
 // No display is current: bitmaps decode as tools and tests do and keep their pixels.
 class VCBitmapTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = GetCurrentDisplay();
         SetCurrentDisplay(nullptr);
     }
     void TearDown() override { SetCurrentDisplay(saved_); }
 
     // A bitmap whose pixel at (x, y from the top) has red x and green y.
-    static void FillCoordinates(VCBitmap& bitmap, int32_t width, int32_t height)
-    {
+    static void FillCoordinates(VCBitmap& bitmap, int32_t width, int32_t height) {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
@@ -58,11 +55,10 @@ protected:
     }
 
     // Red and green of the pixel at (x, y from the top).
-    static std::pair<int, int> At(const VCBitmap& bitmap, int32_t x, int32_t y)
-    {
-        const uint8_t* p = bitmap.GetPixels() +
-                           (static_cast<size_t>(bitmap.GetHeight() - 1 - y) * bitmap.GetWidth() + x) *
-                               bitmap.BytesPerPixel();
+    static std::pair<int, int> At(const VCBitmap& bitmap, int32_t x, int32_t y) {
+        const uint8_t* p =
+            bitmap.GetPixels() + (static_cast<size_t>(bitmap.GetHeight() - 1 - y) * bitmap.GetWidth() + x) *
+                                     bitmap.BytesPerPixel();
         return {p[0], p[1]};
     }
 
@@ -70,20 +66,19 @@ private:
     ShapeDisplay* saved_ = nullptr;
 };
 
-TEST_F(VCBitmapTest, TypeComesFromTheExtension)
-{
+TEST_F(VCBitmapTest, TypeComesFromTheExtension) {
     const struct {
         const char* name;
         int32_t type;
-    } cases[] = {{"Photo.JPG", BitmapTypeJpeg}, {"photo.jpeg", BitmapTypeJpeg}, {"archive.png.bak", BitmapTypeNone},
-                 {"x.webp", BitmapTypeWebp},    {"a.BMP", BitmapTypeBmp},       {"b.tga", BitmapTypeTga},
-                 {"c.Gif", BitmapTypeGif},      {"d.png", BitmapTypePng},       {"noextension", BitmapTypeNone}};
+    } cases[] = {
+        {"Photo.JPG", BitmapTypeJpeg}, {"photo.jpeg", BitmapTypeJpeg}, {"archive.png.bak", BitmapTypeNone},
+        {"x.webp", BitmapTypeWebp},    {"a.BMP", BitmapTypeBmp},       {"b.tga", BitmapTypeTga},
+        {"c.Gif", BitmapTypeGif},      {"d.png", BitmapTypePng},       {"noextension", BitmapTypeNone}};
     for (const auto& c : cases)
         EXPECT_EQ(VCBitmap::TypeFromExtension(c.name), c.type) << c.name;
 }
 
-TEST_F(VCBitmapTest, LoadModesWithoutADisplay)
-{
+TEST_F(VCBitmapTest, LoadModesWithoutADisplay) {
     const std::string path = FixturePath("base_alpha.png");
     VCBitmap header;
     ASSERT_TRUE(header.LoadFile(path, BitmapLoadHeader));
@@ -107,8 +102,7 @@ TEST_F(VCBitmapTest, LoadModesWithoutADisplay)
     }
 }
 
-TEST_F(VCBitmapTest, RelativePathsResolveInTheFilesFolder)
-{
+TEST_F(VCBitmapTest, RelativePathsResolveInTheFilesFolder) {
     ScopedTempDir dir;
     ASSERT_EQ(GetFileSystem()->ChangeDir(dir.Path().c_str()), 0);
     const std::string folder = GetCurrentDirWithSlash();
@@ -126,8 +120,7 @@ TEST_F(VCBitmapTest, RelativePathsResolveInTheFilesFolder)
     GetFileSystem()->ChangeDir("/");
 }
 
-TEST_F(VCBitmapTest, FailedLoadKeepsTheNewNameButNoImage)
-{
+TEST_F(VCBitmapTest, FailedLoadKeepsTheNewNameButNoImage) {
     ScopedTempDir dir;
     VCBitmap bitmap;
     ASSERT_TRUE(bitmap.LoadFile(FixturePath("bmp24.bmp"), BitmapLoadKeepPixels));
@@ -139,8 +132,7 @@ TEST_F(VCBitmapTest, FailedLoadKeepsTheNewNameButNoImage)
     EXPECT_FALSE(bitmap.LoadFile("", BitmapLoadKeepPixels));
 }
 
-TEST_F(VCBitmapTest, ContentDecidesOverTheExtension)
-{
+TEST_F(VCBitmapTest, ContentDecidesOverTheExtension) {
     // A ".png" file that holds a JPEG is read by the JPEG reader and ends with type 5.
     ScopedTempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.File("really.png"), ReadFileBytes(FixturePath("jpeg_plain.jpg"))));
@@ -150,15 +142,15 @@ TEST_F(VCBitmapTest, ContentDecidesOverTheExtension)
     EXPECT_EQ(bitmap.HasAlpha(), 0);
 }
 
-TEST_F(VCBitmapTest, ExifOrientationTurnsTheImageUpright)
-{
+TEST_F(VCBitmapTest, ExifOrientationTurnsTheImageUpright) {
     ScopedTempDir dir;
     const std::string jpeg = ReadFileBytes(FixturePath("jpeg_plain.jpg"));
     ASSERT_FALSE(jpeg.empty());
     for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
         const std::string path = dir.File("o" + std::to_string(orientation) + ".jpg");
         ASSERT_TRUE(WriteFileBytes(
-            path, imagetest::JpegWithApp1(jpeg, imagetest::ExifBlock(orientation % 2 == 0, 3, 1, orientation))));
+            path,
+            imagetest::JpegWithApp1(jpeg, imagetest::ExifBlock(orientation % 2 == 0, 3, 1, orientation))));
         const bool quarterTurn = orientation >= 5;
         VCBitmap header;
         ASSERT_TRUE(header.LoadFile(path, BitmapLoadHeader));
@@ -174,8 +166,7 @@ TEST_F(VCBitmapTest, ExifOrientationTurnsTheImageUpright)
     }
 }
 
-TEST_F(VCBitmapTest, FlipAndRotateMatchImageMagick)
-{
+TEST_F(VCBitmapTest, FlipAndRotateMatchImageMagick) {
     const std::string path = FixturePath("base.png");
     const struct {
         const char* options;
@@ -200,8 +191,7 @@ TEST_F(VCBitmapTest, FlipAndRotateMatchImageMagick)
     }
 }
 
-TEST_F(VCBitmapTest, CropClampsToTheImage)
-{
+TEST_F(VCBitmapTest, CropClampsToTheImage) {
     VCBitmap bitmap;
     FillCoordinates(bitmap, 100, 100);
     ASSERT_TRUE(bitmap.Crop(-10, -10, 50, 50, true));
@@ -221,8 +211,7 @@ TEST_F(VCBitmapTest, CropClampsToTheImage)
     EXPECT_EQ(bitmap.GetWidth(), 10);
 }
 
-TEST_F(VCBitmapTest, ResizeWithAndWithoutResampling)
-{
+TEST_F(VCBitmapTest, ResizeWithAndWithoutResampling) {
     VCBitmap bitmap;
     FillCoordinates(bitmap, 8, 6);
     EXPECT_FALSE(bitmap.Resize(8, 6, true));  // the same size changes nothing
@@ -242,8 +231,7 @@ TEST_F(VCBitmapTest, ResizeWithAndWithoutResampling)
     EXPECT_EQ(bitmap.GetPixels(), nullptr);
 }
 
-TEST_F(VCBitmapTest, PixelFormatAddsAndDropsAlpha)
-{
+TEST_F(VCBitmapTest, PixelFormatAddsAndDropsAlpha) {
     VCBitmap bitmap;
     EXPECT_FALSE(bitmap.SetPixelFormat(1));  // no pixels
     FillCoordinates(bitmap, 3, 2);
@@ -259,8 +247,7 @@ TEST_F(VCBitmapTest, PixelFormatAddsAndDropsAlpha)
     EXPECT_EQ(Rgba(bitmap), withAlpha);
 }
 
-TEST_F(VCBitmapTest, SaveFileWritesByExtensionAndTakesTheNewName)
-{
+TEST_F(VCBitmapTest, SaveFileWritesByExtensionAndTakesTheNewName) {
     ScopedTempDir dir;
     VCBitmap bitmap;
     EXPECT_FALSE(bitmap.SaveFile(dir.File("none.png")));  // no pixels
@@ -290,8 +277,7 @@ TEST_F(VCBitmapTest, SaveFileWritesByExtensionAndTakesTheNewName)
 
 class VCBitmapSurfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gl_ = std::make_unique<OffscreenGL>(32, 16);
         ASSERT_TRUE(gl_->IsValid());
         display_ = std::make_unique<glesDisplay>();
@@ -301,16 +287,14 @@ protected:
         saved_ = GetCurrentDisplay();
         SetCurrentDisplay(display_.get());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetCurrentDisplay(saved_);
         display_.reset();
         gl_.reset();
     }
 
     // Draws the surface at the top left of a black frame.
-    void Draw(ShapeSurface* surface)
-    {
+    void Draw(ShapeSurface* surface) {
         display_->Clear(0xff000000);
         display_->BeginDraw();
         EXPECT_TRUE(display_->DrawSurface(surface, 0, 0));
@@ -322,8 +306,7 @@ protected:
     ShapeDisplay* saved_ = nullptr;
 };
 
-TEST_F(VCBitmapSurfaceTest, FirstDrawDecodesUploadsAndFreesThePixels)
-{
+TEST_F(VCBitmapSurfaceTest, FirstDrawDecodesUploadsAndFreesThePixels) {
     VCBitmap bitmap;
     ASSERT_TRUE(bitmap.LoadFile(FixturePath("bmp24.bmp"), BitmapLoadHeader));
     EXPECT_EQ(bitmap.PeekSurface(), nullptr);
@@ -348,8 +331,7 @@ TEST_F(VCBitmapSurfaceTest, FirstDrawDecodesUploadsAndFreesThePixels)
     EXPECT_EQ(gl_->Pixel(12, 6), 0xff00ff00u);
 }
 
-TEST_F(VCBitmapSurfaceTest, KeptPixelsAndAlphaBlending)
-{
+TEST_F(VCBitmapSurfaceTest, KeptPixelsAndAlphaBlending) {
     VCBitmap bitmap;
     ASSERT_TRUE(bitmap.LoadFile(FixturePath("base_alpha.png"), BitmapLoadKeepPixels));
     ASSERT_NE(bitmap.PeekSurface(), nullptr);
@@ -367,8 +349,7 @@ TEST_F(VCBitmapSurfaceTest, KeptPixelsAndAlphaBlending)
     EXPECT_EQ(bitmap.GetPixels(), nullptr);
 }
 
-TEST_F(VCBitmapSurfaceTest, CacheHookHearsTheFirstDecode)
-{
+TEST_F(VCBitmapSurfaceTest, CacheHookHearsTheFirstDecode) {
     static int decoded = 0;
     decoded = 0;
     VCBitmapCache cache;
@@ -385,8 +366,7 @@ TEST_F(VCBitmapSurfaceTest, CacheHookHearsTheFirstDecode)
     EXPECT_EQ(decoded, 1);
 }
 
-TEST_F(VCBitmapSurfaceTest, SetPixelsUploadsAndKeepsThePixels)
-{
+TEST_F(VCBitmapSurfaceTest, SetPixelsUploadsAndKeepsThePixels) {
     const uint8_t pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     VCBitmap bitmap;
     ASSERT_TRUE(bitmap.SetPixels(pixels, 2, 2, 1, false));
