@@ -16,26 +16,15 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+using testsupport::FolderFileSystem;
+
 using testsupport::ScopedTempDir;
 using testsupport::WriteFileBytes;
-
-// Serves bare file names from the resource folder, as the terminal's file system does.
-class ResourceFileSystem : public IFileSystem {
-public:
-    explicit ResourceFileSystem(std::string folder) : folder_(std::move(folder)) {}
-    FileHandle* Open(const char* path, const char* mode) override {
-        if (path && *path && *path != '/')
-            return IFileSystem::Open((folder_ + "/" + path).c_str(), mode);
-        return IFileSystem::Open(path, mode);
-    }
-
-private:
-    std::string folder_;
-};
 
 const char* const kStockHeader = "id\ttype\tStockNo\tName\tIsListed\n";
 
@@ -75,7 +64,7 @@ protected:
 
     ScopedTempDir resources_;
     ScopedTempDir documents_;
-    ResourceFileSystem fs_{resources_.Path()};
+    FolderFileSystem fs_{resources_.Path()};
 };
 
 TEST_F(AppPresetTablesTest, StartUpLoadsEveryTableWithItsKeyColumn) {

@@ -8,9 +8,12 @@
 #include "foundation/Clock.h"
 #include "foundation/IFileSystem.h"
 #include "globalfunc/GlobalFunc.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using testsupport::FolderFileSystem;
 
 TEST(AppUtilTest, RunningVersionIsFourDottedNumbers) {
     std::string version;
@@ -49,18 +52,6 @@ TEST(AppUtilTest, IsNewerThanAppVersionComparesNumberByNumber) {
     }
     AppNotificationImp::Instance()->SetAppVersion("");
 }
-
-// Opens names relative to a test folder, as the shell's file system opens them in its own.
-class FolderFileSystem : public IFileSystem {
-public:
-    explicit FolderFileSystem(std::string folder) : folder_(std::move(folder)) {}
-    FileHandle* Open(const char* path, const char* mode) override {
-        return IFileSystem::Open((folder_ + "/" + path).c_str(), mode);
-    }
-
-private:
-    std::string folder_;
-};
 
 class SnapshotNameTest : public ::testing::Test {
 protected:

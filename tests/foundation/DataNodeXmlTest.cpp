@@ -1,6 +1,7 @@
 // The XML dialect of the data tree: parsing, exact bytes written, entities, failures, and loading and saving files.
 #include "foundation/DataNode.h"
 
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <sstream>
 
 namespace {
+
+using testsupport::ScopedFileSystem;
 
 using testsupport::ReadFileBytes;
 using testsupport::ScopedTempDir;
@@ -59,16 +62,6 @@ public:
 
 private:
     size_t allowed_;
-};
-
-// Installs a file system for one scope and puts the previous one back.
-class ScopedFileSystem {
-public:
-    explicit ScopedFileSystem(IFileSystem* fileSystem) : previous_(GetFileSystem()) { SetFileSystem(fileSystem); }
-    ~ScopedFileSystem() { SetFileSystem(previous_); }
-
-private:
-    IFileSystem* previous_;
 };
 
 TEST(DataNodeXmlTest, ParsesElementsValuesAndRepeatedChildrenInOrder) {

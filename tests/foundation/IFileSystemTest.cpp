@@ -13,9 +13,12 @@
 
 #include "foundation/SyncEvent.h"
 #include "foundation/Threads.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using testsupport::FullDiskFileSystem;
 
 using testsupport::FileExists;
 using testsupport::ReadFileBytes;
@@ -38,14 +41,6 @@ public:
 
 private:
     std::filesystem::path saved_;
-};
-
-// Serves the atomic writer's temporary files from /dev/full, so their final flush fails.
-class FullDiskFileSystem : public IFileSystem {
-public:
-    FileHandle* Open(const char* path, const char* mode) override {
-        return IFileSystem::Open(std::strstr(path, ".tmp-") ? "/dev/full" : path, mode);
-    }
 };
 
 // ---------------------------------------------------------------------------------------------------------

@@ -12,9 +12,12 @@
 #include "foundation/BasePreset.h"
 #include "foundation/DataNode.h"
 #include "foundation/IFileSystem.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using testsupport::FullDiskFileSystem;
 
 using testsupport::ReadFileBytes;
 using testsupport::ScopedTempDir;
@@ -72,14 +75,6 @@ NotePreset* MakeNote(const std::string& key, int32_t id = -1) {
     note->SetId(id);
     return note;
 }
-
-// Serves the atomic writer's temporary files from /dev/full, so their final flush fails.
-class FullDiskFileSystem : public IFileSystem {
-public:
-    FileHandle* Open(const char* path, const char* mode) override {
-        return IFileSystem::Open(std::strstr(path, ".tmp-") ? "/dev/full" : path, mode);
-    }
-};
 
 // ---------------------------------------------------------------------------------------------------------
 // Reading.

@@ -17,27 +17,16 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/ValueText.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+using testsupport::FolderFileSystem;
+
 using testsupport::ReadFileBytes;
 using testsupport::ScopedTempDir;
 using testsupport::WriteFileBytes;
-
-// Opens relative paths in one folder, as the resource folder serves bare file names.
-class FolderFileSystem : public IFileSystem {
-public:
-    explicit FolderFileSystem(std::string folder) : folder_(std::move(folder)) {}
-    FileHandle* Open(const char* path, const char* mode) override {
-        if (path && *path && *path != '/')
-            return IFileSystem::Open((folder_ + "/" + path).c_str(), mode);
-        return IFileSystem::Open(path, mode);
-    }
-
-private:
-    std::string folder_;
-};
 
 // Makes a folder file system current for the life of the scope.
 class ScopedFolderFileSystem {

@@ -9,6 +9,7 @@
 
 #include "foundation/IFileSystem.h"
 #include "foundation/PresetDB.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -189,22 +190,14 @@ protected:
     void LoadTable(const std::string& rows) {
         ASSERT_TRUE(
             WriteFileBytes(dir_.File("string.txt"), "\xEF\xBB\xBFid\ttype\tTextSC\tText\tTextTC\r\n" + rows));
-        folderFs_.folder = dir_.Path();
+        folderFs_.SetFolder(dir_.Path());
         SetFileSystem(&folderFs_);
         ASSERT_TRUE(StringPreset::LoadDefault());
         ResetFileSystem();
     }
 
-    // Opens relative paths in one folder.
-    struct FolderFileSystem : IFileSystem {
-        std::string folder;
-        FileHandle* Open(const char* path, const char* mode) override {
-            return IFileSystem::Open((folder + "/" + path).c_str(), mode);
-        }
-    };
-
     ScopedTempDir dir_;
-    FolderFileSystem folderFs_;
+    testsupport::FolderFileSystem folderFs_;
 };
 
 TEST_F(StringTableTest, GetTextTakesTheColumnOfTheLanguage) {

@@ -15,9 +15,14 @@
 #include "foundation/DataNode.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using testsupport::ScopedFileSystem;
+
+using testsupport::FailingFileSystem;
 
 using testsupport::FileExists;
 using testsupport::ReadFileBytes;
@@ -364,11 +369,6 @@ public:
     mode_t modeAtRename = 0;
 };
 
-struct ScopedFileSystem {
-    explicit ScopedFileSystem(IFileSystem* fileSystem) { SetFileSystem(fileSystem); }
-    ~ScopedFileSystem() { ResetFileSystem(); }
-};
-
 TEST(UserProfileTest, SavedFileIsReadableByOwnerOnlyFromBeforeTheRename) {
     ScopedTempDir dir;
     UserProfile profile(dir.Path() + "/");
@@ -391,33 +391,6 @@ TEST(UserProfileTest, SavedFileIsReadableByOwnerOnlyFromBeforeTheRename) {
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"user_profile.xml"});
 }
 
-// Fails one step of the atomic save; everything else goes to the standard calls.
-class FailingFileSystem : public IFileSystem {
-public:
-    enum class Step { Open, Write, Close, Rename };
-    explicit FailingFileSystem(Step step) : step_(step) {}
-
-    FileHandle* Open(const char* path, const char* mode) override {
-        if (step_ == Step::Open && std::strstr(path, ".tmp-"))
-            return nullptr;
-        return IFileSystem::Open(path, mode);
-    }
-    size_t Write(const void* data, size_t size, size_t count, FileHandle* handle) override {
-        if (step_ == Step::Write)
-            return 0;
-        return IFileSystem::Write(data, size, count, handle);
-    }
-    int Close(FileHandle* handle) override {
-        const int result = IFileSystem::Close(handle);
-        return step_ == Step::Close ? -1 : result;
-    }
-    int Rename(const char* from, const char* to) override {
-        return step_ == Step::Rename ? -1 : IFileSystem::Rename(from, to);
-    }
-
-private:
-    Step step_;
-};
 
 TEST(UserProfileTest, FailedSaveReturnsFalseAndKeepsOldFile) {
     const FailingFileSystem::Step steps[] = {FailingFileSystem::Step::Open, FailingFileSystem::Step::Write,

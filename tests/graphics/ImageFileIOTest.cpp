@@ -15,9 +15,12 @@
 #include "foundation/IFileSystem.h"
 #include "graphics/ExifOrientation.h"
 #include "graphics/ImageFileIO.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using testsupport::ScopedFileSystem;
 
 using imagetest::ExifBlock;
 using imagetest::FixturePath;
@@ -87,18 +90,6 @@ private:
     }
 
     std::string folder_;
-};
-
-// Makes a file system current for the life of the scope.
-class ScopedFileSystem {
-public:
-    explicit ScopedFileSystem(IFileSystem* fileSystem) : previous_(GetFileSystem()) {
-        SetFileSystem(fileSystem);
-    }
-    ~ScopedFileSystem() { SetFileSystem(previous_); }
-
-private:
-    IFileSystem* previous_;
 };
 
 // ---- Reading against ImageMagick
