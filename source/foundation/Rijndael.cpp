@@ -97,12 +97,15 @@ inline void WriteWord(uint32_t word, uint8_t* bytes) {
     bytes[3] = uint8_t(word);
 }
 
-// One block of `Columns` words; the shifts are constants, so the 16-byte block gets the AES row shifts
-// unrolled.
-template <int Columns>
-void CipherBlock(const uint32_t (*keys)[8], int rounds, const uint32_t* in, uint32_t* out) {
-    constexpr int s1 = Shift(Columns, 1), s2 = Shift(Columns, 2), s3 = Shift(Columns, 3);
-    const auto& t = kTables.encrypt;
+// One block of `Columns` words, enciphered or (Inverse) deciphered; the shifts are constants, so the 16-byte
+// block gets the AES row shifts unrolled. The inverse row shifts take from the left what the forward ones take
+// from the right.
+template <int Columns, bool Inverse>
+void TransformBlock(const uint32_t (*keys)[8], int rounds, const uint32_t* in, uint32_t* out) {
+    constexpr int s1 = Inverse ? Columns - Shift(Columns, 1) : Shift(Columns, 1);
+    constexpr int s2 = Inverse ? Columns - Shift(Columns, 2) : Shift(Columns, 2);
+    constexpr int s3 = Inverse ? Columns - Shift(Columns, 3) : Shift(Columns, 3);
+    const auto& t = Inverse ? kTables.decrypt : kTables.encrypt;
     uint32_t state[Columns], next[Columns];
     for (int c = 0; c < Columns; ++c)
         state[c] = in[c] ^ keys[0][c];
@@ -114,33 +117,7 @@ void CipherBlock(const uint32_t (*keys)[8], int rounds, const uint32_t* in, uint
         }
         std::memcpy(state, next, sizeof state);
     }
-    const auto& s = kTables.sbox;
-    for (int c = 0; c < Columns; ++c) {
-        out[c] =
-            (uint32_t(s[state[c] >> 24]) << 24 | uint32_t(s[(state[(c + s1) % Columns] >> 16) & 255]) << 16 |
-             uint32_t(s[(state[(c + s2) % Columns] >> 8) & 255]) << 8 | s[state[(c + s3) % Columns] & 255]) ^
-            keys[rounds][c];
-    }
-}
-
-template <int Columns>
-void InverseCipherBlock(const uint32_t (*keys)[8], int rounds, const uint32_t* in, uint32_t* out) {
-    // The inverse row shifts take from the left what the forward ones took from the right.
-    constexpr int s1 = Columns - Shift(Columns, 1), s2 = Columns - Shift(Columns, 2),
-                  s3 = Columns - Shift(Columns, 3);
-    const auto& t = kTables.decrypt;
-    uint32_t state[Columns], next[Columns];
-    for (int c = 0; c < Columns; ++c)
-        state[c] = in[c] ^ keys[0][c];
-    for (int r = 1; r < rounds; ++r) {
-        for (int c = 0; c < Columns; ++c) {
-            next[c] = t[0][state[c] >> 24] ^ t[1][(state[(c + s1) % Columns] >> 16) & 255] ^
-                      t[2][(state[(c + s2) % Columns] >> 8) & 255] ^ t[3][state[(c + s3) % Columns] & 255] ^
-                      keys[r][c];
-        }
-        std::memcpy(state, next, sizeof state);
-    }
-    const auto& s = kTables.inverseSbox;
+    const auto& s = Inverse ? kTables.inverseSbox : kTables.sbox;
     for (int c = 0; c < Columns; ++c) {
         out[c] =
             (uint32_t(s[state[c] >> 24]) << 24 | uint32_t(s[(state[(c + s1) % Columns] >> 16) & 255]) << 16 |
@@ -202,13 +179,13 @@ void CRijndael::MakeKey(const char* key, const char* chain, int keyLength, int b
 void CRijndael::EncryptWords(const uint32_t* in, uint32_t* out) const {
     switch (blockSize_) {
         case 16:
-            CipherBlock<4>(encryptionKeys_, rounds_, in, out);
+            TransformBlock<4, false>(encryptionKeys_, rounds_, in, out);
             break;
         case 24:
-            CipherBlock<6>(encryptionKeys_, rounds_, in, out);
+            TransformBlock<6, false>(encryptionKeys_, rounds_, in, out);
             break;
         default:
-            CipherBlock<8>(encryptionKeys_, rounds_, in, out);
+            TransformBlock<8, false>(encryptionKeys_, rounds_, in, out);
             break;
     }
 }
@@ -216,13 +193,13 @@ void CRijndael::EncryptWords(const uint32_t* in, uint32_t* out) const {
 void CRijndael::DecryptWords(const uint32_t* in, uint32_t* out) const {
     switch (blockSize_) {
         case 16:
-            InverseCipherBlock<4>(decryptionKeys_, rounds_, in, out);
+            TransformBlock<4, true>(decryptionKeys_, rounds_, in, out);
             break;
         case 24:
-            InverseCipherBlock<6>(decryptionKeys_, rounds_, in, out);
+            TransformBlock<6, true>(decryptionKeys_, rounds_, in, out);
             break;
         default:
-            InverseCipherBlock<8>(decryptionKeys_, rounds_, in, out);
+            TransformBlock<8, true>(decryptionKeys_, rounds_, in, out);
             break;
     }
 }
