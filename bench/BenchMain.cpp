@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -56,6 +58,12 @@ void AddRatio(std::string label, std::string ours, std::string peer) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+    // Page faults cost over ten microseconds each on the build machines, and glibc hands a large freed tree back
+    // to the system, so every iteration of a parser would mostly time faulting its memory in again; keeping
+    // freed memory in the process makes the benchmarks measure the work itself.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -58,7 +58,7 @@ void BM_Base64GunzipBuffer(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(payload.plain.size()));
 }
-BENCHMARK(BM_Base64GunzipBuffer);
+BENCHMARK(BM_Base64GunzipBuffer)->MinWarmUpTime(0.3);
 
 // zlib alone, inflating the already decoded bytes into a buffer of the known size.
 void BM_ZlibInflate(benchmark::State& state) {
@@ -78,7 +78,7 @@ void BM_ZlibInflate(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(payload.plain.size()));
 }
-BENCHMARK(BM_ZlibInflate);
+BENCHMARK(BM_ZlibInflate)->MinWarmUpTime(0.3);
 
 MT_BENCH_RATIO("Base64 decode + GunzipBuffer vs inflate", "BM_Base64GunzipBuffer", "BM_ZlibInflate");
 

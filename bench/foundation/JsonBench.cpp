@@ -145,12 +145,12 @@ void BM_NlohmannWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_JsonDocParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonDocWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NlohmannWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonDocParse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_JsonDocWrite)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_NlohmannWrite)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 
 MT_BENCH_RATIO("JSON parse, JsonDoc vs RapidJSON", "BM_JsonDocParse", "BM_RapidJsonParse");
 MT_BENCH_RATIO("JSON parse, JsonDoc vs nlohmann", "BM_JsonDocParse", "BM_NlohmannParse");

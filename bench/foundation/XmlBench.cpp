@@ -4,23 +4,12 @@
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <pugixml.hpp>
 
 #include <sstream>
 #include <string>
 
 namespace {
-
-// Page faults cost over ten microseconds each on the build machines, and glibc hands a parsed tree's memory back
-// to the system when it is freed, so every iteration would mostly time faulting it in again; whichever library
-// ran first would pay that while the other found the thresholds raised. Keeping freed memory makes both measure
-// parsing. The setting is process-wide.
-const bool kKeepFreedMemory = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    return true;
-}();
 
 // About 2 MB shaped like a saved layout: objects with short property leaves, a nested property list and a
 // comment now and then.
@@ -68,7 +57,7 @@ void BM_DataNodeParseXml(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
 }
-BENCHMARK(BM_DataNodeParseXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataNodeParseXml)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 
 void BM_PugixmlParse(benchmark::State& state) {
     const std::string& document = LayoutDocument();
@@ -80,7 +69,7 @@ void BM_PugixmlParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
 }
-BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 
 MT_BENCH_RATIO("XML layout parse", "BM_DataNodeParseXml", "BM_PugixmlParse");
 
