@@ -8,6 +8,7 @@
 #include <mbedtls/net_sockets.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 
@@ -93,7 +94,12 @@ bool TLSSocket::Handshake(const std::string& host, int port) {
         error = ErrorText("mbedtls_ctr_drbg_seed", status);
         return false;
     }
-    const std::string trustFile = caFile_.empty() ? kSystemCaBundle : caFile_;
+    // The trust store: the file set for the sockets, else SSL_CERT_FILE (as the HTTP transfer honours it), else
+    // the system bundle.
+    const char* fromEnvironment = std::getenv("SSL_CERT_FILE");
+    const std::string trustFile = !caFile_.empty()                        ? caFile_
+                                  : fromEnvironment && *fromEnvironment ? fromEnvironment
+                                                                        : kSystemCaBundle;
     // A positive result counts certificates of the bundle that could not be read; the rest still count.
     status = mbedtls_x509_crt_parse_file(&trust_, trustFile.c_str());
     if (status < 0) {
