@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ImageReference.h"
+
 #include <dirent.h>
 
 #include <chrono>
@@ -24,32 +26,11 @@
 
 namespace {
 
+using imagetest::MakeBmp;
+
 using testsupport::ReadFileBytes;
 using testsupport::ScopedTempDir;
 using testsupport::WriteFileBytes;
-
-void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A 24-bit BMP, which the bitmap decodes by itself.
-std::string MakeBmp(int width, int height) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    std::string bmp = "BM";
-    PutLittleEndian(bmp, static_cast<uint32_t>(54 + rowBytes * height), 4);
-    PutLittleEndian(bmp, 0, 4);
-    PutLittleEndian(bmp, 54, 4);
-    PutLittleEndian(bmp, 40, 4);
-    PutLittleEndian(bmp, static_cast<uint32_t>(width), 4);
-    PutLittleEndian(bmp, static_cast<uint32_t>(height), 4);
-    PutLittleEndian(bmp, 1, 2);
-    PutLittleEndian(bmp, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        PutLittleEndian(bmp, 0, 4);
-    bmp.append(static_cast<size_t>(rowBytes * height), '\x40');
-    return bmp;
-}
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;

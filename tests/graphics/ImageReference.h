@@ -103,4 +103,27 @@ inline int MaxDifference(const std::string& a, const std::string& b) {
     return most;
 }
 
+inline void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A 24-bit BMP of one grey level, which a bitmap decodes by itself.
+inline std::string MakeBmp(int width, int height, uint8_t grey = 0x40) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    std::string bmp = "BM";
+    PutLittleEndian(bmp, static_cast<uint32_t>(54 + rowBytes * height), 4);
+    PutLittleEndian(bmp, 0, 4);
+    PutLittleEndian(bmp, 54, 4);
+    PutLittleEndian(bmp, 40, 4);
+    PutLittleEndian(bmp, static_cast<uint32_t>(width), 4);
+    PutLittleEndian(bmp, static_cast<uint32_t>(height), 4);
+    PutLittleEndian(bmp, 1, 2);
+    PutLittleEndian(bmp, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        PutLittleEndian(bmp, 0, 4);  // compression, image size, resolutions, palette counts
+    bmp.append(static_cast<size_t>(rowBytes * height), static_cast<char>(grey));
+    return bmp;
+}
+
 }  // namespace imagetest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ImageReference.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -19,31 +21,10 @@
 
 namespace {
 
+using imagetest::MakeBmp;
+
 using testsupport::ScopedTempDir;
 using testsupport::WriteFileBytes;
-
-void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A 24-bit BMP of one grey level, which the bitmap decodes by itself.
-std::string MakeBmp(int width, int height, uint8_t grey) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    std::string bmp = "BM";
-    PutLittleEndian(bmp, static_cast<uint32_t>(54 + rowBytes * height), 4);
-    PutLittleEndian(bmp, 0, 4);
-    PutLittleEndian(bmp, 54, 4);
-    PutLittleEndian(bmp, 40, 4);
-    PutLittleEndian(bmp, static_cast<uint32_t>(width), 4);
-    PutLittleEndian(bmp, static_cast<uint32_t>(height), 4);
-    PutLittleEndian(bmp, 1, 2);
-    PutLittleEndian(bmp, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        PutLittleEndian(bmp, 0, 4);  // compression, image size, resolutions, palette counts
-    bmp.append(static_cast<size_t>(rowBytes * height), static_cast<char>(grey));
-    return bmp;
-}
 
 // Records the hook's calls; the hook is a plain function, so the record is process-wide.
 std::vector<std::pair<int32_t, VCBitmap*>> hookCalls;
