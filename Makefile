@@ -2,6 +2,10 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
+# ccache keys on paths relative to the checkout, so a fresh clone elsewhere (CI) reuses earlier compilations.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: test bench fuzz tsan deps clean
 
 # Sanitized debug build of everything, then every test.
