@@ -1,4 +1,4 @@
-# The two commands of the README (make test, make run) and the developer targets around them.
+# The README's commands (make test) and the developer targets around them.
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
