@@ -37,7 +37,7 @@ tsan:
 	@[ -f build/tsan/build.ninja ] || cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 		-DMT_SANITIZE=thread
 	@cmake --build build/tsan -j $(JOBS)
-	@cd build/tsan && ctest --output-on-failure -j $(JOBS)
+	@cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
 deps:
 	@tools/install-deps test bench fuzz
