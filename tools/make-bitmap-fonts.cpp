@@ -21,7 +21,7 @@
 
 namespace {
 
-struct FontSpec {
+struct FontPlan {
     const char* file;     // base name of the description and image
     const char* name;     // the name the display selects the font by
     int size;             // the display font size it stands for
@@ -29,7 +29,7 @@ struct FontSpec {
     const char* pattern;  // fontconfig pattern of the source face
 };
 
-constexpr FontSpec kFonts[] = {
+constexpr FontPlan kFonts[] = {
     {"myfont1", "MyFont1", 12, 16, "Nimbus Sans:regular"},
     {"myfont2", "MyFont2", 15, 20, "Nimbus Sans:bold"},
     {"myfont3", "MyFont3", 24, 32, "Nimbus Sans:bold"},
@@ -94,15 +94,15 @@ std::string XmlEscape(char c) {
     }
 }
 
-bool MakeFont(FT_Library library, const FontSpec& spec, const std::string& folder) {
-    const std::string facePath = FindFace(spec.pattern);
+bool MakeFont(FT_Library library, const FontPlan& plan, const std::string& folder) {
+    const std::string facePath = FindFace(plan.pattern);
     FT_Face face = nullptr;
     if (facePath.empty() || FT_New_Face(library, facePath.c_str(), 0, &face) != 0) {
-        std::fprintf(stderr, "no Nimbus Sans face for %s\n", spec.pattern);
+        std::fprintf(stderr, "no Nimbus Sans face for %s\n", plan.pattern);
         return false;
     }
-    FT_Set_Pixel_Sizes(face, 0, spec.pixels);
-    const double scale = static_cast<double>(spec.pixels) / face->units_per_EM;
+    FT_Set_Pixel_Sizes(face, 0, plan.pixels);
+    const double scale = static_cast<double>(plan.pixels) / face->units_per_EM;
     const int ascent = static_cast<int>(std::ceil(face->ascender * scale));
     const int descent = static_cast<int>(std::ceil(-face->descender * scale));
     const int lineHeight = ascent + descent;
@@ -149,12 +149,12 @@ bool MakeFont(FT_Library library, const FontSpec& spec, const std::string& folde
     const int spaceWidth = static_cast<int>((face->glyph->advance.x + 32) >> 6);
     FT_Done_Face(face);
 
-    const std::string imageName = std::string(spec.file) + ".png";
+    const std::string imageName = std::string(plan.file) + ".png";
     if (!WritePng(folder + "/" + imageName, imageWidth, imageHeight, rgba))
         return false;
     std::string xml = "<?xml version='1.0'?>\r\n<MyFont>\r\n";
-    xml += "  <Name>" + std::string(spec.name) + "</Name>\r\n";
-    xml += "  <Size>" + std::to_string(spec.size) + "</Size>\r\n";
+    xml += "  <Name>" + std::string(plan.name) + "</Name>\r\n";
+    xml += "  <Size>" + std::to_string(plan.size) + "</Size>\r\n";
     xml += "  <Kerning>0</Kerning>\r\n";
     xml += "  <Bitmap>" + imageName + "</Bitmap>\r\n";
     xml += "  <SpaceCharWidth>" + std::to_string(spaceWidth) + "</SpaceCharWidth>\r\n";
@@ -165,7 +165,7 @@ bool MakeFont(FT_Library library, const FontSpec& spec, const std::string& folde
                " " + std::to_string(cell.width) + " " + std::to_string(lineHeight) + "</Char>\r\n";
     }
     xml += "  </CharSet>\r\n</MyFont>\r\n";
-    FILE* file = std::fopen((folder + "/" + spec.file + ".xml").c_str(), "wb");
+    FILE* file = std::fopen((folder + "/" + plan.file + ".xml").c_str(), "wb");
     if (!file)
         return false;
     const bool written = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
     if (FT_Init_FreeType(&library) != 0)
         return 1;
     bool ok = true;
-    for (const FontSpec& spec : kFonts)
-        ok = MakeFont(library, spec, argv[1]) && ok;
+    for (const FontPlan& plan : kFonts)
+        ok = MakeFont(library, plan, argv[1]) && ok;
     FT_Done_FreeType(library);
     return ok ? 0 : 1;
 }

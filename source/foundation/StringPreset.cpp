@@ -105,9 +105,9 @@ bool ParseSpec(std::string_view format, size_t pos, Conversion& conversion, size
 
 // snprintf measured first, so a long result is never cut; the text ends at a NUL as a C buffer would.
 template <class Value>
-std::string PrintValue(const std::string& spec, Value value) {
+std::string PrintValue(const std::string& format, Value value) {
     char buffer[128];
-    const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int length = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
     if (length < 0)
         return {};
     std::string result;
@@ -115,7 +115,7 @@ std::string PrintValue(const std::string& spec, Value value) {
         result.assign(buffer, static_cast<size_t>(length));
     } else {
         result.resize(static_cast<size_t>(length));
-        std::snprintf(result.data(), result.size() + 1, spec.c_str(), value);
+        std::snprintf(result.data(), result.size() + 1, format.c_str(), value);
     }
     result.resize(std::strlen(result.c_str()));
     return result;
@@ -196,7 +196,7 @@ std::string NumberText(const TextArg& arg) {
 }
 
 std::string FormatConversion(const Conversion& conversion, const TextArg& arg) {
-    const std::string spec = "%" + conversion.flags;
+    const std::string format = "%" + conversion.flags;
     switch (conversion.kind) {
         case ConversionKind::Real: {
             double value = arg.real;
@@ -206,7 +206,7 @@ std::string FormatConversion(const Conversion& conversion, const TextArg& arg) {
                 value = static_cast<double>(arg.unsignedValue);
             else if (arg.kind == TextArg::Kind::Text)
                 return {};
-            return PrintValue(spec + conversion.letter, value);
+            return PrintValue(format + conversion.letter, value);
         }
         case ConversionKind::Integer:
             return FormatInteger(conversion, arg);
@@ -218,10 +218,10 @@ std::string FormatConversion(const Conversion& conversion, const TextArg& arg) {
                 code = RealToInteger(arg.real);
             else if (arg.kind == TextArg::Kind::Text)
                 return {};
-            return PrintValue(spec + 'c', static_cast<int>(static_cast<unsigned char>(code)));
+            return PrintValue(format + 'c', static_cast<int>(static_cast<unsigned char>(code)));
         }
         case ConversionKind::Text:
-            return PrintValue(spec + 's', NumberText(arg).c_str());
+            return PrintValue(format + 's', NumberText(arg).c_str());
     }
     return {};
 }
