@@ -5,14 +5,22 @@
 #include <cstdint>
 #include <mutex>
 
+#include "foundation/RefCountable.h"
+
 class RefMutex {
 public:
     // Allocates and initialises a mutex with one owner and stores its address in `out`.
     static void Create(RefMutex*& out);
     static RefMutex* Create();
+    // A new mutex whose one reference the returned pointer holds: how a member owns its lock.
+    static RefPtr<RefMutex> Make() { return RefPtr<RefMutex>::Adopt(Create()); }
 
     void Init();
-    void Retain() { count_.fetch_add(1, std::memory_order_relaxed); }
+    // Always succeeds; the result is there so that a RefPtr<RefMutex> can hold one.
+    bool Retain() {
+        count_.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
     // Drops one owner; the last one frees the mutex.
     void Release();
 
@@ -34,6 +42,7 @@ private:
 class RefMutexLock {
 public:
     explicit RefMutexLock(RefMutex* mutex) : mutex_(mutex) { mutex_->Lock(); }
+    explicit RefMutexLock(const RefPtr<RefMutex>& mutex) : RefMutexLock(mutex.Get()) {}
     ~RefMutexLock() { mutex_->Unlock(); }
     RefMutexLock(const RefMutexLock&) = delete;
     RefMutexLock& operator=(const RefMutexLock&) = delete;
