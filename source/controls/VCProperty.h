@@ -1,0 +1,78 @@
+// One typed, named control setting with its text form, and the packed font flags shared by the layout files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controls/VCCanvas.h"
+
+// Type codes of a property.
+enum VCPropertyType : int32_t {
+    kPropertyNone = -1,  // no text conversion
+    kPropertyInteger = 0,
+    kPropertyReal = 1,
+    kPropertyFlag = 2,
+    kPropertyText = 3,
+    kPropertyTextList = 4,
+    kPropertyChoice = 5,
+    kPropertyColor = 6,
+    kPropertyFont = 7,
+    kPropertyPicture = 8,
+    kPropertyFileName = 9,  // a path, held as text
+};
+
+// An enumerated setting: the chosen position among the items.
+struct VCChoice {
+    std::string text;  // carried along; no stored form holds it
+    int32_t index = -1;  // -1: nothing chosen
+    std::vector<std::string> items;
+
+    bool operator==(const VCChoice&) const = default;
+};
+
+// A font style as one integer: bit 0 bold, 1 underline, 2 italic, 3 outline, 4-5 horizontal alignment, 6 shadow,
+// 8-9 vertical alignment, every other bit 0. Alignments are masked to two bits both ways.
+uint32_t PackFontFlags(const VCFontStyle& font);
+// Sets the flags and alignments of `font` from `flags`; name, size and colours stay.
+void UnpackFontFlags(uint32_t flags, VCFontStyle& font);
+
+// Only the value field of the property's own type matters; the others keep their start values. Copies are
+// whole; a picture's bitmap is shared, never copied. Parsing never fails: a field that does not parse leaves its
+// value as it was, and the text is always rewritten from the value afterwards.
+class VCProperty {
+public:
+    // Name empty, type none.
+    VCProperty();
+    VCProperty(const std::string& name, int32_t value);
+    VCProperty(const std::string& name, float value);
+    VCProperty(const std::string& name, bool value);
+    VCProperty(const std::string& name, const std::string& value);
+    // A literal is text, not a flag.
+    VCProperty(const std::string& name, const char* value);
+    VCProperty(const std::string& name, const std::vector<std::string>& value);
+    VCProperty(const std::string& name, const VCChoice& value);
+    VCProperty(const std::string& name, const VCColor& value);
+    VCProperty(const std::string& name, const VCFontStyle& value);
+    VCProperty(const std::string& name, const VCImage& value);
+    // Any type from its text form (file names use this with type 9).
+    VCProperty(const std::string& name, const std::string& text, int32_t type);
+
+    // Parses `text` into the value of the property's type, then rewrites the text.
+    void FromText();
+    // Rewrites `text` from the value of the property's type.
+    void ToText();
+
+    std::string name;
+    std::string text;
+    int32_t type = kPropertyNone;
+    float realValue = 0.0f;
+    int32_t intValue = 0;
+    bool boolValue = false;
+    VCColor colorValue{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string stringValue;               // types 3 and 9
+    std::vector<std::string> listValue;  // each item normally ends with its own line feed
+    VCChoice choiceValue;
+    VCFontStyle fontValue;
+    VCImage pictureValue;
+};

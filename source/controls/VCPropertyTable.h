@@ -1,0 +1,89 @@
+// The properties of one layout object bound to its control, and the names of the control class types.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/VCProperty.h"
+
+class VCContainer;
+class VCObjectList;
+class VisualComponent;
+
+// The class type of a layout object: which control the control factory makes for it.
+enum VCClassType : int32_t {
+    kClassButton = 0,
+    kClassBitButton = 1,
+    kClassPanel = 2,
+    kClassBitPanel = 3,
+    kClassCheckBox = 4,
+    kClassBitCheckBox = 5,
+    kClassScrollBar = 6,
+    kClassTrackBar = 7,
+    kClassListBox = 8,
+    kClassMemo = 9,
+    kClassLabel = 10,
+    kClassEdit = 11,
+    kClassPicture = 12,
+    kClassRichEdit = 13,
+    kClassPopupMenu = 14,
+    kClassBitLabel = 15,
+    kClassMarquee = 16,
+    kClassHTMLViewer = 17,
+    kClassAnimation = 18,
+    kClassTypeCount = 19,
+};
+
+// "VC_Button" and "Button" for type 0, and so on; the empty text outside 0-18.
+const std::string& GetClassTypeName(int32_t type);
+const std::string& GetClassShortName(int32_t type);
+
+// A layout object: its name, class type and the properties of its control, in the order the control wrote them.
+// A table either owns its control or wraps one it does not own (the container's desktop and pointer panels,
+// while their layout section is read or written); the constructor used says which.
+class VCPropertyTable {
+public:
+    // Wraps a control the table does not own (the container's panels), then Refresh.
+    VCPropertyTable(VCObjectList* owner, VisualComponent* control, int32_t classType, const std::string& name);
+    // Takes the control (null gives a table without one), then Refresh.
+    VCPropertyTable(VCObjectList* owner, std::unique_ptr<VisualComponent> control, int32_t classType,
+                    const std::string& name);
+    // Deletes the control when the table owns it; it leaves its container on its own.
+    ~VCPropertyTable();
+    VCPropertyTable(const VCPropertyTable&) = delete;
+    VCPropertyTable& operator=(const VCPropertyTable&) = delete;
+
+    // Rebuilds the list from the control: "ClassType", "Name", then the control's own properties.
+    void Refresh();
+    // Loads the properties into the control.
+    void Apply();
+    // The index of the first property with exactly this name (case-sensitive), or -1.
+    int32_t FindProperty(const std::string& name) const;
+    // Null when the index is out of range.
+    const VCProperty* GetProperty(int32_t index) const;
+    VCProperty* GetProperty(int32_t index);
+    // Appended at the end; controls call it from SaveProperties.
+    void AddProperty(const VCProperty& property);
+    int32_t GetPropertyCount() const { return static_cast<int32_t>(properties.size()); }
+
+    VisualComponent* GetComponent() const { return component_; }
+    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    int32_t GetClassType() const { return classType_; }
+    void SetClassType(int32_t classType) { classType_ = classType; }
+    VCObjectList* GetOwner() const { return owner_; }
+    VCContainer* GetContainer() const { return container_; }
+    bool OwnsComponent() const { return ownedComponent_ != nullptr; }
+
+    std::vector<VCProperty> properties;
+
+private:
+    VCContainer* container_ = nullptr;  // not owned
+    std::unique_ptr<VisualComponent> ownedComponent_;
+    VisualComponent* component_ = nullptr;  // ownedComponent_, or a wrapped control; may be null
+    std::string name_;
+    int32_t classType_ = 0;
+    VCObjectList* owner_ = nullptr;  // not owned
+};
