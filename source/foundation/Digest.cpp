@@ -2,6 +2,7 @@
 #include "foundation/Digest.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,14 +17,6 @@ std::string ToLowerHex(const uint8_t* bytes, size_t count) {
         text[2 * i + 1] = kDigits[bytes[i] & 15];
     }
     return text;
-}
-
-inline uint32_t RotateRight(uint32_t value, int bits) {
-    return (value >> bits) | (value << (32 - bits));
-}
-
-inline uint32_t RotateLeft(uint32_t value, int bits) {
-    return (value << bits) | (value >> (32 - bits));
 }
 
 // ---- SHA-256 ----
@@ -55,17 +48,17 @@ void Sha256Transform(Sha256Context& context, const uint8_t* data, size_t blocks)
                    uint32_t(data[4 * i + 2]) << 8 | uint32_t(data[4 * i + 3]);
         }
         for (int i = 16; i < 64; ++i) {
-            const uint32_t s0 = RotateRight(w[i - 15], 7) ^ RotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            const uint32_t s1 = RotateRight(w[i - 2], 17) ^ RotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            const uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
             w[i] = w[i - 16] + s0 + w[i - 7] + s1;
         }
         uint32_t a = context.state[0], b = context.state[1], c = context.state[2], d = context.state[3];
         uint32_t e = context.state[4], f = context.state[5], g = context.state[6], h = context.state[7];
         for (int i = 0; i < 64; ++i) {
-            const uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
+            const uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
             const uint32_t choose = (e & f) ^ (~e & g);
             const uint32_t t1 = h + s1 + choose + kSha256Rounds[i] + w[i];
-            const uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
+            const uint32_t s0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
             const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
             const uint32_t t2 = s0 + majority;
             h = g;
@@ -172,7 +165,7 @@ void Md5Transform(uint32_t state[4], const uint8_t block[64]) {
                 word = (7 * i) & 15;
                 break;
         }
-        const uint32_t next = b + RotateLeft(a + f + kMd5Sines[i] + x[word], kMd5Shifts[round][i & 3]);
+        const uint32_t next = b + std::rotl(a + f + kMd5Sines[i] + x[word], kMd5Shifts[round][i & 3]);
         a = d;
         d = c;
         c = b;

@@ -1,6 +1,7 @@
 // The Rijndael block cipher (AES for 16-byte blocks) with key and block sizes of 16, 24 or 32 bytes.
 #include "foundation/Rijndael.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -19,10 +20,6 @@ constexpr uint8_t Multiply(uint8_t a, uint8_t b) {
             product ^= a;
     }
     return product;
-}
-
-constexpr uint32_t RotateRight8(uint32_t word) {
-    return (word >> 8) | (word << 24);
 }
 
 struct Tables {
@@ -45,7 +42,7 @@ struct Tables {
             const uint8_t inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
             uint8_t s = inverse;
             for (int shift = 1; shift <= 4; ++shift)
-                s ^= uint8_t((inverse << shift) | (inverse >> (8 - shift)));
+                s ^= std::rotl(inverse, shift);
             s ^= 0x63;
             sbox[x] = s;
             inverseSbox[s] = uint8_t(x);
@@ -60,8 +57,8 @@ struct Tables {
             for (int row = 0; row < 4; ++row) {
                 encrypt[row][x] = word;
                 decrypt[row][x] = inverseWord;
-                word = RotateRight8(word);
-                inverseWord = RotateRight8(inverseWord);
+                word = std::rotr(word, 8);
+                inverseWord = std::rotr(inverseWord, 8);
             }
         }
     }
@@ -159,7 +156,7 @@ void CRijndael::MakeKey(const char* key, const char* chain, int keyLength, int b
     for (int i = keyWords; i < total; ++i) {
         uint32_t temp = words[i - 1];
         if (i % keyWords == 0) {
-            temp = SubWord((temp << 8) | (temp >> 24)) ^ (uint32_t(roundConstant) << 24);
+            temp = SubWord(std::rotl(temp, 8)) ^ (uint32_t(roundConstant) << 24);
             roundConstant = Times2(roundConstant);
         } else if (keyWords > 6 && i % keyWords == 4) {
             temp = SubWord(temp);

@@ -1,6 +1,7 @@
 // SHA-1 (FIPS 180-4) over buffers or a whole file, with the text forms used for request checksums.
 #include "foundation/Sha1Hasher.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr size_t kFileChunk = 524800;
-
-inline uint32_t RotateLeft(uint32_t value, int bits) {
-    return (value << bits) | (value >> (32 - bits));
-}
 
 }  // namespace
 
@@ -48,7 +45,7 @@ void Sha1Hasher::Transform(const uint8_t* block) {
         if (t < 16) {
             word = w[t];
         } else {
-            word = RotateLeft(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
+            word = std::rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
             w[t & 15] = word;
         }
         uint32_t f, k;
@@ -65,10 +62,10 @@ void Sha1Hasher::Transform(const uint8_t* block) {
             f = b ^ c ^ d;
             k = 0xCA62C1D6;
         }
-        const uint32_t temp = RotateLeft(a, 5) + f + e + k + word;
+        const uint32_t temp = std::rotl(a, 5) + f + e + k + word;
         e = d;
         d = c;
-        c = RotateLeft(b, 30);
+        c = std::rotl(b, 30);
         b = a;
         a = temp;
     }

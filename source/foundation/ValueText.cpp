@@ -5,6 +5,7 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 
 #include <locale.h>  // newlocale
 #include <stdlib.h>  // strtof_l
@@ -63,9 +64,11 @@ IntegerScan ScanInteger(std::string_view text, size_t pos) {
     return scan;
 }
 
-// Signed values are read as the stream reads them: through a 64-bit value, then limited to the type.
+// Integers are read as the stream reads them: through a 64-bit magnitude, then limited to the type. A signed
+// type saturates at either limit; an unsigned one saturates at its maximum and takes a minus sign by
+// wrapping, as stream input of an unsigned value does.
 template <typename T>
-std::string ParseSigned(std::string_view text, T& value) {
+std::string ParseInteger(std::string_view text, T& value) {
     const size_t start = SkipSpace(text);
     if (start == text.size())
         return {};
@@ -75,16 +78,22 @@ std::string ParseSigned(std::string_view text, T& value) {
         return {};
     }
     const uint64_t maxMagnitude = static_cast<uint64_t>(std::numeric_limits<T>::max());
-    if (scan.negative && (scan.overflow || scan.magnitude > maxMagnitude + 1)) {
-        value = std::numeric_limits<T>::min();
-        return {};
+    if constexpr (std::is_signed_v<T>) {
+        if (scan.negative) {
+            if (scan.overflow || scan.magnitude > maxMagnitude + 1) {
+                value = std::numeric_limits<T>::min();
+                return {};
+            }
+            value = static_cast<T>(-static_cast<int64_t>(scan.magnitude));
+            return RestFrom(text, scan.end);
+        }
     }
-    if (!scan.negative && (scan.overflow || scan.magnitude > maxMagnitude)) {
+    if (scan.overflow || scan.magnitude > maxMagnitude) {
         value = std::numeric_limits<T>::max();
         return {};
     }
-    value = scan.negative ? static_cast<T>(-static_cast<int64_t>(scan.magnitude))
-                          : static_cast<T>(scan.magnitude);
+    const T magnitude = static_cast<T>(scan.magnitude);
+    value = scan.negative ? static_cast<T>(T{0} - magnitude) : magnitude;  // only an unsigned type gets here
     return RestFrom(text, scan.end);
 }
 
@@ -154,29 +163,15 @@ void ForEachPiece(std::string_view text, int32_t separatorChar, Take take) {
 }  // namespace
 
 std::string ParseInt(std::string_view text, int32_t& value) {
-    return ParseSigned(text, value);
+    return ParseInteger(text, value);
 }
 
 std::string ParseShort(std::string_view text, int16_t& value) {
-    return ParseSigned(text, value);
+    return ParseInteger(text, value);
 }
 
 std::string ParseUnsigned(std::string_view text, uint32_t& value) {
-    const size_t start = SkipSpace(text);
-    if (start == text.size())
-        return {};
-    const IntegerScan scan = ScanInteger(text, start);
-    if (!scan.digits) {
-        value = 0;
-        return {};
-    }
-    if (scan.overflow || scan.magnitude > std::numeric_limits<uint32_t>::max()) {
-        value = std::numeric_limits<uint32_t>::max();
-        return {};
-    }
-    const uint32_t magnitude = static_cast<uint32_t>(scan.magnitude);
-    value = scan.negative ? 0u - magnitude : magnitude;
-    return RestFrom(text, scan.end);
+    return ParseInteger(text, value);
 }
 
 std::string ParseBool(std::string_view text, bool& value) {
