@@ -3,14 +3,15 @@
 
 #include "foundation/RefMutex.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
-HTTPConnection::HTTPConnection() : mutex_(RefMutex::Create()) {}
+HTTPConnection::HTTPConnection() : mutex_(RefMutex::Make()) {}
 
 HTTPConnection::~HTTPConnection() {
     HTTPConnection::CancelAll();
-    mutex_->Release();
 }
 
 bool HTTPConnection::Send(HTTPRequest* request) {
@@ -94,6 +95,27 @@ void HTTPConnection::SetResponseData(HTTPRequest* request, const uint8_t* bytes,
     request->responseLength = length;
     if (length > 0)
         request->response.assign(bytes, bytes + length);
+}
+
+void HTTPConnection::SetResponseText(HTTPRequest* request, std::vector<uint8_t>&& text) {
+    request->ClearResponse();
+    const size_t length = std::find(text.begin(), text.end(), uint8_t{0}) - text.begin();
+    if (length > INT32_MAX)
+        return;
+    text.resize(length);
+    text.push_back(0);
+    request->responseKind = HTTPRequest::kResponseText;
+    request->response = std::move(text);
+    request->responseLength = static_cast<int32_t>(length);
+}
+
+void HTTPConnection::SetResponseData(HTTPRequest* request, std::vector<uint8_t>&& bytes) {
+    request->ClearResponse();
+    if (bytes.size() > INT32_MAX)
+        return;
+    request->responseKind = HTTPRequest::kResponseData;
+    request->responseLength = static_cast<int32_t>(bytes.size());
+    request->response = std::move(bytes);
 }
 
 void HTTPConnection::Complete(HTTPRequest* request, int state, int status) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/RefCountable.h"
+#include "foundation/RefMutex.h"
 #include "net/HTTPRequest.h"
 
 #include <cstdint>
@@ -9,15 +10,13 @@
 #include <utility>
 #include <vector>
 
-class RefMutex;
-
 // The platform subclass overrides Send, Cancel and CancelAll to run the actual transfers, and reports back
 // through the response setters, Complete and the progress notifications on the thread that completes
 // transfers.
 class HTTPConnection {
 public:
     HTTPConnection();
-    // Drops every queued request (without callbacks) and the mutex.
+    // Drops every queued request (without callbacks).
     virtual ~HTTPConnection();
     HTTPConnection(const HTTPConnection&) = delete;
     HTTPConnection& operator=(const HTTPConnection&) = delete;
@@ -36,6 +35,10 @@ public:
     virtual void SetResponseImage(HTTPRequest* request, const uint8_t* pixels, int width, int height,
                                   int pixelType);
     virtual void SetResponseData(HTTPRequest* request, const uint8_t* bytes, int length);
+    // The same for bytes the caller gives up: the reply takes them over without a copy. A text ends at its first
+    // NUL byte, as the pointer form's does.
+    void SetResponseText(HTTPRequest* request, std::vector<uint8_t>&& text);
+    void SetResponseData(HTTPRequest* request, std::vector<uint8_t>&& bytes);
 
     // Ends a queued request: stores state and status, calls its callback outside the lock, removes its
     // spooled body and drops the queue's references. A request that is not queued (already completed,
@@ -62,5 +65,5 @@ protected:
 
     std::vector<QueueEntry> queue_;  // in the order sent
     std::vector<std::pair<std::string, std::string>> hostRewrites_;
-    RefMutex* mutex_ = nullptr;  // recursive; guards queue_ and hostRewrites_
+    RefPtr<RefMutex> mutex_;  // recursive; guards queue_ and hostRewrites_
 };

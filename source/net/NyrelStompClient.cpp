@@ -75,10 +75,10 @@ bool ConnectTask::IsOver() const {
     return State() == AsyncTaskState::Cancelled;  // a stopping queue dropped it unrun
 }
 
-WsClient::WebSocket* ConnectTask::TakeSocket() {
+std::unique_ptr<WsClient::WebSocket> ConnectTask::TakeSocket() {
     if (phase_.load(std::memory_order_acquire) != kPublished)
         return nullptr;
-    return socket_.exchange(nullptr, std::memory_order_acq_rel);
+    return std::unique_ptr<WsClient::WebSocket>(socket_.exchange(nullptr, std::memory_order_acq_rel));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -103,8 +103,6 @@ void NyrelStompClient::PrintError(const char* className, const WsError* error) {
 
 NyrelStompClient::~NyrelStompClient() {
     AbandonConnect();
-    delete socket_;
-    delete retired_;
 }
 
 const char* NyrelStompClient::GetClassName() {
@@ -151,28 +149,24 @@ void NyrelStompClient::StartConnect() {
     if (!host.taskQueue)
         return;
     const char* url = GetUrl();
-    auto* task = new ConnectTask(url ? url : "", GetClassName());
-    task->releaseWhenDone = true;  // the creator's reference goes to the queue
-    connect_ = RefPtr<ConnectTask>(task);
+    // The queue's entry holds a reference of its own while the task waits or runs.
+    connect_ = MakeRef<ConnectTask>(url ? url : "", GetClassName());
     state_.store(kConnecting, std::memory_order_release);
-    if (!task->Post(host.taskQueue)) {
+    if (!connect_->Post(host.taskQueue)) {
         state_.store(kIdle, std::memory_order_release);
         connect_.Reset();
-        task->Release();
     }
 }
 
 void NyrelStompClient::CollectConnect() {
     if (!connect_ || !connect_->IsOver())
         return;
-    WsClient::WebSocket* socket = connect_->TakeSocket();
+    std::unique_ptr<WsClient::WebSocket> socket = connect_->TakeSocket();
     connect_.Reset();
-    if (GetState() != kConnecting) {
-        delete socket;  // finished after a Close
-        return;
-    }
+    if (GetState() != kConnecting)
+        return;  // finished after a Close: the socket goes
     if (socket) {
-        socket_ = socket;
+        socket_ = std::move(socket);
         reader_.Clear();
         state_.store(kSocketOpen, std::memory_order_release);
     } else {
@@ -182,7 +176,7 @@ void NyrelStompClient::CollectConnect() {
 
 void NyrelStompClient::AbandonConnect() {
     if (connect_ && !connect_->Abandon()) {
-        delete connect_->TakeSocket();
+        connect_->TakeSocket();  // published meanwhile: nobody wants it
         connect_.Reset();
     }
 }
@@ -192,12 +186,9 @@ void NyrelStompClient::DropSocket() {
         return;
     if (socket_->GetReadyState() != WsClient::WebSocket::CLOSED)
         socket_->Close();
-    if (socket_ == inSocket_) {
-        retired_ = socket_;
-    } else {
-        delete socket_;
-    }
-    socket_ = nullptr;
+    if (socket_.get() == inSocket_)
+        retired_ = std::move(socket_);
+    socket_.reset();
 }
 
 void NyrelStompClient::Close() {
@@ -247,7 +238,7 @@ void NyrelStompClient::Update(float dt) {
         StepReconnect(dt);
         return;
     }
-    WsClient::WebSocket* socket = socket_;
+    WsClient::WebSocket* socket = socket_.get();
     if (socket->GetReadyState() != WsClient::WebSocket::CLOSED) {
         if (GetState() == kSocketOpen && reconnecting_)
             EnsureConnected();
@@ -261,10 +252,10 @@ void NyrelStompClient::Update(float dt) {
         }
         inSocket_ = socket;
         socket->Poll(0, errorCallback_);
-        if (socket_ == socket)
+        if (socket_.get() == socket)
             socket->Dispatch(&NyrelStompClient::DispatchMessage, errorCallback_, this);
         inSocket_ = nullptr;
-        delete std::exchange(retired_, nullptr);
+        retired_.reset();
     }
     if (sendThrottle_ > 0)
         sendThrottle_ -= dt;
@@ -275,7 +266,7 @@ void NyrelStompClient::Update(float dt) {
 void NyrelStompClient::DispatchMessage(const std::string& text, void* user) {
     auto* client = static_cast<NyrelStompClient*>(user);
     // A handler that closed the client ends the delivery of what its old socket still held.
-    if (!client->socket_ || client->socket_ != client->inSocket_)
+    if (!client->socket_ || client->socket_.get() != client->inSocket_)
         return;
     if (client->messageCallback_)
         client->messageCallback_(text, client);

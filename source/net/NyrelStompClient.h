@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 // What the clients take from the application shell, which fills it once at start-up.
@@ -42,8 +43,8 @@ public:
     bool Resume();
     // Published, discarded, or dropped by the queue without running.
     bool IsOver() const;
-    // The published socket, or null (failed, discarded, not over); the caller owns it.
-    WsClient::WebSocket* TakeSocket();
+    // The published socket, or null (failed, discarded, not over).
+    std::unique_ptr<WsClient::WebSocket> TakeSocket();
 
 private:
     enum Phase : int32_t { kRunning = 0, kAbandoned = 1, kPublished = 2, kDiscarded = 3 };
@@ -51,6 +52,7 @@ private:
     const std::string url_;
     const std::string name_;
     std::atomic<int32_t> phase_{kRunning};
+    // Owned (the destructor deletes one nobody took); atomic because the worker hands it to the frame thread.
     std::atomic<WsClient::WebSocket*> socket_{nullptr};
 };
 
@@ -137,7 +139,7 @@ protected:
     bool SendSubscribe(const std::string& symbol, const std::string& id, const std::string& destination);
     // Sends a frame while connected (state 4); false otherwise.
     bool SendFrame(const StompFrame& frame);
-    WsClient::WebSocket* GetSocket() const { return socket_; }
+    WsClient::WebSocket* GetSocket() const { return socket_.get(); }
 
     MessageCallback messageCallback_ = nullptr;
     ErrorCallback errorCallback_ = nullptr;
@@ -167,7 +169,7 @@ private:
     void ResendSubscriptions();
     void SendSubscribeFrame(const std::string& id, const std::string& destination);
 
-    WsClient::WebSocket* socket_ = nullptr;
+    std::unique_ptr<WsClient::WebSocket> socket_;
     std::atomic<int32_t> state_{kIdle};
     RefPtr<ConnectTask> connect_;
     std::map<std::string, std::string> subscriptions_;  // symbol or topic -> subscription id
@@ -175,7 +177,7 @@ private:
     StompFrameReader reader_;
     StompFrame frame_;
     WsClient::WebSocket* inSocket_ = nullptr;  // the socket whose Poll or Dispatch is running
-    WsClient::WebSocket* retired_ = nullptr;   // closed during that call, deleted when it returns
+    std::unique_ptr<WsClient::WebSocket> retired_;  // closed during that call, deleted when it returns
     bool reconnecting_ = false;
     float reconnectDelay_ = 0;
     float retrySeconds_ = kFirstRetrySeconds;

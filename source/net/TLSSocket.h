@@ -3,13 +3,7 @@
 
 #include "net/BaseSocket.h"
 
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/net_sockets.h>
-#include <mbedtls/ssl.h>
-#include <mbedtls/x509_crt.h>
-
-#include <cstddef>
+#include <memory>
 #include <string>
 
 class TLSSocket : public BaseSocket {
@@ -21,8 +15,10 @@ public:
     explicit TLSSocket(std::string caFile = {});
     ~TLSSocket() override;
 
+    // A host given as an IPv4 or IPv6 literal must appear among the certificate's IP address names; any
+    // other host is matched against its DNS names.
     bool Connect(const std::string& host, int port) override;
-    // Only forgets the connection; the descriptor is closed when the socket is destroyed.
+    // Sends the TLS close notification (as far as the socket takes it now) and closes the descriptor.
     void Disconnect() override;
     void SetNonBlocking() override;
     int Send(const void* data, int length) override;
@@ -30,19 +26,13 @@ public:
     bool Wait(bool forWrite, int timeoutMs) override;
 
 private:
-    void InitContexts();
-    void FreeContexts();
+    struct Contexts;  // the mbedTLS state, kept out of this header
+
     bool Handshake(const std::string& host, int port);
 
-    mbedtls_net_context net_;
-    mbedtls_ssl_context ssl_;
-    mbedtls_ssl_config config_;
-    mbedtls_entropy_context entropy_;
-    mbedtls_ctr_drbg_context drbg_;
-    bool connected_ = false;
-    mbedtls_x509_crt trust_;
+    std::unique_ptr<Contexts> contexts_;
     std::string caFile_;
-    bool attempted_ = false;
+    bool connected_ = false;
     // A write that would block must be repeated with the same length: mbedTLS then flushes the record it
     // already holds and reports that many bytes.
     size_t pendingWrite_ = 0;

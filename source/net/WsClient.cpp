@@ -4,6 +4,7 @@
 // the factory.
 #include "net/WsClient.h"
 
+#include "foundation/AsciiCase.h"
 #include "foundation/Base64.h"
 #include "foundation/Clock.h"
 #include "foundation/IFileSystem.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -105,12 +105,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Position just after the empty line that ends the reply head, or npos.
@@ -290,7 +284,7 @@ UpgradeResult ReadUpgradeReply(BaseSocket& transport, const std::string& key, ui
         head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos ||
-            !EqualsIgnoringCase(Trim(line.substr(0, colon)), "sec-websocket-accept"))
+            !AsciiEqualsIgnoreCase(Trim(line.substr(0, colon)), "sec-websocket-accept"))
             continue;
         ++accepts;
         matches = Trim(line.substr(colon + 1)) == expected;
@@ -327,6 +321,8 @@ private:
     void Lose(ErrorCallback onError, bool byPeer, int code, const std::string& message);
     // A frame the protocol forbids: close and ignore whatever else arrives.
     void RejectInput();
+    // From CONNECTING or OPEN: CLOSING, with a close frame of that payload queued.
+    void SendClose(std::string_view payload);
 
     std::vector<uint8_t> receive_;
     std::vector<uint8_t> send_;
@@ -455,9 +451,13 @@ void _RealWebSocket::SendPing() {
 }
 
 void _RealWebSocket::Close() {
+    SendClose({});
+}
+
+void _RealWebSocket::SendClose(std::string_view payload) {
     if (readyState_ != CONNECTING && readyState_ != OPEN)
         return;
-    SendFrame(kClose, {});
+    SendFrame(kClose, payload);
     readyState_ = CLOSING;
 }
 
@@ -599,7 +599,8 @@ void _RealWebSocket::Dispatch(MessageCallback onMessage, ErrorCallback, void* us
         } else if (opcode == kClose) {
             if (verbose)
                 std::fprintf(stderr, "%s recv close \n", LogPrefix(name).c_str());
-            Close();
+            // The answer carries the peer's status code back (without its reason), as the protocol asks.
+            SendClose(std::string_view(payload).substr(0, payload.size() >= 2 ? 2 : 0));
         } else if (opcode == kPong) {
             if (verbose)
                 std::fprintf(stderr, "%s recv pong \n", LogPrefix(name).c_str());

@@ -1,41 +1,34 @@
 // The WebSocket client against the service simulator over real sockets.
 //
-// Covered: ws and wss, certificate and host checks, refused and slow upgrades, STOMP traffic, fragments,
-// pings, closing and large frames.
+// Covered: ws and wss, certificate, host and IP address checks, refused and slow upgrades, STOMP traffic,
+// fragments, pings, closing (the status echoed, the connection ended at once) and large frames.
 #include "net/WsClient.h"
 
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "support/TestSupport.h"
+#include "support/WebSocketTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+using testsupport::RecordWsError;
+using testsupport::RecordWsMessage;
 using testsupport::Simulator;
 using WsClient::WebSocket;
 
 namespace {
 
-std::vector<WsError> errors;
-
-void OnMessage(const std::string& message, void* user) {
-    static_cast<std::vector<std::string>*>(user)->push_back(message);
-}
-
-void OnError(const WsError* error) {
-    errors.push_back(*error);
-}
+std::vector<WsError>& errors = testsupport::WsErrors();
 
 class WebSocketTest : public ::testing::Test {
 protected:
@@ -64,15 +57,7 @@ protected:
 
     // Polls and dispatches until `done` holds; false after 10 s.
     bool PumpUntil(WebSocket& socket, const std::function<bool()>& done) {
-        const uint64_t deadline = GetTickMs() + 10000;
-        while (!done()) {
-            if (GetTickMs() > deadline)
-                return false;
-            socket.Poll(0, OnError);
-            socket.Dispatch(OnMessage, OnError, &messages);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return testsupport::PumpWebSocket(socket, messages, done);
     }
 
     // A socket that has exchanged STOMP CONNECT and CONNECTED.
@@ -91,7 +76,7 @@ protected:
 
     void Subscribe(WebSocket& socket, const std::string& destination) {
         socket.SendText("SUBSCRIBE\nid:sub-1\ndestination:" + destination + "\n\n");
-        socket.Poll(0, OnError);
+        socket.Poll(0, RecordWsError);
     }
 
     // What the simulator recorded of this test's connections.
@@ -260,8 +245,8 @@ TEST_F(WebSocketTest, FragmentedMessagesAreReassembledIntoOne) {
         ASSERT_TRUE(PumpUntil(*socket, [&] { return !messages.empty(); }));
         // Anything split apart would arrive as several callbacks.
         for (int i = 0; i < 20; ++i) {
-            socket->Poll(0, OnError);
-            socket->Dispatch(OnMessage, OnError, &messages);
+            socket->Poll(0, RecordWsError);
+            socket->Dispatch(RecordWsMessage, RecordWsError, &messages);
         }
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(BodyOf(messages[0]), body);
@@ -309,52 +294,82 @@ TEST_F(WebSocketTest, ClientPingIsAnsweredWithAPongNotice) {
 
 // ---- Closing --------------------------------------------------------------------------------------------
 
-TEST_F(WebSocketTest, ClosingFromEitherSideEndsInClosed) {
+// The simulator sees each connection end while the client still holds its CLOSED socket (a transport kept open
+// until the object goes would show as open here), and records the code of the client's close frame.
+TEST_F(WebSocketTest, ClosingFromEitherSideEndsTheConnectionAndEchoesTheStatus) {
     const struct {
         const char* label;
         const char* drop;  // null: the client closes
-        int code;
+        int code;          // the error callback's code; 0: closed or failed read, whichever comes first
+        const char* closeCode;  // what the simulator received; null: not checked
     } cases[] = {
-        {"client closes", nullptr, WsError::kClosed},
-        {"server sends close", "close", WsError::kClosed},
-        {"server resets", "reset", 0},
+        {"client closes", nullptr, WsError::kClosed, "1005"},  // an empty close frame
+        {"server sends close 1001", "close", WsError::kClosed, "1001"},
+        {"server resets", "reset", 0, nullptr},
+    };
+    for (const bool secure : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string label = std::string(c.label) + (secure ? " (wss)" : " (ws)");
+            Simulator::Control("POST", "/reset", "{\"path\":\"" + path + "\"}");
+            std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(Url(secure), ""));
+            ASSERT_NE(socket, nullptr) << label;
+            errors.clear();
+            if (c.drop) {
+                EXPECT_EQ(Simulator::Control(
+                              "POST", "/drop",
+                              std::string("{\"mode\":\"") + c.drop + "\",\"path\":\"" + path + "\"}"),
+                          "{\"dropped\":1}")
+                    << label;
+            } else {
+                socket->Close();
+                EXPECT_EQ(socket->GetReadyState(), WebSocket::CLOSING);
+            }
+            ASSERT_TRUE(PumpUntil(*socket, [&] { return socket->GetReadyState() == WebSocket::CLOSED; }))
+                << label;
+            ASSERT_EQ(errors.size(), 1u) << label;
+            if (c.code != 0)
+                EXPECT_EQ(errors[0].code, c.code) << label;
+            else
+                EXPECT_TRUE(errors[0].code == WsError::kClosed || errors[0].code == WsError::kRecvFailed)
+                    << label;
+
+            // The socket object still exists: only the transport's own close can end the connection now.
+            std::string closeCode;
+            const bool closed = testsupport::WaitUntil([&] {
+                DataNode clients = Clients();
+                DataNode* client = clients.FindChild("clients");
+                if (!client || client->GetOrAddChild("open").value != "false")
+                    return false;
+                closeCode = client->GetOrAddChild("closeCode").value;
+                return true;
+            });
+            EXPECT_TRUE(closed) << label << ": the server still sees the connection open";
+            if (c.closeCode)
+                EXPECT_EQ(closeCode, c.closeCode) << label;
+        }
+    }
+}
+
+// mbedTLS matches host names only; an IP host is matched against the certificate's IP addresses, exactly.
+TEST_F(WebSocketTest, IpHostMustBeAnIpAddressOfTheCertificate) {
+    const struct {
+        const char* port;
+        bool accepted;
+        const char* label;
+    } cases[] = {
+        {"https", true, "IP 127.0.0.1 among the names"},
+        {"httpsWrongIp", false, "IP 127.0.0.2 only, with 127.0.0.1 as common name and DNS name"},
+        {"httpsWrongHost", false, "DNS wrong-host.invalid only"},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(Url(false), ""));
-        ASSERT_NE(socket, nullptr) << c.label;
-        errors.clear();
-        if (c.drop) {
-            EXPECT_EQ(
-                Simulator::Control("POST", "/drop",
-                                   std::string("{\"mode\":\"") + c.drop + "\",\"path\":\"" + path + "\"}"),
-                "{\"dropped\":1}")
-                << c.label;
-        } else {
-            socket->Close();
-            EXPECT_EQ(socket->GetReadyState(), WebSocket::CLOSING);
-        }
-        ASSERT_TRUE(PumpUntil(*socket, [&] { return socket->GetReadyState() == WebSocket::CLOSED; }))
-            << c.label;
-        ASSERT_EQ(errors.size(), 1u) << c.label;
-        if (c.code != 0)
-            EXPECT_EQ(errors[0].code, c.code) << c.label;
-        else
-            EXPECT_TRUE(errors[0].code == WsError::kClosed || errors[0].code == WsError::kRecvFailed)
-                << c.label;
-        socket.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string url = "wss://127.0.0.1:" + std::to_string(Simulator::Port(c.port)) + path;
+        std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(url, ""));
+        EXPECT_EQ(socket != nullptr, c.accepted) << c.label;
     }
-    // The simulator saw every connection end.
-    const uint64_t deadline = GetTickMs() + 5000;
-    bool allClosed = false;
-    while (!allClosed && GetTickMs() < deadline) {
-        DataNode clients = Clients();
-        allClosed = true;
-        for (DataNode* client = clients.FindChild("clients"); client; client = clients.FindNextSibling())
-            allClosed = allClosed && client->GetOrAddChild("open").value == "false";
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(allClosed);
+    // The address check does not replace the chain check: the right address from an untrusted authority.
+    WebSocket::SetCaFile("");  // the system bundle, which does not hold the test CA
+    const std::string url = "wss://127.0.0.1:" + std::to_string(Simulator::Port("https")) + path;
+    EXPECT_EQ(std::unique_ptr<WebSocket>(WebSocket::FromUrl(url, "")), nullptr);
 }
 
 }  // namespace

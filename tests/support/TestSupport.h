@@ -59,7 +59,7 @@ public:
     // False when the fixture's state folder is not known (the suite was not declared with SIMULATOR).
     static bool Available();
     static std::string StateDir();
-    // A port from ports.json: "http", "https", "httpsWrongHost", "control"; 0 when absent.
+    // A port from ports.json: "http", "https", "httpsWrongHost", "httpsWrongIp", "control"; 0 when absent.
     static int Port(const char* name);
     // The test certificate authority that signed the simulator's certificates.
     static std::string CaFile();

@@ -3,6 +3,8 @@
 #   ca.pem, ca-key.pem             the test CA that clients trust in tests
 #   server.pem, server-key.pem     for "localhost" and 127.0.0.1, signed by the CA
 #   wrong-host.pem, wrong-host-key.pem   for "wrong-host.invalid" only, signed by the CA (host-name checks)
+#   wrong-ip.pem, wrong-ip-key.pem       for IP 127.0.0.2 only, signed by the CA; its common name and a DNS name
+#                                        spell "127.0.0.1", which a client must not take for the address
 # Usage: tools/simulator/make-test-ca.sh <folder>
 set -euo pipefail
 
@@ -55,9 +57,11 @@ openssl req -x509 -new -newkey rsa:2048 -nodes -keyout "$work/ca-key.pem" -out "
   -days 30 -sha256 -config "$work/ca.cnf" 2>/dev/null
 server_cert server localhost "DNS:localhost, IP:127.0.0.1"
 server_cert wrong-host wrong-host.invalid "DNS:wrong-host.invalid"
+server_cert wrong-ip 127.0.0.1 "DNS:127.0.0.1, IP:127.0.0.2"
 
 # Moved in only when everything was made, so a half-made set never replaces a good one.
-for file in ca.pem ca-key.pem server.pem server-key.pem wrong-host.pem wrong-host-key.pem; do
+for file in ca.pem ca-key.pem server.pem server-key.pem wrong-host.pem wrong-host-key.pem wrong-ip.pem \
+  wrong-ip-key.pem; do
   [[ $file == *key.pem ]] && chmod 600 "$work/$file"
   mv -f "$work/$file" "$dir/$file"
 done

@@ -108,6 +108,10 @@ function main() {
         if (fs.existsSync(path.join(options.certDir, 'wrong-host.pem'))) {
             servers.httpsWrongHost = serve(https.createServer(credentials('wrong-host')), true);
         }
+        // A certificate for another address, so clients can show they check an IP host exactly.
+        if (fs.existsSync(path.join(options.certDir, 'wrong-ip.pem'))) {
+            servers.httpsWrongIp = serve(https.createServer(credentials('wrong-ip')), true);
+        }
     }
     const ports = () => {
         const out = {};

@@ -22,6 +22,7 @@ class Session {
             path: request.url,
             secure,
             open: true,
+            closeCode: null,
             connected: false,
             headers: { ...request.headers },
             rawHeaders: pairs(request.rawHeaders),
@@ -219,8 +220,10 @@ class StompBroker {
             if (session.record.pongs.length < MAX_PONGS) session.record.pongs.push(data.toString('utf8'));
         });
         ws.on('error', (error) => this.log(`websocket ${session.id}: ${error.message}`));
-        ws.on('close', () => {
+        // The code of the client's close frame: 1005 for one without a code, 1006 when none came.
+        ws.on('close', (code) => {
             session.record.open = false;
+            session.record.closeCode = code;
             this.sessions.delete(session);
         });
         this.log(`websocket ${session.id} opened on ${request.url}`);
