@@ -17,8 +17,9 @@ public:
     int Recv(void* buffer, int length) override;
     bool Wait(bool forWrite, int timeoutMs) override;
 
-    // Resolves the host and connects to the first address that answers within the time-out. The descriptor
-    // is non-blocking from the start, so the connect itself can be bounded; -1 on failure, with `error` set.
+    // Resolves the host, giving up on a resolver that has not answered within the time-out, and connects to
+    // the first address that answers within the time-out. The descriptor is non-blocking from the start, so
+    // the connect itself can be bounded; -1 on failure, with `error` set.
     static int ConnectDescriptor(const std::string& host, int port, int timeoutMs, std::string& error);
     // Waits on a descriptor; false on time-out or error.
     static bool WaitDescriptor(int descriptor, bool forWrite, int timeoutMs);
