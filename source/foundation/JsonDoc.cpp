@@ -9,6 +9,7 @@
 #include <cstring>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <unordered_map>
 #include <utility>
@@ -139,15 +140,31 @@ void AppendUnescaped(std::string_view text, std::string& out) {
     out.append(text.data() + copied, text.size() - copied);
 }
 
-// The letter that follows the backslash for the eight bytes the writer escapes; 0 for every other byte.
+// The letter that follows the backslash for the bytes with a one-letter escape; 'u' for the other control
+// characters (written \u00XX); 0 for every byte written as it is.
 constexpr char kEscapeLetter[256] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 'b', 't', 'n', 0, 'f', 'r', 0, 0,  //
-    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, 0,   0,   0, 0,  //
-    0, 0, '"', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '/',       //
-    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, 0,   0,   0, 0,  //
-    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, 0,   0,   0, 0,  //
-    0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0, '\\', 0,  0, 0,  //
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f', 'r', 'u', 'u',  //
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  //
+    0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '/',  //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0, 0,   0,    //
 };
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Writes the escape of `byte` (one that has a letter in kEscapeLetter) at `at`; returns the end.
+char* PutEscape(char* at, Byte byte, char letter) {
+    *at++ = '\\';
+    *at++ = letter;
+    if (letter == 'u') {
+        *at++ = '0';
+        *at++ = '0';
+        *at++ = kHexDigits[byte >> 4];
+        *at++ = kHexDigits[byte & 15];
+    }
+    return at;
+}
 
 void AppendEscaped(std::string_view text, std::string& out) {
     const char* run = text.data();
@@ -156,24 +173,40 @@ void AppendEscaped(std::string_view text, std::string& out) {
         const char letter = kEscapeLetter[static_cast<Byte>(*p)];
         if (letter) {
             out.append(run, p - run);
-            out += '\\';
-            out += letter;
+            char escape[6];
+            out.append(escape, PutEscape(escape, static_cast<Byte>(*p), letter));
             run = p + 1;
         }
     }
     out.append(run, end - run);
 }
 
+// Length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlong form, nothing past U+10FFFF), counting
+// an encoded surrogate as one; 0 when there is none. `surrogate` tells whether it was one.
+int StrictSequenceLength(const Byte* p, const Byte* end, bool& surrogate) {
+    surrogate = false;
+    const int length = Utf8SequenceLength(p, end);
+    switch (length) {
+    case 2: return p[0] >= 0xC2 ? 2 : 0;
+    case 3:
+        if (p[0] == 0xE0 && p[1] < 0xA0)
+            return 0;
+        surrogate = p[0] == 0xED && p[1] >= 0xA0;
+        return 3;
+    case 4:
+        if ((p[0] == 0xF0 && p[1] < 0x90) || p[0] > 0xF4 || (p[0] == 0xF4 && p[1] >= 0x90))
+            return 0;
+        return 4;
+    default: return length;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Byte scanning
 // ---------------------------------------------------------------------------------------------------------
 
-// Length of the UTF-8 sequence at `p` inside [p, end); 0 when there is none. A NUL starts nothing, as for
-// the character stepping of NUL-terminated text.
-int SequenceLength(const Byte* p, const Byte* end) { return *p ? Utf8SequenceLength(p, end) : 0; }
-
-// The first quote or backslash at or after `p`; with `kStopAtOddBytes` also the first NUL or non-ASCII byte.
-template <bool kStopAtOddBytes>
+// The first quote or backslash at or after `p`; with `kStopAtNonAscii` also the first byte above 0x7F.
+template <bool kStopAtNonAscii>
 const Byte* ScanQuoted(const Byte* p, const Byte* end) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -181,8 +214,8 @@ const Byte* ScanQuoted(const Byte* p, const Byte* end) {
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash));
-        if constexpr (kStopAtOddBytes)  // the sign bit of the chunk itself marks the non-ASCII bytes
-            hits = _mm_or_si128(hits, _mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+        if constexpr (kStopAtNonAscii)  // the sign bit of the chunk itself marks the non-ASCII bytes
+            hits = _mm_or_si128(hits, chunk);
         if (const int mask = _mm_movemask_epi8(hits))
             return p + __builtin_ctz(static_cast<unsigned>(mask));
         p += 16;
@@ -190,7 +223,7 @@ const Byte* ScanQuoted(const Byte* p, const Byte* end) {
 #endif
     for (; p < end; ++p) {
         const Byte b = *p;
-        if (b == '"' || b == '\\' || (kStopAtOddBytes && (b == 0 || b >= 0x80)))
+        if (b == '"' || b == '\\' || (kStopAtNonAscii && b >= 0x80))
             return p;
     }
     return end;
@@ -262,7 +295,7 @@ private:
             if (b == ' ' || b == '\n' || b == '\r' || b == '\t' || (b == ',' && commas)) {
                 ++p;
             } else if (b >= 0x80) {
-                const int length = SequenceLength(p, end_);
+                const int length = Utf8SequenceLength(p, end_);
                 if (length == 0)
                     return p;
                 p += length;
@@ -331,7 +364,7 @@ private:
                 q += q + 1 < end_ && (q[1] == '\\' || q[1] == '"') ? 2 : 1;
                 continue;
             }
-            const int length = SequenceLength(q, end_);
+            const int length = Utf8SequenceLength(q, end_);
             if (length == 0) {
                 p_ = q;
                 return false;
@@ -521,15 +554,27 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 
 // Writes a tree: a child whose name is unique and that has no comment is a member; every run of children
-// sharing a name, and every comment-marked child, is an array written at the place of its first child.
+// sharing a name, and every comment-marked child, is an array written at the place of its first child. Inside
+// an object every member and array carries its key, the empty one included; a node whose children are all
+// nameless and form such a run is written as a bare array (a top-level or nested array).
+//
+// What the readers give back is what was written, with one liberty: a run whose children are interleaved with
+// others is gathered at its first child, so each name's children keep their order but not their places among
+// other names. A tree that JSON text cannot carry back (a name or value that is not UTF-8, nesting deeper than
+// the reader takes) writes nothing and fails.
 class Writer {
 public:
-    // The text of `node` written at `indent`.
-    static std::string Text(const DataNode& node, int indent) {
+    // The text of `node` written at `indent`; false, with `text` empty, when the tree cannot be written.
+    static bool Text(const DataNode& node, int indent, std::string& text) {
         Writer writer;
-        writer.Write(node, false, indent);
+        writer.WriteRoot(node, indent);
+        if (!writer.ok_) {
+            text.clear();
+            return false;
+        }
         writer.out_.resize(writer.used_);
-        return std::move(writer.out_);
+        text = std::move(writer.out_);
+        return true;
     }
 
 private:
@@ -540,47 +585,118 @@ private:
 
     Writer() : pretty_(gPretty.load(std::memory_order_relaxed)) {}
 
-    // `nameless` writes the node as if its name were empty (an array element).
-    void Write(const DataNode& node, bool nameless, int indent) {
-        const std::string_view name = nameless ? std::string_view() : std::string_view(node.name);
-        const size_t base = links_.size();
+    void WriteRoot(const DataNode& node, int indent) {
         const auto& children = node.children;
-        LinkChildren(children);
-        const bool braces = indent == 0 || (name.empty() && HasMember(children, base));
-        if (braces) {
-            Put('{');
-            NewLine();
+        if (indent > 0) {  // a fragment: a named node or a leaf as a member, otherwise as an array element
+            if (node.name.empty() && !children.empty())
+                WriteElement(node, indent);
+            else
+                WriteMember(node, indent);
+            return;
         }
-        if (children.empty()) {
-            Pad(indent);
-            Quoted(name);
-            Put(':');
-            Quoted(node.value);
+        if (!node.name.empty() || (children.empty() && !node.value.empty())) {
+            // The root's own name (or, nameless, its value) becomes the one member of the document.
+            Open('{');
+            NewLine();
+            WriteMember(node, 0);
+            NewLine();
+            Close('}');
+        } else if (children.empty()) {
+            // The empty tree: an empty array reads back as nothing, where an empty object would fail.
+            Put('[');
+            Put(']');
         } else {
-            if (!name.empty()) {
-                Pad(indent);
-                Quoted(name);
-                Put(':');
-                NewLine();
-                Pad(indent);
-                Put('{');
-                NewLine();
-            }
-            for (size_t i = 0; i < children.size(); ++i) {
-                if (links_[base + i].first)
-                    WriteChild(children, base, i, indent);
-            }
-            if (!name.empty()) {
-                NewLine();
-                Pad(indent);
-                Put('}');
-            }
+            WriteElement(node, 0);
+        }
+    }
+
+    // A node that has children, in an array or as a nameless document: a bare array when its children are
+    // one nameless run, otherwise an object.
+    void WriteElement(const DataNode& node, int indent) {
+        const size_t base = links_.size();
+        LinkChildren(node.children);
+        if (IsBareArray(node.children, base)) {
+            WriteArray(node.children, base, 0, indent, false);
+        } else {
+            Open('{');
+            NewLine();
+            WriteMembers(node.children, base, indent);
+            NewLine();
+            Close('}');
         }
         links_.resize(base);
-        if (braces) {
-            NewLine();
-            Put('}');
+    }
+
+    // A node inside an object: its key, then its value, or its children as an object.
+    void WriteMember(const DataNode& node, int indent) {
+        Pad(indent);
+        Quoted(node.name);
+        Put(':');
+        if (node.children.empty()) {
+            Quoted(node.value);
+            return;
         }
+        NewLine();
+        Pad(indent);
+        Open('{');
+        NewLine();
+        const size_t base = links_.size();
+        LinkChildren(node.children);
+        WriteMembers(node.children, base, indent);
+        links_.resize(base);
+        NewLine();
+        Pad(indent);
+        Close('}');
+    }
+
+    // The children of an object: each unique child as a member, each run as an array under its key.
+    void WriteMembers(const std::vector<DataNode>& children, size_t base, int indent) {
+        for (size_t i = 0; i < children.size() && ok_; ++i) {
+            const Link& link = links_[base + i];
+            if (!link.first)
+                continue;
+            if (i > 0) {
+                Put(',');
+                NewLine();
+            }
+            if (link.next < 0 && children[i].comment.empty())
+                WriteMember(children[i], indent + 2);
+            else
+                WriteArray(children, base, i, indent, true);
+        }
+    }
+
+    // The run of children that starts at `index`, as an array (under its key when `keyed`).
+    void WriteArray(const std::vector<DataNode>& children, size_t base, size_t index, int indent, bool keyed) {
+        if (keyed) {
+            Pad(indent);
+            Quoted(children[index].name);
+            Put(':');
+            NewLine();
+        }
+        Pad(indent);
+        Open('[');
+        NewLine();
+        int k = 0;
+        for (int32_t e = static_cast<int32_t>(index); e >= 0 && ok_; e = links_[base + e].next, ++k) {
+            const DataNode& element = children[e];
+            if (k > 0) {
+                Put(',');
+                NewLine();
+            }
+            if (!element.children.empty()) {
+                WriteElement(element, indent + 4);
+                continue;
+            }
+            // A lone comment-marked element without a value stands for an empty array.
+            if (k == 0 && !element.comment.empty() && element.value.empty() && links_[base + e].next < 0)
+                break;
+            Pad(indent);
+            Quoted(element.value);
+        }
+        NewLine();
+        Pad(indent);
+        Close(']');
     }
 
     static bool SameName(const std::string& a, const std::string& b) {
@@ -620,54 +736,14 @@ private:
         }
     }
 
-    bool HasMember(const std::vector<DataNode>& children, size_t base) const {
-        for (size_t i = 0; i < children.size(); ++i) {
-            const Link& link = links_[base + i];
-            if (!children[i].name.empty() || (link.first && link.next < 0 && children[i].comment.empty()))
-                return true;
+    // True when the children are all nameless and form an array: more than one, or one that is comment-marked.
+    // (A single plain nameless child is a member with an empty key.)
+    bool IsBareArray(const std::vector<DataNode>& children, size_t base) const {
+        for (const DataNode& child : children) {
+            if (!child.name.empty())
+                return false;
         }
-        return false;
-    }
-
-    void WriteChild(const std::vector<DataNode>& children, size_t base, size_t index, int indent) {
-        const DataNode& first = children[index];
-        if (index > 0) {
-            Put(',');
-            NewLine();
-        }
-        if (links_[base + index].next < 0 && first.comment.empty()) {
-            Write(first, false, indent + 2);
-            return;
-        }
-        if (!first.name.empty()) {
-            Pad(indent);
-            Quoted(first.name);
-            Put(':');
-            NewLine();
-        }
-        Pad(indent);
-        Put('[');
-        NewLine();
-        int k = 0;
-        for (int32_t e = static_cast<int32_t>(index); e >= 0; e = links_[base + e].next, ++k) {
-            const DataNode& element = children[e];
-            if (k > 0) {
-                Put(',');
-                NewLine();
-            }
-            if (!element.children.empty()) {
-                Write(element, true, indent + 4);
-                continue;
-            }
-            // A lone comment-marked element without a value stands for an empty array.
-            if (k == 0 && !element.comment.empty() && element.value.empty() && links_[base + e].next < 0)
-                break;
-            Pad(indent);
-            Quoted(element.value);
-        }
-        NewLine();
-        Pad(indent);
-        Put(']');
+        return !(links_[base].next < 0 && children[0].comment.empty());
     }
 
     // Room for `size` more bytes at the end of what was written. The text grows ahead of what is written,
@@ -681,6 +757,18 @@ private:
     void Put(char c) {
         *Room(1) = c;
         ++used_;
+    }
+
+    // An opening brace or bracket; nesting the reader would refuse fails the write (and ends the descent).
+    void Open(char c) {
+        if (++depth_ > JsonDoc::kMaxDepth)
+            ok_ = false;
+        Put(c);
+    }
+
+    void Close(char c) {
+        --depth_;
+        Put(c);
     }
 
     void NewLine() {
@@ -699,26 +787,65 @@ private:
         used_ += static_cast<size_t>(indent);
     }
 
+    // The text between quotes, escaped. Control characters are escaped; an encoded high surrogate standing
+    // alone (as the reader decodes a lone \uD8xx) is written as its escape; anything else that is not
+    // well-formed UTF-8 fails the write.
     void Quoted(std::string_view text) {
-        char* const start = Room(2 * text.size() + 2);
+        const auto* p = reinterpret_cast<const Byte*>(text.data());
+        const Byte* const end = p + text.size();
+        char* const start = Room(6 * text.size() + 2);
         char* at = start;
         *at++ = '"';
-        for (const char c : text) {
-            const char letter = kEscapeLetter[static_cast<Byte>(c)];
-            if (letter) {
-                *at++ = '\\';
-                *at++ = letter;
-            } else {
-                *at++ = c;
+        while (p < end) {
+            const Byte b = *p;
+            if (b < 0x80) {
+                const char letter = kEscapeLetter[b];
+                if (letter)
+                    at = PutEscape(at, b, letter);
+                else
+                    *at++ = static_cast<char>(b);
+                ++p;
+                continue;
             }
+            bool surrogate;
+            const int length = StrictSequenceLength(p, end, surrogate);
+            if (length == 0 || (surrogate && !IsLoneHighSurrogate(p, end))) {
+                ok_ = false;
+                return;
+            }
+            if (surrogate) {
+                const unsigned unit = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+                at = PutUnit(at, unit);
+            } else {
+                std::memcpy(at, p, static_cast<size_t>(length));
+                at += length;
+            }
+            p += length;
         }
         *at++ = '"';
         used_ += static_cast<size_t>(at - start);
     }
 
+    // An encoded high surrogate (ED A0..AF xx) not followed by an encoded low one, which would pair with it.
+    static bool IsLoneHighSurrogate(const Byte* p, const Byte* end) {
+        if (p[1] >= 0xB0)
+            return false;
+        return !(end - p >= 6 && p[3] == 0xED && p[4] >= 0xB0 && p[4] <= 0xBF);
+    }
+
+    static char* PutUnit(char* at, unsigned unit) {
+        *at++ = '\\';
+        *at++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            *at++ = kHexDigits[(unit >> shift) & 15];
+        return at;
+    }
+
     std::string out_;
     size_t used_ = 0;
     bool pretty_;
+    bool ok_ = true;
+    int depth_ = 0;
     std::vector<Link> links_;
 };
 
@@ -757,6 +884,43 @@ bool JsonDoc::ParseStream(std::istream& in) {
     return ok;
 }
 
+namespace {
+
+// The whole file as JSON text: a UTF-8 mark is dropped, a UTF-16LE-marked file is converted. False when the
+// file cannot be read, or when its text is not UTF-8; `text` then holds the part before the first bad byte.
+bool ReadJsonText(IFileSystem* fileSystem, FileHandle* handle, std::string& text) {
+    text.clear();
+    if (fileSystem->Seek(handle, 0, 2) != 0)
+        return false;
+    const int64_t size = fileSystem->Tell(handle);
+    if (size < 0 || static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max() / 2 ||
+        fileSystem->Seek(handle, 0, 0) != 0)
+        return false;
+    text.resize(static_cast<size_t>(size));
+    if (!text.empty() && fileSystem->Read(text.data(), 1, text.size(), handle) != text.size()) {
+        text.clear();
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const Byte*>(text.data());
+    if (IsUtf16LeBom(bytes, text.size()))
+        return ReadTextFile(handle, text);
+    if (const int mark = IsUtf8Bom(bytes, text.size()))
+        text.erase(0, static_cast<size_t>(mark));
+    bytes = reinterpret_cast<const Byte*>(text.data());
+    const Byte* const end = bytes + text.size();
+    for (const Byte* p = bytes; p < end;) {
+        const int length = *p < 0x80 ? 1 : Utf8SequenceLength(p, end);
+        if (length == 0) {
+            text.resize(static_cast<size_t>(p - bytes));
+            return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool JsonDoc::LoadFile(const char* path) {
     if (!node_)
         return false;
@@ -765,26 +929,31 @@ bool JsonDoc::LoadFile(const char* path) {
     if (!handle)
         return false;
     std::string text;
-    const bool read = ReadTextFile(handle, text);
+    const bool read = ReadJsonText(fileSystem, handle, text);
     fileSystem->Close(handle);
-    if (!read)
-        return false;
+    // A file cut short by a bad byte still gives what its readable part holds, as a failed parse does.
     if (!text.empty())
         Parse(text);
-    return true;
+    return read;
 }
 
 void JsonDoc::Write(std::ostream& out, int indent) {
     if (!node_)
         return;
-    const std::string text = Writer::Text(*node_, indent);
+    std::string text;
+    if (!Writer::Text(*node_, indent, text)) {
+        out.setstate(std::ios::failbit);
+        return;
+    }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool JsonDoc::SaveFile(const char* path, bool utf8Mark) {
     if (!node_)
         return false;
-    const std::string text = Writer::Text(*node_, 0);
+    std::string text;
+    if (!Writer::Text(*node_, 0, text))
+        return false;
     return SaveFileAtomically(path,
                               [&](FileHandle* handle) { return WriteTextFile(handle, text, utf8Mark); });
 }

@@ -14,7 +14,8 @@ class DataNode;
 // text that was written, and an array becomes a run of children named by the array's key (nested arrays and
 // a top-level array give nameless children). A null member gives no child, a null element an empty one.
 // The writer quotes every scalar and writes a run of same-named children, or a comment-marked child, as an
-// array.
+// array. What the reader made of a text, the writer writes so that it reads back as the same tree (a run
+// split by other names comes back gathered at its first child), or it fails.
 class JsonDoc {
 public:
     // Nesting limit for objects and arrays together; deeper text fails to parse.
@@ -28,16 +29,21 @@ public:
     // after an object or array *position stands just past its end.
     bool Parse(std::string_view text, size_t* position = nullptr);
     // As Parse, from the stream's current position; afterwards the stream stands just past what was read.
-    // Bytes that are not valid UTF-8 are taken over as they are inside quoted strings.
+    // Bytes that are not valid UTF-8 are taken over as they are inside quoted strings (Parse ends the string
+    // there); a NUL is kept inside strings by both.
     bool ParseStream(std::istream& in);
-    // Reads the whole file as text and parses it; the result says whether the file could be opened and
-    // read, not whether it parsed.
+    // Reads the whole file as text (UTF-8, or UTF-16LE with its mark) and parses it; the result says whether
+    // the file could be opened and read as UTF-8 text, not whether it parsed. A file with a byte that is not
+    // UTF-8 gives false, the node holding what the text before that byte parsed to.
     bool LoadFile(const char* path);
 
-    // Writes the node as JSON; indent is 0 for a whole document.
+    // Writes the node as JSON; indent is 0 for a whole document. A nameless root whose children are all
+    // nameless is a top-level array; an empty nameless root is "[]". When the tree cannot be written so that
+    // it reads back (a name or value that is not UTF-8, nesting deeper than kMaxDepth) nothing is written and
+    // the stream's failbit is set.
     void Write(std::ostream& out, int indent);
-    // Writes the document through a temporary file renamed over `path`; false when anything failed (the text
-    // is not UTF-8 and no mark was asked for, or a write failed), and the old file is then left as it was.
+    // Writes the document through a temporary file renamed over `path`; false when anything failed (the tree
+    // cannot be written, as for Write, or a write failed), and the old file is then left as it was.
     bool SaveFile(const char* path, bool utf8Mark);
 
     // The process-wide switch for line-broken output (CR LF and indentation); off at start.
@@ -47,7 +53,8 @@ private:
     DataNode* node_;
 };
 
-// Backslash-escapes backslash, quote, slash, backspace, form feed, line feed, carriage return and tab.
+// Backslash-escapes backslash, quote and slash, backspace, form feed, line feed, carriage return and tab by
+// their letters, and every other control character (below 0x20) as \u00XX. Other bytes stay as they are.
 std::string JsonEscape(std::string_view text);
 // Undoes the escapes above and decodes runs of \uXXXX groups as UTF-16; anything it cannot read stays as
 // written.

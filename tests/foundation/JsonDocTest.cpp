@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -97,7 +98,7 @@ const ParseCase kTolerantCases[] = {
     {"{\"a\":\"x\"}}}", true, "a=x"},
     {"{\"a\":\"x\", \xc3\xa9 \"b\":\"y\"}", true, "a=x,b=y"},  // multi-byte characters between tokens
     {"{\"a\":\"b\377c\",\"d\":\"e\"}", true, "a=\377c\",d=e"},      // an invalid byte ends the string
-    {"{\"a\":\"x\0y\",\"b\":\"z\"}"sv, true, "a=\0y\",b=z"sv},        // ... and so does a NUL
+    {"{\"a\":\"x\0y\",\"b\":\"z\"}"sv, true, "a=x\0y,b=z"sv},         // a raw NUL is a character
     {"{\"a\":\"\\q\"}", true, "a=\\q"},               // unknown escapes stay
     {"{\"a\":nullx, \"b\": null }", true, "a=nullx"},
     {"[null, null]", true, "=,="},
@@ -148,7 +149,7 @@ template <size_t N>
 void ExpectCases(const ParseCase (&cases)[N], ReadFunction read) {
     for (const ParseCase& c : cases) {
         // The stream reader keeps bytes that are not UTF-8 inside strings; those cases are tested apart.
-        if (read == ReadStream && c.text.find_first_of("\377\0"sv) != std::string_view::npos)
+        if (read == ReadStream && c.text.find('\377') != std::string_view::npos)
             continue;
         SCOPED_TRACE(std::string(c.text));
         DataNode node;
@@ -299,10 +300,11 @@ TEST(JsonDocTest, UnescapeDecodesEscapesAndUtf16Runs) {
     }
 }
 
-TEST(JsonDocTest, EscapeMarksTheEightCharactersOnly) {
+TEST(JsonDocTest, EscapeMarksEveryControlCharacter) {
     EXPECT_EQ(JsonEscape("a\"b\\c/d"), "a\\\"b\\\\c\\/d");
     EXPECT_EQ(JsonEscape("\b\f\n\r\t"), "\\b\\f\\n\\r\\t");
-    EXPECT_EQ(JsonEscape("\x01\x1f\xc3\xa9"), "\x01\x1f\xc3\xa9");
+    EXPECT_EQ(JsonEscape("\x01\x1f\x7f\xc3\xa9"), "\\u0001\\u001f\x7f\xc3\xa9");
+    EXPECT_EQ(JsonEscape("a\0b"sv), "a\\u0000b");
     std::string everyByte;
     for (int b = 0; b < 256; ++b)
         everyByte += static_cast<char>(b);
@@ -385,7 +387,11 @@ TEST(JsonDocTest, WriterShapesFollowNamesAndComments) {
         std::string_view text;
     };
     const Case cases[] = {
-        {{}, "{\"\":\"\"}"},
+        {{}, "[]"},  // the empty tree reads back from an empty array
+        {{Leaf("", "v")}, "{\"\":\"v\"}"},
+        {{Leaf("", "v"), Leaf("", "w")}, "[\"v\",\"w\"]"},
+        {{Leaf("", "v", "#")}, "[\"v\"]"},
+        {{Leaf("", "v"), Leaf("", "w"), Leaf("n", "x")}, "{\"\":[\"v\",\"w\"],\"n\":\"x\"}"},
         {{Leaf("t", "v", "#")}, "{\"t\":[\"v\"]}"},  // a comment marks a lone child as an array
         {{Leaf("t", "", "#")}, "{\"t\":[]}"},         // ... and, without a value, as an empty one
         {{Leaf("a\"b", "x/y\n")}, "{\"a\\\"b\":\"x\\/y\\n\"}"},
@@ -436,20 +442,335 @@ TEST(JsonDocTest, NamedRootWritesItsNameInsideBraces) {
     EXPECT_EQ(WriteCompact(leaf), "{\"n\":\"v\"}");
 }
 
-TEST(JsonDocTest, LoadFileReadsTextAndReportsOnlyReadFailures) {
+// ---------------------------------------------------------------------------------------------------------
+// Round trips, judged by Python's json module: whatever the reader accepts, the writer writes as valid JSON
+// that reads back as the same tree (or it fails).
+
+// A tree in full: every name and value in hexadecimal, "name=value" for a leaf, "name{children}" otherwise.
+std::string Dump(const DataNode& node) {
+    std::string out;
+    for (const DataNode& child : node.children) {
+        if (!out.empty())
+            out += ',';
+        out += testsupport::ToHex(child.name);
+        out += child.children.empty() ? "=" + testsupport::ToHex(child.value) : "{" + Dump(child) + "}";
+    }
+    return out;
+}
+
+// Python's reading of a JSON text, mapped onto a tree by the mapping rules and dumped as Dump does: a number
+// keeps its text, null is no member but an empty element, an array's elements take its key, duplicate keys
+// stay. Text that Python refuses (not UTF-8, control characters in strings, bad syntax) is "INVALID".
+constexpr const char* kPythonShapes = R"(
+import json, sys
+
+class Obj(list):
+    pass
+
+def refuse(token):
+    raise ValueError(token)
+
+def utf8(text):
+    return text.encode('utf-8', 'surrogatepass')
+
+def scalar(value):
+    return b'true' if value is True else b'false' if value is False else b'' if value is None else utf8(value)
+
+def shape(name, value, kids):
+    return name.hex() + ('{' + ','.join(kids) + '}' if kids else '=' + value.hex())
+
+def one(key, value):
+    if isinstance(value, Obj):
+        kids = []
+        members(value, kids)
+        return shape(key, b'', kids)
+    return shape(key, scalar(value), [])
+
+def elements(key, array, out):
+    for element in array:
+        if isinstance(element, list) and not isinstance(element, Obj):
+            kids = []
+            elements(b'', element, kids)
+            out.append(shape(key, b'', kids))
+        else:
+            out.append(one(key, element))
+
+def members(pairs, out):
+    for key, value in pairs:
+        if value is None:
+            continue
+        if isinstance(value, list) and not isinstance(value, Obj):
+            elements(utf8(key), value, out)
+        else:
+            out.append(one(utf8(key), value))
+
+for line in open(sys.argv[1]):
+    try:
+        document = json.loads(bytes.fromhex(line.strip()).decode('utf-8'), object_pairs_hook=Obj,
+                              parse_int=str, parse_float=str, parse_constant=refuse)
+    except (ValueError, RecursionError):
+        print('INVALID')
+        continue
+    kids = []
+    if isinstance(document, Obj):
+        members(document, kids)
+    elif isinstance(document, list):
+        elements(b'', document, kids)
+    else:
+        print('INVALID')
+        continue
+    print(','.join(kids))
+)";
+
+// Python's dump of each text, in order; fails the test when python3 cannot be run.
+std::vector<std::string> PythonShapes(const std::vector<std::string>& texts) {
     testsupport::ScopedTempDir dir;
-    const std::string marked = dir.File("marked.json");
-    ASSERT_TRUE(testsupport::WriteFileBytes(marked, "\xef\xbb\xbf{\"a\":[1,2]}"));
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += testsupport::ToHex(text) + "\n";
+    const std::string script = dir.File("shapes.py");
+    const std::string input = dir.File("texts.txt");
+    std::vector<std::string> shapes;
+    if (!testsupport::WriteFileBytes(script, kPythonShapes) || !testsupport::WriteFileBytes(input, lines)) {
+        ADD_FAILURE() << "cannot write the Python oracle's files";
+        return shapes;
+    }
+    FILE* pipe = popen(("python3 '" + script + "' '" + input + "'").c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run python3";
+        return shapes;
+    }
+    std::string output;
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, count);
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << "python3 failed";
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        shapes.push_back(line);
+    EXPECT_EQ(shapes.size(), texts.size()) << output;
+    shapes.resize(texts.size());
+    return shapes;
+}
+
+// Writes the tree compact or pretty; "" with a failure when the writer refused it.
+std::string WriteChecked(DataNode& node, bool pretty) {
+    if (pretty)
+        JsonDoc::SetPretty(true);
+    std::ostringstream out;
+    JsonDoc(&node).Write(out, 0);
+    JsonDoc::SetPretty(false);
+    EXPECT_TRUE(out.good()) << "the writer refused the tree " << Dump(node);
+    return out.str();
+}
+
+// Writes `tree` both ways and checks every written text: Python takes it as valid JSON holding `expected`,
+// and both readers give back `expected`.
+void ExpectWrittenTreesReadBack(std::vector<DataNode>& trees, const std::vector<std::string>& expected) {
+    std::vector<std::string> written;
+    for (DataNode& tree : trees) {
+        written.push_back(WriteChecked(tree, false));
+        written.push_back(WriteChecked(tree, true));
+    }
+    const std::vector<std::string> python = PythonShapes(written);
+    for (size_t i = 0; i < written.size(); ++i) {
+        const std::string& want = expected[i / 2];
+        SCOPED_TRACE(written[i]);
+        EXPECT_EQ(python[i], want);
+        DataNode text;
+        EXPECT_TRUE(ParseExact(written[i], text));
+        EXPECT_EQ(Dump(text), want);
+        DataNode stream;
+        std::istringstream in(written[i]);
+        EXPECT_TRUE(JsonDoc(&stream).ParseStream(in));
+        EXPECT_EQ(Dump(stream), want);
+    }
+}
+
+std::string NestedArrays(int levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); }
+
+TEST(JsonDocTest, ReadTreesWriteBackAsTheSameTree) {
+    const std::vector<std::string> texts = {
+        "[1,2]",
+        "{\"a\":{\"\":[1,2]}}",
+        "{\"a\":[[1,2]]}",
+        "[]",
+        "{\"a\":[]}",
+        "{\"\":[]}",
+        "{\"\":\"\"}",
+        "{\"\":{\"a\":1}}",
+        "{\"\":{\"\":{\"\":[{\"\":\"\"}]}}}",
+        "[[1,2]]",
+        "[[[]]]",
+        "[[[1]]]",
+        "[[],[[]],[[1,[2,[]]]],{}]",
+        "[[1],[2,3]]",
+        "[{}]",
+        "[null]",
+        "[{\"\":null},{\"\":[null]}]",
+        "[[{\"a\":1},{\"a\":2}],[{\"\":[]}]]",
+        "{\"a\":[[1,2],[3]],\"b\":[[],{}],\"c\":{\"\":{\"\":[{\"\":\"\"}]}}}",
+        "{\"a\":{},\"b\":{\"c\":{}},\"d\":{\"e\":null}}",
+        "{\"k\":[1],\"k\":[2,3],\"j\":4}",
+        "{\"n\":-1.50e+3,\"t\":true,\"f\":false,\"z\":null,\"s\":\"5\"}",
+        "{\"s\":\"\\u0000a\\u0001\\u001f\\u007f\\\"\\\\\\/\\b\\f\\n\\r\\t\"}",
+        "{\"\\u0000k\\u0010\":\"v\",\"\\u0000\":[\"\\u0000\",\"\"]}",
+        "{\"s\":\"\\ud83d\",\"t\":\"\\ud83dx\\ud83d\\ud83d\",\"u\":\"\\ud83d\\ude00\"}",
+        "{\"\xe5\x90\x8d\xe7\xa8\xb1\":{\"\xe5\x80\xbc\":[\"\xce\xb1\",\"\xce\xb2\"]},"
+        "\"\xc3\xa9\":[[\"\xc3\xbc\"]],\"\xf0\x9f\x98\x80\":\"\"}",
+        NestedArrays(JsonDoc::kMaxDepth),
+        Nested("{\"a\":", "1", "}", JsonDoc::kMaxDepth),
+        Nested("{\"\":[", "1", "]}", JsonDoc::kMaxDepth / 2),
+    };
+    // The reader agrees with Python on every text...
+    const std::vector<std::string> python = PythonShapes(texts);
+    std::vector<DataNode> trees(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        ASSERT_NE(python[i], "INVALID");
+        EXPECT_TRUE(ParseExact(texts[i], trees[i]));
+        EXPECT_EQ(Dump(trees[i]), python[i]);
+    }
+    // ... and what it read is written back as valid JSON holding the same tree.
+    ExpectWrittenTreesReadBack(trees, python);
+}
+
+DataNode Branch(const char* name, std::vector<DataNode> children) {
     DataNode node;
-    EXPECT_TRUE(JsonDoc(&node).LoadFile(marked.c_str()));
-    EXPECT_EQ(Shape(node), "a=1,a=2");
+    node.name = name;
+    node.children = std::move(children);
+    return node;
+}
 
-    const std::string garbage = dir.File("garbage.json");
-    ASSERT_TRUE(testsupport::WriteFileBytes(garbage, "not json"));
-    DataNode unparsed;
-    EXPECT_TRUE(JsonDoc(&unparsed).LoadFile(garbage.c_str()));
-    EXPECT_TRUE(unparsed.children.empty());
+DataNode Node(std::string name, std::string value) {
+    DataNode node;
+    node.name = std::move(name);
+    node.value = std::move(value);
+    return node;
+}
 
+TEST(JsonDocTest, BuiltTreesWriteBackAsTheSameTree) {
+    // Every control character, and DEL, inside and at both ends of names and values.
+    DataNode controls;
+    for (int b = 0; b < 0x20; ++b) {
+        const std::string c(1, static_cast<char>(b));
+        controls.children.push_back(Node(c + "name" + c, c + "v" + c + c));
+    }
+    controls.children.push_back(Node("\x7f", "\x7f"));
+    DataNode nul;
+    nul.children = {Node(std::string("a\0b", 3), std::string("\0", 1)), Node(std::string("\0", 1), "")};
+    // Unnamed children at every level, as members, elements and whole documents.
+    DataNode unnamed;
+    unnamed.children = {
+        Branch("", {Branch("", {Node("", "x")}), Node("", "y")}),
+        Branch("", {Branch("", {Node("", "1"), Node("", "2")}), Branch("", {Node("", "3")})}),
+        Branch("", {Node("", "")}),
+    };
+    DataNode unnamedRun;
+    unnamedRun.children = {Node("", "1"), Branch("", {Node("k", "v")}), Node("", ""),
+                           Branch("", {Node("", "1"), Node("", "2")})};
+    DataNode mixed;
+    mixed.children = {Node("", "1"), Node("", "2"), Branch("a", {Node("", "3"), Node("", "4")}),
+                      Branch("b", {Node("", "5")}), Node("c", "")};
+    // Names in two-, three- and four-byte characters, and empty leaves standing for empty objects.
+    DataNode wide;
+    wide.children = {Branch("\xc3\xa9", {Node("\xe5\x80\xbc", "\xf0\x9f\x98\x80")}),
+                     Node("\xe5\x80\xbc", ""), Node("\xe5\x80\xbc", "\xce\xb1"), Node("x", "")};
+    std::vector<DataNode> trees = {controls, nul, unnamed, unnamedRun, mixed, wide};
+    std::vector<std::string> expected;
+    for (const DataNode& tree : trees)
+        expected.push_back(Dump(tree));
+    ExpectWrittenTreesReadBack(trees, expected);
+}
+
+TEST(JsonDocTest, WriterGathersARunSplitByOtherNames) {
+    // The one liberty the writer takes: each name keeps the order of its children, not their places.
+    DataNode root;
+    ASSERT_TRUE(ParseExact("{\"k\":1,\"j\":2,\"k\":[3,4]}", root));
+    const std::string text = WriteCompact(root);
+    EXPECT_EQ(text, "{\"k\":[\"1\",\"3\",\"4\"],\"j\":\"2\"}");
+    DataNode back;
+    ASSERT_TRUE(ParseExact(text, back));
+    EXPECT_EQ(Shape(back), "k=1,k=3,k=4,j=2");
+}
+
+TEST(JsonDocTest, WriterRefusesTreesTextCannotCarry) {
+    const std::string_view badText[] = {
+        "\xff",                    // not UTF-8
+        "a\xc3",                   // cut off
+        "\xc0\x80",                // an overlong NUL
+        "\xe0\x80\xaf",            // an overlong slash
+        "\xed\xb0\x80",            // an encoded low surrogate, which no escape reads back as itself
+        "\xed\xa0\xbd\xed\xb8\x80",  // an encoded pair, which would read back as one character
+        "\xf4\x90\x80\x80",        // past U+10FFFF
+    };
+    testsupport::ScopedTempDir dir;
+    const std::string path = dir.File("doc.json");
+    for (const std::string_view bad : badText) {
+        SCOPED_TRACE(testsupport::ToHex(bad));
+        for (const bool inName : {false, true}) {
+            DataNode root;
+            root.children.push_back(Node("ok", "fine"));
+            root.children.push_back(inName ? Node(std::string(bad), "v") : Node("k", std::string(bad)));
+            std::ostringstream out;
+            JsonDoc(&root).Write(out, 0);
+            EXPECT_TRUE(out.fail());
+            EXPECT_EQ(out.str(), "");
+            ASSERT_TRUE(testsupport::WriteFileBytes(path, "{\"old\":\"1\"}"));
+            EXPECT_FALSE(JsonDoc(&root).SaveFile(path.c_str(), true));
+            EXPECT_EQ(testsupport::ReadFileBytes(path), "{\"old\":\"1\"}");
+        }
+    }
+
+    // As deep as the reader takes is written; one level more is refused.
+    for (const int levels : {JsonDoc::kMaxDepth, JsonDoc::kMaxDepth + 1}) {
+        DataNode root;
+        DataNode* inner = &root;
+        for (int level = 1; level < levels; ++level)
+            inner = &inner->children.emplace_back();
+        inner->children.push_back(Node("", "1"));
+        std::ostringstream out;
+        JsonDoc(&root).Write(out, 0);
+        EXPECT_EQ(out.good(), levels <= JsonDoc::kMaxDepth) << levels;
+        if (out.good()) {
+            DataNode back;
+            EXPECT_TRUE(ParseExact(out.str(), back));
+            EXPECT_EQ(Dump(back), Dump(root));
+        }
+    }
+}
+
+TEST(JsonDocTest, LoadFileReportsUnreadableTextNotUnparsableText) {
+    struct Case {
+        std::string_view bytes;
+        bool result;
+        std::string_view shape;
+    };
+    const Case cases[] = {
+        {"{\"a\":[1,2]}", true, "a=1,a=2"},
+        {"\xef\xbb\xbf{\"a\":[1,2]}", true, "a=1,a=2"},
+        {"\xff\xfe{\0\"\0a\0\"\0:\0\"\0\xe9\0\"\0}\0"sv, true, "a=\xc3\xa9"},  // UTF-16LE with its mark
+        {"not json", true, ""},  // read, just not parsed
+        {"", true, ""},
+        {"{\"a\":\"x\0y\"}"sv, true, "a=x\0y"sv},
+        {"\xef\xbb\xbf{\"a\":\"x\0y\"}"sv, true, "a=x\0y"sv},
+        // Not UTF-8: false, with what the text before the bad byte gave.
+        {"{\"a\":\"\xff\"}", false, ""},
+        {"{\"a\":1,\"b\":\"\xff\"}", false, "a=1"},
+        {"\xef\xbb\xbf{\"a\":1,\"b\":[\"\xe5\x80\"]}", false, "a=1"},
+        {"{\"a\":1}\x80", false, "a=1"},
+    };
+    testsupport::ScopedTempDir dir;
+    const std::string path = dir.File("doc.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::ToHex(c.bytes));
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, c.bytes));
+        DataNode node;
+        EXPECT_EQ(JsonDoc(&node).LoadFile(path.c_str()), c.result);
+        EXPECT_EQ(Shape(node), c.shape);
+    }
     DataNode missing;
     EXPECT_FALSE(JsonDoc(&missing).LoadFile(dir.File("missing.json").c_str()));
 }
