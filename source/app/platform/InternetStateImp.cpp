@@ -54,17 +54,19 @@ int InternetStateImp::ReadInterfaces() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return kNotReachable;
-    int status = kNotReachable;
+    const int status = StatusOf(list);
+    freeifaddrs(list);
+    return status;
+}
+
+int InternetStateImp::StatusOf(const ifaddrs* list) {
     for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
         const unsigned flags = entry->ifa_flags;
         if ((flags & IFF_LOOPBACK) == 0 && (flags & IFF_UP) && (flags & IFF_RUNNING) &&
-            IsRoutable(entry->ifa_addr)) {
-            status = kReachable;
-            break;
-        }
+            IsRoutable(entry->ifa_addr))
+            return kReachable;
     }
-    freeifaddrs(list);
-    return status;
+    return kNotReachable;
 }
 
 int InternetStateImp::CurrentStatus() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+struct ifaddrs;
+
 // Answers false until Start. The answer is cached and read again from the interfaces at most once a second,
 // so asking every frame costs a clock read. Safe to ask on any thread.
 class InternetStateImp : public InternetState {
@@ -33,6 +35,8 @@ public:
     // The interfaces' answer, read now: 1 when an interface other than loopback is up and running and has
     // an address that is not link-local.
     static int ReadInterfaces();
+    // The same answer for a list of interfaces as getifaddrs gives it; tests pass lists of their own.
+    static int StatusOf(const ifaddrs* list);
 
 private:
     int CurrentStatus();
