@@ -10,6 +10,7 @@
 #include "net/TCPSocket.h"
 #include "net/TLSSocket.h"
 #include "support/TestSupport.h"
+#include "support/WebSocketTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using testsupport::Simulator;
 
 namespace {
 
-std::vector<WsError> errors;
+std::vector<WsError>& errors = testsupport::WsErrors();
 
 // Set on the worker when a connect makes its transport, so a test can close while the connect runs.
 std::atomic<bool> connectStarted{false};
@@ -49,7 +50,7 @@ class TestClient : public NyrelStompClient {
 public:
     TestClient(std::string url, std::string token) : url_(std::move(url)), token_(std::move(token)) {
         messageCallback_ = &TestClient::OnFrame;
-        errorCallback_ = &TestClient::OnError;
+        errorCallback_ = testsupport::RecordWsError;
     }
     ~TestClient() override { Close(); }
 
@@ -78,7 +79,6 @@ private:
         static_cast<TestClient*>(client)->texts.push_back(text);
         client->HandleFrames(text);
     }
-    static void OnError(const WsError* error) { errors.push_back(*error); }
 
     std::string url_;
     std::string token_;
@@ -133,15 +133,10 @@ protected:
 
     // Runs the client's frame update until `done` holds; false after 10 s.
     static bool Pump(NyrelStompClient& client, const std::function<bool()>& done, float dt = 0.0f) {
-        const uint64_t deadline = GetTickMs() + 10000;
-        for (;;) {
+        return testsupport::WaitUntil([&] {
             client.Update(dt);
-            if (done())
-                return true;
-            if (GetTickMs() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+            return done();
+        });
     }
 
     // Drives the client as a screen does, subscribe attempt after subscribe attempt, up to state 4.
@@ -223,13 +218,7 @@ protected:
         WsClient::WebSocket::SetTransportFactory(&ObservedTransport);
         if (client.EnsureConnected() != NyrelStompClient::kConnecting)
             return false;
-        const uint64_t deadline = GetTickMs() + 10000;
-        while (!connectStarted.load()) {
-            if (GetTickMs() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::WaitUntil([] { return connectStarted.load(); });
     }
 
     AsyncTaskQueue queue_;

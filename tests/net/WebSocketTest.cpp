@@ -7,6 +7,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "support/WebSocketTestSupport.h"
 
@@ -370,6 +371,75 @@ TEST_F(WebSocketTest, IpHostMustBeAnIpAddressOfTheCertificate) {
     WebSocket::SetCaFile("");  // the system bundle, which does not hold the test CA
     const std::string url = "wss://127.0.0.1:" + std::to_string(Simulator::Port("https")) + path;
     EXPECT_EQ(std::unique_ptr<WebSocket>(WebSocket::FromUrl(url, "")), nullptr);
+}
+
+// ---- Against an independent server ----------------------------------------------------------------------
+
+// Debian's python3-websockets (tests/net/websockets_peer.py), with the simulator's certificate for localhost.
+class WebSocketPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Simulator::Available())
+            GTEST_SKIP() << "needs the simulator's certificates (run through CTest)";
+        WebSocket::SetCaFile(Simulator::CaFile());
+        errors.clear();
+        peer_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+            "/usr/bin/python3", testsupport::SourcePath("tests/net/websockets_peer.py"),
+            Simulator::StateDir() + "/server.pem", Simulator::StateDir() + "/server-key.pem"});
+        std::string line;
+        ASSERT_TRUE(peer_->Started() && peer_->ReadLine(line, 20000))
+            << "the peer did not start: it needs /usr/bin/python3 with python3-websockets (tools/install-deps test)";
+        DataNode ports;
+        JsonDoc(&ports).Parse(line);
+        wsPort_ = ports.GetOrAddChild("ws").value;
+        wssPort_ = ports.GetOrAddChild("wss").value;
+        ASSERT_FALSE(wsPort_.empty() || wssPort_.empty()) << line;
+    }
+
+    void TearDown() override { WebSocket::SetCaFile(""); }
+
+    std::string Url(bool secure, const std::string& path) const {
+        return (secure ? "wss://localhost:" + wssPort_ : "ws://localhost:" + wsPort_) + path;
+    }
+
+    std::unique_ptr<testsupport::ChildProcess> peer_;
+    std::string wsPort_;
+    std::string wssPort_;
+    std::vector<std::string> messages;
+};
+
+// The peer reports the code of the client's close frame and how long after the close handshake the TCP
+// connection ended; a client that left it open would be cut by the peer's own 20 s close time-out.
+TEST_F(WebSocketPeerTest, CloseHandshakeEchoesTheStatusAndEndsTheConnectionAtOnce) {
+    const struct {
+        const char* path;
+        const char* closeCode;
+    } cases[] = {
+        {"/close-4001", "4001"},    // the server closes: its code comes back
+        {"/close-1000", "1000"},
+        {"/client-closes", "1005"},  // the client closes with an empty close frame
+    };
+    for (const bool secure : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string url = Url(secure, c.path);
+            std::unique_ptr<WebSocket> socket(WebSocket::FromUrl(url, ""));
+            ASSERT_NE(socket, nullptr) << url;
+            if (std::string(c.path) == "/client-closes")
+                socket->Close();
+            ASSERT_TRUE(testsupport::PumpWebSocket(*socket, messages,
+                                                   [&] { return socket->GetReadyState() == WebSocket::CLOSED; }))
+                << url;
+            // The socket object still exists while the peer reports.
+            std::string line;
+            ASSERT_TRUE(peer_->ReadLine(line, 60000)) << url;
+            DataNode report;
+            JsonDoc(&report).Parse(line);
+            EXPECT_EQ(report.GetOrAddChild("path").value, c.path) << line;
+            EXPECT_EQ(report.GetOrAddChild("closeCode").value, c.closeCode) << url;
+            EXPECT_LT(std::stoi("0" + report.GetOrAddChild("endedMs").value), 10000)
+                << url << ": the peer had to cut the connection the client left open";
+        }
+    }
 }
 
 }  // namespace
