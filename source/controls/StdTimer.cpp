@@ -65,8 +65,8 @@ void Clock::Update() {
         remainder -= period;
     }
     accumulated = static_cast<float>(remainder);
-    const int64_t steps = periods >= static_cast<double>(kMaxCatchUpSteps) ? kMaxCatchUpSteps
-                                                                            : static_cast<int64_t>(periods);
+    const int64_t steps =
+        periods >= static_cast<double>(kMaxCatchUpSteps) ? kMaxCatchUpSteps : static_cast<int64_t>(periods);
     for (int64_t i = 0; i < steps; ++i) {
         if (!Step()) {
             running = false;

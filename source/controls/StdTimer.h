@@ -1,4 +1,5 @@
-// Frame-driven control timers: a frame-time meter, counters, blinkers and one-shots stepped from per-frame updates.
+// Frame-driven control timers: a frame-time meter, counters, blinkers and one-shots stepped from per-frame
+// updates.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,8 @@ protected:
     ~Clock() = default;  // not deleted through the base
 };
 
-// Counts from start towards end by step (down when start >= end); past the end it wraps to start or stops at end.
+// Counts from start towards end by step (down when start >= end); past the end it wraps to start or stops at
+// end.
 template <class T>
 class Counter final : public Clock {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "a counter counts integers");
@@ -77,8 +79,8 @@ public:
     }
     bool Step() override {
         // Wide arithmetic: a value near the type's limits, or a negative step, must not overflow.
-        const long long next = start < end ? static_cast<long long>(value) + step
-                                           : static_cast<long long>(value) - step;
+        const long long next =
+            start < end ? static_cast<long long>(value) + step : static_cast<long long>(value) - step;
         const bool passed = start < end ? next > end : next < end;
         const bool outOfRange = next > static_cast<long long>(std::numeric_limits<T>::max()) ||
                                 next < static_cast<long long>(std::numeric_limits<T>::min());
@@ -101,8 +103,8 @@ public:
 template <class T>
 class FlipFlop final : public Clock {
 public:
-    FlipFlop(int32_t mode = kPeriodic, float period = 0.0f, bool running = false, T value = T(), T first = T(),
-             T second = T())
+    FlipFlop(int32_t mode = kPeriodic, float period = 0.0f, bool running = false, T value = T(),
+             T first = T(), T second = T())
         : Clock(mode, period, running), value(value), first(first), second(second) {}
 
     void Start() override {

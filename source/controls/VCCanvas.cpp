@@ -1,4 +1,5 @@
-// The control canvas: colour packing, pen, shapes, bevels, images and aligned text through the current display.
+// The control canvas: colour packing, pen, shapes, bevels, images and aligned text through the current
+// display.
 #include "controls/VCCanvas.h"
 
 #include <algorithm>
@@ -275,9 +276,9 @@ void VCCanvas::DrawImageInto(int32_t w, int32_t h, const VCImage* image, bool ti
         display->GetScale(scaleX, scaleY);
         display->GetRotation(degrees, centerX, centerY);
         display->SetScale(image->flip == 1 ? -1.0f : 1.0f, image->flip == 2 ? -1.0f : 1.0f);
-        display->SetRotation(image->rotation,
-                             static_cast<float>((static_cast<double>(destination[0]) + destination[2]) * 0.5),
-                             static_cast<float>((static_cast<double>(destination[1]) + destination[3]) * 0.5));
+        display->SetRotation(
+            image->rotation, static_cast<float>((static_cast<double>(destination[0]) + destination[2]) * 0.5),
+            static_cast<float>((static_cast<double>(destination[1]) + destination[3]) * 0.5));
         display->DrawSurfaceRect(surface, source, destination);
         display->SetScale(scaleX, scaleY);
         display->SetRotation(degrees, centerX, centerY);

@@ -21,7 +21,8 @@ struct VCColor {
     bool operator==(const VCColor&) const = default;
 };
 
-// Each component clamped to 0..1, times 255, truncated: 0xAABBGGRR, the display's colour format. NaN packs as 0.
+// Each component clamped to 0..1, times 255, truncated: 0xAABBGGRR, the display's colour format. NaN packs as
+// 0.
 uint32_t PackColor(const VCColor& color);
 // Each byte of a 0xAABBGGRR colour divided by 255.
 VCColor UnpackColor(uint32_t packed);
@@ -62,9 +63,9 @@ struct VCImage {
     float v = 0.0f;
     float uw = 1.0f;  // size of the used part, texture units
     float vh = 1.0f;
-    VCBitmap* bitmap = nullptr;  // not owned: bitmaps belong to the bitmap cache
-    bool stretch = false;        // into a given size instead of the natural one
-    bool brightness = false;     // additive blending
+    VCBitmap* bitmap = nullptr;             // not owned: bitmaps belong to the bitmap cache
+    bool stretch = false;                   // into a given size instead of the natural one
+    bool brightness = false;                // additive blending
     VCColor color{1.0f, 1.0f, 1.0f, 1.0f};  // tint; its alpha is the image's opacity
     int32_t flip = 0;                       // 1 mirrors left-right, 2 top-bottom, other values nothing
     float rotation = 0.0f;                  // degrees about the centre of the destination
@@ -90,7 +91,8 @@ public:
     // Outline and filled rectangle with the top-left corner at the pen, which stays.
     void DrawRect(int32_t w, int32_t h);
     void FillRect(int32_t w, int32_t h);
-    // Two-pixel frame lighter on the top-left (raised) or bottom-right (sunken); leaves the pen at (1, h - 1).
+    // Two-pixel frame lighter on the top-left (raised) or bottom-right (sunken); leaves the pen at (1, h -
+    // 1).
     void DrawBevel(int32_t w, int32_t h, bool sunken);
     void DrawPolygon(const int32_t points[][2], int32_t count);
     // A convex polygon.

@@ -28,7 +28,8 @@ int HexDigit(char c) {
 }
 
 // Reads numbers and words from the front of a text as scanf's %d, %f, %x and %s do (leading white space
-// skipped), except that out-of-range numbers saturate instead of being undefined, and the C locale always holds.
+// skipped), except that out-of-range numbers saturate instead of being undefined, and the C locale always
+// holds.
 class Scanner {
 public:
     explicit Scanner(std::string_view text) : text_(text) {}
@@ -307,11 +308,13 @@ VCProperty::VCProperty(const std::string& name, int32_t value)
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, float value) : name(name), type(kPropertyReal), realValue(value) {
+VCProperty::VCProperty(const std::string& name, float value)
+    : name(name), type(kPropertyReal), realValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, bool value) : name(name), type(kPropertyFlag), boolValue(value) {
+VCProperty::VCProperty(const std::string& name, bool value)
+    : name(name), type(kPropertyFlag), boolValue(value) {
     ToText();
 }
 

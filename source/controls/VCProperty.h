@@ -24,22 +24,22 @@ enum VCPropertyType : int32_t {
 
 // An enumerated setting: the chosen position among the items.
 struct VCChoice {
-    std::string text;  // carried along; no stored form holds it
+    std::string text;    // carried along; no stored form holds it
     int32_t index = -1;  // -1: nothing chosen
     std::vector<std::string> items;
 
     bool operator==(const VCChoice&) const = default;
 };
 
-// A font style as one integer: bit 0 bold, 1 underline, 2 italic, 3 outline, 4-5 horizontal alignment, 6 shadow,
-// 8-9 vertical alignment, every other bit 0. Alignments are masked to two bits both ways.
+// A font style as one integer: bit 0 bold, 1 underline, 2 italic, 3 outline, 4-5 horizontal alignment, 6
+// shadow, 8-9 vertical alignment, every other bit 0. Alignments are masked to two bits both ways.
 uint32_t PackFontFlags(const VCFontStyle& font);
 // Sets the flags and alignments of `font` from `flags`; name, size and colours stay.
 void UnpackFontFlags(uint32_t flags, VCFontStyle& font);
 
 // Only the value field of the property's own type matters; the others keep their start values. Copies are
-// whole; a picture's bitmap is shared, never copied. Parsing never fails: a field that does not parse leaves its
-// value as it was, and the text is always rewritten from the value afterwards.
+// whole; a picture's bitmap is shared, never copied. Parsing never fails: a field that does not parse leaves
+// its value as it was, and the text is always rewritten from the value afterwards.
 class VCProperty {
 public:
     // Name empty, type none.
@@ -70,7 +70,7 @@ public:
     int32_t intValue = 0;
     bool boolValue = false;
     VCColor colorValue{0.0f, 0.0f, 0.0f, 1.0f};
-    std::string stringValue;               // types 3 and 9
+    std::string stringValue;             // types 3 and 9
     std::vector<std::string> listValue;  // each item normally ends with its own line feed
     VCChoice choiceValue;
     VCFontStyle fontValue;

@@ -4,24 +4,25 @@
 #include <array>
 #include <utility>
 
+#include "controls/VCObjectList.h"
 #include "controls/VisualComponent.h"
 
 namespace {
 
 const std::array<std::string, kClassTypeCount>& ClassTypeNames() {
     static const std::array<std::string, kClassTypeCount> names = {
-        "VC_Button",   "VC_BitButton", "VC_Panel",      "VC_BitPanel", "VC_CheckBox",     "VC_BitCheckBox",
-        "VC_Scrollbar", "VC_Trackbar", "VC_Listbox",    "VC_Memo",     "VC_Label",        "VC_Edit",
-        "VC_Picture",  "VC_RichEdit",  "VC_PopupMenu",  "VC_BitLabel", "VC_Marquee",      "VC_HTMLViewer",
-        "VC_Animation"};
+        "VC_Button",      "VC_BitButton", "VC_Panel",      "VC_BitPanel", "VC_CheckBox",
+        "VC_BitCheckBox", "VC_Scrollbar", "VC_Trackbar",   "VC_Listbox",  "VC_Memo",
+        "VC_Label",       "VC_Edit",      "VC_Picture",    "VC_RichEdit", "VC_PopupMenu",
+        "VC_BitLabel",    "VC_Marquee",   "VC_HTMLViewer", "VC_Animation"};
     return names;
 }
 
 const std::array<std::string, kClassTypeCount>& ClassShortNames() {
     static const std::array<std::string, kClassTypeCount> names = {
-        "Button",  "BitButton", "Panel",     "BitPanel", "CheckBox", "BitCheckBox", "ScrollBar",
-        "TrackBar", "ListBox",  "Memo",      "Label",    "Edit",     "Picture",     "RichEdit",
-        "PopupMenu", "BitLabel", "Marquee",  "HTMLViewer", "Animation"};
+        "Button",    "BitButton", "Panel",   "BitPanel",   "CheckBox", "BitCheckBox", "ScrollBar",
+        "TrackBar",  "ListBox",   "Memo",    "Label",      "Edit",     "Picture",     "RichEdit",
+        "PopupMenu", "BitLabel",  "Marquee", "HTMLViewer", "Animation"};
     return names;
 }
 
@@ -42,7 +43,9 @@ const std::string& GetClassShortName(int32_t type) {
 
 VCPropertyTable::VCPropertyTable(VCObjectList* owner, VisualComponent* control, int32_t classType,
                                  const std::string& name)
-    : container_(control ? control->container : nullptr),
+    : container_(owner     ? owner->GetContainer()
+                 : control ? control->container
+                           : nullptr),
       component_(control),
       name_(name),
       classType_(classType),
@@ -80,13 +83,15 @@ int32_t VCPropertyTable::FindProperty(const std::string& name) const {
 }
 
 const VCProperty* VCPropertyTable::GetProperty(int32_t index) const {
-    return index >= 0 && static_cast<size_t>(index) < properties.size() ? &properties[static_cast<size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < properties.size()
+               ? &properties[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 VCProperty* VCPropertyTable::GetProperty(int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < properties.size() ? &properties[static_cast<size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < properties.size()
+               ? &properties[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 void VCPropertyTable::AddProperty(const VCProperty& property) {

@@ -40,13 +40,14 @@ enum VCClassType : int32_t {
 const std::string& GetClassTypeName(int32_t type);
 const std::string& GetClassShortName(int32_t type);
 
-// A layout object: its name, class type and the properties of its control, in the order the control wrote them.
-// A table either owns its control or wraps one it does not own (the container's desktop and pointer panels,
-// while their layout section is read or written); the constructor used says which.
+// A layout object: its name, class type and the properties of its control, in the order the control wrote
+// them. A table either owns its control or wraps one it does not own (the container's desktop and pointer
+// panels, while their layout section is read or written); the constructor used says which.
 class VCPropertyTable {
 public:
     // Wraps a control the table does not own (the container's panels), then Refresh.
-    VCPropertyTable(VCObjectList* owner, VisualComponent* control, int32_t classType, const std::string& name);
+    VCPropertyTable(VCObjectList* owner, VisualComponent* control, int32_t classType,
+                    const std::string& name);
     // Takes the control (null gives a table without one), then Refresh.
     VCPropertyTable(VCObjectList* owner, std::unique_ptr<VisualComponent> control, int32_t classType,
                     const std::string& name);
@@ -80,7 +81,7 @@ public:
     std::vector<VCProperty> properties;
 
 private:
-    VCContainer* container_ = nullptr;  // not owned
+    VCContainer* container_ = nullptr;  // the owner list's (else the control's); not owned
     std::unique_ptr<VisualComponent> ownedComponent_;
     VisualComponent* component_ = nullptr;  // ownedComponent_, or a wrapped control; may be null
     std::string name_;

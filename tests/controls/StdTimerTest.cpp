@@ -102,14 +102,25 @@ TEST_F(StdTimerTest, CounterCountsToTheEndThenStopsOrWraps) {
         {5, 0, 2, false, {3, 1, 0, 0}, false, true},
         {5, 0, 2, true, {3, 1, 5, 3, 1, 5}, true, false},
         // A value next to the type's limit stops at the end instead of overflowing.
-        {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max(), 5, false,
-         {std::numeric_limits<int>::max()}, false, true},
+        {std::numeric_limits<int>::max() - 1,
+         std::numeric_limits<int>::max(),
+         5,
+         false,
+         {std::numeric_limits<int>::max()},
+         false,
+         true},
         // Counting up with a negative step never reaches the end; leaving the type's range ends it.
-        {std::numeric_limits<int>::min() + 3, std::numeric_limits<int>::max(), -2, false,
-         {std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max()}, false, true},
+        {std::numeric_limits<int>::min() + 3,
+         std::numeric_limits<int>::max(),
+         -2,
+         false,
+         {std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max()},
+         false,
+         true},
     };
     for (const Case& c : cases) {
-        stdtimer::Counter<int> counter(stdtimer::Clock::kPeriodic, 0.1f, false, 0, c.start, c.end, c.step, c.wrap);
+        stdtimer::Counter<int> counter(stdtimer::Clock::kPeriodic, 0.1f, false, 0, c.start, c.end, c.step,
+                                       c.wrap);
         counter.Start();
         EXPECT_EQ(counter.value, c.start);
         EXPECT_EQ(CounterValues(counter, static_cast<int>(c.values.size()), now_), c.values)

@@ -83,8 +83,10 @@ TEST(VCPropertyTest, TypedConstructorsWriteTheTextForm) {
         {VCProperty("P", VCColor{0, 0, 0, 0}), kPropertyColor, "0"},
         {VCProperty("P", light), kPropertyFont, "Helvetica%Light 12 ffffffff ff000000 0"},
         {VCProperty("P", styled), kPropertyFont, "Arial 14 ff0000ff 7f000000 36f"},
-        {VCProperty("P", VCImage{}), kPropertyPicture, "0.000000 0.000000 1.000000 1.000000 0 ffffffff 0 0 0.00"},
-        {VCProperty("P", picture), kPropertyPicture, "0.250000 0.000000 1.000000 0.500000 6 ff007fff 0 2 -90.40"},
+        {VCProperty("P", VCImage{}), kPropertyPicture,
+         "0.000000 0.000000 1.000000 1.000000 0 ffffffff 0 0 0.00"},
+        {VCProperty("P", picture), kPropertyPicture,
+         "0.250000 0.000000 1.000000 0.500000 6 ff007fff 0 2 -90.40"},
         {VCProperty("P", "sounds/click.wav", kPropertyFileName), kPropertyFileName, "sounds/click.wav"},
     };
     for (const Case& c : cases) {
@@ -138,11 +140,11 @@ TEST(VCPropertyTest, RealsParseAsPercentFClampedToTheFloatRange) {
         float value;
     };
     const Case cases[] = {
-        {2.5f, "abc", 2.5f},        {0, "1e3", 1000.0f},      {0, " -.5e-1x", -0.05f},
-        {0, "+3.25", 3.25f},        {0, "1e999", kMax},       {0, "-1e999", -kMax},
-        {0, "1e-999", 0.0f},        {0, "inf", kMax},         {0, "-infinity", -kMax},
-        {2.5f, "nan", 2.5f},  // refused: a NaN would poison every size computed from it
-        {0, "3e38", 3e38f},         {0, "4e38", kMax},
+        {2.5f, "abc", 2.5f},     {0, "1e3", 1000.0f},  {0, " -.5e-1x", -0.05f}, {0, "+3.25", 3.25f},
+        {0, "1e999", kMax},      {0, "-1e999", -kMax}, {0, "1e-999", 0.0f},     {0, "inf", kMax},
+        {0, "-infinity", -kMax}, {2.5f, "nan", 2.5f},  // refused: a NaN would poison every size computed from
+                                                       // it
+        {0, "3e38", 3e38f},      {0, "4e38", kMax},
     };
     for (const Case& c : cases) {
         const VCProperty property = Parsed(c.start, c.text);
@@ -184,13 +186,13 @@ TEST(VCPropertyTest, FlagsAreTrueOnlyForTheWordTrue) {
         const char* text;
         bool value;
     };
-    const Case cases[] = {
-        {false, "true", true},   {true, "True", false}, {true, "1", false},  {true, "false", false},
-        {false, "  true yes", true}, {true, "yes true", false},
-        {true, "", true},  // no word: the value stays
-        {false, " \t ", false},
-        {false, "truetrue", false},
-    };
+    const Case cases[] =
+        {
+            {false, "true", true},  {true, "True", false},       {true, "1", false},
+            {true, "false", false}, {false, "  true yes", true}, {true, "yes true", false},
+            {true, "", true},  // no word: the value stays
+            {false, " \t ", false}, {false, "truetrue", false},
+        };
     for (const Case& c : cases) {
         const VCProperty property = Parsed(c.start, c.text);
         EXPECT_EQ(property.boolValue, c.value) << "'" << c.text << "'";
@@ -226,10 +228,9 @@ TEST(VCPropertyTest, ChoicesMatchTheFirstWordAgainstTheirItems) {
         int32_t index;
     };
     const Case cases[] = {
-        {0, "BEVEL_FLAT", 2},       {0, "  BEVEL_RAISED extra", 1},
-        {2, "bevel_flat", -1},  // case matters
-        {2, "NOPE", -1},
-        {2, "", 2},  // no word: the choice stays
+        {0, "BEVEL_FLAT", 2},  {0, "  BEVEL_RAISED extra", 1},
+        {2, "bevel_flat", -1},              // case matters
+        {2, "NOPE", -1},       {2, "", 2},  // no word: the choice stays
     };
     for (const Case& c : cases) {
         const VCProperty property = Parsed(Bevel(c.start), c.text);
@@ -251,8 +252,8 @@ TEST(VCPropertyTest, ColoursParseAsHexAndSaturate) {
         uint32_t packed;
     };
     const Case cases[] = {
-        {"ff0000ff", 0xff0000ffu}, {"0xFF00FF00", 0xff00ff00u}, {"  80", 0x80u},
-        {"zz", 0xff000000u},  // unchanged start value: opaque black
+        {"ff0000ff", 0xff0000ffu},  {"0xFF00FF00", 0xff00ff00u}, {"  80", 0x80u},
+        {"zz", 0xff000000u},         // unchanged start value: opaque black
         {"1ffffffff", 0xffffffffu},  // more than 32 bits saturates
         {"-1", 0xffffffffu},         // a minus wraps as %x does
     };
@@ -298,7 +299,8 @@ TEST(VCPropertyTest, FontsParseOnlyWhenEveryPartIsThere) {
     EXPECT_EQ(unnamed.text, " 12 ffffffff ff000000 0");
     EXPECT_EQ(Parsed(start, unnamed.text).fontValue, VCFontStyle{});
 
-    for (const char* broken : {"Arial 14 ff0000ff 80000000", "Arial", "", "Arial x ff ff 0", "Arial 14 ff gg 0"}) {
+    for (const char* broken :
+         {"Arial 14 ff0000ff 80000000", "Arial", "", "Arial x ff ff 0", "Arial 14 ff gg 0"}) {
         const VCProperty property = Parsed(start, broken);
         EXPECT_EQ(property.fontValue, start) << broken;
         EXPECT_EQ(property.text, "Start 9 ffffffff ff000000 0");
@@ -400,17 +402,36 @@ TEST(VCPropertyTest, EveryKindRoundTripsThroughItsText) {
         read.FromText();
         EXPECT_EQ(read.text, original.text) << "type " << original.type;
         switch (original.type) {
-            case kPropertyInteger: EXPECT_EQ(read.intValue, original.intValue); break;
-            case kPropertyReal: EXPECT_EQ(read.realValue, original.realValue); break;
-            case kPropertyFlag: EXPECT_EQ(read.boolValue, original.boolValue); break;
+            case kPropertyInteger:
+                EXPECT_EQ(read.intValue, original.intValue);
+                break;
+            case kPropertyReal:
+                EXPECT_EQ(read.realValue, original.realValue);
+                break;
+            case kPropertyFlag:
+                EXPECT_EQ(read.boolValue, original.boolValue);
+                break;
             case kPropertyText:
-            case kPropertyFileName: EXPECT_EQ(read.stringValue, original.stringValue); break;
-            case kPropertyTextList: EXPECT_EQ(read.listValue, original.listValue); break;
-            case kPropertyChoice: EXPECT_EQ(read.choiceValue.index, original.choiceValue.index); break;
-            case kPropertyColor: EXPECT_EQ(read.colorValue, original.colorValue); break;
-            case kPropertyFont: EXPECT_EQ(read.fontValue, original.fontValue); break;
-            case kPropertyPicture: EXPECT_EQ(read.pictureValue, original.pictureValue); break;
-            default: ADD_FAILURE() << "unexpected type " << original.type;
+            case kPropertyFileName:
+                EXPECT_EQ(read.stringValue, original.stringValue);
+                break;
+            case kPropertyTextList:
+                EXPECT_EQ(read.listValue, original.listValue);
+                break;
+            case kPropertyChoice:
+                EXPECT_EQ(read.choiceValue.index, original.choiceValue.index);
+                break;
+            case kPropertyColor:
+                EXPECT_EQ(read.colorValue, original.colorValue);
+                break;
+            case kPropertyFont:
+                EXPECT_EQ(read.fontValue, original.fontValue);
+                break;
+            case kPropertyPicture:
+                EXPECT_EQ(read.pictureValue, original.pictureValue);
+                break;
+            default:
+                ADD_FAILURE() << "unexpected type " << original.type;
         }
     }
 }
