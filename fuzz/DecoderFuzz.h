@@ -1,34 +1,25 @@
 // The body shared by the image-decoder fuzz targets: header first, then the whole image when it is of sane size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include "graphics/ImageDecoders.h"
+#include "graphics/DecodedImage.h"
 
 namespace fuzz {
 
-using DecodeFunction = bool (*)(FILE* file, bool headerOnly, DecodedImage& image);
+using DecodeFunction = bool (*)(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image);
 
 // Images above this many pixels are checked header-only, so one input cannot take the run's memory.
 constexpr int64_t kFullDecodeLimit = int64_t{1} << 22;
 
-inline void DecodeFromMemory(DecodeFunction decode, const uint8_t* data, size_t size, bool headerOnly,
-                             DecodedImage& image) {
-    FILE* file = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::tmpfile();
-    if (file == nullptr)
-        return;
-    decode(file, headerOnly, image);
-    std::fclose(file);
-}
-
 inline int FuzzDecoder(DecodeFunction decode, const uint8_t* data, size_t size) {
     DecodedImage header;
-    DecodeFromMemory(decode, data, size, true, header);
+    decode(data, size, true, header);
     if (int64_t{header.width} * header.height > kFullDecodeLimit)
         return 0;
     DecodedImage image;
-    DecodeFromMemory(decode, data, size, false, image);
+    decode(data, size, false, image);
     return 0;
 }
 

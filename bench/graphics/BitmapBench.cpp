@@ -54,9 +54,29 @@ std::vector<std::string>& MadeFiles() {
     return made;
 }
 
-// A 1024 x 768 picture file made once with ImageMagick and removed at exit; empty when convert is missing.
+// A folder of this run's own (mkdtemp), so runs side by side never share or remove each other's files;
+// null when it cannot be made. Removed at exit with the files in it.
+const char* RunFolder() {
+    static char name[] = "/tmp/mt_bitmap_bench_XXXXXX";  // no destructor: the exit handler still reads it
+    static const bool made = [] {
+        if (mkdtemp(name) == nullptr)
+            return false;
+        MadeFiles();  // made before the handler is registered, so destroyed only after it ran
+        std::atexit([] {
+            for (const std::string& file : MadeFiles())
+                std::remove(file.c_str());
+            std::remove(name);
+        });
+        return true;
+    }();
+    return made ? name : nullptr;
+}
+
+// A 1024 x 768 picture file made once with ImageMagick; empty when convert is missing.
 std::string PictureFile(const std::string& extension) {
-    const std::string path = "/tmp/mt_bitmap_bench_1024x768." + extension;
+    if (RunFolder() == nullptr)
+        return std::string();
+    const std::string path = std::string(RunFolder()) + "/picture_1024x768." + extension;
     for (const std::string& done : MadeFiles()) {
         if (done == path)
             return path;
@@ -66,12 +86,6 @@ std::string PictureFile(const std::string& extension) {
         " 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return std::string();
-    if (MadeFiles().empty()) {
-        std::atexit([] {
-            for (const std::string& file : MadeFiles())
-                std::remove(file.c_str());
-        });
-    }
     MadeFiles().push_back(path);
     return path;
 }

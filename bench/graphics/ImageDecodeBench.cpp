@@ -15,7 +15,9 @@
 #include <string>
 
 #include "BenchRatio.h"
-#include "graphics/ImageDecoders.h"
+#include "graphics/BmpDecoder.h"
+#include "graphics/GifDecoder.h"
+#include "graphics/TgaDecoder.h"
 
 namespace {
 
@@ -55,25 +57,22 @@ const std::string& EncodedFile(const std::string& format) {
     return found == files.end() ? none : found->second;
 }
 
-using FileDecoder = bool (*)(FileHandle*, bool, DecodedImage&);
+using MemoryDecoder = bool (*)(const uint8_t*, size_t, bool, DecodedImage&);
 
-void BM_Ours(benchmark::State& state, const std::string& format, FileDecoder decoder) {
+void BM_Ours(benchmark::State& state, const std::string& format, MemoryDecoder decoder) {
     const std::string& bytes = EncodedFile(format);
     if (bytes.empty()) {
         state.SkipWithError("ImageMagick's convert could not make the test file");
         return;
     }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     for (auto _ : state) {
-        FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
         DecodedImage image;
-        if (file == nullptr || !decoder(file, false, image) || image.width != kWidth) {
+        if (!decoder(data, bytes.size(), false, image) || image.width != kWidth) {
             state.SkipWithError("decoding failed");
-            if (file != nullptr)
-                std::fclose(file);
             return;
         }
         benchmark::DoNotOptimize(image.pixels.get());
-        std::fclose(file);
     }
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 3);
 }
@@ -100,25 +99,25 @@ void BM_Stb(benchmark::State& state, const std::string& format) {
 }
 
 void BM_DecodeBmp(benchmark::State& state) {
-    BM_Ours(state, "bmp", DecodeBmpFile);
+    BM_Ours(state, "bmp", DecodeBmp);
 }
 void BM_StbBmp(benchmark::State& state) {
     BM_Stb(state, "bmp");
 }
 void BM_DecodeTga(benchmark::State& state) {
-    BM_Ours(state, "tga", DecodeTgaFile);
+    BM_Ours(state, "tga", DecodeTga);
 }
 void BM_StbTga(benchmark::State& state) {
     BM_Stb(state, "tga");
 }
 void BM_DecodeTgaRle(benchmark::State& state) {
-    BM_Ours(state, "tgarle", DecodeTgaFile);
+    BM_Ours(state, "tgarle", DecodeTga);
 }
 void BM_StbTgaRle(benchmark::State& state) {
     BM_Stb(state, "tgarle");
 }
 void BM_DecodeGif(benchmark::State& state) {
-    BM_Ours(state, "gif", DecodeGifFile);
+    BM_Ours(state, "gif", DecodeGif);
 }
 void BM_StbGif(benchmark::State& state) {
     BM_Stb(state, "gif");

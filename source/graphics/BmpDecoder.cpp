@@ -1,15 +1,14 @@
 // The BMP decoder: uncompressed 1, 2, 4, 8, 24 and 32-bit files, bottom-up or top-down.
-#include "graphics/ImageDecoders.h"
+#include "graphics/BmpDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "graphics/ByteReader.h"
+#include "graphics/ImageFileBytes.h"
 
-bool ReadBytes(FileHandle* file, void* buffer, size_t size) {
-    return GetFileSystem()->Read(buffer, 1, size, file) == size;
-}
+namespace {
 
 uint32_t Le16(const uint8_t* p) {
     return p[0] | (p[1] << 8);
@@ -32,15 +31,15 @@ struct BmpHeader {
 };
 
 // Reads the info header that follows the 14-byte file header; false with the message set.
-bool ReadInfoHeader(FileHandle* file, BmpHeader& header, uint32_t& infoSize, DecodedImage& image) {
+bool ReadInfoHeader(ByteReader& reader, BmpHeader& header, uint32_t& infoSize, DecodedImage& image) {
     uint8_t sizeBytes[4];
-    if (!ReadBytes(file, sizeBytes, 4))
+    if (!reader.ReadExactly(sizeBytes, 4))
         return Fail(image, "Not a BMP format.");
     infoSize = Le32(sizeBytes);
     uint8_t info[124] = {};
     if (infoSize == 12) {
         // The OS/2 1.x core header: 16-bit sizes and 3-byte palette entries.
-        if (!ReadBytes(file, info, 8))
+        if (!reader.ReadExactly(info, 8))
             return Fail(image, "Not a BMP format.");
         header.width = Le16(info);
         header.height = Le16(info + 2);
@@ -51,7 +50,7 @@ bool ReadInfoHeader(FileHandle* file, BmpHeader& header, uint32_t& infoSize, Dec
     if (infoSize != 16 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 &&
         infoSize != 108 && infoSize != 124)
         return Fail(image, "Unsupport BMP info header.");
-    if (!ReadBytes(file, info, infoSize - 4))
+    if (!reader.ReadExactly(info, infoSize - 4))
         return Fail(image, "Not a BMP format.");
     header.width = static_cast<int32_t>(Le32(info));
     header.height = static_cast<int32_t>(Le32(info + 4));
@@ -91,15 +90,14 @@ void ConvertRow(const uint8_t* source, uint8_t* target, int64_t width, uint32_t 
 
 }  // namespace
 
-bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
-    IFileSystem* fileSystem = GetFileSystem();
-    const int64_t fileStart = fileSystem->Tell(file);
+bool DecodeBmp(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image) {
+    ByteReader reader(data, size);
     uint8_t fileHeader[14];
-    if (fileStart < 0 || !ReadBytes(file, fileHeader, 14) || fileHeader[0] != 'B' || fileHeader[1] != 'M')
+    if (!reader.ReadExactly(fileHeader, 14) || fileHeader[0] != 'B' || fileHeader[1] != 'M')
         return Fail(image, "Not a BMP format.");
     BmpHeader header;
     uint32_t infoSize = 0;
-    if (!ReadInfoHeader(file, header, infoSize, image))
+    if (!ReadInfoHeader(reader, header, infoSize, image))
         return false;
     if (header.compression != 0)
         return Fail(image, "Compressed file format is not supported yet.");
@@ -112,7 +110,7 @@ bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     if (bits <= 8) {
         const int64_t entries = int64_t{1} << bits;
         std::vector<uint8_t> raw(static_cast<size_t>(entries * header.paletteEntrySize), 0);
-        fileSystem->Read(raw.data(), 1, raw.size(), file);  // a short palette stays black
+        reader.Read(raw.data(), raw.size());  // a short palette stays black
         for (int64_t i = 0; i < entries; ++i) {
             const uint8_t* entry = raw.data() + i * header.paletteEntrySize;
             palette[i * 3] = entry[2];
@@ -123,7 +121,7 @@ bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     const bool topDown = header.height < 0;
     const int64_t width = header.width;
     const int64_t height = topDown ? -header.height : header.height;
-    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+    if (!ImageSizeAllowed(width, height))
         return Fail(image, "Image size out of range.");
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
@@ -132,10 +130,8 @@ bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
         return true;
 
     // The file header's offset says where the pixels start; an offset inside the headers is not believed.
-    const int64_t afterPalette = fileSystem->Tell(file);
-    int64_t dataStart = fileStart + Le32(fileHeader + 10);
-    if (Le32(fileHeader + 10) < 14 + infoSize)
-        dataStart = afterPalette;
+    const uint32_t dataOffset = Le32(fileHeader + 10);
+    const size_t dataStart = dataOffset < 14 + infoSize ? reader.Position() : dataOffset;
     const int64_t bytesPerPixel = image.hasAlpha ? 4 : 3;
     image.pixels = AllocatePixels(width, height, bytesPerPixel);
     if (!image.pixels)
@@ -143,10 +139,10 @@ bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     const int64_t rowBytes = (width * bits + 31) / 32 * 4;
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     for (int64_t r = 0; r < height; ++r) {
-        if (fileSystem->Seek(file, dataStart + r * rowBytes, 0) != 0)
+        if (!reader.SeekTo(dataStart + static_cast<size_t>(r * rowBytes)))
             break;
         std::fill(row.begin(), row.end(), 0);
-        const size_t got = fileSystem->Read(row.data(), 1, row.size(), file);
+        const size_t got = reader.Read(row.data(), row.size());
         if (got == 0)
             break;
         const int64_t memoryRow = topDown ? height - 1 - r : r;
@@ -157,4 +153,11 @@ bool DecodeBmpFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
             break;  // what was read is kept; the rows not reached stay zero
     }
     return true;
+}
+
+bool DecodeBmpFile(const std::string& path, bool headerOnly, DecodedImage& image) {
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        return Fail(image, "File not found.");
+    return DecodeBmp(bytes.data(), bytes.size(), headerOnly, image);
 }

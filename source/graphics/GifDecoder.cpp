@@ -1,10 +1,13 @@
 // The GIF decoder: the first image of a GIF87a or GIF89a file, with global or local palette, interlaced or
 // not.
-#include "graphics/ImageDecoders.h"
+#include "graphics/GifDecoder.h"
 
 #include <cstring>
+#include <vector>
 
+#include "graphics/ByteReader.h"
 #include "graphics/GifLzwDecoder.h"
+#include "graphics/ImageFileBytes.h"
 
 namespace {
 
@@ -13,24 +16,23 @@ bool Fail(DecodedImage& image, const char* message) {
     return false;
 }
 
-// Skips the data sub-blocks up to the terminating empty one; false when the file ends first.
-bool SkipSubBlocks(FileHandle* file) {
-    IFileSystem* fileSystem = GetFileSystem();
+// Skips the data sub-blocks up to the terminating empty one; false when the data ends first.
+bool SkipSubBlocks(ByteReader& reader) {
     for (;;) {
-        const int size = fileSystem->GetChar(file);
-        if (size == EOF)
+        const int size = reader.GetChar();
+        if (size < 0)
             return false;
         if (size == 0)
             return true;
-        if (fileSystem->Seek(file, size, 1) != 0)
+        if (!reader.Skip(static_cast<size_t>(size)))
             return false;
     }
 }
 
 // A colour table of 2 << (flags & 7) entries into `palette`; a short table leaves the rest as it was.
-void ReadColourTable(FileHandle* file, int flags, uint8_t palette[768]) {
+void ReadColourTable(ByteReader& reader, int flags, uint8_t palette[768]) {
     const size_t bytes = (size_t{2} << (flags & 7)) * 3;
-    GetFileSystem()->Read(palette, 1, bytes, file);
+    reader.Read(palette, bytes);
 }
 
 // The row of the image that decoded row `row` belongs to: in order, or the four passes of interlacing.
@@ -48,14 +50,13 @@ int64_t ImageRow(int64_t row, int64_t height, bool interlaced) {
     return 0;  // not reached: the passes cover every row
 }
 
-bool DecodeImage(FileHandle* file, bool headerOnly, uint8_t palette[768], DecodedImage& image) {
-    IFileSystem* fileSystem = GetFileSystem();
+bool DecodeImage(ByteReader& reader, bool headerOnly, uint8_t palette[768], DecodedImage& image) {
     uint8_t descriptor[9];
-    if (fileSystem->Read(descriptor, 1, 9, file) != 9)
+    if (!reader.ReadExactly(descriptor, 9))
         return Fail(image, "GIF: LZW decode failed.");
     const int64_t width = descriptor[4] | (descriptor[5] << 8);
     const int64_t height = descriptor[6] | (descriptor[7] << 8);
-    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+    if (!ImageSizeAllowed(width, height))
         return Fail(image, "Image size out of range.");
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
@@ -64,13 +65,13 @@ bool DecodeImage(FileHandle* file, bool headerOnly, uint8_t palette[768], Decode
         return true;
     const int flags = descriptor[8];
     if (flags & 0x80)
-        ReadColourTable(file, flags, palette);
+        ReadColourTable(reader, flags, palette);
 
     std::unique_ptr<uint8_t[]> indices = AllocatePixels(width, height, 1);
     image.pixels = AllocatePixels(width, height, 3);
     if (!indices || !image.pixels)
         return Fail(image, "Out of memory.");
-    if (GifLzwDecode(file, indices.get(), image.width, image.height) < 0) {
+    if (GifLzwDecode(reader, indices.get(), image.width, image.height) < 0) {
         image.pixels.reset();
         return Fail(image, "GIF: LZW decode failed.");
     }
@@ -87,28 +88,35 @@ bool DecodeImage(FileHandle* file, bool headerOnly, uint8_t palette[768], Decode
 
 }  // namespace
 
-bool DecodeGifFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
-    IFileSystem* fileSystem = GetFileSystem();
+bool DecodeGif(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image) {
+    ByteReader reader(data, size);
     uint8_t header[13];
-    if (fileSystem->Read(header, 1, 13, file) != 13 ||
+    if (!reader.ReadExactly(header, 13) ||
         (std::memcmp(header, "GIF89a", 6) != 0 && std::memcmp(header, "GIF87a", 6) != 0))
         return Fail(image, "GIF: invalid header.");
     uint8_t palette[768] = {};
     const int flags = header[10];
     if (flags & 0x80)
-        ReadColourTable(file, flags, palette);
+        ReadColourTable(reader, flags, palette);
 
-    // The end of the file ends the stream, also inside an extension.
+    // The end of the data ends the stream, also inside an extension.
     for (;;) {
-        const int introducer = fileSystem->GetChar(file);
-        if (introducer == EOF || introducer == ';')
+        const int introducer = reader.GetChar();
+        if (introducer < 0 || introducer == ';')
             return true;
         if (introducer == '!') {
-            if (fileSystem->GetChar(file) == EOF || !SkipSubBlocks(file))
+            if (reader.GetChar() < 0 || !SkipSubBlocks(reader))
                 return true;
         } else if (introducer == ',') {
-            return DecodeImage(file, headerOnly, palette, image);
+            return DecodeImage(reader, headerOnly, palette, image);
         }
         // any other byte is passed over
     }
+}
+
+bool DecodeGifFile(const std::string& path, bool headerOnly, DecodedImage& image) {
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        return false;
+    return DecodeGif(bytes.data(), bytes.size(), headerOnly, image);
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "graphics/ByteReader.h"
+
 namespace {
 
 constexpr int kMaxCodes = 4096;
@@ -13,9 +15,9 @@ constexpr int kMaxCodeWidth = 12;
 // The bit reader's state lasts for one decode, so decodes on several threads do not meet.
 class GifCodeReader {
 public:
-    explicit GifCodeReader(FileHandle* file) : file_(file) {}
+    explicit GifCodeReader(ByteReader& reader) : reader_(reader) {}
 
-    // The next code of `width` bits, or -1 when the data (or the file) ends.
+    // The next code of `width` bits, or -1 when the sub-blocks (or the data) end.
     int ReadCode(int width) {
         while (bitCount_ < width) {
             if (blockPos_ == blockSize_ && !ReadBlock())
@@ -31,16 +33,15 @@ public:
 
 private:
     bool ReadBlock() {
-        IFileSystem* fileSystem = GetFileSystem();
-        const int size = fileSystem->GetChar(file_);
-        if (size == EOF || size == 0)
+        const int size = reader_.GetChar();
+        if (size <= 0)
             return false;
-        blockSize_ = static_cast<int>(fileSystem->Read(block_, 1, static_cast<size_t>(size), file_));
+        blockSize_ = static_cast<int>(reader_.Read(block_, static_cast<size_t>(size)));
         blockPos_ = 0;
         return blockSize_ > 0;
     }
 
-    FileHandle* file_;
+    ByteReader& reader_;
     uint32_t bits_ = 0;
     int bitCount_ = 0;
     int blockSize_ = 0;
@@ -91,9 +92,9 @@ private:
 
 }  // namespace
 
-int16_t GifLzwDecode(FileHandle* file, uint8_t* output, int32_t width, int32_t height) {
-    const int minimumSize = GetFileSystem()->GetChar(file);
-    if (minimumSize == EOF)
+int16_t GifLzwDecode(ByteReader& reader, uint8_t* output, int32_t width, int32_t height) {
+    const int minimumSize = reader.GetChar();
+    if (minimumSize < 0)
         return GifLzwEndOfFile;
     if (minimumSize < 2 || minimumSize > 9)
         return GifLzwBadCodeSize;
@@ -112,10 +113,10 @@ int16_t GifLzwDecode(FileHandle* file, uint8_t* output, int32_t width, int32_t h
     int limit = 1 << codeWidth;
     int previous = -1;  // none until the first literal after a clear (or at the start)
 
-    GifCodeReader reader(file);
+    GifCodeReader codes(reader);
     IndexWriter writer(output, static_cast<int64_t>(width) * height);
     while (!writer.Full()) {
-        int code = reader.ReadCode(codeWidth);
+        int code = codes.ReadCode(codeWidth);
         if (code < 0 || code == end)
             return 0;
         if (code == clear) {
@@ -123,7 +124,7 @@ int16_t GifLzwDecode(FileHandle* file, uint8_t* output, int32_t width, int32_t h
             nextFree = clear + 2;
             limit = 1 << codeWidth;
             do
-                code = reader.ReadCode(codeWidth);
+                code = codes.ReadCode(codeWidth);
             while (code == clear);
             if (code < 0 || code == end)
                 return 0;

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "graphics/ImageDecoders.h"
+#include "graphics/DecodedImage.h"
 
 PngLoader PngLoaderFunction = ImageFileIO::LoadPng;
 

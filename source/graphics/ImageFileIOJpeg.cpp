@@ -1,5 +1,6 @@
-// JPEG reading and writing through the classic libjpeg API, with source and destination managers that go
-// through the file system and an error exit that jumps back here so that errors become false results.
+// JPEG reading and writing through the classic libjpeg API: reading from memory, writing through a
+// destination manager over the file system, and an error exit that jumps back here so that errors become
+// false results with one diagnostic line.
 #include "graphics/ImageFileIO.h"
 
 #include <cstdio>
@@ -12,8 +13,9 @@
 #include <vector>
 
 #include "foundation/IFileSystem.h"
+#include "graphics/DecodedImage.h"
 #include "graphics/ExifOrientation.h"
-#include "graphics/ImageDecoders.h"
+#include "graphics/ImageFileBytes.h"
 
 namespace {
 
@@ -23,96 +25,49 @@ constexpr size_t kJpegBufferSize = 4096;
 constexpr long kJpegMemoryLimit = 512L << 20;
 constexpr int kJpegScanLimit = 500;
 
-using JpegReadFunction = size_t (*)(void* buffer, size_t size, size_t count, FileHandle* file);
 using JpegWriteFunction = size_t (*)(const void* data, size_t size, size_t count, FileHandle* file);
-
-size_t ReadThroughFileSystem(void* buffer, size_t size, size_t count, FileHandle* file) {
-    return GetFileSystem()->Read(buffer, size, count, file);
-}
 
 size_t WriteThroughFileSystem(const void* data, size_t size, size_t count, FileHandle* file) {
     return GetFileSystem()->Write(data, size, count, file);
 }
 
+// libjpeg would print every error and the first warning of every file; instead the error's text is kept
+// for the caller's one diagnostic line and warnings (a file that ends early, say) stay silent.
 struct JpegErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
 };
 
 [[noreturn]] void JumpBackOnError(j_common_ptr info) {
-    (*info->err->output_message)(info);
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+    auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+void KeepQuiet(j_common_ptr) {}
+
+void CountWarnings(j_common_ptr info, int level) {
+    if (level < 0)
+        ++info->err->num_warnings;
+}
+
+jpeg_error_mgr* QuietErrors(JpegErrorManager& error) {
+    jpeg_error_mgr* manager = jpeg_std_error(&error.manager);
+    error.message[0] = '\0';
+    manager->error_exit = JumpBackOnError;
+    manager->output_message = KeepQuiet;
+    manager->emit_message = CountWarnings;
+    return manager;
 }
 
 void LimitScans(j_common_ptr info) {
     if (!info->is_decompressor ||
         reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kJpegScanLimit)
         return;
-    std::fprintf(stderr, "JPEG: more than %d scans\n", kJpegScanLimit);
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
-}
-
-// ---- Source manager: 4096-byte reads; the end of data supplies an end-of-image marker with a warning.
-
-struct JpegSource {
-    jpeg_source_mgr manager;
-    FileHandle* file;
-    JpegReadFunction read;
-    bool startOfFile;
-    JOCTET buffer[kJpegBufferSize];
-};
-
-void InitSource(j_decompress_ptr info) {
-    reinterpret_cast<JpegSource*>(info->src)->startOfFile = true;
-}
-
-boolean FillInputBuffer(j_decompress_ptr info) {
-    auto* source = reinterpret_cast<JpegSource*>(info->src);
-    size_t count = source->read ? source->read(source->buffer, 1, kJpegBufferSize, source->file)
-                                : std::fread(source->buffer, 1, kJpegBufferSize, source->file);
-    if (count == 0) {
-        if (source->startOfFile)
-            ERREXIT(info, JERR_INPUT_EMPTY);
-        WARNMS(info, JWRN_JPEG_EOF);
-        source->buffer[0] = 0xFF;
-        source->buffer[1] = JPEG_EOI;
-        count = 2;
-    }
-    source->manager.next_input_byte = source->buffer;
-    source->manager.bytes_in_buffer = count;
-    source->startOfFile = false;
-    return TRUE;
-}
-
-void SkipInputData(j_decompress_ptr info, long count) {
-    jpeg_source_mgr* source = info->src;
-    if (count <= 0)
-        return;
-    while (count > static_cast<long>(source->bytes_in_buffer)) {
-        count -= static_cast<long>(source->bytes_in_buffer);
-        FillInputBuffer(info);
-    }
-    source->next_input_byte += count;
-    source->bytes_in_buffer -= static_cast<size_t>(count);
-}
-
-void TermSource(j_decompress_ptr) {}
-
-void JpegFileSource(j_decompress_ptr info, FileHandle* file, JpegReadFunction read) {
-    if (info->src == nullptr) {
-        info->src = static_cast<jpeg_source_mgr*>((*info->mem->alloc_small)(
-            reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegSource)));
-    }
-    auto* source = reinterpret_cast<JpegSource*>(info->src);
-    source->manager.init_source = InitSource;
-    source->manager.fill_input_buffer = FillInputBuffer;
-    source->manager.skip_input_data = SkipInputData;
-    source->manager.resync_to_restart = jpeg_resync_to_restart;
-    source->manager.term_source = TermSource;
-    source->manager.bytes_in_buffer = 0;
-    source->manager.next_input_byte = nullptr;
-    source->file = file;
-    source->read = read;
+    auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
+    std::snprintf(error->message, sizeof error->message, "more than %d scans", kJpegScanLimit);
+    std::longjmp(error->jump, 1);
 }
 
 // ---- Destination manager: 4096-byte writes, every one checked, also the last.
@@ -186,9 +141,8 @@ int32_t FindOrientation(j_decompress_ptr info) {
     return exif ? ExifOrientation(exif->data, exif->data_length) : 0;
 }
 
-bool ReadJpeg(FileHandle* file, bool headerOnly, bool flipRows, JpegReadState& state) {
-    state.info.err = jpeg_std_error(&state.error.manager);
-    state.error.manager.error_exit = JumpBackOnError;
+bool ReadJpeg(const uint8_t* data, size_t size, bool headerOnly, bool flipRows, JpegReadState& state) {
+    state.info.err = QuietErrors(state.error);
     if (setjmp(state.error.jump)) {
         delete[] state.pixels;
         state.pixels = nullptr;
@@ -199,12 +153,12 @@ bool ReadJpeg(FileHandle* file, bool headerOnly, bool flipRows, JpegReadState& s
     state.info.mem->max_memory_to_use = kJpegMemoryLimit;
     state.progress.progress_monitor = LimitScans;
     state.info.progress = &state.progress;
-    JpegFileSource(&state.info, file, ReadThroughFileSystem);
+    // Data that ends early gets an end-of-image marker (and a warning), so what arrived is kept.
+    jpeg_mem_src(&state.info, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&state.info, JPEG_APP0 + 1, 0xffff);
     jpeg_read_header(&state.info, TRUE);
     state.orientation = FindOrientation(&state.info);
-    if (state.info.image_width > static_cast<JDIMENSION>(kMaxImageSide) ||
-        state.info.image_height > static_cast<JDIMENSION>(kMaxImageSide))
+    if (!ImageSizeAllowed(state.info.image_width, state.info.image_height))
         ERREXIT(&state.info, JERR_IMAGE_TOO_BIG);
     state.width = static_cast<int32_t>(state.info.image_width);
     state.height = static_cast<int32_t>(state.info.image_height);
@@ -238,8 +192,7 @@ struct JpegWriteState {
 bool WriteJpeg(FileHandle* file, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
                const uint8_t* pixels, int32_t quality, bool flipRows, uint8_t* rgbRow,
                JpegWriteState& state) {
-    state.info.err = jpeg_std_error(&state.error.manager);
-    state.error.manager.error_exit = JumpBackOnError;
+    state.info.err = QuietErrors(state.error);
     if (setjmp(state.error.jump)) {
         jpeg_destroy_compress(&state.info);
         return false;
@@ -273,17 +226,14 @@ bool WriteJpeg(FileHandle* file, int32_t width, int32_t height, int32_t channels
 
 namespace ImageFileIO {
 
-bool LoadJpeg(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, int32_t& orientation, bool flipRows) {
-    IFileSystem* fileSystem = GetFileSystem();
-    FileHandle* file = fileSystem->Open(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
+bool DecodeJpeg(const uint8_t* data, size_t size, int32_t& width, int32_t& height, int32_t& channels,
+                int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, int32_t& orientation,
+                bool flipRows, const char* name) {
     auto state = std::make_unique<JpegReadState>();
-    const bool ok = ReadJpeg(file, headerOnly, flipRows, *state);
-    fileSystem->Close(file);
-    if (!ok)
+    if (!ReadJpeg(data, size, headerOnly, flipRows, *state)) {
+        std::fprintf(stderr, "JPEG: %s: %s\n", name ? name : "data in memory", state->error.message);
         return false;
+    }
     width = state->width;
     height = state->height;
     channels = 3;
@@ -294,6 +244,15 @@ bool LoadJpeg(const std::string& path, int32_t& width, int32_t& height, int32_t&
     return true;
 }
 
+bool LoadJpeg(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
+              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, int32_t& orientation, bool flipRows) {
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        return false;
+    return DecodeJpeg(bytes.data(), bytes.size(), width, height, channels, rowBytes, headerOnly, pixels,
+                      orientation, flipRows, path.c_str());
+}
+
 bool SaveJpeg(const std::string& path, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
               const uint8_t* pixels, int32_t quality, bool flipRows) {
     if ((channels != 3 && channels != 4) || pixels == nullptr || width < 1 || height < 1 ||
@@ -301,10 +260,13 @@ bool SaveJpeg(const std::string& path, int32_t width, int32_t height, int32_t ch
         return false;
     std::vector<uint8_t> rgbRow(static_cast<size_t>(width) * 3);
     auto state = std::make_unique<JpegWriteState>();
-    return SaveFileAtomically(path.c_str(), [&](FileHandle* file) {
+    const bool saved = SaveFileAtomically(path.c_str(), [&](FileHandle* file) {
         return WriteJpeg(file, width, height, channels, rowBytes, pixels, quality, flipRows, rgbRow.data(),
                          *state);
     });
+    if (!saved && state->error.message[0] != '\0')
+        std::fprintf(stderr, "JPEG: %s: %s\n", path.c_str(), state->error.message);
+    return saved;
 }
 
 }  // namespace ImageFileIO

@@ -4,16 +4,20 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <new>
+#include <vector>
 
 #include "foundation/IFileSystem.h"
-#include "graphics/ImageDecoders.h"
+#include "graphics/ByteReader.h"
+#include "graphics/DecodedImage.h"
+#include "graphics/ImageFileBytes.h"
 
 namespace {
 
-void ReadThroughFileSystem(png_structp png, png_bytep data, png_size_t length) {
-    auto* file = static_cast<FileHandle*>(png_get_io_ptr(png));
-    if (GetFileSystem()->Read(data, 1, length, file) != length)
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* reader = static_cast<ByteReader*>(png_get_io_ptr(png));
+    if (!reader->ReadExactly(data, length))
         png_error(png, "Read Error");
 }
 
@@ -25,18 +29,33 @@ void WriteThroughFileSystem(png_structp png, png_bytep data, png_size_t length) 
 
 void FlushNothing(png_structp) {}  // the atomic writer's close flushes and checks
 
+// libpng's message is kept for the one diagnostic line of a failed read; warnings stay silent.
+struct PngMessage {
+    char text[200] = {};
+};
+
+[[noreturn]] void KeepErrorAndJump(png_structp png, png_const_charp message) {
+    if (auto* kept = static_cast<PngMessage*>(png_get_error_ptr(png)))
+        std::snprintf(kept->text, sizeof kept->text, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
 struct PngResult {
     int32_t width = 0;
     int32_t height = 0;
     int32_t channels = 0;
     int32_t rowBytes = 0;
     uint8_t* pixels = nullptr;  // array new; owned by the caller once returned
+    PngMessage message;
 };
 
 // Everything between setjmp and a libpng error lives in libpng's structures or `result`, so the jump skips
 // no destructor. On failure nothing stays allocated.
-bool ReadPng(FileHandle* file, bool headerOnly, bool flipRows, PngResult& result) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool ReadPng(ByteReader& reader, bool headerOnly, bool flipRows, PngResult& result) {
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &result.message, KeepErrorAndJump, IgnoreWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -51,11 +70,13 @@ bool ReadPng(FileHandle* file, bool headerOnly, bool flipRows, PngResult& result
         return false;
     }
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-    png_set_read_fn(png, file, ReadThroughFileSystem);
+    png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    if (!ImageSizeAllowed(width, height))
+        png_error(png, "Image size out of range");
 
     // Everything becomes 8-bit RGB or RGBA.
     bool transformed = false;
@@ -113,8 +134,9 @@ bool ReadPng(FileHandle* file, bool headerOnly, bool flipRows, PngResult& result
 }
 
 bool WritePng(FileHandle* file, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
-              const uint8_t* pixels, bool flipRows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+              const uint8_t* pixels, bool flipRows, PngMessage& message) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, KeepErrorAndJump, IgnoreWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -155,17 +177,16 @@ bool WritePng(FileHandle* file, int32_t width, int32_t height, int32_t channels,
 
 namespace ImageFileIO {
 
-bool LoadPng(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-             bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows) {
-    IFileSystem* fileSystem = GetFileSystem();
-    FileHandle* file = fileSystem->Open(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
+bool DecodePng(const uint8_t* data, size_t size, int32_t& width, int32_t& height, int32_t& channels,
+               int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows,
+               const char* name) {
+    ByteReader reader(data, size);
     PngResult result;
-    const bool ok = ReadPng(file, headerOnly, flipRows, result);
-    fileSystem->Close(file);
-    if (!ok)
+    if (!ReadPng(reader, headerOnly, flipRows, result)) {
+        std::fprintf(stderr, "PNG: %s: %s\n", name ? name : "data in memory",
+                     result.message.text[0] ? result.message.text : "cannot read");
         return false;
+    }
     width = result.width;
     height = result.height;
     channels = result.channels;
@@ -175,14 +196,27 @@ bool LoadPng(const std::string& path, int32_t& width, int32_t& height, int32_t& 
     return true;
 }
 
+bool LoadPng(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
+             bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows) {
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        return false;
+    return DecodePng(bytes.data(), bytes.size(), width, height, channels, rowBytes, headerOnly, pixels,
+                     flipRows, path.c_str());
+}
+
 bool SavePng(const std::string& path, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,
              const uint8_t* pixels, bool flipRows) {
     if ((channels != 1 && channels != 3 && channels != 4) || pixels == nullptr || width < 1 || height < 1 ||
         static_cast<int64_t>(rowBytes) < static_cast<int64_t>(width) * channels)
         return false;
-    return SaveFileAtomically(path.c_str(), [&](FileHandle* file) {
-        return WritePng(file, width, height, channels, rowBytes, pixels, flipRows);
+    PngMessage message;
+    const bool saved = SaveFileAtomically(path.c_str(), [&](FileHandle* file) {
+        return WritePng(file, width, height, channels, rowBytes, pixels, flipRows, message);
     });
+    if (!saved && message.text[0] != '\0')
+        std::fprintf(stderr, "PNG: %s: %s\n", path.c_str(), message.text);
+    return saved;
 }
 
 }  // namespace ImageFileIO

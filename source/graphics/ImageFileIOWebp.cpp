@@ -1,5 +1,4 @@
-// WebP reading and writing through libwebp: the whole file is read into memory, encoding goes to memory
-// first.
+// WebP reading and writing through libwebp: decoding from memory, encoding to memory first.
 #include "graphics/ImageFileIO.h"
 
 #include <webp/decode.h>
@@ -9,55 +8,22 @@
 #include <cstdio>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "foundation/IFileSystem.h"
-#include "graphics/ImageDecoders.h"
-
-namespace {
-
-// The whole file, or null after printing why not.
-std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, size_t& size) {
-    IFileSystem* fileSystem = GetFileSystem();
-    FileHandle* file = fileSystem->Open(path.c_str(), "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open input file '%s'\n", path.c_str());
-        return nullptr;
-    }
-    const int64_t end = fileSystem->Seek(file, 0, 2) == 0 ? fileSystem->Tell(file) : -1;
-    if (end < 0 || fileSystem->Seek(file, 0, 0) != 0) {
-        std::fprintf(stderr, "error getting size of '%s'\n", path.c_str());
-        fileSystem->Close(file);
-        return nullptr;
-    }
-    size = static_cast<size_t>(end);
-    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size + 1]);
-    const bool ok = data && fileSystem->Read(data.get(), 1, size, file) == size;
-    fileSystem->Close(file);
-    if (!ok) {
-        std::fprintf(stderr, "Could not read %d bytes of data from file %s\n", static_cast<int>(size),
-                     path.c_str());
-        return nullptr;
-    }
-    data[size] = 0;
-    return data;
-}
-
-}  // namespace
+#include "graphics/DecodedImage.h"
+#include "graphics/ImageFileBytes.h"
 
 namespace ImageFileIO {
 
-bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows) {
+bool DecodeWebp(const uint8_t* data, size_t size, int32_t& width, int32_t& height, int32_t& channels,
+                int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows) {
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config))
-        return false;
-    size_t size = 0;
-    std::unique_ptr<uint8_t[]> data = ReadWholeFile(path, size);
-    if (!data || WebPGetFeatures(data.get(), size, &config.input) != VP8_STATUS_OK)
+    if (!WebPInitDecoderConfig(&config) || data == nullptr ||
+        WebPGetFeatures(data, size, &config.input) != VP8_STATUS_OK)
         return false;
     const WebPBitstreamFeatures& features = config.input;
-    if (features.width < 1 || features.height < 1 || features.width > kMaxImageSide ||
-        features.height > kMaxImageSide)
+    if (!ImageSizeAllowed(features.width, features.height))
         return false;
     const int32_t imageChannels = features.has_alpha ? 4 : 3;
     if (headerOnly) {
@@ -76,7 +42,7 @@ bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t&
     config.output.u.RGBA.rgba = decoded.get();
     config.output.u.RGBA.stride = stride;
     config.output.u.RGBA.size = static_cast<size_t>(stride) * features.height;
-    const VP8StatusCode status = WebPDecode(data.get(), size, &config);
+    const VP8StatusCode status = WebPDecode(data, size, &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK)
         return false;
@@ -92,6 +58,17 @@ bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t&
     rowBytes = stride;
     pixels = std::move(decoded);
     return true;
+}
+
+bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
+              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels, bool flipRows) {
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes)) {
+        std::fprintf(stderr, "cannot read input file '%s'\n", path.c_str());
+        return false;
+    }
+    return DecodeWebp(bytes.data(), bytes.size(), width, height, channels, rowBytes, headerOnly, pixels,
+                      flipRows);
 }
 
 bool SaveWebp(const std::string& path, int32_t width, int32_t height, int32_t channels, int32_t rowBytes,

@@ -1,8 +1,12 @@
 // The TGA decoder: 24 and 32-bit true colour, raw or run-length coded, in any row and column order.
-#include "graphics/ImageDecoders.h"
+#include "graphics/TgaDecoder.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "graphics/ByteReader.h"
+#include "graphics/ImageFileBytes.h"
 
 namespace {
 
@@ -13,28 +17,27 @@ bool Fail(DecodedImage& image, const char* message) {
 
 // Run-length packets into `out` (count pixels of `pixelSize` bytes); a packet never writes past the end and a
 // file that ends early leaves the rest zero.
-void ReadRunLength(FileHandle* file, uint8_t* out, int64_t count, int64_t pixelSize) {
-    IFileSystem* fileSystem = GetFileSystem();
+void ReadRunLength(ByteReader& reader, uint8_t* out, int64_t count, int64_t pixelSize) {
     int64_t done = 0;
     while (done < count) {
-        const int packet = fileSystem->GetChar(file);
-        if (packet == EOF)
+        const int packet = reader.GetChar();
+        if (packet < 0)
             return;
         const int64_t run = std::min<int64_t>((packet & 0x7f) + 1, count - done);
         uint8_t* target = out + done * pixelSize;
         if (packet & 0x80) {
             uint8_t pixel[4];
-            if (fileSystem->Read(pixel, 1, pixelSize, file) != static_cast<size_t>(pixelSize))
+            if (!reader.ReadExactly(pixel, static_cast<size_t>(pixelSize)))
                 return;
             for (int64_t i = 0; i < run; ++i)
                 std::memcpy(target + i * pixelSize, pixel, pixelSize);
         } else {
             const size_t want = static_cast<size_t>(run * pixelSize);
-            if (fileSystem->Read(target, 1, want, file) != want)
+            if (!reader.ReadExactly(target, want))
                 return;
             // A raw packet longer than the image's rest: its surplus pixels are skipped.
             const int64_t surplus = ((packet & 0x7f) + 1 - run) * pixelSize;
-            if (surplus > 0 && fileSystem->Seek(file, surplus, 1) != 0)
+            if (surplus > 0 && !reader.Skip(static_cast<size_t>(surplus)))
                 return;
         }
         done += run;
@@ -53,10 +56,10 @@ void ReorderRow(uint8_t* row, int64_t width, int64_t pixelSize, bool rightToLeft
 
 }  // namespace
 
-bool DecodeTgaFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
-    IFileSystem* fileSystem = GetFileSystem();
+bool DecodeTga(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image) {
+    ByteReader reader(data, size);
     uint8_t header[18];
-    if (fileSystem->Read(header, 1, 18, file) != 18)
+    if (!reader.ReadExactly(header, 18))
         return Fail(image, "TGA: unsupported compression method.");
     const int idLength = header[0];
     const int colourMapType = header[1];
@@ -73,11 +76,11 @@ bool DecodeTgaFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
         const int64_t mapLength = header[5] | (header[6] << 8);
         skip += mapLength * ((header[7] + 7) / 8);
     }
-    if (skip > 0 && fileSystem->Seek(file, skip, 1) != 0)
+    if (!reader.Skip(static_cast<size_t>(skip)))
         return Fail(image, "TGA: unsupported compression method.");
     if (bitsPerPixel != 24 && bitsPerPixel != 32)
         return Fail(image, "only support 24-bit RGB or 32-bit RGBA TGA file.");
-    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+    if (!ImageSizeAllowed(width, height))
         return Fail(image, "Image size out of range.");
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
@@ -94,10 +97,9 @@ bool DecodeTgaFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     // top one has its rows reversed, and every row is turned into red, green, blue, left to right.
     uint8_t* pixels = image.pixels.get();
     if (imageType == 2)
-        fileSystem->Read(pixels, 1, static_cast<size_t>(rowBytes * height),
-                         file);  // a short file leaves zeros
+        reader.Read(pixels, static_cast<size_t>(rowBytes * height));  // short data leaves zeros
     else
-        ReadRunLength(file, pixels, width * height, pixelSize);
+        ReadRunLength(reader, pixels, width * height, pixelSize);
     if (descriptor & 0x20) {
         for (int64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes,
@@ -106,4 +108,11 @@ bool DecodeTgaFile(FileHandle* file, bool headerOnly, DecodedImage& image) {
     for (int64_t r = 0; r < height; ++r)
         ReorderRow(pixels + r * rowBytes, width, pixelSize, descriptor & 0x10);
     return true;
+}
+
+bool DecodeTgaFile(const std::string& path, bool headerOnly, DecodedImage& image) {
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        return Fail(image, "file not found.");
+    return DecodeTga(bytes.data(), bytes.size(), headerOnly, image);
 }

@@ -1,9 +1,7 @@
 // VCBitmap: loading by file name, decoding on demand and the surface made from the pixels.
 #include "graphics/VCBitmap.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "foundation/AsciiCase.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
 #include "graphics/ShapeDisplay.h"
@@ -11,13 +9,6 @@
 #include "graphics/VCBitmapCache.h"
 
 namespace {
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool IsAbsolutePath(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
@@ -31,9 +22,7 @@ int32_t BlendModeOfFilter(int32_t filter) {
 
 }  // namespace
 
-VCBitmap::VCBitmap() {
-    RefMutex::Create(lock_);
-}
+VCBitmap::VCBitmap() : lock_(RefMutex::Make()) {}
 
 VCBitmap::~VCBitmap() {
     Clear();
@@ -41,7 +30,6 @@ VCBitmap::~VCBitmap() {
         pinned_ = false;
         cache_->Remove(this);
     }
-    lock_->Release();
 }
 
 void VCBitmap::Clear() {
@@ -71,7 +59,7 @@ bool VCBitmap::LoadFile(const std::string& path, int32_t mode) {
     bool sameFile;
     {
         RefMutexLock lock(lock_);
-        sameFile = EqualsIgnoringCase(path, fullPath_) && EqualsIgnoringCase(name, name_);
+        sameFile = AsciiEqualsIgnoreCase(path, fullPath_) && AsciiEqualsIgnoreCase(name, name_);
     }
     if (!sameFile) {
         // Resolved in the file's own folder, so the stored path names the file the file system opens. The
@@ -100,9 +88,7 @@ int32_t VCBitmap::TypeFromExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos)
         return BitmapTypeNone;
-    std::string extension = name.substr(dot);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = AsciiLower(std::string_view(name).substr(dot));
     static const struct {
         const char* text;
         int32_t type;

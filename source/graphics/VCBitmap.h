@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/RefCountable.h"
+
 class RefMutex;
 class ShapeSurface;
 class VCBitmapCache;
@@ -116,7 +118,7 @@ public:
     const uint8_t* GetPixels() const { return pixels_.get(); }
     uint8_t* GetPixels() { return pixels_.get(); }
     size_t GetPixelBytes() const;
-    RefMutex* GetLock() const { return lock_; }
+    RefMutex* GetLock() const { return lock_.Get(); }
 
     VCBitmapCache* GetCache() const { return cache_; }
     // Set and cleared by the cache that holds the bitmap.
@@ -145,7 +147,7 @@ private:
     std::string fullPath_;
     std::string lastError_;
     std::unique_ptr<uint8_t[]> pixels_;
-    RefMutex* lock_ = nullptr;  // owned reference
+    RefPtr<RefMutex> lock_;
     VCBitmapCache* cache_ = nullptr;
     bool pinned_ = false;
 };

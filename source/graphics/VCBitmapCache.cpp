@@ -1,6 +1,7 @@
 // Bitmaps shared by file path, so that every user of one picture draws one bitmap and one texture.
 #include "graphics/VCBitmapCache.h"
 
+#include "foundation/AsciiCase.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
 #include "graphics/VCBitmap.h"
@@ -17,28 +18,20 @@ std::atomic<VCBitmapCache*> currentCache{nullptr};
 // Lower-cased ASCII (independent of the locale) with every backslash turned into a slash.
 std::string FoldPath(std::string_view path) {
     std::string folded(path);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        else if (c == '\\')
-            c = '/';
-    }
+    for (char& c : folded)
+        c = c == '\\' ? '/' : AsciiToLower(c);
     return folded;
 }
 
-// As a bitmap stores its full path when it loads: absolute paths as they are, others under the current folder.
+// As a bitmap stores its full path when it loads: absolute paths as they are, others under the current
+// folder.
 bool IsAbsolute(std::string_view path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string_view::npos);
 }
 
-void DeleteAll(const std::vector<VCBitmap*>& bitmaps) {
-    for (VCBitmap* bitmap : bitmaps)
-        delete bitmap;
-}
-
 }  // namespace
 
-VCBitmapCache::VCBitmapCache() : lock_(RefMutex::Create()) {
+VCBitmapCache::VCBitmapCache() : lock_(RefMutex::Make()) {
     VCBitmapCache* none = nullptr;
     currentCache.compare_exchange_strong(none, this);
 }
@@ -47,7 +40,6 @@ VCBitmapCache::~VCBitmapCache() {
     Clear(true);
     VCBitmapCache* self = this;
     currentCache.compare_exchange_strong(self, nullptr);
-    lock_->Release();
 }
 
 std::string VCBitmapCache::KeyOf(const VCBitmap* bitmap) {
@@ -91,18 +83,20 @@ VCBitmap* VCBitmapCache::Get(const std::string& path) {
     auto position = bitmaps_.find(KeyOf(loaded.get()));
     if (position != bitmaps_.end())
         return position->second.bitmap;
-    VCBitmap* bitmap = loaded.release();
-    Store(bitmap, true);
+    VCBitmap* bitmap = loaded.get();
+    Store(bitmap, loaded);
     return bitmap;
 }
 
-bool VCBitmapCache::Store(VCBitmap* bitmap, bool owned) {
+bool VCBitmapCache::Store(VCBitmap* bitmap, std::unique_ptr<VCBitmap>& owned) {
     RefMutexLock lock(lock_);
-    auto [position, inserted] = bitmaps_.try_emplace(KeyOf(bitmap), Entry{bitmap, owned});
-    if (!inserted && position->second.bitmap != bitmap)
+    auto [position, inserted] = bitmaps_.try_emplace(KeyOf(bitmap));
+    if (inserted)
+        position->second.bitmap = bitmap;
+    else if (position->second.bitmap != bitmap)
         return false;
     if (owned)
-        position->second.owned = true;
+        position->second.owned = std::move(owned);
     bitmap->SetCache(this);
     return true;
 }
@@ -112,11 +106,8 @@ bool VCBitmapCache::Add(std::unique_ptr<VCBitmap> bitmap) {
         return false;
     VCBitmapCache* other = bitmap->GetCache();
     if (other && other != this)
-        other->Remove(bitmap.get());  // outside this cache's lock: caches never nest their locks
-    if (!Store(bitmap.get(), true))
-        return false;
-    bitmap.release();
-    return true;
+        other->Remove(bitmap.get());     // outside this cache's lock: caches never nest their locks
+    return Store(bitmap.get(), bitmap);  // a refused bitmap is deleted with the argument
 }
 
 bool VCBitmapCache::Add(VCBitmap* bitmap) {
@@ -125,15 +116,16 @@ bool VCBitmapCache::Add(VCBitmap* bitmap) {
     VCBitmapCache* other = bitmap->GetCache();
     if (other && other != this)
         other->Remove(bitmap);
-    return Store(bitmap, false);
+    std::unique_ptr<VCBitmap> notOwned;
+    return Store(bitmap, notOwned);
 }
 
-VCBitmap* VCBitmapCache::Detach(std::map<std::string, Entry>::iterator position) {
-    Entry entry = position->second;
+std::unique_ptr<VCBitmap> VCBitmapCache::Detach(std::map<std::string, Entry>::iterator position) {
+    Entry entry = std::move(position->second);
     bitmaps_.erase(position);
     entry.bitmap->SetCache(nullptr);
     CallLoadHook(BitmapCacheReleased, entry.bitmap);
-    return entry.owned ? entry.bitmap : nullptr;
+    return std::move(entry.owned);
 }
 
 bool VCBitmapCache::Remove(VCBitmap* bitmap) {
@@ -149,7 +141,8 @@ bool VCBitmapCache::Remove(VCBitmap* bitmap) {
         if (position == bitmaps_.end())
             return false;
     }
-    position->second.owned = false;  // the caller keeps or deletes it
+    // Forgotten, not deleted: the caller keeps or deletes the bitmap (its destructor calls this).
+    position->second.owned.release();
     Detach(position);
     return true;
 }
@@ -158,7 +151,7 @@ bool VCBitmapCache::Release(const std::string& path) {
     if (path.empty())
         return false;
     std::string key = KeyOfPath(path);
-    VCBitmap* doomed = nullptr;
+    std::unique_ptr<VCBitmap> doomed;
     {
         RefMutexLock lock(lock_);
         auto position = bitmaps_.find(key);
@@ -166,25 +159,21 @@ bool VCBitmapCache::Release(const std::string& path) {
             return false;
         doomed = Detach(position);
     }
-    delete doomed;
-    return true;
+    return true;  // deleted here, outside the lock: a bitmap's destructor takes its own lock
 }
 
 void VCBitmapCache::Clear(bool all) {
-    std::vector<VCBitmap*> doomed;
+    std::vector<std::unique_ptr<VCBitmap>> doomed;
     {
         RefMutexLock lock(lock_);
         for (auto position = bitmaps_.begin(); position != bitmaps_.end();) {
             auto next = std::next(position);
-            if (all || !position->second.bitmap->IsPinned()) {
-                if (VCBitmap* owned = Detach(position))
-                    doomed.push_back(owned);
-            }
+            if (all || !position->second.bitmap->IsPinned())
+                doomed.push_back(Detach(position));
             position = next;
         }
     }
-    // Deleted outside the lock: a bitmap's destructor takes its own lock.
-    DeleteAll(doomed);
+    // Deleted when `doomed` goes, outside the lock: a bitmap's destructor takes its own lock.
 }
 
 VCBitmap* VCBitmapCache::First() {

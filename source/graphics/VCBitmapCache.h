@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/RefCountable.h"
+
 class RefMutex;
 class VCBitmap;
 
 // Events of the load hook.
 enum BitmapCacheEvent : int32_t {
-    BitmapCacheDecoded = 0,  // the bitmap has just been decoded to make its first surface
-    BitmapCacheReleased = 1, // the cache lets the bitmap go
+    BitmapCacheDecoded = 0,   // the bitmap has just been decoded to make its first surface
+    BitmapCacheReleased = 1,  // the cache lets the bitmap go
 };
 
 using BitmapLoadHook = void (*)(int32_t event, VCBitmap* bitmap);
@@ -71,17 +73,20 @@ public:
 private:
     struct Entry {
         VCBitmap* bitmap = nullptr;
-        bool owned = false;
+        std::unique_ptr<VCBitmap> owned;  // the same bitmap when the cache owns it, else null
     };
 
-    bool Store(VCBitmap* bitmap, bool owned);
-    // Detaches the entry's bitmap and erases it; the caller deletes what is returned (outside the lock).
-    VCBitmap* Detach(std::map<std::string, Entry>::iterator position);
+    // Stores the bitmap (taking `owned` when given, which must be the same bitmap); false when its key
+    // holds another one, in which case `owned` is handed back untouched.
+    bool Store(VCBitmap* bitmap, std::unique_ptr<VCBitmap>& owned);
+    // Detaches the entry's bitmap and erases it; what the cache owned is returned, for the caller to let go
+    // outside the lock.
+    std::unique_ptr<VCBitmap> Detach(std::map<std::string, Entry>::iterator position);
 
     std::atomic<BitmapLoadHook> loadHook_{nullptr};
     std::map<std::string, Entry> bitmaps_;
     std::string enumerationKey_;  // the key First or Next returned last
-    RefMutex* lock_;
+    RefPtr<RefMutex> lock_;
 };
 
 // The cache that exists from program start to exit; fetched pictures and bitmap-font images live in it.

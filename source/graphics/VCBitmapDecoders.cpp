@@ -1,30 +1,11 @@
 // VCBitmap's decoders: BMP, TGA and GIF through the own decoders, PNG, JPEG and WebP through ImageFileIO.
 #include "graphics/VCBitmap.h"
 
-#include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
-#include "graphics/ImageDecoders.h"
+#include "graphics/BmpDecoder.h"
+#include "graphics/GifDecoder.h"
 #include "graphics/ImageFileIO.h"
-
-namespace {
-
-using FileDecoder = bool (*)(FileHandle* file, bool headerOnly, DecodedImage& image);
-
-// Opens the file and runs the decoder; false with `error` set when either fails.
-bool DecodeWith(FileDecoder decoder, const std::string& path, bool headerOnly, const char* notFound,
-                DecodedImage& image) {
-    IFileSystem* fileSystem = GetFileSystem();
-    FileHandle* file = fileSystem->Open(path.c_str(), "rb");
-    if (file == nullptr) {
-        image.error = notFound;
-        return false;
-    }
-    const bool ok = decoder(file, headerOnly, image);
-    fileSystem->Close(file);
-    return ok;
-}
-
-}  // namespace
+#include "graphics/TgaDecoder.h"
 
 void VCBitmap::TakePixels(int32_t width, int32_t height, int32_t hasAlpha,
                           std::unique_ptr<uint8_t[]> pixels) {
@@ -38,7 +19,7 @@ bool VCBitmap::DecodeBmp(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     DecodedImage image;
     pixels_.reset();
-    if (!DecodeWith(DecodeBmpFile, path, headerOnly, "File not found.", image)) {
+    if (!DecodeBmpFile(path, headerOnly, image)) {
         lastError_ = image.error;
         return false;
     }
@@ -51,7 +32,7 @@ bool VCBitmap::DecodeTga(const std::string& path, bool headerOnly) {
     RefMutexLock lock(lock_);
     DecodedImage image;
     pixels_.reset();
-    if (!DecodeWith(DecodeTgaFile, path, headerOnly, "file not found.", image)) {
+    if (!DecodeTgaFile(path, headerOnly, image)) {
         lastError_ = image.error;
         return false;
     }
@@ -65,7 +46,7 @@ bool VCBitmap::DecodeGif(const std::string& path, bool headerOnly) {
     DecodedImage image;
     pixels_.reset();
     // An unopenable GIF leaves no message.
-    if (!DecodeWith(DecodeGifFile, path, headerOnly, "", image)) {
+    if (!DecodeGifFile(path, headerOnly, image)) {
         if (!image.error.empty())
             lastError_ = image.error;
         return false;

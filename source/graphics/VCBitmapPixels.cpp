@@ -6,7 +6,7 @@
 
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
-#include "graphics/ImageDecoders.h"
+#include "graphics/DecodedImage.h"
 #include "graphics/ImageFileIO.h"
 #include "graphics/ImageResampler.h"
 #include "graphics/ShapeDisplay.h"

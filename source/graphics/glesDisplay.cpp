@@ -1,13 +1,19 @@
 // The OpenGL display: device state per frame, shapes, textured quads, masked and caller-built arrays.
 #include "graphics/glesDisplay.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "graphics/GLFunctions.h"
 #include "graphics/glesSurface.h"
+
+// The header passes primitive modes as unsigned int.
+static_assert(std::is_same_v<GLenum, unsigned int>);
 
 #ifndef GL_GENERATE_MIPMAP
 #define GL_GENERATE_MIPMAP 0x8191
@@ -176,7 +182,7 @@ ShapeSurface* glesDisplay::CreateSurface() {
 
 // ---- Shapes ---------------------------------------------------------------------------------------------
 
-void glesDisplay::DrawShape(float* vertices, int32_t count, GLenum mode) {
+void glesDisplay::DrawShape(float* vertices, int32_t count, unsigned int mode) {
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     TransformPoints(vertices, count, kFloatPairStride);
@@ -416,7 +422,7 @@ bool glesDisplay::DrawSurfaceTransformed(ShapeSurface* surface, const int32_t so
 
 bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertices, int32_t vertexStride,
                                      const float* coordinates, int32_t coordinateStride, int32_t count,
-                                     GLenum mode) {
+                                     unsigned int mode) {
     // A missing coordinate array would be read from address 0.
     if (!vertices || coordinateStride == 0 || !coordinates)
         return false;
@@ -451,7 +457,7 @@ bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertice
 }
 
 bool glesDisplay::DrawColoredArrays(const float* vertices, int32_t vertexStride, const uint8_t* colors,
-                                    int32_t colorStride, int32_t count, GLenum mode) {
+                                    int32_t colorStride, int32_t count, unsigned int mode) {
     if (!vertices || colorStride == 0 || !colors)
         return false;
     glEnable(GL_BLEND);

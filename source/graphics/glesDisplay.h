@@ -1,7 +1,7 @@
 // The display on the fixed-function OpenGL pipeline: shapes from client arrays, surfaces as textures.
+// OpenGL's headers stay in the .cpp: a primitive `mode` (GL_TRIANGLE_STRIP and the like) is a GLenum, which
+// is an unsigned int.
 #pragma once
-
-#include <GL/gl.h>
 
 #include "graphics/ShapeDisplay.h"
 
@@ -38,16 +38,16 @@ public:
     // The caller's vertex and texture-coordinate float pairs, drawn as they are (no rotation or scale).
     virtual bool DrawTexturedArrays(ShapeSurface* surface, const float* vertices, int32_t vertexStride,
                                     const float* coordinates, int32_t coordinateStride, int32_t count,
-                                    GLenum mode);
+                                    unsigned int mode);
     // The caller's vertex float pairs with four colour bytes per vertex, drawn as they are.
     virtual bool DrawColoredArrays(const float* vertices, int32_t vertexStride, const uint8_t* colors,
-                                   int32_t colorStride, int32_t count, GLenum mode);
+                                   int32_t colorStride, int32_t count, unsigned int mode);
 
 private:
     void LoadPixelMatrix();
     void ApplyViewport();
     // Vertex float pairs through the display's transform, drawn untextured in the current colour.
-    void DrawShape(float* vertices, int32_t count, GLenum mode);
+    void DrawShape(float* vertices, int32_t count, unsigned int mode);
     void DrawTexturedQuad(glesSurface& surface, const int32_t source[4], const int32_t destination[4]);
     // The quad of a destination rectangle, as a strip, through the transform.
     void QuadVertices(const int32_t destination[4], float vertices[8]) const;

@@ -1,13 +1,19 @@
 // Texture upload of surface pixels: reuse, power-of-two padding and shrinking to the device's limit.
 #include "graphics/glesSurface.h"
 
+#include <GL/gl.h>
+
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "graphics/GLFunctions.h"
 #include "graphics/ImageResampler.h"
+
+// The header holds texture names as unsigned int.
+static_assert(std::is_same_v<GLuint, unsigned int>);
 
 #ifndef GL_GENERATE_MIPMAP
 #define GL_GENERATE_MIPMAP 0x8191
@@ -46,7 +52,7 @@ std::unique_ptr<uint8_t[]> Shrink(const uint8_t* pixels, int32_t width, int32_t 
 
 glesSurface::glesSurface(ShapeDisplay* owner) : ShapeSurface(owner) {}
 
-glesSurface::glesSurface(GLuint texture, int32_t width, int32_t height)
+glesSurface::glesSurface(unsigned int texture, int32_t width, int32_t height)
     : ShapeSurface(nullptr), texture_(texture), textureWidth_(width), textureHeight_(height) {
     this->width = width;
     this->height = height;

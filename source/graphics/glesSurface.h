@@ -1,7 +1,6 @@
 // A surface held as one OpenGL texture, padded to powers of two or shrunk to the device's limit when needed.
+// OpenGL's headers stay in the .cpp: a texture name (a GLuint) is held as an unsigned int.
 #pragma once
-
-#include <GL/gl.h>
 
 #include "graphics/ShapeSurface.h"
 
@@ -9,7 +8,7 @@ class glesSurface : public ShapeSurface {
 public:
     explicit glesSurface(ShapeDisplay* owner = nullptr);
     // Wraps an existing texture of the given size, alpha-blended, without owner; the surface deletes it.
-    glesSurface(GLuint texture, int32_t width, int32_t height);
+    glesSurface(unsigned int texture, int32_t width, int32_t height);
     ~glesSurface() override;
 
     // Query2, Query4 and Query8 keep the base's "cannot": bitmaps decode files and keep pixels themselves.
@@ -17,7 +16,7 @@ public:
     // Deletes the texture; the texture and image sizes become 0. Nothing happens without a texture.
     void Release() override;
 
-    GLuint GetTexture() const { return texture_; }
+    unsigned int GetTexture() const { return texture_; }
     int32_t GetTextureWidth() const { return textureWidth_; }
     int32_t GetTextureHeight() const { return textureHeight_; }
 
@@ -34,7 +33,7 @@ public:
     static int64_t TextureSide(int64_t side);
 
 private:
-    GLuint texture_ = 0;
+    unsigned int texture_ = 0;
     int32_t textureWidth_ = 0;
     int32_t textureHeight_ = 0;
 };

@@ -1,20 +1,23 @@
 // Tests of PNG, JPEG and WebP reading and writing against ImageMagick, and of saving through the file system.
 //
 // The fixtures and their ImageMagick-decoded references are made by tests/graphics/fixtures/make-fixtures.sh.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "ImageReference.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/ExifOrientation.h"
+#include "graphics/ImageFileBytes.h"
 #include "graphics/ImageFileIO.h"
+#include "graphics/ImageReference.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
@@ -60,6 +63,23 @@ Loaded LoadAny(const std::string& path, bool headerOnly = false, bool flipRows =
     else
         l.ok = ImageFileIO::LoadWebp(path, l.width, l.height, l.channels, l.rowBytes, headerOnly, l.pixels,
                                      flipRows);
+    return l;
+}
+
+// The same reader over the file's bytes in memory.
+Loaded DecodeAny(const std::string& path, bool headerOnly = false, bool flipRows = false) {
+    const std::string bytes = ReadFileBytes(path);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    Loaded l;
+    if (path.ends_with(".png"))
+        l.ok = ImageFileIO::DecodePng(data, bytes.size(), l.width, l.height, l.channels, l.rowBytes, headerOnly,
+                                      l.pixels, flipRows);
+    else if (path.ends_with(".jpg"))
+        l.ok = ImageFileIO::DecodeJpeg(data, bytes.size(), l.width, l.height, l.channels, l.rowBytes,
+                                       headerOnly, l.pixels, l.orientation, flipRows);
+    else
+        l.ok = ImageFileIO::DecodeWebp(data, bytes.size(), l.width, l.height, l.channels, l.rowBytes,
+                                       headerOnly, l.pixels, flipRows);
     return l;
 }
 
@@ -125,6 +145,15 @@ TEST_P(ReadFixtureTest, ReadsLikeImageMagick) {
     ASSERT_TRUE(flipped.ok);
     EXPECT_EQ(std::memcmp(flipped.pixels.get(), image.pixels.get() + (image.height - 1) * image.rowBytes,
                           image.rowBytes),
+              0);
+
+    // The file form is the memory form over the file's bytes.
+    const Loaded fromMemory = DecodeAny(path, false, true);
+    ASSERT_TRUE(fromMemory.ok);
+    EXPECT_EQ(fromMemory.width, image.width);
+    EXPECT_EQ(fromMemory.channels, image.channels);
+    EXPECT_EQ(std::memcmp(fromMemory.pixels.get(), flipped.pixels.get(),
+                          static_cast<size_t>(image.rowBytes) * image.height),
               0);
 }
 
@@ -247,6 +276,66 @@ TEST(ImageFileIOTest, GarbageFilesFail) {
         EXPECT_FALSE(LoadAny(dir.File(name)).ok) << name;
         EXPECT_FALSE(LoadAny(dir.File(name), true).ok) << name;
     }
+}
+
+TEST(ImageFileIOTest, AFailedReadSaysWhyInOneLineAndWarningsStaySilent) {
+    ScopedTempDir dir;
+    const std::string jpeg = ReadFileBytes(FixturePath("jpeg_plain.jpg"));
+    const size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    ASSERT_TRUE(WriteFileBytes(dir.File("garbage.jpg"), std::string(300, '\x5a')));
+    ASSERT_TRUE(WriteFileBytes(dir.File("garbage.png"), std::string(300, '\x5a')));
+    ASSERT_TRUE(WriteFileBytes(dir.File("cut.jpg"), jpeg.substr(0, scan + 30)));  // decodes, with a warning
+    const struct {
+        const char* name;
+        bool ok;
+        const char* line;  // the start of the one line expected on standard error; null: nothing
+    } cases[] = {
+        {"garbage.jpg", false, "JPEG: "},
+        {"garbage.png", false, "PNG: "},
+        {"cut.jpg", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.name);
+        ::testing::internal::CaptureStderr();
+        const bool ok = LoadAny(path).ok;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, c.ok) << c.name;
+        if (c.line == nullptr) {
+            EXPECT_EQ(said, "") << c.name;
+            continue;
+        }
+        EXPECT_EQ(said.rfind(std::string(c.line) + path + ": ", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.back(), '\n') << said;
+    }
+    // From memory the line names the data instead of a file.
+    const std::string garbage(64, '\x5a');
+    int32_t width = 0, height = 0, channels = 0, rowBytes = 0, orientation = 0;
+    std::unique_ptr<uint8_t[]> pixels;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ImageFileIO::DecodeJpeg(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size(),
+                                         width, height, channels, rowBytes, false, pixels, orientation, false));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("JPEG: data in memory: Not a JPEG file", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(ImageFileIOTest, FilesBeyondTheSizeLimitAreNotRead) {
+    ScopedTempDir dir;
+    const std::string path = dir.File("huge.png");
+    ASSERT_TRUE(WriteFileBytes(path, ReadFileBytes(FixturePath("base.png"))));
+    // Sparse: the file system keeps no data for the hole, so the test costs no disk space.
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(kMaxImageFileBytes) + 1);
+    EXPECT_FALSE(LoadAny(path, true).ok);
+    EXPECT_FALSE(LoadAny(path).ok);
+}
+
+TEST(ImageReferenceTest, AConvertThatFailsFailsTheTestWithItsError) {
+    if (!imagetest::HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is not available";
+    EXPECT_NONFATAL_FAILURE(imagetest::ReferenceRgba("/nonexistent/picture.png", "", false),
+                            "convert failed on /nonexistent/picture.png");
 }
 
 // ---- EXIF orientation

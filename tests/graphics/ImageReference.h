@@ -1,12 +1,18 @@
 // Test helper: ImageMagick's own decoding of image files, the peer the image decoders are checked against.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "graphics/DecodedImage.h"
 #include "support/TestSupport.h"
 
 namespace imagetest {
@@ -20,27 +26,48 @@ inline bool HaveConvert() {
     return present;
 }
 
-// Standard output of a shell command; empty when it fails.
-inline std::string RunCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    return pclose(pipe) == 0 ? output : std::string();
+// Runs a shell command: true with its standard output, or false with its standard error and exit status in
+// `error`.
+inline bool RunCommand(const std::string& command, std::string& output, std::string& error) {
+    output.clear();
+    error.clear();
+    char errorPath[] = "/tmp/mt-command-XXXXXX";
+    const int errorFile = mkstemp(errorPath);
+    if (errorFile < 0) {
+        error = "cannot make a file for the command's standard error";
+        return false;
+    }
+    close(errorFile);
+    FILE* pipe = popen((command + " 2>'" + errorPath + "'").c_str(), "r");
+    int status = -1;
+    if (pipe != nullptr) {
+        char buffer[65536];
+        size_t count;
+        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, count);
+        status = pclose(pipe);
+    }
+    error = testsupport::ReadFileBytes(errorPath);
+    unlink(errorPath);
+    if (status == 0)
+        return true;
+    error = "exit status " + std::to_string(status) + ": " + error;
+    output.clear();
+    return false;
 }
 
 // The file as ImageMagick decodes it: 8-bit RGBA, top row first. `options` go before the output (for instance
 // "-auto-orient"). Without convert, a committed "<file>.rgba", made with the same options, stands in when
-// `committed` is set; otherwise the result is empty.
+// `committed` is set; otherwise the result is empty. A convert that is there but fails fails the test, with
+// its error, rather than letting it pass or skip on an empty reference.
 inline std::string ReferenceRgba(const std::string& path, const std::string& options = "",
                                  bool committed = true) {
-    if (HaveConvert())
-        return RunCommand("convert '" + path + "' " + options + " -depth 8 rgba:- 2>/dev/null");
-    return committed ? testsupport::ReadFileBytes(path + ".rgba") : std::string();
+    if (!HaveConvert())
+        return committed ? testsupport::ReadFileBytes(path + ".rgba") : std::string();
+    std::string output, error;
+    if (!RunCommand("convert '" + path + "' " + options + " -depth 8 rgba:-", output, error))
+        ADD_FAILURE() << "convert failed on " << path << " (" << options << "): " << error;
+    return output;
 }
 
 // The contents of an EXIF APP1 block whose first TIFF directory holds one orientation entry.
@@ -76,6 +103,40 @@ inline std::string JpegWithApp1(std::string jpeg, const std::string& data) {
     return jpeg;
 }
 
+inline std::string Fixture(const std::string& name) {
+    return testsupport::ReadFileBytes(FixturePath(name));
+}
+
+inline const uint8_t* Bytes(const std::string& data) {
+    return reinterpret_cast<const uint8_t*>(data.data());
+}
+
+inline void Put16(std::string& bytes, size_t at, uint32_t value) {
+    bytes[at] = static_cast<char>(value & 0xff);
+    bytes[at + 1] = static_cast<char>((value >> 8) & 0xff);
+}
+
+inline void Put32(std::string& bytes, size_t at, uint32_t value) {
+    Put16(bytes, at, value & 0xffff);
+    Put16(bytes, at + 2, value >> 16);
+}
+
+// The CRC-32 of the bytes, most significant byte first, as a PNG chunk ends.
+inline std::string BigEndianCrc(const std::string& bytes) {
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((crc >> (24 - 8 * i)) & 0xff);
+    return out;
+}
+
+inline uint32_t Get32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
 // Bottom-up pixels of 3 or 4 bytes turned into top-down RGBA (alpha 255 for RGB).
 inline std::string ToTopDownRgba(const uint8_t* pixels, int width, int height, int bytesPerPixel) {
     std::string out;
@@ -91,6 +152,10 @@ inline std::string ToTopDownRgba(const uint8_t* pixels, int width, int height, i
         }
     }
     return out;
+}
+
+inline std::string DecodedRgba(const DecodedImage& image) {
+    return ToTopDownRgba(image.pixels.get(), image.width, image.height, image.hasAlpha ? 4 : 3);
 }
 
 // The largest difference of one byte between two equally long buffers; 256 when the lengths differ.

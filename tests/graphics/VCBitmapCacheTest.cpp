@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ImageReference.h"
+#include "graphics/ImageReference.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Tests of VCBitmap: loading by name, headless decoding, the surface, and the pixel operations.
 //
-// Fixtures: see ImageDecodersTest.cpp and ImageFileIOTest.cpp for the ImageMagick commands.
+// Fixtures: see ImageFormatTest.cpp and ImageFileIOTest.cpp for the ImageMagick commands.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageReference.h"
+#include "graphics/ImageReference.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/ImageResampler.h"
 #include "graphics/OffscreenGL.h"

@@ -1,4 +1,5 @@
 // Drawing through the OpenGL display into an off-screen context, checked pixel by pixel.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>

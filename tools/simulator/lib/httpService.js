@@ -6,6 +6,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { describeRequest } = require('./echo');
+const { makeBmp, makeGif } = require('./bitmapImages');
 const { makePng } = require('./png');
 
 const MAX_REQUEST_BODY = 16 * 1024 * 1024;
@@ -136,6 +137,14 @@ class HttpService {
             const width = intParam(params, 'width', 1, 1024, 4);
             const height = intParam(params, 'height', 1, 1024, 3);
             const alpha = intParam(params, 'alpha', 0, 255, 255);
+            const format = params.get('format') ?? 'png';
+            if (format === 'bmp' || format === 'gif') {
+                const body = format === 'bmp' ? makeBmp(width, height) : makeGif(width, height);
+                if (!body) throw new BadRequest('more than 256 colours for a GIF');
+                return { status: 200, headers: { 'Content-Type': params.get('type') ?? `image/${format}` },
+                    body };
+            }
+            if (format !== 'png') throw new BadRequest('format must be png, bmp or gif');
             return { status: 200, headers: { 'Content-Type': params.get('type') ?? 'image/png' },
                 body: makePng(width, height, alpha) };
         }

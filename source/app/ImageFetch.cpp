@@ -1,6 +1,7 @@
 // Pictures named by URL: downloaded once into the image cache folder and handed out as cached bitmaps.
-#include "graphics/ImageFetch.h"
+#include "app/ImageFetch.h"
 
+#include "foundation/AsciiCase.h"
 #include "foundation/Digest.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/ImageCachePath.h"
@@ -35,15 +36,6 @@ public:
     std::atomic<int32_t> outcome{kPending};
 };
 
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // ".png" and the like from the last path part, without query or fragment; empty when there is no short,
 // plain extension, so that nothing from the URL but letters and digits reaches the file name.
 std::string UrlExtension(std::string_view url) {
@@ -59,7 +51,7 @@ std::string UrlExtension(std::string_view url) {
         if (!plain)
             return {};
     }
-    return "." + LowerAscii(extension);
+    return "." + AsciiLower(extension);
 }
 
 // The lower-cased extension of the file name (not of the folders) of a path.
@@ -68,7 +60,7 @@ std::string PathExtension(const std::string& path) {
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};
-    return LowerAscii(std::string_view(path).substr(dot));
+    return AsciiLower(std::string_view(path).substr(dot));
 }
 
 // A decoded picture, written in the format its cache name asks for. False when nothing was written.
@@ -156,16 +148,18 @@ bool FetchImage(const std::string& url, const std::string& cachePath, VCBitmap*&
             bitmap = nullptr;
             return false;
         }
-        auto* fresh = new ImageFetchRequest(url);  // its first reference goes to the connection
+        RefPtr<ImageFetchRequest> fresh = MakeRef<ImageFetchRequest>(url);
         fresh->localPath = cachePath;
         fresh->SetCallback(FetchImageReply);
-        request.Assign(fresh);
-        if (!connection->Send(fresh)) {
+        // Send takes over one reference of its own when it queues the request: a reference a RefPtr cannot
+        // hand over, so it is added here and dropped by hand when Send refuses it.
+        fresh->Retain();
+        if (!connection->Send(fresh.Get())) {
             fresh->Release();
-            request.Reset();
             bitmap = nullptr;
             return false;
         }
+        request = fresh;
     }
 
     auto* fetch = dynamic_cast<ImageFetchRequest*>(request.Get());

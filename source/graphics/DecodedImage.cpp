@@ -1,11 +1,10 @@
-// Pixel buffers for the decoders: sizes checked in 64 bits, allocation failure a null result.
-#include "graphics/ImageDecoders.h"
+// Pixel buffers for the decoders: sizes checked against the shared limit, allocation failure a null result.
+#include "graphics/DecodedImage.h"
 
 #include <new>
 
 std::unique_ptr<uint8_t[]> AllocatePixels(int64_t width, int64_t height, int64_t bytesPerPixel) {
-    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide || bytesPerPixel < 1 ||
-        bytesPerPixel > 4)
+    if (!ImageSizeAllowed(width, height) || bytesPerPixel < 1 || bytesPerPixel > 4)
         return nullptr;
     const size_t bytes = static_cast<size_t>(width * height * bytesPerPixel);
     // Value-initialised, so rows a short file never reaches stay zero.

@@ -1,8 +1,9 @@
 // Image fetch: downloads served from memory, saved through a temporary file, announced by message 324.
-#include "graphics/ImageFetch.h"
+#include "app/ImageFetch.h"
 
 #include "foundation/IFileSystem.h"
 #include "foundation/ImageCachePath.h"
+#include "graphics/ImageReference.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
 #include "net/HTTPConnection.h"
@@ -11,8 +12,6 @@
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
-
-#include "ImageReference.h"
 
 #include <dirent.h>
 
