@@ -415,7 +415,7 @@ TEST_F(HTTPConnectionImpTest, RepliesBeyondTheLimitFailCleanly) {
 // --- failures ---
 
 TEST_F(HTTPConnectionImpTest, SlowRepliesTimeOutWith408) {
-    connection_.SetTimeouts(5, 1);
+    connection_.SetTimeouts(5, 1, 60);
     const char* const paths[] = {"/text?_delay=4000", "/binary?size=50&_trickle=3000&_piece=1"};
     for (const char* path : paths) {
         Exchange exchange(Url("http", path), HTTPRequest::kMethodGet);
@@ -424,6 +424,23 @@ TEST_F(HTTPConnectionImpTest, SlowRepliesTimeOutWith408) {
         EXPECT_EQ(exchange.request->status, 408) << path;
         EXPECT_EQ(exchange.request->responseKind, HTTPRequest::kResponseNone) << path;
     }
+}
+
+// Two bytes a second pass the low-speed check for ever; the overall deadline still ends the transfer.
+TEST_F(HTTPConnectionImpTest, TrickleThatPassesTheLowSpeedCheckHitsTheOverallDeadline) {
+    connection_.SetTimeouts(5, 1, 2);
+    Exchange trickle(Url("http", "/binary?size=200&_trickle=500&_piece=1"), HTTPRequest::kMethodGet, true);
+    ASSERT_TRUE(Run(trickle)) << "the body takes 100 s; the poll gives up after 20 s";
+    EXPECT_EQ(trickle.request->state, HTTPRequest::kStateTimedOut);
+    EXPECT_EQ(trickle.request->status, 408);
+    EXPECT_EQ(trickle.request->responseKind, HTTPRequest::kResponseNone);
+    EXPECT_FALSE(trickle.seen.downloads.empty()) << "bytes were arriving when the deadline struck";
+
+    // The same settings let a reply that ends in time through.
+    Exchange quick(Url("http", "/binary?size=200"), HTTPRequest::kMethodGet, true);
+    ASSERT_TRUE(Run(quick));
+    EXPECT_EQ(quick.request->state, HTTPRequest::kStateCompleted);
+    EXPECT_EQ(quick.Reply(), BinaryBytes(200));
 }
 
 TEST_F(HTTPConnectionImpTest, RefusedConnectionFailsWithoutStatus) {

@@ -1,6 +1,7 @@
 // The platform side of the HTTP connection: libcurl transfers driven by the UI thread, once per frame.
 #include "app/platform/HTTPConnectionImp.h"
 
+#include "foundation/AsciiCase.h"
 #include "foundation/Base64.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/ImageCachePath.h"
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +30,7 @@ struct HTTPTransfer {
     FileHandle* uploadFile = nullptr;  // a spooled multipart body, streamed from disk
     int64_t bytesToSend = 0;
     std::string pinnedCertificate;  // DER bytes of the expected leaf certificate; empty: not pinned
-    std::string received;
+    std::vector<uint8_t> received;  // handed to the request as it is, without a copy
     int64_t replyLimit = 0;
     int64_t reportedReceived = 0;
     int64_t reportedSent = 0;
@@ -66,10 +66,19 @@ CURLM* Multi(void* multi) {
 size_t WriteReply(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<HTTPTransfer*>(user);
     const size_t length = size * count;
+    std::vector<uint8_t>& received = transfer->received;
     // A refusal makes libcurl fail the transfer, so an oversized (or inflating) reply ends cleanly.
-    if (length > static_cast<uint64_t>(transfer->replyLimit) - transfer->received.size())
+    if (length > static_cast<uint64_t>(transfer->replyLimit) - received.size())
         return 0;
-    transfer->received.append(data, length);
+    if (received.empty()) {
+        // The buffer grows once to the announced length instead of doubling its way there.
+        curl_off_t expected = -1;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK &&
+            expected > 0 && expected <= transfer->replyLimit)
+            received.reserve(static_cast<size_t>(expected));
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    received.insert(received.end(), bytes, bytes + length);
     return length;
 }
 
@@ -136,13 +145,6 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 using HeaderFields = std::vector<std::pair<std::string, std::string>>;
 
 // A later field of the same name replaces an earlier one, as the header text may replace the content type.
@@ -153,7 +155,7 @@ void SetHeaderField(HeaderFields& fields, std::string name, std::string value) {
         value.find('\0') != std::string::npos)
         return;
     for (auto& field : fields) {
-        if (EqualsIgnoreCase(field.first, name)) {
+        if (AsciiEqualsIgnoreCase(field.first, name)) {
             field.second = std::move(value);
             return;
         }
@@ -207,7 +209,7 @@ bool IsUsableUrl(const std::string& url) {
     char* scheme = nullptr;
     const bool usable = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
                         curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                        (EqualsIgnoreCase(scheme, "http") || EqualsIgnoreCase(scheme, "https"));
+                        (AsciiEqualsIgnoreCase(scheme, "http") || AsciiEqualsIgnoreCase(scheme, "https"));
     curl_free(scheme);
     curl_url_cleanup(parsed);
     return usable;
@@ -272,10 +274,7 @@ std::string MimeType(CURL* easy) {
     if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) != CURLE_OK || !type)
         return {};
     std::string_view text = type;
-    std::string mime = Trim(text.substr(0, text.find(';')));
-    for (char& c : mime)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return mime;
+    return AsciiLower(Trim(text.substr(0, text.find(';'))));
 }
 
 using ImageLoader = bool (*)(const std::string& path, int32_t& width, int32_t& height, int32_t& channels,
@@ -435,10 +434,11 @@ void HTTPConnectionImp::SetPinnedHost(const std::string& urlPrefix, const std::s
     pinnedHosts_.push_back({urlPrefix, certificateFile});
 }
 
-void HTTPConnectionImp::SetTimeouts(long connectSeconds, long lowSpeedSeconds) {
+void HTTPConnectionImp::SetTimeouts(long connectSeconds, long lowSpeedSeconds, long totalSeconds) {
     std::lock_guard<std::mutex> guard(lock_);
     connectSeconds_ = std::max(1L, connectSeconds);
     lowSpeedSeconds_ = std::max(1L, lowSpeedSeconds);
+    totalSeconds_ = std::max(1L, totalSeconds);
 }
 
 void HTTPConnectionImp::SetReplyLimit(int64_t bytes) {
@@ -453,7 +453,7 @@ std::unique_ptr<HTTPTransfer> HTTPConnectionImp::BuildTransfer(HTTPRequest* requ
     transfer->startFailed = true;
 
     std::string caFile, certificateFile;
-    long connectSeconds, lowSpeedSeconds;
+    long connectSeconds, lowSpeedSeconds, totalSeconds;
     {
         std::lock_guard<std::mutex> guard(lock_);
         caFile = caFile_;
@@ -465,6 +465,7 @@ std::unique_ptr<HTTPTransfer> HTTPConnectionImp::BuildTransfer(HTTPRequest* requ
         }
         connectSeconds = connectSeconds_;
         lowSpeedSeconds = lowSpeedSeconds_;
+        totalSeconds = totalSeconds_;
         transfer->replyLimit = replyLimit_;
     }
     if (caFile.empty()) {
@@ -503,6 +504,8 @@ std::unique_ptr<HTTPTransfer> HTTPConnectionImp::BuildTransfer(HTTPRequest* requ
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectSeconds));
     set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L));
     set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds));
+    // The low-speed check alone never ends a server that trickles a few bytes a second.
+    set(curl_easy_setopt(easy, CURLOPT_TIMEOUT, totalSeconds));
     set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->replyLimit)));
     set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply));
     set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, user));
@@ -667,23 +670,23 @@ void HTTPConnectionImp::Finish(HTTPTransfer& transfer, int result) {
         Complete(request, HTTPRequest::kStateFailed, static_cast<int>(status));
         return;
     }
-    const std::string& bytes = transfer.received;
-    const auto length = static_cast<int>(bytes.size());  // bounded by the reply limit
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    // Text and data replies take the received bytes over as they are.
+    std::vector<uint8_t>& received = transfer.received;
+    const std::string_view text(reinterpret_cast<const char*>(received.data()), received.size());
     const std::string mime = MimeType(transfer.easy);
     if (request->raw) {
-        SetResponseData(request, data, length);
+        SetResponseData(request, std::move(received));
     } else if (mime.empty() || mime.compare(0, 4, "text") == 0) {
         // A text that is not UTF-8 is no reply at all; the readers then see an empty one.
-        if (IsValidUtf8(bytes))
-            SetResponseText(request, bytes.c_str());
+        if (IsValidUtf8(text))
+            SetResponseText(request, std::move(received));
     } else if (mime.compare(0, 5, "image") == 0) {
         int32_t width = 0, height = 0;
         std::vector<uint8_t> pixels;
-        if (DecodeImage(bytes, transfer.replyLimit, width, height, pixels))
+        if (DecodeImage(std::string(text), transfer.replyLimit, width, height, pixels))
             SetResponseImage(request, pixels.data(), width, height, HTTPRequest::kPixelRGBA);
     } else {
-        SetResponseData(request, data, length);
+        SetResponseData(request, std::move(received));
     }
     Complete(request, HTTPRequest::kStateCompleted, 200);
 }

@@ -25,6 +25,8 @@ public:
     static constexpr long kDefaultConnectSeconds = 30;
     // A transfer that moves less than one byte a second for this long has timed out.
     static constexpr long kDefaultLowSpeedSeconds = 60;
+    // However it trickles, a transfer that has not ended this long after it started has timed out.
+    static constexpr long kDefaultTotalSeconds = 300;
 
     HTTPConnectionImp();
     // Stops every transfer without reporting; the base then drops the queue.
@@ -47,7 +49,8 @@ public:
     // bytes of `certificateFile`, read through the current file system when the request is sent; a file
     // that cannot be read leaves the URL to the chain check alone. The same prefix again replaces the file.
     void SetPinnedHost(const std::string& urlPrefix, const std::string& certificateFile);
-    void SetTimeouts(long connectSeconds, long lowSpeedSeconds);
+    // Each at least 1 s; applies to transfers sent later. Every one of them ends in state 4 with status 408.
+    void SetTimeouts(long connectSeconds, long lowSpeedSeconds, long totalSeconds);
     void SetReplyLimit(int64_t bytes);
 
 private:
@@ -71,5 +74,6 @@ private:
     std::vector<PinnedHost> pinnedHosts_;
     long connectSeconds_ = kDefaultConnectSeconds;
     long lowSpeedSeconds_ = kDefaultLowSpeedSeconds;
+    long totalSeconds_ = kDefaultTotalSeconds;
     int64_t replyLimit_ = kDefaultReplyLimit;
 };
