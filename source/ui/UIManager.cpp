@@ -1,6 +1,8 @@
 // Screen managers (one per window) with their message queues, and the process-wide list of managers.
 #include "ui/UIManager.h"
 
+#include "controls/VCContainer.h"
+#include "controls/VCPanel.h"
 #include "foundation/RefMutex.h"
 
 #include <algorithm>
@@ -25,7 +27,8 @@ std::atomic<int32_t> instanceCounter{0};
 
 }  // namespace
 
-UIManager::UIManager() : mutex_(RefMutex::Create()) {
+// The container sizes its desktop from the current display, so the shell creates managers after it.
+UIManager::UIManager() : mutex_(RefMutex::Make()), container_(std::make_unique<VCContainer>()) {
     RefMutexLock lock(Registry().mutex);
     UIManager* none = nullptr;
     currentManager.compare_exchange_strong(none, this);
@@ -37,9 +40,8 @@ UIManager::~UIManager() {
         UIManager* self = this;
         currentManager.compare_exchange_strong(self, nullptr);
     }
-    // FIXME: close every screen, run one Update(0) to delete them, then delete the container and the sound
-    // player.
-    mutex_->Release();
+    // FIXME: close every screen and run one Update(0) to delete them before the container goes, then delete
+    // the sound player.
 }
 
 UIManager* UIManager::GetCurrent() {
@@ -89,6 +91,78 @@ bool UIManager::TakeDirtyFlag(bool clear) {
     if (clear)
         dirty_ = false;
     return dirty;
+}
+
+void UIManager::OnInput(int32_t type, const int32_t* point, const void* key) {
+    if (type >= kInputLeftDown && type <= kInputPointerMove) {
+        if (!point)
+            return;
+        lastPointerX_ = point[0];
+        lastPointerY_ = point[1];
+    } else if (type >= kInputKeyDown && type <= kInputText) {
+        if (!key)
+            return;
+    }
+    const int32_t x = lastPointerX_;
+    const int32_t y = lastPointerY_;
+    switch (type) {
+    case kInputLeftDown:
+        container_->OnButtonDown(0, x, y);
+        break;
+    case kInputLeftUp:
+        container_->OnButtonUp(0, x, y);
+        break;
+    case kInputLeftDoubleClick:
+        container_->OnDoubleClick(0, x, y);
+        break;
+    case kInputRightDown:
+        container_->OnButtonDown(1, x, y);
+        break;
+    case kInputRightUp:
+        container_->OnButtonUp(1, x, y);
+        break;
+    case kInputRightDoubleClick:
+        container_->OnDoubleClick(1, x, y);
+        break;
+    case kInputPointerMove:
+        container_->OnPointerMove(x, y);
+        break;
+    case kInputKeyDown:
+        container_->OnKeyDown(*static_cast<const int32_t*>(key));
+        break;
+    case kInputKeyUp:
+        container_->OnKeyUp(*static_cast<const int32_t*>(key));
+        break;
+    case kInputText:
+        container_->OnChar(static_cast<const char*>(key));
+        break;
+    default:
+        break;
+    }
+    // FIXME: a press activates the pressed control's screen when it has dialog buttons, and a left double
+    // click makes it the current screen, once the screen list exists.
+}
+
+void UIManager::Resize(int32_t width, int32_t height) {
+    VCBitPanel* desktop = container_->GetDesktopPanel();
+    desktop->width = width;
+    desktop->height = height;
+    // FIXME: then every screen's resize handler and its controls' OnResize, over a copy of the screen list.
+}
+
+void UIManager::DrawControls() {
+    container_->Draw();
+}
+
+void UIManager::GetScreenSize(int32_t& width, int32_t& height) const {
+    const VCBitPanel* desktop = container_->GetDesktopPanel();
+    width = desktop->width;
+    height = desktop->height;
+}
+
+void UIManager::GetLastPointer(int32_t& x, int32_t& y) const {
+    x = lastPointerX_;
+    y = lastPointerY_;
 }
 
 bool UIManager::OfferToScreens(const UIMessage& message) {

@@ -1,17 +1,35 @@
 // Screen managers (one per window) with their message queues, and the process-wide list of managers.
 #pragma once
 
+#include "foundation/RefCountable.h"
 #include "ui/UIMessage.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RefMutex;
 class UI;
+class VCContainer;
 
-// Any thread may queue a message; only the UI thread dispatches, once per frame in Update.
-// FIXME: the screen list (UIList base), the component container, the current UI, groups, closed screens,
-// input and resizing are still to come; the queue and its dispatch are complete.
+// Input event types handed to UIManager::OnInput by the shell's input glue.
+enum UIInputType : int32_t {
+    kInputLeftDown = 0,
+    kInputLeftUp = 1,
+    kInputLeftDoubleClick = 2,
+    kInputRightDown = 3,
+    kInputRightUp = 4,
+    kInputRightDoubleClick = 5,
+    kInputPointerMove = 6,
+    kInputKeyDown = 7,
+    kInputKeyUp = 8,
+    kInputText = 9,
+};
+
+// Any thread may queue a message; only the UI thread dispatches, once per frame in Update. Input and frames
+// run on that same thread, never at the same time.
+// FIXME: the screen list (UIList base), the current UI, groups and closed screens are still to come; with
+// them come the screens' part of input (activating the pressed control's screen) and of resizing.
 class UIManager {
 public:
     // Becomes the current manager when there is none yet.
@@ -39,14 +57,31 @@ public:
     // Whether a dispatched message was handled since the flag was last cleared.
     bool TakeDirtyFlag(bool clear);
 
+    // Hands one raw input event to the container. `point` is {x, y} in window pixels (types 0-6, which also
+    // store it as the last pointer position); `key` points to the int32 key code (types 7, 8) or to the
+    // NUL-terminated UTF-8 text (type 9). Other types, and events missing their point or key, are ignored.
+    void OnInput(int32_t type, const int32_t* point, const void* key);
+    // The window's new size becomes the desktop panel's.
+    void Resize(int32_t width, int32_t height);
+    // Draws every control of the window; once per frame after Update.
+    void DrawControls();
+    // The window size, as the desktop panel holds it.
+    void GetScreenSize(int32_t& width, int32_t& height) const;
+    void GetLastPointer(int32_t& x, int32_t& y) const;
+    // Every control of every screen of the window lives in it.
+    VCContainer* GetContainer() const { return container_.get(); }
+
 protected:
     // Offers one message to the screens; true when one handled it.
     virtual bool OfferToScreens(const UIMessage& message);
 
 private:
-    RefMutex* mutex_;                // recursive; guards the queue (and later the screen list)
+    RefPtr<RefMutex> mutex_;         // recursive; guards the queue (and later the screen list)
     std::vector<UIMessage> queue_;   // first in, first out
     bool dirty_ = false;             // UI thread only
+    std::unique_ptr<VCContainer> container_;
+    int32_t lastPointerX_ = 0;  // UI thread only
+    int32_t lastPointerY_ = 0;
 };
 
 // The manager the shell creates for each window; numbered so that replies find the window that asked.

@@ -2,7 +2,7 @@
 // and controls deleted while the container calls out.
 #include "controls/VCContainer.h"
 
-#include "controls/EventRecorder.h"
+#include "support/EventRecorder.h"
 #include "controls/VCPanel.h"
 #include "controls/VisualComponent.h"
 #include "support/RecordingDisplay.h"

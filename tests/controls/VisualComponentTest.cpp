@@ -1,7 +1,7 @@
 // The control base: hit testing, handler dispatch, focus on hide and disable, children and base properties.
 #include "controls/VisualComponent.h"
 
-#include "controls/EventRecorder.h"
+#include "support/EventRecorder.h"
 #include "controls/VCContainer.h"
 #include "controls/VCPropertyTable.h"
 #include "support/RecordingDisplay.h"

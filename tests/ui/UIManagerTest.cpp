@@ -1,12 +1,18 @@
 // Screen manager message queue: posting from any thread, broadcasting, ordering and dispatch per frame.
 #include "ui/UIManager.h"
 
+#include "controls/VCContainer.h"
+#include "controls/VCPanel.h"
+#include "support/EventRecorder.h"
+#include "support/RecordingDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -187,6 +193,138 @@ TEST(UIManagerTest, PosterHoldingItsOwnLockDoesNotDeadlockWithDispatch) {
     EXPECT_TRUE(handlerGotLock);
     manager.Update(0);
     EXPECT_EQ(Ids(manager.received), (std::vector<int32_t>{1, 2, 3}));
+}
+
+// ---- Input, size and drawing: the manager's container ----
+
+struct InputStep {
+    int32_t type;
+    int32_t x, y;
+    int32_t key;
+    const char* text;
+};
+
+struct InputCase {
+    const char* name;
+    std::vector<InputStep> steps;
+    std::vector<std::string> expected;  // the control's events after the pointer came to rest on it
+};
+
+class UIManagerInputTest : public ::testing::TestWithParam<InputCase> {};
+
+// A focused control at (10, 10), 100 x 100, with the pointer resting on it; each case's steps then arrive
+// through OnInput.
+TEST_P(UIManagerInputTest, InputTypesReachTheContainer) {
+    const InputCase& c = GetParam();
+    testsupport::RecordingDisplay display;
+    SetCurrentDisplay(&display);
+    {
+        CustomUIManager manager;
+        controltest::EventRecorder recorder;  // outlives the control, as a screen outlives its controls
+        VisualComponent control;
+        control.left = 10;
+        control.top = 10;
+        control.width = 100;
+        control.height = 100;
+        control.focusable = true;
+        recorder.Listen(control);
+        manager.GetContainer()->Add(&control);
+        manager.GetContainer()->SetFocus(&control);
+        const int32_t rest[2] = {20, 30};
+        manager.OnInput(kInputPointerMove, rest, nullptr);
+        recorder.log.clear();
+
+        for (const InputStep& step : c.steps) {
+            const int32_t point[2] = {step.x, step.y};
+            const void* key = step.text ? static_cast<const void*>(step.text) : &step.key;
+            manager.OnInput(step.type, point, key);
+        }
+        EXPECT_EQ(recorder.log, c.expected) << c.name;
+    }
+    SetCurrentDisplay(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, UIManagerInputTest,
+    ::testing::Values(
+        InputCase{"left down", {{0, 20, 30, 0, nullptr}}, {"c down 0 10 20"}},
+        InputCase{"left click", {{0, 20, 30, 0, nullptr}, {1, 21, 31, 0, nullptr}},
+                  {"c down 0 10 20", "c up 0 11 21", "c click"}},
+        InputCase{"left double click", {{2, 20, 30, 0, nullptr}}, {"c dblclick 0 10 20"}},
+        InputCase{"right down", {{3, 20, 30, 0, nullptr}}, {"c down 1 10 20"}},
+        InputCase{"right click", {{3, 20, 30, 0, nullptr}, {4, 20, 30, 0, nullptr}},
+                  {"c down 1 10 20", "c up 1 10 20"}},
+        InputCase{"right double click", {{5, 20, 30, 0, nullptr}}, {"c dblclick 1 10 20"}},
+        InputCase{"pointer move", {{6, 25, 35, 0, nullptr}}, {"c move 15 25"}},
+        InputCase{"key down", {{7, 0, 0, 65, nullptr}}, {"c keydown 65"}},
+        InputCase{"key up", {{8, 0, 0, 66, nullptr}}, {"c keyup 66"}},
+        InputCase{"text", {{9, 0, 0, 0, "\xe8\x82\xa1"}}, {"c char \xe8\x82\xa1"}},
+        InputCase{"space clicks", {{7, 0, 0, 32, nullptr}, {8, 0, 0, 32, nullptr}},
+                  {"c keydown 32", "c click", "c keyup 32"}},
+        InputCase{"unknown types", {{10, 20, 30, 0, nullptr}, {-1, 20, 30, 0, nullptr}, {333, 20, 30, 0, nullptr}},
+                  {}}),
+    [](const ::testing::TestParamInfo<InputCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (ch == ' ')
+                ch = '_';
+        }
+        return name;
+    });
+
+TEST(UIManagerTest, PointerEventsStoreThePositionAndEventsWithoutDataAreIgnored) {
+    CustomUIManager manager;
+    const int32_t point[2] = {40, 50};
+    const int32_t key = 65;
+    manager.OnInput(kInputPointerMove, point, nullptr);
+    const int32_t elsewhere[2] = {7, 8};
+    manager.OnInput(kInputKeyDown, elsewhere, &key);  // keys do not move the pointer
+    manager.OnInput(kInputLeftDown, nullptr, nullptr);
+    manager.OnInput(kInputKeyUp, nullptr, nullptr);
+    manager.OnInput(kInputText, nullptr, nullptr);
+    int32_t x = 0;
+    int32_t y = 0;
+    manager.GetLastPointer(x, y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 50);
+    manager.GetContainer()->GetPointer(&x, &y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 50);
+}
+
+TEST(UIManagerTest, ResizeSetsTheScreenSizeAndDrawingFollowsTheViewport) {
+    testsupport::RecordingDisplay display;
+    SetCurrentDisplay(&display);
+    {
+        CustomUIManager manager;
+        int32_t width = 0;
+        int32_t height = 0;
+        manager.GetScreenSize(width, height);
+        EXPECT_EQ(width, 800);  // the recording display's viewport
+        EXPECT_EQ(height, 600);
+        manager.Resize(1280, 720);
+        manager.GetScreenSize(width, height);
+        EXPECT_EQ(width, 1280);
+        EXPECT_EQ(height, 720);
+
+        VCPanel panel;
+        panel.left = 5;
+        panel.top = 6;
+        panel.width = 7;
+        panel.height = 8;
+        panel.bevelStyle = BEVEL_NONE;
+        manager.GetContainer()->Add(&panel);
+        const int32_t viewport[4] = {0, 0, 1280, 720};
+        display.SetViewport(viewport);
+        display.ClearCalls();
+        manager.DrawControls();
+        ASSERT_EQ(display.CallsNamed("FillRect").size(), 1u);
+        EXPECT_EQ(display.CallsNamed("FillRect")[0].args, (std::vector<int32_t>{5, 6, 7, 8}));
+        manager.GetScreenSize(width, height);
+        EXPECT_EQ(width, 1280);
+        EXPECT_EQ(height, 720);
+    }
+    SetCurrentDisplay(nullptr);
 }
 
 }  // namespace
