@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/GifDecoder.h"
@@ -69,10 +70,18 @@ TEST(GifDecoderTest, RejectsBadHeadersAndHugeImages) {
     const size_t descriptor = 13 + 16 * 3;
     ASSERT_GT(huge.size(), descriptor + 10);
     ASSERT_EQ(huge[descriptor], ',');
-    Put16(huge, descriptor + 5, 40000);
-    DecodedImage hugeImage;
-    EXPECT_FALSE(Decode(huge, hugeImage));
-    EXPECT_EQ(hugeImage.error, "Image size out of range.");
+    // A side beyond 16384, and sides within it whose area is beyond the pixel limit (1 GiB of RGBA).
+    for (const auto& [width, height] :
+         {std::pair<uint32_t, uint32_t>{40000, 10}, {16384, 16384}, {16384, 2049}}) {
+        Put16(huge, descriptor + 5, width);
+        Put16(huge, descriptor + 7, height);
+        for (const bool headerOnly : {true, false}) {
+            DecodedImage hugeImage;
+            EXPECT_FALSE(Decode(huge, hugeImage, headerOnly)) << width << " x " << height;
+            EXPECT_EQ(hugeImage.error, "Image size out of range.");
+            EXPECT_EQ(hugeImage.pixels, nullptr);
+        }
+    }
 }
 
 TEST(GifDecoderTest, HeaderOnlyGivesTheFirstImageSize) {
