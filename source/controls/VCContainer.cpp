@@ -115,6 +115,9 @@ void VCContainer::Add(VisualComponent* control) {
 bool VCContainer::Remove(VisualComponent* control) {
     if (!control)
         return false;
+    // A control that belongs to another container (or to none) is left as it is.
+    if (control->container != this && !IsListed(control))
+        return false;
     ++removals_;
     if (control->dragging) {
         control->dragging = false;
@@ -404,12 +407,7 @@ void VCContainer::Draw() {
     // The copy lets controls join and leave while drawing; a control removed (and perhaps deleted) by an
     // earlier control's update, draw or paint handler is skipped, never touched.
     const uint64_t stamp = removals_;
-    auto stillHere = [&](VisualComponent* control) {
-        if (removals_ == stamp)
-            return true;
-        RefMutexLock hold(lock_);
-        return std::find(components_.begin(), components_.end(), control) != components_.end();
-    };
+    auto stillHere = [&](VisualComponent* control) { return removals_ == stamp || IsListed(control); };
     for (auto it = frame.rbegin(); it != frame.rend(); ++it) {
         VisualComponent* control = *it;
         if (!stillHere(control))
@@ -525,6 +523,11 @@ void VCContainer::GetPointer(int32_t* x, int32_t* y) const {
 std::vector<VisualComponent*> VCContainer::GetComponents() {
     RefMutexLock hold(lock_);
     return {components_.begin(), components_.end()};
+}
+
+bool VCContainer::IsListed(const VisualComponent* control) {
+    RefMutexLock hold(lock_);
+    return std::find(components_.begin(), components_.end(), control) != components_.end();
 }
 
 bool VCContainer::IsLive(const VisualComponent* control, uint64_t removalsBefore) {

@@ -38,7 +38,8 @@ public:
     // Joins the control on top of the others (leaving its previous container first, so adding again brings
     // it to the top).
     void Add(VisualComponent* control);
-    // True when the control was in the list. Clears every reference the container holds to it or its children.
+    // True when the control was in the list. Clears every reference the container holds to it or its children;
+    // a control of another container is left alone.
     bool Remove(VisualComponent* control);
     // The topmost hit among visible, pickable controls, or null.
     VisualComponent* HitTest(int32_t x, int32_t y);
@@ -99,6 +100,8 @@ private:
     // Whether `control` is still in the list or inside a control of it. After a call that may delete
     // controls, a pointer is only used again once this says so; cheap while nothing has been removed.
     bool IsLive(const VisualComponent* control, uint64_t removalsBefore);
+    // In the list itself (not only inside a listed control).
+    bool IsListed(const VisualComponent* control);
     void DrawHint();
 
     std::unique_ptr<VCBitPanel> desktopPanel_;

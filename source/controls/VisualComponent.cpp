@@ -22,6 +22,9 @@ void SetContainerDeep(VisualComponent* control, VCContainer* container) {
 VisualComponent::VisualComponent() : canvas(this) {}
 
 VisualComponent::~VisualComponent() {
+    // A control being deleted tells its screen nothing more: leaving the container below may end a drag or
+    // drop the focus, and the screen may itself be half destroyed while its layout list deletes controls.
+    listener = nullptr;
     children.clear();
     if (container)
         container->Remove(this);

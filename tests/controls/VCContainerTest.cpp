@@ -497,6 +497,34 @@ TEST_F(VCContainerTest, DestroyingTheContainerDetachesButNeverDeletesListControl
     a->BringToTop();  // without a container: nothing
 }
 
+TEST_F(VCContainerTest, DeletingAFocusedDraggedControlCallsNoHandler) {
+    VisualComponent* card = Make("d", 0, 0, 50, 50);
+    card->draggable = true;
+    card->focusable = true;
+    container->SetFocus(card);
+    container->OnButtonDown(0, 10, 10);
+    container->OnPointerMove(20, 20);
+    ASSERT_TRUE(card->dragging);
+    TakeLog();
+    Delete(card);
+    // The focus callback still hears that the focus went; the dying control's screen hears nothing.
+    EXPECT_EQ(TakeLog(), (Log{"focus none"}));
+    EXPECT_EQ(container->GetFocused(), nullptr);
+    EXPECT_EQ(container->GetHovered(), nullptr);
+}
+
+TEST_F(VCContainerTest, RemovingAnotherContainersControlLeavesItThere) {
+    VCContainer other;
+    VisualComponent* elsewhere = Make("x", 0, 0, 10, 10, false);
+    other.Add(elsewhere);
+    EXPECT_FALSE(container->Remove(elsewhere));
+    EXPECT_EQ(elsewhere->container, &other);
+    EXPECT_EQ(other.HitTest(5, 5), elsewhere);
+    container->Add(elsewhere);  // moving it leaves the other container first
+    EXPECT_EQ(other.HitTest(5, 5), nullptr);
+    EXPECT_EQ(container->HitTest(5, 5), elsewhere);
+}
+
 // ---- Hints ----
 
 class VCContainerHintTest : public VCContainerTest {
