@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -409,6 +410,57 @@ TEST_F(VCContainerTest, FrameDrawsBottomToTopEachClippedToItsRectanglePlusOne) {
     EXPECT_EQ(drawn, (Log{"SetClipRect 10 20 41 61", "FillRect 10 20 30 40 red", "SetClipRect 15 25 21 32",
                           "FillRect 15 25 5 6 blue", "SetClipRect 0 0 800 600"}));
     EXPECT_EQ(TakeLog(), (Log{"lower paint", "upper paint"}));  // the hidden control gets no paint
+}
+
+// Counts its updates and draws, and can run a check while it is being drawn.
+class CountingControl : public VisualComponent {
+public:
+    int updates = 0;
+    int draws = 0;
+    std::function<void()> whileDrawing;
+    void Update() override { ++updates; }
+    void Draw() override {
+        ++draws;
+        if (whileDrawing)
+            whileDrawing();
+    }
+};
+
+TEST_F(VCContainerTest, FrameUpdatesHiddenControlsAndDrawsWithoutHoldingTheLock) {
+    auto* shown = Make<CountingControl>("shown", 0, 0, 10, 10);
+    auto* hidden = Make<CountingControl>("hidden", 0, 0, 10, 10);
+    hidden->visible = false;
+    bool otherThreadGotTheLock = false;
+    shown->whileDrawing = [&] {
+        std::thread other([&] {
+            otherThreadGotTheLock = container->GetMutex()->TryLock();
+            if (otherThreadGotTheLock)
+                container->GetMutex()->Unlock();
+        });
+        other.join();
+    };
+    container->Draw();
+    EXPECT_EQ(shown->updates, 1);
+    EXPECT_EQ(shown->draws, 1);
+    EXPECT_EQ(hidden->updates, 1);
+    EXPECT_EQ(hidden->draws, 0);
+    EXPECT_TRUE(otherThreadGotTheLock);
+}
+
+TEST(VCContainerHeadlessTest, WorksWithoutADisplay) {
+    SetCurrentDisplay(nullptr);
+    VCContainer container;
+    EXPECT_EQ(container.GetDesktopPanel()->width, 800);  // the default size until a display exists
+    EXPECT_EQ(container.GetDesktopPanel()->height, 600);
+    VCPanel panel;
+    panel.width = 10;
+    panel.height = 10;
+    panel.showHint = true;
+    panel.hint = "h";
+    container.Add(&panel);
+    container.OnPointerMove(5, 5);
+    container.Draw();
+    EXPECT_EQ(container.GetHovered(), &panel);
 }
 
 TEST_F(VCContainerTest, DesktopFollowsTheViewportAndThePointerPanelThePointer) {
