@@ -679,4 +679,49 @@ TEST_F(HTTPConnectionImpTest, ManyConcurrentRequestsFromAnotherThreadCompleteOnT
     EXPECT_EQ(connection_.TransferCount(), 0u);
 }
 
+// --- GIF and BMP image replies, decoded from memory ---
+
+TEST_F(HTTPConnectionImpTest, GifAndBmpRepliesBecomeImagesToo) {
+    ScopedTempDir folder;
+    SetImageCacheFolder(folder.Path());
+    const struct {
+        const char* format;
+        int width;
+        int height;
+    } cases[] = {
+        {"bmp", 5, 3},
+        {"bmp", 7, 2},    // rows padded to four bytes in the file
+        {"gif", 5, 3},
+        {"gif", 17, 15},  // more than 250 codes: the simulator's encoder sends a second clear code
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.format) + " " + std::to_string(c.width) + "x" +
+                                  std::to_string(c.height);
+        Exchange exchange(Url("http", "/image?format=" + std::string(c.format) + "&width=" +
+                                          std::to_string(c.width) + "&height=" + std::to_string(c.height)),
+                          HTTPRequest::kMethodGet);
+        ASSERT_TRUE(Run(exchange)) << label;
+        EXPECT_EQ(exchange.request->state, HTTPRequest::kStateCompleted) << label;
+        ASSERT_EQ(exchange.request->responseKind, HTTPRequest::kResponseImage) << label;
+        int width = 0, height = 0;
+        ASSERT_TRUE(exchange.request->GetImageSize(width, height)) << label;
+        EXPECT_EQ(width, c.width) << label;
+        EXPECT_EQ(height, c.height) << label;
+        ASSERT_EQ(exchange.request->responseLength, c.width * c.height * 4) << label;
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                // The simulator's pattern, opaque, the top row first.
+                const int colour[4] = {(x * 40) & 255, (y * 60) & 255, ((x + y) * 20 + 100) & 255, 255};
+                const uint8_t* pixel = &exchange.request->response[(y * c.width + x) * 4];
+                for (int i = 0; i < 4; ++i)
+                    wrong += pixel[i] != colour[i];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << label;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));  // decoded in memory: no temporary file
+    SetImageCacheFolder("");
+}
+
 }  // namespace

@@ -4,8 +4,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/Base64.h"
 #include "foundation/IFileSystem.h"
-#include "foundation/ImageCachePath.h"
-#include "graphics/ImageFileIO.h"
+#include "graphics/ImageFormat.h"
 
 #include <curl/curl.h>
 #include <unistd.h>
@@ -277,67 +276,27 @@ std::string MimeType(CURL* easy) {
     return AsciiLower(Trim(text.substr(0, text.find(';'))));
 }
 
-using ImageLoader = bool (*)(const std::string& path, int32_t& width, int32_t& height, int32_t& channels,
-                             int32_t& rowBytes, bool headerOnly, std::unique_ptr<uint8_t[]>& pixels);
-
-bool LoadPng(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-             bool headerOnly, std::unique_ptr<uint8_t[]>& pixels) {
-    return ImageFileIO::LoadPng(path, width, height, channels, rowBytes, headerOnly, pixels, false);
-}
-bool LoadJpeg(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels) {
-    int32_t orientation = 0;
-    return ImageFileIO::LoadJpeg(path, width, height, channels, rowBytes, headerOnly, pixels, orientation,
-                                 false);
-}
-bool LoadWebp(const std::string& path, int32_t& width, int32_t& height, int32_t& channels, int32_t& rowBytes,
-              bool headerOnly, std::unique_ptr<uint8_t[]>& pixels) {
-    return ImageFileIO::LoadWebp(path, width, height, channels, rowBytes, headerOnly, pixels, false);
-}
-
-// The reader for the image's leading bytes, whatever the reply's MIME type claims.
-ImageLoader FindImageLoader(std::string_view bytes) {
-    if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
-        return LoadPng;
-    if (bytes.substr(0, 3) == "\xff\xd8\xff")
-        return LoadJpeg;
-    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP")
-        return LoadWebp;
-    return nullptr;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    IFileSystem* fileSystem = GetFileSystem();
-    FileHandle* file = fileSystem->Open(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = fileSystem->Write(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fileSystem->Close(file) == 0 && written;
-}
-
 // The picture as RGBA rows from the top, colours premultiplied by alpha, as the platform's bitmap context
-// drew it. Images whose pixels would take more than `limit` bytes are refused before they are decoded.
-// FIXME: the image readers take file paths only, so the reply goes through a temporary file in the image
-// cache folder; a reader over memory would spare the round trip.
-bool DecodeImage(const std::string& bytes, int64_t limit, int32_t& width, int32_t& height,
+// drew it: PNG, JPEG, WebP, GIF or BMP, told by its leading bytes and decoded from memory. Images whose
+// pixels would take more than `limit` bytes are refused before they are decoded.
+bool DecodeImage(std::string_view bytes, int64_t limit, int32_t& width, int32_t& height,
                  std::vector<uint8_t>& rgba) {
-    const ImageLoader load = FindImageLoader(bytes);
-    if (!load)
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    DecodedImage header;
+    if (!DecodeImageBytes(data, bytes.size(), true, header) || header.width <= 0 || header.height <= 0 ||
+        int64_t{header.width} * header.height * 4 > limit)
         return false;
-    const std::string path = MakeImageCachePath("http_reply_" + std::to_string(getpid()) + ".img");
-    int32_t channels = 0, rowBytes = 0;
-    std::unique_ptr<uint8_t[]> pixels;
-    bool loaded = WriteWholeFile(path, bytes) &&
-                  load(path, width, height, channels, rowBytes, true, pixels) && width > 0 && height > 0 &&
-                  int64_t{width} * height * 4 <= limit &&
-                  load(path, width, height, channels, rowBytes, false, pixels);
-    GetFileSystem()->Remove(path.c_str());
-    if (!loaded || !pixels || (channels != 3 && channels != 4) || rowBytes < width * channels)
+    DecodedImage image;
+    if (!DecodeImageBytes(data, bytes.size(), false, image) || !image.pixels)
         return false;
+    width = image.width;
+    height = image.height;
+    const int32_t channels = image.hasAlpha ? 4 : 3;
     rgba.resize(static_cast<size_t>(width) * height * 4);
     uint8_t* out = rgba.data();
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = pixels.get() + static_cast<size_t>(y) * rowBytes;
+        // Decoded images hold the bottom row first.
+        const uint8_t* in = image.pixels.get() + static_cast<size_t>(height - 1 - y) * width * channels;
         for (int32_t x = 0; x < width; ++x, in += channels, out += 4) {
             const unsigned alpha = channels == 4 ? in[3] : 255;
             for (int c = 0; c < 3; ++c)
@@ -683,7 +642,7 @@ void HTTPConnectionImp::Finish(HTTPTransfer& transfer, int result) {
     } else if (mime.compare(0, 5, "image") == 0) {
         int32_t width = 0, height = 0;
         std::vector<uint8_t> pixels;
-        if (DecodeImage(std::string(text), transfer.replyLimit, width, height, pixels))
+        if (DecodeImage(text, transfer.replyLimit, width, height, pixels))
             SetResponseImage(request, pixels.data(), width, height, HTTPRequest::kPixelRGBA);
     } else {
         SetResponseData(request, std::move(received));
