@@ -7,7 +7,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
-#include "support/ChildProcess.h"
+#include "support/PeerServers.h"
 #include "support/TestSupport.h"
 #include "support/WebSocketTestSupport.h"
 
@@ -383,28 +383,20 @@ protected:
             GTEST_SKIP() << "needs the simulator's certificates (run through CTest)";
         WebSocket::SetCaFile(Simulator::CaFile());
         errors.clear();
-        peer_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-            "/usr/bin/python3", testsupport::SourcePath("tests/net/websockets_peer.py"),
-            Simulator::StateDir() + "/server.pem", Simulator::StateDir() + "/server-key.pem"});
-        std::string line;
-        ASSERT_TRUE(peer_->Started() && peer_->ReadLine(line, 20000))
+        peer_ = std::make_unique<testsupport::PeerServers>();
+        ASSERT_TRUE(peer_->Started())
             << "the peer did not start: it needs /usr/bin/python3 with python3-websockets (tools/install-deps test)";
-        DataNode ports;
-        JsonDoc(&ports).Parse(line);
-        wsPort_ = ports.GetOrAddChild("ws").value;
-        wssPort_ = ports.GetOrAddChild("wss").value;
-        ASSERT_FALSE(wsPort_.empty() || wssPort_.empty()) << line;
     }
 
     void TearDown() override { WebSocket::SetCaFile(""); }
 
     std::string Url(bool secure, const std::string& path) const {
-        return (secure ? "wss://localhost:" + wssPort_ : "ws://localhost:" + wsPort_) + path;
+        return (secure ? "wss://localhost:" + std::to_string(peer_->Port("wss"))
+                       : "ws://localhost:" + std::to_string(peer_->Port("ws"))) +
+               path;
     }
 
-    std::unique_ptr<testsupport::ChildProcess> peer_;
-    std::string wsPort_;
-    std::string wssPort_;
+    std::unique_ptr<testsupport::PeerServers> peer_;
     std::vector<std::string> messages;
 };
 
@@ -430,11 +422,9 @@ TEST_F(WebSocketPeerTest, CloseHandshakeEchoesTheStatusAndEndsTheConnectionAtOnc
                                                    [&] { return socket->GetReadyState() == WebSocket::CLOSED; }))
                 << url;
             // The socket object still exists while the peer reports.
-            std::string line;
-            ASSERT_TRUE(peer_->ReadLine(line, 60000)) << url;
             DataNode report;
-            JsonDoc(&report).Parse(line);
-            EXPECT_EQ(report.GetOrAddChild("path").value, c.path) << line;
+            ASSERT_TRUE(peer_->ReadReport(report, 60000)) << url;
+            EXPECT_EQ(report.GetOrAddChild("path").value, c.path) << url;
             EXPECT_EQ(report.GetOrAddChild("closeCode").value, c.closeCode) << url;
             EXPECT_LT(std::stoi("0" + report.GetOrAddChild("endedMs").value), 10000)
                 << url << ": the peer had to cut the connection the client left open";

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes a throw-away certificate authority and the simulator's server certificates in the given folder:
 #   ca.pem, ca-key.pem             the test CA that clients trust in tests
-#   server.pem, server-key.pem     for "localhost" and 127.0.0.1, signed by the CA
+#   server.pem, server-key.pem     for "localhost", 127.0.0.1 and ::1, signed by the CA
 #   wrong-host.pem, wrong-host-key.pem   for "wrong-host.invalid" only, signed by the CA (host-name checks)
 #   wrong-ip.pem, wrong-ip-key.pem       for IP 127.0.0.2 only, signed by the CA; its common name and a DNS name
 #                                        spell "127.0.0.1", which a client must not take for the address
@@ -55,7 +55,7 @@ EOF
 
 openssl req -x509 -new -newkey rsa:2048 -nodes -keyout "$work/ca-key.pem" -out "$work/ca.pem" \
   -days 30 -sha256 -config "$work/ca.cnf" 2>/dev/null
-server_cert server localhost "DNS:localhost, IP:127.0.0.1"
+server_cert server localhost "DNS:localhost, IP:127.0.0.1, IP:::1"
 server_cert wrong-host wrong-host.invalid "DNS:wrong-host.invalid"
 server_cert wrong-ip 127.0.0.1 "DNS:127.0.0.1, IP:127.0.0.2"
 
