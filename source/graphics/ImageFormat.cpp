@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "foundation/IFileSystem.h"
 #include "graphics/BmpDecoder.h"
 #include "graphics/GifDecoder.h"
 #include "graphics/ImageFileIO.h"
@@ -29,6 +30,17 @@ ImageFormat SniffImageFormat(const uint8_t* data, size_t size) {
     if (StartsWith(data, size, "BM", 2))
         return ImageFormat::Bmp;
     return ImageFormat::Unknown;
+}
+
+ImageFormat SniffImageFile(const std::string& path) {
+    IFileSystem* fileSystem = GetFileSystem();
+    FileHandle* file = fileSystem->Open(path.c_str(), "rb");
+    if (file == nullptr)
+        return ImageFormat::Unknown;
+    uint8_t start[12];
+    const size_t got = fileSystem->Read(start, 1, sizeof start, file);
+    fileSystem->Close(file);
+    return SniffImageFormat(start, got);
 }
 
 bool DecodeImageBytes(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image) {

@@ -4,6 +4,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
+#include "graphics/ImageFormat.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/ShapeSurface.h"
 #include "graphics/VCBitmapCache.h"
@@ -144,10 +145,14 @@ bool VCBitmap::Decode(const std::string& path, int32_t type, int32_t mode) {
                 decoded = DecodeGif(path, headerOnly);
                 break;
             case BitmapTypePng:
-                decoded = LoadPng(path, headerOnly) || LoadJpeg(path, headerOnly);
-                break;
             case BitmapTypeJpeg:
-                decoded = LoadJpeg(path, headerOnly) || LoadPng(path, headerOnly);
+                // Either name may hold either format. Only data with the PNG signature can be a PNG (libjpeg
+                // is laxer than the signature), so one reader is tried: a picture under the other name loads
+                // without a diagnostic, and a broken file gives one line.
+                if (SniffImageFile(path) == ImageFormat::Png)
+                    decoded = LoadPng(path, headerOnly);
+                else
+                    decoded = LoadJpeg(path, headerOnly);
                 break;
             case BitmapTypeWebp:
                 decoded = LoadWebp(path, headerOnly);

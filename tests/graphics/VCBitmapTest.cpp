@@ -3,6 +3,8 @@
 // Fixtures: see ImageFormatTest.cpp and ImageFileIOTest.cpp for the ImageMagick commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -136,10 +138,42 @@ TEST_F(VCBitmapTest, ContentDecidesOverTheExtension) {
     // A ".png" file that holds a JPEG is read by the JPEG reader and ends with type 5.
     ScopedTempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.File("really.png"), ReadFileBytes(FixturePath("jpeg_plain.jpg"))));
+    ASSERT_TRUE(WriteFileBytes(dir.File("really.jpg"), ReadFileBytes(FixturePath("base.png"))));
     VCBitmap bitmap;
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(bitmap.LoadFile(dir.File("really.png"), BitmapLoadKeepPixels));
     EXPECT_EQ(bitmap.GetType(), BitmapTypeJpeg);
     EXPECT_EQ(bitmap.HasAlpha(), 0);
+    VCBitmap other;
+    ASSERT_TRUE(other.LoadFile(dir.File("really.jpg"), BitmapLoadKeepPixels));
+    EXPECT_EQ(other.GetType(), BitmapTypePng);
+    // Read by the right reader at once: no complaint from the other one.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(VCBitmapTest, ABrokenPictureGivesOneDiagnosticLine) {
+    ScopedTempDir dir;
+    std::string png = ReadFileBytes(FixturePath("base.png"));
+    png.resize(png.size() / 2);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* line;  // the start of the one line expected
+    } cases[] = {
+        {"cut.png", png, "PNG: "},
+        {"cut.jpg", png, "PNG: "},  // the signature says PNG, whatever the name
+        {"garbage.png", std::string(100, '\x11'), "JPEG: "},  // not a PNG: only libjpeg might read it
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.name);
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        VCBitmap bitmap;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(bitmap.LoadFile(path, BitmapLoadKeepPixels)) << c.name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind(std::string(c.line) + path + ": ", 0), 0u) << said;
+    }
 }
 
 TEST_F(VCBitmapTest, ExifOrientationTurnsTheImageUpright) {
