@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -124,10 +125,19 @@ TEST_F(VCContainerTest, DisabledControlGetsNoPointerEvents) {
     EXPECT_FALSE(button->pressed);
 }
 
+// A test-name piece for a signed number: "m3" for -3.
+std::string Signed(int32_t value) {
+    return value < 0 ? "m" + std::to_string(-value) : std::to_string(value);
+}
+
 struct DragCase {
     int32_t dx, dy;
     bool drags;
 };
+
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << "move " << c.dx << "," << c.dy << (c.drags ? " drags" : " stays");
+}
 
 class VCContainerDragTest : public VCContainerTest, public ::testing::WithParamInterface<DragCase> {};
 
@@ -155,7 +165,10 @@ TEST_P(VCContainerDragTest, DragStartsPastTwoPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, VCContainerDragTest,
                          ::testing::Values(DragCase{2, 0, false}, DragCase{0, -2, false}, DragCase{2, 2, false},
-                                           DragCase{3, 0, true}, DragCase{0, -3, true}, DragCase{-5, 4, true}));
+                                           DragCase{3, 0, true}, DragCase{0, -3, true}, DragCase{-5, 4, true}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                             return "by_" + Signed(info.param.dx) + "_" + Signed(info.param.dy);
+                         });
 
 TEST_F(VCContainerTest, FirstDragOfAFreshContainerMeasuresFromThePress) {
     int32_t x = -1;
@@ -239,6 +252,10 @@ struct KeyCase {
     bool clicks;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << "keys " << c.down << "/" << c.up << (c.clicks ? " click" : " no click");
+}
+
 class VCContainerKeyTest : public VCContainerTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(VCContainerKeyTest, SpaceOrEnterReleasedOnTheFocusedControlClicks) {
@@ -259,7 +276,10 @@ TEST_P(VCContainerKeyTest, SpaceOrEnterReleasedOnTheFocusedControlClicks) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, VCContainerKeyTest,
                          ::testing::Values(KeyCase{32, 32, true}, KeyCase{13, 13, true}, KeyCase{32, 13, true},
-                                           KeyCase{65, 65, false}, KeyCase{65, 32, false}));
+                                           KeyCase{65, 65, false}, KeyCase{65, 32, false}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return "down_" + std::to_string(info.param.down) + "_up_" + std::to_string(info.param.up);
+                         });
 
 TEST_F(VCContainerTest, KeysAndTextGoOnlyToAnEnabledFocusedControl) {
     VisualComponent* edit = Make("e", 0, 0, 50, 20);
@@ -634,6 +654,10 @@ struct HintPlacement {
     int32_t x, y;
 };
 
+void PrintTo(const HintPlacement& c, std::ostream* out) {
+    *out << "pointer " << c.px << "," << c.py << " hint at " << c.x << "," << c.y;
+}
+
 class VCContainerHintPlacementTest : public VCContainerHintTest,
                                      public ::testing::WithParamInterface<HintPlacement> {};
 
@@ -653,7 +677,10 @@ INSTANTIATE_TEST_SUITE_P(Edges, VCContainerHintPlacementTest,
                          ::testing::Values(HintPlacement{100, 100, 100, 84}, HintPlacement{711, 100, 711, 84},
                                            HintPlacement{712, 100, 712, 84}, HintPlacement{713, 100, 712, 84},
                                            HintPlacement{790, 100, 712, 84}, HintPlacement{100, 16, 100, 48},
-                                           HintPlacement{100, 17, 100, 1}));
+                                           HintPlacement{100, 17, 100, 1}),
+                         [](const ::testing::TestParamInfo<HintPlacement>& info) {
+                             return "pointer_" + std::to_string(info.param.px) + "_" + std::to_string(info.param.py);
+                         });
 
 TEST_F(VCContainerHintTest, PaintCallbackReplacesTheBuiltInHint) {
     VisualComponent* button = Make("b", 0, 0, 100, 100);

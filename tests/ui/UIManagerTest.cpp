@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,6 +210,10 @@ struct InputCase {
     std::vector<InputStep> steps;
     std::vector<std::string> expected;  // the control's events after the pointer came to rest on it
 };
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UIManagerInputTest : public ::testing::TestWithParam<InputCase> {};
 
