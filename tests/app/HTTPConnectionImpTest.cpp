@@ -298,6 +298,11 @@ TEST_F(HTTPConnectionImpTest, RepliesAreDeliveredByTheirType) {
         {"/text?body=kept&type=application/json", false, HTTPRequest::kResponseData, "kept"},
         {"/text?body=raw%20text", true, HTTPRequest::kResponseData, "raw text"},
         {"/binary?size=0", false, HTTPRequest::kResponseData, ""},
+        // A text ends at its first NUL byte.
+        {"/text?body=ab%00cd", false, HTTPRequest::kResponseText, "ab"},
+        // Large replies, with the announced length and with a compressed one that says nothing of the size.
+        {"/binary?size=3000000", false, HTTPRequest::kResponseData, BinaryBytes(3000000)},
+        {"/binary?size=3000000&_gzip=1", true, HTTPRequest::kResponseData, BinaryBytes(3000000)},
     };
     for (const Case& c : cases) {
         Exchange exchange(Url("http", c.path), HTTPRequest::kMethodGet, c.raw);
@@ -305,7 +310,7 @@ TEST_F(HTTPConnectionImpTest, RepliesAreDeliveredByTheirType) {
         EXPECT_EQ(exchange.request->state, HTTPRequest::kStateCompleted) << c.path;
         EXPECT_EQ(exchange.request->status, 200) << c.path;
         EXPECT_EQ(exchange.request->responseKind, c.kind) << c.path;
-        EXPECT_EQ(exchange.Reply(), c.reply) << c.path;
+        EXPECT_TRUE(exchange.Reply() == c.reply) << c.path;
         if (c.kind == HTTPRequest::kResponseText) {
             ASSERT_EQ(exchange.request->response.size(), c.reply.size() + 1);
             EXPECT_EQ(exchange.request->response.back(), 0) << c.path;
