@@ -217,9 +217,9 @@ bool VCObjectList::LoadXml(const std::string& path) {
     }
     if (container_) {
         if (const DataNode* desktop = Child(root, "Desktop"))
-            ReadPanelSection(*desktop, container_->GetDesktopPanel(), true);
+            ReadPanelSection(*desktop, container_->GetDesktopPanel(), "Desktop", true);
         if (const DataNode* cursor = Child(root, "Cursor"))
-            ReadPanelSection(*cursor, container_->GetPointerPanel(), false);
+            ReadPanelSection(*cursor, container_->GetPointerPanel(), "Cursor", false);
     }
     PopCurrentDir();
     return true;
@@ -245,13 +245,13 @@ std::unique_ptr<VCPropertyTable> VCObjectList::ReadObject(const DataNode& object
     return table;
 }
 
-void VCObjectList::ReadPanelSection(const DataNode& section, VisualComponent* panel,
+void VCObjectList::ReadPanelSection(const DataNode& section, VisualComponent* panel, const char* name,
                                     bool clearColourWithPicture) {
     auto* bitPanel = static_cast<VCBitPanel*>(panel);
     if (!bitPanel)
         return;
     // The table only wraps the panel: the container keeps it.
-    VCPropertyTable wrapper(this, panel, kClassBitPanel, "Desktop");
+    VCPropertyTable wrapper(this, panel, kClassBitPanel, name);
     ReadTableXml(wrapper, section);
     bitPanel->Show();
     if (clearColourWithPicture && bitPanel->glyph.bitmap)

@@ -79,7 +79,8 @@ private:
     // Reads one "Object" element into a new object; null (after a diagnostic) when no control was made.
     std::unique_ptr<VCPropertyTable> ReadObject(const DataNode& object);
     // Reads a "Desktop" or "Cursor" section into one of the container's panels.
-    void ReadPanelSection(const DataNode& section, VisualComponent* panel, bool clearColourWithPicture);
+    void ReadPanelSection(const DataNode& section, VisualComponent* panel, const char* name,
+                          bool clearColourWithPicture);
 
     std::vector<std::unique_ptr<VCPropertyTable>> objects_;  // file order
     VCContainer* container_;                                 // not owned

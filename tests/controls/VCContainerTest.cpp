@@ -624,6 +624,14 @@ TEST_F(VCContainerHintTest, HintShowsAfterTheDelayAndGoesAtOnceOnLeave) {
     now += 1;
     EXPECT_EQ(DrawFrame(), (std::vector<int32_t>{110, 194, 24, 16}));
     EXPECT_EQ(display.DrawnTexts(), std::vector<std::string>{"Buy"});
+    const auto fonts = display.CallsNamed("SetFont");
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.back().text, "Arial");
+    EXPECT_EQ(fonts.back().args, (std::vector<int32_t>{10, 0}));
+    const auto outlines = display.CallsNamed("DrawRect");
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_EQ(outlines[0].args, (std::vector<int32_t>{109, 193, 25, 17}));
+    EXPECT_EQ(outlines[0].color, 0xcc000000u);
     // Moving within the control does not restart the delay.
     container->OnPointerMove(115, 212);
     EXPECT_EQ(DrawFrame(), (std::vector<int32_t>{115, 196, 24, 16}));
