@@ -43,7 +43,8 @@ std::string UrlExtension(std::string_view url) {
     size_t slash = url.find_last_of('/');
     std::string_view name = slash == std::string_view::npos ? url : url.substr(slash + 1);
     size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot + 1 == name.size() || name.size() - dot - 1 > kMaxExtensionLength)
+    if (dot == std::string_view::npos || dot + 1 == name.size() ||
+        name.size() - dot - 1 > kMaxExtensionLength)
         return {};
     std::string_view extension = name.substr(dot + 1);
     for (char c : extension) {
@@ -151,14 +152,14 @@ bool FetchImage(const std::string& url, const std::string& cachePath, VCBitmap*&
         RefPtr<ImageFetchRequest> fresh = MakeRef<ImageFetchRequest>(url);
         fresh->localPath = cachePath;
         fresh->SetCallback(FetchImageReply);
-        // Send takes over one reference of its own when it queues the request: a reference a RefPtr cannot
-        // hand over, so it is added here and dropped by hand when Send refuses it.
-        fresh->Retain();
-        if (!connection->Send(fresh.Get())) {
-            fresh->Release();
+        // Send adopts one reference when it queues the request: `handed` holds it until then, releases it
+        // when Send refuses, and lets it go to the queue otherwise.
+        RefPtr<HTTPRequest> handed = fresh;
+        if (!connection->Send(handed.Get())) {
             bitmap = nullptr;
             return false;
         }
+        static_cast<void>(handed.Detach());
         request = fresh;
     }
 

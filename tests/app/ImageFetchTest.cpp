@@ -59,9 +59,15 @@ public:
 
     std::map<std::string, Reply> replies;
     int sent = 0;
+    bool refuse = false;       // Send refuses every request, as for one already queued
+    int64_t refusedCount = 0;  // the reference count of the last refused request, seen inside Send
 
     bool Send(HTTPRequest* request) override {
         ++sent;
+        if (refuse) {
+            refusedCount = request->RefCount();
+            return false;
+        }
         return HTTPConnection::Send(request);
     }
 
@@ -150,7 +156,8 @@ TEST_F(ImageFetchTest, CacheFileIsTheHashOfTheWholeUrlWithItsExtension) {
     };
     // Digests from sha256sum.
     const Case cases[] = {
-        {"http://host/Pics/Photo_1.JPG", "eacf8b2264231346142719e98c5790dcabc3a6546cac338c17d90e73afd7386b.jpg"},
+        {"http://host/Pics/Photo_1.JPG",
+         "eacf8b2264231346142719e98c5790dcabc3a6546cac338c17d90e73afd7386b.jpg"},
         {"http://h/a.PNG?v=2#top", "654f7c75ea207c0ec27f77d6a3ee04181d24bdfb98b49bc21904fdb96bd828c2.png"},
         {"http://h/pic", "546cbedef51ca1365a8f34e2ab125db8da94ac2c2b3c261fd7983d00f17bbe0e"},
         {"http://h/a.ph%3Fp", "0454510029a864b274f8ed7902463f0a4f39aa0f70905deaa770cfae29a9ba3a"},
@@ -301,10 +308,24 @@ TEST_F(ImageFetchTest, WithoutAConnectionNothingStarts) {
     SetImageFetchContext(nullptr, dir_.Path());
     VCBitmap* bitmap = nullptr;
     RefPtr<HTTPRequest> request;
-    EXPECT_FALSE(FetchImage("http://img.example/a.bmp", MakeImageFetchPath("http://img.example/a.bmp"), bitmap,
-                            request, false));
+    EXPECT_FALSE(FetchImage("http://img.example/a.bmp", MakeImageFetchPath("http://img.example/a.bmp"),
+                            bitmap, request, false));
     EXPECT_FALSE(request);
     EXPECT_FALSE(FetchImage("", "", bitmap, request, false));
+}
+
+TEST_F(ImageFetchTest, RefusedSendKeepsNothingAndLeaksNothing) {
+    connection_.refuse = true;
+    VCBitmap* bitmap = nullptr;
+    RefPtr<HTTPRequest> request;
+    const std::string url = "http://img.example/refused.bmp";
+    EXPECT_FALSE(FetchImage(url, MakeImageFetchPath(url), bitmap, request, false));
+    EXPECT_EQ(connection_.sent, 1);
+    EXPECT_EQ(connection_.refusedCount, 2);  // the fetch's own and the one Send would have adopted
+    EXPECT_FALSE(request);
+    EXPECT_EQ(bitmap, nullptr);
+    // The request is gone with the refusal: the leak checker of the sanitizer build would report it
+    // otherwise.
 }
 
 TEST_F(ImageFetchTest, DecodedPictureWithoutCachePathIsKeptInMemoryPinnedAndOpaque) {
