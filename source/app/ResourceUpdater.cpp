@@ -2,10 +2,11 @@
 // messages 328 to 332.
 #include "app/ResourceUpdater.h"
 
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/MappingFileSystem.h"
 #include "foundation/RefMutex.h"
-#include "globalfunc/GlobalFunc.h"
+#include "globalfunc/AppUtil.h"
 #include "graphics/VCBitmap.h"
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"

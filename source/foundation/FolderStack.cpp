@@ -1,9 +1,11 @@
 // Path operations on the current file system's folder and the per-thread stack of saved folders.
-#include <cctype>
+#include "foundation/FolderStack.h"
+
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
 #include "foundation/Threads.h"
@@ -72,7 +74,7 @@ std::string MakeRelativePath(std::string_view target, std::string_view base) {
     auto prepare = [](std::string_view text) {
         std::string out(text);
         for (char& c : out) {
-            c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = c == '\\' ? '/' : AsciiToLower(c);
         }
         if (!out.empty() && out.back() != '/')
             out += '/';

@@ -1,5 +1,5 @@
-// Every file the system reads or writes is opened through the current IFileSystem; plus the path
-// operations, the per-thread folder stack and whole-text-file reading and writing.
+// Every file the system reads or writes is opened through the current IFileSystem; plus whole-text-file
+// reading and writing and atomic saves. Path operations and the folder stack: FolderStack.h.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-
-class RefMutex;
 
 // Handles are the standard I/O streams of the default implementation; callers treat them as opaque.
 using FileHandle = std::FILE;
@@ -82,22 +80,6 @@ void ResetFileSystem();
 std::string DefaultResourceFolder();
 // The documents folder: $XDG_DOCUMENTS_DIR (or ~/Documents) + "/MarketTerminal", created when missing.
 std::string DefaultDocumentsFolder();
-
-// Folder (before the last "/" or backslash) and name (after it).
-void SplitPath(std::string_view path, std::string& folder, std::string& name);
-// Changes the current file system's folder to the path's folder; returns the bare file name.
-std::string ChangeToFileDir(const char* path);
-std::string GetCurrentDirWithSlash();
-// A relative folder path (lower-cased) that leads from `base` to `target`.
-std::string MakeRelativePath(std::string_view target, std::string_view base);
-std::string MakePathRelativeToCwd(std::string_view path);
-
-// Save and restore the current folder around a load that resolves names next to a file. While folders are
-// process-wide the bracket holds one process-wide lock, so such loads run one at a time.
-void PushCurrentDir();
-void PopCurrentDir();
-// The process-wide folder-stack lock; iosFileSystem reads and changes its current folder under it.
-RefMutex* FolderStackMutex();
 
 // Reads the whole file as UTF-8 text (UTF-8 and UTF-16LE byte-order marks handled).
 bool ReadTextFile(FileHandle* handle, std::string& out);

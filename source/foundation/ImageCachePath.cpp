@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include "foundation/AsciiCase.h"
+
 namespace {
 
 // Set at start-up, read by downloads on the main thread and request builders on the frame thread.
@@ -28,9 +30,6 @@ std::string MakeImageCachePath(std::string_view nameOrUrl) {
     size_t separator = nameOrUrl.find_last_of("/\\");
     std::string_view name = separator == std::string_view::npos ? nameOrUrl : nameOrUrl.substr(separator + 1);
     std::string path = CacheFolder();
-    path.reserve(path.size() + name.size());
-    // ASCII only, so the result does not depend on the locale.
-    for (char c : name)
-        path += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    path += AsciiLower(name);
     return path;
 }

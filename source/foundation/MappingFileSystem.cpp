@@ -1,6 +1,8 @@
 // The mapping file system: opens of mapped resource names go to downloaded copies, all else passes through.
 #include "foundation/MappingFileSystem.h"
 
+#include "foundation/FolderStack.h"
+
 namespace {
 
 std::string WithoutTrailingSlashes(std::string folder) {

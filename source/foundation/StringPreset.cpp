@@ -2,13 +2,13 @@
 #include "foundation/StringPreset.h"
 
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/DataNode.h"
 #include "foundation/PresetDB.h"
 
@@ -268,9 +268,7 @@ int32_t GetTextLanguage() {
 }
 
 void SetLanguageCode(const char* code) {
-    std::string lower(code ? code : "");
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lower = AsciiLower(code ? code : "");
     std::lock_guard<std::mutex> lock(LanguageCodeMutex());
     LanguageCode() = std::move(lower);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/FolderStack.h"
 #include "foundation/RefMutex.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // Version comparison, snapshot names, video links, dated folders and the bounded copy.
+#include "globalfunc/AppUtil.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "foundation/Clock.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/ValueText.h"
-#include "globalfunc/GlobalFunc.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Chart-axis scaling: rounded axis bounds, grid steps, price-axis ticks and their print formats.
+#include "globalfunc/ChartAxis.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include "globalfunc/GlobalFunc.h"
 
 namespace {
 

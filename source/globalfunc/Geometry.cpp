@@ -1,9 +1,9 @@
 // Pie-sector outlines, clock angles, rectangle overlap and colour texts.
+#include "globalfunc/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
-
-#include "globalfunc/GlobalFunc.h"
 
 namespace {
 

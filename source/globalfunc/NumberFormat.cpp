@@ -1,13 +1,12 @@
 // Number texts: thousands grouping, signed decimals, price texts.
+#include "globalfunc/NumberFormat.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "globalfunc/GlobalFunc.h"
 #include "globalfunc/PrintText.h"
 
 namespace {
@@ -42,22 +41,6 @@ bool CopyToBuffer(const std::string& text, char* buffer, size_t size) {
 }
 
 }  // namespace
-
-std::string PrintText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length));
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
-    va_end(args);
-    return text;
-}
 
 bool FormatThousands(int32_t value, char* buffer, size_t size) {
     return CopyToBuffer(GroupDigits(std::to_string(value)), buffer, size);

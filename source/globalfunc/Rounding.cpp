@@ -1,9 +1,9 @@
 // Rounding, tolerant comparison and the interpolation steps of the indicator kit.
+#include "globalfunc/Rounding.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include "globalfunc/GlobalFunc.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // Small string utilities: character classes, grouped numbers, links, replacement and width truncation.
+#include "globalfunc/StringUtil.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "foundation/JsonDoc.h"
 #include "foundation/TextEncoding.h"
-#include "globalfunc/GlobalFunc.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/DataNode.h"
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/TextEncoding.h"
 #include "graphics/ShapeDisplay.h"

@@ -2,6 +2,7 @@
 #include "graphics/VCBitmap.h"
 
 #include "foundation/AsciiCase.h"
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
 #include "graphics/ImageFormat.h"

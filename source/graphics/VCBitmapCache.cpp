@@ -2,6 +2,7 @@
 #include "graphics/VCBitmapCache.h"
 
 #include "foundation/AsciiCase.h"
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
 #include "graphics/VCBitmap.h"

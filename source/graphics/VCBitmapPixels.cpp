@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
 #include "graphics/DecodedImage.h"

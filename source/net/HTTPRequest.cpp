@@ -1,6 +1,7 @@
 // One HTTP exchange: form fields, file parts, body building and the reply buffer.
 #include "net/HTTPRequest.h"
 
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/ImageCachePath.h"
 #include "net/UrlEncode.h"

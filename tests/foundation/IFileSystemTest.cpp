@@ -1,5 +1,6 @@
 // The default file system, whole-text-file reading and writing, the atomic save, the path operations and
 // the folder stack.
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 
 #include <gtest/gtest.h>

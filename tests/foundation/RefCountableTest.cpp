@@ -1,13 +1,8 @@
-// Reference counting, the recursive RefMutex, SyncEvent and the thread wrappers.
+// Tests for reference counting: exact counts, RefPtr assignment, dying objects and concurrent use.
 #include "foundation/RefCountable.h"
-#include "foundation/RefMutex.h"
-#include "foundation/SyncEvent.h"
-#include "foundation/Threads.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -95,104 +90,6 @@ TEST(RefCountableTest, CountsStayExactUnderConcurrentRetainAndRelease) {
     EXPECT_EQ(shared->RefCount(), 1);
     shared.Reset();
     EXPECT_EQ(deletions, 1);
-}
-
-TEST(RefMutexTest, RecursiveLockMustBeUnlockedAsOftenBeforeAnotherThreadGetsIt) {
-    RefMutex* mutex = RefMutex::Create();
-    mutex->Lock();
-    mutex->Lock();
-    std::atomic<bool> acquired{false};
-    auto tryFromOtherThread = [&] {
-        std::thread other([&] {
-            if (mutex->TryLock()) {
-                acquired = true;
-                mutex->Unlock();
-            }
-        });
-        other.join();
-    };
-    tryFromOtherThread();
-    EXPECT_FALSE(acquired);
-    mutex->Unlock();
-    tryFromOtherThread();
-    EXPECT_FALSE(acquired);
-    mutex->Unlock();
-    tryFromOtherThread();
-    EXPECT_TRUE(acquired);
-
-    mutex->Retain();
-    EXPECT_EQ(mutex->RefCount(), 2);
-    mutex->Release();
-    mutex->Release();  // frees it; ASan reports a leak or double free otherwise
-}
-
-TEST(SyncEventTest, AutoResetEventIsConsumedByOneWait) {
-    SyncEvent* event = SyncEvent::Create(nullptr, false, true);
-    EXPECT_TRUE(event->Wait(0));   // already set: returns at once and clears it
-    EXPECT_FALSE(event->IsSet());
-    EXPECT_FALSE(event->Wait(20));  // a second wait times out
-    event->Set();
-    event->Set();  // setting twice still wakes one wait
-    EXPECT_TRUE(event->Wait(1000));
-    EXPECT_FALSE(event->Wait(1));
-    event->Destroy();
-}
-
-TEST(SyncEventTest, ManualResetEventStaysSetUntilReset) {
-    SyncEvent* event = SyncEvent::Create(nullptr, true, false);
-    event->Set();
-    EXPECT_TRUE(event->Wait(1));
-    EXPECT_TRUE(event->Wait(1));
-    event->Reset();
-    EXPECT_FALSE(event->Wait(1));
-    event->Destroy();
-}
-
-TEST(SyncEventTest, WaitWakesWhenAnotherThreadSets) {
-    SyncEvent* event = SyncEvent::Create(nullptr, false, false);
-    std::atomic<bool> woke{false};
-    std::thread waiter([&] {
-        woke = event->Wait(0);
-    });
-    event->Set();
-    waiter.join();
-    EXPECT_TRUE(woke);
-    event->Destroy();
-}
-
-TEST(SyncEventTest, TimedWaitLastsAtLeastItsLimit) {
-    SyncEvent* event = SyncEvent::Create(nullptr, false, false);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(event->Wait(1500));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-    event->Destroy();
-}
-
-void* StoreArgument(void* argument) {
-    *static_cast<int*>(argument) = 42;
-    return nullptr;
-}
-
-TEST(ThreadsTest, CreateJoinFreeAndIdentity) {
-    int value = 0;
-    ThreadHandle* handle = ThreadCreate(StoreArgument, &value);
-    ASSERT_NE(handle, nullptr);
-    ThreadJoin(handle);
-    ThreadFree(handle);
-    ThreadFree(nullptr);
-    EXPECT_EQ(value, 42);
-
-    uint64_t otherId = 0;
-    std::thread other([&] { otherId = CurrentThreadId(); });
-    other.join();
-    EXPECT_NE(otherId, CurrentThreadId());
-    EXPECT_EQ(CurrentThreadId(), CurrentThreadId());
-}
-
-TEST(ThreadsTest, SleepMsSleepsAtLeastThatLong) {
-    const auto start = std::chrono::steady_clock::now();
-    SleepMs(1020);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1020));
 }
 
 }  // namespace

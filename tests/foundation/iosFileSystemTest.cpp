@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/SyncEvent.h"
 #include "foundation/Threads.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/DataNode.h"
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/MyFont.h"

@@ -1,6 +1,7 @@
 // Bitmap cache: sharing by lower-cased path, pinned and borrowed bitmaps, the load hook and surfaces.
 #include "graphics/VCBitmapCache.h"
 
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/ShapeDisplay.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/ImageReference.h"
+#include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/ImageResampler.h"
 #include "graphics/OffscreenGL.h"

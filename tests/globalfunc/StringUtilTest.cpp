@@ -1,9 +1,9 @@
 // Tests for the small string utilities: character classes, grouped numbers, links, replacement, truncation.
+#include "globalfunc/StringUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "globalfunc/GlobalFunc.h"
 
 namespace {
 

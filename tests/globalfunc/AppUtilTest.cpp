@@ -1,4 +1,6 @@
 // Tests for the version comparison, snapshot names, video links, dated folders and the bounded copy.
+#include "globalfunc/AppUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "foundation/AppNotification.h"
 #include "foundation/Clock.h"
 #include "foundation/IFileSystem.h"
-#include "globalfunc/GlobalFunc.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 

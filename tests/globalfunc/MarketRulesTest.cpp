@@ -1,4 +1,6 @@
 // Tests for the market clock windows, the price ticks, the trade-size classes and the indicator parameters.
+#include "globalfunc/MarketRules.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "foundation/Clock.h"
-#include "globalfunc/MarketRules.h"
 #include "support/TestSupport.h"
 
 namespace {
