@@ -126,8 +126,11 @@ uint64_t GetTickMs() {
 }
 
 void GetLocalTime(std::tm& out) {
-    const std::time_t now = std::time(nullptr);
-    localtime_r(&now, &out);
+    LocalTimeFromEpoch(std::time(nullptr), out);
+}
+
+void LocalTimeFromEpoch(std::time_t seconds, std::tm& out) {
+    localtime_r(&seconds, &out);
 }
 
 void GetTaipeiTime(std::tm& out) {

@@ -18,6 +18,9 @@ uint64_t GetTickMs();
 
 // The machine's local date and time now.
 void GetLocalTime(std::tm& out);
+// The machine's local date and time of a given calendar time (seconds since 1970 UTC), daylight saving
+// included.
+void LocalTimeFromEpoch(std::time_t seconds, std::tm& out);
 // The date and time now at UTC+8, whatever the machine's zone.
 void GetTaipeiTime(std::tm& out);
 // The UTC+8 date and time of a given calendar time (seconds since 1970 UTC).

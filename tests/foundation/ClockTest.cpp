@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/TestSupport.h"
 
@@ -36,18 +38,33 @@ std::string Text(const std::tm& record) {
     return out.str();
 }
 
-TEST(ClockTest, TickMsFollowsTheMonotonicClock) {
-    auto nowMs = [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+TEST(ClockTest, TickMsIsTheMonotonicClockInMilliseconds) {
+    // The oracle is std::chrono's steady clock (the monotonic clock on Linux) in whole milliseconds; two
+    // brackets 25 ms apart show the origin, the unit and the rate.
+    auto steadyMs = [] {
+        const auto sinceOrigin = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceOrigin).count());
     };
-    const uint64_t before = nowMs();
-    const uint64_t tick = GetTickMs();
-    const uint64_t after = nowMs();
-    EXPECT_LE(before, tick);
-    EXPECT_LE(tick, after);
-    EXPECT_LE(tick, GetTickMs());
+    uint64_t previous = 0;
+    for (int reading = 0; reading < 2; ++reading) {
+        if (reading > 0) {
+            const uint64_t until = steadyMs() + 25;
+            while (steadyMs() < until)
+                std::this_thread::yield();
+        }
+        const uint64_t before = steadyMs();
+        const uint64_t tick = GetTickMs();
+        const uint64_t after = steadyMs();
+        EXPECT_LE(before, tick) << reading;
+        EXPECT_LE(tick, after) << reading;
+        EXPECT_GE(tick, previous + (reading > 0 ? 25 : 0)) << reading;
+        previous = tick;
+    }
+    // Not the calendar clock, which stands decades of milliseconds past any monotonic reading.
+    const auto calendarMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    constexpr int64_t kYearMs = 365LL * 86400 * 1000;
+    EXPECT_GT(calendarMs.count() - static_cast<int64_t>(GetTickMs()), kYearMs);
 }
 
 TEST(ClockTest, TaipeiTimeOfAnInstantIsTheSameInEveryZone) {
@@ -101,15 +118,62 @@ TEST(ClockTest, CurrentTaipeiTimeAndTodayTextFollowTheCalendarTime) {
     }
 }
 
-TEST(ClockTest, LocalTimeFollowsTheMachineZone) {
-    testsupport::ScopedTimeZone scope("UTC");
-    const std::time_t before = std::time(nullptr);
-    std::tm local{};
-    GetLocalTime(local);
-    std::tm utc{};
-    gmtime_r(&before, &utc);
-    EXPECT_TRUE(IsSameDay(local, utc) || std::time(nullptr) / 86400 != before / 86400);
-    EXPECT_EQ(local.tm_isdst, 0);
+TEST(ClockTest, LocalTimeOfAnInstantFollowsTheMachineZoneAndItsDaylightSaving) {
+    // Python: datetime.fromtimestamp(epoch, ZoneInfo(zone)); weekday with 0 = Sunday, day of year from 0 and
+    // whether daylight saving is in force.
+    struct Local {
+        DateTime at;
+        int weekday, dayOfYear, dst;
+    };
+    struct Case {
+        long long epoch;
+        Local taipei, newYork;
+    } cases[] = {
+        {1710053999LL, {{2024, 3, 10, 14, 59, 59}, 0, 69, 0}, {{2024, 3, 10, 1, 59, 59}, 0, 69, 0}},  // New York
+        {1710054000LL, {{2024, 3, 10, 15, 0, 0}, 0, 69, 0}, {{2024, 3, 10, 3, 0, 0}, 0, 69, 1}},      // skips 2:00
+        {1730613599LL, {{2024, 11, 3, 13, 59, 59}, 0, 307, 0}, {{2024, 11, 3, 1, 59, 59}, 0, 307, 1}},
+        {1730613600LL, {{2024, 11, 3, 14, 0, 0}, 0, 307, 0}, {{2024, 11, 3, 1, 0, 0}, 0, 307, 0}},  // 1:00 again
+        {1721075400LL, {{2024, 7, 16, 4, 30, 0}, 2, 197, 0}, {{2024, 7, 15, 16, 30, 0}, 1, 196, 1}},
+        {1705289400LL, {{2024, 1, 15, 11, 30, 0}, 1, 14, 0}, {{2024, 1, 14, 22, 30, 0}, 0, 13, 0}},
+        {1704038400LL, {{2024, 1, 1, 0, 0, 0}, 1, 0, 0}, {{2023, 12, 31, 11, 0, 0}, 0, 364, 0}},
+        {0LL, {{1970, 1, 1, 8, 0, 0}, 4, 0, 0}, {{1969, 12, 31, 19, 0, 0}, 3, 364, 0}},
+        {2147483648LL, {{2038, 1, 19, 11, 14, 8}, 2, 18, 0}, {{2038, 1, 18, 22, 14, 8}, 1, 17, 0}},
+    };
+    for (const char* zone : {"Asia/Taipei", "America/New_York"}) {
+        testsupport::ScopedTimeZone scope(zone);
+        const bool taipei = std::string(zone) == "Asia/Taipei";
+        for (const Case& c : cases) {
+            const Local& expected = taipei ? c.taipei : c.newYork;
+            std::tm record{};
+            LocalTimeFromEpoch(static_cast<std::time_t>(c.epoch), record);
+            EXPECT_EQ(Text(record), Text(MakeTm(expected.at))) << zone << " " << c.epoch;
+            EXPECT_EQ(record.tm_wday, expected.weekday) << zone << " " << c.epoch;
+            EXPECT_EQ(record.tm_yday, expected.dayOfYear) << zone << " " << c.epoch;
+            EXPECT_EQ(record.tm_isdst > 0, expected.dst != 0) << zone << " " << c.epoch;
+        }
+    }
+}
+
+TEST(ClockTest, CurrentLocalTimeIsTheMachineZonesWallClockNow) {
+    // The wall clock read back as UTC (timegm) lies the zone's offset away from the calendar time: eight
+    // hours ahead in Taipei, four (summer) or five hours behind in New York.
+    struct Zone {
+        const char* name;
+        int64_t standardOffset;
+        int64_t summerOffset;
+    } zones[] = {{"Asia/Taipei", 8 * 3600, 8 * 3600}, {"America/New_York", -5 * 3600, -4 * 3600}};
+    for (const Zone& zone : zones) {
+        testsupport::ScopedTimeZone scope(zone.name);
+        const std::time_t before = std::time(nullptr);
+        std::tm local{};
+        GetLocalTime(local);
+        const std::time_t after = std::time(nullptr);
+        const int64_t offset = local.tm_isdst > 0 ? zone.summerOffset : zone.standardOffset;
+        std::tm wall = local;
+        const int64_t wallSeconds = static_cast<int64_t>(timegm(&wall));
+        EXPECT_GE(wallSeconds - offset, static_cast<int64_t>(before)) << zone.name << " " << Text(local);
+        EXPECT_LE(wallSeconds - offset, static_cast<int64_t>(after)) << zone.name << " " << Text(local);
+    }
 }
 
 TEST(ClockTest, WriteAndReadDateTime) {

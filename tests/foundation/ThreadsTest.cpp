@@ -6,27 +6,64 @@
 #include <chrono>
 #include <thread>
 
+#include "foundation/SyncEvent.h"
+
 namespace {
 
-void* StoreArgument(void* argument) {
-    *static_cast<int*>(argument) = 42;
+struct Started {
+    int value = 0;
+    uint64_t id = 0;
+};
+
+void* RecordStart(void* argument) {
+    auto* started = static_cast<Started*>(argument);
+    started->value = 42;
+    started->id = CurrentThreadId();
     return nullptr;
 }
 
-TEST(ThreadsTest, CreateJoinFreeAndIdentity) {
-    int value = 0;
-    ThreadHandle* handle = ThreadCreate(StoreArgument, &value);
+TEST(ThreadsTest, CreateRunsTheProcedureOnAnotherThreadAndJoinWaitsForIt) {
+    Started started;
+    ThreadHandle* handle = ThreadCreate(RecordStart, &started);
     ASSERT_NE(handle, nullptr);
     ThreadJoin(handle);
     ThreadFree(handle);
     ThreadFree(nullptr);
-    EXPECT_EQ(value, 42);
+    EXPECT_EQ(started.value, 42);
+    EXPECT_NE(started.id, 0u);
+    EXPECT_NE(started.id, CurrentThreadId());
+}
 
-    uint64_t otherId = 0;
-    std::thread other([&] { otherId = CurrentThreadId(); });
-    other.join();
-    EXPECT_NE(otherId, CurrentThreadId());
-    EXPECT_EQ(CurrentThreadId(), CurrentThreadId());
+TEST(ThreadsTest, CurrentThreadIdIsThePosixIdentityOfTheCallingThread) {
+    // The oracle is std::thread's native handle: the pthread_t its creator received from pthread_create,
+    // not a value the thread reported about itself. Both workers are alive together, so their identities
+    // cannot have been reused.
+    SyncEvent* started = SyncEvent::Create(nullptr, true, false);
+    SyncEvent* release = SyncEvent::Create(nullptr, true, false);
+    uint64_t firstReading = 0;
+    uint64_t laterReading = 0;
+    std::thread worker([&] {
+        firstReading = CurrentThreadId();
+        started->Set();
+        release->Wait(0);
+        laterReading = CurrentThreadId();
+    });
+    ASSERT_TRUE(started->Wait(30000));
+
+    uint64_t secondId = 0;
+    std::thread second([&] { secondId = CurrentThreadId(); });
+    const uint64_t secondHandle = static_cast<uint64_t>(second.native_handle());
+    second.join();
+
+    EXPECT_EQ(firstReading, static_cast<uint64_t>(worker.native_handle()));
+    EXPECT_EQ(secondId, secondHandle);
+    EXPECT_NE(firstReading, secondId);
+    EXPECT_NE(firstReading, CurrentThreadId());
+    release->Set();
+    worker.join();
+    EXPECT_EQ(laterReading, firstReading);  // stable for the thread's whole life
+    started->Destroy();
+    release->Destroy();
 }
 
 TEST(ThreadsTest, SleepMsSleepsAtLeastThatLong) {

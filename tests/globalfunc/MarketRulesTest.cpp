@@ -7,8 +7,8 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <utility>
 
-#include "foundation/Clock.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -138,14 +138,36 @@ TEST_F(MarketClockTest, MarketDayFollowsUtcPlusEightNotTheMachine) {
     EXPECT_TRUE(IsTradingTime());
 }
 
-TEST(MarketRulesTest, WithoutAPinnedClockTheRulesReadTheMarketClock) {
-    SetMarketClock(nullptr);
-    std::tm before{};
-    GetTaipeiTime(before);
-    const bool trading = IsTradingTime();
-    std::tm after{};
-    GetTaipeiTime(after);
-    EXPECT_TRUE(trading == IsTradingTime(before) || trading == IsTradingTime(after));
+// The UTC+8 hour and minute of a calendar time, by plain arithmetic rather than the clock's own conversion.
+std::pair<int, int> TaipeiHourMinute(std::time_t seconds) {
+    const int64_t secondOfDay = ((static_cast<int64_t>(seconds) + 8 * 3600) % 86400 + 86400) % 86400;
+    return {static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60)};
+}
+
+TEST_F(MarketClockTest, UnpinnedRulesReadTheSystemClockAtUtcPlusEight) {
+    // Asking whether the market clock shows exactly the current minute has one right answer at any hour of
+    // the day, so this holds whenever it runs: first with the clock pinned twelve hours away (no), then
+    // with the seam cleared (yes, read from the system clock in UTC+8 whatever the machine's zone).
+    for (const char* zone : {"UTC", "Asia/Taipei", "America/New_York"}) {
+        testsupport::ScopedTimeZone scope(zone);
+        bool checked = false;
+        // A minute may turn between the readings; a second try then falls well inside the next one.
+        for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
+            const std::time_t before = std::time(nullptr);
+            const auto [hour, minute] = TaipeiHourMinute(before);
+            pinnedSeconds = before + 12 * 3600;
+            SetMarketClock(PinnedClock);
+            const bool pinnedAtMinute = IsNowAtOrAfter(hour, minute) && IsNowAtOrBefore(hour, minute);
+            SetMarketClock(nullptr);
+            const bool systemAtMinute = IsNowAtOrAfter(hour, minute) && IsNowAtOrBefore(hour, minute);
+            if (TaipeiHourMinute(std::time(nullptr)) != std::make_pair(hour, minute))
+                continue;
+            checked = true;
+            EXPECT_FALSE(pinnedAtMinute) << zone;
+            EXPECT_TRUE(systemAtMinute) << zone << " " << hour << ":" << minute;
+        }
+        EXPECT_TRUE(checked) << zone;
+    }
 }
 
 constexpr float kTick1 = 0.0100005f;
