@@ -378,6 +378,29 @@ private:
     // Up to a comma (consumed) or the closer (not consumed); the token is the first run of non-white-space.
     bool ReadBareToken(char closer, Span& out) {
         const Byte* start = p_;
+#if defined(__SSE2__)
+        // Most tokens are short numbers followed at once by the comma or closer: one look at 16 bytes finds
+        // the end and shows that no white space or backslash comes before it.
+        if (end_ - start >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+            const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(',')),
+                                               _mm_cmpeq_epi8(chunk, _mm_set1_epi8(closer)));
+            const __m128i fromTab = _mm_sub_epi8(chunk, _mm_set1_epi8('\t'));  // \t to \r become 0 to 4
+            const __m128i odd = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab));
+            const unsigned stopMask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+            if (stopMask != 0) {
+                const unsigned length = static_cast<unsigned>(__builtin_ctz(stopMask));
+                const unsigned before = (1u << length) - 1;
+                if (length > 0 && (static_cast<unsigned>(_mm_movemask_epi8(odd)) & before) == 0) {
+                    p_ = start[length] == ',' ? start + length + 1 : start + length;
+                    out = {reinterpret_cast<const char*>(start), length, false};
+                    return true;
+                }
+            }
+        }
+#endif
         const Byte* stop = ScanBare(start, end_, closer);
         if (stop == end_) {
             p_ = end_;
@@ -458,13 +481,16 @@ private:
             children.shrink_to_fit();
     }
 
-    // A nested object or array read into `child`, which then joins `node`; its own result is not looked at.
-    void ReadNested(DataNode& node, DataNode&& child, ValueKind kind) {
+    // A nested object or array read into a new child of `node`; its own result is not looked at. The child
+    // is added first and read in place: only its own children grow while it is read, so the
+    // reference stays good, and no finished subtree is moved.
+    void ReadNested(DataNode& node, TextOf name, ValueKind kind) {
+        AddLeaf(node, name, TextOf{});
+        DataNode& child = node.children.back();
         if (kind == ValueKind::Object)
             ReadObjectBody(child);
         else
             ReadArrayBody(child, std::string(), true);
-        node.children.push_back(std::move(child));
     }
 
     // After "{": members become children of `node`. False for an empty object, a member whose value cannot
@@ -481,9 +507,7 @@ private:
                 break;
             const ValueKind kind = FindValue('}');
             if (kind == ValueKind::Object) {
-                DataNode member;
-                member.name = Text(key);
-                ReadNested(node, std::move(member), kind);
+                ReadNested(node, {&key}, kind);
             } else if (kind == ValueKind::Array) {
                 // The elements take the member's place, each named by its key; the member adds no node.
                 if (!ReadArrayBody(node, Text(key), false)) {
@@ -520,9 +544,7 @@ private:
         for (;;) {
             const ValueKind kind = FindValue(']');
             if (kind == ValueKind::Object || kind == ValueKind::Array) {
-                DataNode element;
-                element.name = key;
-                ReadNested(node, std::move(element), kind);
+                ReadNested(node, {nullptr, &key}, kind);
             } else if (kind == ValueKind::Quoted && ReadQuotedBody(text)) {
                 AddLeaf(node, {nullptr, &key}, {&text});
             } else if (kind != ValueKind::None && ReadBareToken(']', text)) {
