@@ -3,19 +3,20 @@
 
 #include "foundation/Clock.h"
 
-#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
-#include <signal.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,24 +28,42 @@ int Remaining(uint64_t deadline) {
     return now >= deadline ? 0 : int(deadline - now);
 }
 
-// One asynchronous name lookup. glibc resolves it on a thread of its own, and a lookup the caller stops
-// waiting for may still be running there, so the request and its strings live in a block shared by the caller
-// and glibc's completion notice: whichever lets go last frees it, and the addresses with it.
+// One name lookup on a thread of its own. A lookup the caller stops waiting for may still be running there, so
+// its state lives in a block shared by the caller and the thread: whichever lets go last frees it, and the
+// addresses with it. (glibc's getaddrinfo_a would do the same, but its helper threads are invisible to
+// ThreadSanitizer, which then crashes in them.)
 struct Lookup {
     std::string host;
     std::string service;
-    addrinfo hints{};
-    gaicb request{};
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;       // guarded by lock, as are the two below
+    int status = EAI_INPROGRESS;
+    addrinfo* result = nullptr;  // freed here unless the caller took it
 
     ~Lookup() {
-        if (request.ar_result)
-            freeaddrinfo(request.ar_result);
+        if (result)
+            freeaddrinfo(result);
     }
 };
 
-// glibc's completion notice, on a thread it starts: the notice's share of the lookup goes.
-void OnLookupDone(sigval value) {
-    delete static_cast<std::shared_ptr<Lookup>*>(value.sival_ptr);
+void* RunLookup(void* argument) {
+    // The thread's share of the lookup, handed over by Resolve.
+    const std::unique_ptr<std::shared_ptr<Lookup>> share(static_cast<std::shared_ptr<Lookup>*>(argument));
+    Lookup& lookup = **share;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    const int status = getaddrinfo(lookup.host.c_str(), lookup.service.c_str(), &hints, &result);
+    {
+        std::lock_guard<std::mutex> guard(lookup.lock);
+        lookup.status = status;
+        lookup.result = result;
+        lookup.finished = true;
+    }
+    lookup.done.notify_all();
+    return nullptr;
 }
 
 // The host's addresses, or null with `error` set once the resolver has failed or `timeoutMs` has passed.
@@ -53,49 +72,32 @@ addrinfo* Resolve(const std::string& host, int port, int timeoutMs, std::string&
     auto lookup = std::make_shared<Lookup>();
     lookup->host = host;
     lookup->service = std::to_string(port);
-    lookup->hints.ai_family = AF_UNSPEC;
-    lookup->hints.ai_socktype = SOCK_STREAM;
-    lookup->request.ar_name = lookup->host.c_str();
-    lookup->request.ar_service = lookup->service.c_str();
-    lookup->request.ar_request = &lookup->hints;
-    auto* noticeShare = new std::shared_ptr<Lookup>(lookup);
-    sigevent notice{};
-    notice.sigev_notify = SIGEV_THREAD;
-    notice.sigev_notify_function = OnLookupDone;
-    notice.sigev_value.sival_ptr = noticeShare;
-    gaicb* requests[] = {&lookup->request};
-    int status = getaddrinfo_a(GAI_NOWAIT, requests, 1, &notice);
-    if (status != 0) {
-        delete noticeShare;  // nothing was queued, so no notice comes
-        std::fprintf(stderr, "getaddrinfo: %s\n", gai_strerror(status));
-        error = std::string("getaddrinfo: ") + gai_strerror(status);
+    auto* threadShare = new std::shared_ptr<Lookup>(lookup);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int started = pthread_create(&thread, &attributes, RunLookup, threadShare);
+    pthread_attr_destroy(&attributes);
+    if (started != 0) {
+        delete threadShare;
+        std::fprintf(stderr, "getaddrinfo: cannot start the lookup thread\n");
+        error = "getaddrinfo: cannot start the lookup thread";
         return nullptr;
     }
-    const uint64_t deadline = GetTickMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
-    const gaicb* waitList[] = {&lookup->request};
-    while ((status = gai_error(&lookup->request)) == EAI_INPROGRESS) {
-        const int left = Remaining(deadline);
-        if (left == 0) {
-            // A lookup taken off the queue before it began never sends its notice; a running one finishes on
-            // glibc's thread and frees the block through the notice.
-            const int cancelled = gai_cancel(&lookup->request);
-            if (cancelled == EAI_ALLDONE)
-                continue;  // it finished just now: use the answer
-            if (cancelled == EAI_CANCELED)
-                delete noticeShare;
-            std::fprintf(stderr, "getaddrinfo: timed out resolving %s\n", host.c_str());
-            error = "getaddrinfo: timed out";
-            return nullptr;
-        }
-        const timespec wait{left / 1000, long(left % 1000) * 1000000L};
-        gai_suspend(waitList, 1, &wait);  // returns on completion, time-out or a signal; the loop checks
-    }
-    if (status != 0) {
-        std::fprintf(stderr, "getaddrinfo: %s\n", gai_strerror(status));
-        error = std::string("getaddrinfo: ") + gai_strerror(status);
+    std::unique_lock<std::mutex> guard(lookup->lock);
+    if (!lookup->done.wait_for(guard, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
+                               [&] { return lookup->finished; })) {
+        std::fprintf(stderr, "getaddrinfo: timed out resolving %s\n", host.c_str());
+        error = "getaddrinfo: timed out";
         return nullptr;
     }
-    return std::exchange(lookup->request.ar_result, nullptr);
+    if (lookup->status != 0) {
+        std::fprintf(stderr, "getaddrinfo: %s\n", gai_strerror(lookup->status));
+        error = std::string("getaddrinfo: ") + gai_strerror(lookup->status);
+        return nullptr;
+    }
+    return std::exchange(lookup->result, nullptr);
 }
 
 // One connect attempt on a non-blocking descriptor, bounded by the deadline.
