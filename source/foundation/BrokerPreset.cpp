@@ -1,7 +1,5 @@
-// The broker-branch table "broker.txt": columns, loaders and tag filter of BrokerPreset.
+// The broker-branch table's columns and the tag filter of BrokerPreset.
 #include "foundation/BrokerPreset.h"
-
-#include "foundation/PresetDB.h"
 
 void BrokerPreset::Serialize(DataNode& row, bool saving) {
     SerializeField(row, saving, "CodeNo", CodeNo);
@@ -15,20 +13,6 @@ void BrokerPreset::Serialize(DataNode& row, bool saving) {
     SerializeField(row, saving, "Type6", Type6);
 }
 
-PresetDB& BrokerPreset::Table() {
-    static PresetDB table;
-    return table;
-}
-
-bool BrokerPreset::LoadDefault() {
-    Table().RegisterPrototype(new BrokerPreset());
-    return Table().Load(GetBrokerPresetFile(), true);
-}
-
-bool BrokerPreset::LoadFile(const std::string& path) {
-    return Table().Load(path.c_str(), true);
-}
-
 bool BrokerPreset::HasType(BasePreset* preset, intptr_t userData) {
     const auto* broker = dynamic_cast<const BrokerPreset*>(preset);
     if (!broker || userData < 0 || userData > 5)
@@ -36,8 +20,4 @@ bool BrokerPreset::HasType(BasePreset* preset, intptr_t userData) {
     const int32_t tags[] = {broker->Type1, broker->Type2, broker->Type3,
                             broker->Type4, broker->Type5, broker->Type6};
     return tags[userData] > 0;
-}
-
-const char* GetBrokerPresetFile() {
-    return "broker.txt";
 }

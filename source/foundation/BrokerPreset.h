@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/BasePreset.h"
+#include "foundation/TablePreset.h"
 
-class PresetDB;
-
-class BrokerPreset : public BasePreset {
+class BrokerPreset : public TablePreset<BrokerPreset> {
 public:
     static constexpr int32_t kType = 3;
+    static constexpr const char* kClassName = "BrokerPreset";
+    static constexpr const char* kFileName = "broker.txt";
 
     std::string CodeNo;
     std::string Name;
@@ -24,16 +24,11 @@ public:
     int32_t Type6 = 0;
 
     void Serialize(DataNode& row, bool saving) override;
-    int32_t GetType() const override { return kType; }
-    const char* GetClassName() const override { return "BrokerPreset"; }
-    BasePreset* New() const override { return new BrokerPreset(); }
-
-    static PresetDB& Table();
-    static bool LoadDefault();
-    static bool LoadFile(const std::string& path);
 
     // The user datum is a tag index k from 0 to 5; accepts when Type(k+1) is above 0.
     static bool HasType(BasePreset* preset, intptr_t userData);
 };
 
-const char* GetBrokerPresetFile();
+inline const char* GetBrokerPresetFile() {
+    return BrokerPreset::kFileName;
+}

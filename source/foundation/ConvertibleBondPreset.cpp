@@ -1,8 +1,7 @@
-// The convertible-bond table "convertible.txt": columns, loaders and filter of ConvertibleBondPreset.
+// The convertible-bond table's columns (with the old misspelt ones) and the copy from the data centre.
 #include "foundation/ConvertibleBondPreset.h"
 
 #include "foundation/DataNode.h"
-#include "foundation/PresetDB.h"
 
 namespace {
 
@@ -67,28 +66,4 @@ void ConvertibleBondPreset::Serialize(DataNode& row, bool saving) {
 
 void ConvertibleBondPreset::CopyFrom(const ConvertibleBondFields& record) {
     static_cast<ConvertibleBondFields&>(*this) = record;
-}
-
-PresetDB& ConvertibleBondPreset::Table() {
-    static PresetDB table;
-    return table;
-}
-
-bool ConvertibleBondPreset::LoadDefault() {
-    Table().RegisterPrototype(new ConvertibleBondPreset());
-    return Table().Load(GetConvertibleBondPresetFile(), true);
-}
-
-bool ConvertibleBondPreset::LoadFile(const std::string& path) {
-    return Table().Load(path.c_str(), true);
-}
-
-bool ConvertibleBondPreset::MatchStockId(BasePreset* preset, intptr_t userData) {
-    const auto* bond = dynamic_cast<const ConvertibleBondPreset*>(preset);
-    const std::string_view text = FilterText(userData);
-    return bond && !text.empty() && bond->stockId == text;
-}
-
-const char* GetConvertibleBondPresetFile() {
-    return "convertible.txt";
 }

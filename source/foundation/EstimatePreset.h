@@ -4,25 +4,20 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/BasePreset.h"
+#include "foundation/TablePreset.h"
 
-class PresetDB;
-
-class EstimatePreset : public BasePreset {
+class EstimatePreset : public TablePreset<EstimatePreset> {
 public:
     static constexpr int32_t kType = 6;
+    static constexpr const char* kClassName = "EstimatePreset";
+    static constexpr const char* kFileName = "estimate.txt";
 
     int32_t Time = 0;
     float Multiple = 0;
 
     void Serialize(DataNode& row, bool saving) override;
-    int32_t GetType() const override { return kType; }
-    const char* GetClassName() const override { return "EstimatePreset"; }
-    BasePreset* New() const override { return new EstimatePreset(); }
-
-    static PresetDB& Table();
-    static bool LoadDefault();
-    static bool LoadFile(const std::string& path);
 };
 
-const char* GetEstimatePresetFile();
+inline const char* GetEstimatePresetFile() {
+    return EstimatePreset::kFileName;
+}

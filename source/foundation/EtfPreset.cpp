@@ -1,7 +1,5 @@
-// The ETF table "etf.txt": columns, loaders and filter of EtfPreset.
+// The ETF table's columns: how an EtfPreset reads and writes its row.
 #include "foundation/EtfPreset.h"
-
-#include "foundation/PresetDB.h"
 
 void EtfPreset::Serialize(DataNode& row, bool saving) {
     SerializeField(row, saving, "StockNo", StockNo);
@@ -11,27 +9,4 @@ void EtfPreset::Serialize(DataNode& row, bool saving) {
     SerializeField(row, saving, "Monthly", Monthly);
     SerializeField(row, saving, "Quarterly", Quarterly);
     SerializeField(row, saving, "Annual", Annual);
-}
-
-PresetDB& EtfPreset::Table() {
-    static PresetDB table;
-    return table;
-}
-
-bool EtfPreset::LoadDefault() {
-    Table().RegisterPrototype(new EtfPreset());
-    return Table().Load(GetEtfPresetFile(), true);
-}
-
-bool EtfPreset::LoadFile(const std::string& path) {
-    return Table().Load(path.c_str(), true);
-}
-
-bool EtfPreset::MatchName(BasePreset* preset, intptr_t userData) {
-    const auto* etf = dynamic_cast<const EtfPreset*>(preset);
-    return etf && etf->Name == FilterText(userData);
-}
-
-const char* GetEtfPresetFile() {
-    return "etf.txt";
 }

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/BasePreset.h"
+#include "foundation/TablePreset.h"
 
-class PresetDB;
-
-class EtfPreset : public BasePreset {
+class EtfPreset : public TablePreset<EtfPreset> {
 public:
     static constexpr int32_t kType = 5;
+    static constexpr const char* kClassName = "EtfPreset";
+    static constexpr const char* kFileName = "etf.txt";
 
     std::string StockNo;
     std::string Name;
@@ -21,16 +21,13 @@ public:
     float Annual = 0;
 
     void Serialize(DataNode& row, bool saving) override;
-    int32_t GetType() const override { return kType; }
-    const char* GetClassName() const override { return "EtfPreset"; }
-    BasePreset* New() const override { return new EtfPreset(); }
-
-    static PresetDB& Table();
-    static bool LoadDefault();
-    static bool LoadFile(const std::string& path);
 
     // Accepts when the const char* user datum equals Name; two empty texts are equal.
-    static bool MatchName(BasePreset* preset, intptr_t userData);
+    static bool MatchName(BasePreset* preset, intptr_t userData) {
+        return MatchText(preset, &EtfPreset::Name, userData, true);
+    }
 };
 
-const char* GetEtfPresetFile();
+inline const char* GetEtfPresetFile() {
+    return EtfPreset::kFileName;
+}

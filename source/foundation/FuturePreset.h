@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/BasePreset.h"
+#include "foundation/TablePreset.h"
 
-class PresetDB;
-
-class FuturePreset : public BasePreset {
+class FuturePreset : public TablePreset<FuturePreset> {
 public:
     static constexpr int32_t kType = 4;
+    static constexpr const char* kClassName = "FuturePreset";
+    static constexpr const char* kFileName = "future.txt";
 
     std::string Code;
     std::string Name;
@@ -18,16 +18,13 @@ public:
     std::string StockName;
 
     void Serialize(DataNode& row, bool saving) override;
-    int32_t GetType() const override { return kType; }
-    const char* GetClassName() const override { return "FuturePreset"; }
-    BasePreset* New() const override { return new FuturePreset(); }
-
-    static PresetDB& Table();
-    static bool LoadDefault();
-    static bool LoadFile(const std::string& path);
 
     // Accepts when the const char* user datum equals StockNo; two empty texts are equal.
-    static bool MatchStockNo(BasePreset* preset, intptr_t userData);
+    static bool MatchStockNo(BasePreset* preset, intptr_t userData) {
+        return MatchText(preset, &FuturePreset::StockNo, userData, true);
+    }
 };
 
-const char* GetFuturePresetFile();
+inline const char* GetFuturePresetFile() {
+    return FuturePreset::kFileName;
+}

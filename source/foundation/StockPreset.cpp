@@ -1,17 +1,5 @@
-// The stock table: columns, loaders and filters of StockPreset.
+// The stock table's columns: how a StockPreset reads and writes its row.
 #include "foundation/StockPreset.h"
-
-#include "foundation/PresetDB.h"
-
-namespace {
-
-// The field selected by `member` of a stock preset equals the filter's text, which must not be empty.
-bool MatchField(BasePreset* preset, std::string StockPreset::*member, std::string_view text) {
-    const auto* stock = dynamic_cast<const StockPreset*>(preset);
-    return stock && !text.empty() && stock->*member == text;
-}
-
-}  // namespace
 
 void StockPreset::Serialize(DataNode& row, bool saving) {
     SerializeField(row, saving, "StockNo", StockNo);
@@ -41,38 +29,4 @@ void StockPreset::Serialize(DataNode& row, bool saving) {
     SerializeField(row, saving, "EPS", EPS);
     SerializeField(row, saving, "PER", PER);
     SerializeField(row, saving, "YIELD", YIELD);
-}
-
-PresetDB& StockPreset::Table() {
-    static PresetDB table;
-    return table;
-}
-
-bool StockPreset::LoadDefault() {
-    Table().RegisterPrototype(new StockPreset());
-    return Table().Load(GetStockPresetFile(), true);
-}
-
-bool StockPreset::LoadFile(const std::string& path) {
-    return Table().Load(path.c_str(), true);
-}
-
-bool StockPreset::MatchIndustryName(BasePreset* preset, intptr_t userData) {
-    return MatchField(preset, &StockPreset::IndustryName, FilterText(userData));
-}
-
-bool StockPreset::MatchClassification(BasePreset* preset, intptr_t userData) {
-    return MatchField(preset, &StockPreset::Classification, FilterText(userData));
-}
-
-bool StockPreset::MatchName(BasePreset* preset, intptr_t userData) {
-    return MatchField(preset, &StockPreset::Name, FilterText(userData));
-}
-
-bool StockPreset::MatchGroupName(BasePreset* preset, intptr_t userData) {
-    return MatchField(preset, &StockPreset::GroupName, FilterText(userData));
-}
-
-const char* GetStockPresetFile() {
-    return "stock.txt";
 }

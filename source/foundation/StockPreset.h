@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/BasePreset.h"
+#include "foundation/TablePreset.h"
 
-class PresetDB;
-
-class StockPreset : public BasePreset {
+class StockPreset : public TablePreset<StockPreset> {
 public:
     static constexpr int32_t kType = 2;
+    static constexpr const char* kClassName = "StockPreset";
+    static constexpr const char* kFileName = "stock.txt";
 
     std::string StockNo;
     std::string Name;
@@ -41,21 +41,22 @@ public:
     float YIELD = 0;
 
     void Serialize(DataNode& row, bool saving) override;
-    int32_t GetType() const override { return kType; }
-    const char* GetClassName() const override { return "StockPreset"; }
-    BasePreset* New() const override { return new StockPreset(); }
-
-    static PresetDB& Table();
-    // Registers the prototype and loads the resource copy through the current file system.
-    static bool LoadDefault();
-    // Adds the rows of `path` to the table.
-    static bool LoadFile(const std::string& path);
 
     // Filters taking a const char* user datum: accept when the text is not empty and equals the field.
-    static bool MatchIndustryName(BasePreset* preset, intptr_t userData);
-    static bool MatchClassification(BasePreset* preset, intptr_t userData);
-    static bool MatchName(BasePreset* preset, intptr_t userData);
-    static bool MatchGroupName(BasePreset* preset, intptr_t userData);
+    static bool MatchIndustryName(BasePreset* preset, intptr_t userData) {
+        return MatchText(preset, &StockPreset::IndustryName, userData, false);
+    }
+    static bool MatchClassification(BasePreset* preset, intptr_t userData) {
+        return MatchText(preset, &StockPreset::Classification, userData, false);
+    }
+    static bool MatchName(BasePreset* preset, intptr_t userData) {
+        return MatchText(preset, &StockPreset::Name, userData, false);
+    }
+    static bool MatchGroupName(BasePreset* preset, intptr_t userData) {
+        return MatchText(preset, &StockPreset::GroupName, userData, false);
+    }
 };
 
-const char* GetStockPresetFile();
+inline const char* GetStockPresetFile() {
+    return StockPreset::kFileName;
+}
