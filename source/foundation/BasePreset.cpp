@@ -32,10 +32,9 @@ int32_t BasePreset::SetId(int32_t id) {
         return id_;
     }
     const int32_t freeId = table->FreeIdFrom(id);
-    // The table's reference passes from Remove to Add, so the count is unchanged.
-    table->Remove(this);
+    RefPtr<BasePreset> held = table->Take(this);
     id_ = freeId;
-    table->Add(this);
+    table->Place(std::move(held));
     return id_;
 }
 

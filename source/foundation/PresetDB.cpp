@@ -64,8 +64,6 @@ void AppendNumber(std::string& out, int32_t value) {
 
 PresetDB::~PresetDB() {
     Clear();
-    for (auto& [code, prototype] : prototypes_)
-        prototype->Release();
     std::map<int32_t, PresetDB*>& registry = TypeRegistry();
     for (auto it = registry.begin(); it != registry.end();)
         it = it->second == this ? registry.erase(it) : std::next(it);
@@ -123,7 +121,7 @@ bool PresetDB::Save(const char* path, bool withHeader, bool bom) {
         text += "\r\n";
     }
     for (const auto& [id, preset] : byId_) {
-        WriteRow(preset, text);
+        WriteRow(preset.Get(), text);
         text += "\r\n";
     }
     return SaveFileAtomically(path, [&](FileHandle* handle) { return WriteTextFile(handle, text, bom); });
@@ -136,10 +134,7 @@ bool PresetDB::ReplaceFromFile(const char* path, int32_t requiredColumns) {
     scratch.idColumn_ = idColumn_;
     scratch.typeColumn_ = typeColumn_;
     scratch.nameColumn_ = nameColumn_;
-    for (const auto& [code, prototype] : prototypes_) {
-        if (prototype->Retain())
-            scratch.prototypes_.emplace(code, prototype);
-    }
+    scratch.prototypes_ = prototypes_;
     if (!scratch.Load(path, true) || scratch.columns_.empty() || scratch.byId_.empty())
         return false;
     if (requiredColumns >= 0 && scratch.ColumnCount() != requiredColumns)
@@ -186,7 +181,7 @@ void PresetDB::ParseHeader(std::string_view line) {
 
 bool PresetDB::ParseRow(std::string_view line) {
     int32_t id = -1;
-    BasePreset* preset = nullptr;
+    RefPtr<BasePreset> preset;
     std::string nameKey;
     std::string cell;
     // Only cells with both a column name and a template child are kept.
@@ -204,7 +199,7 @@ bool PresetDB::ParseRow(std::string_view line) {
             int32_t type = -1;
             ParseInt(cell, type);
             if (!preset)
-                preset = NewPreset(type);
+                preset = RefPtr<BasePreset>::Adopt(NewPreset(type));
         } else if (index < filled) {
             rowTemplate_.children[index].value = cell;
             if (column == nameColumn_)
@@ -218,25 +213,20 @@ bool PresetDB::ParseRow(std::string_view line) {
     for (size_t i = index; i < filled; ++i)
         rowTemplate_.children[i].value.clear();
 
-    if (!preset || id < 0) {
-        if (preset)
-            preset->Release();
+    if (!preset || id < 0)
         return false;
-    }
     preset->id_ = id;
     preset->Serialize(rowTemplate_, false);
-    if (auto it = byId_.find(id); it != byId_.end()) {
-        BasePreset* replaced = it->second;
-        EraseNameOf(replaced);
-        replaced->owner_ = nullptr;
-        it->second = preset;
-        replaced->Release();
-    } else {
-        byId_.emplace(id, preset);
+    RefPtr<BasePreset>& slot = byId_[id];
+    if (slot) {
+        // A row with the id of a stored preset replaces it.
+        EraseNameOf(slot.Get());
+        slot->owner_ = nullptr;
     }
+    slot = std::move(preset);
     if (!nameKey.empty())
-        byName_[nameKey] = preset;
-    preset->owner_ = this;
+        byName_[nameKey] = slot.Get();
+    slot->owner_ = this;
     EndIteration();
     return true;
 }
@@ -272,11 +262,8 @@ void PresetDB::RegisterPrototype(BasePreset* prototype) {
     if (!prototype)
         return;
     const int32_t code = prototype->GetType();
-    auto [it, inserted] = prototypes_.emplace(code, prototype);
-    if (!inserted) {
-        BasePreset* earlier = std::exchange(it->second, prototype);
-        earlier->Release();  // also drops the extra reference when the same prototype comes again
-    }
+    // Registering the same prototype again gives it one reference too many, which this assignment drops.
+    prototypes_[code] = RefPtr<BasePreset>::Adopt(prototype);
     TypeRegistry()[code] = this;
 }
 
@@ -287,14 +274,13 @@ PresetDB* GetPresetDBForType(int32_t type) {
 }
 
 void PresetDB::Clear() {
-    std::map<int32_t, BasePreset*> presets;
+    // Taken out first, so a preset whose destructor reaches this table finds it empty.
+    std::map<int32_t, RefPtr<BasePreset>> presets;
     presets.swap(byId_);
     byName_.clear();
     EndIteration();
-    for (auto& [id, preset] : presets) {
+    for (auto& [id, preset] : presets)
         preset->owner_ = nullptr;
-        preset->Release();
-    }
 }
 
 int32_t PresetDB::FreeIdFrom(int32_t start) const {
@@ -313,33 +299,44 @@ int32_t PresetDB::FreeIdFrom(int32_t start) const {
 void PresetDB::Add(BasePreset* preset) {
     if (!preset)
         return;
-    // A preset that is in a table moves with that table's reference.
-    if (preset->owner_)
-        preset->owner_->Remove(preset);
+    // A preset that is in a table moves with that table's reference; any other comes with the caller's.
+    Place(preset->owner_ ? preset->owner_->Take(preset) : RefPtr<BasePreset>::Adopt(preset));
+}
+
+bool PresetDB::Remove(BasePreset* preset) {
+    // The caller gets the table's reference, as the raw-pointer interface promises; nothing releases it here.
+    RefPtr<BasePreset> taken = Take(preset);
+    return taken.Detach() != nullptr;
+}
+
+RefPtr<BasePreset> PresetDB::Take(BasePreset* preset) {
+    if (!preset)
+        return {};
+    const auto it = byId_.find(preset->id_);
+    if (it == byId_.end() || it->second != preset)
+        return {};
+    EraseNameOf(preset);
+    RefPtr<BasePreset> taken = std::move(it->second);
+    byId_.erase(it);
+    preset->owner_ = nullptr;
+    return taken;
+}
+
+void PresetDB::Place(RefPtr<BasePreset> preset) {
+    if (!preset)
+        return;
     const int32_t id = FreeIdFrom(preset->id_);
     nextId_ = id == std::numeric_limits<int32_t>::max() ? 0 : id + 1;
     preset->id_ = id;
-    byId_.emplace(id, preset);
+    preset->owner_ = this;
     if (nameColumn_ >= 0) {
         DataNode row;
         preset->Serialize(row, true);
         const DataNode* child = row.FindChild(GetColumnName(nameColumn_));
-        byName_[child ? child->value : std::string()] = preset;
+        byName_[child ? child->value : std::string()] = preset.Get();
     }
-    preset->owner_ = this;
+    byId_.emplace(id, std::move(preset));
     EndIteration();
-}
-
-bool PresetDB::Remove(BasePreset* preset) {
-    if (!preset)
-        return false;
-    const auto it = byId_.find(preset->id_);
-    if (it == byId_.end() || it->second != preset)
-        return false;
-    EraseNameOf(preset);
-    byId_.erase(it);
-    preset->owner_ = nullptr;
-    return true;
 }
 
 void PresetDB::EraseNameOf(BasePreset* preset) {
@@ -356,7 +353,7 @@ void PresetDB::EraseNameOf(BasePreset* preset) {
 
 BasePreset* PresetDB::Find(int32_t id) const {
     const auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    return it == byId_.end() ? nullptr : it->second.Get();
 }
 
 BasePreset* PresetDB::FindByName(const std::string& text) const {
@@ -367,9 +364,9 @@ BasePreset* PresetDB::FindByName(const std::string& text) const {
 BasePreset* PresetDB::FirstAcceptedAfter(PresetFilter filter, intptr_t userData, const int32_t* afterId,
                                          int32_t& foundId) const {
     for (auto it = afterId ? byId_.upper_bound(*afterId) : byId_.begin(); it != byId_.end(); ++it) {
-        if (!filter || filter(it->second, userData)) {
+        if (!filter || filter(it->second.Get(), userData)) {
             foundId = it->first;
-            return it->second;
+            return it->second.Get();
         }
     }
     return nullptr;
@@ -412,11 +409,11 @@ BasePreset* PresetDB::NextAfter(BasePreset* preset) {
         return nullptr;
     }
     cursor_ = Cursor{it->first, false};
-    return it->second;
+    return it->second.Get();
 }
 
 BasePreset* PresetDB::Last() const {
-    return byId_.empty() ? nullptr : byId_.rbegin()->second;
+    return byId_.empty() ? nullptr : byId_.rbegin()->second.Get();
 }
 
 BasePreset* PresetDB::FindFirst(PresetFilter filter, intptr_t userData, Cursor& cursor) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/DataNode.h"
+#include "foundation/RefCountable.h"
 
 class BasePreset;
 
@@ -86,6 +87,10 @@ private:
 
     // The first id at or above `start` (from nextId_ when negative) that no preset holds.
     int32_t FreeIdFrom(int32_t start) const;
+    // Takes the preset out with the table's reference; null when it is not here.
+    RefPtr<BasePreset> Take(BasePreset* preset);
+    // Stores the preset under the first free id at or above its own, with the reference it comes with.
+    void Place(RefPtr<BasePreset> preset);
     void EraseNameOf(BasePreset* preset);
     void EndIteration();
     BasePreset* FirstAcceptedAfter(PresetFilter filter, intptr_t userData, const int32_t* afterId,
@@ -94,11 +99,11 @@ private:
     int32_t idColumn_ = 0;
     int32_t typeColumn_ = 1;
     std::vector<std::string> columns_;
-    std::map<int32_t, BasePreset*> byId_;        // one reference each
-    std::map<int32_t, BasePreset*> prototypes_;  // one reference each
+    std::map<int32_t, RefPtr<BasePreset>> byId_;
+    std::map<int32_t, RefPtr<BasePreset>> prototypes_;
     int32_t nameColumn_ = -1;
     int32_t nextId_ = 1;
-    std::map<std::string, BasePreset*> byName_;  // no references
+    std::map<std::string, BasePreset*> byName_;  // a second index into byId_, holding nothing
     PresetFilter filter_ = nullptr;
     intptr_t userData_ = 0;
     Cursor cursor_;
