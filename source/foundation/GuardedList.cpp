@@ -5,23 +5,26 @@
 
 #include "foundation/RefMutex.h"
 
-GuardedListBase::GuardedListBase() : mutex_(RefMutex::Create()) {}
+GuardedListBase::GuardedListBase() : mutex_(RefMutex::Make()) {}
 
 GuardedListBase::~GuardedListBase() {
     Clear();
-    mutex_->Release();
 }
 
-void GuardedListBase::Lock() const { mutex_->Lock(); }
+void GuardedListBase::Lock() const {
+    mutex_->Lock();
+}
 
-void GuardedListBase::Unlock() const { mutex_->Unlock(); }
+void GuardedListBase::Unlock() const {
+    mutex_->Unlock();
+}
 
 void GuardedListBase::Clear() {
     RefMutexLock lock(mutex_);
     // Taken out first: a record deleted here may reach this list again from its destructor.
-    std::vector<RefCountable*> released = std::exchange(items_, {});
-    for (RefCountable* item : released)
-        item->Release();
+    std::vector<RefPtr<RefCountable>> released = std::exchange(items_, {});
+    for (RefPtr<RefCountable>& item : released)
+        item.Reset();  // first to last, which the vector's own destruction does not promise
     name.clear();
 }
 
@@ -32,6 +35,8 @@ size_t GuardedListBase::Size() const {
 
 void GuardedListBase::AddItem(RefCountable* record) {
     RefMutexLock lock(mutex_);
-    if (record && record->Retain())
-        items_.push_back(record);
+    // A record that is already dying is not retained, which leaves the pointer null.
+    RefPtr<RefCountable> held(record);
+    if (held)
+        items_.push_back(std::move(held));
 }

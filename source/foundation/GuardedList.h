@@ -34,8 +34,8 @@ protected:
     // Appends a reference of the list's own; a null record or one already dying is not appended.
     void AddItem(RefCountable* record);
 
-    RefMutex* mutex_ = nullptr;
-    std::vector<RefCountable*> items_;  // each holds one count of its record
+    RefPtr<RefMutex> mutex_;
+    std::vector<RefPtr<RefCountable>> items_;
 };
 
 // T derives from RefCountable; Find also needs `const std::string& T::Key() const`, the record's first text.
@@ -55,15 +55,15 @@ public:
         RefMutexLock lock(mutex_);
         RefPtr<T> found;
         if (index < items_.size())
-            found.Assign(static_cast<T*>(items_[index]));
+            found.Assign(static_cast<T*>(items_[index].Get()));
         return found;
     }
 
     // A new reference to the first item whose key equals `key` byte for byte, or null.
     RefPtr<T> Find(const std::string& key) const {
         RefMutexLock lock(mutex_);
-        for (RefCountable* item : items_) {
-            T* record = static_cast<T*>(item);
+        for (const RefPtr<RefCountable>& item : items_) {
+            T* record = static_cast<T*>(item.Get());
             if (record->Key() == key)
                 return RefPtr<T>(record);
         }
