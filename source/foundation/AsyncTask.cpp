@@ -28,21 +28,23 @@ int32_t Remaining(uint64_t due, uint64_t now) {
     return -static_cast<int32_t>(std::min(now - due, kLimit));
 }
 
-void SeedRandom(uint64_t now) { std::srand(static_cast<unsigned>(now + CurrentThreadId())); }
+void SeedRandom(uint64_t now) {
+    std::srand(static_cast<unsigned>(now + CurrentThreadId()));
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // AsyncTask
 
-AsyncTask::AsyncTask() : mutex_(RefMutex::Create()) {}
+AsyncTask::AsyncTask() : mutex_(RefMutex::Make()) {}
 
 AsyncTask::AsyncTask(const AsyncTask& other)
     : RefCountable(),
       runCount(other.runCount),
       interval(other.interval),
       releaseWhenDone(other.releaseWhenDone),
-      mutex_(RefMutex::Create()) {}
+      mutex_(RefMutex::Make()) {}
 
 AsyncTask& AsyncTask::operator=(const AsyncTask& other) {
     runCount = other.runCount;
@@ -53,10 +55,11 @@ AsyncTask& AsyncTask::operator=(const AsyncTask& other) {
 
 AsyncTask::~AsyncTask() {
     AsyncTask::Cancel();
-    mutex_->Release();
 }
 
-bool AsyncTask::IsBefore(const AsyncTask& other) const { return remaining_ < other.remaining_; }
+bool AsyncTask::IsBefore(const AsyncTask& other) const {
+    return remaining_ < other.remaining_;
+}
 
 bool AsyncTask::Post(AsyncTaskQueue* queue) {
     if (!queue)
@@ -86,14 +89,16 @@ void AsyncTask::Cancel() {
 
 AsyncTaskQueue::AsyncTaskQueue(std::function<uint64_t()> clock)
     : clock_(clock ? std::move(clock) : std::function<uint64_t()>(GetTickMs)),
-      timedMutex_(RefMutex::Create()),
-      readyMutex_(RefMutex::Create()) {}
+      timedMutex_(RefMutex::Make()),
+      readyMutex_(RefMutex::Make()) {}
 
 AsyncTaskQueue::~AsyncTaskQueue() {
     Stop();
     DropAll();  // entries of posts that raced with Stop
-    timedMutex_->Release();
-    readyMutex_->Release();
+}
+
+void AsyncTaskQueue::EventDestroyer::operator()(SyncEvent* event) const {
+    event->Destroy();
 }
 
 bool AsyncTaskQueue::Start(int32_t workerCount) {
@@ -101,8 +106,8 @@ bool AsyncTaskQueue::Start(int32_t workerCount) {
         return true;
     {
         RefMutexLock lock(readyMutex_);
-        timerEvent_ = SyncEvent::Create(nullptr, false, false);
-        workEvent_ = SyncEvent::Create(nullptr, false, false);
+        timerEvent_.reset(SyncEvent::Create(nullptr, false, false));
+        workEvent_.reset(SyncEvent::Create(nullptr, false, false));
     }
     stopping_.store(false);
     for (int32_t i = 0; i < std::max(workerCount, 1); ++i) {
@@ -131,6 +136,8 @@ bool AsyncTaskQueue::Post(AsyncTask* task) {
         return false;
     // The request is cleared before the task shows as posted, so a Cancel that sees it posted sticks.
     task->cancelRequested_.store(false);
+    if (task->releaseWhenDone)
+        task->handedOver_ = RefPtr<AsyncTask>::Adopt(task);
     task->queue_.store(this);
     Enqueue(task);
     return true;
@@ -166,6 +173,7 @@ int32_t AsyncTaskQueue::Remove(AsyncTask* task) {
     if (!task || !running_.load())
         return 0;
     std::vector<RefPtr<AsyncTask>> removed;
+    RefPtr<AsyncTask> handedOver;  // dropped before `removed`, which still holds the task
     {
         RefMutexLock timedLock(timedMutex_);
         RefMutexLock readyLock(readyMutex_);
@@ -187,10 +195,9 @@ int32_t AsyncTaskQueue::Remove(AsyncTask* task) {
     }
     const auto count = static_cast<int32_t>(removed.size());
     if (count > 0) {
+        handedOver = std::move(task->handedOver_);
         task->state_.store(kCancelled);
         task->queue_.store(nullptr);
-        if (task->releaseWhenDone)
-            task->Release();  // `removed` still holds it
     }
     return count;
 }
@@ -229,16 +236,13 @@ void AsyncTaskQueue::EndThreads() {
     }
     workerThreads_.clear();
     RefMutexLock lock(readyMutex_);
-    if (timerEvent_)
-        timerEvent_->Destroy();
-    if (workEvent_)
-        workEvent_->Destroy();
-    timerEvent_ = nullptr;
-    workEvent_ = nullptr;
+    timerEvent_.reset();
+    workEvent_.reset();
 }
 
 void AsyncTaskQueue::DropAll() {
     std::vector<RefPtr<AsyncTask>> dropped;
+    std::vector<RefPtr<AsyncTask>> handedOver;  // dropped before `dropped`, which still holds the tasks
     {
         RefMutexLock timedLock(timedMutex_);
         RefMutexLock readyLock(readyMutex_);
@@ -251,10 +255,9 @@ void AsyncTaskQueue::DropAll() {
     }
     for (auto& task : dropped) {
         task->cancelRequested_.store(true);
+        handedOver.push_back(std::move(task->handedOver_));
         task->state_.store(kCancelled);
         task->queue_.store(nullptr);
-        if (task->releaseWhenDone)
-            task->Release();  // `dropped` still holds it
     }
 }
 
@@ -276,7 +279,7 @@ void AsyncTaskQueue::TimerLoop() {
     while (!stopping_.load()) {
         // References that go are dropped after the lock, so no task is destroyed under it.
         std::vector<RefPtr<AsyncTask>> removed;
-        std::vector<AsyncTask*> handedOver;
+        std::vector<RefPtr<AsyncTask>> handedOver;  // dropped before `removed`, which still holds the tasks
         uint32_t wait = 0;
         {
             RefMutexLock lock(timedMutex_);
@@ -287,10 +290,9 @@ void AsyncTaskQueue::TimerLoop() {
                 int32_t firstVisit = kWaiting;
                 task->state_.compare_exchange_strong(firstVisit, kReady);
                 if (task->cancelRequested_.load()) {
+                    handedOver.push_back(std::move(task->handedOver_));
                     task->state_.store(kCancelled);
                     task->queue_.store(nullptr);
-                    if (task->releaseWhenDone)
-                        handedOver.push_back(task);
                     removed.push_back(std::move(timedList_[i]));
                     timedList_.erase(timedList_.begin() + static_cast<ptrdiff_t>(i));
                     continue;
@@ -318,8 +320,7 @@ void AsyncTaskQueue::TimerLoop() {
             if (!timedList_.empty())
                 wait = static_cast<uint32_t>(timedList_.front()->remaining_);
         }
-        for (AsyncTask* task : handedOver)
-            task->Release();
+        handedOver.clear();
         removed.clear();
         timerEvent_->Wait(wait);
     }
@@ -373,6 +374,7 @@ void AsyncTaskQueue::RunTask(AsyncTask* task) {
         }
     }
     bool finished = true;
+    RefPtr<AsyncTask> handedOver;  // dropped after the unlock; the worker's reference still holds the task
     if (more) {
         if (running_.load()) {
             Enqueue(task);  // stays posted throughout, so a Cancel meanwhile still finds it
@@ -381,9 +383,9 @@ void AsyncTaskQueue::RunTask(AsyncTask* task) {
             task->state_.store(kCancelled);  // the queue stopped during the run
         }
     }
-    if (finished)
+    if (finished) {
+        handedOver = std::move(task->handedOver_);
         task->queue_.store(nullptr);
+    }
     task->mutex_->Unlock();
-    if (finished && task->releaseWhenDone)
-        task->Release();  // the worker's reference still holds it
 }

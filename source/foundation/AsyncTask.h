@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class AsyncTaskQueue;
@@ -69,7 +70,11 @@ private:
     // Clock readings: when the task last moved to the ready list (0 = never), and when it is due.
     uint64_t lastStart_ = 0;
     uint64_t dueTime_ = 0;
-    RefMutex* mutex_;
+    RefPtr<RefMutex> mutex_;
+    // The creator's reference, handed to the queue by a post with releaseWhenDone and dropped when the task
+    // finishes or is dropped. Only whoever holds the task's entry (a list under its lock, or the running
+    // worker) touches it, and it is taken out before the task shows as unposted.
+    RefPtr<AsyncTask> handedOver_;
 };
 
 // The process's task queue: one timer thread and the workers.
@@ -107,14 +112,20 @@ private:
     void DropAll();
     uint64_t Now() const { return clock_(); }
 
+    // The queue is the events' one owner; a SyncEvent is freed through Destroy.
+    struct EventDestroyer {
+        void operator()(SyncEvent* event) const;
+    };
+    using EventPtr = std::unique_ptr<SyncEvent, EventDestroyer>;
+
     std::function<uint64_t()> clock_;
     std::vector<RefPtr<AsyncTask>> timedList_;  // guarded by timedMutex_, ordered by remaining
     std::deque<RefPtr<AsyncTask>> readyList_;   // guarded by readyMutex_, first in first out
-    RefMutex* timedMutex_;
+    RefPtr<RefMutex> timedMutex_;
     // Also guards the event pointers, so a late Cancel or Post never sets an event that Stop freed.
-    RefMutex* readyMutex_;
-    SyncEvent* timerEvent_ = nullptr;
-    SyncEvent* workEvent_ = nullptr;
+    RefPtr<RefMutex> readyMutex_;
+    EventPtr timerEvent_;
+    EventPtr workEvent_;
     ThreadHandle* timerThread_ = nullptr;
     std::vector<ThreadHandle*> workerThreads_;
     std::atomic<bool> running_{false};

@@ -3,7 +3,6 @@
 
 #include "foundation/Clock.h"
 #include "foundation/SyncEvent.h"
-#include "foundation/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,17 @@ namespace {
 
 constexpr uint64_t kStart = 1'000'000;
 constexpr uint32_t kPatienceMs = 10'000;  // only a broken queue waits this long
+
+// True as soon as `condition` holds; false only when a broken queue never lets it happen.
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // Milliseconds that move only when the test moves them.
 class FakeClock {
@@ -118,6 +128,8 @@ public:
             started->Set();
         if (gate)
             gate->Wait(kPatienceMs);
+        if (onReturn)
+            onReturn();
         return result;
     }
 
@@ -125,6 +137,7 @@ public:
 
     bool result = true;
     std::function<void()> onRun;
+    std::function<void()> onReturn;  // after the gate, as the run returns
     Event* started = nullptr;
     SyncEvent* gate = nullptr;  // Run waits for it when set
     Outcome* outcome = nullptr;
@@ -340,15 +353,23 @@ TEST_F(AsyncTaskQueueTest, StopWaitsForTheRunningTaskAndCancelsQueuedOnes) {
     TestTask* delayed = HandOver(3, 1, 5, &outcome);
     ASSERT_TRUE(delayed->Post(&queue_));
 
-    std::atomic<bool> stopped{false};
+    std::atomic<bool> runReturned{false};
+    running->onReturn = [&] { runReturned = true; };
+    bool returnedBeforeStop = false;
     std::thread stopper([&] {
         queue_.Stop();
-        stopped = true;
+        returnedBeforeStop = runReturned.load();
     });
-    SleepMs(50);
-    EXPECT_FALSE(stopped.load());  // still inside the run
+    // Stop refuses posts from its first step on; only then is the run let go, so a Stop that did not wait for
+    // it would be back before the run returns.
+    std::vector<RefPtr<TestTask>> probes;
+    ASSERT_TRUE(WaitUntil([&] {
+        probes.push_back(MakeTask(100, 1, 60));
+        return !probes.back()->Post(&queue_);
+    }));
     gate_.Set();
     stopper.join();
+    EXPECT_TRUE(returnedBeforeStop);
 
     EXPECT_EQ(log_.Ids(), std::vector<int>{1});
     EXPECT_EQ(running->State(), AsyncTaskState::Cancelled);
