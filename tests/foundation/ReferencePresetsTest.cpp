@@ -1,5 +1,4 @@
-// The six reference tables: their columns, keys, loaders and filters, the convertible-bond record copy, and
-// the double and unsigned conversions their columns use.
+// The six reference tables: their columns, keys, loaders and filters, and the convertible-bond record copy.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +15,6 @@
 #include "foundation/IFileSystem.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
-#include "foundation/ValueText.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
@@ -253,66 +251,81 @@ TEST_F(ReferencePresetsTest, ConvertibleBondReadsBothIssueSpellingsAndKeepsThemO
 }
 
 TEST_F(ReferencePresetsTest, CopyFromTakesEveryField) {
+    // Every field with a value of its own, none of them a default, so a missed or swapped field shows.
+    using Fields = ConvertibleBondFields;
+    const struct {
+        std::string Fields::*field;
+        const char* value;
+    } texts[] = {
+        {&Fields::cbId, "65331"},
+        {&Fields::name, "Bond"},
+        {&Fields::stockId, "6533"},
+        {&Fields::stockName, "Maker"},
+        {&Fields::tcri, "5"},
+        {&Fields::issueType, "public"},
+        {&Fields::issueBroker, "Bank"},
+        {&Fields::approvalDate, "2024/01/02"},
+        {&Fields::receiveDate, "2024/01/03"},
+        {&Fields::effectiveDate, "2024/01/04"},
+        {&Fields::expiryDate, "2027/01/04"},
+        {&Fields::inquiryBidDateBegin, "2024/01/05"},
+        {&Fields::inquiryBidDateEnd, "2024/01/06"},
+        {&Fields::listingDate, "2024/01/07"},
+        {&Fields::dismantlingDate, "2024/01/08"},
+        {&Fields::startStopingConversion, "2024/05/01"},
+        {&Fields::endStopingConversion, "2024/05/10"},
+        {&Fields::expiryDate14399, "2027/02/01"},
+    };
+    const struct {
+        float Fields::*field;
+        float value;
+    } floats[] = {
+        {&Fields::premiumRate, 101.5f},   {&Fields::conversionPrice, 55.25f},
+        {&Fields::existance, 0.75f},      {&Fields::sellBack, 101.0f},
+        {&Fields::issuePrice, 100.5f},    {&Fields::lastClose, 110.25f},
+        {&Fields::spreadRate, -1.5f},     {&Fields::volume5Davg, 280.5f},
+        {&Fields::minBidPrice, 100.125f}, {&Fields::maxBidPrice, 120.375f},
+        {&Fields::avgBidPrice, 110.625f}, {&Fields::conversionPrice14399, 54.5f},
+        {&Fields::refPrice14399, 60.75f}, {&Fields::issuePrice14399, 99.5f},
+    };
+    const struct {
+        int32_t Fields::*field;
+        int32_t value;
+    } ints[] = {
+        {&Fields::amount, 1000}, {&Fields::issuePeriod, 3},         {&Fields::volume, 321},
+        {&Fields::revoke, 1},    {&Fields::conversionShares, 4000}, {&Fields::issueAmount14399, 7},
+    };
+    const double endMonthBalance = 987654321.25;
+    // The table names all 39 fields of the record.
+    ASSERT_EQ(std::size(texts) + std::size(floats) + std::size(ints) + 1, 39u);
+
     ConvertibleBondFields record;
-    record.cbId = "65331";
-    record.name = "Bond";
-    record.stockId = "6533";
-    record.stockName = "Maker";
-    record.tcri = "5";
-    record.issueType = "public";
-    record.issueBroker = "Bank";
-    record.premiumRate = 101.5f;
-    record.conversionPrice = 55.2f;
-    record.approvalDate = "2024/01/02";
-    record.receiveDate = "2024/01/03";
-    record.effectiveDate = "2024/01/04";
-    record.expiryDate = "2027/01/04";
-    record.inquiryBidDateBegin = "2024/01/05";
-    record.inquiryBidDateEnd = "2024/01/06";
-    record.listingDate = "2024/01/07";
-    record.dismantlingDate = "2024/01/08";
-    record.amount = 1000;
-    record.issuePeriod = 3;
-    record.existance = 0.75f;
-    record.sellBack = 101.0f;
-    record.issuePrice = 100.5f;
-    record.lastClose = 110.25f;
-    record.spreadRate = -1.5f;
-    record.volume = 321;
-    record.volume5Davg = 280.5f;
-    record.revoke = 1;
-    record.endMonthBalance = 987654321.25;
-    record.minBidPrice = 100.1f;
-    record.maxBidPrice = 120.2f;
-    record.avgBidPrice = 110.3f;
-    record.startStopingConversion = "2024/05/01";
-    record.endStopingConversion = "2024/05/10";
-    record.conversionShares = 4000;
-    record.conversionPrice14399 = 54.5f;
-    record.refPrice14399 = 60.5f;
-    record.issuePrice14399 = 99.5f;
-    record.issueAmount14399 = 7;
-    record.expiryDate14399 = "2027/02/01";
+    for (const auto& f : texts)
+        record.*f.field = f.value;
+    for (const auto& f : floats)
+        record.*f.field = f.value;
+    for (const auto& f : ints)
+        record.*f.field = f.value;
+    record.endMonthBalance = endMonthBalance;
 
     ConvertibleBondPreset bond;
     bond.SetId(12);
     bond.CopyFrom(record);
     EXPECT_EQ(bond.Id(), 12);
-    // Written through its columns, the copy matches the record field for field.
-    ConvertibleBondPreset reference;
-    static_cast<ConvertibleBondFields&>(reference) = record;
-    DataNode copied, expected;
+    for (const auto& f : texts)
+        EXPECT_EQ(bond.*f.field, f.value);
+    for (const auto& f : floats)
+        EXPECT_EQ(bond.*f.field, f.value) << "float field of value " << f.value;
+    for (const auto& f : ints)
+        EXPECT_EQ(bond.*f.field, f.value) << "integer field of value " << f.value;
+    EXPECT_EQ(bond.endMonthBalance, endMonthBalance);
+
+    // Written through its columns: 39 fields, two of them under both spellings.
+    DataNode copied;
     bond.Serialize(copied, true);
-    reference.Serialize(expected, true);
-    ASSERT_EQ(copied.children.size(), 41u);  // 39 fields, two of them under both spellings
-    for (size_t i = 0; i < copied.children.size(); ++i) {
-        EXPECT_EQ(copied.children[i].name, expected.children[i].name);
-        EXPECT_EQ(copied.children[i].value, expected.children[i].value) << copied.children[i].name;
-    }
+    ASSERT_EQ(copied.children.size(), 41u);
     EXPECT_EQ(copied.FindChild("endMonthBalance")->value, "9.87654e+08");
-    EXPECT_EQ(copied.FindChild("expiryDate14399")->value, "2027/02/01");
-    EXPECT_DOUBLE_EQ(bond.endMonthBalance, 987654321.25);
-    EXPECT_EQ(bond.issueAmount14399, 7);
+    EXPECT_EQ(copied.FindChild("issuBroker")->value, "Bank");
 }
 
 TEST_F(ReferencePresetsTest, StockSaveWritesTheLoadedHeader) {
@@ -322,6 +335,7 @@ TEST_F(ReferencePresetsTest, StockSaveWritesTheLoadedHeader) {
     ASSERT_TRUE(WriteFileBytes(path, "id\ttype\tStockNo\tName\tEPS\tIsListed\n1\t2\t2330\tChip\t1.5\t1\n"));
     ASSERT_TRUE(StockPreset::LoadFile(path));
     auto* added = new StockPreset();
+    added->SetId(2);  // a table's next id outlives Clear, so the test picks the id itself
     added->StockNo = "1101";
     added->Name = "Cement";
     added->EPS = 0.1f;
@@ -333,73 +347,6 @@ TEST_F(ReferencePresetsTest, StockSaveWritesTheLoadedHeader) {
               "\xEF\xBB\xBFid\ttype\tStockNo\tName\tEPS\tIsListed\r\n"
               "1\t2\t2330\tChip\t1.5\t1\r\n"
               "2\t2\t1101\tCement\t0.1\t2\r\n");
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// The conversions behind the double and unsigned columns.
-
-TEST(PrefixValueTest, ParseDoublePrefixReadsAsStreamInputDoes) {
-    struct Case {
-        const char* text;
-        double start;
-        double value;
-        const char* rest;
-    };
-    const Case cases[] = {
-        {"  12345678.5 next", 0, 12345678.5, " next"},
-        {"-2.5e3x", 0, -2500, "x"},
-        {"abc", 7, 0, ""},  // nothing to read: 0
-        {"   ", 7, 7, ""},  // blank: unchanged
-        {"1e999", 0, 1.7976931348623157e308, ""},
-        {"0.1", 0, 0.1, ""},
-    };
-    for (const Case& c : cases) {
-        double value = c.start;
-        EXPECT_EQ(ParseDoublePrefix(c.text, value), c.rest) << c.text;
-        EXPECT_DOUBLE_EQ(value, c.value) << c.text;
-    }
-}
-
-TEST(PrefixValueTest, ParseUIntPrefixWrapsNegativeNumbers) {
-    struct Case {
-        const char* text;
-        uint32_t value;
-        const char* rest;
-    };
-    const Case cases[] = {
-        {"4294967295 x", 4294967295u, " x"},
-        {"-1", 4294967295u, ""},
-        {"12abc", 12, "abc"},
-        {"zz", 0, ""},
-    };
-    for (const Case& c : cases) {
-        uint32_t value = 99;
-        EXPECT_EQ(ParseUIntPrefix(c.text, value), c.rest) << c.text;
-        EXPECT_EQ(value, c.value) << c.text;
-    }
-}
-
-TEST(PrefixValueTest, AppendDoubleTextWritesSixSignificantDigits) {
-    // Known answers of C's "%g".
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {2, "2"},
-        {1.5, "1.5"},
-        {0.1, "0.1"},
-        {1234567, "1.23457e+06"},
-        {0.0001, "0.0001"},
-        {1e-5, "1e-05"},
-        {-987654321.25, "-9.87654e+08"},
-    };
-    for (const Case& c : cases) {
-        std::string text;
-        EXPECT_EQ(AppendDoubleText(text, c.value), c.text);
-    }
-    std::string list = "1";
-    EXPECT_EQ(AppendDoubleText(list, 2.5), "1 2.5");
 }
 
 }  // namespace

@@ -333,4 +333,71 @@ TEST(ValueTextTest, TokenListsDropEmptyPieces) {
     EXPECT_TRUE(IntTokenList("", ',').values.empty());
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// The prefix readers and the double writer behind the preset tables' double and unsigned columns.
+
+TEST(ValueTextTest, ParseDoublePrefixReadsAsStreamInputDoes) {
+    struct Case {
+        const char* text;
+        double start;
+        double value;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"  12345678.5 next", 0, 12345678.5, " next"},
+        {"-2.5e3x", 0, -2500, "x"},
+        {"abc", 7, 0, ""},  // nothing to read: 0
+        {"   ", 7, 7, ""},  // blank: unchanged
+        {"1e999", 0, 1.7976931348623157e308, ""},
+        {"0.1", 0, 0.1, ""},
+    };
+    for (const Case& c : cases) {
+        double value = c.start;
+        EXPECT_EQ(ParseDoublePrefix(c.text, value), c.rest) << c.text;
+        EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(ValueTextTest, ParseUIntPrefixWrapsNegativeNumbers) {
+    struct Case {
+        const char* text;
+        uint32_t value;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"4294967295 x", 4294967295u, " x"},
+        {"-1", 4294967295u, ""},
+        {"12abc", 12, "abc"},
+        {"zz", 0, ""},
+    };
+    for (const Case& c : cases) {
+        uint32_t value = 99;
+        EXPECT_EQ(ParseUIntPrefix(c.text, value), c.rest) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(ValueTextTest, AppendDoubleTextWritesSixSignificantDigits) {
+    // Known answers of C's "%g".
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, "2"},
+        {1.5, "1.5"},
+        {0.1, "0.1"},
+        {1234567, "1.23457e+06"},
+        {0.0001, "0.0001"},
+        {1e-5, "1e-05"},
+        {-987654321.25, "-9.87654e+08"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(AppendDoubleText(text, c.value), c.text);
+    }
+    std::string list = "1";
+    EXPECT_EQ(AppendDoubleText(list, 2.5), "1 2.5");
+}
+
 }  // namespace
