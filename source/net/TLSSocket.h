@@ -3,6 +3,7 @@
 
 #include "net/BaseSocket.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
