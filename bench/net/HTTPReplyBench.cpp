@@ -130,12 +130,13 @@ void BM_HTTPConnectionImpReply50MiB(benchmark::State& state) {
     HTTPConnectionImp connection;
     for (auto _ : state) {
         auto request = MakeRef<HTTPRequest>(Server().Url(), HTTPRequest::kMethodGet, true, false);
-        request->Retain();  // the reference Send takes over
-        if (!connection.Send(request.Get())) {
-            request->Release();
+        // Send adopts one reference when it queues the request: `handed` holds it until then.
+        RefPtr<HTTPRequest> handed = request;
+        if (!connection.Send(handed.Get())) {
             state.SkipWithError("send refused");
             return;
         }
+        static_cast<void>(handed.Detach());
         while (request->state == HTTPRequest::kStateQueued)
             connection.Poll();
         if (request->state != HTTPRequest::kStateCompleted || size_t(request->responseLength) != kReplyBytes) {

@@ -62,11 +62,11 @@ struct Exchange {
 
     // Hands the connection a reference of its own, as a sender hands over its creator's reference.
     bool SendOn(HTTPConnection& connection) {
-        request->Retain();
-        if (connection.Send(request.Get()))
-            return true;
-        request->Release();
-        return false;
+        RefPtr<HTTPRequest> handed = request;
+        if (!connection.Send(handed.Get()))
+            return false;
+        static_cast<void>(handed.Detach());
+        return true;
     }
 
     std::string Reply() const {
