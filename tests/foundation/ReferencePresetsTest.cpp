@@ -146,20 +146,27 @@ TEST_F(ReferencePresetsTest, TextFiltersTreatEmptyTextAsTheirClassSays) {
     etfs.RegisterPrototype(new EtfPreset());
     PresetDB& futures = FuturePreset::Table();
     PresetDB& bonds = ConvertibleBondPreset::Table();
+    // Ids 1 to 4 are given, as a table's next id outlives the Clear between tests.
+    int32_t id = 0;
     for (const char* name : {"", "Alpha", "Beta", "Alpha"}) {
+        ++id;
         auto* stock = new StockPreset();
+        stock->SetId(id);
         stock->Name = name;
         stock->IndustryName = name;
         stock->Classification = name;
         stock->GroupName = name;
         stocks.Add(stock);
         auto* etf = new EtfPreset();
+        etf->SetId(id);
         etf->Name = name;
         etfs.Add(etf);
         auto* future = new FuturePreset();
+        future->SetId(id);
         future->StockNo = name;
         futures.Add(future);
         auto* bond = new ConvertibleBondPreset();
+        bond->SetId(id);
         bond->stockId = name;
         bonds.Add(bond);
     }
@@ -199,8 +206,10 @@ TEST_F(ReferencePresetsTest, TextFiltersTreatEmptyTextAsTheirClassSays) {
 TEST_F(ReferencePresetsTest, BrokerHasTypeReadsOneTagFlag) {
     PresetDB& brokers = BrokerPreset::Table();
     const int32_t type3[] = {1, 0, 2, -1, 1};
+    int32_t id = 0;
     for (int32_t flag : type3) {
         auto* broker = new BrokerPreset();
+        broker->SetId(++id);  // ids 1 to 5, whatever the table's next id is
         broker->Type3 = flag;
         broker->Type1 = 1 - flag;
         brokers.Add(broker);
