@@ -7,11 +7,7 @@
 #include "controls/VCPropertyTable.h"
 #include "controls/VisualComponent.h"
 #include "foundation/DataNode.h"
-// FIXME: the folder helpers are moving from IFileSystem.h to their own header; drop this test once it lands.
-#if __has_include("foundation/FolderStack.h")
 #include "foundation/FolderStack.h"
-#endif
-#include "foundation/IFileSystem.h"
 #include "foundation/RefMutex.h"
 #include "foundation/ValueText.h"
 #include "graphics/VCBitmap.h"
