@@ -73,6 +73,11 @@ bool AsyncTask::Post(AsyncTaskQueue* queue) {
 }
 
 void AsyncTask::Cancel() {
+    // When the queue holds the only reference, it may drop the task as soon as it sees the request, so the task
+    // is kept alive until this call is over. A dying task (called from the destructor) is not posted anyway.
+    RefPtr<AsyncTask> self(this);
+    if (!self)
+        return;
     AsyncTaskQueue* queue = queue_.load();
     if (!queue)
         return;

@@ -256,6 +256,22 @@ TEST_F(AsyncTaskQueueTest, NegativeRunCountRepeatsUntilCancelled) {
     EXPECT_TRUE(outcome.state == AsyncTaskState::Cancelled || outcome.state == AsyncTaskState::Done);
 }
 
+// The queue may drop a handed-over task as soon as it sees the request, while Cancel is still at work on it;
+// AddressSanitizer reports a Cancel that touches the task after that.
+TEST_F(AsyncTaskQueueTest, CancellingATaskOnlyTheQueueHoldsIsSafeAtAnyMoment) {
+    ASSERT_TRUE(queue_.Start(2));
+    for (int round = 0; round < 300; ++round) {
+        Outcome outcome;
+        TestTask* task = HandOver(round, -1, 0, &outcome);  // runs back to back until cancelled
+        Event ran;
+        task->started = &ran;
+        ASSERT_TRUE(task->Post(&queue_));
+        ASSERT_TRUE(ran.Wait());
+        task->Cancel();
+        ASSERT_TRUE(outcome.destroyed.Wait()) << "round " << round;
+    }
+}
+
 TEST_F(AsyncTaskQueueTest, FalseFromRunEndsTheTaskWithRunsLeft) {
     ASSERT_TRUE(queue_.Start(1));
     auto task = MakeTask(1, 5, 0);
