@@ -153,6 +153,16 @@ constexpr char kEscapeLetter[256] = {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// For the writer: the escape letter of each byte as above, and 1 for the bytes that start a multi-byte
+// character (or none), so that one look-up tells a byte copied as it is from one that needs a closer look.
+constexpr struct WriteClass {
+    char of[256] = {};
+    constexpr WriteClass() {
+        for (int b = 0; b < 256; ++b)
+            of[b] = b < 0x80 ? kEscapeLetter[b] : 1;
+    }
+} kWriteClass;
+
 // Writes the escape of `byte` (one that has a letter in kEscapeLetter) at `at`; returns the end.
 char* PutEscape(char* at, Byte byte, char letter) {
     *at++ = '\\';
@@ -820,12 +830,14 @@ private:
         *at++ = '"';
         while (p < end) {
             const Byte b = *p;
-            if (b < 0x80) {
-                const char letter = kEscapeLetter[b];
-                if (letter)
-                    at = PutEscape(at, b, letter);
-                else
-                    *at++ = static_cast<char>(b);
+            const char letter = kWriteClass.of[b];
+            if (letter == 0) {
+                *at++ = static_cast<char>(b);
+                ++p;
+                continue;
+            }
+            if (letter != 1) {
+                at = PutEscape(at, b, letter);
                 ++p;
                 continue;
             }
