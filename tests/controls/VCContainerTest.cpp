@@ -374,6 +374,23 @@ TEST_F(VCContainerTest, BringToFrontRenumbersTheOthers) {
     EXPECT_EQ(Keys(container->GetComponents()), (std::vector<int32_t>{1, 2, 3}));
 }
 
+TEST_F(VCContainerTest, BroughtToTopTakesKeyZeroAndTheOthersMoveDownOne) {
+    container->Remove(container->GetDesktopPanel());
+    container->Remove(container->GetPointerPanel());
+    VisualComponent* d = Make("d", 0, 0, 10, 10);
+    VisualComponent* c = Make("c", 0, 0, 10, 10);
+    VisualComponent* b = Make("b", 0, 0, 10, 10);
+    VisualComponent* a = Make("a", 0, 0, 10, 10);
+    d->SendToBottom();
+    c->SendToBottom();
+    b->SendToBottom();
+    ASSERT_EQ(container->GetComponents(), (std::vector<VisualComponent*>{a, d, c, b}));
+    ASSERT_EQ(Keys(container->GetComponents()), (std::vector<int32_t>{0, 1, 2, 3}));
+    b->BringToTop();
+    EXPECT_EQ(container->GetComponents(), (std::vector<VisualComponent*>{b, a, d, c}));
+    EXPECT_EQ(Keys(container->GetComponents()), (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
 TEST_F(VCContainerTest, ReaddingAControlSentToTheBackPutsItOnTop) {
     VisualComponent* a = Make("a", 0, 0, 100, 100);
     Make("b", 0, 0, 100, 100);
