@@ -8,10 +8,12 @@
 
 namespace {
 
-std::string Written(DataNode& node) {
+// Writes the tree into `text`; false when the writer refused it.
+bool Written(DataNode& node, std::string& text) {
     std::ostringstream out;
-    node.WriteXml(out, 0);
-    return out.str();
+    const bool written = node.WriteXml(out, 0);
+    text = out.str();
+    return written;
 }
 
 }  // namespace
@@ -20,13 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     DataNode node;
     const bool parsed = node.ParseXml(in);
-    const std::string text = Written(node);
+    std::string text;
+    const bool written = Written(node, text);
     if (!parsed)
         return 0;
-    // What the writer makes of a parsed tree is a document the reader takes back to the same tree.
-    std::istringstream again(text);
+    // Whatever the reader accepts, the writer writes as a document the reader takes back to the same tree.
+    std::string again;
+    std::istringstream second(text);
     DataNode back;
-    if (!back.ParseXml(again) || Written(back) != text)
+    if (!written || !back.ParseXml(second) || !Written(back, again) || again != text)
         std::abort();
     return 0;
 }

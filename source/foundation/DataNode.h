@@ -33,7 +33,10 @@ public:
     // --- XML (the system's own dialect: elements, text and comments) ---
     // Reads one complete element into this node; on failure the stream is put back where it was.
     bool ParseXml(std::istream& in);
-    void WriteXml(std::ostream& out, int indent);
+    // Writes the node and its subtree so that ParseXml reads back the same tree; false, writing nothing, when
+    // the form cannot carry it (a name the reader takes for something else, a comment holding ">", a NUL in a
+    // value, nesting deeper than the reader goes). A value beside children is not written.
+    bool WriteXml(std::ostream& out, int indent);
 
     // --- Files, XML text or the binary node format (first bytes FF FF) ---
     bool LoadFile(const char* path);

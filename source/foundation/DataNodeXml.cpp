@@ -430,6 +430,35 @@ std::string_view RestOfStream(std::istream& in, std::streampos start, std::strin
     return storage;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Writing. The dialect has no way to quote a name or a comment, so a tree the reader would take back as
+// something else is refused rather than written.
+
+// A name the reader takes back from "<name>" and "</name>": not empty, no ">" ending the tag early, and not
+// read as a closing tag, an empty-element tag, a declaration or a comment.
+bool NameReadsBack(std::string_view name) {
+    if (name.empty() || name.find('>') != std::string_view::npos || name.front() == '/' || name.back() == '/')
+        return false;
+    return name.size() < 5 || !(name.starts_with("?xml") || name.starts_with("!--"));
+}
+
+// Whether the subtree below `node`, at nesting level `depth` (the root is 1), reads back as it is. Values of
+// nodes with children are not written and so not looked at.
+bool SubtreeReadsBack(const DataNode& node, int depth) {
+    if (depth > kMaxXmlDepth || !NameReadsBack(node.name))
+        return false;
+    // Comment text runs to the first ">"; a leaf value ends at its first NUL.
+    if (node.comment.find('>') != std::string::npos)
+        return false;
+    if (node.children.empty())
+        return node.value.find('\0') == std::string::npos;
+    for (const DataNode& child : node.children) {
+        if (!SubtreeReadsBack(child, depth + 1))
+            return false;
+    }
+    return true;
+}
+
 void AppendXml(const DataNode& node, int indent, std::string& out) {
     const size_t pad = indent > 0 ? static_cast<size_t>(indent) : 0;
     if (!node.comment.empty())
@@ -464,10 +493,13 @@ bool DataNode::ParseXml(std::istream& in) {
     return ok;
 }
 
-void DataNode::WriteXml(std::ostream& out, int indent) {
+bool DataNode::WriteXml(std::ostream& out, int indent) {
+    if (!SubtreeReadsBack(*this, 1))
+        return false;
     std::string text;
     AppendXml(*this, indent, text);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return out.good();
 }
 
 std::string XmlEscape(std::string_view text) {
@@ -517,6 +549,16 @@ bool DataNode::LoadFile(const char* path) {
 }
 
 bool DataNode::SaveFile(const char* path, bool binary, bool rawOrMark) {
+    std::string text;
+    if (!binary) {
+        if (!SubtreeReadsBack(*this, 1))
+            return false;
+        text = kXmlDeclaration;
+        AppendXml(*this, 0, text);
+        // Text read after a UTF-8 mark ends at the first NUL byte.
+        if (rawOrMark && text.find('\0') != std::string::npos)
+            return false;
+    }
     AtomicFileWriter writer(path);
     FileHandle* handle = writer.Handle();
     if (!handle)
@@ -527,8 +569,6 @@ bool DataNode::SaveFile(const char* path, bool binary, bool rawOrMark) {
         ok = GetFileSystem()->Write(kMark, 1, sizeof(kMark), handle) == sizeof(kMark) &&
              WriteBinary(handle, rawOrMark);
     } else {
-        std::string text = kXmlDeclaration;
-        AppendXml(*this, 0, text);
         ok = WriteTextFile(handle, text, rawOrMark);
     }
     if (!ok)

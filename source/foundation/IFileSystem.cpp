@@ -2,9 +2,12 @@
 // and the atomic save.
 #include "foundation/IFileSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -13,9 +16,36 @@
 // ---------------------------------------------------------------------------------------------------------
 // Default implementation: paths as given, handles are stdio streams. A null handle fails instead of crashing.
 
+namespace {
+
+// "wbx" and "wbxp": the file is created here, so that its rights are set by the creation itself rather than
+// changed once it already exists with wider ones.
+FileHandle* CreateNewFile(const char* path, const char* mode) {
+    if (mode[0] != 'w')
+        return nullptr;
+    const bool update = std::strchr(mode, '+') != nullptr;
+    const mode_t rights = std::strchr(mode, 'p') ? (S_IRUSR | S_IWUSR) : 0666;
+    const int descriptor =
+        open(path, (update ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, rights);
+    if (descriptor < 0)
+        return nullptr;
+    FileHandle* handle = fdopen(descriptor, update ? "w+b" : "wb");
+    if (!handle) {
+        close(descriptor);
+        unlink(path);
+    }
+    return handle;
+}
+
+}  // namespace
+
 FileHandle* IFileSystem::Open(const char* path, const char* mode) {
     if (!path || !*path || !mode)
         return nullptr;
+    if (std::strchr(mode, 'x'))
+        return CreateNewFile(path, mode);
+    if (std::strchr(mode, 'p'))
+        return nullptr;  // owner-only rights are promised only for a file this call creates
     return std::fopen(path, mode);
 }
 
@@ -82,6 +112,30 @@ int IFileSystem::Remove(const char* path) {
     if (!path)
         return -1;
     return std::remove(path) == 0 ? 0 : -1;
+}
+
+int IFileSystem::Sync(FileHandle* handle) {
+    if (!handle || std::fflush(handle) != 0)
+        return -1;
+    const int descriptor = fileno(handle);
+    if (descriptor < 0)
+        return -1;
+    // EINVAL: the file lives where flushing is not supported (a pipe, a device); there is nothing more to do.
+    return fsync(descriptor) == 0 || errno == EINVAL ? 0 : -1;
+}
+
+int IFileSystem::SyncFolder(const char* path) {
+    if (!path || !*path)
+        return -1;
+    const std::string_view file(path);
+    const size_t slash = file.rfind('/');
+    const std::string folder(slash == std::string_view::npos ? "." : slash == 0 ? "/" : file.substr(0, slash));
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const bool synced = fsync(descriptor) == 0 || errno == EINVAL;
+    close(descriptor);
+    return synced ? 0 : -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -186,13 +240,16 @@ std::atomic<uint32_t> gTempCounter{0};
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const char* path) : path_(path ? path : "") {
+AtomicFileWriter::AtomicFileWriter(const char* path, NewFileAccess access) : path_(path ? path : "") {
     if (path_.empty())
         return;
     // Unique among processes (pid) and among writers of this process (counter), in the target's own folder
-    // so that the rename never crosses file systems.
+    // so that the rename never crosses file systems. Created new: a file or link already there is never
+    // written through.
     tempPath_ = path_ + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
-    handle_ = GetFileSystem()->Open(tempPath_.c_str(), "wb");
+    handle_ = GetFileSystem()->Open(tempPath_.c_str(), access == NewFileAccess::OwnerOnly ? "wbxp" : "wbx");
+    if (!handle_)
+        tempPath_.clear();  // nothing was created, so nothing of that name may be removed
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -210,6 +267,10 @@ bool AtomicFileWriter::Commit() {
         return false;
     IFileSystem* fs = GetFileSystem();
     bool ok = handle_ != nullptr && !failed_;
+    // The content reaches the disk before the rename can: otherwise a power cut may keep the rename and lose
+    // the bytes, leaving an empty file under the target's name.
+    if (ok && fs->Sync(handle_) != 0)
+        ok = false;
     if (handle_ && fs->Close(handle_) != 0)
         ok = false;  // the final flush failed: the temporary file is incomplete
     handle_ = nullptr;
@@ -217,12 +278,16 @@ bool AtomicFileWriter::Commit() {
         ok = false;
     if (!ok && !tempPath_.empty())
         fs->Remove(tempPath_.c_str());
+    // Makes the rename itself last. Its failure does not fail the save: the target already holds the new
+    // content, complete on the disk, and a power cut can only bring back the old one.
+    if (ok)
+        fs->SyncFolder(path_.c_str());
     done_ = true;
     return ok;
 }
 
-bool SaveFileAtomically(const char* path, const std::function<bool(FileHandle*)>& write) {
-    AtomicFileWriter writer(path);
+bool SaveFileAtomically(const char* path, const std::function<bool(FileHandle*)>& write, NewFileAccess access) {
+    AtomicFileWriter writer(path, access);
     if (!writer.Handle())
         return false;
     if (!write || !write(writer.Handle()))

@@ -15,6 +15,8 @@ using FileHandle = std::FILE;
 // slots to remap paths; everything in the system opens, reads, writes and changes folder through these slots.
 class IFileSystem {
 public:
+    // Besides the standard modes, "wbx" creates a new file and fails when the path exists, and "wbxp" does the
+    // same with read and write rights for the owner only (whatever the umask), from its first byte.
     virtual FileHandle* Open(const char* path, const char* mode);
     virtual int64_t Tell(FileHandle* handle);
     // origin: 0 start, 1 current, 2 end. 0, or -1.
@@ -34,6 +36,11 @@ public:
     // Added for safe saving: rename and remove resolve paths as Open does. 0 on success.
     virtual int Rename(const char* from, const char* to);
     virtual int Remove(const char* path);
+    // Added for durable saves. Sync: writes the handle's buffered bytes and flushes the file to the disk.
+    // SyncFolder: flushes the folder that holds `path` (resolved as Open does), so a rename in it lasts.
+    // 0 on success.
+    virtual int Sync(FileHandle* handle);
+    virtual int SyncFolder(const char* path);
 
 protected:
     ~IFileSystem() = default;  // never deleted through the base
@@ -52,6 +59,7 @@ public:
     char* GetCwd(char* buffer, size_t size) override;
     int Rename(const char* from, const char* to) override;
     int Remove(const char* path) override;
+    int SyncFolder(const char* path) override;
 
     // The path Open would open for `path` (empty for an empty path).
     std::string ResolvePath(const char* path);
@@ -87,11 +95,16 @@ bool ReadTextFile(FileHandle* handle, std::string& out);
 // and no mark was asked for.
 bool WriteTextFile(FileHandle* handle, std::string_view text, bool mark);
 
-// Writes a file through a temporary file in the same folder, renamed over the target only when every write
-// and the close succeeded, so a failed or interrupted save never leaves a half-written file in its place.
+// Who may read a file a save creates: as the umask allows, or its owner only (for account data).
+enum class NewFileAccess { Default, OwnerOnly };
+
+// Writes a file through a new temporary file in the same folder, flushed to the disk and renamed over the target
+// only when every write, the flush and the close succeeded; the folder is flushed after the rename. A failed
+// save never leaves a half-written file in its place, and once a save returned true a power cut leaves the old
+// or the new content, never an empty file.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const char* path);
+    explicit AtomicFileWriter(const char* path, NewFileAccess access = NewFileAccess::Default);
     ~AtomicFileWriter();  // removes the temporary file unless committed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -100,7 +113,8 @@ public:
     FileHandle* Handle() const { return handle_; }
     // Marks the save as failed (a write the caller checked went wrong).
     void Fail() { failed_ = true; }
-    // Closes the temporary file and renames it over the target; false when anything failed.
+    // Flushes and closes the temporary file and renames it over the target; false when anything failed, the
+    // target then untouched and the temporary file removed.
     bool Commit();
 
 private:
@@ -112,4 +126,5 @@ private:
 };
 
 // Opens `path` through AtomicFileWriter, calls `write` with the handle and commits when it returned true.
-bool SaveFileAtomically(const char* path, const std::function<bool(FileHandle*)>& write);
+bool SaveFileAtomically(const char* path, const std::function<bool(FileHandle*)>& write,
+                        NewFileAccess access = NewFileAccess::Default);

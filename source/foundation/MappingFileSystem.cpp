@@ -150,3 +150,16 @@ int IMappingFileSystem::Remove(const char* path) {
     IFileSystem* wrapped = Wrapped();
     return wrapped ? wrapped->Remove(mapped.c_str()) : IFileSystem::Remove(mapped.c_str());
 }
+
+int IMappingFileSystem::Sync(FileHandle* handle) {
+    IFileSystem* wrapped = Wrapped();
+    return wrapped ? wrapped->Sync(handle) : IFileSystem::Sync(handle);
+}
+
+int IMappingFileSystem::SyncFolder(const char* path) {
+    if (!path)
+        return -1;
+    const std::string mapped = MapName(path);
+    IFileSystem* wrapped = Wrapped();
+    return wrapped ? wrapped->SyncFolder(mapped.c_str()) : IFileSystem::SyncFolder(mapped.c_str());
+}

@@ -55,9 +55,12 @@ public:
     int Close(FileHandle* handle) override;
     int ChangeDir(const char* path) override;
     char* GetCwd(char* buffer, size_t size) override;
-    // Renames and removes resolve names as Open does, so a safe save of a mapped name lands on its copy.
+    // Renames, removes and folder flushes resolve names as Open does, so a safe save of a mapped name lands on
+    // its copy.
     int Rename(const char* from, const char* to) override;
     int Remove(const char* path) override;
+    int Sync(FileHandle* handle) override;
+    int SyncFolder(const char* path) override;
 
 private:
     // The table entry for the file part of `name` (outside the download folder), or null.

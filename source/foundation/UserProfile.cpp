@@ -1,8 +1,6 @@
 // Reading, writing and saving the member's settings.
 #include "foundation/UserProfile.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -115,20 +113,6 @@ private:
     bool saving_;
 };
 
-// The profile holds the account and password, so the file is the owner's alone. Set on the still empty
-// temporary file, before anything is written or the file takes the profile's name.
-bool RestrictToOwner(FileHandle* handle) {
-    const int descriptor = fileno(handle);
-    if (descriptor < 0)
-        return true;  // not a file on disk
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0)
-        return false;
-    if (!S_ISREG(status.st_mode))
-        return true;  // a device or pipe: its mode is not ours to change
-    return fchmod(descriptor, S_IRUSR | S_IWUSR) == 0;
-}
-
 }  // namespace
 
 UserProfile::UserProfile(const std::string& documentsFolder)
@@ -171,13 +155,14 @@ bool UserProfile::Save() {
     Serialize(document, true);
     std::ostringstream xml;
     xml << kXmlDeclaration;
-    document.WriteXml(xml, 0);
+    if (!document.WriteXml(xml, 0))
+        return false;
     const std::string text = xml.str();
-    // Written as DataNode::SaveFile writes XML with the UTF-8 mark, through a temporary file that is made
-    // private before the rename puts it in place.
-    return SaveFileAtomically(profilePath.c_str(), [&text](FileHandle* handle) {
-        return RestrictToOwner(handle) && WriteTextFile(handle, text, true);
-    });
+    // Written as DataNode::SaveFile writes XML with the UTF-8 mark. The profile holds the account and password,
+    // so the file is the owner's alone from its creation on.
+    return SaveFileAtomically(
+        profilePath.c_str(), [&text](FileHandle* handle) { return WriteTextFile(handle, text, true); },
+        NewFileAccess::OwnerOnly);
 }
 
 void UserProfile::Serialize(DataNode& node, bool saving) {

@@ -167,6 +167,11 @@ int iosFileSystem::Remove(const char* path) {
     return resolved.empty() ? -1 : IFileSystem::Remove(resolved.c_str());
 }
 
+int iosFileSystem::SyncFolder(const char* path) {
+    const std::string resolved = ResolvePath(path);
+    return resolved.empty() ? -1 : IFileSystem::SyncFolder(resolved.c_str());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The folders on Linux.
 

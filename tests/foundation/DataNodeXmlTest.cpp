@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -382,6 +385,191 @@ TEST(DataNodeXmlTest, FailedSaveReturnsFalseAndLeavesTheOldFile) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Round trips: whatever the writer accepts reads back as the same tree; what the dialect cannot carry is refused.
+
+DataNode Node(const std::string& name, std::vector<DataNode> children = {}, const std::string& comment = "") {
+    DataNode node;
+    node.name = name;
+    node.children = std::move(children);
+    node.comment = comment;
+    return node;
+}
+
+DataNode Commented(DataNode node, const std::string& comment) {
+    node.comment = comment;
+    return node;
+}
+
+// `levels` elements, each the only child of the one before; the innermost is named `innermost`.
+DataNode Nested(int levels, const std::string& innermost = "leaf") {
+    DataNode node = Leaf(innermost, "v");
+    for (int level = 1; level < levels; ++level)
+        node = Node("n", {std::move(node)});
+    return node;
+}
+
+// A tree from a JSON array: children without names.
+DataNode Unnamed(int depth) {
+    DataNode node = Node("", {Leaf("", "1"), Leaf("", "2")});
+    for (int level = 1; level < depth; ++level)
+        node = Node(level + 1 == depth ? "root" : "o", {Leaf("named", "x"), std::move(node)});
+    return node;
+}
+
+// Every part of both trees, byte for byte; a node with children has no value.
+void ExpectSameTree(const DataNode& read, const DataNode& written, const std::string& where) {
+    EXPECT_EQ(read.name, written.name) << where;
+    EXPECT_EQ(read.comment, written.comment) << where << "/" << written.name;
+    EXPECT_EQ(read.value, written.children.empty() ? written.value : "") << where << "/" << written.name;
+    ASSERT_EQ(read.children.size(), written.children.size()) << where << "/" << written.name;
+    for (size_t i = 0; i < read.children.size(); ++i)
+        ExpectSameTree(read.children[i], written.children[i], where + "/" + written.name);
+}
+
+struct RoundTrip {
+    const char* why;
+    DataNode tree;
+    bool stream;       // WriteXml, then ParseXml
+    bool plainFile;    // SaveFile without the mark, then LoadFile
+    bool markedFile;   // SaveFile with the UTF-8 mark, then LoadFile
+};
+
+std::vector<RoundTrip> RoundTrips() {
+    std::vector<DataNode> controls;
+    for (int c = 1; c < 0x20; ++c) {
+        const std::string ch(1, static_cast<char>(c));
+        controls.push_back(Commented(Leaf("n" + ch + "m", "v" + ch + "w"), "c" + ch + "d"));
+    }
+    controls.push_back(Commented(Leaf("del\x7F", "\x7F"), "\x7F"));
+    return {
+        {"an empty tree", Node("root"), true, true, true},
+        {"an empty leaf among leaves", Node("root", {Leaf("a", ""), Leaf("b", " "), Leaf("a", "")}), true, true,
+         true},
+        {"every control character in names, values and comments", Node("root", controls), true, true, true},
+        {"values with entities, markup, quotes and line breaks",
+         Node("root", {Leaf("v", "&amp;lt; <tag>&</tag> > \"q\" 'a' \r\n  x "), Leaf("w", "&&&;;<<>>")}), true,
+         true, true},
+        {"non-ASCII names and values",
+         Node("股票", {Leaf("價格", "五百元"), Leaf("名稱", "台積電 😀"), Leaf("Ω", "é")}), true, true, true},
+        {"attributes with quotes and ampersands in the name",
+         Node("layout version=\"1\"", {Leaf("item id=\"a&b\" q='x y'", "v"), Leaf("a b", "")}), true, true, true},
+        {"names with < and near-misses of the special tags",
+         Node("root", {Leaf("a<b", "1"), Leaf("?xml", "2"), Leaf("!--a", "3"), Leaf("!-", "4"), Leaf("a/b", "5")}),
+         true, true, true},
+        {"comments at every level, with dashes and markup",
+         Commented(Node("root", {Commented(Node("mid", {Commented(Leaf("leaf", "v"), "- a -- b <c -")}), "---")}),
+                   "root comment"),
+         true, true, true},
+        {"the deepest nesting the reader takes", Nested(256), true, true, true},
+        {"a name that is not UTF-8", Leaf("\xFF\xFE", "v"), true, false, true},
+        {"a NUL in a name or comment", Node("root", {Commented(Leaf(std::string("a\0b", 3), "v"), "x")}), true,
+         true, false},
+
+        {"an unnamed root", Leaf("", "v"), false, false, false},
+        {"unnamed children below the root", Unnamed(1), false, false, false},
+        {"unnamed children two levels down", Unnamed(2), false, false, false},
+        {"unnamed children five levels down", Unnamed(5), false, false, false},
+        {"a name ending with /", Node("root", {Leaf("a/", "v")}), false, false, false},
+        {"a name starting with /", Node("root", {Leaf("/a", "v")}), false, false, false},
+        {"a name that reads as a comment", Node("root", {Leaf("!--ab", "v")}), false, false, false},
+        {"a name that reads as a declaration", Node("root", {Leaf("?xml v", "v")}), false, false, false},
+        {"a name holding >", Node("root", {Leaf("a>b", "v")}), false, false, false},
+        {"a comment holding >", Node("root", {Commented(Leaf("a", "v"), "x > y")}), false, false, false},
+        {"a NUL in a value", Node("root", {Leaf("a", std::string("x\0y", 3))}), false, false, false},
+        {"nesting deeper than the reader goes", Nested(257), false, false, false},
+        {"a bad name deep below good ones", Nested(40, "bad/"), false, false, false},
+    };
+}
+
+TEST(DataNodeXmlTest, WhatTheWriterAcceptsReadsBackAsTheSameTree) {
+    ScopedTempDir dir;
+    const std::string path = dir.File("tree.xml");
+    const std::string old = kDeclaration + "<Old></Old>\r\n";
+    for (RoundTrip& c : RoundTrips()) {
+        std::ostringstream out;
+        EXPECT_EQ(c.tree.WriteXml(out, 0), c.stream) << c.why;
+        if (c.stream) {
+            DataNode back;
+            EXPECT_TRUE(Parse(out.str(), back)) << c.why;
+            ExpectSameTree(back, c.tree, c.why);
+        } else {
+            EXPECT_EQ(out.str(), "") << c.why;  // nothing half-written
+        }
+        for (bool mark : {false, true}) {
+            ASSERT_TRUE(WriteFileBytes(path, old));
+            const bool expected = mark ? c.markedFile : c.plainFile;
+            EXPECT_EQ(c.tree.SaveFile(path.c_str(), false, mark), expected) << c.why << " mark " << mark;
+            DataNode back;
+            ASSERT_TRUE(back.LoadFile(path.c_str())) << c.why;
+            if (expected)
+                ExpectSameTree(back, c.tree, std::string(c.why) + (mark ? " (marked file)" : " (file)"));
+            else
+                EXPECT_EQ(ReadFileBytes(path), old) << c.why << " mark " << mark;
+        }
+    }
+}
+
+// Each document as Python's xml.dom.minidom reads it: a line with the file's name, then per element in document
+// order its depth, its name, its comments and (for a leaf) its text, the texts in hexadecimal.
+const char kMinidomDump[] = R"(
+import sys, xml.dom.minidom
+def walk(node, comment, depth):
+    kids = [k for k in node.childNodes if k.nodeType == k.ELEMENT_NODE]
+    text = '' if kids else ''.join(k.data for k in node.childNodes if k.nodeType == k.TEXT_NODE)
+    print(depth, node.tagName.encode().hex(), comment.encode().hex(), text.encode().hex())
+    pending = ''
+    for k in node.childNodes:
+        if k.nodeType == k.COMMENT_NODE:
+            pending += k.data
+        elif k.nodeType == k.ELEMENT_NODE:
+            walk(k, pending, depth + 1)
+            pending = ''
+for path in sys.argv[1:]:
+    print(path.rsplit('/', 1)[-1])
+    doc = xml.dom.minidom.parse(path)
+    comment = ''.join(k.data for k in doc.childNodes if k.nodeType == k.COMMENT_NODE)
+    walk(doc.documentElement, comment, 0)
+)";
+
+void AppendDump(const DataNode& node, int depth, std::string& out) {
+    using testsupport::ToHex;
+    out += std::to_string(depth) + " " + ToHex(node.name) + " " + ToHex(node.comment) + " " +
+           ToHex(node.children.empty() ? node.value : "") + "\n";
+    for (const DataNode& child : node.children)
+        AppendDump(child, depth + 1, out);
+}
+
+TEST(DataNodeXmlTest, SavedDocumentsAreWellFormedForAnIndependentParser) {
+    if (std::system("command -v python3 > /dev/null") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("dump.py"), kMinidomDump));
+    const DataNode trees[] = {
+        Node("root"),
+        Commented(Node("Layout", {Commented(Leaf("Label", "a & b < c > d \"q\" 'a'"), " the label "),
+                                  Node("Panel", {Leaf("Item", "1"), Leaf("Item", ""), Leaf("Item", "\t two\n")}),
+                                  Leaf("股票", "台積電 😀"), Node("Empty")}),
+                  "saved by the terminal"),
+        Nested(100),
+    };
+    std::string command = "python3 '" + dir.File("dump.py") + "'";
+    std::string expected;
+    int n = 0;
+    for (const DataNode& tree : trees) {
+        for (bool mark : {false, true}) {
+            const std::string name = "tree" + std::to_string(n++) + ".xml";
+            ASSERT_TRUE(DataNode(tree).SaveFile(dir.File(name).c_str(), false, mark));
+            command += " '" + dir.File(name) + "'";
+            expected += name + "\n";
+            AppendDump(tree, 0, expected);
+        }
+    }
+    command += " > '" + dir.File("out") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("out")), expected);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Inflation of gzip and zlib streams made by gzip and python3 zlib, gzip deflation, and the limits on both.
+// Inflation of gzip and zlib streams made by gzip and python3 zlib, multi-member streams against gzip -d, gzip
+// deflation, the limits on both and the memory inflation holds.
 #include "foundation/Gzip.h"
 
 #include "support/TestSupport.h"
@@ -6,12 +7,25 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+// The sanitizers' allocation hooks, present when the tests run under AddressSanitizer or ThreadSanitizer.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*)) __attribute__((weak));
+size_t __sanitizer_get_allocated_size(const volatile void* pointer) __attribute__((weak));
+}
 
 namespace {
 
 using testsupport::FromHex;
+using testsupport::ReadFileBytes;
+using testsupport::ScopedTempDir;
+using testsupport::WriteFileBytes;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -152,6 +166,153 @@ TEST(GzipTest, DeflationWritesAGzipStreamThatInflatesBack) {
     EXPECT_EQ(AsText(nothing), "n");
 
     EXPECT_FALSE(GzipBuffer(lines.data(), -1, empty));
+}
+
+// python3 gzip.compress(b"second member\n", mtime=0) and gzip.compress(b"", mtime=0).
+const std::string kSecondMember = FromHex("1f8b08000000000002032b4e4dcecf4b51c84dcd4d4a2de2020036184b0e0e000000");
+const std::string kEmptyMember = FromHex("1f8b080000000000020303000000000000000000");
+
+// What gzip -d makes of the stream: its output, and whether it took the whole stream without a warning.
+bool GzipCommandLine(const std::string& stream, std::string& output) {
+    ScopedTempDir dir;
+    const std::string in = dir.File("in.gz");
+    const std::string out = dir.File("out");
+    if (!WriteFileBytes(in, stream))
+        return false;
+    const std::string command = "gzip -dc < '" + in + "' > '" + out + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    output = ReadFileBytes(out);
+    return status == 0;
+}
+
+TEST(GzipTest, EveryMemberOfAJoinedStreamIsInflatedAsGzipDoes) {
+    std::string badSecond = kSecondMember;
+    badSecond[badSecond.size() - 6] ^= 1;  // its CRC-32
+    const struct {
+        const char* why;
+        std::string stream;
+        bool whole;
+    } cases[] = {
+        {"two members", kGzipStream + kSecondMember, true},
+        {"three members, one empty", kSecondMember + kEmptyMember + kGzipStream, true},
+        {"zeros padding the last member", kGzipStream + kSecondMember + std::string(7, '\0'), true},
+        {"bytes that are no member", kGzipStream + "xyz", false},
+        {"zeros, then other bytes", kGzipStream + std::string(3, '\0') + "x", false},
+        {"one byte of a member", kGzipStream + "\x1f", false},
+        {"a member's magic only", kGzipStream + "\x1f\x8b", false},
+        {"second member cut off", kGzipStream + kSecondMember.substr(0, 20), false},
+        {"second member damaged", kGzipStream + badSecond, false},
+    };
+    for (const auto& c : cases) {
+        std::string expected;
+        ASSERT_EQ(GzipCommandLine(c.stream, expected), c.whole) << c.why;
+        Bytes out = {'k'};
+        EXPECT_EQ(Gunzip(c.stream, out), c.whole) << c.why;
+        if (c.whole)
+            EXPECT_EQ(AsText(out), "k" + expected) << c.why;
+        else
+            EXPECT_EQ(AsText(out), "k") << c.why;  // nothing of a stream that fails is kept
+    }
+}
+
+TEST(GzipTest, TheLimitCoversAllMembersTogether) {
+    const std::string stream = kGzipStream + kSecondMember;
+    const size_t whole = QuoteLines().size() + 14;
+    Bytes out;
+    EXPECT_TRUE(Gunzip(stream, out, whole));
+    EXPECT_EQ(out.size(), whole);
+    out.clear();
+    EXPECT_FALSE(Gunzip(stream, out, whole - 1));
+    EXPECT_TRUE(out.empty());
+}
+
+// The most bytes the process held at once during the measure's life, above what it held before.
+class AllocationPeak {
+public:
+    static bool Available() { return __sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size; }
+
+    AllocationPeak() {
+        // Hooks cannot be removed again, so they are installed once and count only while a measure lives.
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
+        live_ = 0;
+        peak_ = 0;
+        counting_ = installed;
+    }
+    ~AllocationPeak() { counting_ = false; }
+
+    static size_t Peak() { return size_t(peak_.load() > 0 ? peak_.load() : 0); }
+
+private:
+    static void OnMalloc(const volatile void*, size_t size) {
+        if (!counting_)
+            return;
+        const int64_t now = live_ += int64_t(size);
+        int64_t peak = peak_.load();
+        while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+        }
+    }
+    static void OnFree(const volatile void* pointer) {
+        if (counting_)
+            live_ -= int64_t(__sanitizer_get_allocated_size(pointer));
+    }
+
+    static inline std::atomic<bool> counting_{false};
+    static inline std::atomic<int64_t> live_{0};
+    static inline std::atomic<int64_t> peak_{0};
+};
+
+// `mebibytes` MiB of zeros as one gzip member (or a zlib stream); a few hundred bytes per MiB.
+std::string Zeros(size_t mebibytes, bool gzip) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> zeros(1 << 20, 0);
+    std::string packed;
+    unsigned char area[65536];
+    for (size_t i = 0; i < mebibytes; ++i) {
+        stream.next_in = zeros.data();
+        stream.avail_in = uInt(zeros.size());
+        do {
+            stream.next_out = area;
+            stream.avail_out = sizeof(area);
+            deflate(&stream, i + 1 == mebibytes ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(reinterpret_cast<char*>(area), sizeof(area) - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return packed;
+}
+
+TEST(GzipTest, MemoryHeldStaysNearTheOutputOrTheLimit) {
+    if (!AllocationPeak::Available())
+        GTEST_SKIP() << "allocation hooks need a sanitizer build";
+    constexpr size_t kMiB = size_t(1) << 20;
+    const struct {
+        const char* why;
+        std::string stream;
+        bool whole;
+        size_t mostHeld;
+    } cases[] = {
+        // Inflates to 1 GiB: stops at the 64 MiB limit, holding not much more than the limit.
+        {"1 GiB of zeros", Zeros(1024, true), false, kGunzipDefaultLimit + 4 * kMiB},
+        // The size its trailer announces is taken as it comes: the output is the one buffer held.
+        {"48 MiB gzip member", Zeros(48, true), true, 48 * kMiB + kMiB},
+        // Without an announced size the inflated chunks and the joined output meet once, at the end.
+        {"48 MiB zlib stream", Zeros(48, false), true, 2 * 48 * kMiB + 2 * kMiB},
+    };
+    for (const auto& c : cases) {
+        Bytes out;
+        bool whole = false;
+        size_t peak = 0;
+        {
+            AllocationPeak measure;
+            whole = Gunzip(c.stream, out);
+            peak = AllocationPeak::Peak();
+        }
+        EXPECT_EQ(whole, c.whole) << c.why;
+        EXPECT_LE(peak, c.mostHeld) << c.why << ": held " << peak / kMiB << " MiB";
+        EXPECT_GT(peak, c.whole ? out.size() : kGunzipDefaultLimit) << c.why;  // the hooks saw the buffers
+        std::printf("%s: at most %zu MiB held\n", c.why, peak / kMiB);
+    }
 }
 
 }  // namespace

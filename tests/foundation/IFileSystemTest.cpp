@@ -4,12 +4,14 @@
 #include "foundation/IFileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/SyncEvent.h"
@@ -19,7 +21,9 @@
 
 namespace {
 
+using testsupport::FailingFileSystem;
 using testsupport::FullDiskFileSystem;
+using testsupport::ScopedFileSystem;
 
 using testsupport::FileExists;
 using testsupport::ReadFileBytes;
@@ -258,6 +262,144 @@ TEST(IFileSystemTest, UncommittedWriterRemovesItsTemporaryFile) {
     EXPECT_FALSE(failed.Commit());
     EXPECT_FALSE(failed.Commit());
     EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+}
+
+// Records the atomic writer's calls in order.
+class RecordingFileSystem : public IFileSystem {
+public:
+    explicit RecordingFileSystem(std::string target) : target_(std::move(target)) {}
+
+    FileHandle* Open(const char* path, const char* mode) override {
+        FileHandle* handle = IFileSystem::Open(path, mode);
+        temporary_ = handle;
+        calls.push_back(std::string("create ") + mode);
+        return handle;
+    }
+    size_t Write(const void* data, size_t size, size_t count, FileHandle* handle) override {
+        calls.push_back(handle == temporary_ ? "write temporary" : "write other");
+        return IFileSystem::Write(data, size, count, handle);
+    }
+    int Sync(FileHandle* handle) override {
+        calls.push_back(handle == temporary_ ? "sync temporary" : "sync other");
+        return IFileSystem::Sync(handle);
+    }
+    int Close(FileHandle* handle) override {
+        calls.push_back(handle == temporary_ ? "close temporary" : "close other");
+        return IFileSystem::Close(handle);
+    }
+    int Rename(const char* from, const char* to) override {
+        calls.push_back(to == target_ ? "rename to target" : "rename elsewhere");
+        return IFileSystem::Rename(from, to);
+    }
+    int SyncFolder(const char* path) override {
+        calls.push_back(path == target_ ? "sync folder of target" : "sync other folder");
+        return IFileSystem::SyncFolder(path);
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    std::string target_;
+    FileHandle* temporary_ = nullptr;
+};
+
+TEST(IFileSystemTest, AtomicSaveFlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    ScopedTempDir dir;
+    const std::string target = dir.File("layout.xml");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    RecordingFileSystem fileSystem(target);
+    bool saved = false;
+    {
+        ScopedFileSystem scope(&fileSystem);
+        saved = SaveFileAtomically(target.c_str(), [](FileHandle* handle) {
+            return WriteTextFile(handle, "new", false);
+        });
+    }
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    const std::vector<std::string> expected{"create wbx",      "write temporary",  "sync temporary",
+                                            "close temporary", "rename to target", "sync folder of target"};
+    EXPECT_EQ(fileSystem.calls, expected);
+}
+
+TEST(IFileSystemTest, FailedFlushToTheDiskFailsTheSaveAndKeepsTheOldFile) {
+    ScopedTempDir dir;
+    const std::string target = dir.File("profile.xml");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    FailingFileSystem fileSystem(FailingFileSystem::Step::Sync);
+    bool saved = true;
+    {
+        ScopedFileSystem scope(&fileSystem);
+        saved = SaveFileAtomically(target.c_str(), [](FileHandle* handle) {
+            return WriteTextFile(handle, "new", false);
+        });
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"profile.xml"});
+}
+
+TEST(IFileSystemTest, SyncReportsWhatTheDiskSays) {
+    ScopedTempDir dir;
+    IFileSystem* fs = GetFileSystem();
+    FileHandle* file = fs->Open(dir.File("a.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(fs->Write("bytes", 1, 5, file), 5u);
+    EXPECT_EQ(fs->Sync(file), 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), "bytes");  // the buffered bytes were written
+    EXPECT_EQ(fs->Close(file), 0);
+
+    FileHandle* full = fs->Open("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(fs->Write("bytes", 1, 5, full), 5u);  // buffered
+    EXPECT_EQ(fs->Sync(full), -1);
+    fs->Close(full);
+    EXPECT_EQ(fs->Sync(nullptr), -1);
+
+    EXPECT_EQ(fs->SyncFolder(dir.File("a.txt").c_str()), 0);
+    EXPECT_EQ(fs->SyncFolder(dir.File("missing/a.txt").c_str()), -1);
+}
+
+mode_t FileRights(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
+}
+
+TEST(IFileSystemTest, CreatingANewFileSetsItsRightsAndNeverOpensAnExistingOne) {
+    ScopedTempDir dir;
+    IFileSystem* fs = GetFileSystem();
+    const struct {
+        const char* mode;
+        mode_t mask;
+        mode_t rights;
+    } cases[] = {{"wbx", 0, 0666}, {"wbx", 022, 0644}, {"wbxp", 0, 0600}, {"wbxp", 022, 0600}, {"w+bxp", 0, 0600}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = dir.File("new" + std::to_string(n++));
+        const mode_t previousMask = umask(c.mask);
+        FileHandle* file = fs->Open(path.c_str(), c.mode);
+        umask(previousMask);
+        ASSERT_NE(file, nullptr) << c.mode;
+        EXPECT_EQ(FileRights(path), c.rights) << c.mode << " " << c.mask;
+        EXPECT_EQ(fs->Write("x", 1, 1, file), 1u);
+        EXPECT_EQ(fs->Close(file), 0);
+        EXPECT_EQ(ReadFileBytes(path), "x");
+    }
+
+    // An existing file, or a link to one, is neither opened nor truncated.
+    const std::string existing = dir.File("existing");
+    ASSERT_TRUE(WriteFileBytes(existing, "kept"));
+    const std::string link = dir.File("link");
+    ASSERT_EQ(symlink(existing.c_str(), link.c_str()), 0);
+    for (const std::string& path : {existing, link}) {
+        for (const char* mode : {"wbx", "wbxp"})
+            EXPECT_EQ(fs->Open(path.c_str(), mode), nullptr) << path << " " << mode;
+    }
+    EXPECT_EQ(ReadFileBytes(existing), "kept");
+
+    // Owner-only rights are only promised for a file the call creates.
+    EXPECT_EQ(fs->Open(dir.File("other").c_str(), "wbp"), nullptr);
+    EXPECT_FALSE(FileExists(dir.File("other")));
 }
 
 // ---------------------------------------------------------------------------------------------------------

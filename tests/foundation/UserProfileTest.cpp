@@ -358,18 +358,27 @@ TEST(UserProfileTest, PasswordReachesFileOnlyWhenAskedToSaveIt) {
     EXPECT_NE(bytes.find("<Password>cEBzcz9-fj4</Password>"), std::string::npos);
 }
 
-// Records the mode of the temporary file at the moment it is renamed into place.
-class ModeAtRenameFileSystem : public IFileSystem {
+// Records the rights of the temporary file the moment its creation returns, before anything could change them,
+// and again when it is renamed into place.
+class ModeWatchingFileSystem : public IFileSystem {
 public:
+    FileHandle* Open(const char* path, const char* mode) override {
+        FileHandle* handle = IFileSystem::Open(path, mode);
+        struct stat status {};
+        if (handle && std::strstr(path, ".tmp-") && fstat(fileno(handle), &status) == 0)
+            modeAtCreation = status.st_mode & 07777;
+        return handle;
+    }
     int Rename(const char* from, const char* to) override {
         struct stat status {};
         modeAtRename = stat(from, &status) == 0 ? (status.st_mode & 07777) : 0;
         return IFileSystem::Rename(from, to);
     }
+    mode_t modeAtCreation = 0;
     mode_t modeAtRename = 0;
 };
 
-TEST(UserProfileTest, SavedFileIsReadableByOwnerOnlyFromBeforeTheRename) {
+TEST(UserProfileTest, SavedFileIsReadableByOwnerOnlyFromItsCreation) {
     ScopedTempDir dir;
     UserProfile profile(dir.Path() + "/");
     profile.profilePath = dir.File("user_profile.xml");
@@ -378,7 +387,7 @@ TEST(UserProfileTest, SavedFileIsReadableByOwnerOnlyFromBeforeTheRename) {
     ASSERT_EQ(chmod(profile.profilePath.c_str(), 0644), 0);
 
     const mode_t previousMask = umask(0);  // the most open creation mode a process can have
-    ModeAtRenameFileSystem fileSystem;
+    ModeWatchingFileSystem fileSystem;
     bool saved = false;
     {
         ScopedFileSystem scope(&fileSystem);
@@ -386,15 +395,16 @@ TEST(UserProfileTest, SavedFileIsReadableByOwnerOnlyFromBeforeTheRename) {
     }
     umask(previousMask);
     ASSERT_TRUE(saved);
+    EXPECT_EQ(fileSystem.modeAtCreation, 0600u);
     EXPECT_EQ(fileSystem.modeAtRename, 0600u);
     EXPECT_EQ(FileMode(profile.profilePath), 0600u);
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"user_profile.xml"});
 }
 
-
 TEST(UserProfileTest, FailedSaveReturnsFalseAndKeepsOldFile) {
     const FailingFileSystem::Step steps[] = {FailingFileSystem::Step::Open, FailingFileSystem::Step::Write,
-                                             FailingFileSystem::Step::Close, FailingFileSystem::Step::Rename};
+                                             FailingFileSystem::Step::Sync, FailingFileSystem::Step::Close,
+                                             FailingFileSystem::Step::Rename};
     for (FailingFileSystem::Step step : steps) {
         ScopedTempDir dir;
         UserProfile profile(dir.Path() + "/");

@@ -23,6 +23,7 @@ public:
         return IFileSystem::Rename(Map(from).c_str(), Map(to).c_str());
     }
     int Remove(const char* path) override { return IFileSystem::Remove(Map(path).c_str()); }
+    int SyncFolder(const char* path) override { return IFileSystem::SyncFolder(Map(path).c_str()); }
 
 private:
     std::string Map(const char* path) const {
@@ -34,11 +35,11 @@ private:
     std::string folder_;
 };
 
-// Fails one step of an atomic save (the temporary file's open, any write, the close, or the rename);
-// everything else goes to the standard calls.
+// Fails one step of an atomic save (the temporary file's open, any write, the flush to the disk, the close, or
+// the rename); everything else goes to the standard calls.
 class FailingFileSystem : public IFileSystem {
 public:
-    enum class Step { Open, Write, Close, Rename };
+    enum class Step { Open, Write, Sync, Close, Rename };
     explicit FailingFileSystem(Step step) : step_(step) {}
 
     FileHandle* Open(const char* path, const char* mode) override {
@@ -49,6 +50,7 @@ public:
     size_t Write(const void* data, size_t size, size_t count, FileHandle* handle) override {
         return step_ == Step::Write ? 0 : IFileSystem::Write(data, size, count, handle);
     }
+    int Sync(FileHandle* handle) override { return step_ == Step::Sync ? -1 : IFileSystem::Sync(handle); }
     int Close(FileHandle* handle) override {
         const int result = IFileSystem::Close(handle);
         return step_ == Step::Close ? -1 : result;
@@ -65,7 +67,9 @@ private:
 class FullDiskFileSystem : public IFileSystem {
 public:
     FileHandle* Open(const char* path, const char* mode) override {
-        return IFileSystem::Open(std::strstr(path, ".tmp-") ? "/dev/full" : path, mode);
+        if (std::strstr(path, ".tmp-"))
+            return IFileSystem::Open("/dev/full", "wb");  // exists already: not created new as asked
+        return IFileSystem::Open(path, mode);
     }
 };
 
