@@ -7,6 +7,7 @@
 #include "graphics/ImageFormat.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,16 @@ CURLM* Multi(void* multi) {
 
 // --- libcurl callbacks: they only move bytes, never call out of this file ---
 
+// A large reply fills fresh memory page by page, and a first touch of each 4 KiB page costs more than the copy
+// into it; huge pages cut the faults of a 50 MiB reply from thousands to a few dozen.
+void AdviseHugePages(void* start, size_t length) {
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const auto first = (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(start) + length) & ~(kHugePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a hint: failure changes nothing
+}
+
 size_t WriteReply(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<HTTPTransfer*>(user);
     const size_t length = size * count;
@@ -73,8 +84,10 @@ size_t WriteReply(char* data, size_t size, size_t count, void* user) {
         // The buffer grows once to the announced length instead of doubling its way there.
         curl_off_t expected = -1;
         if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK &&
-            expected > 0 && expected <= transfer->replyLimit)
+            expected > 0 && expected <= transfer->replyLimit) {
             received.reserve(static_cast<size_t>(expected));
+            AdviseHugePages(received.data(), received.capacity());
+        }
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     received.insert(received.end(), bytes, bytes + length);
