@@ -218,7 +218,9 @@ std::string ParseFloating(std::string_view text, T& value, T (*convert)(const ch
 
 }  // namespace
 
-std::string ParseFloat(std::string_view text, float& value) { return ParseFloating(text, value, strtof_l); }
+std::string ParseFloat(std::string_view text, float& value) {
+    return ParseFloating(text, value, strtof_l);
+}
 
 std::string ParseDoublePrefix(std::string_view text, double& value) {
     return ParseFloating(text, value, strtod_l);

@@ -41,10 +41,10 @@ TEST(AsciiCaseTest, Utf8TextKeepsItsNonAsciiCharacters) {
         const char* text;
         const char* lower;
     } cases[] = {
-        {"\xC3\x84\xC3\x96\xC3\x9C.PNG", "\xC3\x84\xC3\x96\xC3\x9C.png"},    // ÄÖÜ.PNG
-        {"\xC4\xB0STANBUL", "\xC4\xB0stanbul"},                              // İSTANBUL: the dotted capital stays
-        {"\xE5\x8F\xB0\xE7\xA9\x8DTSMC", "\xE5\x8F\xB0\xE7\xA9\x8Dtsmc"},    // 台積TSMC
-        {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCE\xA3\xCE\x91\xCE\xA3"},            // ΣΑΣ
+        {"\xC3\x84\xC3\x96\xC3\x9C.PNG", "\xC3\x84\xC3\x96\xC3\x9C.png"},  // ÄÖÜ.PNG
+        {"\xC4\xB0STANBUL", "\xC4\xB0stanbul"},  // İSTANBUL: the dotted capital stays
+        {"\xE5\x8F\xB0\xE7\xA9\x8DTSMC", "\xE5\x8F\xB0\xE7\xA9\x8Dtsmc"},  // 台積TSMC
+        {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCE\xA3\xCE\x91\xCE\xA3"},          // ΣΑΣ
         {"", ""},
     };
     for (const Case& c : cases)
@@ -78,13 +78,9 @@ TEST(AsciiCaseTest, CompareAndEndsWithIgnoreOnlyAsciiCase) {
         const char* suffix;
         bool ends;
     } endings[] = {
-        {"photo.PNG", ".png", true},
-        {"photo.png", ".PnG", true},
-        {"x.png", "", true},
+        {"photo.PNG", ".png", true}, {"photo.png", ".PnG", true}, {"x.png", "", true},
         {"png", "photo.png", false},  // a suffix longer than the text
-        {"a.jpeg", ".jpg", false},
-        {"A.GIF@", ".gif`", false},
-        {"\xC3\x84.PNG", "\xC3\xA4.png", false},
+        {"a.jpeg", ".jpg", false},   {"A.GIF@", ".gif`", false},  {"\xC3\x84.PNG", "\xC3\xA4.png", false},
     };
     for (const EndsWith& c : endings)
         EXPECT_EQ(c.ends, AsciiEndsWithIgnoreCase(c.text, c.suffix)) << c.text << " / " << c.suffix;
@@ -95,7 +91,8 @@ TEST(AsciiCaseTest, CompareAndEndsWithIgnoreOnlyAsciiCase) {
 class TurkishLocale {
 public:
     TurkishLocale() {
-        const std::string command = "localedef -i tr_TR -f ISO-8859-9 '" + folder_.File(kName) + "' >/dev/null 2>&1";
+        const std::string command =
+            "localedef -i tr_TR -f ISO-8859-9 '" + folder_.File(kName) + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             return;
         const char* path = std::getenv("LOCPATH");

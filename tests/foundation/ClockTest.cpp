@@ -43,7 +43,8 @@ TEST(ClockTest, TickMsIsTheMonotonicClockInMilliseconds) {
     // brackets 25 ms apart show the origin, the unit and the rate.
     auto steadyMs = [] {
         const auto sinceOrigin = std::chrono::steady_clock::now().time_since_epoch();
-        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceOrigin).count());
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(sinceOrigin).count());
     };
     uint64_t previous = 0;
     for (int reading = 0; reading < 2; ++reading) {
@@ -129,10 +130,12 @@ TEST(ClockTest, LocalTimeOfAnInstantFollowsTheMachineZoneAndItsDaylightSaving) {
         long long epoch;
         Local taipei, newYork;
     } cases[] = {
-        {1710053999LL, {{2024, 3, 10, 14, 59, 59}, 0, 69, 0}, {{2024, 3, 10, 1, 59, 59}, 0, 69, 0}},  // New York
-        {1710054000LL, {{2024, 3, 10, 15, 0, 0}, 0, 69, 0}, {{2024, 3, 10, 3, 0, 0}, 0, 69, 1}},      // skips 2:00
+        // New York's last winter second and first summer second (2:00 is skipped), its last summer second
+        // and the 1:00 that comes again; then days that differ between the zones, the epoch and 2038.
+        {1710053999LL, {{2024, 3, 10, 14, 59, 59}, 0, 69, 0}, {{2024, 3, 10, 1, 59, 59}, 0, 69, 0}},
+        {1710054000LL, {{2024, 3, 10, 15, 0, 0}, 0, 69, 0}, {{2024, 3, 10, 3, 0, 0}, 0, 69, 1}},
         {1730613599LL, {{2024, 11, 3, 13, 59, 59}, 0, 307, 0}, {{2024, 11, 3, 1, 59, 59}, 0, 307, 1}},
-        {1730613600LL, {{2024, 11, 3, 14, 0, 0}, 0, 307, 0}, {{2024, 11, 3, 1, 0, 0}, 0, 307, 0}},  // 1:00 again
+        {1730613600LL, {{2024, 11, 3, 14, 0, 0}, 0, 307, 0}, {{2024, 11, 3, 1, 0, 0}, 0, 307, 0}},
         {1721075400LL, {{2024, 7, 16, 4, 30, 0}, 2, 197, 0}, {{2024, 7, 15, 16, 30, 0}, 1, 196, 1}},
         {1705289400LL, {{2024, 1, 15, 11, 30, 0}, 1, 14, 0}, {{2024, 1, 14, 22, 30, 0}, 0, 13, 0}},
         {1704038400LL, {{2024, 1, 1, 0, 0, 0}, 1, 0, 0}, {{2023, 12, 31, 11, 0, 0}, 0, 364, 0}},

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SyncEventTest, AutoResetEventIsConsumedByOneWait) {
     SyncEvent* event = SyncEvent::Create(nullptr, false, true);
-    EXPECT_TRUE(event->Wait(0));   // already set: returns at once and clears it
+    EXPECT_TRUE(event->Wait(0));  // already set: returns at once and clears it
     EXPECT_FALSE(event->IsSet());
     EXPECT_FALSE(event->Wait(20));  // a second wait times out
     event->Set();
@@ -34,9 +34,7 @@ TEST(SyncEventTest, ManualResetEventStaysSetUntilReset) {
 TEST(SyncEventTest, WaitWakesWhenAnotherThreadSets) {
     SyncEvent* event = SyncEvent::Create(nullptr, false, false);
     std::atomic<bool> woke{false};
-    std::thread waiter([&] {
-        woke = event->Wait(0);
-    });
+    std::thread waiter([&] { woke = event->Wait(0); });
     event->Set();
     waiter.join();
     EXPECT_TRUE(woke);
