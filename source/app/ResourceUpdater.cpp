@@ -17,13 +17,8 @@
 #include <mutex>
 
 struct ResourceUpdater::CallbackLink {
-    ResourceUpdater* owner;
-    RefMutex* lock;  // the updater's lock, kept alive by the link
-
-    CallbackLink(ResourceUpdater* updater, RefMutex* mutex) : owner(updater), lock(mutex) { lock->Retain(); }
-    ~CallbackLink() { lock->Release(); }
-    CallbackLink(const CallbackLink&) = delete;
-    CallbackLink& operator=(const CallbackLink&) = delete;
+    ResourceUpdater* owner;  // not owned: the updater clears it when it goes
+    RefPtr<RefMutex> lock;   // the updater's lock, kept for callbacks that arrive after the updater went
 };
 
 namespace {
@@ -99,7 +94,7 @@ void ResourceUpdater::Destroy() {
 }
 
 ResourceUpdater::ResourceUpdater()
-    : lock_(RefMutex::Create()), link_(std::make_shared<CallbackLink>(this, lock_)) {}
+    : lock_(RefMutex::Make()), link_(std::make_shared<CallbackLink>(CallbackLink{this, lock_})) {}
 
 ResourceUpdater::~ResourceUpdater() {
     {
@@ -107,7 +102,6 @@ ResourceUpdater::~ResourceUpdater() {
         link_->owner = nullptr;
     }
     mapping_.reset();  // makes the wrapped file system current again
-    lock_->Release();
 }
 
 void ResourceUpdater::Init(HTTPConnection* connection, const std::string& documentsFolder) {
@@ -151,7 +145,7 @@ void ResourceUpdater::RequestFront() {
     url += front.fileName;
 
     idle_ = false;
-    auto* request = new HTTPRequest(url, HTTPRequest::kMethodGet, true, false);
+    RefPtr<HTTPRequest> request = MakeRef<HTTPRequest>(url, HTTPRequest::kMethodGet, true, false);
     request->SetCallback([link = link_](HTTPRequest* reply) {
         RefMutexLock hold(link->lock);
         if (link->owner)
@@ -163,12 +157,12 @@ void ResourceUpdater::RequestFront() {
             if (link->owner)
                 link->owner->OnProgress(reply, received, expected);
         });
-    pending_.Assign(request);
-    // The connection takes over the first reference.
-    if (!connection_->Send(request)) {
-        request->Release();
+    pending_ = request;
+    // A request the connection queues takes this reference with it; a refused one stays ours.
+    if (connection_->Send(request.Get()))
+        request.Detach();
+    else
         Abort();
-    }
 }
 
 void ResourceUpdater::OnFileReply(HTTPRequest* request) {
@@ -290,18 +284,18 @@ void ResourceUpdater::RequestUpdateList() {
     // Not while a file is on its way: the list's request would take its place and the run would never end.
     if (!connection_ || (!idle_ && pending_))
         return;
-    auto* request = new HTTPRequest(std::string(kUpdateServerBase) + kUpdateListName, HTTPRequest::kMethodGet,
-                                    false, false);
+    RefPtr<HTTPRequest> request = MakeRef<HTTPRequest>(std::string(kUpdateServerBase) + kUpdateListName,
+                                                       HTTPRequest::kMethodGet, false, false);
     request->SetCallback([link = link_](HTTPRequest* reply) {
         RefMutexLock lock(link->lock);
         if (link->owner)
             link->owner->OnUpdateListReply(reply);
     });
-    pending_.Assign(request);
-    if (!connection_->Send(request)) {
-        request->Release();
+    pending_ = request;
+    if (connection_->Send(request.Get()))
+        request.Detach();  // the connection took this reference with the request
+    else
         pending_.Reset();
-    }
 }
 
 void ResourceUpdater::OnUpdateListReply(HTTPRequest* request) {

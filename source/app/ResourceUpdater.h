@@ -117,7 +117,7 @@ private:
     std::vector<UpdateEntry> queue_;  // the front is the one being fetched
     std::vector<UpdateEntry> done_;   // saved during the current run
     std::unique_ptr<IMappingFileSystem> mapping_;
-    RefMutex* lock_;  // guards queue_, done_, idle_, pending_ and finishedNames_
+    RefPtr<RefMutex> lock_;  // guards queue_, done_, idle_, pending_ and finishedNames_
     bool idle_ = true;
     RefPtr<HTTPRequest> pending_;
     std::shared_ptr<CallbackLink> link_;

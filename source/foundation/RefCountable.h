@@ -83,7 +83,7 @@ public:
 
     void Reset() { Assign(nullptr); }
     // Gives up the held reference without releasing it: for an interface that adopts the caller's reference.
-    [[nodiscard]] T* Detach() { return std::exchange(object_, nullptr); }
+    T* Detach() { return std::exchange(object_, nullptr); }
     T* Get() const { return object_; }
     T* operator->() const { return object_; }
     T& operator*() const { return *object_; }
