@@ -116,7 +116,7 @@ private:
 }  // namespace
 
 UserProfile::UserProfile(const std::string& documentsFolder)
-    : documentsFolder(documentsFolder), requestLogMutex(RefMutex::Create()), topicLogMutex(RefMutex::Create()) {
+    : documentsFolder(documentsFolder), requestLogMutex(RefMutex::Make()), topicLogMutex(RefMutex::Make()) {
     {
         RefMutexLock lock(requestLogMutex);
         requestLog = {"ui", "time", "url", "txid", "statusCode", "costTime"};
@@ -131,8 +131,6 @@ UserProfile::UserProfile(const std::string& documentsFolder)
 UserProfile::~UserProfile() {
     UserProfile* self = this;
     gProfile.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    requestLogMutex->Release();
-    topicLogMutex->Release();
 }
 
 UserProfile* UserProfile::Instance() { return gProfile.load(std::memory_order_acquire); }

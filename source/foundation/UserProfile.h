@@ -63,9 +63,9 @@ public:
     std::string documentsFolder;
     // The watch groups in their local GroupPoolJson form, set by the screens that edit groups.
     std::string groupPoolJson;
-    RefMutex* requestLogMutex = nullptr;
+    RefPtr<RefMutex> requestLogMutex;
     std::vector<std::string> requestLog;  // the column names
-    RefMutex* topicLogMutex = nullptr;
+    RefPtr<RefMutex> topicLogMutex;
     std::vector<std::string> topicLog;
     // The file Load read and Save writes.
     std::string profilePath;
