@@ -71,6 +71,23 @@ void BM_PugixmlParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 
+// The floor under the parse: making and freeing the same tree by copying a parsed one, without reading any
+// XML. Nodes of three strings and a child vector, one allocation per parent: what the tree costs by itself.
+void BM_DataNodeTreeCopy(benchmark::State& state) {
+    const std::string& document = LayoutDocument();
+    std::istringstream in(document);
+    DataNode parsed;
+    if (!parsed.ParseXml(in))
+        state.SkipWithError("layout did not parse");
+    for (auto _ : state) {
+        DataNode copy = parsed;
+        benchmark::DoNotOptimize(copy.children.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
+}
+BENCHMARK(BM_DataNodeTreeCopy)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+
 MT_BENCH_RATIO("XML layout parse", "BM_DataNodeParseXml", "BM_PugixmlParse");
+MT_BENCH_RATIO("XML layout tree copy alone (no parsing)", "BM_DataNodeTreeCopy", "BM_PugixmlParse");
 
 }  // namespace
