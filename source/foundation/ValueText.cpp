@@ -230,6 +230,18 @@ std::string ParseUIntPrefix(std::string_view text, uint32_t& value) {
     return ParseUnsigned(text, value);
 }
 
+std::string ParseIntPairPrefix(std::string_view text, std::pair<int32_t, int32_t>& value) {
+    // A failed or final read returns an empty rest, which leaves the next member as it was.
+    return ParseInt(ParseInt(text, value.first), value.second);
+}
+
+std::string ParseFloatTriplePrefix(std::string_view text, float (&value)[3]) {
+    std::string rest(text);
+    for (float& member : value)
+        rest = ParseFloat(rest, member);
+    return rest;
+}
+
 std::string ParseDateTime(std::string_view text, std::tm& value) {
     std::istringstream in{std::string(text)};
     in.imbue(std::locale::classic());

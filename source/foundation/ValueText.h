@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // ParseValue family: reads one value from the front of `text` as formatted stream input does (leading white
@@ -21,6 +22,11 @@ std::string ParseFloat(std::string_view text, float& value);
 std::string ParseDoublePrefix(std::string_view text, double& value);
 // The same reading as ParseUnsigned, under the name the data centre's callers use.
 std::string ParseUIntPrefix(std::string_view text, uint32_t& value);
+// Two int32 separated by white space, each read as ParseInt reads it; the rest follows the second. When the
+// first fails the second is left as it was, as chained stream input leaves it.
+std::string ParseIntPairPrefix(std::string_view text, std::pair<int32_t, int32_t>& value);
+// Three floats separated by white space, each read as ParseFloat reads it, in the same way.
+std::string ParseFloatTriplePrefix(std::string_view text, float (&value)[3]);
 // The integer 0 or 1; any other number fails and leaves true.
 std::string ParseBool(std::string_view text, bool& value);
 // "2024/03/05 09:30:00" as ReadDateTime reads it; the rest is empty unless the whole form was there.

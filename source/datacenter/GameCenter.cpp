@@ -1,0 +1,249 @@
+// GameCenter's object and lifecycle: construction, the service role, the per-frame tick and logout.
+#include "datacenter/GameCenter.h"
+
+#include <ctime>
+
+#include "datacenter/ServiceConfig.h"
+#include "foundation/Clock.h"
+#include "foundation/PresetDB.h"
+#include "foundation/StockPreset.h"
+#include "foundation/UserProfile.h"
+#include "foundation/ValueText.h"
+
+namespace {
+
+GameCenter* g_gameCenter = nullptr;
+
+// The fixed tables that role 2's profile settings index into.
+constexpr std::pair<float, float> kEstimateGoldRanges[] = {
+    {40000.0f, 100000.0f}, {50000.0f, 1000000000.0f}, {100000.0f, 1000000000.0f}};
+constexpr std::pair<float, float> kSpreadRateRanges[] = {{0.01f, 2.0f}, {2.0f, 100.0f}, {3.0f, 100.0f}, {5.0f, 100.0f},
+                                                         {2.0f, 5.0f},  {5.0f, 8.0f},   {8.0f, 100.0f}};
+constexpr float kAttackUps[] = {1.6f, 2.0f, 3.0f, 4.0f, 5.0f};
+constexpr float kAttackDowns[] = {1.3f, 1.5f, 1.7f, 2.0f, 3.0f};
+constexpr int32_t kTrailingStops[] = {5, 7, 10, 1, 3, 5, 15, 30, 60};
+
+// The table entry at `index`, or nothing when the index is negative or beyond the table (the settings screen
+// bounds it, but the profile file may not).
+template <class T, size_t N>
+void PickSetting(int32_t index, const T (&table)[N], T& target) {
+    if (index >= 0 && static_cast<size_t>(index) < N)
+        target = table[index];
+}
+
+std::tm TodayAt(const std::tm& now, int hour, int minute) {
+    std::tm at = now;
+    at.tm_hour = hour;
+    at.tm_min = minute;
+    at.tm_sec = 0;
+    return at;
+}
+
+bool StockTableHasStocks() {
+    return StockPreset::Table().Count() > 0;
+}
+
+}  // namespace
+
+GameCenter::GameCenter(HTTPConnection* connection) : connection(connection) {
+    g_gameCenter = this;
+}
+
+GameCenter::~GameCenter() {
+    if (g_gameCenter == this)
+        g_gameCenter = nullptr;
+}
+
+GameCenter* GameCenter::Instance() {
+    return g_gameCenter;
+}
+
+void GameCenter::SetServerRole(int32_t role) {
+    estimateGoldRange = {0.0f, 0.0f};
+    spreadRateRange = {0.0f, 0.0f};
+    excludeDayTradingForbidden = false;
+    attackUp = 0.0f;
+    attackDown = 0.0f;
+    trailingStop = 7;
+    serverRole = role;
+
+    struct RoleConfig {
+        const char* (*productId)();
+        const char* (*courseUrl)();
+    };
+    static constexpr RoleConfig kRoles[] = {
+        {ConfigRole0ProductId, ConfigRole0CourseUrl}, {ConfigRole1ProductId, ConfigRole1CourseUrl},
+        {ConfigRole2ProductId, ConfigRole2CourseUrl}, {ConfigRole3ProductId, ConfigRole3CourseUrl},
+        {ConfigRole4ProductId, ConfigRole4CourseUrl}, {ConfigRole5ProductId, ConfigRole5CourseUrl},
+        {ConfigRole6ProductId, ConfigRole6CourseUrl},
+    };
+    if (role >= 0 && role < static_cast<int32_t>(std::size(kRoles))) {
+        productId = kRoles[role].productId();
+        courseLink = kRoles[role].courseUrl();
+    } else {
+        productId = ConfigDefaultProductId();
+        courseLink.clear();
+    }
+
+    UserProfile* profile = UserProfile::Instance();
+    if (role != 2 || !profile)
+        return;
+    PickSetting(profile->EstimateGold, kEstimateGoldRanges, estimateGoldRange);
+    PickSetting(profile->SpreadRate, kSpreadRateRanges, spreadRateRange);
+    excludeDayTradingForbidden = profile->ExcludeDayTradingForbidden != 0;
+    PickSetting(profile->AttackUp, kAttackUps, attackUp);
+    PickSetting(profile->AttackDown, kAttackDowns, attackDown);
+    PickSetting(profile->TrailingStop, kTrailingStops, trailingStop);
+}
+
+const char* GameCenter::RoleWebSocketUrl() const {
+    switch (serverRole) {
+    case 2:
+        return ConfigTarvikWsUrl();
+    case 1:
+        return ConfigDrexoWsUrl();
+    default:
+        return "";
+    }
+}
+
+const char* GameCenter::RoleServiceToken() const {
+    switch (serverRole) {
+    case 3:
+        return orvathToken.c_str();
+    case 2:
+        return tarvikToken.c_str();
+    case 0:
+        return marrowinToken.c_str();
+    default:
+        return "";
+    }
+}
+
+void GameCenter::Update(float dt) {
+    // Token age first, so a token expired here is already missing below in the same frame.
+    if (tokenAgeTimer > 0.0f) {
+        tokenAgeTimer -= dt;
+        if (tokenAgeTimer <= 0.0f) {
+            tokenAgeTimer = 1800.0f;
+            UserProfile* profile = UserProfile::Instance();
+            std::string issued = profile ? profile->Vaziz2OvudeZizediDada : std::string();
+            bool expired = true;
+            if (!issued.empty()) {
+                std::tm then{};
+                ParseDateTime(issued, then);
+                std::tm now{};
+                GetTaipeiTime(now);
+                expired = DiffTimeSeconds(now, then) > kDataTokenMaxAgeSeconds;
+            }
+            if (expired)
+                ExpireDataToken();
+        }
+    }
+
+    if (!dataToken.empty()) {
+        stockTableTimer -= dt;
+        if (stockTableTimer <= 0.0f && RequestStockTableUpdate(std::string()))
+            stockTableTimer = 60.0f;
+        tradingDayTimer -= dt;
+        if (tradingDayTimer <= 0.0f) {
+            RequestIsTradingDay(false, std::string());
+            tradingDayTimer = 1800.0f;
+        }
+        struct OneShot {
+            float GameCenter::* timer;
+            bool (GameCenter::*request)(bool, const std::string&);
+        };
+        static constexpr OneShot kOneShots[] = {
+            {&GameCenter::data13028bTimer, &GameCenter::RequestData13028b},
+            {&GameCenter::data10015bTimer, &GameCenter::RequestData10015b},
+            {&GameCenter::bondListTimer, nullptr},
+            {&GameCenter::brokerIdsTimer, &GameCenter::RequestBrokerIds},
+        };
+        for (const OneShot& shot : kOneShots) {
+            float& timer = this->*shot.timer;
+            if (timer <= 0.0f)
+                continue;
+            timer -= dt;
+            if (timer > 0.0f)
+                continue;
+            if (shot.request)
+                (this->*shot.request)(false, std::string());
+            else
+                RequestBondList10037b(std::string(), false);
+        }
+    } else if ((loginState == 2 || loginState == 3) && dataTokenTimer > 0.0f) {
+        dataTokenTimer -= dt;
+        if (dataTokenTimer <= 0.0f)
+            RequestDataToken(false, std::string());
+    }
+}
+
+void GameCenter::ExpireDataToken() {
+    if (dataTokenPending)
+        return;
+    dataToken.clear();
+    dataTokenTimer = 0.1f;
+    tradingDayTimer = 0.1f;
+}
+
+bool GameCenter::StockTableNeedsUpdate() const {
+    UserProfile* profile = UserProfile::Instance();
+    if (!profile || profile->LastUpdateTime.empty())
+        return true;
+    std::tm now{};
+    GetTaipeiTime(now);
+    std::tm last{};
+    ParseDateTime(profile->LastUpdateTime, last);
+    std::tm at0835 = TodayAt(now, 8, 35);
+    std::tm at0836 = TodayAt(now, 8, 36);
+    std::tm at0855 = TodayAt(now, 8, 55);
+    std::tm at0856 = TodayAt(now, 8, 56);
+
+    bool hasStocks = StockTableHasStocks();
+    if (DiffTimeSeconds(last, at0855) > 0.0 && hasStocks)
+        return false;
+    if (IsTimeBetween(at0835, last, now))
+        return true;
+    if (IsTimeBetween(now, at0835, at0836))
+        return true;
+    if (IsTimeBetween(now, at0855, at0856))
+        return true;
+    if (IsTimeBetween(last, at0835, at0855) && DiffTimeSeconds(now, at0855) > 0.0)
+        return true;
+    return !hasStocks;
+}
+
+bool GameCenter::RequestStockTableUpdate(const std::string& tag) {
+    stockTableCurrent = false;
+    if (dataToken.empty())
+        return false;
+    if (StockTableNeedsUpdate())
+        return RequestDataPath("api/data/BU25-14693b", OnStockTableUpdateReply, false, tag);
+    if (loginState == 2)
+        loginState = 3;
+    stockTableCurrent = true;
+    return true;
+}
+
+void GameCenter::Logout() {
+    loginState = 0;
+    data13028bTimer = 0.0f;
+    data10015bTimer = 0.0f;
+    bondListTimer = 0.0f;
+    brokerIdsTimer = 0.0f;
+    ExpireDataToken();
+    marrowinToken.clear();
+    tarvikToken.clear();
+    orvathToken.clear();
+    attackUp = 0.0f;
+    attackDown = 0.0f;
+    trailingStop = 7;
+    hollinToken.clear();
+    courseGroupId.clear();
+    memberInfo.Reset();
+    // FIXME: the member-bound lists of the record families (groups, group stocks, information categories, ETF
+    // 0050 holdings, the corporate, industry, calendar, bond, chart, profit, shares and plexa lists) join this
+    // order, before the tactics, as their families are built.
+    tacticsList.Clear();
+}

@@ -1,0 +1,346 @@
+// The request frame of GameCenter: building and sending requests, the service tokens and the tick's own replies.
+#include "datacenter/GameCenter.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "datacenter/ServiceConfig.h"
+#include "foundation/Clock.h"
+#include "foundation/DataNode.h"
+#include "foundation/StockPreset.h"
+#include "foundation/UserProfile.h"
+#include "foundation/ValueText.h"
+#include "net/HTTPRequest.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// What a token reply that parsed but carries no token reports: the reader's "unreadable reply" code.
+constexpr int32_t kRestUnreadable = 9045;
+constexpr int32_t kApiUnreadable = 9049;
+
+// The reply body as one text.
+std::string ReplyText(const HTTPRequest* request) {
+    if (request->responseLength <= 0 || request->response.empty())
+        return std::string();
+    size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
+    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
+}
+
+// The token text of a token reply; empty when the child is missing or empty, which is never a token.
+std::string TokenOf(DataNode& document) {
+    DataNode* token = document.FindChild("token");
+    return token ? token->value : std::string();
+}
+
+// Reads a role-token reply into `token`: success needs a non-empty "token"; the pending flag clears either way.
+void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::* token, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+        std::string text = TokenOf(document);
+        if (text.empty())
+            status = kRestUnreadable;
+        else
+            center->*token = std::move(text);
+    }
+    center->roleTokenPending = false;
+    BroadcastMessage(message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, request->managerIndex,
+                     nullptr);
+}
+
+uint64_t StatusParam(int32_t status) {
+    return static_cast<uint64_t>(static_cast<int64_t>(status));
+}
+
+}  // namespace
+
+RefPtr<HTTPRequest> GameCenter::NewRequest(const std::string& url, int32_t method, const std::string& tag) {
+    RefPtr<HTTPRequest> request = RefPtr<HTTPRequest>::Adopt(new HTTPRequest(url, method, false, false));
+    request->requester = tag;
+    return request;
+}
+
+RefPtr<HTTPRequest> GameCenter::NewBearerRequest(const std::string& url, int32_t method, const std::string& token,
+                                                 const std::string& tag) {
+    if (token.empty())
+        return RefPtr<HTTPRequest>();
+    if (!IsSecureServiceUrl(url.c_str())) {
+        std::fprintf(stderr, "GameCenter: refusing to send a token over %s\n", url.c_str());
+        return RefPtr<HTTPRequest>();
+    }
+    RefPtr<HTTPRequest> request = NewRequest(url, method, tag);
+    request->headers = "Authorization:Bearer " + token;
+    return request;
+}
+
+bool GameCenter::SendRequest(RefPtr<HTTPRequest>& request, void (*reader)(HTTPRequest*), bool showBusy) {
+    if (!request)
+        return false;
+    request->SetCallback(reader);
+    if (!Send(request.Get(), showBusy))
+        return false;
+    request.Detach();  // the connection took this reference with the request
+    return true;
+}
+
+// --- Service tokens ---
+
+bool GameCenter::RequestServiceToken(const char* base, const char* appId, const char* appSecret,
+                                     const std::string& tag, void (*reader)(HTTPRequest*)) {
+    std::string url = std::string(base) + "auth";
+    if (!IsSecureServiceUrl(url.c_str())) {
+        std::fprintf(stderr, "GameCenter: refusing to send a secret over %s\n", url.c_str());
+        return false;
+    }
+    RefPtr<HTTPRequest> request = NewRequest(url, HTTPRequest::kMethodPost, tag);
+    request->SetFormField("appId", appId, false);
+    request->SetFormField("appSecret", appSecret, false);
+    return SendRequest(request, reader, true);
+}
+
+bool GameCenter::RequestDataToken(bool showBusy, const std::string& tag) {
+    if (dataTokenPending)
+        return false;
+    std::string url = std::string(ConfigNyrelDataApiUrl()) + "auth";
+    if (!IsSecureServiceUrl(url.c_str())) {
+        std::fprintf(stderr, "GameCenter: refusing to send a secret over %s\n", url.c_str());
+        return false;
+    }
+    RefPtr<HTTPRequest> request = NewRequest(url, HTTPRequest::kMethodPost, tag);
+    request->SetFormField("appId", ConfigNyrelDataAppId(), false);
+    request->SetFormField("appSecret", ConfigNyrelDataAppSecret(), false);
+    dataTokenPending = true;
+    if (SendRequest(request, OnDataTokenReply, showBusy))
+        return true;
+    dataTokenPending = false;  // nothing went out, so nothing will clear it
+    return false;
+}
+
+bool GameCenter::RequestMarrowinToken(const std::string& tag) {
+    if (roleTokenPending)
+        return false;
+    roleTokenPending = RequestServiceToken(ConfigMarrowinApiUrl(), ConfigMarrowinAppId(),
+                                           ConfigMarrowinAppSecret(), tag, OnMarrowinTokenReply);
+    return roleTokenPending;
+}
+
+bool GameCenter::RequestTarvikToken(const std::string& tag) {
+    if (roleTokenPending)
+        return false;
+    roleTokenPending = RequestServiceToken(ConfigTarvikApiUrl(), ConfigTarvikAppId(), ConfigTarvikAppSecret(), tag,
+                                           OnTarvikTokenReply);
+    return roleTokenPending;
+}
+
+bool GameCenter::RequestOrvathToken(const std::string& tag) {
+    if (roleTokenPending)
+        return false;
+    roleTokenPending = RequestServiceToken(ConfigOrvathApiUrl(), ConfigOrvathAppId(), ConfigOrvathAppSecret(), tag,
+                                           OnOrvathTokenReply);
+    return roleTokenPending;
+}
+
+bool GameCenter::RequestHollinToken(const std::string& tag) {
+    if (roleTokenPending)
+        return false;
+    roleTokenPending = RequestServiceToken(ConfigHollinApiUrl(), ConfigHollinAppId(), ConfigHollinAppSecret(), tag,
+                                           OnHollinTokenReply);
+    return roleTokenPending;
+}
+
+void GameCenter::OnMarrowinTokenReply(HTTPRequest* request) {
+    ReadRoleTokenReply(request, &GameCenter::marrowinToken, kMsgMarrowinToken);
+}
+
+void GameCenter::OnTarvikTokenReply(HTTPRequest* request) {
+    ReadRoleTokenReply(request, &GameCenter::tarvikToken, kMsgTarvikToken);
+}
+
+void GameCenter::OnOrvathTokenReply(HTTPRequest* request) {
+    ReadRoleTokenReply(request, &GameCenter::orvathToken, kMsgOrvathToken);
+}
+
+void GameCenter::OnHollinTokenReply(HTTPRequest* request) {
+    ReadRoleTokenReply(request, &GameCenter::hollinToken, kMsgHollinToken);
+}
+
+void GameCenter::OnDataTokenReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        std::string token = TokenOf(document);
+        if (token.empty())
+            status = kApiUnreadable;
+        else
+            center->dataToken = std::move(token);
+    }
+    center->dataTokenPending = false;
+    if (status == 0) {
+        center->dataTokenRetryDelay = kDataTokenRetryFirst;
+        if (UserProfile* profile = UserProfile::Instance()) {
+            std::tm now{};
+            GetTaipeiTime(now);
+            char text[64];
+            std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1,
+                          now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+            profile->Vaziz2OvudeZizediDada = text;
+            profile->Save();
+        }
+    } else if (center->dataToken.empty()) {
+        // Without this the tick's one request per expiry would leave a signed-in member at state 2 for good.
+        center->dataTokenTimer = center->dataTokenRetryDelay;
+        center->dataTokenRetryDelay = std::min(center->dataTokenRetryDelay * 2.0f, kDataTokenRetryLimit);
+    }
+    BroadcastMessage(kMsgDataToken, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+// --- Requests of the tick ---
+
+bool GameCenter::RequestDataPath(const char* path, void (*reader)(HTTPRequest*), bool showBusy,
+                                 const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + path, HTTPRequest::kMethodGet, dataToken, tag);
+    return SendRequest(request, reader, showBusy);
+}
+
+bool GameCenter::RequestIsTradingDay(bool showBusy, const std::string& tag) {
+    return RequestDataPath("api/isTradingDay", OnIsTradingDayReply, showBusy, tag);
+}
+
+bool GameCenter::RequestData15023b(bool showBusy, const std::string& tag) {
+    return RequestDataPath("api/data/BU25-15023b", OnData15023bReply, showBusy, tag);
+}
+
+bool GameCenter::RequestData13028b(bool showBusy, const std::string& tag) {
+    return RequestDataPath("api/data/E4-13028b", OnData13028bReply, showBusy, tag);
+}
+
+bool GameCenter::RequestData10015b(bool showBusy, const std::string& tag) {
+    return RequestDataPath("api/data/BU1-10015b", OnData10015bReply, showBusy, tag);
+}
+
+bool GameCenter::RequestBondList10037b(const std::string& tag, bool showBusy) {
+    return RequestDataPath("api/data/BU1-10037b", OnBondList10037bReply, showBusy, tag);
+}
+
+bool GameCenter::RequestBrokerIds(bool showBusy, const std::string& tag) {
+    return RequestDataPath("api/sc/brokerIds", OnBrokerIdsReply, showBusy, tag);
+}
+
+void GameCenter::OnIsTradingDayReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        DataNode* flag = document.FindChild("isTradingDay");
+        center->isTradingDay = flag && flag->value == "1";
+    }
+}
+
+void GameCenter::OnStockTableUpdateReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        PresetDB& table = StockPreset::Table();
+        for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
+            const std::vector<DataNode>& cells = row->children;
+            if (cells.size() < 10 || cells[0].value.empty())
+                continue;
+            StockPreset* stock = static_cast<StockPreset*>(table.FindByName(cells[0].value));
+            if (!stock) {
+                stock = new StockPreset();
+                stock->StockNo = cells[0].value;
+                table.Add(stock);  // the table adopts the new preset's reference
+            }
+            stock->Name = cells[1].value;
+            stock->IndustryCode = cells[2].value;
+            stock->IndustryName = cells[3].value;
+            stock->ClassifyCode = cells[4].value;
+            stock->Classification = cells[5].value;
+            ParseInt(cells[6].value, stock->NumberOfShares);
+            ParseInt(cells[7].value, stock->CommonStock);
+            if (cells.size() >= 12) {
+                stock->GroupName = cells[10].value;
+                stock->Concepts = cells[11].value;
+            }
+        }
+        center->stockTableCurrent = true;
+        if (center->loginState == 2)
+            center->loginState = 3;
+        center->RequestData15023b(false, std::string());
+    }
+    if (StockPreset::Table().Count() == 0)
+        status = -1;
+    BroadcastMessage(kMsgStockTable, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+namespace {
+
+// The start-up chain's readers keep the raw body of a successful reply and report the status.
+int32_t KeepRawReply(HTTPRequest* request, std::string GameCenter::* text) {
+    GameCenter* center = GameCenter::Instance();
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0)
+        center->*text = ReplyText(request);
+    return status;
+}
+
+}  // namespace
+
+void GameCenter::OnData15023bReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    int32_t status = KeepRawReply(request, &GameCenter::data15023bText);
+    if (status == 0) {
+        center->data13028bTimer = 0.05f;
+        center->data10015bTimer = 0.1f;
+        center->brokerIdsTimer = 0.2f;
+    }
+    BroadcastMessage(kMsgData15023b, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnData10015bReply(HTTPRequest* request) {
+    if (!GameCenter::Instance())
+        return;
+    int32_t status = KeepRawReply(request, &GameCenter::data10015bText);
+    BroadcastMessage(kMsgData10015b, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnData13028bReply(HTTPRequest* request) {
+    if (!GameCenter::Instance())
+        return;
+    // FIXME: the rest of the reference-dataset chain (the BU1 reference datasets whose last reply arms
+    // bondListTimer) continues from here once that family is built.
+    int32_t status = KeepRawReply(request, &GameCenter::data13028bText);
+    BroadcastMessage(kMsgData13028b, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnBondList10037bReply(HTTPRequest* request) {
+    if (!GameCenter::Instance())
+        return;
+    // FIXME: the convertible-bond list records are read here once their family is built; the body is kept.
+    int32_t status = KeepRawReply(request, &GameCenter::bondList10037bText);
+    BroadcastMessage(kMsgBondList10037b, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnBrokerIdsReply(HTTPRequest* request) {
+    if (!GameCenter::Instance())
+        return;
+    // FIXME: rebuilding the broker table from this reply belongs to the broker family; the body is kept. The
+    // reply posts no message.
+    KeepRawReply(request, &GameCenter::brokerIdsText);
+}
