@@ -379,12 +379,13 @@ TEST_F(AsyncTaskQueueTest, StopWaitsForTheRunningTaskAndCancelsQueuedOnes) {
     // Stop refuses posts from its first step on; only then is the run let go, so a Stop that did not wait for
     // it would be back before the run returns.
     std::vector<RefPtr<TestTask>> probes;
-    ASSERT_TRUE(WaitUntil([&] {
+    const bool stopBegan = WaitUntil([&] {
         probes.push_back(MakeTask(100, 1, 60));
         return !probes.back()->Post(&queue_);
-    }));
+    });
     gate_.Set();
     stopper.join();
+    ASSERT_TRUE(stopBegan);
     EXPECT_TRUE(returnedBeforeStop);
 
     EXPECT_EQ(log_.Ids(), std::vector<int>{1});
