@@ -37,7 +37,16 @@ void AppendUnescaped(std::string_view text, std::string& out) {
         out.append(text);
         return;
     }
-    out.reserve(out.size() + text.size());
+    // Sized for the decoded text, which is shorter: most values then stay within the string's own storage.
+    size_t decoded = text.size();
+    for (size_t at = amp; at != std::string_view::npos; at = text.find('&', at + 1)) {
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("&lt;") || rest.starts_with("&gt;"))
+            decoded -= 3;
+        else if (rest.starts_with("&amp;"))
+            decoded -= 4;
+    }
+    out.reserve(out.size() + decoded);
     size_t done = 0;
     while (amp != std::string_view::npos) {
         out.append(text, done, amp - done);
