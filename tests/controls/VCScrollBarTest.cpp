@@ -532,6 +532,18 @@ TEST_F(VCScrollBarTest, ChangeHandlerMayDeleteTheBar) {
     Frame();
 }
 
+TEST_F(VCScrollBarTest, WheelAndKeysDoNotMoveTheBar) {
+    // A free bar has no wheel or key behaviour of its own: the wheel reaches its listener, keys never reach
+    // it (it cannot take the focus); the owners of scroll bars move them from their own wheel handling.
+    Configure(0, 10, 5);
+    container->OnPointerMove(150, 55);
+    recorder.log.clear();
+    container->OnWheel(3);
+    container->OnKeyDown(39);
+    EXPECT_EQ(recorder.log, (Log{"bar wheel 3"}));
+    EXPECT_EQ(bar->position, 5);
+}
+
 TEST_F(VCScrollBarTest, SettingThePositionFromCodeReportsNothing) {
     Configure(0, 10, 5);
     bar->position = 8;
