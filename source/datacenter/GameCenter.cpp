@@ -187,29 +187,24 @@ void GameCenter::ExpireDataToken() {
     tradingDayTimer = 0.1f;
 }
 
-bool GameCenter::StockTableNeedsUpdate() const {
-    UserProfile* profile = UserProfile::Instance();
-    if (!profile || profile->LastUpdateTime.empty())
+bool GameCenter::StockTableDue(const std::tm& now, const std::tm* last, bool hasStocks) {
+    if (!last)
         return true;
-    std::tm now{};
-    GetTaipeiTime(now);
-    std::tm last{};
-    ParseDateTime(profile->LastUpdateTime, last);
+    std::tm current = now;
+    std::tm updated = *last;
     std::tm at0835 = TodayAt(now, 8, 35);
     std::tm at0836 = TodayAt(now, 8, 36);
     std::tm at0855 = TodayAt(now, 8, 55);
     std::tm at0856 = TodayAt(now, 8, 56);
-
-    bool hasStocks = StockTableHasStocks();
-    if (DiffTimeSeconds(last, at0855) > 0.0 && hasStocks)
+    if (DiffTimeSeconds(updated, at0855) > 0.0 && hasStocks)
         return false;
-    if (IsTimeBetween(at0835, last, now))
+    if (IsTimeBetween(at0835, updated, current))
         return true;
-    if (IsTimeBetween(now, at0835, at0836))
+    if (IsTimeBetween(current, at0835, at0836))
         return true;
-    if (IsTimeBetween(now, at0855, at0856))
+    if (IsTimeBetween(current, at0855, at0856))
         return true;
-    if (IsTimeBetween(last, at0835, at0855) && DiffTimeSeconds(now, at0855) > 0.0)
+    if (IsTimeBetween(updated, at0835, at0855) && DiffTimeSeconds(current, at0855) > 0.0)
         return true;
     return !hasStocks;
 }
@@ -218,7 +213,14 @@ bool GameCenter::RequestStockTableUpdate(const std::string& tag) {
     stockTableCurrent = false;
     if (dataToken.empty())
         return false;
-    if (StockTableNeedsUpdate())
+    std::tm now{};
+    GetTaipeiTime(now);
+    UserProfile* profile = UserProfile::Instance();
+    std::tm last{};
+    bool hasLast = profile && !profile->LastUpdateTime.empty();
+    if (hasLast)
+        ParseDateTime(profile->LastUpdateTime, last);
+    if (StockTableDue(now, hasLast ? &last : nullptr, StockTableHasStocks()))
         return RequestDataPath("api/data/BU25-14693b", OnStockTableUpdateReply, false, tag);
     if (loginState == 2)
         loginState = 3;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "datacenter/MemberInfo.h"
 #include "foundation/GuardedList.h"
@@ -166,6 +168,80 @@ public:
     virtual bool ParseApiReply(HTTPRequest* request, DataNode* document, int32_t* code);
     virtual bool ParseWrappedReply(HTTPRequest* request, DataNode* document, int32_t* code);
     virtual bool ParseEncryptedQuotedReply(HTTPRequest* request, DataNode* document, int32_t* code);
+    // Reads the inner reply of the member-style readers into the document; with `decipher` the text is the
+    // enciphered, URL-safe Base64 reply under the request's "txid" code.
+    bool DecryptReply(HTTPRequest* request, const std::string& text, DataNode* document, bool decipher,
+                      int keyLength);
+
+    // --- Data transfer envelope (GameCenterEnvelope.cpp) ---
+    // ConfigManagementApiUrl + prefix + name + ".do".
+    static std::string MemberServiceUrl(const std::string& name, const std::string& prefix);
+    // Appends the triple key, value, "1" or "0" (whether the value enters the checksum) to the request's params.
+    static void AddRequestParam(HTTPRequest* request, const std::string& key, const std::string& value,
+                                bool checksum);
+    // "deviceType" "M", "deviceToken", "deviceUUID" (member service order), else token, UUID, type.
+    static void AddDeviceParams(HTTPRequest* request, bool typeFirst);
+    void AddMemberToken(HTTPRequest* request, bool checksum) const;
+    // The form fields "txid" = code and "data" = the enciphered body of the triples (empty when it failed).
+    static void SetDataTransBody(HTTPRequest* request, const std::string& code,
+                                 const std::vector<std::string>& triples, bool quoteAll);
+    // The triples as a JSON object with its checksum, enciphered under the code's key and URL-safe Base64
+    // encoded. False, `out` empty, when a value that must pass as a JSON array is not one or nothing came out.
+    static bool BuildDataTransBody(const std::vector<std::string>& triples, const std::string& code, int keyLength,
+                                   bool quoteAll, std::string& out);
+    static void AddRestCheckSum(HTTPRequest* request);
+    static std::string DataApiUrl(const std::string& path);
+    static bool IsAesEndpoint(const HTTPRequest* request);
+    // The platform's push token, stored by the application shell; empty until it hands one over.
+    static void SetDeviceToken(const std::string& token);
+    static std::string DeviceToken();
+    // The machine's identifier, its model and the system's version, as the member service records them.
+    static std::string DeviceUUID();
+    static std::string DeviceModel();
+    static std::string SystemVersion();
+    // The instance number of the current window's manager; -1 (every window) when there is none.
+    static int32_t CurrentManagerIndex();
+
+    // --- Member account requests (GameCenterMember.cpp); each reply broadcasts its message, p1 the status ---
+    enum : int32_t {
+        kMsgLoginFailed = 70,
+        kMsgRegister = 73,
+        kMsgAccountCheck = 74,
+        kMsgDeviceRegistration = 75,
+        kMsgVersionInfo = 77,
+        kMsgSendMail = 80,
+        kMsgMemberInfo = 83,
+        kMsgVerifyCode = 116,
+        kMsgPushStatus = 118,
+        kMsgChangePassword = 119,
+        kMsgResetPassword = 120,
+    };
+    // False, nothing sent, when the account or the password is empty.
+    bool RequestLogin(const std::string& account, const std::string& pwd, const std::string& tag);
+    // False without a member token.
+    bool RequestMemberInfo(const std::string& tag);
+    bool RequestAccountCheck(const std::string& account, const std::string& tag);
+    bool RequestRegister(const std::string& account, const std::string& mobile, const std::string& pwd1,
+                         const std::string& pwd2, const std::string& code, const std::string& tag);
+    bool RequestVerifyCode(const std::string& mobile, int32_t type, const std::string& tag);
+    bool RequestPushStatus(int32_t status, const std::string& tag);
+    bool RequestChangePassword(const std::string& pwd1, const std::string& pwd2, const std::string& tag);
+    bool RequestResetPassword(const std::string& account, const std::string& tag);
+    bool RequestVersionInfo(const std::string& tag);
+    virtual bool RequestSendMail(int32_t type, const std::string& content, const std::string& receiver,
+                                 const std::string& subject, const std::string& tag);
+    virtual bool RequestDeviceRegistration(const std::string& mobile);
+    static void OnLoginReply(HTTPRequest* request);
+    static void OnMemberInfoReply(HTTPRequest* request);
+    static void OnAccountCheckReply(HTTPRequest* request);
+    static void OnRegisterReply(HTTPRequest* request);
+    static void OnVerifyCodeReply(HTTPRequest* request);
+    static void OnPushStatusReply(HTTPRequest* request);
+    static void OnChangePasswordReply(HTTPRequest* request);
+    static void OnResetPasswordReply(HTTPRequest* request);
+    static void OnVersionInfoReply(HTTPRequest* request);
+    static void OnSendMailReply(HTTPRequest* request);
+    static void OnDeviceRegistrationReply(HTTPRequest* request);
 
     // --- Reply readers of this object's own requests ---
     static void OnDataTokenReply(HTTPRequest* request);
@@ -181,9 +257,11 @@ public:
     static void OnBondList10037bReply(HTTPRequest* request);
     static void OnBrokerIdsReply(HTTPRequest* request);
 
+    // Whether the stock table must be fetched at `now` (UTC+8), by the morning update times, given the time of
+    // its last update (null when it was never updated) and whether it holds any stock.
+    static bool StockTableDue(const std::tm& now, const std::tm* last, bool hasStocks);
+
 private:
-    // Whether the stock table must be fetched now, by the morning update times; false means it is current.
-    bool StockTableNeedsUpdate() const;
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
                              void (*reader)(HTTPRequest*));
     bool RequestDataPath(const char* path, void (*reader)(HTTPRequest*), bool showBusy, const std::string& tag);

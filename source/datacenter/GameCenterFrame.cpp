@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 
+#include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
@@ -254,26 +256,34 @@ void GameCenter::OnStockTableUpdateReply(HTTPRequest* request) {
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
         PresetDB& table = StockPreset::Table();
-        for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
-            const std::vector<DataNode>& cells = row->children;
-            if (cells.size() < 10 || cells[0].value.empty())
+        // By stock number, whether or not the table was loaded with its key column.
+        std::unordered_map<std::string, StockPreset*> byNumber;
+        PresetDB::Cursor cursor;
+        for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;
+             preset = table.FindNext(nullptr, 0, cursor)) {
+            auto* stock = static_cast<StockPreset*>(preset);
+            byNumber.emplace(stock->StockNo, stock);
+        }
+        for (DataNode* node = document.FindChild("Data"); node; node = document.FindNextSibling()) {
+            ReplyRow row(*node);
+            if (!row.HasColumns(10) || row.Text(0).empty())
                 continue;
-            StockPreset* stock = static_cast<StockPreset*>(table.FindByName(cells[0].value));
+            StockPreset*& stock = byNumber[row.Text(0)];
             if (!stock) {
                 stock = new StockPreset();
-                stock->StockNo = cells[0].value;
+                stock->StockNo = row.Text(0);
                 table.Add(stock);  // the table adopts the new preset's reference
             }
-            stock->Name = cells[1].value;
-            stock->IndustryCode = cells[2].value;
-            stock->IndustryName = cells[3].value;
-            stock->ClassifyCode = cells[4].value;
-            stock->Classification = cells[5].value;
-            ParseInt(cells[6].value, stock->NumberOfShares);
-            ParseInt(cells[7].value, stock->CommonStock);
-            if (cells.size() >= 12) {
-                stock->GroupName = cells[10].value;
-                stock->Concepts = cells[11].value;
+            stock->Name = row.Text(1);
+            stock->IndustryCode = row.Text(2);
+            stock->IndustryName = row.Text(3);
+            stock->ClassifyCode = row.Text(4);
+            stock->Classification = row.Text(5);
+            ParseInt(row.Text(6), stock->NumberOfShares);  // an empty column keeps the count
+            ParseInt(row.Text(7), stock->CommonStock);
+            if (row.HasColumns(12)) {
+                stock->GroupName = row.Text(10);
+                stock->Concepts = row.Text(11);
             }
         }
         center->stockTableCurrent = true;
