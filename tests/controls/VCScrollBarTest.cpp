@@ -451,6 +451,28 @@ TEST_F(VCScrollBarTest, ThumbGlyphIsDrawnInThreeSlices) {
     EXPECT_EQ(display.CallsNamed("DrawSurfaceRect").size(), 1u);
 }
 
+TEST_F(VCScrollBarTest, VerticalThumbGlyphIsSlicedAlongY) {
+    VCBitmap bitmap;
+    const uint8_t pixels[8 * 32 * 4] = {};
+    ASSERT_TRUE(bitmap.SetPixels(pixels, 8, 32, 1, false));
+    bar->orientation = VCScrollBar::VERTICAL;
+    bar->width = 15;
+    bar->height = 200;
+    bar->dragBar->height = 30;
+    bar->dragBar->glyph.bitmap = &bitmap;
+    Configure(0, 10, 5);  // the thumb at (100, 135), 15 x 30
+    display.ClearCalls();
+    bar->dragBar->Draw();
+    std::vector<std::string> slices;
+    for (const auto& call : display.CallsNamed("DrawSurfaceRect")) {
+        std::string line;
+        for (int32_t value : call.args)
+            line += std::to_string(value) + " ";
+        slices.push_back(line);
+    }
+    EXPECT_EQ(slices, (Log{"0 0 8 8 100 135 115 143 ", "0 24 8 32 100 157 115 165 ", "0 8 8 24 100 143 115 157 "}));
+}
+
 TEST_F(VCScrollBarTest, PropertiesFollowTheBitPanelThenTheChildrenWithPrefixes) {
     bar->position = 4;
     bar->min = -2;
