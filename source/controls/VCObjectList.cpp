@@ -1,6 +1,7 @@
 // The layout object list: ownership of a screen's controls, moving and restacking them together, XML loading.
 #include "controls/VCObjectList.h"
 
+#include "controls/ControlFactory.h"
 #include "controls/VCContainer.h"
 #include "controls/VCPanel.h"
 #include "controls/VCProperty.h"
@@ -19,7 +20,7 @@
 namespace {
 
 VCControlFactory& DefaultFactory() {
-    static VCControlFactory factory = CreatePanelControl;
+    static VCControlFactory factory = CreateLayoutControl;
     return factory;
 }
 
@@ -40,100 +41,6 @@ int32_t ChildInt(const DataNode& node, std::string_view name, int32_t missing) {
     return value;
 }
 
-// "%x": true only when the whole text (blanks aside) is a hexadecimal number.
-bool ParseHex(const std::string& text, uint32_t& value) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(begin, &end, 16);
-    if (end == begin)
-        return false;
-    value = static_cast<uint32_t>(parsed);
-    return true;
-}
-
-VCImage ReadPicture(const DataNode& element) {
-    VCImage image;
-    for (const DataNode& part : element.children) {
-        if (part.name == "UV") {
-            std::string rest = ParseFloat(part.value, image.u);
-            rest = ParseFloat(rest, image.v);
-            rest = ParseFloat(rest, image.uw);
-            ParseFloat(rest, image.vh);
-        } else if (part.name == "Stretch" || part.name == "Brightness") {
-            int32_t flag = 0;
-            ParseInt(part.value, flag);
-            (part.name == "Stretch" ? image.stretch : image.brightness) = flag != 0;
-        } else if (part.name == "Transparency") {
-            int32_t transparency = 0;
-            ParseInt(part.value, transparency);
-            image.color.a = 1.0f - static_cast<float>(transparency) / 255.0f;
-        } else if (part.name == "Color") {
-            uint32_t packed = 0;
-            ParseUIntPrefix(part.value, packed);
-            image.color = UnpackColor(packed);
-        } else if (part.name == "Bitmap") {
-            VCBitmapCache* cache = GetCurrentBitmapCache();
-            image.bitmap = (cache && !part.value.empty()) ? cache->Get(part.value) : nullptr;
-        } else if (part.name == "Flip") {
-            ParseInt(part.value, image.flip);
-        } else if (part.name == "Rotation") {
-            ParseFloat(part.value, image.rotation);
-        }
-    }
-    // A smoothed bitmap is smoothed again for its new use.
-    if (image.bitmap && image.bitmap->GetFilter() == 1)
-        image.bitmap->SetFilter(1);
-    return image;
-}
-
-VCFontStyle ReadFont(const DataNode& element) {
-    VCFontStyle font;
-    for (const DataNode& part : element.children) {
-        uint32_t packed = 0;
-        if (part.name == "Name")
-            font.name = part.value;
-        else if (part.name == "Size")
-            ParseInt(part.value, font.size);
-        else if (part.name == "Color" && ParseHex(part.value, packed))
-            font.textColor = UnpackColor(packed);
-        else if (part.name == "ShadowColor" && ParseHex(part.value, packed))
-            font.shadowColor = UnpackColor(packed);
-        else if (part.name == "Flags" && ParseHex(part.value, packed))
-            UnpackFontFlags(packed, font);
-    }
-    return font;
-}
-
-// The children of an "Object" element ("Name", "Type", "Property") into the table, then into its control.
-// FIXME: moves to the property table with the layout-file reader and writer.
-void ReadTableXml(VCPropertyTable& table, const DataNode& object) {
-    if (const DataNode* name = Child(object, "Name"))
-        table.SetName(name->value);
-    const int32_t type = ChildInt(object, "Type", -1);
-    if (type != -1)
-        table.SetClassType(type);
-    if (const DataNode* properties = Child(object, "Property")) {
-        for (const DataNode& element : properties->children) {
-            if (element.name == "Name" || element.name == "ClassType")
-                continue;
-            VCProperty* property = table.GetProperty(table.FindProperty(element.name));
-            if (!property)
-                continue;
-            if (property->type == kPropertyPicture) {
-                property->pictureValue = ReadPicture(element);
-                property->ToText();
-            } else if (property->type == kPropertyFont) {
-                property->fontValue = ReadFont(element);
-                property->ToText();
-            } else {
-                property->text = element.value;
-                property->FromText();
-            }
-        }
-    }
-    table.Apply();
-}
-
 }  // namespace
 
 std::unique_ptr<VisualComponent> CreatePanelControl(const std::string& classTypeName, const DataNode&) {
@@ -145,7 +52,7 @@ std::unique_ptr<VisualComponent> CreatePanelControl(const std::string& classType
 }
 
 void SetDefaultControlFactory(VCControlFactory factory) {
-    DefaultFactory() = factory ? std::move(factory) : VCControlFactory(CreatePanelControl);
+    DefaultFactory() = factory ? std::move(factory) : VCControlFactory(CreateLayoutControl);
 }
 
 VCObjectList::VCObjectList(VCContainer* container) : container_(container), factory_(DefaultFactory()) {}
@@ -237,7 +144,7 @@ std::unique_ptr<VCPropertyTable> VCObjectList::ReadObject(const DataNode& object
         return nullptr;
     }
     auto table = std::make_unique<VCPropertyTable>(this, std::move(control), type, name);
-    ReadTableXml(*table, object);
+    table->ReadXml(object);
     return table;
 }
 
@@ -248,7 +155,7 @@ void VCObjectList::ReadPanelSection(const DataNode& section, VisualComponent* pa
         return;
     // The table only wraps the panel: the container keeps it.
     VCPropertyTable wrapper(this, panel, kClassBitPanel, name);
-    ReadTableXml(wrapper, section);
+    wrapper.ReadXml(section);
     bitPanel->Show();
     if (clearColourWithPicture && bitPanel->glyph.bitmap)
         bitPanel->color = VCColor(0.0f, 0.0f, 0.0f, 0.0f);

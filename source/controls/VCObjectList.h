@@ -17,21 +17,22 @@ class VisualComponent;
 using VCControlFactory =
     std::function<std::unique_ptr<VisualComponent>(const std::string& classTypeName, const DataNode& object)>;
 
-// The factory new lists start with. Until the full control factory exists it knows the panels only.
-// FIXME: every other class type comes with the control factory of the layout files.
+// Makes panels only; a factory for tests that need no other control.
 std::unique_ptr<VisualComponent> CreatePanelControl(const std::string& classTypeName, const DataNode& object);
-// Replaces the factory new lists start with; an empty function restores CreatePanelControl.
+// Replaces the factory new lists start with (the control factory, CreateLayoutControl in ControlFactory.h);
+// an empty function restores it.
 void SetDefaultControlFactory(VCControlFactory factory);
 
 // Screens find their controls by name. The list owns its objects (and through them their controls); the
 // container's desktop and pointer panels are the container's and survive any list.
-// FIXME: the binary file forms (LoadBinary, SaveBinary) and SaveXml come with the layout-file writer.
 class VCObjectList {
 public:
     explicit VCObjectList(VCContainer* container);
     // Clear.
     virtual ~VCObjectList();
-    VCObjectList(const VCObjectList&) = delete;
+    // A new list over the same container with a copy of every object (each with a new control, not yet in
+    // the container); offset (0, 0), opacity 1.
+    VCObjectList(const VCObjectList& other);
     VCObjectList& operator=(const VCObjectList&) = delete;
 
     // Deletes every object and its control (which leaves the container); offset (0, 0), opacity 1.
@@ -46,6 +47,17 @@ public:
     // cannot be read as a tree. An object whose class type the factory does not know is skipped with a
     // diagnostic on standard error. "Desktop" and "Cursor" sections go into the container's panels.
     virtual bool LoadXml(const std::string& path);
+    // The binary layout file. Loading appends its objects and sets the container's panels only when the
+    // whole file reads (the right magic, version 1, nothing cut short); otherwise it changes nothing and
+    // returns false.
+    virtual bool LoadBinary(const std::string& path);
+    // Saves write through a temporary file renamed over the target, so a failed save leaves the old file
+    // whole; false when the file could not be written. Every object is written once: those whose controls
+    // are in the container from the bottom of the z order up, then the others in list order (a hidden
+    // screen's layout keeps its objects).
+    virtual bool SaveBinary(const std::string& path);
+    // bom puts the UTF-8 byte order mark first.
+    virtual bool SaveXml(const std::string& path, bool bom);
 
     // The first object with exactly this name, or null.
     VCPropertyTable* FindObject(const std::string& name) const;
@@ -74,6 +86,7 @@ public:
     VCContainer* GetContainer() const { return container_; }
 
     void SetControlFactory(VCControlFactory factory) { factory_ = std::move(factory); }
+    const VCControlFactory& GetControlFactory() const { return factory_; }
 
 private:
     // Reads one "Object" element into a new object; null (after a diagnostic) when no control was made.

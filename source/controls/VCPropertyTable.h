@@ -8,6 +8,9 @@
 
 #include "controls/VCProperty.h"
 
+class BinaryLayoutReader;
+class BinaryLayoutWriter;
+class DataNode;
 class VCContainer;
 class VCObjectList;
 class VisualComponent;
@@ -51,10 +54,30 @@ public:
     // Takes the control (null gives a table without one), then Refresh.
     VCPropertyTable(VCObjectList* owner, std::unique_ptr<VisualComponent> control, int32_t classType,
                     const std::string& name);
+    // The control factory: makes the control of the class type (through the owner list's factory hook, else
+    // CreateControl), then Refresh. A type the factory cannot make leaves the table without a control.
+    VCPropertyTable(VCObjectList* owner, int32_t classType, const std::string& name);
+    // A new control of the same class type; name, type, owner, container and every property copied, then
+    // Apply. The second form puts the copy in another list (a copied list's objects belong to the copy).
+    VCPropertyTable(const VCPropertyTable& other);
+    VCPropertyTable(const VCPropertyTable& other, VCObjectList* owner);
     // Deletes the control when the table owns it; it leaves its container on its own.
     ~VCPropertyTable();
-    VCPropertyTable(const VCPropertyTable&) = delete;
     VCPropertyTable& operator=(const VCPropertyTable&) = delete;
+
+    // An XML "Object" element ("Name", "Type", "Property") into the table, then into the control. Elements
+    // that name no property of the table are ignored; fields that do not parse leave their values.
+    void ReadXml(const DataNode& object);
+    // The table as an "Object" element after Refresh. Every property with a text is written, except fonts and
+    // pictures equal to a fresh control's of the same class type.
+    void WriteXml(DataNode& object);
+    // A binary object record (name, class type, property count, property records), then Apply. False when
+    // the record is cut short; the control is then left as it was.
+    bool ReadBinary(BinaryLayoutReader& in);
+    // ReadBinary without Apply, so that several records can be applied only once all of them read whole.
+    bool ReadBinaryRecords(BinaryLayoutReader& in);
+    // Refresh, then the binary object record.
+    void WriteBinary(BinaryLayoutWriter& out);
 
     // Rebuilds the list from the control: "ClassType", "Name", then the control's own properties.
     void Refresh();

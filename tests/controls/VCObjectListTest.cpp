@@ -281,7 +281,7 @@ TEST(VCObjectListTest, DefaultFactoryMakesPanelsAndCanBeReplaced) {
     ASSERT_TRUE(testsupport::WriteFileBytes(
         folder.File("l.xml"),
         "<VCProject><Objects><Object><Name>p</Name><Type>3</Type></Object>"
-        "<Object><Name>b</Name><Type>0</Type></Object></Objects></VCProject>"));
+        "<Object><Name>b</Name><Type>9</Type></Object></Objects></VCProject>"));  // no memo control yet
     {
         VCObjectList list(nullptr);
         testing::internal::CaptureStderr();

@@ -1,0 +1,76 @@
+// The control factory: one maker per class type, and a refusal naming the types whose controls come later.
+#include "controls/ControlFactory.h"
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCMarquee.h"
+#include "controls/VCPanel.h"
+#include "controls/VCPropertyTable.h"
+#include "controls/VisualComponent.h"
+
+#include <cstdio>
+
+namespace {
+
+template <class Control>
+std::unique_ptr<VisualComponent> Make() {
+    return std::make_unique<Control>();
+}
+
+using Maker = std::unique_ptr<VisualComponent> (*)();
+
+// Indexed by class type. A null maker is a type whose control class does not exist yet.
+// FIXME: scroll bars, the track bar, list box, memo, edits, pictures, rich edit, pop-up menu, HTML viewer
+// and animation join as their classes land; with the edit, a copied layout object (VCPropertyTable's copy
+// constructor) must get a plain VCEdit where the factory makes the hyperlink edit.
+constexpr Maker kMakers[kClassTypeCount] = {
+    Make<VCButton>,      // 0
+    Make<VCBitButton>,   // 1
+    Make<VCPanel>,       // 2
+    Make<VCBitPanel>,    // 3
+    Make<VCCheckBox>,    // 4
+    Make<VCBitCheckBox>, // 5
+    nullptr,             // 6 VCScrollBar
+    nullptr,             // 7 VCTrackBar
+    nullptr,             // 8 VCListBox
+    nullptr,             // 9 VCMemo
+    Make<VCLabel>,       // 10
+    nullptr,             // 11 VCEditWithHyperLink; a copy gets a plain VCEdit
+    nullptr,             // 12 VCPicture
+    nullptr,             // 13 VCRichEdit
+    nullptr,             // 14 VCPopupMenu
+    Make<VCBitLabel>,    // 15
+    Make<VCMarquee>,     // 16
+    nullptr,             // 17 VCHTMLViewer
+    nullptr,             // 18 VCAnimation
+};
+
+}  // namespace
+
+bool CanCreateControl(int32_t classType) {
+    return classType >= 0 && classType < kClassTypeCount && kMakers[classType] != nullptr;
+}
+
+std::unique_ptr<VisualComponent> CreateControl(int32_t classType) {
+    if (classType < 0 || classType >= kClassTypeCount)
+        return nullptr;
+    if (!kMakers[classType]) {
+        std::fprintf(stderr, "Control factory: class type %s has no control class yet\n",
+                     GetClassTypeName(classType).c_str());
+        return nullptr;
+    }
+    return kMakers[classType]();
+}
+
+int32_t ClassTypeFromName(const std::string& classTypeName) {
+    for (int32_t type = 0; type < kClassTypeCount; ++type) {
+        if (GetClassTypeName(type) == classTypeName)
+            return type;
+    }
+    return -1;
+}
+
+std::unique_ptr<VisualComponent> CreateLayoutControl(const std::string& classTypeName, const DataNode&) {
+    return CreateControl(ClassTypeFromName(classTypeName));
+}
