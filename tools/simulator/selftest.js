@@ -250,10 +250,13 @@ class RawPeer {
 }
 
 // A simulator of our own for the checks that would disturb other users of the fixture's simulator.
-function spawnSimulator(extraArgs = []) {
+// With quiet, its standard error is kept and handed over with a failed start instead of being shown.
+function spawnSimulator(extraArgs = [], { quiet = false } = {}) {
     const child = childProcess.spawn(process.execPath,
         [path.join(__dirname, 'simulator.js'), '--cert-dir', stateDir, '--token', TOKEN, ...extraArgs],
-        { stdio: ['pipe', 'pipe', 'inherit'] });
+        { stdio: ['pipe', 'pipe', quiet ? 'pipe' : 'inherit'] });
+    let stderr = '';
+    if (quiet) child.stderr.on('data', (data) => { stderr += data; });
     return withTimeout(new Promise((resolve, reject) => {
         let out = '';
         child.stdout.on('data', (data) => {
@@ -261,7 +264,11 @@ function spawnSimulator(extraArgs = []) {
             const newline = out.indexOf('\n');
             if (newline >= 0) resolve({ child, ports: JSON.parse(out.slice(0, newline)) });
         });
-        child.on('exit', (code) => reject(new Error(`the simulator exited with ${code} at start`)));
+        child.on('exit', (code) => {
+            const error = new Error(`the simulator exited with ${code} at start`);
+            error.stderr = stderr;
+            reject(error);
+        });
     }), STEP_TIMEOUT_MS, 'simulator start');
 }
 
@@ -789,6 +796,7 @@ async function main() {
     const sim = await spawnSimulator();
     registerFixtureChecks();
     registerChecks(sim);
+    require('./selftest-services').register({ check, request, control, sim, spawnSimulator, exited });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

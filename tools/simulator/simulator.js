@@ -7,10 +7,11 @@ const http = require('http');
 const https = require('https');
 const path = require('path');
 const { WebSocketServer } = require('ws');
-const { parseOptions, UsageError, USAGE } = require('./lib/options');
+const { parseOptions, UsageError, USAGE, FIXED_PORTS } = require('./lib/options');
 const { HttpService, parseTarget } = require('./lib/httpService');
 const { StompBroker } = require('./lib/stompBroker');
 const { Control, Gate } = require('./lib/control');
+const { Services } = require('./lib/services');
 
 const HOST = '127.0.0.1';
 const MAX_WEBSOCKET_MESSAGE = 1024 * 1024 + 64 * 1024;
@@ -38,7 +39,8 @@ function main() {
 
     const gate = new Gate();
     const broker = new StompBroker({ tokens: options.tokens, heartBeat: options.heartBeat }, log);
-    const service = new HttpService(options, gate, log);
+    const services = new Services({ stockFile: options.stockFile, log });
+    const service = new HttpService(options, gate, log, services);
     const webSockets = new WebSocketServer({ noServer: true, maxPayload: MAX_WEBSOCKET_MESSAGE,
         perMessageDeflate: false });
     const sockets = new Set(); // every TCP connection of the service ports
@@ -129,7 +131,7 @@ function main() {
         }
         return count;
     };
-    const control = new Control({ broker, gate, ports, dropSockets });
+    const control = new Control({ broker, gate, ports, dropSockets, services });
     servers.control = http.createServer((req, res) => control.handle(req, res));
 
     let stopping = false;
@@ -159,7 +161,7 @@ function main() {
             warn(`cannot listen (${name}): ${error.message}`);
             process.exit(1);
         });
-        servers[name].listen(0, HOST, () => {
+        servers[name].listen(options.fixedPorts ? FIXED_PORTS[name] : 0, HOST, () => {
             if (++listening < names.length || stopping) return;
             const line = JSON.stringify(ports());
             if (options.portsFile) {

@@ -1,7 +1,9 @@
-// The control interface, JSON over HTTP on its own port: publish, ping, drop, refuse, clients, reset, health.
+// The control interface, JSON over HTTP on its own port: publish, ping, drop, refuse, clients, reset, health
+// and the switches of the web services.
 'use strict';
 
 const { parseTarget } = require('./httpService');
+const { ServiceError } = require('./services');
 
 const MAX_CONTROL_BODY = 1024 * 1024;
 const MAX_WAIT_MS = 10000;
@@ -69,7 +71,7 @@ function boundedNumber(body, key, max, fallback) {
 }
 
 class Control {
-    // service: { broker, gate, ports(), dropSockets(mode, path) }
+    // service: { broker, gate, ports(), dropSockets(mode, path), services }
     constructor(service) {
         this.service = service;
     }
@@ -142,6 +144,32 @@ class Control {
             sendJson(res, 200, { ok: true });
             return;
         }
+        case 'POST /service/rule': {
+            const body = await readJson(req);
+            try {
+                sendJson(res, 200, { rule: this.service.services.addRule(body) });
+            } catch (error) {
+                if (error instanceof ServiceError) throw new ControlError(400, error.message);
+                throw error;
+            }
+            return;
+        }
+        case 'POST /service/expire': {
+            const body = await readJson(req);
+            const expired = this.service.services.expire(optionalString(body, 'path'),
+                optionalString(body, 'family'));
+            sendJson(res, 200, { expired });
+            return;
+        }
+        case 'POST /service/reset': {
+            const body = await readJson(req);
+            this.service.services.reset(optionalString(body, 'path'));
+            sendJson(res, 200, { ok: true });
+            return;
+        }
+        case 'GET /service/requests':
+            sendJson(res, 200, { requests: this.service.services.report(url.searchParams.get('path') ?? '') });
+            return;
         default:
             throw new ControlError(404, `no control endpoint ${route}`);
         }

@@ -65,10 +65,12 @@ function textReply(status, text, type = 'text/plain; charset=utf-8') {
 }
 
 class HttpService {
-    constructor(options, gate, log) {
+    // services: the web services of the terminal (lib/services.js), or null.
+    constructor(options, gate, log, services = null) {
         this.filesRoot = path.resolve(options.files);
         this.gate = gate;
         this.log = log;
+        this.services = services;
     }
 
     // The 'request' handler of the http and https servers.
@@ -104,6 +106,8 @@ class HttpService {
             if (!url) throw new BadRequest('bad request target');
             modifiers = readModifiers(url.searchParams);
             reply = this.reply(req, url, body, secure);
+            // A service's failure switches shape the reply like the query's modifiers, and win over them.
+            if (reply.modifiers) modifiers = { ...modifiers, ...reply.modifiers };
         } catch (error) {
             const known = error instanceof BadRequest;
             if (!known) this.log(`error while answering ${req.url}: ${error.stack}`);
@@ -124,6 +128,8 @@ class HttpService {
             const echo = describeRequest(req, url, body, secure);
             return textReply(200, JSON.stringify(echo), 'application/json');
         }
+        const service = this.services?.handle(req, url, body, secure);
+        if (service) return service;
         const status = /^\/status\/([0-9]{3})$/.exec(route);
         if (status) {
             const code = Number(status[1]);

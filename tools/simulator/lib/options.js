@@ -9,11 +9,18 @@ const USAGE = `usage: node simulator.js [options]
   --token TOKEN            a Bearer token CONNECT must carry (repeat for several; none: any token)
   --heart-beat X,Y         heart-beat header of CONNECTED (default 10000,10000)
   --ports-file FILE        also write the ports line to FILE
+  --fixed-ports            listen on the fixed ports (http 47080, https 47443, httpsWrongHost 47444,
+                           httpsWrongIp 47445, control 47090) instead of free ones
+  --stock-file FILE        the stock table the data service answers with (default: media/stock.txt)
   --exit-on-stdin-close    stop when standard input closes
   --verbose                log every request and connection on standard error
 `;
 
 class UsageError extends Error {}
+
+// The ports of --fixed-ports, which the terminal's default service configuration points at.
+const FIXED_PORTS = { http: 47080, https: 47443, httpsWrongHost: 47444, httpsWrongIp: 47445,
+    control: 47090 };
 
 function parseOptions(argv) {
     const options = {
@@ -22,6 +29,8 @@ function parseOptions(argv) {
         tokens: [],
         heartBeat: '10000,10000',
         portsFile: null,
+        fixedPorts: false,
+        stockFile: path.join(__dirname, '..', '..', '..', 'media', 'stock.txt'),
         exitOnStdinClose: false,
         verbose: false,
     };
@@ -34,8 +43,10 @@ function parseOptions(argv) {
             options.heartBeat = v;
         },
         '--ports-file': (v) => { options.portsFile = v; },
+        '--stock-file': (v) => { options.stockFile = v; },
     };
     const flags = {
+        '--fixed-ports': () => { options.fixedPorts = true; },
         '--exit-on-stdin-close': () => { options.exitOnStdinClose = true; },
         '--verbose': () => { options.verbose = true; },
     };
@@ -63,4 +74,4 @@ function parseOptions(argv) {
     return options;
 }
 
-module.exports = { parseOptions, UsageError, USAGE };
+module.exports = { parseOptions, UsageError, USAGE, FIXED_PORTS };
