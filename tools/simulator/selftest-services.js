@@ -303,6 +303,7 @@ print('ok')
         assert.equal((await getData(scope, 'api/isTradingDay', token)).status, 503);
         assert.equal((await getData(scope, 'api/isTradingDay', token)).status, 503);
         assert.equal((await getData(scope, 'api/isTradingDay', token)).status, 200);
+        assert.equal((await getData(scope, 'api/isTradingDay?_status=502', token)).status, 502);
         await rule({ path: scope, route: 'BU25-14693b', truncate: 20, times: 1 });
         const cut = await getData(scope, 'api/data/BU25-14693b', token);
         assert.ok(cut.error || cut.body.length === 20, 'the body was not cut');

@@ -8,6 +8,8 @@ const envelope = require('./envelope');
 
 const MAX_RULES = 1000;
 const MAX_RECORDS = 1000;
+const MAX_SCOPES = 10000;
+const MAX_LOGGED_JSON = 64 * 1024;
 
 // The fixed test account every scope starts with.
 const TEST_ACCOUNT = {
@@ -191,6 +193,8 @@ class Services {
     scope(name) {
         let scope = this.scopes.get(name);
         if (!scope) {
+            // Every new prefix makes a scope; the oldest go first so stray paths cannot grow the map for ever.
+            if (this.scopes.size >= MAX_SCOPES) this.scopes.delete(this.scopes.keys().next().value);
             scope = { accounts: new Map([[TEST_ACCOUNT.account, { ...TEST_ACCOUNT }]]), memberTokens: new Map(),
                 tokens: new Map() };
             this.scopes.set(name, scope);
@@ -288,7 +292,7 @@ class Services {
         if (req.method !== 'POST') return Services.shape(rule, textReply(405, 'POST required\n'));
         if (!family.endpoints.includes(place.rest)) return Services.shape(rule, textReply(404, 'not found\n'));
         const read = envelope.readRequestBody(form);
-        record.json = read.json;
+        record.json = read.json?.slice(0, MAX_LOGGED_JSON);
         if (read.fields) {
             record.params = Object.entries(read.fields);
             record.checksumOk = envelope.checksumMatches(txid, read.fields);
