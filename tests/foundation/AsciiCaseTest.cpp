@@ -86,46 +86,10 @@ TEST(AsciiCaseTest, CompareAndEndsWithIgnoreOnlyAsciiCase) {
         EXPECT_EQ(c.ends, AsciiEndsWithIgnoreCase(c.text, c.suffix)) << c.text << " / " << c.suffix;
 }
 
-// Builds a Turkish Latin-5 locale with localedef into a private folder and makes it the process locale: there
-// tolower('I') is the dotless i (0xFD) and tolower(0xC4) is 0xE4, so a fold through <cctype> goes wrong.
-class TurkishLocale {
-public:
-    TurkishLocale() {
-        const std::string command =
-            "localedef -i tr_TR -f ISO-8859-9 '" + folder_.File(kName) + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            return;
-        const char* path = std::getenv("LOCPATH");
-        hadPath_ = path != nullptr;
-        if (hadPath_)
-            previousPath_ = path;
-        setenv("LOCPATH", folder_.Path().c_str(), 1);
-        previousLocale_ = std::setlocale(LC_ALL, nullptr);
-        active_ = std::setlocale(LC_ALL, kName) != nullptr;
-    }
-    ~TurkishLocale() {
-        std::setlocale(LC_ALL, previousLocale_.c_str());
-        if (hadPath_)
-            setenv("LOCPATH", previousPath_.c_str(), 1);
-        else
-            unsetenv("LOCPATH");
-    }
-    TurkishLocale(const TurkishLocale&) = delete;
-    TurkishLocale& operator=(const TurkishLocale&) = delete;
-
-    bool Active() const { return active_; }
-
-private:
-    static constexpr const char* kName = "tr_TR.ISO-8859-9";
-    testsupport::ScopedTempDir folder_;
-    std::string previousLocale_;
-    std::string previousPath_;
-    bool hadPath_ = false;
-    bool active_ = false;
-};
-
+// In the Turkish Latin-5 locale tolower('I') is the dotless i (0xFD) and tolower(0xC4) is 0xE4, so a fold
+// through <cctype> goes wrong there.
 TEST(AsciiCaseTest, FoldingAndItsCallersIgnoreTheProcessLocale) {
-    TurkishLocale turkish;
+    testsupport::ScopedBuiltLocale turkish("tr_TR", "ISO-8859-9", LC_ALL);
     if (!turkish.Active())
         GTEST_SKIP() << "localedef could not build tr_TR.ISO-8859-9 (Debian package locales)";
     // The locale really changes <cctype>'s answer, so a fold through it would fail below.

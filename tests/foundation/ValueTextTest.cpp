@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace {
 
 // The peer: what formatted stream input gives for the same text (value, and the rest when it succeeded).
@@ -189,19 +191,19 @@ TEST(ValueTextTest, ListsReadBackOneValueAtATime) {
 }
 
 TEST(ValueTextTest, FloatsReadWithAPointUnderADecimalCommaLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const char* commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"};
-    bool switched = false;
-    for (const char* name : commaLocales)
-        switched = switched || std::setlocale(LC_NUMERIC, name) != nullptr;
-    if (!switched)
-        GTEST_SKIP() << "no decimal-comma locale installed";
     float value = 0;
-    const std::string rest = ParseFloat("1.5 2", value);
-    std::string text;
-    AppendTextFloat(text, 2.25f);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    std::string rest, text;
+    {
+        testsupport::ScopedBuiltLocale german("de_DE", "UTF-8", LC_NUMERIC);
+        if (!german.Active())
+            GTEST_SKIP() << "localedef could not build de_DE.UTF-8 (Debian package locales)";
+        // The locale really writes a decimal comma, so a conversion through it would fail below.
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.2f", 2.25);
+        ASSERT_STREQ(probe, "2,25");
+        rest = ParseFloat("1.5 2", value);
+        AppendTextFloat(text, 2.25f);
+    }
     EXPECT_EQ(value, 1.5f);
     EXPECT_EQ(rest, " 2");
     EXPECT_EQ(text, "2.25");

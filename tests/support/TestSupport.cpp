@@ -1,6 +1,7 @@
 // Small helpers shared by the test suites.
 #include "support/TestSupport.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -65,6 +66,31 @@ ScopedTimeZone::~ScopedTimeZone() {
     else
         unsetenv("TZ");
     tzset();
+}
+
+ScopedBuiltLocale::ScopedBuiltLocale(const char* input, const char* charmap, int category) : category_(category) {
+    const std::string name = std::string(input) + "." + charmap;
+    const std::string command = std::string("localedef -i ") + input + " -f " + charmap + " '" +
+                                folder_.File(name) + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return;
+    if (const char* path = std::getenv("LOCPATH")) {
+        hadPath_ = true;
+        previousPath_ = path;
+    }
+    setenv("LOCPATH", folder_.Path().c_str(), 1);
+    const char* previous = std::setlocale(category_, nullptr);
+    previousLocale_ = previous ? previous : "C";
+    active_ = std::setlocale(category_, name.c_str()) != nullptr;
+}
+
+ScopedBuiltLocale::~ScopedBuiltLocale() {
+    if (!previousLocale_.empty())
+        std::setlocale(category_, previousLocale_.c_str());
+    if (hadPath_)
+        setenv("LOCPATH", previousPath_.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
 }
 
 std::string ToHex(std::string_view bytes) {

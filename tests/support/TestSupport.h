@@ -45,6 +45,27 @@ private:
     std::string previous_;
 };
 
+// Builds a locale with localedef into a private folder (input and charmap as localedef takes them, e.g.
+// "de_DE" and "UTF-8") and makes it the process locale for `category` during the scope, so a test does not
+// depend on which locales the machine has installed. Active() is false when localedef or setlocale failed.
+class ScopedBuiltLocale {
+public:
+    ScopedBuiltLocale(const char* input, const char* charmap, int category);
+    ~ScopedBuiltLocale();
+    ScopedBuiltLocale(const ScopedBuiltLocale&) = delete;
+    ScopedBuiltLocale& operator=(const ScopedBuiltLocale&) = delete;
+
+    bool Active() const { return active_; }
+
+private:
+    ScopedTempDir folder_;
+    int category_;
+    std::string previousLocale_;
+    std::string previousPath_;
+    bool hadPath_ = false;
+    bool active_ = false;
+};
+
 // Bytes written as hexadecimal pairs ("0a1b..."), for comparing with digests and cipher texts.
 std::string ToHex(std::string_view bytes);
 std::string FromHex(std::string_view hex);
