@@ -38,6 +38,19 @@ protected:
     std::vector<RefPtr<RefCountable>> items_;
 };
 
+// Holds a list's lock for one scope: a reader's whole refill (clear, name, every add), released before it
+// broadcasts, whichever way the scope is left.
+class GuardedListLock {
+public:
+    explicit GuardedListLock(const GuardedListBase& list) : list_(list) { list_.Lock(); }
+    ~GuardedListLock() { list_.Unlock(); }
+    GuardedListLock(const GuardedListLock&) = delete;
+    GuardedListLock& operator=(const GuardedListLock&) = delete;
+
+private:
+    const GuardedListBase& list_;
+};
+
 // T derives from RefCountable; Find also needs `const std::string& T::Key() const`, the record's first text.
 template <class T>
 class GuardedList : public GuardedListBase {

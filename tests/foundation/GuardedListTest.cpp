@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +128,55 @@ TEST(GuardedListTest, LockHolderCanRefillWithoutBlocking) {
     list.Unlock();
     reader.join();
     EXPECT_EQ(seen.load(), 3u);
+}
+
+TEST(GuardedListTest, ScopedLockIsReleasedOnEveryWayOutOfTheRefill) {
+    GuardedList<Record> list;
+    auto refill = [&](bool failEarly) {
+        GuardedListLock lock(list);
+        list.Clear();
+        if (failEarly)
+            return;  // a reader whose reply failed half-way leaves the scope here
+        list.name = "key";
+        list.Add(NewRecord("a"));
+    };
+    refill(true);
+    refill(false);
+    // Another thread can take the lock at once: neither way out left it held.
+    std::future<size_t> size = std::async(std::launch::async, [&] { return list.Size(); });
+    ASSERT_EQ(size.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(size.get(), 1u);
+}
+
+// Records that note their release order and look at the list they were in while being deleted.
+class ObservingRecord : public RefCountable {
+public:
+    ObservingRecord(std::string key, GuardedList<ObservingRecord>* list, std::vector<std::string>* released)
+        : key_(std::move(key)), list_(list), released_(released) {}
+    ~ObservingRecord() override {
+        released_->push_back(key_);
+        sizeSeen_ = list_->Size();  // the recursive lock is held by Clear on this thread
+    }
+    const std::string& Key() const { return key_; }
+    static inline size_t sizeSeen_ = 99;
+
+private:
+    std::string key_;
+    GuardedList<ObservingRecord>* list_;
+    std::vector<std::string>* released_;
+};
+
+TEST(GuardedListTest, ClearReleasesFirstToLastAndARecordMayLookAtTheListWhileDying) {
+    GuardedList<ObservingRecord> list;
+    std::vector<std::string> released;
+    for (const char* key : {"a", "b", "c"})
+        list.Add(MakeRef<ObservingRecord>(key, &list, &released));
+    list.name = "page";
+    list.Clear();
+    EXPECT_EQ(released, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ObservingRecord::sizeSeen_, 0u);  // the items were taken out before the first release
+    EXPECT_EQ(list.Size(), 0u);
+    EXPECT_EQ(list.name, "");
 }
 
 TEST(GuardedListTest, ConcurrentAddsAndReadsKeepEveryRecordOnce) {
