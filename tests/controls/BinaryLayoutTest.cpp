@@ -130,6 +130,8 @@ Fixture EveryTypeFixture() {
 class BinaryLayoutTest : public testing::Test {
 protected:
     void SetUp() override {
+        previousCache = GetCurrentBitmapCache();
+        SetCurrentBitmapCache(&cache);
         ASSERT_TRUE(testsupport::WriteFileBytes(folder.File("pic.bmp"), TinyBmp()));
     }
 
@@ -140,7 +142,10 @@ protected:
         return list.LoadBinary(path);
     }
 
-    VCBitmapCache cache;
+    void TearDown() override { SetCurrentBitmapCache(previousCache); }
+
+    VCBitmapCache cache;  // current while the test runs: layouts look their bitmaps up in it
+    VCBitmapCache* previousCache = nullptr;
     testsupport::ScopedTempDir folder;
     VCContainer container;
 };
