@@ -6,7 +6,10 @@
 #include "controls/VCLabel.h"
 #include "controls/VCMarquee.h"
 #include "controls/VCPanel.h"
+#include "controls/VCPopupMenu.h"
 #include "controls/VCPropertyTable.h"
+#include "controls/VCScrollBar.h"
+#include "controls/VCTrackBar.h"
 #include "controls/VisualComponent.h"
 
 #include <cstdio>
@@ -21,9 +24,9 @@ std::unique_ptr<VisualComponent> Make() {
 using Maker = std::unique_ptr<VisualComponent> (*)();
 
 // Indexed by class type. A null maker is a type whose control class does not exist yet.
-// FIXME: scroll bars, the track bar, list box, memo, edits, pictures, rich edit, pop-up menu, HTML viewer
-// and animation join as their classes land; with the edit, a copied layout object (VCPropertyTable's copy
-// constructor) must get a plain VCEdit where the factory makes the hyperlink edit.
+// FIXME: the list box, memo, edits, pictures, rich edit, HTML viewer and animation join as their classes
+// land; with the edit, a copied layout object (VCPropertyTable's copy constructor) must get a plain VCEdit
+// where the factory makes the hyperlink edit.
 constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCButton>,      // 0
     Make<VCBitButton>,   // 1
@@ -31,15 +34,15 @@ constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCBitPanel>,    // 3
     Make<VCCheckBox>,    // 4
     Make<VCBitCheckBox>, // 5
-    nullptr,             // 6 VCScrollBar
-    nullptr,             // 7 VCTrackBar
+    Make<VCScrollBar>,   // 6
+    Make<VCTrackBar>,    // 7
     nullptr,             // 8 VCListBox
     nullptr,             // 9 VCMemo
     Make<VCLabel>,       // 10
     nullptr,             // 11 VCEditWithHyperLink; a copy gets a plain VCEdit
     nullptr,             // 12 VCPicture
     nullptr,             // 13 VCRichEdit
-    nullptr,             // 14 VCPopupMenu
+    Make<VCPopupMenu>,   // 14
     Make<VCBitLabel>,    // 15
     Make<VCMarquee>,     // 16
     nullptr,             // 17 VCHTMLViewer
