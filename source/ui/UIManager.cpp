@@ -61,11 +61,16 @@ void UIManager::PostToCurrent(int32_t id, uint64_t p1, uint64_t p2, UI* target) 
 
 void UIManager::PostMessage(int32_t id, uint64_t p1, uint64_t p2, UI* target) {
     RefMutexLock lock(mutex_);
-    queue_.push_back({id, p1, p2, target});
+    queue_.push_back({id, p1, p2, target, nullptr});
+}
+
+void UIManager::PostMessage(const UIMessage& message) {
+    RefMutexLock lock(mutex_);
+    queue_.push_back(message);
 }
 
 bool UIManager::SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first) {
-    UIMessage message{id, p1, p2, first};
+    UIMessage message{id, p1, p2, first, nullptr};
     bool handled = OfferToScreens(message);
     if (handled)
         dirty_ = true;
@@ -192,5 +197,16 @@ void BroadcastMessage(int32_t id, uint64_t p1, uint64_t p2, int32_t managerIndex
     for (CustomUIManager* manager : registry.managers) {
         if (managerIndex < 0 || manager->InstanceNumber() == managerIndex)
             manager->PostMessage(id, p1, p2, target);
+    }
+}
+
+void BroadcastText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target) {
+    UIMessage message{id, 0, p2, target, nullptr};
+    message.text = std::make_shared<const std::string>(text);
+    ManagerRegistry& registry = Registry();
+    RefMutexLock lock(registry.mutex);
+    for (CustomUIManager* manager : registry.managers) {
+        if (managerIndex < 0 || manager->InstanceNumber() == managerIndex)
+            manager->PostMessage(message);
     }
 }

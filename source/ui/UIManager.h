@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class RefMutex;
@@ -48,6 +49,8 @@ public:
     // Appends to the queue under the manager's lock; callable from any thread, also while the caller holds a
     // lock of its own, since nothing else is called under this lock.
     void PostMessage(int32_t id, uint64_t p1, uint64_t p2, UI* target);
+    // The same for a whole message (one that carries a text).
+    void PostMessage(const UIMessage& message);
     // Dispatches at once on the UI thread; true when a receiver handled the message (which sets the dirty
     // flag).
     bool SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first);
@@ -101,3 +104,5 @@ private:
 // Queues the message in every manager (managerIndex below 0) or in each one whose instance number equals
 // managerIndex. Callable from any thread; the manager list lock is taken before a manager's lock.
 void BroadcastMessage(int32_t id, uint64_t p1, uint64_t p2, int32_t managerIndex, UI* target);
+// The same with a copy of `text` that the queued messages own (UIMessage::text); p1 is 0.
+void BroadcastText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class UI;
 
@@ -12,4 +14,7 @@ struct UIMessage {
     uint64_t p1 = 0;
     uint64_t p2 = 0;
     UI* target = nullptr;  // the first receiver, or null for whoever handles it
+    // A text the message carries (a server notice, a reply's message): the message's own copy, shared by the
+    // copies queued in several windows, so it stays valid however long the message waits.
+    std::shared_ptr<const std::string> text;
 };

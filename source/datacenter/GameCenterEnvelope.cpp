@@ -1,0 +1,216 @@
+// GameCenter's request envelopes: the enciphered data transfer body, its parameter triples and Send.
+#include "datacenter/GameCenter.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "datacenter/ServiceConfig.h"
+#include "foundation/Base64.h"
+#include "foundation/DataNode.h"
+#include "foundation/Digest.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/Rijndael.h"
+#include "foundation/Sha1Hasher.h"
+#include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int kBlockSize = 16;
+
+std::mutex& DeviceTokenMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& DeviceTokenText() {
+    static std::string token;
+    return token;
+}
+
+// The first line of a small system file, without surrounding white space; empty when it cannot be read.
+std::string FirstLineOf(const char* path) {
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return std::string();
+    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    line.erase(line.begin(), std::find_if_not(line.begin(), line.end(), blank));
+    line.erase(std::find_if_not(line.rbegin(), line.rend(), blank).base(), line.end());
+    return line;
+}
+
+// Whether `text` is exactly one JSON array (white space around it allowed), so it may enter a body as one.
+bool IsJsonArray(const std::string& text) {
+    size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || text[start] != '[')
+        return false;
+    DataNode scratch;
+    size_t position = start;
+    if (!JsonDoc(&scratch).Parse(text, &position))
+        return false;
+    return text.find_first_not_of(" \t\r\n", position) == std::string::npos;
+}
+
+}  // namespace
+
+std::string GameCenter::MemberServiceUrl(const std::string& name, const std::string& prefix) {
+    return std::string(ConfigManagementApiUrl()) + prefix + name + ".do";
+}
+
+void GameCenter::AddRequestParam(HTTPRequest* request, const std::string& key, const std::string& value,
+                                 bool checksum) {
+    request->params.push_back(key);
+    request->params.push_back(value);
+    request->params.push_back(checksum ? "1" : "0");
+}
+
+void GameCenter::AddDeviceParams(HTTPRequest* request, bool typeFirst) {
+    if (typeFirst)
+        AddRequestParam(request, "deviceType", "M", true);
+    AddRequestParam(request, "deviceToken", DeviceToken(), true);
+    AddRequestParam(request, "deviceUUID", DeviceUUID(), true);
+    if (!typeFirst)
+        AddRequestParam(request, "deviceType", "M", true);
+}
+
+void GameCenter::AddMemberToken(HTTPRequest* request, bool checksum) const {
+    AddRequestParam(request, "memberToken", memberInfo.memberToken, checksum);
+}
+
+void GameCenter::SetDataTransBody(HTTPRequest* request, const std::string& code,
+                                  const std::vector<std::string>& triples, bool quoteAll) {
+    std::string body;
+    BuildDataTransBody(triples, code, kBlockSize, quoteAll, body);
+    request->SetFormField("txid", code, false);
+    request->SetFormField("data", body, false);
+}
+
+bool GameCenter::BuildDataTransBody(const std::vector<std::string>& triples, const std::string& code,
+                                    int keyLength, bool quoteAll, std::string& out) {
+    out.clear();
+    const std::string digest = Sha256Hex(code);
+    if (keyLength < kBlockSize || static_cast<size_t>(keyLength) > digest.size())
+        return false;
+    const std::string suffix = digest.substr(0, 32);
+    const std::string key = digest.substr(0, static_cast<size_t>(keyLength));
+    const std::string vector = digest.substr(digest.size() - kBlockSize);
+
+    std::string json = "{";
+    std::string checked;
+    for (size_t i = 0; i + 2 < triples.size(); i += 3) {
+        const std::string& name = triples[i];
+        const std::string& value = triples[i + 1];
+        // Keys are written escaped as well: a key is the builder's constant, but nothing may break the object.
+        json += '"';
+        json += JsonEscape(name);
+        json += "\":";
+        if (!quoteAll && !value.empty() && value[0] == '[') {
+            // A caller's text that stands for an array goes in as one only when it is one.
+            if (!IsJsonArray(value))
+                return false;
+            json += value;
+        } else {
+            json += '"';
+            json += JsonEscape(value);
+            json += '"';
+        }
+        json += ',';
+        if (triples[i + 2] == "1")
+            checked += value;
+    }
+    checked += suffix;
+    json += "\"checksum\":\"";
+    json += Md5Hex(checked.data(), static_cast<int>(checked.size()));
+    json += "\"}";
+
+    CRijndael cipher;
+    cipher.MakeKey(key.data(), vector.data(), keyLength, kBlockSize);
+    std::vector<char> enciphered(json.size() / kBlockSize * kBlockSize + kBlockSize);
+    const size_t padded = enciphered.size();
+    int length = cipher.Encrypt(json.c_str(), enciphered.data(), padded, CRijndael::CBC);
+    if (length <= 0)
+        return false;
+    out = Base64UrlEncode(enciphered.data(), length);
+    return !out.empty();
+}
+
+bool GameCenter::Send(HTTPRequest* request, bool showBusy) {
+    if (!request || !connection)
+        return false;
+    // Stamped before the connection has it: a reply that completes at once must find its window.
+    const int32_t previous = request->managerIndex;
+    const int32_t index = CurrentManagerIndex();
+    request->managerIndex = index;
+    if (!connection->Send(request)) {
+        request->managerIndex = previous;
+        return false;
+    }
+    if (showBusy)
+        BroadcastMessage(kMsgBusy, 1, reinterpret_cast<uintptr_t>(request), index, nullptr);
+    return true;
+}
+
+void GameCenter::AddRestCheckSum(HTTPRequest* request) {
+    std::string text;
+    std::string name;
+    std::string value;
+    for (int i = 0; request->GetFormField(i, name, value); ++i)
+        text += value;
+    for (int round = 0; round < 4; ++round)
+        text = Md5Hex(text.data(), static_cast<int>(text.size()));
+    Sha1Hasher hasher;
+    hasher.Update(text.data(), static_cast<uint32_t>(text.size()));
+    hasher.Final();
+    std::string hex;
+    hasher.GetHashText(hex, Sha1Hasher::FormHex);
+    std::transform(hex.begin(), hex.end(), hex.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    request->SetFormField("checkSum", hex, false);
+}
+
+std::string GameCenter::DataApiUrl(const std::string& path) {
+    return std::string(ConfigNyrelDataApiUrl()) + path;
+}
+
+bool GameCenter::IsAesEndpoint(const HTTPRequest* request) {
+    return request->url.find("NoAes") == std::string::npos;
+}
+
+void GameCenter::SetDeviceToken(const std::string& token) {
+    std::lock_guard<std::mutex> lock(DeviceTokenMutex());
+    DeviceTokenText() = token;
+}
+
+std::string GameCenter::DeviceToken() {
+    std::lock_guard<std::mutex> lock(DeviceTokenMutex());
+    return DeviceTokenText();
+}
+
+std::string GameCenter::DeviceUUID() {
+    static const std::string uuid = FirstLineOf("/etc/machine-id");
+    return uuid;
+}
+
+std::string GameCenter::DeviceModel() {
+    static const std::string model = FirstLineOf("/sys/class/dmi/id/product_name");
+    return model;
+}
+
+std::string GameCenter::SystemVersion() {
+    utsname names{};
+    if (uname(&names) != 0)
+        return std::string();
+    return std::string(names.sysname) + " " + names.release;
+}
+
+int32_t GameCenter::CurrentManagerIndex() {
+    auto* manager = dynamic_cast<CustomUIManager*>(UIManager::GetCurrent());
+    return manager ? manager->InstanceNumber() : -1;
+}

@@ -1,0 +1,306 @@
+// GameCenter's member account requests: sign-in, registration, codes, passwords, push, version, mail, device.
+#include "datacenter/GameCenter.h"
+
+#include <cstdio>
+#include <string>
+
+#include "datacenter/ServiceConfig.h"
+#include "foundation/AppNotification.h"
+#include "foundation/DataNode.h"
+#include "globalfunc/AppUtil.h"
+#include "net/HTTPRequest.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// A login reply that parsed but names no member token: not a sign-in.
+constexpr int32_t kUnreadable = 9037;
+constexpr int32_t kNoResult = -1;
+
+uint64_t StatusParam(int32_t status) {
+    return static_cast<uint64_t>(static_cast<int64_t>(status));
+}
+
+// A member-service request: every parameter takes part in the checksum.
+struct MemberRequest {
+    RefPtr<HTTPRequest> request;
+
+    explicit MemberRequest(const std::string& tag) {
+        std::string url = GameCenter::MemberServiceUrl("dataTrans", "CorvaniApi/");
+        // Passwords and the member token travel in these bodies.
+        if (!IsSecureServiceUrl(url.c_str())) {
+            std::fprintf(stderr, "GameCenter: refusing to send member data over %s\n", url.c_str());
+            return;
+        }
+        request = GameCenter::NewRequest(url, HTTPRequest::kMethodPost, tag);
+    }
+
+    MemberRequest& Param(const char* key, const std::string& value) {
+        if (request)
+            GameCenter::AddRequestParam(request.Get(), key, value, true);
+        return *this;
+    }
+
+    bool Send(GameCenter& center, const char* code, bool deviceParams, void (*reader)(HTTPRequest*), bool busy) {
+        if (!request)
+            return false;
+        if (deviceParams)
+            GameCenter::AddDeviceParams(request.Get(), true);
+        GameCenter::SetDataTransBody(request.Get(), code, request->params, true);
+        return center.SendRequest(request, reader, busy);
+    }
+};
+
+// The value of a parameter the request itself sent; empty when it has none.
+std::string SentParam(const HTTPRequest* request, const char* key) {
+    for (size_t i = 0; i + 2 < request->params.size(); i += 3)
+        if (request->params[i] == key)
+            return request->params[i + 1];
+    return std::string();
+}
+
+// Reads a member reply; the status, 0 on success.
+int32_t ReadMemberReply(GameCenter& center, HTTPRequest* request, DataNode& document) {
+    int32_t status = kNoResult;
+    if (center.ParseEncryptedReply(request, &document, &status) && status == 0)
+        return 0;
+    return status == 0 ? kNoResult : status;
+}
+
+// The replies whose only effect is their message.
+void ReportStatus(HTTPRequest* request, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = ReadMemberReply(*center, request, document);
+    BroadcastMessage(message, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+}  // namespace
+
+bool GameCenter::RequestLogin(const std::string& account, const std::string& pwd, const std::string& tag) {
+    if (account.empty() || pwd.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("account", account)
+        .Param("pwd", pwd)
+        .Param("productId", productId)
+        .Send(*this, "ZRK_O_01", true, OnLoginReply, true);
+}
+
+bool GameCenter::RequestMemberInfo(const std::string& tag) {
+    if (memberInfo.memberToken.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("memberToken", memberInfo.memberToken)
+        .Param("productId", productId)
+        .Send(*this, "ZRK_O_06", true, OnMemberInfoReply, true);
+}
+
+bool GameCenter::RequestAccountCheck(const std::string& account, const std::string& tag) {
+    if (account.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("account", account)
+        .Param("productId", productId)
+        .Send(*this, "ZRK_O_03", true, OnAccountCheckReply, true);
+}
+
+bool GameCenter::RequestRegister(const std::string& account, const std::string& mobile, const std::string& pwd1,
+                                 const std::string& pwd2, const std::string& code, const std::string& tag) {
+    if (account.empty() || pwd1.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("account", account)
+        .Param("mobile", mobile)
+        .Param("pwd1", pwd1)
+        .Param("pwd2", pwd2)
+        .Param("code", code)
+        .Param("name", "test")
+        .Param("productId", productId)
+        .Send(*this, "ZRK_O_04", true, OnRegisterReply, true);
+}
+
+bool GameCenter::RequestVerifyCode(const std::string& mobile, int32_t type, const std::string& tag) {
+    if (mobile.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("mobile", mobile)
+        .Param("type", std::to_string(type))
+        .Send(*this, "ZRK_O_05", true, OnVerifyCodeReply, true);
+}
+
+bool GameCenter::RequestPushStatus(int32_t status, const std::string& tag) {
+    if (memberInfo.memberToken.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("memberToken", memberInfo.memberToken)
+        .Param("pushStatus", std::to_string(status))
+        .Param("productId", productId)
+        .Send(*this, "ZRK_O_07", true, OnPushStatusReply, false);
+}
+
+bool GameCenter::RequestChangePassword(const std::string& pwd1, const std::string& pwd2, const std::string& tag) {
+    if (memberInfo.memberToken.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("memberToken", memberInfo.memberToken)
+        .Param("pwd1", pwd1)
+        .Param("pwd2", pwd2)
+        .Param("productId", productId)
+        .Send(*this, "ZRK_O_08", true, OnChangePasswordReply, true);
+}
+
+bool GameCenter::RequestResetPassword(const std::string& account, const std::string& tag) {
+    if (account.empty())
+        return false;
+    return MemberRequest(tag)
+        .Param("account", account)
+        .Param("productId", productId)
+        .Send(*this, "ZRK_O_09", true, OnResetPasswordReply, true);
+}
+
+bool GameCenter::RequestVersionInfo(const std::string& tag) {
+    // Versions are published under one product whatever role is selected.
+    return MemberRequest(tag)
+        .Param("productId", ConfigRole6ProductId())
+        .Send(*this, "ZRK_O_10", true, OnVersionInfoReply, true);
+}
+
+bool GameCenter::RequestSendMail(int32_t type, const std::string& content, const std::string& receiver,
+                                 const std::string& subject, const std::string& tag) {
+    if (memberInfo.memberToken.empty())
+        return false;
+    std::string version;
+    AppNotificationImp::Instance()->AppVersion(version);
+    return MemberRequest(tag)
+        .Param("memberToken", memberInfo.memberToken)
+        .Param("productId", productId)
+        .Param("type", std::to_string(type))
+        .Param("content", content)
+        .Param("model", DeviceModel())
+        .Param("currentVersion", version)
+        .Param("os", SystemVersion())
+        .Param("receiver", receiver)
+        .Param("subject", subject)
+        .Send(*this, "ZRK_O_22", true, OnSendMailReply, true);
+}
+
+bool GameCenter::RequestDeviceRegistration(const std::string& mobile) {
+    if (mobile.empty())
+        return false;
+    return MemberRequest(std::string())
+        .Param("mobile", mobile)
+        .Param("deviceType", "I")
+        .Param("deviceUUID", DeviceUUID())
+        .Send(*this, "ZRK_O_28", false, OnDeviceRegistrationReply, true);
+}
+
+void GameCenter::OnLoginReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = ReadMemberReply(*center, request, document);
+    if (status == 0) {
+        MemberInfo member = center->memberInfo;
+        member.memberToken.clear();
+        member.Read(document);
+        // Without a member token there is nobody to sign in, whatever the result said.
+        if (member.memberToken.empty()) {
+            status = kUnreadable;
+        } else {
+            center->memberInfo = std::move(member);
+            center->loginState = 1;
+            if (!center->RequestMemberInfo(std::string()))
+                status = kNoResult;  // the sequence cannot go on; the screen must not wait for it
+        }
+    }
+    if (status != 0)
+        BroadcastMessage(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnMemberInfoReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = ReadMemberReply(*center, request, document);
+    // A member who signed out meanwhile is not signed in again by a late reply.
+    if (status == 0 && center->loginState == 0)
+        status = kNoResult;
+    if (status != 0) {
+        BroadcastMessage(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex, nullptr);
+        return;
+    }
+    const std::string token = center->memberInfo.memberToken;
+    center->memberInfo.Read(document);
+    if (center->memberInfo.memberToken.empty())
+        center->memberInfo.memberToken = token;  // an empty token never replaces the one the login gave
+    if (center->loginState == 1)
+        center->loginState = 2;
+    BroadcastMessage(kMsgMemberInfo, 0, 0, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnAccountCheckReply(HTTPRequest* request) {
+    ReportStatus(request, kMsgAccountCheck);
+}
+
+void GameCenter::OnRegisterReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = ReadMemberReply(*center, request, document);
+    BroadcastMessage(kMsgRegister, StatusParam(status), 0, request->managerIndex, nullptr);
+    if (status == 0)
+        center->RequestLogin(SentParam(request, "account"), SentParam(request, "pwd1"), std::string());
+}
+
+void GameCenter::OnVerifyCodeReply(HTTPRequest* request) {
+    ReportStatus(request, kMsgVerifyCode);
+}
+
+void GameCenter::OnPushStatusReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = ReadMemberReply(*center, request, document);
+    if (status == 0)
+        center->memberInfo.push_status = SentParam(request, "pushStatus") == "1" ? 1 : 0;
+    BroadcastMessage(kMsgPushStatus, StatusParam(status), 0, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnChangePasswordReply(HTTPRequest* request) {
+    ReportStatus(request, kMsgChangePassword);
+}
+
+void GameCenter::OnResetPasswordReply(HTTPRequest* request) {
+    ReportStatus(request, kMsgResetPassword);
+}
+
+void GameCenter::OnVersionInfoReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = ReadMemberReply(*center, request, document);
+    uint64_t bits = 0;
+    if (status == 0) {
+        if (DataNode* current = document.FindChild("currentVersion"); current && IsNewerThanAppVersion(current->value))
+            bits |= 1;
+        if (DataNode* update = document.FindChild("updateVersion"); update && IsNewerThanAppVersion(update->value))
+            bits |= 2;
+    }
+    BroadcastMessage(kMsgVersionInfo, StatusParam(status), bits, request->managerIndex, nullptr);
+}
+
+void GameCenter::OnSendMailReply(HTTPRequest* request) {
+    ReportStatus(request, kMsgSendMail);
+}
+
+void GameCenter::OnDeviceRegistrationReply(HTTPRequest* request) {
+    ReportStatus(request, kMsgDeviceRegistration);
+}
