@@ -221,7 +221,7 @@ bool GameCenter::RequestStockTableUpdate(const std::string& tag) {
     if (hasLast)
         ParseDateTime(profile->LastUpdateTime, last);
     if (StockTableDue(now, hasLast ? &last : nullptr, StockTableHasStocks()))
-        return RequestDataPath("api/data/BU25-14693b", OnStockTableUpdateReply, false, tag);
+        return RequestDataApi("api/data/BU25-14693b", OnStockTableUpdateReply, false, tag);
     if (loginState == 2)
         loginState = 3;
     stockTableCurrent = true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,8 @@ public:
 
     // The stock or bond symbols of the last strategy pool, joined by ",".
     std::string strategySymbols;
+    // What the readers that feed the live quote registry keep when their transfer fails.
+    std::string registryFailureText;
 
     // --- Record lists ---
     // The member's saved tactics; cleared by Logout.
@@ -157,6 +160,15 @@ public:
                                                 const std::string& tag);
     // Sets the reply reader and hands the request to Send; on success the request's reference goes with it.
     bool SendRequest(RefPtr<HTTPRequest>& request, void (*reader)(HTTPRequest*), bool showBusy);
+    // A bearer request on the data API (method 1 GET, 0 POST): base + `path`, with the reply tags the reader
+    // reads back. False without sending when there is no data token. Keys inside `path` must already be
+    // encoded (UrlPathKey).
+    bool RequestDataApi(const std::string& path, void (*reader)(HTTPRequest*), bool showBusy, const std::string& tag,
+                        std::initializer_list<std::string> tags = {}, int32_t method = 1);
+    // Reply tag `index` of a completed request; an empty text when the builder pushed fewer.
+    static const std::string& ReplyTag(const HTTPRequest* request, size_t index);
+    // The reply message to the window that issued the request: p1 the status widened to 64 bits.
+    static void PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2 = 0);
 
     // --- Sending and reading replies (envelopes and reply readers) ---
     // Hands the request to the connection; on success takes over the caller's reference.
@@ -264,5 +276,4 @@ public:
 private:
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
                              void (*reader)(HTTPRequest*));
-    bool RequestDataPath(const char* path, void (*reader)(HTTPRequest*), bool showBusy, const std::string& tag);
 };

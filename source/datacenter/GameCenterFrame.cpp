@@ -50,8 +50,7 @@ void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::* token, i
             center->*token = std::move(text);
     }
     center->roleTokenPending = false;
-    BroadcastMessage(message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, request->managerIndex,
-                     nullptr);
+    GameCenter::PostReply(request, message, status);
 }
 
 uint64_t StatusParam(int32_t status) {
@@ -200,40 +199,51 @@ void GameCenter::OnDataTokenReply(HTTPRequest* request) {
         center->dataTokenTimer = center->dataTokenRetryDelay;
         center->dataTokenRetryDelay = std::min(center->dataTokenRetryDelay * 2.0f, kDataTokenRetryLimit);
     }
-    BroadcastMessage(kMsgDataToken, StatusParam(status), 0, request->managerIndex, nullptr);
+    PostReply(request, kMsgDataToken, status);
 }
 
 // --- Requests of the tick ---
 
-bool GameCenter::RequestDataPath(const char* path, void (*reader)(HTTPRequest*), bool showBusy,
-                                 const std::string& tag) {
-    RefPtr<HTTPRequest> request =
-        NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + path, HTTPRequest::kMethodGet, dataToken, tag);
+bool GameCenter::RequestDataApi(const std::string& path, void (*reader)(HTTPRequest*), bool showBusy,
+                                const std::string& tag, std::initializer_list<std::string> tags, int32_t method) {
+    RefPtr<HTTPRequest> request = NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + path, method, dataToken, tag);
+    if (!request)
+        return false;
+    request->params.assign(tags.begin(), tags.end());
     return SendRequest(request, reader, showBusy);
 }
 
+const std::string& GameCenter::ReplyTag(const HTTPRequest* request, size_t index) {
+    static const std::string kNone;
+    return request && index < request->params.size() ? request->params[index] : kNone;
+}
+
+void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2) {
+    BroadcastMessage(id, StatusParam(status), p2, request->managerIndex, nullptr);
+}
+
 bool GameCenter::RequestIsTradingDay(bool showBusy, const std::string& tag) {
-    return RequestDataPath("api/isTradingDay", OnIsTradingDayReply, showBusy, tag);
+    return RequestDataApi("api/isTradingDay", OnIsTradingDayReply, showBusy, tag);
 }
 
 bool GameCenter::RequestData15023b(bool showBusy, const std::string& tag) {
-    return RequestDataPath("api/data/BU25-15023b", OnData15023bReply, showBusy, tag);
+    return RequestDataApi("api/data/BU25-15023b", OnData15023bReply, showBusy, tag);
 }
 
 bool GameCenter::RequestData13028b(bool showBusy, const std::string& tag) {
-    return RequestDataPath("api/data/E4-13028b", OnData13028bReply, showBusy, tag);
+    return RequestDataApi("api/data/E4-13028b", OnData13028bReply, showBusy, tag);
 }
 
 bool GameCenter::RequestData10015b(bool showBusy, const std::string& tag) {
-    return RequestDataPath("api/data/BU1-10015b", OnData10015bReply, showBusy, tag);
+    return RequestDataApi("api/data/BU1-10015b", OnData10015bReply, showBusy, tag);
 }
 
 bool GameCenter::RequestBondList10037b(const std::string& tag, bool showBusy) {
-    return RequestDataPath("api/data/BU1-10037b", OnBondList10037bReply, showBusy, tag);
+    return RequestDataApi("api/data/BU1-10037b", OnBondList10037bReply, showBusy, tag);
 }
 
 bool GameCenter::RequestBrokerIds(bool showBusy, const std::string& tag) {
-    return RequestDataPath("api/sc/brokerIds", OnBrokerIdsReply, showBusy, tag);
+    return RequestDataApi("api/sc/brokerIds", OnBrokerIdsReply, showBusy, tag);
 }
 
 void GameCenter::OnIsTradingDayReply(HTTPRequest* request) {
@@ -293,7 +303,7 @@ void GameCenter::OnStockTableUpdateReply(HTTPRequest* request) {
     }
     if (StockPreset::Table().Count() == 0)
         status = -1;
-    BroadcastMessage(kMsgStockTable, StatusParam(status), 0, request->managerIndex, nullptr);
+    PostReply(request, kMsgStockTable, status);
 }
 
 namespace {
@@ -320,14 +330,14 @@ void GameCenter::OnData15023bReply(HTTPRequest* request) {
         center->data10015bTimer = 0.1f;
         center->brokerIdsTimer = 0.2f;
     }
-    BroadcastMessage(kMsgData15023b, StatusParam(status), 0, request->managerIndex, nullptr);
+    PostReply(request, kMsgData15023b, status);
 }
 
 void GameCenter::OnData10015bReply(HTTPRequest* request) {
     if (!GameCenter::Instance())
         return;
     int32_t status = KeepRawReply(request, &GameCenter::data10015bText);
-    BroadcastMessage(kMsgData10015b, StatusParam(status), 0, request->managerIndex, nullptr);
+    PostReply(request, kMsgData10015b, status);
 }
 
 void GameCenter::OnData13028bReply(HTTPRequest* request) {
@@ -336,7 +346,7 @@ void GameCenter::OnData13028bReply(HTTPRequest* request) {
     // FIXME: the rest of the reference-dataset chain (the BU1 reference datasets whose last reply arms
     // bondListTimer) continues from here once that family is built.
     int32_t status = KeepRawReply(request, &GameCenter::data13028bText);
-    BroadcastMessage(kMsgData13028b, StatusParam(status), 0, request->managerIndex, nullptr);
+    PostReply(request, kMsgData13028b, status);
 }
 
 void GameCenter::OnBondList10037bReply(HTTPRequest* request) {
@@ -344,7 +354,7 @@ void GameCenter::OnBondList10037bReply(HTTPRequest* request) {
         return;
     // FIXME: the convertible-bond list records are read here once their family is built; the body is kept.
     int32_t status = KeepRawReply(request, &GameCenter::bondList10037bText);
-    BroadcastMessage(kMsgBondList10037b, StatusParam(status), 0, request->managerIndex, nullptr);
+    PostReply(request, kMsgBondList10037b, status);
 }
 
 void GameCenter::OnBrokerIdsReply(HTTPRequest* request) {
