@@ -85,7 +85,7 @@ struct Fixture {
 Fixture EveryTypeFixture() {
     LayoutBytes out;
     out.Header(4);
-    out.Object("buy", 1, 16);
+    out.Object("buy", 1, 17);
     out.Property("Left", 0).Int(12);
     out.Property("Top", 1).Real(0.5f);     // an old file's fraction: 300 pixels
     out.Property("Width", 1).Real(0.25f);  // 800 for widths: 200
@@ -94,6 +94,7 @@ Fixture EveryTypeFixture() {
     out.Property("Visible", 2).Int(0);
     out.Property("Hint", 3).Str("Buy now");
     out.Property("OnSoundName", 3).Str("click.wav");  // a file name is stored as text
+    out.Property("DownSoundName", 9).Str("down.wav");  // but a file name type carries a string too
     out.Property("BevelStyle", 5).Int(3).Str("BEVEL_NONE").Str("BEVEL_RAISED").Str("BEVEL_FLAT").Int(2);
     out.Property("Color", 6).Color(1.0f, 0.5f, 0.0f, 1.0f);
     out.Property("DownFont", 7).Str("Noto Sans").Int(14).Color(1, 0, 0, 1).Color(0, 0, 1, 0.5f)
@@ -175,6 +176,7 @@ TEST_F(BinaryLayoutTest, EveryPropertyTypeReadsIntoTheControls) {
     EXPECT_FALSE(buy->visible);
     EXPECT_EQ(buy->hint, "Buy now");
     EXPECT_EQ(buy->onSoundName, "click.wav");
+    EXPECT_EQ(buy->downSoundName, "down.wav");
     EXPECT_EQ(buy->bevelStyle, 2);
     EXPECT_EQ(buy->color, VCColor(1.0f, 0.5f, 0.0f, 1.0f));
     EXPECT_EQ(buy->downFont.name, "Noto Sans");
@@ -461,6 +463,28 @@ TEST_F(BinaryLayoutTest, AFailedSaveLeavesTheOldFileWhole) {
         EXPECT_FALSE(list.SaveXml(path, false));
         ResetFileSystem();
         EXPECT_EQ(testsupport::ReadFileBytes(path), "previous layout");
+    }
+}
+
+TEST_F(BinaryLayoutTest, MarqueesWithNothingToMeasureLoadWithoutDividingByZero) {
+    // No display: the "W" of the font measures 0 wide, and the line height is 0 as well.
+    for (int32_t style = 0; style < 4; ++style) {
+        SCOPED_TRACE(style);
+        LayoutBytes out;
+        out.Header(1).Object("ticker", 16, 5);
+        out.Property("Lines", 4).Int(2).Str("a fairly long first line\n").Str("second\n");
+        out.Property("LineHeight", 0).Int(0);
+        out.Property("AutoLineHeight", 2).Int(style % 2);
+        out.Property("MarqueeType", 5).Int(4).Str("DEFAULT").Str("NEWS").Str("STARWAR").Str("RPG").Int(style);
+        out.Property("Width", 0).Int(100);
+        VCObjectList list(&container);
+        ASSERT_TRUE(ReadBinaryLayout(list, out.bytes));
+        ASSERT_EQ(list.GetObjectCount(), 1);
+        auto* ticker = static_cast<VCMarquee*>(list.GetObject(0)->GetComponent());
+        EXPECT_EQ(ticker->marqueeType, style);
+        ticker->Advance(0.5f);
+        ticker->Update();
+        ticker->Draw();
     }
 }
 
