@@ -13,7 +13,7 @@ class VCPropertyTable;
 class VisualComponent;
 
 // Makes the control of one layout object from its class type name ("VC_Panel") and its XML "Object"
-// element; null when the type is not one it knows.
+// element (an empty node for binary layouts and copies); null when the type is not one it knows.
 using VCControlFactory =
     std::function<std::unique_ptr<VisualComponent>(const std::string& classTypeName, const DataNode& object)>;
 
