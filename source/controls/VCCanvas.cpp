@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "controls/ControlMath.h"
 #include "controls/VisualComponent.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/ShapeSurface.h"
@@ -23,30 +24,13 @@ uint32_t PackComponent(float value) {
     return static_cast<uint32_t>(value * 255.0f);
 }
 
-int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // Window coordinates are int32; a control far out or a huge size must not overflow the sum.
 int32_t Offset(int32_t value, int32_t by) {
-    return Saturate(int64_t{value} + by);
+    return SaturateInt32(int64_t{value} + by);
 }
 
 int32_t Subtract(int32_t value, int32_t by) {
-    return Saturate(int64_t{value} - by);
-}
-
-// Truncation toward zero that saturates instead of overflowing; NaN gives 0. Image coordinates come from
-// property texts and layout files, so they can hold anything.
-int32_t Trunc(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    return SaturateInt32(int64_t{value} - by);
 }
 
 // Temporary window-coordinate points for the polygon calls; small polygons stay on the stack.
@@ -163,17 +147,17 @@ void VCCanvas::DrawBevel(int32_t w, int32_t h, bool sunken) {
     LineTo(0, 0);
     LineTo(w, 0);
     color.a = saved.a * 0.375f;
-    MoveTo(1, h - 1);
+    MoveTo(1, Subtract(h, 1));
     LineTo(1, 1);
-    LineTo(w - 1, 1);
+    LineTo(Subtract(w, 1), 1);
     color = {second.r, second.g, second.b, saved.a * 0.5f};
     MoveTo(w, 0);
     LineTo(w, h);
     LineTo(0, h);
     color.a = saved.a * 0.375f;
-    MoveTo(w - 1, 1);
-    LineTo(w - 1, h - 1);
-    LineTo(1, h - 1);
+    MoveTo(Subtract(w, 1), 1);
+    LineTo(Subtract(w, 1), Subtract(h, 1));
+    LineTo(1, Subtract(h, 1));
     color = saved;
 }
 
@@ -255,16 +239,16 @@ void VCCanvas::DrawImageInto(int32_t w, int32_t h, const VCImage* image, bool ti
 
     const double surfaceWidth = surface->width;
     const double surfaceHeight = surface->height;
-    const int32_t source[4] = {Trunc(image->u * surfaceWidth), Trunc(image->v * surfaceHeight),
-                               Trunc((double{image->u} + image->uw) * surfaceWidth + 0.5),
-                               Trunc((double{image->v} + image->vh) * surfaceHeight + 0.5)};
+    const int32_t source[4] = {TruncToInt32(image->u * surfaceWidth), TruncToInt32(image->v * surfaceHeight),
+                               TruncToInt32((double{image->u} + image->uw) * surfaceWidth + 0.5),
+                               TruncToInt32((double{image->v} + image->vh) * surfaceHeight + 0.5)};
     int32_t destination[4] = {penX, penY, 0, 0};
     if (image->stretch) {
         destination[2] = Offset(penX, w);
         destination[3] = Offset(penY, h);
     } else {
-        destination[2] = Offset(penX, Trunc(double{image->uw} * image->bitmap->GetWidth()));
-        destination[3] = Offset(penY, Trunc(double{image->vh} * image->bitmap->GetHeight()));
+        destination[2] = Offset(penX, TruncToInt32(double{image->uw} * image->bitmap->GetWidth()));
+        destination[3] = Offset(penY, TruncToInt32(double{image->vh} * image->bitmap->GetHeight()));
     }
 
     if (image->flip != 0 || image->rotation != 0.0f) {

@@ -1,6 +1,8 @@
 // The component container: joining and leaving, hover, press, capture, focus, drag, keys, z order, frames.
 #include "controls/VCContainer.h"
 
+#include "controls/ControlMath.h"
+
 #include "controls/VCPanel.h"
 #include "controls/VisualComponent.h"
 #include "graphics/ShapeDisplay.h"
@@ -416,7 +418,8 @@ void VCContainer::Draw() {
         if (control == pointerPanel_.get() || !stillHere(control) || !control->visible)
             continue;
         if (display) {
-            const int32_t clip[4] = {0, 0, control->width + 1, control->height + 1};
+            const int32_t clip[4] = {0, 0, SaturateInt32(int64_t{control->width} + 1),
+                                    SaturateInt32(int64_t{control->height} + 1)};
             control->canvas.SetClip(clip);
         }
         control->Draw();

@@ -346,6 +346,14 @@ TEST_F(VCCanvasTest, ClipIsSetAndReadRelativeToTheOwner) {
     EXPECT_EQ(Canvas().GetClip(), (std::array<int32_t, 4>{0, 0, 0, 0}));
 }
 
+TEST_F(VCCanvasTest, BevelOfExtremeSizesSaturatesInsteadOfOverflowing) {
+    const int32_t lowest = std::numeric_limits<int32_t>::min();
+    Canvas().color = {0.5f, 0.5f, 0.5f, 1.0f};
+    Canvas().DrawBevel(lowest, lowest, false);  // the sanitizer build fails on a signed overflow here
+    Canvas().DrawBevel(lowest, lowest, true);
+    EXPECT_FALSE(display_.Calls().empty());
+}
+
 // ---- Images ---------------------------------------------------------------------------------------------
 
 TEST_F(VCCanvasTest, ImageSourceAndDestinationFollowTheUsedPart) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -447,6 +448,17 @@ TEST_F(VCContainerTest, FrameDrawsBottomToTopEachClippedToItsRectanglePlusOne) {
     EXPECT_EQ(drawn, (Log{"SetClipRect 10 20 41 61", "FillRect 10 20 30 40 red", "SetClipRect 15 25 21 32",
                           "FillRect 15 25 5 6 blue", "SetClipRect 0 0 800 600"}));
     EXPECT_EQ(TakeLog(), (Log{"lower paint", "upper paint"}));  // the hidden control gets no paint
+}
+
+TEST_F(VCContainerTest, FrameClipOfTheLargestControlSaturatesInsteadOfOverflowing) {
+    auto* huge = Make<VCPanel>("huge", 0, 0, std::numeric_limits<int32_t>::max(),
+                               std::numeric_limits<int32_t>::max());
+    huge->bevelStyle = BEVEL_NONE;
+    display.ClearCalls();
+    container->Draw();  // the sanitizer build fails on a signed overflow here
+    const auto clips = display.CallsNamed("SetClipRect");
+    ASSERT_FALSE(clips.empty());
+    EXPECT_EQ(clips.front().args, (std::vector<int32_t>{0, 0, 800, 600}));  // then cut to the display
 }
 
 // Counts its updates and draws, and can run a check while it is being drawn.
