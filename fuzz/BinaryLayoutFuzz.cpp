@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VCObjectList list(&container);
     if (!ReadBinaryLayout(list, bytes)) {
         // A refused file adds nothing and leaves the panels hidden.
-        if (list.GetObjectCount() != 0 || container.GetDesktopPanel()->visible || container.GetPointerPanel()->visible)
+        if (list.GetObjectCount() != 0 || container.GetDesktopPanel()->visible ||
+            container.GetPointerPanel()->visible)
             std::abort();
         ResetFileSystem();
         return 0;

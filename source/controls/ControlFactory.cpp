@@ -28,25 +28,25 @@ using Maker = std::unique_ptr<VisualComponent> (*)();
 // land; with the edit, a copied layout object (VCPropertyTable's copy constructor) must get a plain VCEdit
 // where the factory makes the hyperlink edit.
 constexpr Maker kMakers[kClassTypeCount] = {
-    Make<VCButton>,      // 0
-    Make<VCBitButton>,   // 1
-    Make<VCPanel>,       // 2
-    Make<VCBitPanel>,    // 3
-    Make<VCCheckBox>,    // 4
-    Make<VCBitCheckBox>, // 5
-    Make<VCScrollBar>,   // 6
-    Make<VCTrackBar>,    // 7
-    nullptr,             // 8 VCListBox
-    nullptr,             // 9 VCMemo
-    Make<VCLabel>,       // 10
-    nullptr,             // 11 VCEditWithHyperLink; a copy gets a plain VCEdit
-    nullptr,             // 12 VCPicture
-    nullptr,             // 13 VCRichEdit
-    Make<VCPopupMenu>,   // 14
-    Make<VCBitLabel>,    // 15
-    Make<VCMarquee>,     // 16
-    nullptr,             // 17 VCHTMLViewer
-    nullptr,             // 18 VCAnimation
+    Make<VCButton>,       // 0
+    Make<VCBitButton>,    // 1
+    Make<VCPanel>,        // 2
+    Make<VCBitPanel>,     // 3
+    Make<VCCheckBox>,     // 4
+    Make<VCBitCheckBox>,  // 5
+    Make<VCScrollBar>,    // 6
+    Make<VCTrackBar>,     // 7
+    nullptr,              // 8 VCListBox
+    nullptr,              // 9 VCMemo
+    Make<VCLabel>,        // 10
+    nullptr,              // 11 VCEditWithHyperLink; a copy gets a plain VCEdit
+    nullptr,              // 12 VCPicture
+    nullptr,              // 13 VCRichEdit
+    Make<VCPopupMenu>,    // 14
+    Make<VCBitLabel>,     // 15
+    Make<VCMarquee>,      // 16
+    nullptr,              // 17 VCHTMLViewer
+    nullptr,              // 18 VCAnimation
 };
 
 }  // namespace

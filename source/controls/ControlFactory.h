@@ -16,4 +16,5 @@ bool CanCreateControl(int32_t classType);
 // The class type of a class type name ("VC_Panel" is 2), or -1.
 int32_t ClassTypeFromName(const std::string& classTypeName);
 // CreateControl by class type name, in the form of the layout lists' factory hook (the element is not used).
-std::unique_ptr<VisualComponent> CreateLayoutControl(const std::string& classTypeName, const DataNode& object);
+std::unique_ptr<VisualComponent> CreateLayoutControl(const std::string& classTypeName,
+                                                     const DataNode& object);

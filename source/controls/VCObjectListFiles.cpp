@@ -107,7 +107,8 @@ bool ReadBinaryLayout(VCObjectList& list, std::string_view bytes) {
         if (object->GetComponent())
             objects.push_back(std::move(object));
         else if (GetClassTypeName(type).empty())
-            std::fprintf(stderr, "Layout object '%s' has unknown class type %d; skipped\n", name.c_str(), type);
+            std::fprintf(stderr, "Layout object '%s' has unknown class type %d; skipped\n", name.c_str(),
+                         type);
         else
             std::fprintf(stderr, "Layout object '%s': no control for class type %s; skipped\n", name.c_str(),
                          GetClassTypeName(type).c_str());
@@ -127,12 +128,12 @@ bool ReadBinaryLayout(VCObjectList& list, std::string_view bytes) {
         const bool isDesktop = tag == "Desktop";
         if (!isDesktop && tag != "Cursor")
             break;
-        VCBitPanel* panel = !container ? nullptr
+        VCBitPanel* panel = !container  ? nullptr
                             : isDesktop ? container->GetDesktopPanel()
                                         : container->GetPointerPanel();
         // The table only wraps the panel: the container keeps it. Without a container the record is skipped.
-        auto table = std::make_unique<VCPropertyTable>(&list, static_cast<VisualComponent*>(panel), kClassBitPanel,
-                                                       std::string());
+        auto table = std::make_unique<VCPropertyTable>(&list, static_cast<VisualComponent*>(panel),
+                                                       kClassBitPanel, std::string());
         if (!table->ReadBinaryRecords(in))
             return false;
         if (panel)
@@ -163,7 +164,8 @@ std::string WriteBinaryLayout(VCObjectList& list) {
         if (!section.panel->glyph.bitmap)
             continue;
         out.WriteString(section.name);
-        VCPropertyTable wrapper(&list, static_cast<VisualComponent*>(section.panel), kClassBitPanel, section.name);
+        VCPropertyTable wrapper(&list, static_cast<VisualComponent*>(section.panel), kClassBitPanel,
+                                section.name);
         wrapper.WriteBinary(out);
     }
     return out.Bytes();
@@ -180,14 +182,16 @@ void WriteXmlLayout(VCObjectList& list, DataNode& root) {
     for (const PanelSection& section : PanelSections(list)) {
         if (!section.panel->glyph.bitmap)
             continue;
-        VCPropertyTable wrapper(&list, static_cast<VisualComponent*>(section.panel), kClassBitPanel, section.name);
+        VCPropertyTable wrapper(&list, static_cast<VisualComponent*>(section.panel), kClassBitPanel,
+                                section.name);
         DataNode element;
         wrapper.WriteXml(element);
         root.GetOrAddChild(section.name).children = std::move(element.children);
     }
 }
 
-VCObjectList::VCObjectList(const VCObjectList& other) : container_(other.container_), factory_(other.factory_) {
+VCObjectList::VCObjectList(const VCObjectList& other)
+    : container_(other.container_), factory_(other.factory_) {
     for (const auto& object : other.objects_)
         objects_.push_back(std::make_unique<VCPropertyTable>(*object, this));
 }

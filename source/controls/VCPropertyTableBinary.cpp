@@ -54,9 +54,10 @@ void WriteStrings(BinaryLayoutWriter& out, const std::vector<std::string>& items
 int32_t PackPicture(const VCImage& image) {
     // Clamped first: an alpha above 1 would spill into the flip bits, a negative one into everything.
     const float alpha = std::isnan(image.color.a) ? 0.0f : std::clamp(image.color.a, 0.0f, 1.0f);
-    const double turns = std::isfinite(image.rotation) ? std::fmod(std::trunc(double{image.rotation}), 360.0) : 0.0;
-    uint32_t packed = (image.stretch ? 2u : 0u) | (image.brightness ? 4u : 0u) |
-                      static_cast<uint32_t>(alpha * 255.0f) << 8;
+    const double turns =
+        std::isfinite(image.rotation) ? std::fmod(std::trunc(double{image.rotation}), 360.0) : 0.0;
+    uint32_t packed =
+        (image.stretch ? 2u : 0u) | (image.brightness ? 4u : 0u) | static_cast<uint32_t>(alpha * 255.0f) << 8;
     packed += static_cast<uint32_t>(image.flip & 3) << 16;
     packed += static_cast<uint32_t>(static_cast<int32_t>(turns)) * 262144u;
     return static_cast<int32_t>(packed);
@@ -182,7 +183,8 @@ void WriteProperty(BinaryLayoutWriter& out, const VCProperty& property) {
             out.WriteReal(image.uw);
             out.WriteReal(image.vh);
             out.WriteInt(PackPicture(image));
-            out.WriteString(image.bitmap ? MakePathRelativeToCwd(image.bitmap->GetFullPath()) : std::string());
+            out.WriteString(image.bitmap ? MakePathRelativeToCwd(image.bitmap->GetFullPath())
+                                         : std::string());
             break;
         }
         default:
@@ -196,8 +198,8 @@ int32_t ScaleFraction(const std::string& name, float fraction) {
     const double pixels = std::trunc(factor * double{fraction});
     if (std::isnan(pixels))
         return 0;
-    return static_cast<int32_t>(std::clamp<double>(pixels, std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<double>(pixels, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ DataNode WritePicture(const std::string& name, const VCImage& image) {
     element.children.push_back(Element("Stretch", image.stretch ? "1" : "0"));
     element.children.push_back(Element("Brightness", image.brightness ? "1" : "0"));
     // Signed, so opaque white is "-1"; the reader takes it back through the unsigned wrap.
-    element.children.push_back(Element("Color", std::to_string(static_cast<int32_t>(PackColor(image.color)))));
+    element.children.push_back(
+        Element("Color", std::to_string(static_cast<int32_t>(PackColor(image.color)))));
     element.children.push_back(Element("Flip", std::to_string(image.flip)));
     element.children.push_back(Element("Rotation", Real(image.rotation)));
     return element;
@@ -186,8 +187,8 @@ void VCPropertyTable::WriteXml(DataNode& object) {
             continue;
         DataNode element;
         if (property.type == kPropertyFont || property.type == kPropertyPicture) {
-            const VCProperty* fresh = defaults ? defaults->GetProperty(defaults->FindProperty(property.name))
-                                               : nullptr;
+            const VCProperty* fresh =
+                defaults ? defaults->GetProperty(defaults->FindProperty(property.name)) : nullptr;
             if (fresh) {
                 VCProperty freshText = *fresh;
                 freshText.ToText();

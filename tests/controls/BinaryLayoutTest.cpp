@@ -93,14 +93,23 @@ Fixture EveryTypeFixture() {
     out.Property("Enabled", 2).Int(7);  // any non-zero flag is true
     out.Property("Visible", 2).Int(0);
     out.Property("Hint", 3).Str("Buy now");
-    out.Property("OnSoundName", 3).Str("click.wav");  // a file name is stored as text
+    out.Property("OnSoundName", 3).Str("click.wav");   // a file name is stored as text
     out.Property("DownSoundName", 9).Str("down.wav");  // but a file name type carries a string too
     out.Property("BevelStyle", 5).Int(3).Str("BEVEL_NONE").Str("BEVEL_RAISED").Str("BEVEL_FLAT").Int(2);
     out.Property("Color", 6).Color(1.0f, 0.5f, 0.0f, 1.0f);
-    out.Property("DownFont", 7).Str("Noto Sans").Int(14).Color(1, 0, 0, 1).Color(0, 0, 1, 0.5f)
+    out.Property("DownFont", 7)
+        .Str("Noto Sans")
+        .Int(14)
+        .Color(1, 0, 0, 1)
+        .Color(0, 0, 1, 0.5f)
         .Int(0x1 | 2 << 4 | 3 << 8);  // bold, centred, middle
-    out.Property("Glyph", 8).Real(0.25f).Real(0.0f).Real(0.5f).Real(1.0f)
-        .Int(2 | 128 << 8 | 2 << 16 | -90 * kRotationUnit).Str("pic.bmp");
+    out.Property("Glyph", 8)
+        .Real(0.25f)
+        .Real(0.0f)
+        .Real(0.5f)
+        .Real(1.0f)
+        .Int(2 | 128 << 8 | 2 << 16 | -90 * kRotationUnit)
+        .Str("pic.bmp");
     out.Property("Mystery", 0).Int(5);  // no such property: ignored
     out.Property("Odd", 42);            // a type outside 0-9 carries no value
     out.Property("Name", 3).Str("renamed in the record");
@@ -156,7 +165,8 @@ TEST_F(BinaryLayoutTest, EveryPropertyTypeReadsIntoTheControls) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Load(list, EveryTypeFixture().bytes));
     const std::string diagnostics = testing::internal::GetCapturedStderr();
-    EXPECT_NE(diagnostics.find("'ghost' has unknown class type 99; skipped"), std::string::npos) << diagnostics;
+    EXPECT_NE(diagnostics.find("'ghost' has unknown class type 99; skipped"), std::string::npos)
+        << diagnostics;
     EXPECT_NE(diagnostics.find("'notes': no control for class type VC_Memo; skipped"), std::string::npos)
         << diagnostics;
     EXPECT_NE(diagnostics.find("VC_Memo has no control class yet"), std::string::npos) << diagnostics;
@@ -232,9 +242,9 @@ TEST_F(BinaryLayoutTest, OldFilesStoreIntegerPropertiesAsFractionsOfTheWindow) {
         {"Width", 1, 0.5f, 0, 0, 0, 400, 0, 0},   // contains "Width": 800
         {"Height", 1, 0.5f, 0, 0, 0, 0, 300, 0},  // every other integer: 600
         {"GroupId", 1, 0.5f, 0, 0, 0, 0, 0, 300},
-        {"Left", 1, -0.999f, 0, -799, 0, 0, 0, 0},  // truncated towards zero
+        {"Left", 1, -0.999f, 0, -799, 0, 0, 0, 0},      // truncated towards zero
         {"Left", 1, 1e30f, 0, 2147483647, 0, 0, 0, 0},  // saturated, not undefined
-        {"Left", 0, 0.0f, 17, 17, 0, 0, 0, 0},      // an integer is taken as it is
+        {"Left", 0, 0.0f, 17, 17, 0, 0, 0, 0},          // an integer is taken as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.property) + " " + std::to_string(c.real));
@@ -299,9 +309,12 @@ TEST_F(BinaryLayoutTest, WrongMagicVersionOrCountsBeyondTheFileAreRefused) {
     LayoutBytes hugeItems;
     hugeItems.Header(1).Object("t", 16, 1).Property("Lines", 4).Int(0x40000000).Str("a");
     const std::pair<const char*, std::string> cases[] = {
-        {"version 2", version2.bytes},       {"wrong magic", badMagic.bytes},
-        {"byte order mark", withMark.bytes}, {"object count", hugeObjects.bytes},
-        {"property count", hugeProperties.bytes}, {"item count", hugeItems.bytes},
+        {"version 2", version2.bytes},
+        {"wrong magic", badMagic.bytes},
+        {"byte order mark", withMark.bytes},
+        {"object count", hugeObjects.bytes},
+        {"property count", hugeProperties.bytes},
+        {"item count", hugeItems.bytes},
         {"empty file", ""},
     };
     for (const auto& [name, bytes] : cases) {
@@ -321,9 +334,9 @@ TEST_F(BinaryLayoutTest, AFileCutShortAtAnyByteChangesNothing) {
         VCContainer fresh;
         VCObjectList list(&fresh);
         const bool loaded = ReadBinaryLayout(list, std::string_view(fixture.bytes).substr(0, size));
-        const bool whole = size >= fixture.stopEnd ||
-                           std::find(fixture.wholeEnds.begin(), fixture.wholeEnds.end(), size) !=
-                               fixture.wholeEnds.end();
+        const bool whole =
+            size >= fixture.stopEnd ||
+            std::find(fixture.wholeEnds.begin(), fixture.wholeEnds.end(), size) != fixture.wholeEnds.end();
         EXPECT_EQ(loaded, whole) << "cut at " << size;
         if (loaded)
             continue;
@@ -353,7 +366,7 @@ TEST_F(BinaryLayoutTest, PicturesPackClampedAlphaFlipAndWholeDegrees) {
         int32_t flip;
         float rotation;
         bool stretch;
-        int32_t packed;          // computed by hand from the field layout
+        int32_t packed;  // computed by hand from the field layout
         float alphaBack;
         float rotationBack;
     };
@@ -361,9 +374,10 @@ TEST_F(BinaryLayoutTest, PicturesPackClampedAlphaFlipAndWholeDegrees) {
         {1.0f, 0, -90.4f, false, 255 << 8 | -90 * kRotationUnit, 1.0f, -90.0f},
         {1.0f, 0, 450.0f, false, 255 << 8 | 90 * kRotationUnit, 1.0f, 90.0f},
         {0.5f, 3, 359.9f, true, 2 | 127 << 8 | 3 << 16 | 359 * kRotationUnit, 127.0f / 255.0f, 359.0f},
-        {2.0f, 1, 0.0f, false, 255 << 8 | 1 << 16, 1.0f, 0.0f},   // alpha above 1 must not reach the flip bits
-        {-1.0f, 0, -720.5f, false, 0, 0.0f, 0.0f},                // negative alpha packs as 0
-        {1.0f, 6, std::numeric_limits<float>::quiet_NaN(), false, 255 << 8 | 2 << 16, 1.0f, 0.0f},  // flip masked
+        {2.0f, 1, 0.0f, false, 255 << 8 | 1 << 16, 1.0f, 0.0f},  // alpha above 1 must not reach the flip bits
+        {-1.0f, 0, -720.5f, false, 0, 0.0f, 0.0f},               // negative alpha packs as 0
+        {1.0f, 6, std::numeric_limits<float>::quiet_NaN(), false, 255 << 8 | 2 << 16, 1.0f,
+         0.0f},  // flip masked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.alpha) + " " + std::to_string(c.rotation));
@@ -414,7 +428,8 @@ TEST_F(BinaryLayoutTest, SavedFilesReadBackTheSameAndKeepTheStacking) {
     ASSERT_TRUE(list.SaveBinary(path));
     const std::string bytes = testsupport::ReadFileBytes(path);
     EXPECT_EQ(bytes.substr(0, 32), LayoutBytes().Header(2).bytes);
-    EXPECT_LT(bytes.find(std::string("ticker\0\x10\0\0\0ticker", 17)), bytes.find(std::string("buy\0\x01\0\0\0buy", 11)));
+    EXPECT_LT(bytes.find(std::string("ticker\0\x10\0\0\0ticker", 17)),
+              bytes.find(std::string("buy\0\x01\0\0\0buy", 11)));
     // The file name went out as text relative to the file's folder.
     EXPECT_NE(bytes.find(std::string("OnSoundName\0\x03\0\0\0click.wav\0", 26)), std::string::npos);
     EXPECT_NE(bytes.find(std::string("Desktop\0Desktop\0\x03\0\0\0", 20)), std::string::npos);
@@ -489,7 +504,12 @@ TEST_F(BinaryLayoutTest, MarqueesWithNothingToMeasureLoadWithoutDividingByZero) 
 }
 
 TEST(BinaryLayoutReaderTest, FieldsAreLittleEndianAndStopAtTheEnd) {
-    BinaryLayoutReader in(std::string_view("\x01\x02\x03\x04" "ab\0" "\x00\x00\xc0\x3f" "cd", 13));
+    BinaryLayoutReader in(
+        std::string_view("\x01\x02\x03\x04"
+                         "ab\0"
+                         "\x00\x00\xc0\x3f"
+                         "cd",
+                         13));
     int32_t value = 0;
     std::string text;
     float real = 0.0f;
@@ -508,7 +528,10 @@ TEST(BinaryLayoutReaderTest, FieldsAreLittleEndianAndStopAtTheEnd) {
     out.WriteInt(-2);
     out.WriteString(std::string("x\0y", 3));  // cut at the NUL
     out.WriteReal(1.5f);
-    EXPECT_EQ(out.Bytes(), std::string("\xfe\xff\xff\xff" "x\0" "\x00\x00\xc0\x3f", 10));
+    EXPECT_EQ(out.Bytes(), std::string("\xfe\xff\xff\xff"
+                                       "x\0"
+                                       "\x00\x00\xc0\x3f",
+                                       10));
 }
 
 }  // namespace

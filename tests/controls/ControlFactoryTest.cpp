@@ -32,12 +32,12 @@ TEST(ControlFactoryTest, EveryClassTypeMakesItsControlOrIsRefusedByName) {
         int32_t type;
         std::type_index made;  // NoControl: refused
     } cases[] = {
-        {0, typeid(VCButton)},     {1, typeid(VCBitButton)},   {2, typeid(VCPanel)},
-        {3, typeid(VCBitPanel)},   {4, typeid(VCCheckBox)},    {5, typeid(VCBitCheckBox)},
-        {6, typeid(VCScrollBar)},  {7, typeid(VCTrackBar)},    {8, typeid(NoControl)},
-        {9, typeid(NoControl)},    {10, typeid(VCLabel)},      {11, typeid(NoControl)},
-        {12, typeid(NoControl)},   {13, typeid(NoControl)},    {14, typeid(VCPopupMenu)},
-        {15, typeid(VCBitLabel)},  {16, typeid(VCMarquee)},    {17, typeid(NoControl)},
+        {0, typeid(VCButton)},    {1, typeid(VCBitButton)}, {2, typeid(VCPanel)},
+        {3, typeid(VCBitPanel)},  {4, typeid(VCCheckBox)},  {5, typeid(VCBitCheckBox)},
+        {6, typeid(VCScrollBar)}, {7, typeid(VCTrackBar)},  {8, typeid(NoControl)},
+        {9, typeid(NoControl)},   {10, typeid(VCLabel)},    {11, typeid(NoControl)},
+        {12, typeid(NoControl)},  {13, typeid(NoControl)},  {14, typeid(VCPopupMenu)},
+        {15, typeid(VCBitLabel)}, {16, typeid(VCMarquee)},  {17, typeid(NoControl)},
         {18, typeid(NoControl)},
     };
     for (const auto& c : cases) {
@@ -49,8 +49,8 @@ TEST(ControlFactoryTest, EveryClassTypeMakesItsControlOrIsRefusedByName) {
         EXPECT_EQ(ClassTypeFromName(GetClassTypeName(c.type)), c.type);
         if (c.made == typeid(NoControl)) {
             EXPECT_EQ(control, nullptr);
-            EXPECT_EQ(diagnostic,
-                      "Control factory: class type " + GetClassTypeName(c.type) + " has no control class yet\n");
+            EXPECT_EQ(diagnostic, "Control factory: class type " + GetClassTypeName(c.type) +
+                                      " has no control class yet\n");
             continue;
         }
         ASSERT_NE(control, nullptr);
@@ -86,10 +86,11 @@ TEST(ControlFactoryTest, TheTableConstructorMakesTheControlThroughTheOwnersHook)
     EXPECT_EQ(button.properties[2].name, "Left");
 
     std::vector<std::string> asked;
-    list.SetControlFactory([&](const std::string& typeName, const DataNode&) -> std::unique_ptr<VisualComponent> {
-        asked.push_back(typeName);
-        return std::make_unique<VCPanel>();
-    });
+    list.SetControlFactory(
+        [&](const std::string& typeName, const DataNode&) -> std::unique_ptr<VisualComponent> {
+            asked.push_back(typeName);
+            return std::make_unique<VCPanel>();
+        });
     VCPropertyTable hooked(&list, kClassMemo, "notes");
     EXPECT_NE(dynamic_cast<VCPanel*>(hooked.GetComponent()), nullptr);
     VCPropertyTable unknown(&list, 42, "ghost");  // the hook is not asked about a type without a name

@@ -44,7 +44,8 @@ protected:
         previousCache = GetCurrentBitmapCache();
         SetCurrentBitmapCache(&cache);
         ASSERT_TRUE(testsupport::WriteFileBytes(folder.File("pic.bmp"), TinyBmp()));
-        golden = testsupport::ReadFileBytes(testsupport::SourcePath("tests/controls/fixtures/layout-golden.xml"));
+        golden =
+            testsupport::ReadFileBytes(testsupport::SourcePath("tests/controls/fixtures/layout-golden.xml"));
         ASSERT_FALSE(golden.empty());
     }
 
@@ -149,7 +150,8 @@ TEST_F(XmlLayoutTest, AByteOrderMarkIsWrittenOnRequestAndReadBack) {
         const std::string path = folder.File("mark.xml");
         ASSERT_TRUE(list.SaveXml(path, bom));
         const std::string bytes = testsupport::ReadFileBytes(path);
-        EXPECT_EQ(bytes.rfind(std::string(bom ? "\xEF\xBB\xBF" : "") + "<?xml version='1.0'?>\r\n<VCProject>\r\n", 0),
+        EXPECT_EQ(bytes.rfind(
+                      std::string(bom ? "\xEF\xBB\xBF" : "") + "<?xml version='1.0'?>\r\n<VCProject>\r\n", 0),
                   0u);
         VCObjectList back(nullptr);
         ASSERT_TRUE(back.LoadXml(path));
