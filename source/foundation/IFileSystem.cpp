@@ -192,8 +192,9 @@ bool ReadTextFile(FileHandle* handle, std::string& out) {
     if (const int mark = IsUtf8Bom(head, headSize); mark > 0 && size >= static_cast<size_t>(mark)) {
         if (!ReadBytesAt(fs, handle, mark, size - mark, bytes))
             return false;
-        out.assign(bytes.c_str());  // the text ends at the first NUL byte
-        return !out.empty() || size == static_cast<size_t>(mark);
+        // The text ends at the first NUL byte; a text cut there is handed out but reported as a failure.
+        out.assign(bytes.c_str());
+        return out.size() == bytes.size();
     }
     if (const int mark = IsUtf16LeBom(head, headSize); mark > 0 && size >= static_cast<size_t>(mark)) {
         if (!ReadBytesAt(fs, handle, mark, size - mark, bytes))
@@ -202,16 +203,19 @@ bool ReadTextFile(FileHandle* handle, std::string& out) {
         std::u16string units((size - mark) / 2, u'\0');
         std::memcpy(units.data(), bytes.data(), units.size() * 2);
         std::u32string wide;
-        if (Utf16ToWide(reinterpret_cast<const uint16_t*>(units.data()), units.size() * 2, wide))
-            out = WideToUtf8(wide);
-        return !out.empty() || size == static_cast<size_t>(mark);
+        if (!Utf16ToWide(reinterpret_cast<const uint16_t*>(units.data()), units.size() * 2, wide))
+            return false;
+        out = WideToUtf8(wide);
+        return (size - mark) % 2 == 0;  // a trailing odd byte is no unit: the text was cut
     }
     if (!ReadBytesAt(fs, handle, 0, size, bytes))
         return false;
+    // On an invalid byte `wide` holds the text before it: that much is handed out, and the cut is a failure, so
+    // no caller takes a damaged file for a whole one.
     std::u32string wide;
-    Utf8ToWide(bytes, wide);  // on an invalid byte `wide` holds the text before it
+    const bool whole = Utf8ToWide(bytes, wide);
     out = WideToUtf8(wide);
-    return !out.empty() || size == 0;
+    return whole;
 }
 
 bool WriteTextFile(FileHandle* handle, std::string_view text, bool mark) {

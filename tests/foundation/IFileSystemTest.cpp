@@ -107,6 +107,8 @@ TEST(IFileSystemTest, SetAndResetSwitchTheCurrentInstance) {
 
 // ---------------------------------------------------------------------------------------------------------
 
+// A text cut short (an invalid byte, a NUL after the mark, half a UTF-16 unit) is handed out as far as it
+// reads, and the result is false, so that no caller takes a damaged file for a whole one.
 TEST(IFileSystemTest, ReadTextFileHandlesMarksAndInvalidBytes) {
     struct Case {
         std::string bytes;
@@ -115,19 +117,19 @@ TEST(IFileSystemTest, ReadTextFileHandlesMarksAndInvalidBytes) {
     } cases[] = {
         {"", "", true},
         {"plain \xC3\xA9t\xC3\xA9", "plain \xC3\xA9t\xC3\xA9", true},
-        {"ab\xFF" "cd", "ab", true},  // cut at the first invalid byte
+        {"ab\xFF" "cd", "ab", false},  // cut at the first invalid byte
         {"\xFF" "abc", "", false},
         {"\xE2\x82", "", false},       // a sequence cut off by the end of the file
         {"\xEF\xBB", "", false},       // half a mark is no mark
         {"\xEF\xBB\xBF", "", true},    // mark only
         {"\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo", true},
-        {std::string("\xEF\xBB\xBF" "ab\0cd", 8), "ab", true},  // text ends at a NUL byte
+        {std::string("\xEF\xBB\xBF" "ab\0cd", 8), "ab", false},  // text ends at a NUL byte
         {std::string("\xEF\xBB\xBF\0", 4), "", false},
         {"\xFF\xFE", "", true},
         // h, e acute, euro sign, U+1F600 as a surrogate pair.
         {std::string("\xFF\xFEh\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE", 12),
          "h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
-        {std::string("\xFF\xFEh\0x", 5), "h", true},  // a trailing odd byte is no unit
+        {std::string("\xFF\xFEh\0x", 5), "h", false},  // a trailing odd byte is no unit
         {std::string("\xFF\xFE\x00\xDCh\0", 6), "", false},  // stray low surrogate
     };
     ScopedTempDir dir;
