@@ -89,7 +89,8 @@ std::string DefaultResourceFolder();
 // The documents folder: $XDG_DOCUMENTS_DIR (or ~/Documents) + "/MarketTerminal", created when missing.
 std::string DefaultDocumentsFolder();
 
-// Reads the whole file as UTF-8 text (UTF-8 and UTF-16LE byte-order marks handled).
+// Reads the whole file as UTF-8 text (UTF-8 and UTF-16LE byte-order marks handled). A text cut short by an
+// invalid byte, a NUL after the UTF-8 mark or an odd trailing byte is false, `out` holding what came before.
 bool ReadTextFile(FileHandle* handle, std::string& out);
 // Writes the text, with the UTF-8 mark when `mark` is set; false when a write failed or the text is not UTF-8
 // and no mark was asked for.
