@@ -86,8 +86,10 @@ void UIManager::Update(float dt) {
     }
     // No lock is held while a screen runs: handlers may post, and other threads may post while holding
     // locks of their own.
+    // Offered whole, so a message's own text reaches the screens with it.
     for (const UIMessage& message : pending)
-        SendMessage(message.id, message.p1, message.p2, message.target);
+        if (OfferToScreens(message))
+            dirty_ = true;
     // FIXME: update the visible screens, then delete the screens closed since the last update.
 }
 
