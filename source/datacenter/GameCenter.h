@@ -12,6 +12,7 @@
 #include "foundation/GuardedList.h"
 #include "foundation/RefCountable.h"
 #include "foundation/TacticsRecord.h"
+#include "net/HTTPRequest.h"
 
 class DataNode;
 class HTTPConnection;
@@ -159,11 +160,11 @@ public:
     static RefPtr<HTTPRequest> NewBearerRequest(const std::string& url, int32_t method, const std::string& token,
                                                 const std::string& tag);
     // Sets the reply reader and hands the request to Send; on success the request's reference goes with it.
-    bool SendRequest(RefPtr<HTTPRequest>& request, void (*reader)(HTTPRequest*), bool showBusy);
+    bool SendRequest(RefPtr<HTTPRequest>& request, HTTPCallback reader, bool showBusy);
     // A bearer request on the data API (method 1 GET, 0 POST): base + `path`, with the reply tags the reader
     // reads back. False without sending when there is no data token. Keys inside `path` must already be
     // encoded (UrlPathKey).
-    bool RequestDataApi(const std::string& path, void (*reader)(HTTPRequest*), bool showBusy, const std::string& tag,
+    bool RequestDataApi(const std::string& path, HTTPCallback reader, bool showBusy, const std::string& tag,
                         std::initializer_list<std::string> tags = {}, int32_t method = 1);
     // Reply tag `index` of a completed request; an empty text when the builder pushed fewer.
     static const std::string& ReplyTag(const HTTPRequest* request, size_t index);

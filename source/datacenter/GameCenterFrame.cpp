@@ -78,10 +78,10 @@ RefPtr<HTTPRequest> GameCenter::NewBearerRequest(const std::string& url, int32_t
     return request;
 }
 
-bool GameCenter::SendRequest(RefPtr<HTTPRequest>& request, void (*reader)(HTTPRequest*), bool showBusy) {
+bool GameCenter::SendRequest(RefPtr<HTTPRequest>& request, HTTPCallback reader, bool showBusy) {
     if (!request)
         return false;
-    request->SetCallback(reader);
+    request->SetCallback(std::move(reader));
     if (!Send(request.Get(), showBusy))
         return false;
     request.Detach();  // the connection took this reference with the request
@@ -204,13 +204,13 @@ void GameCenter::OnDataTokenReply(HTTPRequest* request) {
 
 // --- Requests of the tick ---
 
-bool GameCenter::RequestDataApi(const std::string& path, void (*reader)(HTTPRequest*), bool showBusy,
+bool GameCenter::RequestDataApi(const std::string& path, HTTPCallback reader, bool showBusy,
                                 const std::string& tag, std::initializer_list<std::string> tags, int32_t method) {
     RefPtr<HTTPRequest> request = NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + path, method, dataToken, tag);
     if (!request)
         return false;
     request->params.assign(tags.begin(), tags.end());
-    return SendRequest(request, reader, showBusy);
+    return SendRequest(request, std::move(reader), showBusy);
 }
 
 const std::string& GameCenter::ReplyTag(const HTTPRequest* request, size_t index) {
