@@ -221,7 +221,10 @@ bool VCPropertyTable::ReadBinaryRecords(BinaryLayoutReader& in) {
     if (in.Truncated())
         return false;
     name_ = name;
-    classType_ = type;
+    // The control is not made again, so a table with a control keeps the type of its class: a repeated type
+    // that disagrees would be saved with the object and make the next load refuse it.
+    if (!component_)
+        classType_ = type;
     for (VCProperty& record : records) {
         VCProperty* property = GetProperty(FindProperty(record.name));
         if (!property)

@@ -481,6 +481,21 @@ TEST_F(BinaryLayoutTest, AFailedSaveLeavesTheOldFileWhole) {
     }
 }
 
+TEST_F(BinaryLayoutTest, ARepeatedClassTypeThatDisagreesKeepsTheControlsType) {
+    LayoutBytes out;
+    out.Header(1).Str("p").Int(kClassPanel).Record("q", 1920204800, 1).Property("Left", 0).Int(5);
+    VCObjectList list(&container);
+    ASSERT_TRUE(ReadBinaryLayout(list, out.bytes));
+    ASSERT_EQ(list.GetObjectCount(), 1);
+    EXPECT_EQ(list.GetObject(0)->GetName(), "q");  // the repeated name is the one kept
+    EXPECT_EQ(list.GetObject(0)->GetClassType(), kClassPanel);
+    EXPECT_EQ(list.GetObject(0)->GetComponent()->left, 5);
+    // So the saved layout still holds the panel.
+    VCObjectList again(&container);
+    ASSERT_TRUE(ReadBinaryLayout(again, WriteBinaryLayout(list)));
+    EXPECT_EQ(again.GetObjectCount(), 1);
+}
+
 TEST_F(BinaryLayoutTest, MarqueesWithNothingToMeasureLoadWithoutDividingByZero) {
     // No display: the "W" of the font measures 0 wide, and the line height is 0 as well.
     for (int32_t style = 0; style < 4; ++style) {
