@@ -102,7 +102,8 @@ void BM_ReplyRowColumns(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i) {
         if (i)
             json += ',';
-        json += "[\"" + std::to_string(1000 + i) + "\",\"Name\",\"24\",\"Semis\",\"12.5\",\"-0.75\",\"25930380\"]";
+        json += "[\"" + std::to_string(1000 + i) +
+                "\",\"Name\",\"24\",\"Semis\",\"12.5\",\"-0.75\",\"25930380\"]";
     }
     json += "]}";
     DataNode document;

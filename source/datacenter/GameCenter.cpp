@@ -17,8 +17,9 @@ GameCenter* g_gameCenter = nullptr;
 // The fixed tables that role 2's profile settings index into.
 constexpr std::pair<float, float> kEstimateGoldRanges[] = {
     {40000.0f, 100000.0f}, {50000.0f, 1000000000.0f}, {100000.0f, 1000000000.0f}};
-constexpr std::pair<float, float> kSpreadRateRanges[] = {{0.01f, 2.0f}, {2.0f, 100.0f}, {3.0f, 100.0f}, {5.0f, 100.0f},
-                                                         {2.0f, 5.0f},  {5.0f, 8.0f},   {8.0f, 100.0f}};
+constexpr std::pair<float, float> kSpreadRateRanges[] = {{0.01f, 2.0f},  {2.0f, 100.0f}, {3.0f, 100.0f},
+                                                         {5.0f, 100.0f}, {2.0f, 5.0f},   {5.0f, 8.0f},
+                                                         {8.0f, 100.0f}};
 constexpr float kAttackUps[] = {1.6f, 2.0f, 3.0f, 4.0f, 5.0f};
 constexpr float kAttackDowns[] = {1.3f, 1.5f, 1.7f, 2.0f, 3.0f};
 constexpr int32_t kTrailingStops[] = {5, 7, 10, 1, 3, 5, 15, 30, 60};
@@ -98,25 +99,25 @@ void GameCenter::SetServerRole(int32_t role) {
 
 const char* GameCenter::RoleWebSocketUrl() const {
     switch (serverRole) {
-    case 2:
-        return ConfigTarvikWsUrl();
-    case 1:
-        return ConfigDrexoWsUrl();
-    default:
-        return "";
+        case 2:
+            return ConfigTarvikWsUrl();
+        case 1:
+            return ConfigDrexoWsUrl();
+        default:
+            return "";
     }
 }
 
 const char* GameCenter::RoleServiceToken() const {
     switch (serverRole) {
-    case 3:
-        return orvathToken.c_str();
-    case 2:
-        return tarvikToken.c_str();
-    case 0:
-        return marrowinToken.c_str();
-    default:
-        return "";
+        case 3:
+            return orvathToken.c_str();
+        case 2:
+            return tarvikToken.c_str();
+        case 0:
+            return marrowinToken.c_str();
+        default:
+            return "";
     }
 }
 
@@ -151,7 +152,7 @@ void GameCenter::Update(float dt) {
             tradingDayTimer = 1800.0f;
         }
         struct OneShot {
-            float GameCenter::* timer;
+            float GameCenter::*timer;
             bool (GameCenter::*request)(bool, const std::string&);
         };
         static constexpr OneShot kOneShots[] = {
@@ -245,7 +246,7 @@ void GameCenter::Logout() {
     courseGroupId.clear();
     memberInfo.Reset();
     // FIXME: the member-bound lists of the record families (groups, group stocks, information categories, ETF
-    // 0050 holdings, the corporate, industry, calendar, bond, chart, profit, shares and plexa lists) join this
-    // order, before the tactics, as their families are built.
+    // 0050 holdings, the corporate, industry, calendar, bond, chart, profit, shares and plexa lists) join
+    // this order, before the tactics, as their families are built.
     tacticsList.Clear();
 }

@@ -1,4 +1,5 @@
-// The request frame of GameCenter: building and sending requests, the service tokens and the tick's own replies.
+// The request frame of GameCenter: building and sending requests, the service tokens and the tick's own
+// replies.
 #include "datacenter/GameCenter.h"
 
 #include <cstdio>
@@ -35,8 +36,9 @@ std::string TokenOf(DataNode& document) {
     return token ? token->value : std::string();
 }
 
-// Reads a role-token reply into `token`: success needs a non-empty "token"; the pending flag clears either way.
-void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::* token, int32_t message) {
+// Reads a role-token reply into `token`: success needs a non-empty "token"; the pending flag clears either
+// way.
+void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::*token, int32_t message) {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
@@ -65,8 +67,8 @@ RefPtr<HTTPRequest> GameCenter::NewRequest(const std::string& url, int32_t metho
     return request;
 }
 
-RefPtr<HTTPRequest> GameCenter::NewBearerRequest(const std::string& url, int32_t method, const std::string& token,
-                                                 const std::string& tag) {
+RefPtr<HTTPRequest> GameCenter::NewBearerRequest(const std::string& url, int32_t method,
+                                                 const std::string& token, const std::string& tag) {
     if (token.empty())
         return RefPtr<HTTPRequest>();
     if (!IsSecureServiceUrl(url.c_str())) {
@@ -132,24 +134,24 @@ bool GameCenter::RequestMarrowinToken(const std::string& tag) {
 bool GameCenter::RequestTarvikToken(const std::string& tag) {
     if (roleTokenPending)
         return false;
-    roleTokenPending = RequestServiceToken(ConfigTarvikApiUrl(), ConfigTarvikAppId(), ConfigTarvikAppSecret(), tag,
-                                           OnTarvikTokenReply);
+    roleTokenPending = RequestServiceToken(ConfigTarvikApiUrl(), ConfigTarvikAppId(), ConfigTarvikAppSecret(),
+                                           tag, OnTarvikTokenReply);
     return roleTokenPending;
 }
 
 bool GameCenter::RequestOrvathToken(const std::string& tag) {
     if (roleTokenPending)
         return false;
-    roleTokenPending = RequestServiceToken(ConfigOrvathApiUrl(), ConfigOrvathAppId(), ConfigOrvathAppSecret(), tag,
-                                           OnOrvathTokenReply);
+    roleTokenPending = RequestServiceToken(ConfigOrvathApiUrl(), ConfigOrvathAppId(), ConfigOrvathAppSecret(),
+                                           tag, OnOrvathTokenReply);
     return roleTokenPending;
 }
 
 bool GameCenter::RequestHollinToken(const std::string& tag) {
     if (roleTokenPending)
         return false;
-    roleTokenPending = RequestServiceToken(ConfigHollinApiUrl(), ConfigHollinAppId(), ConfigHollinAppSecret(), tag,
-                                           OnHollinTokenReply);
+    roleTokenPending = RequestServiceToken(ConfigHollinApiUrl(), ConfigHollinAppId(), ConfigHollinAppSecret(),
+                                           tag, OnHollinTokenReply);
     return roleTokenPending;
 }
 
@@ -189,8 +191,8 @@ void GameCenter::OnDataTokenReply(HTTPRequest* request) {
             std::tm now{};
             GetTaipeiTime(now);
             char text[64];
-            std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1,
-                          now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+            std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", now.tm_year + 1900,
+                          now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
             profile->Vaziz2OvudeZizediDada = text;
             profile->Save();
         }
@@ -205,8 +207,10 @@ void GameCenter::OnDataTokenReply(HTTPRequest* request) {
 // --- Requests of the tick ---
 
 bool GameCenter::RequestDataApi(const std::string& path, HTTPCallback reader, bool showBusy,
-                                const std::string& tag, std::initializer_list<std::string> tags, int32_t method) {
-    RefPtr<HTTPRequest> request = NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + path, method, dataToken, tag);
+                                const std::string& tag, std::initializer_list<std::string> tags,
+                                int32_t method) {
+    RefPtr<HTTPRequest> request =
+        NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + path, method, dataToken, tag);
     if (!request)
         return false;
     request->params.assign(tags.begin(), tags.end());
@@ -309,7 +313,7 @@ void GameCenter::OnStockTableUpdateReply(HTTPRequest* request) {
 namespace {
 
 // The start-up chain's readers keep the raw body of a successful reply and report the status.
-int32_t KeepRawReply(HTTPRequest* request, std::string GameCenter::* text) {
+int32_t KeepRawReply(HTTPRequest* request, std::string GameCenter::*text) {
     GameCenter* center = GameCenter::Instance();
     DataNode document;
     int32_t status = -1;

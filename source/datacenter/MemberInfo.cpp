@@ -7,12 +7,15 @@
 void MemberInfo::Read(DataNode& reply) {
     struct TextField {
         const char* key;
-        std::string MemberInfo::* field;
+        std::string MemberInfo::*field;
     };
     static constexpr TextField kTexts[] = {
-        {"memberId", &MemberInfo::memberId},   {"memberToken", &MemberInfo::memberToken},
-        {"broker_account", &MemberInfo::broker_account}, {"broker", &MemberInfo::broker},
-        {"account", &MemberInfo::account},     {"nickname", &MemberInfo::nickname},
+        {"memberId", &MemberInfo::memberId},
+        {"memberToken", &MemberInfo::memberToken},
+        {"broker_account", &MemberInfo::broker_account},
+        {"broker", &MemberInfo::broker},
+        {"account", &MemberInfo::account},
+        {"nickname", &MemberInfo::nickname},
         {"email", &MemberInfo::email},
     };
     for (const TextField& text : kTexts)

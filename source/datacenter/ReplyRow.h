@@ -8,8 +8,8 @@
 class DataNode;
 
 // A row is an array node whose children are the column texts, counted from 0. Every accessor is bounded: a
-// missing column reads as an empty text or 0, never past the row. Numbers are the leading number of the column
-// text, read in the C locale and saturated at the type's limits.
+// missing column reads as an empty text or 0, never past the row. Numbers are the leading number of the
+// column text, read in the C locale and saturated at the type's limits.
 class ReplyRow {
 public:
     explicit ReplyRow(const DataNode& row) : row_(row) {}

@@ -19,8 +19,8 @@ const char* ConfigManagementApiUrl();
 const char* ConfigTessivoDataTransUrl();
 // Served over HTTPS like every other base: its requests carry the back-office token.
 const char* ConfigTradeApiUrl();
-// Ends in the "memberToken=" query key; the page is opened in the application's own web view only, never handed
-// to the system browser with the token appended.
+// Ends in the "memberToken=" query key; the page is opened in the application's own web view only, never
+// handed to the system browser with the token appended.
 const char* ConfigTessivoAdminUrl();
 const char* ConfigDrexoWsUrl();
 const char* ConfigTarvikWsUrl();
@@ -66,6 +66,6 @@ const char* ConfigVersionText();
 const char* ConfigBuildText();
 const char* ConfigInstallerPackageName();
 
-// True when `url` starts with "https://" or "wss://" (ASCII case ignored): the only schemes over which secrets
-// and tokens may travel.
+// True when `url` starts with "https://" or "wss://" (ASCII case ignored): the only schemes over which
+// secrets and tokens may travel.
 bool IsSecureServiceUrl(const char* url);

@@ -1,5 +1,5 @@
-// GameCenter's frame against the simulator: service tokens for the configured credentials, the tick after sign-in,
-// and one renewal for a burst of 401 replies.
+// GameCenter's frame against the simulator: service tokens for the configured credentials, the tick after
+// sign-in, and one renewal for a burst of 401 replies.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,7 +37,8 @@ protected:
         scope_ = std::string("/dccore-") + info->name() + "/";
         std::string origin = ConfigNyrelDataApiUrl();
         origin.resize(origin.find('/', std::strlen("https://")) + 1);
-        connection_.SetHostRewrite(origin, "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope_);
+        connection_.SetHostRewrite(origin,
+                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope_);
         Simulator::Control("POST", "/service/reset", "{\"path\":\"" + scope_ + "\"}");
     }
     void TearDown() override {
@@ -68,7 +69,7 @@ protected:
 
 struct TokenCase {
     bool (GameCenter::*request)(const std::string&);
-    std::string GameCenter::* token;
+    std::string GameCenter::*token;
     const char* segment;
 };
 
@@ -107,7 +108,8 @@ TEST_F(GameCenterServiceTest, SignedInTickGetsATokenThenTheStockTableAndTheTradi
     EXPECT_EQ(StockPreset::Table().Count(), rows - 1);
 
     // The trading-day query went out with the token: weekdays in Taipei are trading days on the simulator.
-    ASSERT_TRUE(RunUntil([&] { return center_.tradingDayTimer > 1000.0f && connection_.TransferCount() == 0; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return center_.tradingDayTimer > 1000.0f && connection_.TransferCount() == 0; }));
     std::tm now{};
     GetTaipeiTime(now);
     EXPECT_EQ(center_.isTradingDay, now.tm_wday != 0 && now.tm_wday != 6);
@@ -133,14 +135,16 @@ TEST_F(GameCenterServiceTest, BurstOfExpiredTokenRepliesRenewsOnce) {
         }
     };
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(center_.RequestDataApi("api/data/BU1-10001a/2330/" + std::to_string(10 + i), reader, false, ""));
+        ASSERT_TRUE(
+            center_.RequestDataApi("api/data/BU1-10001a/2330/" + std::to_string(10 + i), reader, false, ""));
     ASSERT_TRUE(RunUntil([&] { return expired == 3 && !center_.dataToken.empty(); }));
     EXPECT_NE(center_.dataToken, first);
 
     // One new token for the three: the simulator saw two "auth" calls in this scope.
     std::string log = Simulator::Control("GET", "/service/requests?path=" + scope_);
     int auths = 0;
-    for (size_t at = log.find("nyrel2-api/auth"); at != std::string::npos; at = log.find("nyrel2-api/auth", at + 1))
+    for (size_t at = log.find("nyrel2-api/auth"); at != std::string::npos;
+         at = log.find("nyrel2-api/auth", at + 1))
         ++auths;
     EXPECT_EQ(auths, 2) << log;
 }

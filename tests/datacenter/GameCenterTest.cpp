@@ -1,4 +1,5 @@
-// GameCenter's lifecycle: the process-wide pointer, service roles, the tick with its tokens and timers, logout.
+// GameCenter's lifecycle: the process-wide pointer, service roles, the tick with its tokens and timers,
+// logout.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,7 +90,8 @@ int64_t Status(const UIMessage& message) {
 StockPreset* FindStock(const char* number) {
     PresetDB::Cursor cursor;
     PresetDB& table = StockPreset::Table();
-    for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset; preset = table.FindNext(nullptr, 0, cursor))
+    for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;
+         preset = table.FindNext(nullptr, 0, cursor))
         if (static_cast<StockPreset*>(preset)->StockNo == number)
             return static_cast<StockPreset*>(preset);
     return nullptr;
@@ -147,9 +149,9 @@ TEST_F(GameCenterTest, InstanceFollowsTheObjectAndAnOlderOneDoesNotClearANewerOn
 struct RoleCase {
     int32_t role;
     const char* (*productId)();
-    const char* (*courseUrl)();  // null: empty course link
-    const char* (*webSocket)();  // null: empty
-    std::string GameCenter::* token;  // null: empty
+    const char* (*courseUrl)();      // null: empty course link
+    const char* (*webSocket)();      // null: empty
+    std::string GameCenter::*token;  // null: empty
 };
 
 TEST_F(GameCenterTest, ServerRoleSelectsProductCourseFeedAndToken) {
@@ -457,7 +459,8 @@ TEST(GameCenterStockTableTest, MorningTimesDecideWhetherTheTableIsFetched) {
     };
     for (const DueCase& c : cases) {
         std::tm last = c.last;
-        EXPECT_EQ(GameCenter::StockTableDue(c.now, c.hasLast ? &last : nullptr, c.hasStocks), c.due) << c.name;
+        EXPECT_EQ(GameCenter::StockTableDue(c.now, c.hasLast ? &last : nullptr, c.hasStocks), c.due)
+            << c.name;
     }
 }
 
@@ -468,7 +471,8 @@ TEST_F(GameCenterTest, CurrentTableMovesStateTwoToThreeWithoutSending) {
     std::tm now{};
     GetTaipeiTime(now);
     char text[32];
-    std::snprintf(text, sizeof text, "%d/%02d/%02d 23:59:59", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    std::snprintf(text, sizeof text, "%d/%02d/%02d 23:59:59", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday);
     profile.LastUpdateTime = text;  // later than 08:55 today
     SignedIn();
     center.dataToken = "tok";
@@ -502,14 +506,14 @@ struct RoleTokenCase {
     bool (GameCenter::*request)(const std::string&);
     const char* (*base)();
     const char* (*appId)();
-    std::string GameCenter::* token;
+    std::string GameCenter::*token;
     int32_t message;
 };
 
 TEST_F(GameCenterTest, RoleTokensAreOneAtATimeAndOnlyANonEmptyTokenCounts) {
     const RoleTokenCase cases[] = {
-        {&GameCenter::RequestMarrowinToken, ConfigMarrowinApiUrl, ConfigMarrowinAppId, &GameCenter::marrowinToken,
-         GameCenter::kMsgMarrowinToken},
+        {&GameCenter::RequestMarrowinToken, ConfigMarrowinApiUrl, ConfigMarrowinAppId,
+         &GameCenter::marrowinToken, GameCenter::kMsgMarrowinToken},
         {&GameCenter::RequestTarvikToken, ConfigTarvikApiUrl, ConfigTarvikAppId, &GameCenter::tarvikToken,
          GameCenter::kMsgTarvikToken},
         {&GameCenter::RequestOrvathToken, ConfigOrvathApiUrl, ConfigOrvathAppId, &GameCenter::orvathToken,
@@ -566,9 +570,11 @@ TEST_F(GameCenterTest, DataApiRequestCarriesItsTagsBackToTheReader) {
                     GameCenter::ReplyTag(request, 2)};
         GameCenter::PostReply(request, 146, -7, 3);
     };
-    EXPECT_FALSE(center.RequestDataApi("api/data/X/" + UrlPathKey("2330"), reader, true, "Screen", {"2330", "0"}));
+    EXPECT_FALSE(
+        center.RequestDataApi("api/data/X/" + UrlPathKey("2330"), reader, true, "Screen", {"2330", "0"}));
     center.dataToken = "tok";
-    ASSERT_TRUE(center.RequestDataApi("api/data/X/" + UrlPathKey("a/b"), reader, true, "Screen", {"a/b", "0"}));
+    ASSERT_TRUE(
+        center.RequestDataApi("api/data/X/" + UrlPathKey("a/b"), reader, true, "Screen", {"a/b", "0"}));
     HTTPRequest* request = center.sent.back().Get();
     EXPECT_EQ(request->url, std::string(ConfigNyrelDataApiUrl()) + "api/data/X/a%2Fb");
     EXPECT_EQ(request->requester, "Screen");
@@ -679,13 +685,13 @@ TEST(ServiceConfigTest, CredentialsAndProductCodesHaveTheirForms) {
     const char* digits = "0123456789";
     const char* hex = "0123456789abcdef";
     const CredentialCase cases[] = {
-        {ConfigNyrelDataAppId, 17, digits},     {ConfigNyrelDataAppSecret, 32, hex},
-        {ConfigMarrowinAppSecret, 32, hex},     {ConfigTarvikAppSecret, 32, hex},
-        {ConfigOrvathAppId, 13, digits},        {ConfigHollinAppId, 13, digits},
-        {ConfigHollinAppSecret, 32, hex},       {ConfigTessivoAppId, 32, hex},
-        {ConfigRole0ProductId, 20, digits},     {ConfigRole2ProductId, 20, digits},
-        {ConfigRole3ProductId, 20, digits},     {ConfigRole4ProductId, 20, digits},
-        {ConfigRole5ProductId, 20, digits},     {ConfigDefaultProductId, 20, digits},
+        {ConfigNyrelDataAppId, 17, digits}, {ConfigNyrelDataAppSecret, 32, hex},
+        {ConfigMarrowinAppSecret, 32, hex}, {ConfigTarvikAppSecret, 32, hex},
+        {ConfigOrvathAppId, 13, digits},    {ConfigHollinAppId, 13, digits},
+        {ConfigHollinAppSecret, 32, hex},   {ConfigTessivoAppId, 32, hex},
+        {ConfigRole0ProductId, 20, digits}, {ConfigRole2ProductId, 20, digits},
+        {ConfigRole3ProductId, 20, digits}, {ConfigRole4ProductId, 20, digits},
+        {ConfigRole5ProductId, 20, digits}, {ConfigDefaultProductId, 20, digits},
     };
     for (const CredentialCase& c : cases) {
         std::string text = c.value();

@@ -1,4 +1,5 @@
-// The prefix number readers checked against std::from_chars, strtod and stream extraction as independent oracles.
+// The prefix number readers checked against std::from_chars, strtod and stream extraction as independent
+// oracles.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -28,9 +29,11 @@ std::string StreamRest(const std::string& text, T* values, int count) {
 }
 
 const char* const kPairTexts[] = {
-    "12 34 more",   "12 34",      "  -7\t8 x",       "12",        "abc",         "",
-    "12 abc",       "+5 +6 rest", "2147483647 -2147483648 z", "1 2 3",  "0x10 4",
-    "9 8.5",        "   ",        "-0 -0",           "07 010 !",
+    "12 34 more", "12 34",      "  -7\t8 x",
+    "12",         "abc",        "",
+    "12 abc",     "+5 +6 rest", "2147483647 -2147483648 z",
+    "1 2 3",      "0x10 4",     "9 8.5",
+    "   ",        "-0 -0",      "07 010 !",
 };
 
 TEST(PrefixReaderTest, IntPairMatchesStreamExtraction) {
@@ -60,8 +63,8 @@ TEST(PrefixReaderTest, IntPairSaturatesInsteadOfOverflowing) {
 }
 
 const char* const kTripleTexts[] = {
-    "1.5 2.25 -3 tail", "1 2 3",    "1e3 .5 -0.125x", "1 2",       "x",         "",
-    "0.1 0.2 0.3",      "1 2 abc",  "  4\n5\t6  end", "1.5e-2 3E2 7.", "-.5 +.5 5",
+    "1.5 2.25 -3 tail", "1 2 3",   "1e3 .5 -0.125x", "1 2",           "x",         "",
+    "0.1 0.2 0.3",      "1 2 abc", "  4\n5\t6  end", "1.5e-2 3E2 7.", "-.5 +.5 5",
 };
 
 TEST(PrefixReaderTest, FloatTripleMatchesStreamExtraction) {
@@ -99,8 +102,12 @@ struct DoubleCase {
 
 TEST(PrefixReaderTest, DoubleMatchesStrtodAndGivesTheRest) {
     const DoubleCase cases[] = {
-        {"3.25 rest", " rest"}, {"-1e-5x", "x"}, {"  42", ""}, {"0.30000000000000004,", ","},
-        {"1.7976931348623157e308 z", " z"}, {".5.5", ".5"},
+        {"3.25 rest", " rest"},
+        {"-1e-5x", "x"},
+        {"  42", ""},
+        {"0.30000000000000004,", ","},
+        {"1.7976931348623157e308 z", " z"},
+        {".5.5", ".5"},
     };
     for (const DoubleCase& c : cases) {
         double value = 0.0;
