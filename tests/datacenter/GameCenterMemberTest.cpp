@@ -350,10 +350,43 @@ TEST_F(GameCenterMemberTest, AccountCallsAfterSignIn) {
     EXPECT_EQ(ParamNames(devices[0]), (std::vector<std::string>{"mobile", "deviceType", "deviceUUID", "checksum"}));
     EXPECT_EQ(ParamValue(devices[0], "deviceType"), "I");
 
-    window.messages.clear();
-    ASSERT_TRUE(center.RequestChangePassword("x1", "x2", ""));
-    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgChangePassword));
-    EXPECT_EQ(Status(Message(GameCenter::kMsgChangePassword)), 1004);
+    // Calls whose only effect is their message: the service's result reaches the screen.
+    struct Call {
+        const char* name;
+        std::function<bool()> send;
+        int32_t message;
+        int64_t status;
+        const char* code;
+        std::vector<std::string> params;
+    };
+    const Call calls[] = {
+        {"account taken", [&] { return center.RequestAccountCheck(kAccount, ""); }, GameCenter::kMsgAccountCheck, 1003,
+         "ZRK_O_03", {"account", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+        {"verification code", [&] { return center.RequestVerifyCode("0912000000", 3, ""); },
+         GameCenter::kMsgVerifyCode, 0, "ZRK_O_05",
+         {"mobile", "type", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+        {"reset unknown account", [&] { return center.RequestResetPassword("0900000000", ""); },
+         GameCenter::kMsgResetPassword, 1001, "ZRK_O_09",
+         {"account", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+        {"passwords differ", [&] { return center.RequestChangePassword("x1", "x2", ""); },
+         GameCenter::kMsgChangePassword, 1004, "ZRK_O_08",
+         {"memberToken", "pwd1", "pwd2", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+        {"feedback mail", [&] { return center.RequestSendMail(2, "text \"quoted\"", "r@example.com", "subj", ""); },
+         GameCenter::kMsgSendMail, 0, "ZRK_O_22",
+         {"memberToken", "productId", "type", "content", "model", "currentVersion", "os", "receiver", "subject",
+          "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.name);
+        window.messages.clear();
+        ASSERT_TRUE(call.send());
+        ASSERT_TRUE(RunUntilMessage(call.message));
+        EXPECT_EQ(Status(Message(call.message)), call.status);
+        std::vector<DataNode> logged = Logged(call.code);
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(ChildText(logged.back(), "checksumOk"), "true");
+        EXPECT_EQ(ParamNames(logged.back()), call.params);
+    }
 }
 
 }  // namespace

@@ -100,6 +100,35 @@ TEST_F(OfflineSimulatorTest, ALoginRunsThroughTheSimulatorToState1) {
     EXPECT_TRUE(window.Find(GameCenter::kMsgMemberInfo));
 }
 
+TEST_F(OfflineSimulatorTest, MemberInformationNeitherSignsInAfterLogoutNorEmptiesTheToken) {
+    DataNode reply;
+    reply.GetOrAddChild("memberToken").value = "mt-offline";
+    simulator.SetReply(reply, 0);
+    ASSERT_TRUE(simulator.RequestLogin("0912345678", "pw", ""));
+    simulator.Deliver();
+    ASSERT_EQ(simulator.loginState, 1);
+
+    // A member information reply that names an empty token keeps the one the login gave.
+    DataNode info;
+    info.GetOrAddChild("memberToken").value = "";
+    info.GetOrAddChild("nickname").value = "later";
+    simulator.SetReply(info, 0);
+    simulator.Deliver();
+    EXPECT_EQ(simulator.loginState, 2);
+    EXPECT_EQ(simulator.memberInfo.memberToken, "mt-offline");
+    EXPECT_EQ(simulator.memberInfo.nickname, "later");
+
+    // Signed out while the member information was under way: the late reply signs nobody in.
+    ASSERT_TRUE(simulator.RequestMemberInfo(""));
+    simulator.Logout();
+    simulator.Deliver();
+    EXPECT_EQ(simulator.loginState, 0);
+    EXPECT_TRUE(simulator.memberInfo.memberToken.empty());
+    auto failed = window.Find(GameCenter::kMsgLoginFailed);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(static_cast<int64_t>(failed->p1), -1);
+}
+
 TEST_F(OfflineSimulatorTest, NextIdCountsOnFromTheSecondsSince2000) {
     const uint64_t first = std::stoull(simulator.NextId());
     EXPECT_EQ(std::stoull(simulator.NextId()), first + 1);
