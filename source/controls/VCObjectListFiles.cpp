@@ -82,6 +82,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
+std::string LayoutRelativePath(const std::string& path) {
+    const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    return absolute ? MakePathRelativeToCwd(path) : path;
+}
+
 bool ReadBinaryLayout(VCObjectList& list, std::string_view bytes) {
     BinaryLayoutReader in(bytes);
     std::string magic;

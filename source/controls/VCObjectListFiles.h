@@ -17,6 +17,9 @@ bool ReadBinaryLayout(VCObjectList& list, std::string_view bytes);
 // The bytes of the list's binary layout file, with a section for each of the container's panels that has a
 // picture. Bitmap and file names are made relative to the current folder.
 std::string WriteBinaryLayout(VCObjectList& list);
+// A path as layout files store it: an absolute path made relative to the current folder; a relative path is
+// relative to it already and stays as it is.
+std::string LayoutRelativePath(const std::string& path);
 // Fills `root` as the XML layout file's "VCProject" element: "Objects", then "Desktop" and "Cursor" for the
 // container's panels that have a picture.
 void WriteXmlLayout(VCObjectList& list, DataNode& root);

@@ -2,8 +2,8 @@
 #include "controls/VCPropertyTable.h"
 
 #include "controls/BinaryLayout.h"
+#include "controls/VCObjectListFiles.h"
 #include "controls/VCProperty.h"
-#include "foundation/FolderStack.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
 
@@ -157,7 +157,7 @@ void WriteProperty(BinaryLayoutWriter& out, const VCProperty& property) {
             out.WriteString(property.stringValue);
             break;
         case kPropertyFileName:
-            out.WriteString(MakePathRelativeToCwd(property.stringValue));
+            out.WriteString(LayoutRelativePath(property.stringValue));
             break;
         case kPropertyTextList:
             WriteStrings(out, property.listValue);
@@ -183,8 +183,7 @@ void WriteProperty(BinaryLayoutWriter& out, const VCProperty& property) {
             out.WriteReal(image.uw);
             out.WriteReal(image.vh);
             out.WriteInt(PackPicture(image));
-            out.WriteString(image.bitmap ? MakePathRelativeToCwd(image.bitmap->GetFullPath())
-                                         : std::string());
+            out.WriteString(image.bitmap ? LayoutRelativePath(image.bitmap->GetFullPath()) : std::string());
             break;
         }
         default:

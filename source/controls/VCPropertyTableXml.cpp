@@ -1,10 +1,10 @@
 // A layout object as an XML "Object" element: reading it into the table and its control, and writing it.
 #include "controls/VCPropertyTable.h"
 
+#include "controls/VCObjectListFiles.h"
 #include "controls/VCProperty.h"
 #include "controls/VisualComponent.h"
 #include "foundation/DataNode.h"
-#include "foundation/FolderStack.h"
 #include "foundation/ValueText.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
@@ -118,7 +118,7 @@ DataNode WriteFont(const std::string& name, const VCFontStyle& font) {
 DataNode WritePicture(const std::string& name, const VCImage& image) {
     DataNode element = Element(name, "");
     element.children.push_back(
-        Element("Bitmap", image.bitmap ? MakePathRelativeToCwd(image.bitmap->GetFullPath()) : std::string()));
+        Element("Bitmap", image.bitmap ? LayoutRelativePath(image.bitmap->GetFullPath()) : std::string()));
     std::string uv;
     AppendTextFloat(uv, image.u);
     AppendTextFloat(uv, image.v);

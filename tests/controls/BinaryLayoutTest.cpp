@@ -496,6 +496,30 @@ TEST_F(BinaryLayoutTest, ARepeatedClassTypeThatDisagreesKeepsTheControlsType) {
     EXPECT_EQ(again.GetObjectCount(), 1);
 }
 
+TEST_F(BinaryLayoutTest, FileNamesAreStoredRelativeToTheLayoutsFolder) {
+    const struct {
+        std::string given;
+        std::string stored;
+    } cases[] = {
+        {folder.File("sounds/click.wav"),
+         "sounds/click.wav"},                      // absolute: made relative to the file's folder
+        {"sounds/click.wav", "sounds/click.wav"},  // relative already: kept
+        {"click.wav", "click.wav"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        VCObjectList list(&container);
+        auto button = std::make_unique<VCButton>();
+        button->onSoundName = c.given;
+        list.AddObject(std::make_unique<VCPropertyTable>(&list, std::move(button), kClassButton, "b"));
+        const std::string path = folder.File("sounds.bin");
+        ASSERT_TRUE(list.SaveBinary(path));
+        const std::string record = std::string("OnSoundName\0\x03\0\0\0", 16) + c.stored + '\0';
+        EXPECT_NE(testsupport::ReadFileBytes(path).find(record), std::string::npos);
+    }
+}
+
 TEST_F(BinaryLayoutTest, MarqueesWithNothingToMeasureLoadWithoutDividingByZero) {
     // No display: the "W" of the font measures 0 wide, and the line height is 0 as well.
     for (int32_t style = 0; style < 4; ++style) {
