@@ -1,6 +1,6 @@
-// Fuzz target: arbitrary reply bytes through every reply reader of the data centre, as a completed transfer and,
-// enciphered under the request's code, as the inner reply of the member service; no reader may crash or call a
-// failure a success.
+// Fuzz target: arbitrary reply bytes through every reply reader of the data centre, as a completed transfer
+// and, enciphered under the request's code, as the inner reply of the member service; no reader may crash or
+// call a failure a success.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +20,12 @@ namespace {
 using Reader = bool (GameCenter::*)(HTTPRequest*, DataNode*, int32_t*);
 
 constexpr Reader kReaders[] = {
-    &GameCenter::ParseDataReply,    &GameCenter::ParseEncryptedReply, &GameCenter::ParseQuotedReply,
-    &GameCenter::ParseRestReply,    &GameCenter::ParseApiReply,       &GameCenter::ParseWrappedReply,
+    &GameCenter::ParseDataReply,
+    &GameCenter::ParseEncryptedReply,
+    &GameCenter::ParseQuotedReply,
+    &GameCenter::ParseRestReply,
+    &GameCenter::ParseApiReply,
+    &GameCenter::ParseWrappedReply,
     &GameCenter::ParseEncryptedQuotedReply,
 };
 
@@ -37,7 +41,8 @@ std::string Encipher(const std::string& code, const std::string& text) {
 
 void ReadAll(GameCenter& center, const std::string& body) {
     for (Reader reader : kReaders) {
-        HTTPRequest request("https://127.0.0.1/CorvaniApi/dataTrans.do", HTTPRequest::kMethodPost, false, false);
+        HTTPRequest request("https://127.0.0.1/CorvaniApi/dataTrans.do", HTTPRequest::kMethodPost, false,
+                            false);
         request.SetFormField("txid", "ZRK_O_06", false);
         request.state = HTTPRequest::kStateCompleted;
         request.status = 200;

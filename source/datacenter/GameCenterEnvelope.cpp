@@ -107,7 +107,8 @@ bool GameCenter::BuildDataTransBody(const std::vector<std::string>& triples, con
     for (size_t i = 0; i + 2 < triples.size(); i += 3) {
         const std::string& name = triples[i];
         const std::string& value = triples[i + 1];
-        // Keys are written escaped as well: a key is the builder's constant, but nothing may break the object.
+        // Keys are written escaped as well: a key is the builder's constant, but nothing may break the
+        // object.
         json += '"';
         json += JsonEscape(name);
         json += "\":";

@@ -41,7 +41,8 @@ struct MemberRequest {
         return *this;
     }
 
-    bool Send(GameCenter& center, const char* code, bool deviceParams, void (*reader)(HTTPRequest*), bool busy) {
+    bool Send(GameCenter& center, const char* code, bool deviceParams, void (*reader)(HTTPRequest*),
+              bool busy) {
         if (!request)
             return false;
         if (deviceParams)
@@ -107,8 +108,9 @@ bool GameCenter::RequestAccountCheck(const std::string& account, const std::stri
         .Send(*this, "ZRK_O_03", true, OnAccountCheckReply, true);
 }
 
-bool GameCenter::RequestRegister(const std::string& account, const std::string& mobile, const std::string& pwd1,
-                                 const std::string& pwd2, const std::string& code, const std::string& tag) {
+bool GameCenter::RequestRegister(const std::string& account, const std::string& mobile,
+                                 const std::string& pwd1, const std::string& pwd2, const std::string& code,
+                                 const std::string& tag) {
     if (account.empty() || pwd1.empty())
         return false;
     return MemberRequest(tag)
@@ -141,7 +143,8 @@ bool GameCenter::RequestPushStatus(int32_t status, const std::string& tag) {
         .Send(*this, "ZRK_O_07", true, OnPushStatusReply, false);
 }
 
-bool GameCenter::RequestChangePassword(const std::string& pwd1, const std::string& pwd2, const std::string& tag) {
+bool GameCenter::RequestChangePassword(const std::string& pwd1, const std::string& pwd2,
+                                       const std::string& tag) {
     if (memberInfo.memberToken.empty())
         return false;
     return MemberRequest(tag)
@@ -289,9 +292,11 @@ void GameCenter::OnVersionInfoReply(HTTPRequest* request) {
     int32_t status = ReadMemberReply(*center, request, document);
     uint64_t bits = 0;
     if (status == 0) {
-        if (DataNode* current = document.FindChild("currentVersion"); current && IsNewerThanAppVersion(current->value))
+        if (DataNode* current = document.FindChild("currentVersion");
+            current && IsNewerThanAppVersion(current->value))
             bits |= 1;
-        if (DataNode* update = document.FindChild("updateVersion"); update && IsNewerThanAppVersion(update->value))
+        if (DataNode* update = document.FindChild("updateVersion");
+            update && IsNewerThanAppVersion(update->value))
             bits |= 2;
     }
     BroadcastMessage(kMsgVersionInfo, StatusParam(status), bits, request->managerIndex, nullptr);

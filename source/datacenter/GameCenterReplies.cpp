@@ -1,6 +1,7 @@
 // GameCenter's reply readers: transfer failures to status codes, the reply envelopes unwrapped and parsed.
 #include "datacenter/GameCenter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -50,8 +51,8 @@ bool TransferCompleted(HTTPRequest* request, int32_t transportCode, int32_t& cod
     return false;
 }
 
-// Parses the whole text as one JSON object or array: a text that stops inside a value, or carries anything but
-// white space after it, is not a reply.
+// Parses the whole text as one JSON object or array: a text that stops inside a value, or carries anything
+// but white space after it, is not a reply.
 bool ParseWhole(std::string_view text, DataNode* document) {
     size_t position = 0;
     if (!JsonDoc(document).Parse(text, &position))
@@ -197,8 +198,8 @@ bool GameCenter::ParseEncryptedQuotedReply(HTTPRequest* request, DataNode* docum
     return *code == 0;
 }
 
-bool GameCenter::DecryptReply(HTTPRequest* request, const std::string& text, DataNode* document, bool decipher,
-                              int keyLength) {
+bool GameCenter::DecryptReply(HTTPRequest* request, const std::string& text, DataNode* document,
+                              bool decipher, int keyLength) {
     if (!decipher)
         return ParseWhole(text, document);
     std::string code;
@@ -214,7 +215,7 @@ bool GameCenter::DecryptReply(HTTPRequest* request, const std::string& text, Dat
         return false;
     CRijndael cipher;
     cipher.MakeKey(key.data(), vector.data(), keyLength, kBlockSize);
-    // The cipher checks the padding of the last block and zeroes it, so the plain text ends at its first zero.
+    // The cipher checks the last block's padding and zeroes it: the plain text ends at its first zero.
     std::vector<char> plain(enciphered.size() + 1, '\0');
     if (!cipher.Decrypt(enciphered.data(), plain.data(), enciphered.size(), CRijndael::CBC))
         return false;

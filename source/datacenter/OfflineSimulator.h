@@ -1,4 +1,4 @@
-// GameCenterSimulator: a data centre that holds its one request instead of sending it and answers from a document.
+// GameCenterSimulator: a data centre that keeps its one request unsent and answers from a stored document.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,11 @@ public:
     explicit GameCenterSimulator(HTTPConnection* connection);
     ~GameCenterSimulator() override;
 
-    // Keeps the request (taking over the caller's reference) in place of the one held so far, which is dropped
-    // without its callback. Nothing reaches the connection.
+    // Keeps the request (taking over the caller's reference) in place of the one held so far, which is
+    // dropped without its callback. Nothing reaches the connection.
     bool Send(HTTPRequest* request, bool showBusy) override;
-    // Answers with a copy of `reply` and the code `result`, which the document's "result" also holds; true only
-    // for code 0, as the network readers report success.
+    // Answers with a copy of `reply` and the code `result`, which the document's "result" also holds; true
+    // only for code 0, as the network readers report success.
     bool ParseEncryptedReply(HTTPRequest* request, DataNode* document, int32_t* code) override;
 
     // Runs the held request's reply callback, then lets it go; nothing when none is held.

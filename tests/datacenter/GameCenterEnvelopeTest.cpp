@@ -15,8 +15,8 @@
 #include "net/HTTPRequest.h"
 #include "support/TestSupport.h"
 
-using replytest::ChildText;
 using replytest::Children;
+using replytest::ChildText;
 using replytest::EnvelopeVectors;
 using replytest::RecordingManager;
 using testsupport::ScopedTempDir;
@@ -45,7 +45,8 @@ TEST(GameCenterEnvelopeTest, BodiesEqualTheSimulatorsKnownAnswers) {
         EXPECT_EQ(body, ChildText(*vector, "data"));
 
         // The form a request posts: txid first, then data, nothing else.
-        HTTPRequest request("https://127.0.0.1/CorvaniApi/dataTrans.do", HTTPRequest::kMethodPost, false, false);
+        HTTPRequest request("https://127.0.0.1/CorvaniApi/dataTrans.do", HTTPRequest::kMethodPost, false,
+                            false);
         GameCenter::SetDataTransBody(&request, code, triples, quoteAll);
         EXPECT_EQ(request.GetBody(), ChildText(*vector, "form"));
     }
@@ -59,8 +60,11 @@ TEST(GameCenterEnvelopeTest, BodiesDecipherWithOpenSslToTheMembersAndChecksum) {
         bool quoteAll;
     };
     const Case cases[] = {
-        {"ZRK_O_01", {"account", "0912345678", "1", "pwd", "p\"w\\d/\t\x01", "1", "productId", "S06", "0"}, true},
-        {"KSV_O_12", {"list", "[1, {\"a\": \"b\"}, [\"x\"]]", "1", "name", "\xE5\x8F\xB0\xE7\xA9\x8D\xE9\x9B\xBB", "1"},
+        {"ZRK_O_01",
+         {"account", "0912345678", "1", "pwd", "p\"w\\d/\t\x01", "1", "productId", "S06", "0"},
+         true},
+        {"KSV_O_12",
+         {"list", "[1, {\"a\": \"b\"}, [\"x\"]]", "1", "name", "\xE5\x8F\xB0\xE7\xA9\x8D\xE9\x9B\xBB", "1"},
          false},
         {"KSV_O_12", {"list", "[1,2]", "1"}, true},
         {"DKF_O_03", {"a", "", "1", "b", "", "0"}, false},
@@ -81,7 +85,8 @@ TEST(GameCenterEnvelopeTest, BodiesDecipherWithOpenSslToTheMembersAndChecksum) {
         line.GetOrAddChild("data").value = body;
         std::string triples;
         for (const std::string& text : c.triples)
-            triples += "b" + Base64Encode(text.data(), static_cast<int>(text.size())) + " ";  // "b": never empty
+            triples +=
+                "b" + Base64Encode(text.data(), static_cast<int>(text.size())) + " ";  // "b": never empty
         line.GetOrAddChild("triples").value = triples;
         std::ostringstream out;
         JsonDoc(&line).Write(out, 0);
@@ -152,12 +157,12 @@ TEST(GameCenterEnvelopeTest, DeviceParamsComeInTheFamilysOrder) {
     HTTPRequest member("https://127.0.0.1/x", HTTPRequest::kMethodPost, false, false);
     GameCenter::AddDeviceParams(&member, true);
     const std::string uuid = GameCenter::DeviceUUID();
-    EXPECT_EQ(member.params, (std::vector<std::string>{"deviceType", "M", "1", "deviceToken", "push-token-1", "1",
-                                                       "deviceUUID", uuid, "1"}));
+    EXPECT_EQ(member.params, (std::vector<std::string>{"deviceType", "M", "1", "deviceToken", "push-token-1",
+                                                       "1", "deviceUUID", uuid, "1"}));
     HTTPRequest other("https://127.0.0.1/x", HTTPRequest::kMethodPost, false, false);
     GameCenter::AddDeviceParams(&other, false);
-    EXPECT_EQ(other.params, (std::vector<std::string>{"deviceToken", "push-token-1", "1", "deviceUUID", uuid, "1",
-                                                      "deviceType", "M", "1"}));
+    EXPECT_EQ(other.params, (std::vector<std::string>{"deviceToken", "push-token-1", "1", "deviceUUID", uuid,
+                                                      "1", "deviceType", "M", "1"}));
     GameCenter::SetDeviceToken("");
 }
 
@@ -171,8 +176,9 @@ TEST(GameCenterEnvelopeTest, RestChecksumIsShaOneOfFourfoldMd5OfTheFieldValues) 
     // Python's hashlib computes the same from the values "1" and "x y".
     ScopedTempDir folder;
     ASSERT_TRUE(testsupport::WriteFileBytes(
-        folder.File("sum.py"), "import hashlib\nt='1x y'\nfor _ in range(4): t=hashlib.md5(t.encode()).hexdigest()\n"
-                               "print(hashlib.sha1(t.encode()).hexdigest(), end='')\n"));
+        folder.File("sum.py"),
+        "import hashlib\nt='1x y'\nfor _ in range(4): t=hashlib.md5(t.encode()).hexdigest()\n"
+        "print(hashlib.sha1(t.encode()).hexdigest(), end='')\n"));
     FILE* pipe = popen(("python3 " + folder.File("sum.py")).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buffer[64] = {};
@@ -199,9 +205,11 @@ TEST(GameCenterEnvelopeTest, SendStampsTheWindowBeforeTheConnectionHasTheRequest
     window.SetCurrent();
     WatchingConnection connection;
     GameCenter center(&connection);
-    RefPtr<HTTPRequest> request = GameCenter::NewRequest("https://127.0.0.1/x", HTTPRequest::kMethodGet, "tag");
+    RefPtr<HTTPRequest> request =
+        GameCenter::NewRequest("https://127.0.0.1/x", HTTPRequest::kMethodGet, "tag");
     HTTPRequest* raw = request.Get();
-    ASSERT_TRUE(center.SendRequest(request, [](HTTPRequest*) {}, true));
+    ASSERT_TRUE(center.SendRequest(
+        request, [](HTTPRequest*) {}, true));
     EXPECT_EQ(connection.indexAtSend, window.InstanceNumber());
     EXPECT_EQ(raw->managerIndex, window.InstanceNumber());
     auto busy = window.Find(GameCenter::kMsgBusy);
@@ -211,15 +219,18 @@ TEST(GameCenterEnvelopeTest, SendStampsTheWindowBeforeTheConnectionHasTheRequest
 
     // Refused: false, nothing posted, the index left as it was.
     connection.refuse = true;
-    RefPtr<HTTPRequest> second = GameCenter::NewRequest("https://127.0.0.1/y", HTTPRequest::kMethodGet, "tag");
-    EXPECT_FALSE(center.SendRequest(second, [](HTTPRequest*) {}, true));
+    RefPtr<HTTPRequest> second =
+        GameCenter::NewRequest("https://127.0.0.1/y", HTTPRequest::kMethodGet, "tag");
+    EXPECT_FALSE(center.SendRequest(
+        second, [](HTTPRequest*) {}, true));
     EXPECT_EQ(second->managerIndex, -1);
     EXPECT_EQ(window.Count(GameCenter::kMsgBusy), 1);
 
     // Without the busy flag nothing is posted at send time.
     connection.refuse = false;
     RefPtr<HTTPRequest> third = GameCenter::NewRequest("https://127.0.0.1/z", HTTPRequest::kMethodGet, "tag");
-    EXPECT_TRUE(center.SendRequest(third, [](HTTPRequest*) {}, false));
+    EXPECT_TRUE(center.SendRequest(
+        third, [](HTTPRequest*) {}, false));
     EXPECT_EQ(window.Count(GameCenter::kMsgBusy), 1);
 }
 

@@ -20,8 +20,8 @@
 #include "net/HTTPRequest.h"
 #include "support/TestSupport.h"
 
-using replytest::ChildText;
 using replytest::Children;
+using replytest::ChildText;
 using replytest::RecordingManager;
 using replytest::Status;
 using testsupport::Simulator;
@@ -38,7 +38,8 @@ protected:
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         scope = std::string("/dcreq-") + info->name() + "/";
         connection.SetCaFile(Simulator::CaFile());
-        // Every service base shares the configured origin; the scope keeps this test's accounts and rules apart.
+        // Every service base shares the configured origin; the scope keeps this test's accounts and rules
+        // apart.
         connection.SetHostRewrite(ConfigManagementApiUrl(),
                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
         Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
@@ -54,7 +55,8 @@ protected:
     }
 
     void AddRule(const std::string& fields) {
-        std::string reply = Simulator::Control("POST", "/service/rule", R"({"path":")" + scope + "\"," + fields + "}");
+        std::string reply =
+            Simulator::Control("POST", "/service/rule", R"({"path":")" + scope + "\"," + fields + "}");
         ASSERT_NE(reply.find("\"rule\""), std::string::npos) << reply;
     }
 
@@ -146,7 +148,7 @@ TEST_F(GameCenterMemberTest, AMemberSignsInToState3) {
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(ChildText(logins[0], "checksumOk"), "true");
     EXPECT_EQ(ParamNames(logins[0]), (std::vector<std::string>{"account", "pwd", "productId", "deviceType",
-                                                                "deviceToken", "deviceUUID", "checksum"}));
+                                                               "deviceToken", "deviceUUID", "checksum"}));
     EXPECT_EQ(ParamValue(logins[0], "productId"), ConfigRole0ProductId());
     std::vector<DataNode> infos = Logged("ZRK_O_06");
     ASSERT_EQ(infos.size(), 1u);
@@ -279,17 +281,20 @@ TEST_F(GameCenterMemberTest, Result911OfAPlainReplyServiceGives1911) {
     seen = 0;
     read = false;
     AddRule(R"("txid":"DKF_O_03","times":1,"result":"911","message":"")");
-    RefPtr<HTTPRequest> request = GameCenter::NewRequest(std::string(ConfigDrexoApiUrl()) + "dataTransNoAes.do",
-                                                         HTTPRequest::kMethodPost, "");
+    RefPtr<HTTPRequest> request = GameCenter::NewRequest(
+        std::string(ConfigDrexoApiUrl()) + "dataTransNoAes.do", HTTPRequest::kMethodPost, "");
     GameCenter::AddRequestParam(request.Get(), "stockNo", "2330", true);
     GameCenter::AddDeviceParams(request.Get(), false);
     GameCenter::SetDataTransBody(request.Get(), "DKF_O_03", request->params, false);
-    ASSERT_TRUE(center.SendRequest(request, [](HTTPRequest* done) {
-        DataNode document;
-        read = GameCenter::Instance()->ParseEncryptedQuotedReply(done, &document, &seen);
-        seen = read ? 0 : seen;
-        read = true;
-    }, false));
+    ASSERT_TRUE(center.SendRequest(
+        request,
+        [](HTTPRequest* done) {
+            DataNode document;
+            read = GameCenter::Instance()->ParseEncryptedQuotedReply(done, &document, &seen);
+            seen = read ? 0 : seen;
+            read = true;
+        },
+        false));
     ASSERT_TRUE(RunUntil([] { return read; }));
     EXPECT_EQ(seen, 1911);
 }
@@ -347,7 +352,8 @@ TEST_F(GameCenterMemberTest, AccountCallsAfterSignIn) {
     EXPECT_EQ(Status(Message(GameCenter::kMsgDeviceRegistration)), 0);
     std::vector<DataNode> devices = Logged("ZRK_O_28");
     ASSERT_EQ(devices.size(), 1u);
-    EXPECT_EQ(ParamNames(devices[0]), (std::vector<std::string>{"mobile", "deviceType", "deviceUUID", "checksum"}));
+    EXPECT_EQ(ParamNames(devices[0]),
+              (std::vector<std::string>{"mobile", "deviceType", "deviceUUID", "checksum"}));
     EXPECT_EQ(ParamValue(devices[0], "deviceType"), "I");
 
     // Calls whose only effect is their message: the service's result reaches the screen.
@@ -360,21 +366,37 @@ TEST_F(GameCenterMemberTest, AccountCallsAfterSignIn) {
         std::vector<std::string> params;
     };
     const Call calls[] = {
-        {"account taken", [&] { return center.RequestAccountCheck(kAccount, ""); }, GameCenter::kMsgAccountCheck, 1003,
-         "ZRK_O_03", {"account", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
-        {"verification code", [&] { return center.RequestVerifyCode("0912000000", 3, ""); },
-         GameCenter::kMsgVerifyCode, 0, "ZRK_O_05",
-         {"mobile", "type", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
-        {"reset unknown account", [&] { return center.RequestResetPassword("0900000000", ""); },
-         GameCenter::kMsgResetPassword, 1001, "ZRK_O_09",
+        {"account taken",
+         [&] { return center.RequestAccountCheck(kAccount, ""); },
+         GameCenter::kMsgAccountCheck,
+         1003,
+         "ZRK_O_03",
          {"account", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
-        {"passwords differ", [&] { return center.RequestChangePassword("x1", "x2", ""); },
-         GameCenter::kMsgChangePassword, 1004, "ZRK_O_08",
+        {"verification code",
+         [&] { return center.RequestVerifyCode("0912000000", 3, ""); },
+         GameCenter::kMsgVerifyCode,
+         0,
+         "ZRK_O_05",
+         {"mobile", "type", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+        {"reset unknown account",
+         [&] { return center.RequestResetPassword("0900000000", ""); },
+         GameCenter::kMsgResetPassword,
+         1001,
+         "ZRK_O_09",
+         {"account", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+        {"passwords differ",
+         [&] { return center.RequestChangePassword("x1", "x2", ""); },
+         GameCenter::kMsgChangePassword,
+         1004,
+         "ZRK_O_08",
          {"memberToken", "pwd1", "pwd2", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
-        {"feedback mail", [&] { return center.RequestSendMail(2, "text \"quoted\"", "r@example.com", "subj", ""); },
-         GameCenter::kMsgSendMail, 0, "ZRK_O_22",
-         {"memberToken", "productId", "type", "content", "model", "currentVersion", "os", "receiver", "subject",
-          "deviceType", "deviceToken", "deviceUUID", "checksum"}},
+        {"feedback mail",
+         [&] { return center.RequestSendMail(2, "text \"quoted\"", "r@example.com", "subj", ""); },
+         GameCenter::kMsgSendMail,
+         0,
+         "ZRK_O_22",
+         {"memberToken", "productId", "type", "content", "model", "currentVersion", "os", "receiver",
+          "subject", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
     };
     for (const Call& call : calls) {
         SCOPED_TRACE(call.name);

@@ -10,8 +10,8 @@
 #include "foundation/DataNode.h"
 #include "net/HTTPRequest.h"
 
-using replytest::ChildText;
 using replytest::Children;
+using replytest::ChildText;
 using replytest::CodedRequest;
 using replytest::EnvelopeVectors;
 using replytest::RecordingManager;
@@ -140,8 +140,9 @@ TEST_F(GameCenterRepliesTest, BrokenEncryptedRepliesAreUnreadableNeverEmptySucce
     }
     // A good body under another code deciphers to nothing readable; a request without txid cannot decipher.
     DataNode* login = Children(EnvelopeVectors(), "replies").front();
-    EXPECT_EQ(Read(&GameCenter::ParseEncryptedReply, CodedRequest("ZRK_O_06"), ChildText(*login, "body"), false),
-              9037);
+    EXPECT_EQ(
+        Read(&GameCenter::ParseEncryptedReply, CodedRequest("ZRK_O_06"), ChildText(*login, "body"), false),
+        9037);
     RefPtr<HTTPRequest> noCode = RefPtr<HTTPRequest>::Adopt(
         new HTTPRequest("https://127.0.0.1/x", HTTPRequest::kMethodPost, false, false));
     EXPECT_EQ(Read(&GameCenter::ParseEncryptedReply, noCode, ChildText(*login, "body"), false), 9037);
@@ -202,12 +203,14 @@ TEST_F(GameCenterRepliesTest, MemberStyleResultsAreStrictIntegers) {
         {&GameCenter::ParseQuotedReply, R"("{\"result\":\"zero\"}")", false, -1},
         {&GameCenter::ParseQuotedReply, R"(")", false, 9037},
         {&GameCenter::ParseQuotedReply, R"("{\"result\":\"0\"")", false, 9037},
-        {&GameCenter::ParseEncryptedQuotedReply, R"({"response_data":"{\"result\":\"0\",\"Data\":[]}"})", true, 0},
+        {&GameCenter::ParseEncryptedQuotedReply, R"({"response_data":"{\"result\":\"0\",\"Data\":[]}"})",
+         true, 0},
         {&GameCenter::ParseEncryptedQuotedReply, R"({"response_data":"{\"result\":\"911\"}"})", false, 1911},
         {&GameCenter::ParseEncryptedQuotedReply, R"({"response_data":"{\"result\":\"912\"}"})", false, 912},
         {&GameCenter::ParseEncryptedQuotedReply, R"({"response_data":"{\"result\":\"1.0\"}"})", false, -1},
         {&GameCenter::ParseEncryptedQuotedReply, R"({"response_data":"{\"message\":\"m\"}"})", false, -1},
-        {&GameCenter::ParseEncryptedQuotedReply, R"("{\"response_data\":\"{\\\"result\\\":\\\"911\\\"}\"}")", false, 1911},
+        {&GameCenter::ParseEncryptedQuotedReply, R"("{\"response_data\":\"{\\\"result\\\":\\\"911\\\"}\"}")",
+         false, 1911},
         {&GameCenter::ParseEncryptedQuotedReply, R"({"result":"0"})", false, 9037},
         {&GameCenter::ParseEncryptedQuotedReply, R"({"response_data":"plain"})", false, 9037},
     };
@@ -219,7 +222,8 @@ TEST_F(GameCenterRepliesTest, MemberStyleResultsAreStrictIntegers) {
 
 TEST_F(GameCenterRepliesTest, Results912And943PutTheirOwnCopyOfTheMessageBeforeEveryWindow) {
     RecordingManager other;
-    Read(&GameCenter::ParseDataReply, CodedRequest("X"), R"({"result":"943","message":"first notice"})", false);
+    Read(&GameCenter::ParseDataReply, CodedRequest("X"), R"({"result":"943","message":"first notice"})",
+         false);
     Read(&GameCenter::ParseQuotedReply, CodedRequest("X"), R"("{\"result\":\"912\",\"message\":\"second\"}")",
          false);
     // A later reply rewrites the data centre's text; the queued messages keep theirs.
@@ -235,7 +239,8 @@ TEST_F(GameCenterRepliesTest, Results912And943PutTheirOwnCopyOfTheMessageBeforeE
     }
     // The quoted data-transfer reader does not post notices.
     window.messages.clear();
-    Read(&GameCenter::ParseEncryptedQuotedReply, CodedRequest("X"), R"({"response_data":"{\"result\":\"943\"}"})", false);
+    Read(&GameCenter::ParseEncryptedQuotedReply, CodedRequest("X"),
+         R"({"response_data":"{\"result\":\"943\"}"})", false);
     EXPECT_EQ(window.Count(GameCenter::kMsgServerNotice), 0);
 }
 

@@ -1,4 +1,5 @@
-// GameCenterSimulator: one held request, delivery on demand, answers from its document with code 0 as success.
+// GameCenterSimulator: one held request, delivery on demand, answers from its document with code 0 as
+// success.
 #include <gtest/gtest.h>
 
 #include <string>

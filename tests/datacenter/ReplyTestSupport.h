@@ -1,4 +1,5 @@
-// Helpers of the envelope, reply and member tests: a recording window, hand-made replies, the simulator's vectors.
+// Helpers of the envelope, reply and member tests: a recording window, hand-made replies, the simulator's
+// vectors.
 #pragma once
 
 #include <cstdint>
