@@ -4,6 +4,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
 #include "controls/VCMarquee.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPopupMenu.h"
@@ -24,7 +25,7 @@ std::unique_ptr<VisualComponent> Make() {
 using Maker = std::unique_ptr<VisualComponent> (*)();
 
 // Indexed by class type. A null maker is a type whose control class does not exist yet.
-// FIXME: the list box, memo, edits, pictures, rich edit, HTML viewer and animation join as their classes
+// FIXME: the memo, edits, pictures, rich edit, HTML viewer and animation join as their classes
 // land; with the edit, a copied layout object (VCPropertyTable's copy constructor) must get a plain VCEdit
 // where the factory makes the hyperlink edit.
 constexpr Maker kMakers[kClassTypeCount] = {
@@ -36,7 +37,7 @@ constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCBitCheckBox>,  // 5
     Make<VCScrollBar>,    // 6
     Make<VCTrackBar>,     // 7
-    nullptr,              // 8 VCListBox
+    Make<VCListBox>,      // 8
     nullptr,              // 9 VCMemo
     Make<VCLabel>,        // 10
     nullptr,              // 11 VCEditWithHyperLink; a copy gets a plain VCEdit
