@@ -50,7 +50,10 @@ VCAnimation::~VCAnimation() = default;
 void VCAnimation::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCustomPicture::LoadProperties(table, prefix);
     if (VCProperty* property = FindProperty(table, prefix + "JsonFile")) {
-        sheetPath = MakePathRelativeToCwd(property->text);
+        // Only an absolute path is rewritten: the helper reads any path as absolute, so a relative one
+        // would gain a "../" for every folder of the current one each time a layout is loaded and saved.
+        const std::string& text = property->text;
+        sheetPath = !text.empty() && text[0] == '/' ? MakePathRelativeToCwd(text) : text;
         property->type = kPropertyFileName;
         property->FromText();
         LoadSheet(table, prefix);

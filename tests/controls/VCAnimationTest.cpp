@@ -284,6 +284,13 @@ TEST_F(VCAnimationTest, PropertiesFollowThePictureSettingsWithTheSheetPathRelati
     Load(*animation, {{"JsonFile", folder.File("walk.json")}, {"FrameCount", "3"}, {"Repeat", "2"}});
     EXPECT_EQ(animation->sheetPath, "walk.json");
     EXPECT_EQ(animation->frames.size(), 4u);
+    // A relative path stays as it is, however often the layout is loaded and saved.
+    for (int i = 0; i < 2; ++i) {
+        Load(*animation, {{"JsonFile", "./ten.json"}});
+        EXPECT_EQ(animation->sheetPath, "./ten.json");
+        EXPECT_EQ(animation->frames.size(), 10u);
+    }
+    Load(*animation, {{"JsonFile", folder.File("walk.json")}});
 
     VCPropertyTable table(nullptr, animation.get(), kClassAnimation, "animation");
     Names names;
