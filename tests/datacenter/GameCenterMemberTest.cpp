@@ -274,6 +274,29 @@ TEST_F(GameCenterMemberTest, AnExpiredTokenIsRenewedAfter401) {
     EXPECT_EQ(Status(Message(GameCenter::kMsgData15023b)), 0);
 }
 
+// The data API's failures as its reader reports them to the screen that asked.
+TEST_F(GameCenterMemberTest, DataApiFailuresReachTheScreenWithTheirCodes) {
+    ASSERT_TRUE(center.RequestLogin(kAccount, kPassword, ""));
+    ASSERT_TRUE(RunUntil([&] { return center.loginState == 3; }));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgData15023b));
+    struct Case {
+        const char* rule;
+        int64_t code;
+    };
+    const Case cases[] = {
+        {R"("status":503)", 9050}, {R"("status":404)", 404},     {R"("status":408)", 408},
+        {R"("truncate":3)", 9050}, {R"("body":"<html>")", 9049}, {R"("body":"{\"Data\":[[\"1\"]")", 9049},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        AddRule(std::string(R"("route":"BU25-15023b","times":1,)") + c.rule);
+        window.messages.clear();
+        ASSERT_TRUE(center.RequestData15023b(false, "screen"));
+        ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgData15023b));
+        EXPECT_EQ(Status(Message(GameCenter::kMsgData15023b)), c.code);
+    }
+}
+
 // A "dataTransNoAes.do" service answering 911: the quoted data-transfer reader reports 1911.
 TEST_F(GameCenterMemberTest, Result911OfAPlainReplyServiceGives1911) {
     static int32_t seen = 0;
