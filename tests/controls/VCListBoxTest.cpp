@@ -5,10 +5,12 @@
 #include "controls/VCListBox.h"
 
 #include "controls/VCContainer.h"
+#include "controls/VCObjectList.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 #include "support/EventRecorder.h"
 #include "support/RecordingDisplay.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -943,6 +945,46 @@ TEST_F(VCListBoxTest, LoadingWithoutHeadersGivesOneColumnAndTheFontForTheHeader)
     untouched.LoadProperties(table, "Other.");
     EXPECT_EQ(untouched.itemWidth, 5);
     EXPECT_EQ(untouched.headers, (std::vector<std::string>{""}));
+}
+
+TEST(VCListBoxLayoutTest, LayoutFileMakesTheListWithItsBarsAndReadsBackTheSame) {
+    testsupport::ScopedTempDir folder;
+    const std::string path = folder.File("quotes.xml");
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        path,
+        "<VCProject><Objects><Object><Name>quotes</Name><Type>8</Type><Property>"
+        "<Width>300</Width><Headers>Code\r\nName\r\n</Headers><Items>2330\r\nTSMC\r\n2317\r\n</Items>"
+        "<ItemWidth>90</ItemWidth><ShowHeader>true</ShowHeader><ScrollType>SCROLL_VERTICAL</ScrollType>"
+        "<VScrollBar.ParentAlign>PA_LEFT</VScrollBar.ParentAlign><HScrollBar.PageSize>7</HScrollBar.PageSize>"
+        "</Property></Object></Objects></VCProject>"));
+    VCObjectList list(nullptr);
+    ASSERT_TRUE(list.LoadXml(path));
+    ASSERT_EQ(list.GetObjectCount(), 1);
+    auto* box = dynamic_cast<VCListBox*>(list.GetObject(0)->GetComponent());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->width, 300);
+    EXPECT_EQ(box->headers, (std::vector<std::string>{"Code\n", "Name\n"}));
+    EXPECT_EQ(box->items, (std::vector<std::string>{"2330\n", "TSMC\n", "2317\n"}));
+    EXPECT_EQ(box->GetRowCount(), 2);
+    EXPECT_EQ(box->columnWidths, (std::vector<int32_t>{90, 90}));
+    EXPECT_TRUE(box->showHeader);
+    EXPECT_EQ(box->scrollType, VCListBox::SCROLL_VERTICAL);
+    EXPECT_EQ(box->verticalBar->parentAlign, VCListBoxVScrollBar::PA_LEFT);
+    EXPECT_EQ(box->horizontalBar->pageSize, 7);
+
+    const std::string saved = folder.File("saved.xml");
+    ASSERT_TRUE(list.SaveXml(saved, false));
+    VCObjectList back(nullptr);
+    ASSERT_TRUE(back.LoadXml(saved));
+    ASSERT_EQ(back.GetObjectCount(), 1);
+    auto* again = dynamic_cast<VCListBox*>(back.GetObject(0)->GetComponent());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->items, box->items);
+    EXPECT_EQ(again->headers, box->headers);
+    EXPECT_EQ(again->verticalBar->parentAlign, VCListBoxVScrollBar::PA_LEFT);
+    EXPECT_EQ(again->horizontalBar->pageSize, 7);
+    ASSERT_TRUE(back.SaveXml(folder.File("again.xml"), false));
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("again.xml")), testsupport::ReadFileBytes(saved));
 }
 
 }  // namespace
