@@ -5,8 +5,10 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "controls/VCAnimation.h"
 #include "controls/VCMarquee.h"
 #include "controls/VCPanel.h"
+#include "controls/VCPicture.h"
 #include "controls/VCPopupMenu.h"
 #include "controls/VCPropertyTable.h"
 #include "controls/VCScrollBar.h"
@@ -25,7 +27,7 @@ std::unique_ptr<VisualComponent> Make() {
 using Maker = std::unique_ptr<VisualComponent> (*)();
 
 // Indexed by class type. A null maker is a type whose control class does not exist yet.
-// FIXME: the memo, edits, pictures, rich edit, HTML viewer and animation join as their classes
+// FIXME: the memo, edits, rich edit and HTML viewer join as their classes
 // land; with the edit, a copied layout object (VCPropertyTable's copy constructor) must get a plain VCEdit
 // where the factory makes the hyperlink edit.
 constexpr Maker kMakers[kClassTypeCount] = {
@@ -41,13 +43,13 @@ constexpr Maker kMakers[kClassTypeCount] = {
     nullptr,              // 9 VCMemo
     Make<VCLabel>,        // 10
     nullptr,              // 11 VCEditWithHyperLink; a copy gets a plain VCEdit
-    nullptr,              // 12 VCPicture
+    Make<VCPicture>,      // 12
     nullptr,              // 13 VCRichEdit
     Make<VCPopupMenu>,    // 14
     Make<VCBitLabel>,     // 15
     Make<VCMarquee>,      // 16
     nullptr,              // 17 VCHTMLViewer
-    nullptr,              // 18 VCAnimation
+    Make<VCAnimation>,    // 18
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // copies of whole layout lists.
 #include "controls/ControlFactory.h"
 
+#include "controls/VCAnimation.h"
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCContainer.h"
@@ -10,6 +11,7 @@
 #include "controls/VCMarquee.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPanel.h"
+#include "controls/VCPicture.h"
 #include "controls/VCPopupMenu.h"
 #include "controls/VCPropertyTable.h"
 #include "controls/VCScrollBar.h"
@@ -37,9 +39,9 @@ TEST(ControlFactoryTest, EveryClassTypeMakesItsControlOrIsRefusedByName) {
         {3, typeid(VCBitPanel)},  {4, typeid(VCCheckBox)},  {5, typeid(VCBitCheckBox)},
         {6, typeid(VCScrollBar)}, {7, typeid(VCTrackBar)},  {8, typeid(VCListBox)},
         {9, typeid(NoControl)},   {10, typeid(VCLabel)},    {11, typeid(NoControl)},
-        {12, typeid(NoControl)},  {13, typeid(NoControl)},  {14, typeid(VCPopupMenu)},
+        {12, typeid(VCPicture)},  {13, typeid(NoControl)},  {14, typeid(VCPopupMenu)},
         {15, typeid(VCBitLabel)}, {16, typeid(VCMarquee)},  {17, typeid(NoControl)},
-        {18, typeid(NoControl)},
+        {18, typeid(VCAnimation)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
