@@ -4,6 +4,8 @@
 
 #include "controls/StdTimer.h"
 #include "controls/VCContainer.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCPicture.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 #include "foundation/FolderStack.h"
@@ -312,6 +314,74 @@ TEST_F(VCAnimationTest, PropertiesFollowThePictureSettingsWithTheSheetPathRelati
     loaded.Apply();
     EXPECT_EQ(entry->type, kPropertyFileName);
     EXPECT_EQ(other.frames.size(), 10u);
+}
+
+TEST_F(VCAnimationTest, ALayoutFileMakesBothPictureControlsThroughTheFactory) {
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder.File("layout.xml"), R"(<?xml version='1.0'?>
+<VCProject>
+  <Objects>
+    <Object>
+      <Name>grid</Name>
+      <Type>12</Type>
+      <Property>
+        <Left>10</Left>
+        <Top>20</Top>
+        <FPS>10</FPS>
+        <StartPosition>6</StartPosition>
+        <FrameCount>5</FrameCount>
+        <Glyph>
+          <Bitmap>walk.png</Bitmap>
+          <UV>0 0 1 1</UV>
+        </Glyph>
+        <Columns>4</Columns>
+        <Rows>2</Rows>
+      </Property>
+    </Object>
+    <Object>
+      <Name>walker</Name>
+      <Type>18</Type>
+      <Property>
+        <Left>300</Left>
+        <Top>20</Top>
+        <FPS>10</FPS>
+        <FrameCount>9</FrameCount>
+        <JsonFile>walk.json</JsonFile>
+      </Property>
+    </Object>
+  </Objects>
+</VCProject>
+)"));
+    animation.reset();
+    VCObjectList list(container.get());
+    ASSERT_TRUE(list.LoadXml("layout.xml"));
+    VCPropertyTable* gridTable = list.FindObject("grid");
+    VCPropertyTable* walkerTable = list.FindObject("walker");
+    ASSERT_NE(gridTable, nullptr);
+    ASSERT_NE(walkerTable, nullptr);
+    auto* grid = dynamic_cast<VCPicture*>(gridTable->GetComponent());
+    auto* walker = dynamic_cast<VCAnimation*>(walkerTable->GetComponent());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(grid->frameCount, 2);  // cells 6 and 7 of 8
+    EXPECT_EQ(grid->picture.bitmap, cache.Get("walk.png"));
+    EXPECT_EQ(walker->frameCount, 4);  // the sheet's four frames
+    EXPECT_EQ(walker->picture.bitmap, grid->picture.bitmap);
+
+    list.AddToContainer();
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2; ++i, now += 100) {
+        display.ClearCalls();
+        container->Draw();
+        for (const DisplayCall& call : display.CallsNamed("DrawSurfaceRect")) {
+            const std::vector<int32_t>& a = call.args;
+            shown.push_back(std::to_string(a[0]) + " " + std::to_string(a[1]) + " -> " +
+                            std::to_string(a[4]) + " " + std::to_string(a[5]) + " " +
+                            ColourAt(call, a[0] + 8, a[1] + 8));
+        }
+    }
+    // Cell 6 is the bottom row's third: part yellow block, part black.
+    EXPECT_EQ(shown, (std::vector<std::string>{"32 16 -> 10 20 black", "0 0 -> 300 20 red",
+                                               "48 16 -> 10 20 white", "32 0 -> 300 20 blue"}));
 }
 
 }  // namespace
