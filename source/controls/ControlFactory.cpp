@@ -3,6 +3,7 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
+#include "controls/VCEditWithHyperLink.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCAnimation.h"
@@ -27,9 +28,8 @@ std::unique_ptr<VisualComponent> Make() {
 using Maker = std::unique_ptr<VisualComponent> (*)();
 
 // Indexed by class type. A null maker is a type whose control class does not exist yet.
-// FIXME: the memo, edits, rich edit and HTML viewer join as their classes
-// land; with the edit, a copied layout object (VCPropertyTable's copy constructor) must get a plain VCEdit
-// where the factory makes the hyperlink edit.
+// FIXME: the memo, rich edit and HTML viewer join as their classes land. A copied edit's layout object gets
+// a plain VCEdit (VCPropertyTable's copy constructor), where the factory makes the hyperlink edit.
 constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCButton>,       // 0
     Make<VCBitButton>,    // 1
@@ -42,7 +42,7 @@ constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCListBox>,      // 8
     nullptr,              // 9 VCMemo
     Make<VCLabel>,        // 10
-    nullptr,              // 11 VCEditWithHyperLink; a copy gets a plain VCEdit
+    Make<VCEditWithHyperLink>,  // 11; a copy gets a plain VCEdit
     Make<VCPicture>,      // 12
     nullptr,              // 13 VCRichEdit
     Make<VCPopupMenu>,    // 14

@@ -2,6 +2,7 @@
 #include "controls/VCPropertyTable.h"
 
 #include "controls/ControlFactory.h"
+#include "controls/VCEdit.h"
 #include "controls/VCObjectList.h"
 #include "controls/VisualComponent.h"
 #include "foundation/DataNode.h"
@@ -18,6 +19,22 @@ std::unique_ptr<VisualComponent> MakeControl(const VCObjectList* owner, int32_t 
     return CreateControl(classType);
 }
 
+// The list's hook is the control factory itself (every list starts with it), not a replacement.
+bool UsesControlFactory(const VCObjectList* owner) {
+    using Hook = std::unique_ptr<VisualComponent> (*)(const std::string&, const DataNode&);
+    if (!owner || !owner->GetControlFactory())
+        return true;
+    const Hook* hook = owner->GetControlFactory().target<Hook>();
+    return hook && *hook == &CreateLayoutControl;
+}
+
+// A copied edit is a plain VCEdit, not the hyperlink edit the factory makes; a replaced hook still decides.
+std::unique_ptr<VisualComponent> MakeCopiedControl(const VCObjectList* owner, int32_t classType) {
+    if (classType == kClassEdit && UsesControlFactory(owner))
+        return std::make_unique<VCEdit>();
+    return MakeControl(owner, classType);
+}
+
 }  // namespace
 
 VCPropertyTable::VCPropertyTable(VCObjectList* owner, int32_t classType, const std::string& name)
@@ -26,7 +43,7 @@ VCPropertyTable::VCPropertyTable(VCObjectList* owner, int32_t classType, const s
 VCPropertyTable::VCPropertyTable(const VCPropertyTable& other) : VCPropertyTable(other, other.owner_) {}
 
 VCPropertyTable::VCPropertyTable(const VCPropertyTable& other, VCObjectList* owner)
-    : VCPropertyTable(owner, MakeControl(owner, other.classType_), other.classType_, other.name_) {
+    : VCPropertyTable(owner, MakeCopiedControl(owner, other.classType_), other.classType_, other.name_) {
     container_ = other.container_;
     properties = other.properties;
     Apply();

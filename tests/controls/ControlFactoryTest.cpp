@@ -6,6 +6,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCContainer.h"
+#include "controls/VCEditWithHyperLink.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCMarquee.h"
@@ -38,7 +39,7 @@ TEST(ControlFactoryTest, EveryClassTypeMakesItsControlOrIsRefusedByName) {
         {0, typeid(VCButton)},    {1, typeid(VCBitButton)}, {2, typeid(VCPanel)},
         {3, typeid(VCBitPanel)},  {4, typeid(VCCheckBox)},  {5, typeid(VCBitCheckBox)},
         {6, typeid(VCScrollBar)}, {7, typeid(VCTrackBar)},  {8, typeid(VCListBox)},
-        {9, typeid(NoControl)},   {10, typeid(VCLabel)},    {11, typeid(NoControl)},
+        {9, typeid(NoControl)},   {10, typeid(VCLabel)},    {11, typeid(VCEditWithHyperLink)},
         {12, typeid(VCPicture)},  {13, typeid(NoControl)},  {14, typeid(VCPopupMenu)},
         {15, typeid(VCBitLabel)}, {16, typeid(VCMarquee)},  {17, typeid(NoControl)},
         {18, typeid(VCAnimation)},

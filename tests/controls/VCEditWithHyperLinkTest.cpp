@@ -4,6 +4,8 @@
 
 #include "controls/StdTimer.h"
 #include "controls/TextClipboard.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCPropertyTable.h"
 #include "controls/VCContainer.h"
 #include "controls/VCKeys.h"
 #include "support/RecordingDisplay.h"
@@ -13,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -240,6 +243,31 @@ TEST_F(VCEditWithHyperLinkTest, RepeatsStopWhenTheyMakeNoProgress) {
     Key(vckey::kDelete);
     EXPECT_EQ(edit->text, "");
     EXPECT_TRUE(edit->links.empty());
+}
+
+// The factory makes the hyperlink edit for a layout's edit; a copied layout object gets a plain edit with the
+// same settings.
+TEST(VCEditWithHyperLinkFactoryTest, ACopiedLayoutObjectGetsAPlainEdit) {
+    VCPropertyTable table(nullptr, kClassEdit, "symbol");
+    auto* made = dynamic_cast<VCEditWithHyperLink*>(table.GetComponent());
+    ASSERT_NE(made, nullptr);
+    made->SetText("2330");
+    made->maxLength = 6;
+    table.Refresh();
+    VCPropertyTable copy(table);
+    ASSERT_NE(copy.GetComponent(), nullptr);
+    EXPECT_EQ(typeid(*copy.GetComponent()), typeid(VCEdit));
+    auto* plain = static_cast<VCEdit*>(copy.GetComponent());
+    EXPECT_EQ(plain->text, "2330");
+    EXPECT_EQ(plain->maxLength, 6);
+
+    // In a layout list, whose hook is the control factory, too.
+    VCContainer container;
+    VCObjectList list(&container);
+    VCPropertyTable listed(&list, kClassEdit, "name");
+    EXPECT_EQ(typeid(*listed.GetComponent()), typeid(VCEditWithHyperLink));
+    VCPropertyTable listedCopy(listed);
+    EXPECT_EQ(typeid(*listedCopy.GetComponent()), typeid(VCEdit));
 }
 
 // Without links every operation gives what the plain edit gives.
