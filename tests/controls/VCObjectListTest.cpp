@@ -2,6 +2,7 @@
 // and loading an XML layout through a control factory.
 #include "controls/VCObjectList.h"
 
+#include "controls/VCButton.h"
 #include "controls/VCContainer.h"
 #include "controls/VCPanel.h"
 #include "controls/VCProperty.h"
@@ -276,19 +277,21 @@ TEST(VCObjectListTest, LoadXmlOfAMissingOrUnreadableFileFailsAndAddsNothing) {
     EXPECT_EQ(list.GetObjectCount(), 0);
 }
 
-TEST(VCObjectListTest, DefaultFactoryMakesPanelsAndCanBeReplaced) {
+TEST(VCObjectListTest, DefaultFactoryIsTheControlFactoryAndCanBeReplaced) {
     testsupport::ScopedTempDir folder;
     ASSERT_TRUE(testsupport::WriteFileBytes(
         folder.File("l.xml"),
         "<VCProject><Objects><Object><Name>p</Name><Type>3</Type></Object>"
-        "<Object><Name>b</Name><Type>9</Type></Object></Objects></VCProject>"));  // no memo control yet
+        "<Object><Name>b</Name><Type>0</Type></Object></Objects></VCProject>"));
+    const auto isButton = [](const VCObjectList& list) {
+        return list.GetObjectCount() == 2 && dynamic_cast<VCButton*>(list.GetObject(1)->GetComponent());
+    };
     {
         VCObjectList list(nullptr);
-        testing::internal::CaptureStderr();
         ASSERT_TRUE(list.LoadXml(folder.File("l.xml")));
-        testing::internal::GetCapturedStderr();
-        ASSERT_EQ(list.GetObjectCount(), 1);
+        ASSERT_EQ(list.GetObjectCount(), 2);
         EXPECT_NE(dynamic_cast<VCBitPanel*>(list.GetObject(0)->GetComponent()), nullptr);
+        EXPECT_TRUE(isButton(list));
     }
     SetDefaultControlFactory([](const std::string&, const DataNode&) -> std::unique_ptr<VisualComponent> {
         return std::make_unique<VCPanel>();
@@ -296,14 +299,13 @@ TEST(VCObjectListTest, DefaultFactoryMakesPanelsAndCanBeReplaced) {
     {
         VCObjectList list(nullptr);
         ASSERT_TRUE(list.LoadXml(folder.File("l.xml")));
-        EXPECT_EQ(list.GetObjectCount(), 2);
+        ASSERT_EQ(list.GetObjectCount(), 2);
+        EXPECT_FALSE(isButton(list));
     }
     SetDefaultControlFactory(nullptr);
     VCObjectList restored(nullptr);
-    testing::internal::CaptureStderr();
     ASSERT_TRUE(restored.LoadXml(folder.File("l.xml")));
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(restored.GetObjectCount(), 1);
+    EXPECT_TRUE(isButton(restored));
 }
 
 }  // namespace
