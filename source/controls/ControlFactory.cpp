@@ -8,10 +8,12 @@
 #include "controls/VCListBox.h"
 #include "controls/VCAnimation.h"
 #include "controls/VCMarquee.h"
+#include "controls/VCMemo.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPicture.h"
 #include "controls/VCPopupMenu.h"
 #include "controls/VCPropertyTable.h"
+#include "controls/VCRichEdit.h"
 #include "controls/VCScrollBar.h"
 #include "controls/VCTrackBar.h"
 #include "controls/VisualComponent.h"
@@ -28,7 +30,7 @@ std::unique_ptr<VisualComponent> Make() {
 using Maker = std::unique_ptr<VisualComponent> (*)();
 
 // Indexed by class type. A null maker is a type whose control class does not exist yet.
-// FIXME: the memo, rich edit and HTML viewer join as their classes land. A copied edit's layout object gets
+// FIXME: the HTML viewer joins as its class lands. A copied edit's layout object gets
 // a plain VCEdit (VCPropertyTable's copy constructor), where the factory makes the hyperlink edit.
 constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCButton>,       // 0
@@ -40,11 +42,11 @@ constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCScrollBar>,    // 6
     Make<VCTrackBar>,     // 7
     Make<VCListBox>,      // 8
-    nullptr,              // 9 VCMemo
+    Make<VCMemo>,         // 9
     Make<VCLabel>,        // 10
     Make<VCEditWithHyperLink>,  // 11; a copy gets a plain VCEdit
     Make<VCPicture>,      // 12
-    nullptr,              // 13 VCRichEdit
+    Make<VCRichEdit>,     // 13
     Make<VCPopupMenu>,    // 14
     Make<VCBitLabel>,     // 15
     Make<VCMarquee>,      // 16

@@ -120,7 +120,7 @@ Fixture EveryTypeFixture() {
     out.Property("Left", 0).Int(-7);
     out.Object("ghost", 99, 1);
     out.Property("Left", 0).Int(1);
-    out.Object("notes", 9, 0);  // a memo: no control class for it yet
+    out.Object("notes", 17, 0);  // an HTML viewer: no control class for it yet
     Fixture fixture;
     fixture.wholeEnds.push_back(out.bytes.size());
     out.Str("Desktop").Record("Desktop", 3, 2);
@@ -167,9 +167,9 @@ TEST_F(BinaryLayoutTest, EveryPropertyTypeReadsIntoTheControls) {
     const std::string diagnostics = testing::internal::GetCapturedStderr();
     EXPECT_NE(diagnostics.find("'ghost' has unknown class type 99; skipped"), std::string::npos)
         << diagnostics;
-    EXPECT_NE(diagnostics.find("'notes': no control for class type VC_Memo; skipped"), std::string::npos)
+    EXPECT_NE(diagnostics.find("'notes': no control for class type VC_HTMLViewer; skipped"), std::string::npos)
         << diagnostics;
-    EXPECT_NE(diagnostics.find("VC_Memo has no control class yet"), std::string::npos) << diagnostics;
+    EXPECT_NE(diagnostics.find("VC_HTMLViewer has no control class yet"), std::string::npos) << diagnostics;
 
     ASSERT_EQ(list.GetObjectCount(), 2);
     VCPropertyTable* buyObject = list.GetObject(0);

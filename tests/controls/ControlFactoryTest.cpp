@@ -10,11 +10,13 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCMarquee.h"
+#include "controls/VCMemo.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPicture.h"
 #include "controls/VCPopupMenu.h"
 #include "controls/VCPropertyTable.h"
+#include "controls/VCRichEdit.h"
 #include "controls/VCScrollBar.h"
 #include "controls/VCTrackBar.h"
 #include "foundation/DataNode.h"
@@ -39,8 +41,8 @@ TEST(ControlFactoryTest, EveryClassTypeMakesItsControlOrIsRefusedByName) {
         {0, typeid(VCButton)},    {1, typeid(VCBitButton)}, {2, typeid(VCPanel)},
         {3, typeid(VCBitPanel)},  {4, typeid(VCCheckBox)},  {5, typeid(VCBitCheckBox)},
         {6, typeid(VCScrollBar)}, {7, typeid(VCTrackBar)},  {8, typeid(VCListBox)},
-        {9, typeid(NoControl)},   {10, typeid(VCLabel)},    {11, typeid(VCEditWithHyperLink)},
-        {12, typeid(VCPicture)},  {13, typeid(NoControl)},  {14, typeid(VCPopupMenu)},
+        {9, typeid(VCMemo)},      {10, typeid(VCLabel)},    {11, typeid(VCEditWithHyperLink)},
+        {12, typeid(VCPicture)},  {13, typeid(VCRichEdit)}, {14, typeid(VCPopupMenu)},
         {15, typeid(VCBitLabel)}, {16, typeid(VCMarquee)},  {17, typeid(NoControl)},
         {18, typeid(VCAnimation)},
     };
@@ -103,7 +105,7 @@ TEST(ControlFactoryTest, TheTableConstructorMakesTheControlThroughTheOwnersHook)
     EXPECT_EQ(asked, std::vector<std::string>{"VC_Memo"});
 
     testing::internal::CaptureStderr();
-    VCPropertyTable listless(nullptr, kClassMemo, "memo");
+    VCPropertyTable listless(nullptr, kClassHTMLViewer, "viewer");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(listless.GetComponent(), nullptr);
 }
