@@ -198,9 +198,17 @@ void VCEditHelper::OnChar(const char* typed) {
         return;
     if (owner->HasMultiLineSelection())
         DeleteSelection(vckey::kDelete);
-    // Carriage returns are never stored; a line feed typed in breaks the line when it is written back.
+    // Lines break only through Enter, wrapping and paste: a line feed typed in the middle of a line that may
+    // not wrap (MaxLines) would stay inside it, and carriage returns are never stored. Other control
+    // characters but the tab go too.
     std::string input = typed;
-    input.erase(std::remove(input.begin(), input.end(), '\r'), input.end());
+    const auto control = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    };
+    input.erase(std::remove_if(input.begin(), input.end(), control), input.end());
+    if (input.empty())
+        return;
     VCEdit::OnChar(input.c_str());
 }
 

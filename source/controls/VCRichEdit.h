@@ -30,7 +30,8 @@ public:
     void OnMouseMove(int32_t x, int32_t y) override;
     void OnMouseDown(int32_t button, int32_t x, int32_t y) override;
     void OnKeyDown(int32_t key) override;
-    // Replaces a selection across lines first.
+    // Replaces a selection across lines first; line feeds and other control characters but the tab are
+    // dropped (lines break through Enter).
     void OnChar(const char* text) override;
     void Copy() override;
     void Cut() override;

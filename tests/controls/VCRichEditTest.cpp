@@ -340,6 +340,14 @@ TEST_F(VCRichEditTest, EnterStopsOneLineShortOfMaxLinesWhileWrappingIsRefusedAtI
     EXPECT_EQ(Joined(), "1\n2xxxxxxxxxx yy\n");
 }
 
+TEST_F(VCRichEditTest, TypedLineFeedsAndControlCharactersNeverEnterALine) {
+    edit->maxLines = 1;
+    Load("abc");
+    Run({K(vckey::kEnd), T("x\ny"), T("\r"), T("\t")});
+    EXPECT_EQ(edit->lines.lines, Lines{"abcxy\t"});
+    EXPECT_EQ(Caret(), "0,6");
+}
+
 TEST_F(VCRichEditTest, ClearLeavesNoLineAndTheFirstCharacterMakesLineZero) {
     Load("abc\n");
     edit->Clear();
