@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +45,14 @@ public:
     }
 };
 
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+// Names the failed invariant before stopping, so a crash file says what broke.
+#define CHECK(condition)                                                                  \
+    do {                                                                                  \
+        if (!(condition)) {                                                               \
+            std::fprintf(stderr, "EditFuzz: line %d: %s\n", __LINE__, #condition);      \
+            __builtin_trap();                                                             \
+        }                                                                                 \
+    } while (0)
 
 // The model's own stepping, straight from the foundation (texts here hold no NUL).
 std::vector<int32_t> Boundaries(const std::string& text) {
@@ -57,7 +62,7 @@ std::vector<int32_t> Boundaries(const std::string& text) {
     while (p < size) {
         starts.push_back(p);
         const int n = Utf8CharSize(text.c_str(), p);
-        Check(n > 0);
+        CHECK(n > 0);
         p += n;
     }
     starts.push_back(size);
@@ -111,18 +116,18 @@ std::string WithoutNul(std::string text) {
 
 // Every invariant of the single-line edits after an event.
 void CheckEdit(VCEdit& edit) {
-    Check(edit.caret >= 0 && edit.caret <= static_cast<int32_t>(edit.text.size()));
-    Check(OnBoundary(edit.text, edit.caret));
-    Check(edit.shownText == edit.MaskText(edit.text));
+    CHECK(edit.caret >= 0 && edit.caret <= static_cast<int32_t>(edit.text.size()));
+    CHECK(OnBoundary(edit.text, edit.caret));
+    CHECK(edit.shownText == edit.MaskText(edit.text));
 }
 
 void CheckLinks(const VCEditWithHyperLink& edit) {
     const int32_t length = static_cast<int32_t>(edit.text.size());
     for (size_t i = 0; i < edit.links.size(); ++i) {
         const VCEditLink& link = edit.links[i];
-        Check(link.start >= 0 && link.start <= link.end && link.end < length);
+        CHECK(link.start >= 0 && link.start <= link.end && link.end < length);
         for (size_t j = 0; j < i; ++j)
-            Check(link.end < edit.links[j].start || edit.links[j].end < link.start);
+            CHECK(link.end < edit.links[j].start || edit.links[j].end < link.start);
     }
 }
 
@@ -233,10 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        case 6:
+        case 6: {
+            const int32_t x = static_cast<int8_t>(in.Byte());
             for (VCContainer* container : containers)
-                container->OnDoubleClick(0, static_cast<int8_t>(in.Byte()), 0);
+                container->OnDoubleClick(0, x, 0);
             break;
+        }
         case 7: {  // the clipboard: text with any bytes, or only an image
             const uint8_t length = in.Byte();
             if (length == 255)
@@ -278,23 +285,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckEdit(linked);
         CheckLinks(linked);
         if (exact) {
-            Check(plain.text == expected);
+            CHECK(plain.text == expected);
         } else if (pasted) {
             // Only pasted text was added, at the caret, and the limit holds; nothing already there was lost.
-            Check(plain.text.size() >= base.size());
-            Check(plain.text.compare(0, at, base, 0, at) == 0);
+            CHECK(plain.text.size() >= base.size());
+            CHECK(plain.text.compare(0, at, base, 0, at) == 0);
             const size_t tail = base.size() - static_cast<size_t>(at);
-            Check(plain.text.compare(plain.text.size() - tail, tail, base, at, tail) == 0);
+            CHECK(plain.text.compare(plain.text.size() - tail, tail, base, at, tail) == 0);
             if (limit > 0 && plain.text != base && plain.text != before)
-                Check(Characters(plain.text) <= std::max(limit, Characters(base)));
+                CHECK(Characters(plain.text) <= std::max(limit, Characters(base)));
         } else {
             // A cut takes the selection or nothing.
-            Check(plain.text == before || plain.text == base);
+            CHECK(plain.text == before || plain.text == base);
         }
         if (!withLinks) {
-            Check(linked.text == plain.text);
-            Check(linked.caret == plain.caret);
-            Check(linked.selStart == plain.selStart && linked.selEnd == plain.selEnd);
+            CHECK(linked.text == plain.text);
+            CHECK(linked.caret == plain.caret);
+            CHECK(linked.selStart == plain.selStart && linked.selEnd == plain.selEnd);
         }
         if (withLinks && linked.links.empty() && !linked.text.empty() && (op & 0x80)) {
             // Keep links coming: a span over a fuzzed range of the current text.

@@ -586,7 +586,9 @@ void VCEdit::OnChar(const char* typed) {
         text = work;
         deleted = true;
     }
-    caret = SnapToChar(work, caret);
+    // Where a selection was taken out the new text goes exactly there, even when the bytes on either side
+    // now join into one character; otherwise the caret is put on a boundary first.
+    caret = deleted ? std::clamp(caret, 0, static_cast<int32_t>(work.size())) : SnapToChar(work, caret);
     work.insert(caret, input);
     const std::weak_ptr<const int> alive = life_;
     if (maxLength > 0 && CountChars(work) > maxLength) {
@@ -752,7 +754,7 @@ void VCEdit::Paste() {
     if (!clipboard->GetText(pasted))
         pasted.clear();
     pasted = OneLine(pasted);
-    caret = SnapToChar(work, caret);
+    caret = deleted ? std::clamp(caret, 0, static_cast<int32_t>(work.size())) : SnapToChar(work, caret);
     std::string result = work;
     if (!pasted.empty() && maxLength > 0) {
         // Only the pasted text gives way to the limit; what the edit already held stays.

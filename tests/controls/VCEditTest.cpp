@@ -174,6 +174,10 @@ const SequenceCase kSequences[] = {
      {"<Home>", "<Shift+>", "<Right>", "<Shift->", "xy"}, "bc", 0, 0, 0},
     {"DeleteAtTheEndChangesNothing", "ab", 80, {"<End>", "<Del>"}, "ab", 2, 0, 0},
     {"BackspaceAtTheStartChangesNothing", "ab", 80, {"<Home>", "<BS>"}, "ab", 0, 0, 0},
+    // Taking out the selection joins the bytes on either side into one character; the typed text still goes
+    // where the selection was, keeping the bytes in their order.
+    {"TypingOverASelectionWhoseSeamJoinsACharacter", "a\xC5\xC5\xBD\xBD", 80,
+     {"<Home>", "<Right>", "<Right>", "<Shift+>", "<Right>", "<Shift->", "x"}, "a\xC5x\xBD", 3, 0, 0},
     {"UpAndDownDoNothing", "ab", 80, {"<End>", "<Up>", "<Down>"}, "ab", 2, 0, 0},
     {"NoLimitWithZero", "", 0, {"0123456789", "0123456789", "0123456789"}, "012345678901234567890123456789", 30, 0, 0},
 };
