@@ -2,6 +2,7 @@
 // rescaling, negative and oversized counts, truncation at every field, pictures, panels and atomic saves.
 #include "controls/BinaryLayout.h"
 
+#include "controls/ControlFactory.h"
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
 #include "controls/VCMarquee.h"
@@ -10,6 +11,7 @@
 #include "controls/VCPanel.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/DataNode.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
 #include "support/TestFileSystems.h"
@@ -120,7 +122,7 @@ Fixture EveryTypeFixture() {
     out.Property("Left", 0).Int(-7);
     out.Object("ghost", 99, 1);
     out.Property("Left", 0).Int(1);
-    out.Object("notes", 17, 0);  // an HTML viewer: no control class for it yet
+    out.Object("notes", 17, 0);  // the tests' factory makes no HTML viewer
     Fixture fixture;
     fixture.wholeEnds.push_back(out.bytes.size());
     out.Str("Desktop").Record("Desktop", 3, 2);
@@ -135,6 +137,13 @@ Fixture EveryTypeFixture() {
     out.Str("Desktop").Record("Desktop", 3, 1).Property("Left", 0).Int(999);  // after the stop: never read
     fixture.bytes = out.bytes;
     return fixture;
+}
+
+// The fixture's "notes" object stands for a class type without control: the list's factory makes none.
+void RefuseHtmlViewer(VCObjectList& list) {
+    list.SetControlFactory([](const std::string& typeName, const DataNode& object) {
+        return typeName == "VC_HTMLViewer" ? nullptr : CreateLayoutControl(typeName, object);
+    });
 }
 
 class BinaryLayoutTest : public testing::Test {
@@ -162,14 +171,15 @@ protected:
 
 TEST_F(BinaryLayoutTest, EveryPropertyTypeReadsIntoTheControls) {
     VCObjectList list(&container);
+    RefuseHtmlViewer(list);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Load(list, EveryTypeFixture().bytes));
     const std::string diagnostics = testing::internal::GetCapturedStderr();
     EXPECT_NE(diagnostics.find("'ghost' has unknown class type 99; skipped"), std::string::npos)
         << diagnostics;
-    EXPECT_NE(diagnostics.find("'notes': no control for class type VC_HTMLViewer; skipped"), std::string::npos)
+    EXPECT_NE(diagnostics.find("'notes': no control for class type VC_HTMLViewer; skipped"),
+              std::string::npos)
         << diagnostics;
-    EXPECT_NE(diagnostics.find("VC_HTMLViewer has no control class yet"), std::string::npos) << diagnostics;
 
     ASSERT_EQ(list.GetObjectCount(), 2);
     VCPropertyTable* buyObject = list.GetObject(0);
@@ -333,6 +343,7 @@ TEST_F(BinaryLayoutTest, AFileCutShortAtAnyByteChangesNothing) {
     for (size_t size = 0; size < fixture.bytes.size(); ++size) {
         VCContainer fresh;
         VCObjectList list(&fresh);
+        RefuseHtmlViewer(list);
         const bool loaded = ReadBinaryLayout(list, std::string_view(fixture.bytes).substr(0, size));
         const bool whole =
             size >= fixture.stopEnd ||
@@ -418,6 +429,7 @@ std::vector<std::string> PropertyTexts(VCObjectList& list) {
 
 TEST_F(BinaryLayoutTest, SavedFilesReadBackTheSameAndKeepTheStacking) {
     VCObjectList list(&container);
+    RefuseHtmlViewer(list);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Load(list, EveryTypeFixture().bytes));
     testing::internal::GetCapturedStderr();
@@ -451,6 +463,7 @@ TEST_F(BinaryLayoutTest, SavedFilesReadBackTheSameAndKeepTheStacking) {
 
 TEST_F(BinaryLayoutTest, SavingAHiddenScreenKeepsItsObjects) {
     VCObjectList list(&container);
+    RefuseHtmlViewer(list);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Load(list, EveryTypeFixture().bytes));
     testing::internal::GetCapturedStderr();
