@@ -1,4 +1,4 @@
-// Fuzz target: the text edits driven by random event sequences (keys, typed text with invalid UTF-8 and line
+// Fuzz target: the text edits (single-line, hyperlink and rich) driven by random event sequences (keys, typed text with invalid UTF-8 and line
 // feeds, pointer positions far outside, a fuzzed clipboard); after every event the caret lies inside the text
 // on a character boundary and the text equals a model kept beside it.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "controls/VCEdit.h"
 #include "controls/VCEditWithHyperLink.h"
 #include "controls/VCKeys.h"
+#include "controls/VCRichEdit.h"
 #include "foundation/TextEncoding.h"
 #include "graphics/ShapeDisplay.h"
 
@@ -131,6 +132,16 @@ void CheckLinks(const VCEditWithHyperLink& edit) {
     }
 }
 
+// The rich edit's line editor stays on a character boundary of the current line, which lies in the list.
+void CheckRichEdit(VCRichEdit& rich) {
+    VCEditHelper* editor = rich.GetEditor();
+    CHECK(editor != nullptr);
+    CHECK(editor->caret >= 0 && editor->caret <= static_cast<int32_t>(editor->text.size()));
+    CHECK(OnBoundary(editor->text, editor->caret));
+    const int32_t count = rich.lines.GetCount();
+    CHECK(count == 0 ? rich.currentLine == 0 : rich.currentLine >= 0 && rich.currentLine < count);
+}
+
 }  // namespace
 
 // Inputs of at most 512 bytes: pointer hits measure every prefix, so longer texts only slow the search.
@@ -165,7 +176,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     linkedContainer->Add(&linked);
     plainContainer->SetFocus(&plain);
     linkedContainer->SetFocus(&linked);
-    VCContainer* containers[] = {plainContainer.get(), linkedContainer.get()};
+    // The rich edit sees the same events in a third container.
+    auto richContainer = std::make_unique<VCContainer>();
+    VCRichEdit rich;
+    rich.width = width;
+    rich.height = 40;
+    rich.maxLines = (settings & 3) == 1 ? 3 : 0;
+    rich.allowPaste = (settings & 64) == 0;
+    richContainer->Add(&rich);
+    rich.SetFocus();
+    VCContainer* containers[] = {plainContainer.get(), linkedContainer.get(), richContainer.get()};
 
     while (in.More()) {
         const uint8_t op = in.Byte();
@@ -264,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             exact = which == 0 || which == 2 || !plain.allowPaste || !TextClipboard::Get();
             pasted = which == 3;
-            for (VCEdit* edit : {&plain, static_cast<VCEdit*>(&linked)}) {
+            for (VCEdit* edit : {&plain, static_cast<VCEdit*>(&linked), static_cast<VCEdit*>(rich.GetEditor())}) {
                 if (which == 0)
                     edit->Select();
                 else if (which == 1)
@@ -284,6 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckEdit(plain);
         CheckEdit(linked);
         CheckLinks(linked);
+        CheckRichEdit(rich);
         if (exact) {
             CHECK(plain.text == expected);
         } else if (pasted) {
@@ -315,6 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     plainContainer.reset();
     linkedContainer.reset();
+    richContainer.reset();
     SetCurrentDisplay(nullptr);
     return 0;
 }
