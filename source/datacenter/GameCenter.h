@@ -277,4 +277,6 @@ public:
 private:
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
                              void (*reader)(HTTPRequest*));
+    bool RequestRoleToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
+                          void (*reader)(HTTPRequest*));
 };

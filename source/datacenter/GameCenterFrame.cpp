@@ -123,36 +123,33 @@ bool GameCenter::RequestDataToken(bool showBusy, const std::string& tag) {
     return false;
 }
 
-bool GameCenter::RequestMarrowinToken(const std::string& tag) {
+// One role token at a time: a burst of 401 replies asks for one renewal, not one per reply.
+bool GameCenter::RequestRoleToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
+                                  void (*reader)(HTTPRequest*)) {
     if (roleTokenPending)
         return false;
-    roleTokenPending = RequestServiceToken(ConfigMarrowinApiUrl(), ConfigMarrowinAppId(),
-                                           ConfigMarrowinAppSecret(), tag, OnMarrowinTokenReply);
+    roleTokenPending = RequestServiceToken(base, appId, appSecret, tag, reader);
     return roleTokenPending;
+}
+
+bool GameCenter::RequestMarrowinToken(const std::string& tag) {
+    return RequestRoleToken(ConfigMarrowinApiUrl(), ConfigMarrowinAppId(), ConfigMarrowinAppSecret(), tag,
+                            OnMarrowinTokenReply);
 }
 
 bool GameCenter::RequestTarvikToken(const std::string& tag) {
-    if (roleTokenPending)
-        return false;
-    roleTokenPending = RequestServiceToken(ConfigTarvikApiUrl(), ConfigTarvikAppId(), ConfigTarvikAppSecret(),
-                                           tag, OnTarvikTokenReply);
-    return roleTokenPending;
+    return RequestRoleToken(ConfigTarvikApiUrl(), ConfigTarvikAppId(), ConfigTarvikAppSecret(), tag,
+                            OnTarvikTokenReply);
 }
 
 bool GameCenter::RequestOrvathToken(const std::string& tag) {
-    if (roleTokenPending)
-        return false;
-    roleTokenPending = RequestServiceToken(ConfigOrvathApiUrl(), ConfigOrvathAppId(), ConfigOrvathAppSecret(),
-                                           tag, OnOrvathTokenReply);
-    return roleTokenPending;
+    return RequestRoleToken(ConfigOrvathApiUrl(), ConfigOrvathAppId(), ConfigOrvathAppSecret(), tag,
+                            OnOrvathTokenReply);
 }
 
 bool GameCenter::RequestHollinToken(const std::string& tag) {
-    if (roleTokenPending)
-        return false;
-    roleTokenPending = RequestServiceToken(ConfigHollinApiUrl(), ConfigHollinAppId(), ConfigHollinAppSecret(),
-                                           tag, OnHollinTokenReply);
-    return roleTokenPending;
+    return RequestRoleToken(ConfigHollinApiUrl(), ConfigHollinAppId(), ConfigHollinAppSecret(), tag,
+                            OnHollinTokenReply);
 }
 
 void GameCenter::OnMarrowinTokenReply(HTTPRequest* request) {
