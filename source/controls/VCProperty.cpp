@@ -9,22 +9,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "foundation/AsciiCase.h"
+
 namespace {
 
 constexpr size_t kMaxWord = 127;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Reads numbers and words from the front of a text as scanf's %d, %f, %x and %s do (leading white space
@@ -127,12 +119,12 @@ private:
         if (at < text_.size() && (text_[at] == '+' || text_[at] == '-'))
             negative = text_[at++] == '-';
         if (at + 2 < text_.size() && text_[at] == '0' && (text_[at + 1] == 'x' || text_[at + 1] == 'X') &&
-            HexDigit(text_[at + 2]) >= 0)
+            AsciiHexDigit(text_[at + 2]) >= 0)
             at += 2;
         const size_t digits = at;
         magnitude = 0;
         bool saturated = false;
-        for (int digit; at < text_.size() && (digit = HexDigit(text_[at])) >= 0; ++at) {
+        for (int digit; at < text_.size() && (digit = AsciiHexDigit(text_[at])) >= 0; ++at) {
             if (magnitude > (std::numeric_limits<uint64_t>::max() >> 4))
                 saturated = true;
             else

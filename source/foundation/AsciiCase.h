@@ -1,4 +1,5 @@
-// ASCII case folding: lower-casing and case-insensitive comparison that ignore the process locale.
+// ASCII character helpers that ignore the process locale: case folding, case-insensitive comparison and
+// hexadecimal digits.
 #pragma once
 
 #include <algorithm>
@@ -32,4 +33,16 @@ constexpr bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b)
 constexpr bool AsciiEndsWithIgnoreCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() && AsciiEqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// The value of one hexadecimal digit (either case), or -1.
+constexpr int AsciiHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }

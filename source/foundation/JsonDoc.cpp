@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/AsciiCase.h"
 #include "foundation/DataNode.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/TextEncoding.h"
@@ -33,16 +34,6 @@ using Byte = unsigned char;
 // Escapes
 // ---------------------------------------------------------------------------------------------------------
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The unit of a \uXXXX group at `at`: the leading hexadecimal digits of its four characters (one at least).
 bool ReadUnitGroup(std::string_view text, size_t at, uint16_t& unit) {
     if (text.size() - at < 6 || text[at] != '\\' || text[at + 1] != 'u')
@@ -50,7 +41,7 @@ bool ReadUnitGroup(std::string_view text, size_t at, uint16_t& unit) {
     int value = 0;
     int digits = 0;
     for (; digits < 4; ++digits) {
-        const int digit = HexValue(text[at + 2 + digits]);
+        const int digit = AsciiHexDigit(text[at + 2 + digits]);
         if (digit < 0)
             break;
         value = value << 4 | digit;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "foundation/AsciiCase.h"
+
 namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
@@ -38,17 +40,6 @@ void AppendRimPoint(std::vector<float>& vertices, float angle) {
     }
     vertices.push_back(std::clamp(x, 0.0f, 1.0f));
     vertices.push_back(std::clamp(y, 0.0f, 1.0f));
-}
-
-// Value of one hexadecimal digit, or -1.
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -103,8 +94,8 @@ ColorValue ParseColorText(std::string_view text) {
         pairs = 3;
     }
     for (size_t i = 0; i < pairs; ++i) {
-        const int high = HexDigit(text[1 + 2 * i]);
-        const int low = HexDigit(text[2 + 2 * i]);
+        const int high = AsciiHexDigit(text[1 + 2 * i]);
+        const int low = AsciiHexDigit(text[2 + 2 * i]);
         if (high < 0 || low < 0)
             break;  // the rest stay 255
         components[order[i]] = high * 16 + low;
