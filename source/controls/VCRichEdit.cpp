@@ -173,8 +173,17 @@ bool VCEditHelper::DeleteSelection(int32_t /*key*/) {
     // The head of the first line and the rest of the last join; the lines between go.
     std::string joined = firstLine.substr(0, static_cast<size_t>(startColumn)) +
                          lastLine.substr(static_cast<size_t>(endColumn));
-    lines[static_cast<size_t>(first)] = std::move(joined);
-    lines.erase(lines.begin() + first + 1, lines.begin() + last + 1);
+    lines.erase(lines.begin() + first, lines.begin() + last + 1);
+    // A start past the first line's LF keeps that LF in the head: the joined text is cut after each LF so
+    // that line feeds only ever end lines.
+    std::vector<std::string> pieces;
+    for (size_t from = 0; from < joined.size() || pieces.empty();) {
+        const size_t lineFeed = joined.find('\n', from);
+        const size_t end = lineFeed == std::string::npos ? joined.size() : lineFeed + 1;
+        pieces.push_back(joined.substr(from, end - from));
+        from = end;
+    }
+    lines.insert(lines.begin() + first, pieces.begin(), pieces.end());
     VCEdit::ClearSelection();
     r.Reflow();
     r.currentLine = std::min(first, r.lines.GetCount() - 1);
@@ -209,6 +218,10 @@ void VCEditHelper::OnChar(const char* typed) {
     input.erase(std::remove_if(input.begin(), input.end(), control), input.end());
     if (input.empty())
         return;
+    // End puts the caret after the paragraph's LF until the next frame moves it back; text typed there
+    // would land behind the LF.
+    if (!text.empty() && text.back() == '\n' && caret >= Length(text))
+        caret = Length(text) - 1;
     VCEdit::OnChar(input.c_str());
 }
 
@@ -261,10 +274,14 @@ void VCEditHelper::OnKeyDown(int32_t key) {
                 caret = Length(text);
                 UpdateCaret();
             } else {
-                caret = Length(lines[static_cast<size_t>(line)]);
+                const int32_t joinAt = Length(lines[static_cast<size_t>(line)]);
                 lines[static_cast<size_t>(line)] += lines[static_cast<size_t>(line) + 1];
                 lines.erase(lines.begin() + line + 1);
-                r.ShowLine(line);
+                // Shown directly: with an empty lower line the caret must stay after the LF it deletes,
+                // where a caret update would move it before.
+                text = lines[static_cast<size_t>(line)];
+                shownText = MaskText(text);
+                caret = joinAt;
                 VCEdit::OnKeyDown(key);
                 if (alive.expired())
                     return;

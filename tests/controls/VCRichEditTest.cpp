@@ -203,6 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {K(vckey::kEnd), K(vckey::kBackspace), K(vckey::kBackspace)},
                 {"aaabbbb ", "cccc\n"},
                 "0,3"},
+        KeyCase{"BackspaceOnAnEmptyLastLineRemovesOnlyTheLineBreak",
+                "abc\n",
+                {K(vckey::kDown), K(vckey::kEnd), K(vckey::kEnter), K(vckey::kBackspace)},
+                {"abc\n"},
+                "0,3"},
         KeyCase{"LeftAtALineStartGoesToTheEndOfTheLineAbove",
                 "abc\ndef\n",
                 {K(vckey::kDown), K(vckey::kLeft)},
@@ -346,6 +351,14 @@ TEST_F(VCRichEditTest, TypedLineFeedsAndControlCharactersNeverEnterALine) {
     Run({K(vckey::kEnd), T("x\ny"), T("\r"), T("\t")});
     EXPECT_EQ(edit->lines.lines, Lines{"abcxy\t"});
     EXPECT_EQ(Caret(), "0,6");
+}
+
+TEST_F(VCRichEditTest, TypingRightAfterEndGoesBeforeTheLineFeedEvenWhenTheLineMayNotBreak) {
+    edit->maxLines = 1;
+    Load("abc\n");
+    container->OnKeyDown(vckey::kEnd);
+    container->OnChar("#");
+    EXPECT_EQ(edit->lines.lines, Lines{"abc#\n"});
 }
 
 TEST_F(VCRichEditTest, ClearLeavesNoLineAndTheFirstCharacterMakesLineZero) {
