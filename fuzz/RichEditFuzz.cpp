@@ -15,35 +15,9 @@
 #include "controls/VCKeys.h"
 #include "controls/VCRichEdit.h"
 #include "foundation/TextEncoding.h"
-#include "graphics/ShapeDisplay.h"
+#include "MeasuringDisplay.h"
 
 namespace {
-
-// Measures only: each byte 1 to 5 pixels wide, a line 10 high.
-class MeasuringDisplay : public ShapeDisplay {
-public:
-    bool Init() override { return true; }
-    void ReleaseResources() override {}
-    void Flush() override {}
-    void Clear(uint32_t) override {}
-    void BeginDraw() override {}
-    void EndDraw() override {}
-    bool DrawSurface(ShapeSurface*, int32_t, int32_t) override { return false; }
-    bool DrawSurfaceRect(ShapeSurface*, const int32_t[4], const int32_t[4]) override { return false; }
-    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
-    void DrawPolygon(const int32_t*, int32_t) override {}
-    void FillRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void FillPolygon(const int32_t*, int32_t) override {}
-    ShapeSurface* CreateSurface() override { return nullptr; }
-    bool MeasureText(const std::string& text, int32_t& width, int32_t& height) override {
-        int64_t w = 0;
-        for (const unsigned char c : text)
-            w += 1 + c % 5;
-        width = static_cast<int32_t>(std::min<int64_t>(w, 1 << 30));
-        height = 10;
-        return true;
-    }
-};
 
 // Names the failed invariant before stopping, so a crash file says what broke.
 #define CHECK(condition)                                                                  \
