@@ -345,8 +345,9 @@ TEST_F(WebSocketTest, ClosingFromEitherSideEndsTheConnectionAndEchoesTheStatus) 
                 return true;
             });
             EXPECT_TRUE(closed) << label << ": the server still sees the connection open";
-            if (c.closeCode)
+            if (c.closeCode) {
                 EXPECT_EQ(closeCode, c.closeCode) << label;
+            }
         }
     }
 }
