@@ -16,11 +16,6 @@
 
 namespace {
 
-VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 // A missing key or a text that is not a number counts as 0.
 int32_t IntAt(DataNode* node, const char* key) {
     DataNode* child = node ? node->FindChild(key) : nullptr;

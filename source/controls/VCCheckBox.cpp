@@ -11,11 +11,6 @@
 
 namespace {
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 void MarkAsFileName(VCPropertyTable& table, const std::string& name) {
     if (VCProperty* property = table.GetProperty(table.FindProperty(name)))
         property->type = kPropertyFileName;

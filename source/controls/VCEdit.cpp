@@ -15,11 +15,6 @@
 
 namespace {
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }

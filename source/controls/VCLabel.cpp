@@ -17,11 +17,6 @@ const char* const kTruncateNames[] = {"TRUNCATE_NONE", "TRUNCATE_BLANK", "TRUNCA
 const char* const kAlignNames[] = {"DA_LEFT/DA_TOP", "DA_RIGHT/DA_BOTTOM", "DA_CENTER"};
 const char* const kOrientationNames[] = {"HORIZONTAL", "VERTICAL"};
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 // A choice stored by a file as a plain integer still selects by its value.
 int32_t ChoiceIndex(const VCProperty& property) {
     return property.type == kPropertyChoice ? property.choiceValue.index : property.intValue;

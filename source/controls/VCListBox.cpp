@@ -18,11 +18,6 @@ const char* const kHorizontalAlignNames[] = {"PA_BOTTOM", "PA_TOP", "PA_NONE"};
 constexpr int32_t kBarSize = 16;
 constexpr int32_t kBarPageSize = 2;
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 // A choice read from a layout may also arrive as a plain integer.
 int32_t ChoiceIndex(const VCProperty& property) {
     return property.type == kPropertyChoice ? property.choiceValue.index : property.intValue;

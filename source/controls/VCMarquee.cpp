@@ -14,11 +14,6 @@ namespace {
 
 const char* const kTypeNames[] = {"DEFAULT", "NEWS", "STARWAR", "RPG"};
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 }  // namespace
 
 void VCMarquee::LoadProperties(VCPropertyTable& table, const std::string& prefix) {

@@ -15,11 +15,6 @@ const char* const kScrollTypeNames[] = {"SCROLL_NONE", "SCROLL_VERTICAL", "SCROL
 const char* const kVAlignNames[] = {"PA_RIGHT", "PA_LEFT", "PA_NONE"};
 const char* const kHAlignNames[] = {"PA_BOTTOM", "PA_TOP", "PA_NONE"};
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 // A choice stored by a file as a plain integer still selects by its value.
 int32_t ChoiceIndex(const VCProperty& property) {
     return property.type == kPropertyChoice ? property.choiceValue.index : property.intValue;

@@ -8,11 +8,6 @@ namespace {
 
 const char* const kBevelNames[] = {"BEVEL_NONE", "BEVEL_RAISED", "BEVEL_LOWERED", "BEVEL_FLAT"};
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 }  // namespace
 
 void VCPanel::LoadProperties(VCPropertyTable& table, const std::string& prefix) {

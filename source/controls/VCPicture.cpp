@@ -11,11 +11,6 @@
 
 namespace {
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 // NaN and negative rates stop the animation rather than reaching the counter as a period.
 float ClampFramesPerSecond(float value) {
     if (!(value > 0.0f))

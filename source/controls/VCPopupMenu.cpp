@@ -9,11 +9,6 @@
 
 namespace {
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 // Where the menu's edge goes on one axis for a point p: nine tenths of its size before the point (computed in
 // single precision, as the placement always was), or at the point when that would be negative.
 int32_t PlaceBefore(int64_t p, int32_t size) {

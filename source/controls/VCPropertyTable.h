@@ -111,3 +111,9 @@ private:
     int32_t classType_ = 0;
     VCObjectList* owner_ = nullptr;  // not owned
 };
+
+// The first property with exactly this name, or null: how a control's LoadProperties reads its table.
+inline VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
+    return table.GetProperty(table.FindProperty(name));
+}
+

@@ -14,11 +14,6 @@
 
 namespace {
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 int32_t Length(const std::string& value) {
     return static_cast<int32_t>(value.size());
 }

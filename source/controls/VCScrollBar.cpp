@@ -17,11 +17,6 @@ const char* const kOrientationNames[] = {"VERTICAL", "HORIZONTAL"};
 constexpr int32_t kDefaultGlyphWidth = 16;
 constexpr int32_t kDefaultGlyphHeight = 15;
 
-const VCProperty* FindProperty(VCPropertyTable& table, const std::string& name) {
-    const int32_t index = table.FindProperty(name);
-    return index >= 0 ? table.GetProperty(index) : nullptr;
-}
-
 // a × b / c + d, the product formed first in 128 bits (two 32-bit spans multiplied can pass the 64-bit
 // range), rounded toward zero and saturated to int32. c must not be 0.
 int32_t ScaleAndOffset(int64_t a, int64_t b, int64_t c, int64_t d) {
