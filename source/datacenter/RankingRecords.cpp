@@ -1,0 +1,131 @@
+// Readers of the period ranking table, the net buy and sell rankings, the main-force list and large trades.
+#include "datacenter/RankingRecords.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "datacenter/RecordReading.h"
+#include "datacenter/ReplyRow.h"
+#include "foundation/DataNode.h"
+
+namespace datacenter {
+
+namespace {
+
+int IndexOf(const std::string& text, const char* const* texts, int count) {
+    for (int k = 0; k < count; ++k)
+        if (text == texts[k])
+            return k;
+    return -1;
+}
+
+// Volumes come saturated from the parser; sums and differences of them stay inside int32 too.
+int32_t Saturate(int64_t value) {
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+int PeriodRankSlot(const std::string& kind, const std::string& side, const std::string& period) {
+    static constexpr const char* kKinds[] = {"q", "f", "d", "t"};
+    static constexpr const char* kSides[] = {"B", "S"};
+    static constexpr const char* kPeriods[] = {"1", "2", "3", "5", "10", "20", "60"};
+    int k = IndexOf(kind, kKinds, 4);
+    int s = IndexOf(side, kSides, 2);
+    int p = IndexOf(period, kPeriods, 7);
+    if (k < 0 || s < 0 || p < 0)
+        return -1;
+    return k * 14 + s * 7 + p;
+}
+
+void ReadPeriodRankTable(PeriodRankTable& table, const DataNode& row) {
+    ReplyRow cells(row);
+    if (!cells.HasColumns(7))
+        return;
+    int slot = PeriodRankSlot(cells.Text(6), cells.Text(4), cells.Text(5));
+    if (slot < 0)
+        return;
+    PeriodRankTable::Slot& target = table.slots[slot];
+    target.title = cells.Text(2);
+    target.rows.push_back(cells.Text(0));
+    target.rows.push_back(cells.Text(3));
+}
+
+void ClearPeriodRankTable(PeriodRankTable& table) {
+    table.stamp.clear();
+    for (PeriodRankTable::Slot& slot : table.slots) {
+        slot.title.clear();
+        slot.rows.clear();
+    }
+}
+
+void StampPeriodRankTable(PeriodRankTable& table, const std::tm& marketTime) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", marketTime.tm_year + 1900, marketTime.tm_mon + 1,
+                  marketTime.tm_mday, marketTime.tm_hour, marketTime.tm_min, marketTime.tm_sec);
+    table.stamp = text;
+}
+
+void NetSellBuyInShares::ReadRow(const DataNode& row) {
+    ReplyRow cells(row);
+    ReadCell(cells, 2, name);
+    ReadCell(cells, 0, code);
+    ReadCell(cells, 5, value5);
+    ReadCell(cells, 8, value8);
+    ReadCell(cells, 6, count6);
+    ReadCell(cells, 7, count7);
+    ReadCell(cells, 4, count4);
+}
+
+char NetSellBuyInShares::Side(const DataNode& row) {
+    const std::string& side = ReplyRow(row).Text(3);
+    return side == "B" || side == "S" ? side[0] : 0;
+}
+
+void MainforceOverBuyInShares::Read(const DataNode& item) {
+    ReadKey(item, "symbol", symbol);
+    ReadKey(item, "datetime", datetime);
+    ReadKey(item, ServiceKey(10031), figure1);
+    ReadKey(item, ServiceKey(10032), figure2);
+    ReadKey(item, ServiceKey(10033), figure3);
+    ReadKey(item, ServiceKey(10034), figure4);
+    ReadKey(item, ServiceKey(10035), figure5);
+}
+
+void LargeTradingData::ReadTime(const DataNode& item) {
+    ReadKey(item, "date", date);
+    timeText = NextMinuteText(item);
+    key = date + timeText;
+}
+
+void LargeTradingData::SetMinute(const DataNode& item, int category) {
+    ReadTime(item);
+    if (category < 0 || category >= kCategories)
+        return;
+    int32_t bought = 0;
+    int32_t sold = 0;
+    ReadKey(item, "buy", bought);
+    ReadKey(item, "sell", sold);
+    buy[category] = bought;
+    sell[category] = sold;
+    diff[category] = Saturate(static_cast<int64_t>(bought) - sold);
+}
+
+void LargeTradingData::AddMinute(const DataNode& item, int category) {
+    ReadTime(item);
+    if (category < 0 || category >= kCategories)
+        return;
+    int32_t bought = 0;
+    int32_t sold = 0;
+    ReadKey(item, "buy", bought);
+    ReadKey(item, "sell", sold);
+    buy[category] = Saturate(static_cast<int64_t>(buy[category]) + bought);
+    sell[category] = Saturate(static_cast<int64_t>(sell[category]) + sold);
+    diff[category] = Saturate(static_cast<int64_t>(buy[category]) - sell[category]);
+}
+
+}  // namespace datacenter
