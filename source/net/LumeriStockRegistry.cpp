@@ -1,0 +1,176 @@
+// The live stock registry: records by symbol, the destination routing of bodies and the change messages.
+#include "net/LumeriStockRegistry.h"
+
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// The text-table entry, or empty; an empty entry matches no destination.
+std::string Text(int32_t id) {
+    std::string text;
+    GetText(text, id);
+    return text;
+}
+
+bool IsText(std::string_view destination, int32_t id) {
+    const std::string text = Text(id);
+    return !text.empty() && destination == text;
+}
+
+constexpr std::string_view kMkDestination = "/topic/mk";
+constexpr std::string_view kKeyPrefix = "sub-";
+
+}  // namespace
+
+LumeriStockRegistry& LumeriStockRegistry::Instance() {
+    // Never destroyed: feeds and screens may still reach it while other statics go away at exit.
+    static LumeriStockRegistry* const instance = new LumeriStockRegistry();
+    return *instance;
+}
+
+LumeriStockRegistry::LumeriStockRegistry() : mutex_(RefMutex::Make()) {}
+
+RefPtr<LumeriStock> LumeriStockRegistry::GetOrCreate(std::string_view symbol) {
+    RefMutexLock lock(mutex_);
+    auto found = records_.find(symbol);
+    if (found == records_.end())
+        found = records_.emplace(std::string(symbol), MakeRef<LumeriStock>()).first;
+    return found->second;
+}
+
+RefPtr<LumeriStock> LumeriStockRegistry::Find(std::string_view symbol) {
+    RefMutexLock lock(mutex_);
+    const auto found = records_.find(symbol);
+    return found == records_.end() ? RefPtr<LumeriStock>() : found->second;
+}
+
+void LumeriStockRegistry::Clear() {
+    // The records are released after the lock, so a record's last release never runs under it.
+    std::map<std::string, RefPtr<LumeriStock>, std::less<>> dropped;
+    {
+        RefMutexLock lock(mutex_);
+        dropped.swap(records_);
+    }
+}
+
+void LumeriStockRegistry::ClearHistoryAll() {
+    RefMutexLock lock(mutex_);
+    for (auto& [symbol, record] : records_)
+        record->ClearHistory();
+}
+
+void LumeriStockRegistry::CopyRows(std::string_view symbol, std::vector<MatchRow>& out) {
+    RefMutexLock lock(mutex_);
+    const auto found = records_.find(symbol);
+    if (found != records_.end())
+        out = found->second->rows;
+}
+
+size_t LumeriStockRegistry::Size() {
+    RefMutexLock lock(mutex_);
+    return records_.size();
+}
+
+std::string LumeriStockRegistry::SymbolInBody(std::string_view body) {
+    constexpr std::string_view kMember = "\"symbol\":\"";
+    const size_t at = body.find(kMember);
+    if (at == std::string_view::npos)
+        return std::string();
+    const size_t start = at + kMember.size();
+    const size_t quote = body.find('"', start);
+    return std::string(body.substr(start, quote == std::string_view::npos ? std::string_view::npos : quote - start));
+}
+
+LumeriStockRegistry::Route LumeriStockRegistry::RouteOf(std::string_view destination, std::string_view symbol,
+                                                        int32_t& period) {
+    period = 0;
+    if (IsText(destination, kTextHistoryPage))
+        return Route::kHistoryPage;
+    if (IsText(destination, kTextSummary))
+        return Route::kSummary;
+    if (destination == kMkDestination)
+        return Route::kMk;
+    if (IsText(destination, kTextSellBuy))
+        return Route::kSellBuy;
+    if (IsText(destination, kTextFlow))
+        return Route::kFlow;
+    // The minute-bar text (ten characters) followed by the period.
+    const std::string minuteBar = Text(kTextMinuteBar);
+    if (!minuteBar.empty() && destination.substr(0, minuteBar.size()) == minuteBar) {
+        ParseInt(destination.substr(minuteBar.size()), period);
+        return Route::kMinuteBar;
+    }
+    if (IsText(destination, kTextKLine1))
+        return Route::kKLine1;
+    if (IsText(destination, kTextKLine2))
+        return Route::kKLine2;
+    if (IsText(destination, kTextKLine3))
+        return Route::kKLine3;
+    const std::string trade = Text(kTextTrade);
+    if (!trade.empty() && destination.size() == trade.size() + symbol.size() &&
+        destination.substr(0, trade.size()) == trade && destination.substr(trade.size()) == symbol)
+        return Route::kTrade;
+    return Route::kQuote;
+}
+
+int32_t LumeriStockRegistry::MessageOf(Route route, int32_t period) {
+    switch (route) {
+    case Route::kHistoryPage: return kMsgHistoryPage;
+    case Route::kSummary: return kMsgQuote;
+    case Route::kMk: return kMsgMk;
+    case Route::kSellBuy: return kMsgSellBuy;
+    case Route::kFlow: return kMsgFlow;
+    case Route::kMinuteBar:
+        switch (period) {
+        case 1: return kMsgMinuteBar1;
+        case 5: return kMsgMinuteBar5;
+        case 15: return kMsgMinuteBar15;
+        case 30: return kMsgMinuteBar30;
+        case 60: return kMsgMinuteBar60;
+        default: return kMsgQuote;
+        }
+    case Route::kKLine1: return kMsgKLine1;
+    case Route::kKLine2: return kMsgKLine2;
+    case Route::kKLine3: return kMsgKLine3;
+    case Route::kTrade: return kMsgTrade;
+    case Route::kQuote: return kMsgQuote;
+    }
+    return kMsgQuote;
+}
+
+void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::string_view destination,
+                                        std::string_view body) {
+    // History pages and sell/buy counts name their symbol in the body; everything else in the id.
+    std::string symbol;
+    if (IsText(destination, kTextHistoryPage) || IsText(destination, kTextSellBuy))
+        symbol = SymbolInBody(body);
+    else if (subscriptionId.size() >= kKeyPrefix.size())
+        symbol.assign(subscriptionId.substr(kKeyPrefix.size()));
+
+    int32_t period = 0;
+    const Route route = RouteOf(destination, symbol, period);
+    std::string key;
+    {
+        RefMutexLock lock(mutex_);
+        RefPtr<LumeriStock> record = GetOrCreate(symbol);
+        record->key.assign(kKeyPrefix).append(symbol);
+        key = record->key;
+        switch (route) {
+        case Route::kHistoryPage: record->SetSnapshotContent(body); break;
+        case Route::kSummary: record->SetSummaryText(body); break;
+        case Route::kMk: record->mkText.assign(body); break;
+        case Route::kSellBuy: record->ReadSellBuy(body); break;
+        case Route::kFlow: record->SetFlowText(body); break;
+        case Route::kMinuteBar: record->SetMinuteBarText(period, body); break;
+        case Route::kKLine1: record->destText3202.assign(body); break;
+        case Route::kKLine2: record->destText3203.assign(body); break;
+        case Route::kKLine3: record->destText3204.assign(body); break;
+        case Route::kTrade: record->ReadLiveMessage(body); break;
+        case Route::kQuote: record->ParseMessage(body); break;
+        }
+    }
+    // The message carries its own copy of the key, so it outlives a Clear that drops the record.
+    BroadcastText(MessageOf(route, period), key, route == Route::kQuote ? 1 : 0, -1, nullptr);
+}

@@ -1,0 +1,26 @@
+// The live five-level bid and ask record's reader and depth pairs.
+#include "net/SubscribedFivePrice.h"
+
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+
+bool SubscribedFivePrice::ParseContent(std::string_view text) {
+    if (text.empty())
+        return false;
+    DataNode root;
+    if (!JsonDoc(&root).Parse(text))
+        return false;
+    if (const DataNode* member = root.FindChild("depthBuy"))
+        depthBuy = member->value;
+    if (const DataNode* member = root.FindChild("depthSell"))
+        depthSell = member->value;
+    return true;
+}
+
+void SubscribedFivePrice::GetDepthBuy(std::vector<std::pair<float, float>>& out) const {
+    ReadDepthPairs(depthBuy, out);
+}
+
+void SubscribedFivePrice::GetDepthSell(std::vector<std::pair<float, float>>& out) const {
+    ReadDepthPairs(depthSell, out);
+}

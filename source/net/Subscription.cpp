@@ -1,0 +1,141 @@
+// The live record base, the details decoder and the comma-text helpers.
+#include "net/Subscription.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "foundation/Base64.h"
+#include "foundation/DataNode.h"
+#include "foundation/Gzip.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/ValueText.h"
+
+void Subscription::ParseMessage(std::string_view body) {
+    DataNode root;
+    if (!JsonDoc(&root).Parse(body))
+        return;
+    const DataNode* member = root.FindChild("content");
+    if (member && !member->value.empty())
+        parsed = ParseContent(member->value);
+}
+
+void Subscription::DecodeContent(std::vector<std::string>& rows) {
+    if (content.empty())
+        return;
+    const std::string text = DecodeDetailsText(content);
+    if (text.empty())
+        return;
+    rows.clear();
+    CutDetailsRows(text, rows);
+    content.clear();
+}
+
+std::string DecodeDetailsText(std::string_view base64, size_t maxBytes) {
+    const std::string packed = Base64Decode(base64);
+    std::vector<unsigned char> inflated;
+    if (packed.empty() || packed.size() > size_t(INT32_MAX) ||
+        !GunzipBuffer(packed.data(), static_cast<int>(packed.size()), inflated, maxBytes))
+        return std::string();
+    return std::string(inflated.begin(), inflated.end());
+}
+
+namespace {
+
+// One row piece without its double quotes; an empty piece gives no row.
+void AppendRow(std::string_view piece, std::vector<std::string>& rows) {
+    if (piece.empty())
+        return;
+    std::string& row = rows.emplace_back();
+    row.reserve(piece.size());
+    const char* at = piece.data();
+    const char* const end = at + piece.size();
+    while (at < end) {
+        const void* quote = std::memchr(at, '"', static_cast<size_t>(end - at));
+        const char* stop = quote ? static_cast<const char*>(quote) : end;
+        row.append(at, stop);
+        at = stop + 1;
+    }
+}
+
+}  // namespace
+
+void CutDetailsRows(std::string_view text, std::vector<std::string>& rows) {
+    // The pieces start after the two opening brackets; the last one ends before the two closing ones.
+    const size_t size = text.size();
+    size_t start = 2;
+    while (start < size) {
+        const size_t hit = text.find("],[", start);
+        if (hit == std::string_view::npos)
+            break;
+        AppendRow(text.substr(start, hit - start), rows);
+        start = hit + 3;
+    }
+    if (size >= 2 && start < size - 2)
+        AppendRow(text.substr(start, size - 2 - start), rows);
+}
+
+size_t SplitCommaParts(std::string_view text, std::vector<std::string_view>& parts) {
+    parts.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string_view::npos)
+            comma = text.size();
+        if (comma > start)
+            parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return parts.size();
+}
+
+double PartDouble(std::string_view part) {
+    double value = 0;
+    ParseDoublePrefix(part, value);
+    return value;
+}
+
+int32_t PartInt(std::string_view part) {
+    int32_t value = 0;
+    ParseInt(part, value);
+    return value;
+}
+
+float PartFloat(std::string_view part) {
+    float value = 0;
+    ParseFloat(part, value);
+    return value;
+}
+
+void ReadNumberList(std::string_view text, std::vector<float>& out) {
+    out.clear();
+    std::vector<std::string_view> parts;
+    SplitCommaParts(text, parts);
+    for (std::string_view part : parts)
+        out.push_back(PartFloat(part));
+}
+
+void ReadDepthPairs(std::string_view text, std::vector<std::pair<float, float>>& out) {
+    out.clear();
+    std::vector<float> numbers;
+    ReadNumberList(text, numbers);
+    for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+        out.emplace_back(numbers[i], numbers[i + 1]);
+}
+
+int64_t MarketEpochSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                           int32_t second) {
+    // Months carried into years first, then days from the civil calendar (proleptic Gregorian).
+    int64_t y = year;
+    int64_t m = int64_t(month) - 1;
+    y += (m >= 0 ? m : m - 11) / 12;
+    m = ((m % 12) + 12) % 12 + 1;
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = era * 146097 + dayOfEra - 719468 + (int64_t(day) - 1);
+    constexpr int64_t kMarketOffset = 8 * 3600;
+    return days * 86400 + int64_t(hour) * 3600 + int64_t(minute) * 60 + second - kMarketOffset;
+}
