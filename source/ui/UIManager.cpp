@@ -2,8 +2,11 @@
 #include "ui/UIManager.h"
 
 #include "controls/VCContainer.h"
+#include "controls/VCObjectList.h"
 #include "controls/VCPanel.h"
+#include "controls/VCPropertyTable.h"
 #include "foundation/RefMutex.h"
+#include "ui/UI.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,20 +31,26 @@ std::atomic<int32_t> instanceCounter{0};
 }  // namespace
 
 // The container sizes its desktop from the current display, so the shell creates managers after it.
-UIManager::UIManager() : mutex_(RefMutex::Make()), container_(std::make_unique<VCContainer>()) {
+UIManager::UIManager() : UIList(nullptr), container_(std::make_unique<VCContainer>()) {
     RefMutexLock lock(Registry().mutex);
     UIManager* none = nullptr;
     currentManager.compare_exchange_strong(none, this);
 }
 
 UIManager::~UIManager() {
+    // The prototype registry is process-wide and outlives any one window: only shut-down empties it.
+    Clear(true);
+    DeleteClosed();
+    ClearGroups();
     {
-        RefMutexLock lock(Registry().mutex);
-        UIManager* self = this;
-        currentManager.compare_exchange_strong(self, nullptr);
+        RefMutexLock lock(lock_);
+        queue_.clear();
     }
-    // FIXME: close every screen and run one Update(0) to delete them before the container goes, then delete
-    // the sound player.
+    soundPlayer_.reset();
+    container_.reset();
+    RefMutexLock lock(Registry().mutex);
+    UIManager* self = this;
+    currentManager.compare_exchange_strong(self, nullptr);
 }
 
 UIManager* UIManager::GetCurrent() {
@@ -60,13 +69,18 @@ void UIManager::PostToCurrent(int32_t id, uint64_t p1, uint64_t p2, UI* target) 
 }
 
 void UIManager::PostMessage(int32_t id, uint64_t p1, uint64_t p2, UI* target) {
-    RefMutexLock lock(mutex_);
+    RefMutexLock lock(lock_);
     queue_.push_back({id, p1, p2, target, nullptr});
 }
 
 void UIManager::PostMessage(const UIMessage& message) {
-    RefMutexLock lock(mutex_);
+    RefMutexLock lock(lock_);
     queue_.push_back(message);
+}
+
+size_t UIManager::QueuedCount() const {
+    RefMutexLock lock(lock_);
+    return queue_.size();
 }
 
 bool UIManager::SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first) {
@@ -77,20 +91,83 @@ bool UIManager::SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first) {
     return handled;
 }
 
+bool UIManager::OfferToScreens(const UIMessage& message) {
+    bool handled = false;
+    UI* first = message.target;
+    // A screen that closed (or was never loaded here) is not offered anything; it may be gone already.
+    if (first && Contains(first)) {
+        first->OnMessage(message, &handled);
+        if (handled)
+            return true;
+    } else {
+        first = nullptr;
+    }
+    UI* current = currentUI_;
+    if (current && current != first && !current->IsClosing()) {
+        current->OnMessage(message, &handled);
+        if (handled)
+            return true;
+    }
+    // A screen loaded during this dispatch is not in the copy; one closed during it is skipped.
+    for (UI* ui : Snapshot()) {
+        if (ui == first || ui == current || ui->IsClosing())
+            continue;
+        ui->OnMessage(message, &handled);
+        if (handled)
+            return true;
+    }
+    return false;
+}
+
 void UIManager::Update(float dt) {
-    (void)dt;  // FIXME: screens' own updates take the elapsed time
     std::vector<UIMessage> pending;
+    std::vector<UI*> screens;
     {
-        RefMutexLock lock(mutex_);
+        RefMutexLock lock(lock_);
         pending.swap(queue_);
+        screens = items_;
     }
     // No lock is held while a screen runs: handlers may post, and other threads may post while holding
-    // locks of their own.
-    // Offered whole, so a message's own text reaches the screens with it.
-    for (const UIMessage& message : pending)
+    // locks of their own. Each message is offered whole, so a text it carries reaches the screens with it;
+    // a target that left the manager meanwhile is skipped.
+    for (const UIMessage& message : pending) {
         if (OfferToScreens(message))
             dirty_ = true;
-    // FIXME: update the visible screens, then delete the screens closed since the last update.
+    }
+    for (UI* ui : screens) {
+        if (ui->IsClosing() || !ui->IsVisible())
+            continue;
+        if (ui->shownSinceUpdate_) {
+            ui->shownSinceUpdate_ = false;
+            ui->Update(0.0f);
+        } else {
+            ui->Update(dt);
+        }
+    }
+    DeleteClosed();
+}
+
+void UIManager::DeleteClosed() {
+    for (;;) {
+        std::vector<UI*> closed;
+        {
+            RefMutexLock lock(lock_);
+            closed.swap(closed_);
+            for (UI* ui : closed)
+                ui->inManager_ = false;
+        }
+        if (closed.empty())
+            return;
+        // Outside the lock: a screen's destructor may broadcast, post, or close its children (which join
+        // the next round).
+        for (UI* ui : closed)
+            delete ui;
+    }
+}
+
+size_t UIManager::ClosedCount() const {
+    RefMutexLock lock(lock_);
+    return closed_.size();
 }
 
 bool UIManager::TakeDirtyFlag(bool clear) {
@@ -146,15 +223,31 @@ void UIManager::OnInput(int32_t type, const int32_t* point, const void* key) {
     default:
         break;
     }
-    // FIXME: a press activates the pressed control's screen when it has dialog buttons, and a left double
-    // click makes it the current screen, once the screen list exists.
+    if (type == kInputLeftDown || type == kInputRightDown) {
+        UI* owner = FindOwner(container_->GetPressed());
+        if (owner && owner->HasDialogButtons())
+            owner->SetActive(true);
+    } else if (type == kInputLeftDoubleClick) {
+        if (UI* owner = FindOwner(container_->GetPressed()))
+            currentUI_ = owner;
+    }
 }
 
 void UIManager::Resize(int32_t width, int32_t height) {
     VCBitPanel* desktop = container_->GetDesktopPanel();
     desktop->width = width;
     desktop->height = height;
-    // FIXME: then every screen's resize handler and its controls' OnResize, over a copy of the screen list.
+    for (UI* ui : Snapshot()) {
+        if (ui->IsClosing())
+            continue;
+        ui->OnResize(width, height);
+        VCObjectList* controls = ui->GetControls();
+        // Counted afresh each step: a resize handler may change the list.
+        for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
+            if (VisualComponent* control = controls->GetObject(i)->GetComponent())
+                control->OnResize();
+        }
+    }
 }
 
 void UIManager::DrawControls() {
@@ -172,11 +265,169 @@ void UIManager::GetLastPointer(int32_t& x, int32_t& y) const {
     y = lastPointerY_;
 }
 
-bool UIManager::OfferToScreens(const UIMessage& message) {
-    // FIXME: offer to the target, then the current UI, then a copy of the screen list until one handles it;
-    // a target that is no longer loaded must be skipped.
-    (void)message;
-    return false;
+// ---- Screens ----
+
+void UIManager::AddUI(UI* ui) {
+    if (!ui)
+        return;
+    RefMutexLock lock(lock_);
+    if (AppendUnlocked(ui))
+        ui->inManager_ = true;
+}
+
+void UIManager::OnUIClosed(UI* ui) {
+    if (!ui)
+        return;
+    if (currentUI_ == ui)
+        currentUI_ = nullptr;
+    std::vector<UIGroup*> groups;
+    {
+        RefMutexLock lock(lock_);
+        items_.erase(std::remove(items_.begin(), items_.end(), ui), items_.end());
+        if (std::find(closed_.begin(), closed_.end(), ui) == closed_.end())
+            closed_.push_back(ui);
+        ui->inManager_ = true;
+        for (const auto& group : groups_)
+            groups.push_back(group.get());
+    }
+    for (UIGroup* group : groups)
+        group->Remove(ui);
+}
+
+void UIManager::OnUIDeleted(UI* ui) {
+    if (currentUI_ == ui)
+        currentUI_ = nullptr;
+    std::vector<UIGroup*> groups;
+    {
+        RefMutexLock lock(lock_);
+        items_.erase(std::remove(items_.begin(), items_.end(), ui), items_.end());
+        closed_.erase(std::remove(closed_.begin(), closed_.end(), ui), closed_.end());
+        ui->inManager_ = false;
+        for (const auto& group : groups_)
+            groups.push_back(group.get());
+    }
+    for (UIGroup* group : groups)
+        group->Remove(ui);
+}
+
+UI* UIManager::FindOwner(const VisualComponent* control) const {
+    if (!control)
+        return nullptr;
+    for (UI* ui : Snapshot()) {
+        if (!ui->IsClosing() && ui->OwnsControl(control))
+            return ui;
+    }
+    return nullptr;
+}
+
+void UIManager::SetActiveUI(UI* ui, bool active) {
+    if (active) {
+        currentUI_ = ui;
+        if (ui->HasFlag(kUIStayOnTop))
+            return;
+        // Stay-on-top screens go back above the newly active one (a modal screen stays above plain ones).
+        for (UI* other : Snapshot()) {
+            if (other == ui || other->IsClosing() || !other->IsVisible() || !other->HasFlag(kUIStayOnTop))
+                continue;
+            if (ui->IsModal() && !other->IsModal())
+                continue;
+            other->BringToFront(nullptr);
+        }
+        return;
+    }
+    if (currentUI_ == ui)
+        currentUI_ = nullptr;
+    // The front-most visible dialog takes over; a screen without controls has no place in the z order.
+    UI* chosen = nullptr;
+    int32_t best = 0xFFFFFF;
+    for (UI* other : Snapshot()) {
+        if (other == ui || other->IsClosing() || !other->IsVisible() || !other->HasDialogButtons())
+            continue;
+        VisualComponent* first = other->FirstControl();
+        if (!first || first->container != container_.get())
+            continue;
+        if (first->stackingKey < best) {
+            best = first->stackingKey;
+            chosen = other;
+        }
+    }
+    if (chosen)
+        chosen->SetActive(true);
+}
+
+void UIManager::OnUIVisibleChanged(UI* ui, bool visible) {
+    if (visible && !ui->HasFlag(kUIStayOnTop)) {
+        for (UI* other : Snapshot()) {
+            if (other != ui && !other->IsClosing() && other->IsVisible() && other->HasFlag(kUIStayOnTop))
+                other->BringToFront(nullptr);
+        }
+    }
+    for (UIGroup* group : GetGroups()) {
+        if (group->Contains(ui))
+            group->OnMemberVisibleChanged(ui, visible);
+    }
+}
+
+void UIManager::PlaySound(int32_t sound) {
+    if (soundPlayer_)
+        soundPlayer_->Play(sound);
+}
+
+// ---- Groups ----
+
+UIGroup* UIManager::AddGroup(std::unique_ptr<UIGroup> group) {
+    if (!group)
+        return nullptr;
+    UIGroup* added = group.get();
+    group->manager_ = this;
+    RefMutexLock lock(lock_);
+    groups_.push_back(std::move(group));
+    return added;
+}
+
+std::unique_ptr<UIGroup> UIManager::RemoveGroup(UIGroup* group) {
+    std::unique_ptr<UIGroup> removed;
+    {
+        RefMutexLock lock(lock_);
+        for (auto it = groups_.begin(); it != groups_.end(); ++it) {
+            if (it->get() == group) {
+                removed = std::move(*it);
+                groups_.erase(it);
+                break;
+            }
+        }
+    }
+    if (removed)
+        removed->manager_ = nullptr;
+    return removed;
+}
+
+void UIManager::ClearGroups() {
+    std::vector<std::unique_ptr<UIGroup>> gone;
+    {
+        RefMutexLock lock(lock_);
+        gone.swap(groups_);
+    }
+    // Deleted outside the lock; a group lets its members go without closing them.
+}
+
+UIGroup* UIManager::FindGroup(const char* name) const {
+    if (!name)
+        return nullptr;
+    RefMutexLock lock(lock_);
+    for (const auto& group : groups_) {
+        if (group->GetName() == name)
+            return group.get();
+    }
+    return nullptr;
+}
+
+std::vector<UIGroup*> UIManager::GetGroups() const {
+    RefMutexLock lock(lock_);
+    std::vector<UIGroup*> groups;
+    for (const auto& group : groups_)
+        groups.push_back(group.get());
+    return groups;
 }
 
 CustomUIManager::CustomUIManager() : instanceNumber_(instanceCounter.fetch_add(1) + 1) {

@@ -1,7 +1,7 @@
 // Screen managers (one per window) with their message queues, and the process-wide list of managers.
 #pragma once
 
-#include "foundation/RefCountable.h"
+#include "ui/UIList.h"
 #include "ui/UIMessage.h"
 
 #include <cstdint>
@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-class RefMutex;
+class DataNode;
 class UI;
 class VCContainer;
+class VisualComponent;
 
 // Input event types handed to UIManager::OnInput by the shell's input glue.
 enum UIInputType : int32_t {
@@ -27,17 +28,27 @@ enum UIInputType : int32_t {
     kInputText = 9,
 };
 
+// The hook through which dialog buttons play their sounds (kSoundOk ... kSoundNo).
+class UISoundPlayer {
+public:
+    virtual ~UISoundPlayer() = default;
+    virtual void Play(int32_t sound) = 0;
+};
+
+// Owns the screens of one window (its UIList base holds every loaded screen, children included, in the order
+// they registered), the container of all their controls, the groups and the message queue. The list's lock is
+// the manager's lock: it guards the screens, the queue, the groups and the closed screens.
 // Any thread may queue a message; only the UI thread dispatches, once per frame in Update. Input and frames
-// run on that same thread, never at the same time.
-// FIXME: the screen list (UIList base), the current UI, groups and closed screens are still to come; with
-// them come the screens' part of input (activating the pressed control's screen) and of resizing.
-class UIManager {
+// run on that same thread, never at the same time. No screen is called while the lock is held.
+class UIManager : public UIList {
 public:
     // Becomes the current manager when there is none yet.
     UIManager();
-    virtual ~UIManager();
-    UIManager(const UIManager&) = delete;
-    UIManager& operator=(const UIManager&) = delete;
+    // Closes every screen and deletes them, then the groups and the container; stops being current.
+    ~UIManager() override;
+
+    // The "UIManager" document: the screens without parent, then "Groups" when there are any.
+    bool Serialize(DataNode& node, bool save) override;
 
     // The process-wide current manager (null when none); the shell sets it before every frame and input event.
     static UIManager* GetCurrent();
@@ -51,40 +62,80 @@ public:
     void PostMessage(int32_t id, uint64_t p1, uint64_t p2, UI* target);
     // The same for a whole message (one that carries a text).
     void PostMessage(const UIMessage& message);
-    // Dispatches at once on the UI thread; true when a receiver handled the message (which sets the dirty
-    // flag).
+    // Dispatches at once on the UI thread to `first`, then the current screen, then every other loaded screen
+    // (hidden ones too) until one handles it; true when one did (which sets the dirty flag).
     bool SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first);
-    // The per-frame step: takes every message queued so far and dispatches them in order. Messages posted
-    // meanwhile, by a handler or another thread, wait for the next update.
+    // The per-frame step: dispatches every message queued so far (messages posted meanwhile, by a handler or
+    // another thread, wait for the next update), updates the visible screens, then deletes the closed ones.
     void Update(float dt);
     // Whether a dispatched message was handled since the flag was last cleared.
     bool TakeDirtyFlag(bool clear);
+    // Number of messages waiting for the next update.
+    size_t QueuedCount() const;
 
     // Hands one raw input event to the container. `point` is {x, y} in window pixels (types 0-6, which also
     // store it as the last pointer position); `key` points to the int32 key code (types 7, 8) or to the
     // NUL-terminated UTF-8 text (type 9). Other types, and events missing their point or key, are ignored.
+    // A press activates the pressed control's screen when it has dialog buttons; a left double click makes
+    // that screen the current one.
     void OnInput(int32_t type, const int32_t* point, const void* key);
-    // The window's new size becomes the desktop panel's.
+    // The window's new size becomes the desktop panel's; then every screen and each of its controls resize.
     void Resize(int32_t width, int32_t height);
     // Draws every control of the window; once per frame after Update.
     void DrawControls();
+    void Draw() { DrawControls(); }
     // The window size, as the desktop panel holds it.
     void GetScreenSize(int32_t& width, int32_t& height) const;
     void GetLastPointer(int32_t& x, int32_t& y) const;
     // Every control of every screen of the window lives in it.
     VCContainer* GetContainer() const { return container_.get(); }
 
+    // ---- Screens (called by UI, not by screens) ----
+    // Registers a loaded screen (no duplicates; a closing one is refused).
+    void AddUI(UI* ui);
+    // Unregisters the screen, forgets it as current and as group member, and queues it for deletion.
+    void OnUIClosed(UI* ui);
+    // A screen being deleted by other code than the manager's: forgotten everywhere, not deleted again.
+    void OnUIDeleted(UI* ui);
+    void SetActiveUI(UI* ui, bool active);
+    void OnUIVisibleChanged(UI* ui, bool visible);
+    // The first screen one of whose controls is or contains the control, or null.
+    UI* FindOwner(const VisualComponent* control) const;
+    UI* GetCurrentUI() const { return currentUI_; }
+    // Makes a screen current without activating it (null clears).
+    void SetCurrentUI(UI* ui) { currentUI_ = ui; }
+    // Screens closed and not yet deleted.
+    size_t ClosedCount() const;
+
+    // ---- Groups (the manager owns them) ----
+    UIGroup* AddGroup(std::unique_ptr<UIGroup> group);
+    // Hands the group back to the caller, unbound; null when it is not one of this manager's.
+    std::unique_ptr<UIGroup> RemoveGroup(UIGroup* group);
+    void ClearGroups();
+    UIGroup* FindGroup(const char* name) const;
+    std::vector<UIGroup*> GetGroups() const;
+
+    void SetSoundPlayer(std::unique_ptr<UISoundPlayer> player) { soundPlayer_ = std::move(player); }
+    // Plays through the sound player, when one is installed.
+    void PlaySound(int32_t sound);
+
 protected:
     // Offers one message to the screens; true when one handled it.
     virtual bool OfferToScreens(const UIMessage& message);
+    // Deletes the closed screens outside the lock, again until none is left (a deleted screen's children
+    // close themselves while it is deleted).
+    void DeleteClosed();
 
 private:
-    RefPtr<RefMutex> mutex_;         // recursive; guards the queue (and later the screen list)
-    std::vector<UIMessage> queue_;   // first in, first out
-    bool dirty_ = false;             // UI thread only
+    std::vector<UIMessage> queue_;  // first in, first out; guarded by the list's lock
+    bool dirty_ = false;            // UI thread only
     std::unique_ptr<VCContainer> container_;
+    UI* currentUI_ = nullptr;  // UI thread only
+    std::unique_ptr<UISoundPlayer> soundPlayer_;
     int32_t lastPointerX_ = 0;  // UI thread only
     int32_t lastPointerY_ = 0;
+    std::vector<std::unique_ptr<UIGroup>> groups_;  // guarded by the lock
+    std::vector<UI*> closed_;                       // closing order; guarded by the lock
 };
 
 // The manager the shell creates for each window; numbered so that replies find the window that asked.

@@ -18,3 +18,20 @@ struct UIMessage {
     // copies queued in several windows, so it stays valid however long the message waits.
     std::shared_ptr<const std::string> text;
 };
+
+// The ids the screen framework itself sends or handles. Pointers in p1 or p2 of input messages (333 to 340)
+// point to the sender's storage and are valid only while the message is being dispatched.
+enum UIMessageId : int32_t {
+    kMsgPointerDown = 333,    // p1 button (0 primary), p2 -> int32 {x, y}
+    kMsgPointerMove = 334,    // as 333
+    kMsgPointerUp = 335,      // as 333
+    kMsgSecondaryClick = 336, // p2 -> the last pointer position
+    kMsgWheel = 337,          // p1 -> the position, p2 the wheel delta times 100 (signed)
+    kMsgKeyDown = 338,        // p1 key code
+    kMsgKeyUp = 339,          // p1 key code
+    kMsgTextInput = 340,      // p1 -> the UTF-8 text
+    kMsgKeyboardShown = 341,  // p2 the soft keyboard's height
+    kMsgKeyboardHidden = 342,
+    kMsgFocusChanged = 343,   // p1 the control that got the focus or 0, p2 0 or the one that lost it
+    kMsgBusy = 349,           // p1 1 on, 0 off (-1 off at once), p2 the request or 0
+};
