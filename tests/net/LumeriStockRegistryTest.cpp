@@ -1,0 +1,213 @@
+// The live stock registry: routing of bodies by destination, the symbol of each body, the change messages
+// with their own key text, and records that outlive a Clear while someone holds them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/IFileSystem.h"
+#include "foundation/StringPreset.h"
+#include "net/LumeriStockRegistry.h"
+#include "support/TestFileSystems.h"
+#include "support/TestSupport.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// Stands in for the screens: keeps every message the registry broadcast.
+class RecordingManager : public CustomUIManager {
+public:
+    std::vector<UIMessage> received;
+
+protected:
+    bool OfferToScreens(const UIMessage& message) override {
+        received.push_back(message);
+        return true;
+    }
+};
+
+std::string Text(int32_t id) {
+    std::string text;
+    GetText(text, id);
+    return text;
+}
+
+class LumeriStockRegistryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+
+    // The messages broadcast since the last call.
+    std::vector<UIMessage> Messages() {
+        manager_.received.clear();
+        manager_.Update(0);
+        return manager_.received;
+    }
+
+    LumeriStockRegistry registry_;
+    RecordingManager manager_;
+};
+
+struct RouteCase {
+    const char* name;
+    std::function<std::string()> destination;  // texts come from the table loaded in the fixture
+    std::string body;
+    int32_t message;
+    uint64_t p2;
+    std::function<std::string(const LumeriStock&)> stored;
+    std::string expected;
+};
+
+TEST_F(LumeriStockRegistryTest, BodiesAreStoredByDestinationAndAnnouncedWithTheKey) {
+    const std::string quote = R"({"content":"{\"match\":\"586,3,1,0.5,20240305093001,585,586\"}"})";
+    const std::string sellBuy = R"({"symbol":"2330","sell":"12","buy":"34"})";
+    const std::string page = R"({"symbol":"2330","match":["586,1,0,0,20240305100000,585,586,1"]})";
+    const std::string trade = R"({"content":"{\"match\":\"586,3,1,0.5\",\"dayHighLow\":\"590,580\"}"})";
+    const RouteCase cases[] = {
+        {"quote", [] { return Text(4101) + "2330"; }, quote, 40, 1, [](const LumeriStock& r) { return r.match; },
+         "586,3,1,0.5,20240305093001,585,586"},
+        {"history page", [] { return Text(4103); }, page, 41, 0,
+         [](const LumeriStock& r) { return r.content; }, page},
+        {"summary", [] { return Text(4104); }, "12.5", 40, 0,
+         [](const LumeriStock& r) { return r.summaryText + (r.hasSummary ? "+" : "-"); }, "12.5+"},
+        {"mk", [] { return std::string("/topic/mk"); }, "mk body", 44, 0,
+         [](const LumeriStock& r) { return r.mkText; }, "mk body"},
+        {"sell/buy", [] { return Text(4111); }, sellBuy, 42, 0,
+         [](const LumeriStock& r) { return r.sell + "/" + r.buy; }, "12/34"},
+        {"flow", [] { return Text(3211); }, "flow body", 46, 0,
+         [](const LumeriStock& r) { return r.flowText; }, "flow body"},
+        {"minute 1", [] { return Text(3201) + "1"; }, "m1", 45, 0,
+         [](const LumeriStock& r) { return r.minuteBar1Text; }, "m1"},
+        {"minute 5", [] { return Text(3201) + "5"; }, "m5", 47, 0,
+         [](const LumeriStock& r) { return r.minuteBar5Text; }, "m5"},
+        {"minute 15", [] { return Text(3201) + "15"; }, "m15", 48, 0,
+         [](const LumeriStock& r) { return r.minuteBar15Text; }, "m15"},
+        {"minute 30", [] { return Text(3201) + "30"; }, "m30", 49, 0,
+         [](const LumeriStock& r) { return r.minuteBar30Text; }, "m30"},
+        {"minute 60", [] { return Text(3201) + "60"; }, "m60", 50, 0,
+         [](const LumeriStock& r) { return r.minuteBar60Text; }, "m60"},
+        {"minute 2", [] { return Text(3201) + "2"; }, "m2", 40, 0,
+         [](const LumeriStock& r) { return r.minuteBar1Text + r.minuteBar5Text; }, ""},
+        {"minute without period", [] { return Text(3201); }, "m0", 40, 0,
+         [](const LumeriStock& r) { return r.minuteBar1Text; }, ""},
+        {"K-line 1", [] { return Text(3202); }, "k1", 51, 0, [](const LumeriStock& r) { return r.destText3202; },
+         "k1"},
+        {"K-line 2", [] { return Text(3203); }, "k2", 52, 0, [](const LumeriStock& r) { return r.destText3203; },
+         "k2"},
+        {"K-line 3", [] { return Text(3204); }, "k3", 53, 0, [](const LumeriStock& r) { return r.destText3204; },
+         "k3"},
+        {"trade", [] { return Text(4102) + "2330"; }, trade, 61, 0,
+         [](const LumeriStock& r) { return r.dayHighLow; }, "590,580"},
+        {"trade of another symbol is a quote", [] { return Text(4102) + "2317"; }, quote, 40, 1,
+         [](const LumeriStock& r) { return r.match + "|" + r.dayHighLow; }, "586,3,1,0.5,20240305093001,585,586|"},
+    };
+    ASSERT_FALSE(Text(4101).empty());
+    ASSERT_EQ(Text(3201).size(), 10u);
+    for (const RouteCase& c : cases) {
+        registry_.Clear();
+        registry_.HandleMessage("sub-2330", c.destination(), c.body);
+        const std::vector<UIMessage> messages = Messages();
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].id, c.message) << c.name;
+        EXPECT_EQ(messages[0].p2, c.p2) << c.name;
+        ASSERT_TRUE(messages[0].text) << c.name;
+        EXPECT_EQ(*messages[0].text, "sub-2330") << c.name;
+        EXPECT_EQ(registry_.Size(), 1u) << c.name;
+        const RefPtr<LumeriStock> record = registry_.Find("2330");
+        ASSERT_TRUE(record) << c.name;
+        EXPECT_EQ(record->key, "sub-2330") << c.name;
+        EXPECT_EQ(c.stored(*record), c.expected) << c.name;
+    }
+}
+
+TEST_F(LumeriStockRegistryTest, TheSymbolComesFromTheBodyOrTheId) {
+    struct Case {
+        const char* id;
+        int32_t destinationText;  // 0: a quote destination
+        const char* body;
+        const char* symbol;
+    } const cases[] = {
+        {"sub-9999", 4103, R"({"symbol":"2330","match":[]})", "2330"},
+        {"sub-9999", 4103, R"({"match":[]})", ""},  // no symbol member: the record of the empty symbol
+        {"sub-9999", 4111, R"({"other":1,"symbol":"2454"})", "2454"},
+        {"sub-9999", 4111, R"({"symbol":"2454)", "2454"},  // up to the end of a cut body
+        {"sub-2330", 0, "{}", "2330"},
+        {"sub", 0, "{}", ""},
+        {"", 3211, "x", ""},
+    };
+    for (const Case& c : cases) {
+        registry_.Clear();
+        const std::string destination = c.destinationText ? Text(c.destinationText) : Text(4101) + "2330";
+        registry_.HandleMessage(c.id, destination, c.body);
+        ASSERT_EQ(registry_.Size(), 1u) << c.body;
+        const RefPtr<LumeriStock> record = registry_.Find(c.symbol);
+        ASSERT_TRUE(record) << c.body;
+        EXPECT_EQ(record->key, std::string("sub-") + c.symbol);
+        const std::vector<UIMessage> messages = Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(*messages[0].text, std::string("sub-") + c.symbol);
+    }
+}
+
+TEST_F(LumeriStockRegistryTest, MessagesAndHeldRecordsOutliveAClear) {
+    RefPtr<LumeriStock> held = registry_.GetOrCreate("2330");
+    EXPECT_TRUE(held->key.empty());  // the key is set by the first body
+    registry_.HandleMessage("sub-2330", Text(3211), "flow");
+    EXPECT_EQ(held->flowText, "flow");
+    registry_.Clear();
+    EXPECT_EQ(registry_.Size(), 0u);
+    EXPECT_EQ(held->flowText, "flow");   // still readable through the counted reference
+    EXPECT_EQ(held->RefCount(), 1);
+    const std::vector<UIMessage> messages = Messages();  // queued before the clear, delivered after it
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(*messages[0].text, "sub-2330");
+    // A new record for the symbol is a different one.
+    EXPECT_NE(registry_.GetOrCreate("2330").Get(), held.Get());
+}
+
+TEST_F(LumeriStockRegistryTest, CopyRowsAndClearHistoryAll) {
+    std::vector<MatchRow> rows(1);
+    registry_.CopyRows("2330", rows);
+    EXPECT_EQ(rows.size(), 1u);  // unknown symbol: left as it was
+    RefPtr<LumeriStock> record = registry_.GetOrCreate("2330");
+    record->rows.resize(3);
+    record->minuteBar5Text = "m5";
+    registry_.CopyRows("2330", rows);
+    EXPECT_EQ(rows.size(), 3u);
+    registry_.ClearHistoryAll();
+    EXPECT_TRUE(record->rows.empty());
+    EXPECT_TRUE(record->minuteBar5Text.empty());
+    EXPECT_EQ(rows.size(), 3u);
+}
+
+TEST_F(LumeriStockRegistryTest, BodiesFromTwoThreadsWhileAReaderHoldsTheLock) {
+    const std::string flow = Text(3211);
+    auto deliver = [&](const char* id) {
+        for (int i = 0; i < 500; ++i)
+            registry_.HandleMessage(id, flow, std::to_string(i));
+    };
+    std::thread first(deliver, "sub-2330");
+    std::thread second(deliver, "sub-2317");
+    for (int i = 0; i < 200; ++i) {
+        RefMutexLock lock(registry_.Mutex());
+        if (RefPtr<LumeriStock> record = registry_.Find("2330"))
+            EXPECT_FALSE(record->flowText.empty());
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(registry_.Find("2330")->flowText, "499");
+    EXPECT_EQ(registry_.Find("2317")->flowText, "499");
+    EXPECT_EQ(Messages().size(), 1000u);
+}
+
+TEST_F(LumeriStockRegistryTest, TheInstanceIsOne) {
+    EXPECT_EQ(&LumeriStockRegistry::Instance(), &LumeriStockRegistry::Instance());
+}
+
+}  // namespace
