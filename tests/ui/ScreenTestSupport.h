@@ -5,6 +5,7 @@
 #include "controls/VCPropertyTable.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestSupport.h"
+#include "ui/CustomUI.h"
 #include "ui/UI.h"
 #include "ui/UIManager.h"
 

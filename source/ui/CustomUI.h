@@ -1,0 +1,212 @@
+// The base of every application screen: layout by class name, background, page scrolling, soft keyboard,
+// show and hide animations, animated close, control groups and the standard error box; and PopupSlot.
+#pragma once
+
+#include "controls/VCCanvas.h"
+#include "foundation/DataNode.h"
+#include "ui/AnimationController.h"
+#include "ui/LayoutScaling.h"
+#include "ui/ScrollController.h"
+#include "ui/UI.h"
+#include "ui/UIList.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+class VCScrollBar;
+
+// Pointer travel past which a press becomes a page-scroll drag.
+inline constexpr int32_t kDragThreshold = 10;
+// The keyboard offset while no edit is lifted above the soft keyboard.
+inline constexpr int32_t kNoKeyboardOffset = 0xFFFF;
+
+// What the screens need of the main frame (the shell's top screen): floating screens sit in its page area.
+class MainFrameAccess {
+public:
+    virtual ~MainFrameAccess() = default;
+    virtual UI* GetScreen() = 0;
+    // The page area (left, top, right, bottom) between the main frame's bars; with the flag the visible
+    // sub-bars are added to the top.
+    virtual void GetPageRect(int32_t rect[4], bool withSubBars) = 0;
+    virtual void ShowHomePage(bool reset) = 0;
+};
+// The main frame, or null before login. Not owned.
+MainFrameAccess* GetMainFrame();
+void SetMainFrame(MainFrameAccess* mainFrame);
+// The drawing view's vertical offset in the window (the shell's), used to place edits above the soft keyboard.
+int32_t GetAppViewOffsetY();
+void SetAppViewOffsetY(int32_t offset);
+
+class CustomUI : public UI {
+public:
+    CustomUI();
+    // Deletes the controllers, the wheel targets and the layout tree, then the screen part.
+    ~CustomUI() override;
+
+    // ---- Virtual operations added here, in their fixed order ----
+    // Loads the layout named by GetLayoutName; on success activates (or leaves hidden), on failure closes
+    // the screen (its manager deletes it). Returns whether it loaded.
+    virtual bool Open(bool activate);
+    virtual bool IsLoaded() const { return customLoaded_; }
+    // The layout file: the class name in lower case plus ".xml".
+    virtual std::string GetLayoutName() const = 0;
+    virtual void OnParentClosing();
+    // Modes per axis: 0 keep, 1 in from the left (top), 2 out to the left (top), 3 in from the right
+    // (bottom), 4 out to the right (bottom).
+    virtual void SlideIn(int32_t horizontal, int32_t vertical, bool hideWhenDone, float speedFactor);
+    virtual void FadeIn(bool hideWhenDone);
+    virtual void FadeOut(bool hideWhenDone);
+    virtual bool IsSliding() const;
+    // Each child, its own children first, is told its parent is closing (message boxes are not) and hidden.
+    virtual void CloseChildren();
+    // Called when a page-scroll drag passes the drag threshold.
+    virtual void Hook32();
+    virtual void Hook33();
+    virtual void Hook34();
+    virtual void Hook35();
+    // The control scrolled with the whole screen (a scroll bar), or null to drop page scrolling.
+    virtual void SetPageScroll(VCScrollBar* control);
+    // Placed in the main frame's page area while the main frame is visible.
+    virtual bool IsFloating() const;
+    virtual void RequestResize(int32_t width, int32_t height);
+    virtual void SetHomePosition(int32_t x, int32_t y);
+    // How far above the soft keyboard the followed edit is lifted: twice its height.
+    virtual int32_t GetKeyboardLift() const;
+    virtual void Hook41();
+    // Grows a panel by delta (at least to minHeight), moving the controls below it.
+    virtual void ScrollBy(VisualComponent* panel, int32_t delta, int32_t minHeight);
+
+    // ---- Overrides of the screen base ----
+    void OnCreate(UIBindings* bindings) override;
+    void Update(float dt) override;
+    void OnActivate(bool active) override;
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    // The letterboxed scaling from the design size (LayoutScaling.cpp).
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- Layout scaling (LayoutScaling.cpp) ----
+    void ScaleLayout(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight);
+    void FitLayoutToArea(int32_t width, int32_t height);
+
+    // ---- Controllers, made on first use ----
+    UI_SlideCtrl* GetSlideCtrl();
+    UI_FadeCtrl* GetFadeCtrl();
+    UI_ScrollCtrl* GetScrollCtrl();
+    UI_ScrollCtrl* GetPageScrollCtrl() const { return pageScrollCtrl_.get(); }
+
+    void LockPageScroll(bool locked);
+    // The page target's position, or -1 without page scrolling.
+    int32_t GetPageScrollPosition() const;
+    // Whether the page target moved at least twice the drag threshold from position.
+    bool PageScrollMovedFrom(int32_t position) const;
+    // A wheel over the area control scrolls the bar (both must be given).
+    void AddWheelTarget(VisualComponent* area, VCScrollBar* bar);
+
+    // ---- Control groups (by GroupId) and opacity ----
+    void MoveGroup(int32_t groupId, int32_t dx, int32_t dy);
+    void ShowGroup(int32_t groupId, bool show);
+    void ShiftControlsBelow(int32_t y, int32_t dy);
+    void SetAlpha(float alpha);
+
+    // ---- Animated close ----
+    // Fades out, then hands over to the parent (or to `next`).
+    void CloseAnimated();
+    void CloseAnimatedTo(UI* next);
+    void GetHomePosition(int32_t& x, int32_t& y) const;
+    // The standard error box for a failed request (none for codes the data centre handles itself).
+    void ShowErrorCode(int32_t code);
+
+    // ---- State ----
+    VisualComponent* GetBasePanel() const { return basePanel_; }
+    bool GetFitToWidth() const { return fitToWidth_; }
+    void SetFitToWidth(bool fit) { fitToWidth_ = fit; }
+    int32_t GetFadeState() const { return fadeState_; }
+    int32_t GetCloseState() const { return closeState_; }
+    int32_t GetKeyboardOffset() const { return keyboardOffset_; }
+    VisualComponent* GetFollowedEdit() const { return followedEdit_; }
+    void GetAreaSize(int32_t& width, int32_t& height) const;
+    const DataNode& GetLayoutTree() const { return layoutTree_; }
+    // The base panel's paint handler: the glyph or the background colour over the whole display.
+    void PaintBackground(VisualComponent* sender, const VCEventArgs& args);
+
+protected:
+    // Moves the screen to where an animated close leaves it.
+    void MoveHome();
+    // The screen's pointer rectangle: the main frame's page area for a floating screen, else its own.
+    void GetPointerArea(int32_t rect[4]) const;
+    bool MainFrameShowsOther() const;
+
+    VisualComponent* basePanel_ = nullptr;  // not owned: a control of the layout
+    bool customLoaded_ = false;
+    bool fitToWidth_ = true;
+    VCImage glyph_;  // the base panel's picture (its bitmap belongs to the bitmap cache), or none
+    float background_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::unique_ptr<UI_SlideCtrl> slideCtrl_;
+    std::unique_ptr<UI_FadeCtrl> fadeCtrl_;
+    std::unique_ptr<UI_ScrollCtrl> scrollCtrl_;
+    std::unique_ptr<UI_ScrollCtrl> pageScrollCtrl_;
+    int32_t fadeState_ = 0;   // 0 none, 1 fading in, 2 fading out
+    int32_t closeState_ = 0;  // 0 none, 1 closing toward another screen, 2 back to the parent
+    UI* nextScreen_ = nullptr;  // not owned
+    std::weak_ptr<const UI*> nextScreenLife_;
+    int32_t keyboardOffset_ = kNoKeyboardOffset;
+    int32_t liftedFromY_ = 0;  // the origin y before the screen was lifted above the soft keyboard
+    VisualComponent* followedEdit_ = nullptr;  // not owned
+    int32_t areaWidth_ = kDesignWidth;
+    int32_t areaHeight_ = kDesignHeight;
+    int32_t requestedWidth_ = 0;
+    int32_t requestedHeight_ = 0;
+    int32_t homeX_ = 0;
+    int32_t homeY_ = 0;
+    std::deque<std::pair<VisualComponent*, VCScrollBar*>> wheelTargets_;
+    DataNode layoutTree_;
+};
+
+// The lazily made pop-up child of a screen. Get makes the child on first use (opened hidden and added to the
+// owner's children) and makes a new one when the last has closed itself, so a dead child is never handed out.
+template <class Child>
+class PopupSlot {
+public:
+    using Maker = std::function<std::unique_ptr<Child>()>;
+
+    explicit PopupSlot(UI* owner, Maker maker = nullptr) : owner_(owner), maker_(std::move(maker)) {}
+
+    // The child, or null when a new one did not open (it then closes and its manager deletes it).
+    Child* Get() {
+        if (Alive())
+            return child_;
+        child_ = nullptr;
+        life_.reset();
+        std::unique_ptr<Child> made;
+        if (maker_)
+            made = maker_();
+        else if constexpr (std::is_default_constructible_v<Child>)
+            made = std::make_unique<Child>();
+        if (!made)
+            return nullptr;
+        Child* child = made.release();  // from here on the manager deletes it once it closes
+        if (!child->Open(false))
+            return nullptr;
+        if (owner_)
+            owner_->GetChildren()->Add(child);
+        child_ = child;
+        life_ = child->GetLifeToken();
+        return child_;
+    }
+    // The child while it lives and has not closed, else null; never makes one.
+    Child* Peek() const { return Alive() ? child_ : nullptr; }
+
+private:
+    bool Alive() const { return child_ && !life_.expired() && !child_->IsClosing(); }
+
+    UI* owner_;  // not owned
+    Maker maker_;
+    Child* child_ = nullptr;  // not owned: the owner's child list holds it
+    std::weak_ptr<const UI*> life_;
+};
