@@ -144,13 +144,13 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
                                         std::string_view body) {
     // History pages and sell/buy counts name their symbol in the body; everything else in the id.
     std::string symbol;
-    if (IsText(destination, kTextHistoryPage) || IsText(destination, kTextSellBuy))
-        symbol = SymbolInBody(body);
-    else if (subscriptionId.size() >= kKeyPrefix.size())
+    if (subscriptionId.size() >= kKeyPrefix.size())
         symbol.assign(subscriptionId.substr(kKeyPrefix.size()));
-
     int32_t period = 0;
     const Route route = RouteOf(destination, symbol, period);
+    if (route == Route::kHistoryPage || route == Route::kSellBuy)
+        symbol = SymbolInBody(body);
+
     std::string key;
     {
         RefMutexLock lock(mutex_);

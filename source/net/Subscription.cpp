@@ -2,7 +2,6 @@
 #include "net/Subscription.h"
 
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "foundation/Base64.h"
@@ -23,19 +22,24 @@ void Subscription::ParseMessage(std::string_view body) {
 void Subscription::DecodeContent(std::vector<std::string>& rows) {
     if (content.empty())
         return;
-    const std::string text = DecodeDetailsText(content);
-    if (text.empty())
+    std::vector<unsigned char> text;
+    if (!InflateDetails(content, text) || text.empty())
         return;
     rows.clear();
-    CutDetailsRows(text, rows);
+    CutDetailsRows(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), rows);
     content.clear();
 }
 
-std::string DecodeDetailsText(std::string_view base64, size_t maxBytes) {
+bool InflateDetails(std::string_view base64, std::vector<unsigned char>& out, size_t maxBytes) {
+    out.clear();
     const std::string packed = Base64Decode(base64);
+    return !packed.empty() && packed.size() <= size_t(INT32_MAX) &&
+           GunzipBuffer(packed.data(), static_cast<int>(packed.size()), out, maxBytes);
+}
+
+std::string DecodeDetailsText(std::string_view base64, size_t maxBytes) {
     std::vector<unsigned char> inflated;
-    if (packed.empty() || packed.size() > size_t(INT32_MAX) ||
-        !GunzipBuffer(packed.data(), static_cast<int>(packed.size()), inflated, maxBytes))
+    if (!InflateDetails(base64, inflated, maxBytes))
         return std::string();
     return std::string(inflated.begin(), inflated.end());
 }
@@ -46,16 +50,13 @@ namespace {
 void AppendRow(std::string_view piece, std::vector<std::string>& rows) {
     if (piece.empty())
         return;
-    std::string& row = rows.emplace_back();
-    row.reserve(piece.size());
-    const char* at = piece.data();
-    const char* const end = at + piece.size();
-    while (at < end) {
-        const void* quote = std::memchr(at, '"', static_cast<size_t>(end - at));
-        const char* stop = quote ? static_cast<const char*>(quote) : end;
-        row.append(at, stop);
-        at = stop + 1;
+    std::string& row = rows.emplace_back(piece.size(), '\0');
+    char* out = row.data();
+    for (const char ch : piece) {
+        *out = ch;
+        out += ch != '"';  // branch-free: the quotes are every few characters
     }
+    row.resize(static_cast<size_t>(out - row.data()));
 }
 
 }  // namespace

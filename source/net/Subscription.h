@@ -57,6 +57,9 @@ public:
 // Base64 (standard alphabet) of a zlib or gzip stream, inflated; empty when it does not decode or inflates
 // past `maxBytes`.
 std::string DecodeDetailsText(std::string_view base64, size_t maxBytes = Subscription::kMaxDetailsBytes);
+// The same into a byte vector (emptied first); false when it does not decode or inflate within the limit.
+bool InflateDetails(std::string_view base64, std::vector<unsigned char>& out,
+                    size_t maxBytes = Subscription::kMaxDetailsBytes);
 // Cuts a JSON array of arrays of strings ("[[\"a\",\"1\"],[\"b\",\"2\"]]") into plain comma rows ("a,1",
 // "b,2"), appending to `rows`: pieces between "],[", the brackets of the ends and every double quote gone,
 // empty pieces skipped. Texts too short to hold a row give none.
