@@ -111,9 +111,9 @@ constexpr KeyedField<S, std::string> kStrategyTexts[] = {
     {10010, &S::text13}, {10065, &S::text14}, {10037, &S::text15}, {10062, &S::text16},
 };
 constexpr KeyedField<S, float> kStrategyFloats[] = {
-    {10012, &S::figure1},   {10013, &S::figure2},   {10014, &S::figure3},   {10017, &S::figure4},
-    {10015, &S::figure5},   {10016, &S::figure6},   {10018, &S::figure7},   {10022, &S::figure11},
-    {10061, &S::figure12},  {10038, &S::figure15},  {10036, &S::figure16},
+    {10012, &S::figure1},  {10013, &S::figure2},  {10014, &S::figure3},  {10017, &S::figure4},
+    {10015, &S::figure5},  {10016, &S::figure6},  {10018, &S::figure7},  {10022, &S::figure11},
+    {10061, &S::figure12}, {10038, &S::figure15}, {10036, &S::figure16},
 };
 constexpr KeyedField<S, int32_t> kStrategyInts[] = {
     {10019, &S::figure8},  {10020, &S::figure9},  {10021, &S::figure10}, {10040, &S::figure13},
@@ -127,7 +127,7 @@ constexpr KeyedField<S, bool> kStrategyFlags[] = {
 using B = ConvertibleBond_Brannic;
 
 constexpr KeyedField<B, std::string> kBrannicTexts[] = {
-    {10001, &B::text1}, {10002, &B::text2}, {10003, &B::text3}, {10004, &B::text4},  {10054, &B::text5},
+    {10001, &B::text1}, {10002, &B::text2}, {10003, &B::text3}, {10004, &B::text4}, {10054, &B::text5},
     {10006, &B::text6}, {10007, &B::text7}, {10010, &B::text8}, {10053, &B::text9}, {10072, &B::text10},
 };
 constexpr KeyedField<B, float> kBrannicFloats[] = {

@@ -1,5 +1,5 @@
-// Convertible-bond records: the bond list with its detail rows, the bonds of a strategy (and the strategy's own
-// data), and the Brannic overall table.
+// Convertible-bond records: the bond list with its detail rows, the bonds of a strategy (and the strategy's
+// own data), and the Brannic overall table.
 #pragma once
 
 #include <cstdint>

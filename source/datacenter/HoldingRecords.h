@@ -1,5 +1,5 @@
-// Shareholding, price-volume and indicator records: holder-size distributions, shareholders, daily price-volume
-// profiles and indicator series, mostly read from positional "Data" rows.
+// Shareholding, price-volume and indicator records: holder-size distributions, shareholders, daily
+// price-volume profiles and indicator series, mostly read from positional "Data" rows.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,9 @@ namespace datacenter {
 class ShareHoldingDistribution : public RefCountable {
 public:
     static constexpr int kLevels = 15;
-    std::string keyText;                             // column 0
-    std::pair<int32_t, int32_t> totals{0, 0};        // columns 3 and 4
-    float levels[kLevels][3] = {};                   // level k: columns 5 + 3k, 6 + 3k, 7 + 3k
+    std::string keyText;                       // column 0
+    std::pair<int32_t, int32_t> totals{0, 0};  // columns 3 and 4
+    float levels[kLevels][3] = {};             // level k: columns 5 + 3k, 6 + 3k, 7 + 3k
 
     const std::string& Key() const { return keyText; }
     // Each number from its own column, so an empty column leaves its number rather than shifting the next

@@ -40,7 +40,8 @@ void TXFChipsData::Read(const DataNode& row) {
     if (!cells.HasColumns(17))
         return;
     ReadCell(cells, 0, text1);
-    int32_t* const counts[] = {&figure1, &figure2, &figure3, &figure4, &figure5, &figure6, &figure7, &figure8};
+    int32_t* const counts[] = {&figure1, &figure2, &figure3, &figure4,
+                               &figure5, &figure6, &figure7, &figure8};
     for (size_t k = 0; k < 8; ++k)
         ReadCell(cells, 5 + k, *counts[k]);
     ReadCell(cells, 13, figure9);

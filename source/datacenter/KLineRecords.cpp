@@ -131,7 +131,8 @@ void MarketChartData::WriteKbars(DataNode& node) const {
 namespace {
 
 void ReadFuturesFigures(TXFCandleData& bar, const ReplyRow& cells, size_t first) {
-    float* const floats[] = {&bar.figure1, &bar.figure2, &bar.figure3, &bar.figure4, &bar.figure5, &bar.figure6};
+    float* const floats[] = {&bar.figure1, &bar.figure2, &bar.figure3,
+                             &bar.figure4, &bar.figure5, &bar.figure6};
     for (size_t k = 0; k < 6; ++k)
         ReadCell(cells, first + k, *floats[k]);
     ReadCell(cells, first + 6, bar.figure7);

@@ -65,8 +65,9 @@ void ClearPeriodRankTable(PeriodRankTable& table) {
 
 void StampPeriodRankTable(PeriodRankTable& table, const std::tm& marketTime) {
     char text[64];
-    std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", marketTime.tm_year + 1900, marketTime.tm_mon + 1,
-                  marketTime.tm_mday, marketTime.tm_hour, marketTime.tm_min, marketTime.tm_sec);
+    std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", marketTime.tm_year + 1900,
+                  marketTime.tm_mon + 1, marketTime.tm_mday, marketTime.tm_hour, marketTime.tm_min,
+                  marketTime.tm_sec);
     table.stamp = text;
 }
 

@@ -1,5 +1,5 @@
-// Ranking and flow records: the period ranking table, net buy and sell rankings in shares, main-force over-buy
-// stocks and the large-trade power of each minute.
+// Ranking and flow records: the period ranking table, net buy and sell rankings in shares, main-force
+// over-buy stocks and the large-trade power of each minute.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ class DataNode;
 
 namespace datacenter {
 
-// Buy and sell rankings of four kinds over seven day periods. Slot = kind * 14 + side * 7 + period, with kinds
-// "q" "f" "d" "t", sides "B" "S" and periods "1" "2" "3" "5" "10" "20" "60".
+// Buy and sell rankings of four kinds over seven day periods. Slot = kind * 14 + side * 7 + period, with
+// kinds "q" "f" "d" "t", sides "B" "S" and periods "1" "2" "3" "5" "10" "20" "60".
 struct PeriodRankTable {
     static constexpr int kSlots = 56;
     struct Slot {
@@ -29,8 +29,8 @@ struct PeriodRankTable {
 // The slot a row's kind (column 6), side (column 4) and period (column 5) select; -1 when any of them is not
 // one of the table's texts exactly.
 int PeriodRankSlot(const std::string& kind, const std::string& side, const std::string& period);
-// Files one ranking row into its slot: title = column 2, then column 0 and column 3 appended. A row with fewer
-// than 7 columns, or whose kind, side or period is not in the table, is ignored.
+// Files one ranking row into its slot: title = column 2, then column 0 and column 3 appended. A row with
+// fewer than 7 columns, or whose kind, side or period is not in the table, is ignored.
 void ReadPeriodRankTable(PeriodRankTable& table, const DataNode& row);
 void ClearPeriodRankTable(PeriodRankTable& table);
 // Stamps the table with a market time (UTC+8) once a reply has filled it.
@@ -58,11 +58,11 @@ class MainforceOverBuyInShares : public RefCountable {
 public:
     std::string datetime;
     std::string symbol;
-    float figure1 = 0.0f;   // service key 10031
-    double figure2 = 0.0;   // 10032
-    int32_t figure3 = 0;    // 10033
-    int32_t figure4 = 0;    // 10034
-    int32_t figure5 = 0;    // 10035
+    float figure1 = 0.0f;  // service key 10031
+    double figure2 = 0.0;  // 10032
+    int32_t figure3 = 0;   // 10033
+    int32_t figure4 = 0;   // 10034
+    int32_t figure5 = 0;   // 10035
 
     const std::string& Key() const { return datetime; }
     void Read(const DataNode& item);
@@ -76,7 +76,7 @@ public:
     static constexpr int32_t kCategoryKeyIds[kCategories] = {161, 162, 163, 168};
     static constexpr int32_t kExtraCategory0KeyId = 167;
 
-    std::string key;       // date followed by timeText
+    std::string key;  // date followed by timeText
     std::string date;
     std::string timeText;  // the minute after "hhmm"
     int32_t buy[kCategories] = {};

@@ -44,7 +44,7 @@ void ReadCell(const ReplyRow& row, size_t column, double& field);
 // without a key gives "", which no child bears.
 const char* ServiceKey(int32_t textId);
 // The unit words the services append to amounts: ten thousand and a hundred million.
-inline constexpr const char kUnitTenThousand[] = "\xE8\x90\xAC";    // 萬
+inline constexpr const char kUnitTenThousand[] = "\xE8\x90\xAC";     // 萬
 inline constexpr const char kUnitHundredMillion[] = "\xE5\x84\x84";  // 億
 
 // The minute after an item's "hhmm" (0 when absent) as the records key it: 0930 gives "0931", 0959 "1000",

@@ -1,5 +1,5 @@
-// Stock records: stocks of a list, strategy and treasure stocks, energy surges, sectors and concept groups, and
-// the small per-stock snapshots (sell and buy, estimated volume, best five).
+// Stock records: stocks of a list, strategy and treasure stocks, energy surges, sectors and concept groups,
+// and the small per-stock snapshots (sell and buy, estimated volume, best five).
 #pragma once
 
 #include <cstdint>

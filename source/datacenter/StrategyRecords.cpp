@@ -52,8 +52,8 @@ void PlexaStock::Read(const DataNode& item) {
     static constexpr const char* kRebotKeys[7] = {"rebot1", "rebot2", "rebot3", "rebot4",
                                                   "rebot5", "rebot6", "rebot7"};
     static constexpr const char* kPeKeys[5] = {"PE1", "PE2", "PE3", "PE4", "PE5"};
-    static constexpr const char* kNetWorthKeys[5] = {"net_worth_ratio1", "net_worth_ratio2", "net_worth_ratio3",
-                                                     "net_worth_ratio4", "net_worth_ratio5"};
+    static constexpr const char* kNetWorthKeys[5] = {
+        "net_worth_ratio1", "net_worth_ratio2", "net_worth_ratio3", "net_worth_ratio4", "net_worth_ratio5"};
     ReadKey(item, "stockNo", stockNo);
     ReadKey(item, "sort", sort);
     ReadKey(item, "RO", RO);

@@ -29,8 +29,8 @@ public:
     std::string facial;
     int32_t ROE_sort = 0;
     int32_t ROA_sort = 0;
-    float PE[5] = {};                // "PE1" ... "PE5"
-    float net_worth_ratio[5] = {};   // "net_worth_ratio1" ... "net_worth_ratio5"
+    float PE[5] = {};               // "PE1" ... "PE5"
+    float net_worth_ratio[5] = {};  // "net_worth_ratio1" ... "net_worth_ratio5"
 
     const std::string& Key() const { return stockNo; }
     // Every key but the list-item "sort".
@@ -112,8 +112,8 @@ struct StrategyMatchEntry {
 // "symbol", "strategy_id" and "current_match" (true exactly for "Y").
 void ReadStrategyMatch(StrategyMatchEntry& entry, const DataNode& item);
 
-// Two texts of the long/short match lists: a symbol and its strategy ids, or a match time and one strategy id.
-// Kept by value in the data centre's queue, so it is a plain value rather than a counted record.
+// Two texts of the long/short match lists: a symbol and its strategy ids, or a match time and one strategy
+// id. Kept by value in the data centre's queue, so it is a plain value rather than a counted record.
 struct MatchLongShort {
     std::string first;
     std::string second;

@@ -1,5 +1,5 @@
-// Warrant and broker records: the warrants of a stock, warrant money flow, and the broker rankings (the stocks
-// one broker traded most, the brokers that traded one stock most, a broker's daily trading).
+// Warrant and broker records: the warrants of a stock, warrant money flow, and the broker rankings (the
+// stocks one broker traded most, the brokers that traded one stock most, a broker's daily trading).
 #pragma once
 
 #include <cstdint>
@@ -75,8 +75,8 @@ struct BrokerTopTable {
 void ClearBrokerTopLists(BrokerTopLists& lists);
 // Clears all 20 vectors, then the reply's "buyTop10" and "sellTop10" items into pair 0.
 void ReadBrokerLatestTop10(BrokerTopLists& lists, const DataNode& reply);
-// Appends the reply's "buyTop15" and "sellTop15" items to the pair of `dayCount` (1, 2, 3, 4, 5, 10, 20, 60 or
-// 100) without emptying it first; any other day count changes nothing.
+// Appends the reply's "buyTop15" and "sellTop15" items to the pair of `dayCount` (1, 2, 3, 4, 5, 10, 20, 60
+// or 100) without emptying it first; any other day count changes nothing.
 void ReadBrokerTop15(BrokerTopLists& lists, int32_t dayCount, const DataNode& reply);
 
 void ReadBrokerTradeRow(BrokerTradeRow& row, const DataNode& item);

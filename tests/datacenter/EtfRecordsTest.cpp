@@ -35,7 +35,8 @@ TEST(EtfRecordsTest, EtfFlagsAreTrueOnlyForTheTextOne) {
 
 TEST(EtfRecordsTest, EquityOwnsOneStockPerListElementAndARereadReplacesThem) {
     RefPtr<EtfEquity> equity = MakeRef<EtfEquity>();
-    equity->Read(Json(R"({"sort":"2","list":[{"stock_code":"2330"},{"name":"no code"},{"stock_code":"2454"}]})"));
+    equity->Read(
+        Json(R"({"sort":"2","list":[{"stock_code":"2330"},{"name":"no code"},{"stock_code":"2454"}]})"));
     EXPECT_EQ(equity->sort, "2");
     ASSERT_EQ(equity->stocks.Size(), 3u);
     EXPECT_EQ(equity->stocks.At(0)->stockNo, "2330");

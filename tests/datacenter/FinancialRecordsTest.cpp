@@ -142,10 +142,11 @@ TEST(FinancialRecordsTest, DividendFlagsTellEmptyCellsFromTheTextNull) {
 
 TEST(FinancialRecordsTest, OptionalFiguresFlagEmptyCells) {
     using E = ETF_DividendData;
-    ExpectColumns<E>(8,
-                     {At<E>(0, &E::text1), At<E>(1, &E::text2), At<E>(3, &E::text3), At<E>(7, &E::text4),
-                      At<E>(4, ValueOf(&E::figure1)), At<E>(6, ValueOf(&E::figure2)), At<E>(5, ValueOf(&E::figure3))},
-                     [](E& record, const DataNode& row) { record.Read(row); });
+    ExpectColumns<E>(
+        8,
+        {At<E>(0, &E::text1), At<E>(1, &E::text2), At<E>(3, &E::text3), At<E>(7, &E::text4),
+         At<E>(4, ValueOf(&E::figure1)), At<E>(6, ValueOf(&E::figure2)), At<E>(5, ValueOf(&E::figure3))},
+        [](E& record, const DataNode& row) { record.Read(row); });
     ETF_DividendData dividend;
     dividend.Read(Json(R"(["0050","2024","x","d","","1.5",null,"e"])"));
     EXPECT_TRUE(dividend.figure1.empty);
@@ -161,10 +162,11 @@ TEST(FinancialRecordsTest, OptionalFiguresFlagEmptyCells) {
 
 TEST(FinancialRecordsTest, MonthlyRevenueReadsItsSeventhColumnOnlyWhenThere) {
     using R = MonthlyRevenue;
-    ExpectColumns<R>(6,
-                     {At<R>(0, &R::date), At<R>(1, ValueOf(&R::figure1)), At<R>(2, ValueOf(&R::figure2)),
-                      At<R>(3, ValueOf(&R::figure3)), At<R>(4, ValueOf(&R::figure4)), At<R>(5, ValueOf(&R::figure5))},
-                     [](R& record, const DataNode& row) { record.Read(row); });
+    ExpectColumns<R>(
+        6,
+        {At<R>(0, &R::date), At<R>(1, ValueOf(&R::figure1)), At<R>(2, ValueOf(&R::figure2)),
+         At<R>(3, ValueOf(&R::figure3)), At<R>(4, ValueOf(&R::figure4)), At<R>(5, ValueOf(&R::figure5))},
+        [](R& record, const DataNode& row) { record.Read(row); });
     MonthlyRevenue six;
     six.Read(NumberedRow(6));
     EXPECT_EQ(six.figure6.value, 0.0);
@@ -194,13 +196,13 @@ TEST(FinancialRecordsTest, SmallTablesNeedTheirMinimums) {
 
 TEST(FinancialRecordsTest, BasicDataKeepsItsDefaultWhenTooShort) {
     using R = BasicData;
-    ExpectColumns<R>(30,
-                     {At<R>(0, &R::text1),   At<R>(4, &R::text2),   At<R>(5, &R::text3),   At<R>(6, &R::figure1),
-                      At<R>(7, &R::text4),   At<R>(8, &R::text5),   At<R>(9, &R::text6),   At<R>(11, &R::text7),
-                      At<R>(12, &R::text8),  At<R>(13, &R::text9),  At<R>(10, &R::text10), At<R>(17, &R::text11),
-                      At<R>(19, &R::text12), At<R>(20, &R::text13), At<R>(21, &R::text14), At<R>(22, &R::text15),
-                      At<R>(23, &R::text16), At<R>(24, &R::figure2), At<R>(28, &R::figure3), At<R>(29, &R::text17)},
-                     [](R& record, const DataNode& row) { record.Read(row); });
+    ExpectColumns<R>(
+        30, {At<R>(0, &R::text1),   At<R>(4, &R::text2),    At<R>(5, &R::text3),    At<R>(6, &R::figure1),
+             At<R>(7, &R::text4),   At<R>(8, &R::text5),    At<R>(9, &R::text6),    At<R>(11, &R::text7),
+             At<R>(12, &R::text8),  At<R>(13, &R::text9),   At<R>(10, &R::text10),  At<R>(17, &R::text11),
+             At<R>(19, &R::text12), At<R>(20, &R::text13),  At<R>(21, &R::text14),  At<R>(22, &R::text15),
+             At<R>(23, &R::text16), At<R>(24, &R::figure2), At<R>(28, &R::figure3), At<R>(29, &R::text17)},
+        [](R& record, const DataNode& row) { record.Read(row); });
     BasicData shortRow;
     shortRow.Read(NumberedRow(29));
     EXPECT_FLOAT_EQ(shortRow.figure2, 10.0f);

@@ -1,4 +1,5 @@
-// Shareholding distributions, price-volume profiles, shareholders and indicator rows from JSON rows and items.
+// Shareholding distributions, price-volume profiles, shareholders and indicator rows from JSON rows and
+// items.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,8 +125,10 @@ TEST(HoldingRecordsTest, IndicatorRowsNeedThirtyTwoColumnsAndColumn32IsOptional)
         At<R>(14, &R::real14), At<R>(29, &R::real29), At<R>(5, &R::num5),    At<R>(31, &R::num31),
     };
     for (int k = 0; k < 7; ++k) {
-        checks.push_back(At<R>(static_cast<size_t>(15 + k), Get<R>([k](const R& r) { return Value(r.num15to21[k]); })));
-        checks.push_back(At<R>(static_cast<size_t>(22 + k), Get<R>([k](const R& r) { return Value(r.num22to28[k]); })));
+        checks.push_back(
+            At<R>(static_cast<size_t>(15 + k), Get<R>([k](const R& r) { return Value(r.num15to21[k]); })));
+        checks.push_back(
+            At<R>(static_cast<size_t>(22 + k), Get<R>([k](const R& r) { return Value(r.num22to28[k]); })));
     }
     ExpectColumns<R>(32, checks, [](R& record, const DataNode& row) { record.Read(row); });
     IndicatorData exact;

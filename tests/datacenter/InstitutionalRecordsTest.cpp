@@ -29,12 +29,12 @@ TEST(InstitutionalRecordsTest, MarketRowsReadTheirTwoForms) {
 
 TEST(InstitutionalRecordsTest, FuturesPositionsNeedSeventeenColumns) {
     using R = TXFChipsData;
-    ExpectColumns<R>(17,
-                     {At<R>(0, &R::text1), At<R>(5, &R::figure1), At<R>(6, &R::figure2), At<R>(7, &R::figure3),
-                      At<R>(8, &R::figure4), At<R>(9, &R::figure5), At<R>(10, &R::figure6), At<R>(11, &R::figure7),
-                      At<R>(12, &R::figure8), At<R>(13, &R::figure9), At<R>(15, &R::figure10),
-                      At<R>(16, &R::figure11)},
-                     [](R& record, const DataNode& row) { record.Read(row); });
+    ExpectColumns<R>(
+        17,
+        {At<R>(0, &R::text1), At<R>(5, &R::figure1), At<R>(6, &R::figure2), At<R>(7, &R::figure3),
+         At<R>(8, &R::figure4), At<R>(9, &R::figure5), At<R>(10, &R::figure6), At<R>(11, &R::figure7),
+         At<R>(12, &R::figure8), At<R>(13, &R::figure9), At<R>(15, &R::figure10), At<R>(16, &R::figure11)},
+        [](R& record, const DataNode& row) { record.Read(row); });
 }
 
 TEST(InstitutionalRecordsTest, StockInstitutionalRowsNeedFiftyOneColumns) {
@@ -65,7 +65,7 @@ TEST(InstitutionalRecordsTest, MainForceAndWarrantFiguresNeedTheirMinimums) {
     using V = VouchersData;
     ExpectColumns<V>(10,
                      {At<V>(0, &V::text1), At<V>(0, &V::text2), At<V>(3, &V::figure1), At<V>(4, &V::figure2),
-                      At<V>(7, &V::figure3), At<V>(5, &V::figure4), At<V>(6, &V::figure5), At<V>(8, &V::figure6),
-                      At<V>(9, &V::figure7)},
+                      At<V>(7, &V::figure3), At<V>(5, &V::figure4), At<V>(6, &V::figure5),
+                      At<V>(8, &V::figure6), At<V>(9, &V::figure7)},
                      [](V& record, const DataNode& row) { record.Read(row); });
 }

@@ -35,12 +35,13 @@ std::vector<recordtest::Check<R>> PlainBarChecks(size_t s) {
 template <class R>
 std::vector<recordtest::Check<R>> WideBarChecks() {
     using C = CandleChartData;
-    return {At<R>(0, &C::date),      At<R>(3, &C::open),      At<R>(4, &C::high),      At<R>(5, &C::low),
-            At<R>(6, &C::close),     At<R>(23, &C::figure1),  At<R>(24, &C::figure2),  At<R>(25, &C::figure3),
-            At<R>(26, &C::figure4),  At<R>(7, &C::volume),    At<R>(8, &C::figure5),   At<R>(9, &C::figure6),
-            At<R>(22, &C::price),    At<R>(10, &C::figure12), At<R>(11, &C::figure13), At<R>(12, &C::figure14),
-            At<R>(13, &C::figure15), At<R>(14, &C::figure16), At<R>(19, &C::figure17), At<R>(20, &C::figure18),
-            At<R>(21, &C::figure19), At<R>(42, &C::figure20), At<R>(43, &C::figure21), At<R>(49, &C::figure22)};
+    return {
+        At<R>(0, &C::date),      At<R>(3, &C::open),      At<R>(4, &C::high),      At<R>(5, &C::low),
+        At<R>(6, &C::close),     At<R>(23, &C::figure1),  At<R>(24, &C::figure2),  At<R>(25, &C::figure3),
+        At<R>(26, &C::figure4),  At<R>(7, &C::volume),    At<R>(8, &C::figure5),   At<R>(9, &C::figure6),
+        At<R>(22, &C::price),    At<R>(10, &C::figure12), At<R>(11, &C::figure13), At<R>(12, &C::figure14),
+        At<R>(13, &C::figure15), At<R>(14, &C::figure16), At<R>(19, &C::figure17), At<R>(20, &C::figure18),
+        At<R>(21, &C::figure19), At<R>(42, &C::figure20), At<R>(43, &C::figure21), At<R>(49, &C::figure22)};
 }
 
 }  // namespace
@@ -63,9 +64,11 @@ TEST(KLineRecordsTest, MarketBarsAddThreeFiguresToThePlainAndShiftedForms) {
         shifted.push_back(At<R>(33 + k, figure));
     }
     // Through the base class, as the reply readers call the slots.
-    ExpectColumns<R>(38, plain, [](R& bar, const DataNode& row) { static_cast<CandleChartData&>(bar).ReadRow(row); });
-    ExpectColumns<R>(39, shifted,
-                     [](R& bar, const DataNode& row) { static_cast<CandleChartData&>(bar).ReadShiftedRow(row); });
+    ExpectColumns<R>(38, plain,
+                     [](R& bar, const DataNode& row) { static_cast<CandleChartData&>(bar).ReadRow(row); });
+    ExpectColumns<R>(39, shifted, [](R& bar, const DataNode& row) {
+        static_cast<CandleChartData&>(bar).ReadShiftedRow(row);
+    });
     // The wide form is the base reader alone: the three figures stay 0.
     MarketChartData bar;
     static_cast<CandleChartData&>(bar).ReadWideRow(NumberedRow(53));
@@ -118,9 +121,9 @@ TEST(KLineRecordsTest, WriteKbarsAppendsEachBarToItsSeries) {
 TEST(KLineRecordsTest, FuturesBarsReadThirteenAndFourteenColumnRows) {
     using R = TXFCandleData;
     auto checks = [](size_t textStart, size_t figureStart) {
-        std::vector<recordtest::Check<R>> list = {At<R>(0, &R::date), At<R>(textStart, &R::text1),
-                                                  At<R>(textStart + 1, &R::text2), At<R>(textStart + 2, &R::text3),
-                                                  At<R>(textStart + 3, &R::text4)};
+        std::vector<recordtest::Check<R>> list = {
+            At<R>(0, &R::date), At<R>(textStart, &R::text1), At<R>(textStart + 1, &R::text2),
+            At<R>(textStart + 2, &R::text3), At<R>(textStart + 3, &R::text4)};
         float R::*floats[] = {&R::figure1, &R::figure2, &R::figure3, &R::figure4, &R::figure5, &R::figure6};
         for (size_t k = 0; k < 6; ++k)
             list.push_back(At<R>(figureStart + k, floats[k]));
@@ -136,10 +139,11 @@ TEST(KLineRecordsTest, FuturesBarsReadThirteenAndFourteenColumnRows) {
 
 TEST(KLineRecordsTest, DailyCandlesNeedTenColumns) {
     using R = CandleData;
-    ExpectColumns<R>(10,
-                     {At<R>(0, &R::date), At<R>(3, &R::open), At<R>(4, &R::high), At<R>(5, &R::low),
-                      At<R>(6, &R::close), At<R>(7, &R::volume), At<R>(8, &R::figure1), At<R>(9, &R::figure2)},
-                     [](R& candle, const DataNode& row) { candle.Read(row); });
+    ExpectColumns<R>(
+        10,
+        {At<R>(0, &R::date), At<R>(3, &R::open), At<R>(4, &R::high), At<R>(5, &R::low), At<R>(6, &R::close),
+         At<R>(7, &R::volume), At<R>(8, &R::figure1), At<R>(9, &R::figure2)},
+        [](R& candle, const DataNode& row) { candle.Read(row); });
 }
 
 TEST(KLineRecordsTest, MinuteBarTimeJoinsDateAndHhmm) {
@@ -175,7 +179,8 @@ TEST(KLineRecordsTest, KeyedComparisonRecordsReadEachKey) {
                    Key<C>("value5", &C::value5), Key<C>("value6", &C::value6), Key<C>("data", &C::data)},
                   [](C& record, const DataNode& item) { record.Read(item); });
     using P = PlexaCompareData;
-    std::vector<recordtest::Check<P>> checks = {Key<P>("stockNo", &P::stockNo), Key<P>("stockName", &P::stockName)};
+    std::vector<recordtest::Check<P>> checks = {Key<P>("stockNo", &P::stockNo),
+                                                Key<P>("stockName", &P::stockName)};
     for (const P::FigureKey& figure : P::kFigures)
         checks.push_back(Key<P>(figure.key, figure.field));
     ExpectKeys<P>(checks, [](P& record, const DataNode& item) { record.Read(item); });
@@ -193,8 +198,8 @@ TEST(KLineRecordsTest, FundFlowMinutesAreKeyedByTheFollowingMinute) {
         const char* time;
     };
     const Case cases[] = {{"0959", "202403051000"}, {"0930", "202403050931"}, {"1359", "202403051400"}};
-    const std::string figures = std::string(R"(",")") + ServiceKey(69) + R"(":"123456789.25",")" + ServiceKey(68) +
-                                R"(":"-2.5"})";
+    const std::string figures =
+        std::string(R"(",")") + ServiceKey(69) + R"(":"123456789.25",")" + ServiceKey(68) + R"(":"-2.5"})";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hhmm);
         FundsNetFlowData flow;

@@ -41,11 +41,20 @@ TEST(RankingRecordsTest, RankRowsLandInTheSlotOfTheirKindSideAndPeriod) {
         int slot;
     };
     const Case cases[] = {
-        {"q", "B", "1", 0},  {"q", "B", "60", 6},  {"q", "S", "1", 7},  {"f", "S", "10", 25},
-        {"d", "B", "5", 31}, {"t", "S", "60", 55}, {"t", "B", "20", 47},
+        {"q", "B", "1", 0},
+        {"q", "B", "60", 6},
+        {"q", "S", "1", 7},
+        {"f", "S", "10", 25},
+        {"d", "B", "5", 31},
+        {"t", "S", "60", 55},
+        {"t", "B", "20", 47},
         // Anything but the exact texts drops the row.
-        {"q", "B", "05", -1}, {"q", "BS", "1", -1}, {"Q", "B", "1", -1}, {"q", "b", "1", -1},
-        {"q", "B", "4", -1},  {"", "B", "1", -1},
+        {"q", "B", "05", -1},
+        {"q", "BS", "1", -1},
+        {"Q", "B", "1", -1},
+        {"q", "b", "1", -1},
+        {"q", "B", "4", -1},
+        {"", "B", "1", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + c.side + c.period);
@@ -90,15 +99,15 @@ TEST(RankingRecordsTest, SecondRowOfASlotKeepsItsTitleAndFourTexts) {
 TEST(RankingRecordsTest, NetSellBuyReadsItsColumnsAndItsSide) {
     using R = NetSellBuyInShares;
     // No minimum: every column the row lacks leaves its field.
-    const std::vector<recordtest::Check<R>> checks = {At<R>(2, &R::name),   At<R>(0, &R::code),
-                                                      At<R>(5, &R::value5), At<R>(8, &R::value8),
-                                                      At<R>(6, &R::count6), At<R>(7, &R::count7),
-                                                      At<R>(4, &R::count4)};
+    const std::vector<recordtest::Check<R>> checks = {
+        At<R>(2, &R::name),   At<R>(0, &R::code),   At<R>(5, &R::value5), At<R>(8, &R::value8),
+        At<R>(6, &R::count6), At<R>(7, &R::count7), At<R>(4, &R::count4)};
     R full;
     full.ReadRow(recordtest::NumberedRow(9));
     const R fresh;
     for (const auto& check : checks)
-        EXPECT_EQ(check.get(full), recordtest::Expected(check.get(fresh), recordtest::CellText(check.column)));
+        EXPECT_EQ(check.get(full),
+                  recordtest::Expected(check.get(fresh), recordtest::CellText(check.column)));
     R partial;
     partial.ReadRow(Json(R"(["2330","x","TSMC","B","12"])"));
     EXPECT_EQ(partial.name, "TSMC");

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "datacenter/RecordReading.h"
-#include "datacenter/ReplyRow.h"
 #include "datacenter/RecordTestSupport.h"
+#include "datacenter/ReplyRow.h"
 
 using namespace datacenter;
 using recordtest::Json;
 
 TEST(RecordReadingTest, KeyedReadsLeaveAbsentAndEmptyValuesAndSaturate) {
-    DataNode item = Json(R"({"text":"abc","int":"-12","big":"99999999999","empty":"","float":"2.5x","null":null})");
+    DataNode item =
+        Json(R"({"text":"abc","int":"-12","big":"99999999999","empty":"","float":"2.5x","null":null})");
     std::string text = "kept";
     int32_t number = 7;
     float real = 1.5f;
@@ -46,10 +47,10 @@ TEST(RecordReadingTest, FlagsAreTrueOnlyForTheirExactText) {
         bool expected;
     };
     const Case cases[] = {
-        {R"({"f":"Y"})", "Y", false, true},   {R"({"f":"y"})", "Y", true, false},
-        {R"({"f":"YES"})", "Y", true, false}, {R"({"f":"1"})", "1", false, true},
+        {R"({"f":"Y"})", "Y", false, true},    {R"({"f":"y"})", "Y", true, false},
+        {R"({"f":"YES"})", "Y", true, false},  {R"({"f":"1"})", "1", false, true},
         {R"({"f":"true"})", "1", true, false}, {R"({"f":"11"})", "1", true, false},
-        {R"({"g":"1"})", "1", true, true},    {R"({"g":"1"})", "1", false, false},
+        {R"({"g":"1"})", "1", true, true},     {R"({"g":"1"})", "1", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -99,9 +100,12 @@ TEST(RecordReadingTest, NextMinuteRollsOverTheHour) {
         const char* minute;
     };
     const Case cases[] = {
-        {R"({"hhmm":"0930"})", "0931"}, {R"({"hhmm":"0959"})", "1000"},
-        {R"({"hhmm":"1259"})", "1300"}, {R"({"hhmm":"1330"})", "1331"},
-        {R"({"hhmm":"2359"})", "2400"}, {R"({"other":"1"})", "0001"},
+        {R"({"hhmm":"0930"})", "0931"},
+        {R"({"hhmm":"0959"})", "1000"},
+        {R"({"hhmm":"1259"})", "1300"},
+        {R"({"hhmm":"1330"})", "1331"},
+        {R"({"hhmm":"2359"})", "2400"},
+        {R"({"other":"1"})", "0001"},
         // A saturated value must not overflow on the way to the next minute.
         {R"({"hhmm":"99999999999"})", "2147483648"},
     };

@@ -41,18 +41,18 @@ TEST(StockRecordsTest, KeyedRecordsReadEachFieldFromItsOwnKey) {
                                Key<IndustryStock>("name", &IndustryStock::name),
                                Key<IndustryStock>("sector", &IndustryStock::sector)},
                               ReadWith<IndustryStock>());
-    ExpectKeys<StockSellBuy>({Key<StockSellBuy>("symbol", &StockSellBuy::symbol),
-                              Key<StockSellBuy>("sell", &StockSellBuy::sell),
-                              Key<StockSellBuy>("buy", &StockSellBuy::buy)},
-                             ReadWith<StockSellBuy>());
+    ExpectKeys<StockSellBuy>(
+        {Key<StockSellBuy>("symbol", &StockSellBuy::symbol), Key<StockSellBuy>("sell", &StockSellBuy::sell),
+         Key<StockSellBuy>("buy", &StockSellBuy::buy)},
+        ReadWith<StockSellBuy>());
     ExpectKeys<StockEstimateVolume>({Key<StockEstimateVolume>("symbol", &StockEstimateVolume::symbol),
                                      Key<StockEstimateVolume>("datetime", &StockEstimateVolume::datetime),
                                      Key<StockEstimateVolume>("volume", &StockEstimateVolume::volume)},
                                     ReadWith<StockEstimateVolume>());
-    ExpectKeys<StockBest5>({Key<StockBest5>("symbol", &StockBest5::symbol),
-                            Key<StockBest5>("depthBuy", &StockBest5::depthBuy),
-                            Key<StockBest5>("depthSell", &StockBest5::depthSell)},
-                           ReadWith<StockBest5>());
+    ExpectKeys<StockBest5>(
+        {Key<StockBest5>("symbol", &StockBest5::symbol), Key<StockBest5>("depthBuy", &StockBest5::depthBuy),
+         Key<StockBest5>("depthSell", &StockBest5::depthSell)},
+        ReadWith<StockBest5>());
     ExpectKeys<TreasureStock>({Key<TreasureStock>("stockNo", &TreasureStock::stockNo),
                                Key<TreasureStock>("time", &TreasureStock::time),
                                Key<TreasureStock>("pxSpread", &TreasureStock::pxSpread),
@@ -119,9 +119,9 @@ TEST(StockRecordsTest, IndustryScalesItsAmountByTheUnitWord) {
     const Case cases[] = {
         {"12.5" + std::string(kUnitTenThousand), 125000.0f},
         {"3" + std::string(kUnitHundredMillion), 3e8f},
-        {"12.5張", 12.5f},  // another multi-byte word
+        {"12.5張", 12.5f},     // another multi-byte word
         {"12.5 萬元", 12.5f},  // the rest from the first multi-byte character must be the unit alone
-        {"12.5K", 12.5f},   // single-byte characters only
+        {"12.5K", 12.5f},      // single-byte characters only
         {"7", 7.0f},
     };
     for (const Case& c : cases) {

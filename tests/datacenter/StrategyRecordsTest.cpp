@@ -25,22 +25,29 @@ auto ReadWith() {
 TEST(StrategyRecordsTest, ScreeningRowReadsEveryKeyButTheListSort) {
     using R = PlexaStock;
     std::vector<recordtest::Check<R>> checks = {
-        Key<R>("stockNo", &R::stockNo),       Key<R>("sort", &R::sort),
-        Key<R>("RO", &R::RO),                 Key<R>("make_loss", &R::make_loss),
-        Key<R>("dividend", &R::dividend),     Key<R>("dividendYield", &R::dividendYield),
-        Key<R>("PER", &R::PER),               Key<R>("EPS", &R::EPS),
-        Key<R>("industryId", &R::industryId), Key<R>("facial", &R::facial),
-        Key<R>("ROE_sort", &R::ROE_sort),     Key<R>("ROA_sort", &R::ROA_sort),
+        Key<R>("stockNo", &R::stockNo),
+        Key<R>("sort", &R::sort),
+        Key<R>("RO", &R::RO),
+        Key<R>("make_loss", &R::make_loss),
+        Key<R>("dividend", &R::dividend),
+        Key<R>("dividendYield", &R::dividendYield),
+        Key<R>("PER", &R::PER),
+        Key<R>("EPS", &R::EPS),
+        Key<R>("industryId", &R::industryId),
+        Key<R>("facial", &R::facial),
+        Key<R>("ROE_sort", &R::ROE_sort),
+        Key<R>("ROA_sort", &R::ROA_sort),
     };
     for (int k = 0; k < 7; ++k)
-        checks.push_back(Key<R>("rebot" + std::to_string(k + 1),
-                                std::function<Value(const R&)>([k](const R& r) { return Value(r.rebot[k]); })));
+        checks.push_back(
+            Key<R>("rebot" + std::to_string(k + 1),
+                   std::function<Value(const R&)>([k](const R& r) { return Value(r.rebot[k]); })));
     for (int k = 0; k < 5; ++k) {
         checks.push_back(Key<R>("PE" + std::to_string(k + 1),
                                 std::function<Value(const R&)>([k](const R& r) { return Value(r.PE[k]); })));
-        checks.push_back(Key<R>("net_worth_ratio" + std::to_string(k + 1), std::function<Value(const R&)>([k](const R& r) {
-                                    return Value(r.net_worth_ratio[k]);
-                                })));
+        checks.push_back(
+            Key<R>("net_worth_ratio" + std::to_string(k + 1),
+                   std::function<Value(const R&)>([k](const R& r) { return Value(r.net_worth_ratio[k]); })));
     }
     ExpectKeys<R>(checks, ReadWith<R>());
 
@@ -119,12 +126,13 @@ TEST(StrategyRecordsTest, SignalKeysComeFromTheTimeAndSymbolOfEachForm) {
 
 TEST(StrategyRecordsTest, FullSignalReadsEveryKey) {
     using R = StrategyHistory;
-    ExpectKeys<R>({Key<R>("symbol", &R::symbol), Key<R>("name", &R::name), Key<R>("closePrice", &R::closePrice),
-                   Key<R>("pxSpread", &R::pxSpread), Key<R>("pxSpreadRate", &R::pxSpreadRate),
-                   Key<R>("type", &R::type), Key<R>("attack_m", &R::attack_m), Key<R>("volume_p", &R::volume_p),
-                   Key<R>("volume", &R::volume), Key<R>("change_range", &R::change_range),
-                   Key<R>("price", &R::price), Key<R>("star", &R::star), Key<R>("dollar", &R::dollar)},
-                  ReadWith<R>());
+    ExpectKeys<R>(
+        {Key<R>("symbol", &R::symbol), Key<R>("name", &R::name), Key<R>("closePrice", &R::closePrice),
+         Key<R>("pxSpread", &R::pxSpread), Key<R>("pxSpreadRate", &R::pxSpreadRate), Key<R>("type", &R::type),
+         Key<R>("attack_m", &R::attack_m), Key<R>("volume_p", &R::volume_p), Key<R>("volume", &R::volume),
+         Key<R>("change_range", &R::change_range), Key<R>("price", &R::price), Key<R>("star", &R::star),
+         Key<R>("dollar", &R::dollar)},
+        ReadWith<R>());
 }
 
 TEST(StrategyRecordsTest, EachSignalFormReadsItsOwnKeys) {
@@ -157,8 +165,10 @@ TEST(StrategyRecordsTest, EachSignalFormReadsItsOwnKeys) {
 
     StrategyHistory bond;
     bond.ReadBondSignal(Json(R"({"symbol":"2330","cbSymbol":"23301","strategy_id":"4","strategy_name":"s",
-                                ")" + std::string(ServiceKey(10058)) + R"(":"101.5",")" + ServiceKey(10059) +
-                             R"(":"1.5",")" + ServiceKey(10060) + R"(":"1.2","name":"ignored","price":"3"})"));
+                                ")" +
+                             std::string(ServiceKey(10058)) + R"(":"101.5",")" + ServiceKey(10059) +
+                             R"(":"1.5",")" + ServiceKey(10060) +
+                             R"(":"1.2","name":"ignored","price":"3"})"));
     EXPECT_EQ(bond.symbol, "2330");
     EXPECT_EQ(bond.cbSymbol, "23301");
     EXPECT_EQ(bond.id, "4");
@@ -213,7 +223,8 @@ TEST(StrategyRecordsTest, FilterConditionShowsDataUnlessTheServiceSaysOtherwise)
 
 TEST(StrategyRecordsTest, TacticsOwnTheirConditionsAndARereadReplacesThem) {
     RefPtr<PlexaTactics> tactics = MakeRef<PlexaTactics>();
-    tactics->Read(Json(R"({"id":"t1","title":"Growth","condition":[{"id":"a","show_data":"0"},{"id":"b"}]})"));
+    tactics->Read(
+        Json(R"({"id":"t1","title":"Growth","condition":[{"id":"a","show_data":"0"},{"id":"b"}]})"));
     EXPECT_EQ(tactics->id, "t1");
     EXPECT_EQ(tactics->title, "Growth");
     ASSERT_EQ(tactics->conditions.Size(), 2u);

@@ -20,8 +20,8 @@ DataNode TopReply(const char* buyKey, const char* sellKey, int buys, int sells, 
     auto list = [&text](const char* key, int count, int start) {
         text += std::string(text.size() > 1 ? "," : "") + "\"" + key + "\":[";
         for (int k = 0; k < count; ++k)
-            text += std::string(k ? "," : "") + R"({"symbol":")" + std::to_string(start + k) + R"(","total":")" +
-                    std::to_string(10 * (start + k)) + "\"}";
+            text += std::string(k ? "," : "") + R"({"symbol":")" + std::to_string(start + k) +
+                    R"(","total":")" + std::to_string(10 * (start + k)) + "\"}";
         text += "]";
     };
     list(buyKey, buys, first);
@@ -103,7 +103,8 @@ TEST(WarrantRecordsTest, Top15TableReplacesThePairOfItsDayCount) {
     EXPECT_EQ(table.brokerIds, (std::vector<std::string>{"9200", "", "1160"}));
     ReadBrokerDailyRows(table, Json(R"({"data":[{"date":"20240305","buy_volume":"3000000000"}]})"));
     ASSERT_EQ(table.dailyRows.size(), 1u);
-    EXPECT_EQ(table.dailyRows[0].buy_volume, 3000000000u);  // beyond the signed range, fits the unsigned field
+    EXPECT_EQ(table.dailyRows[0].buy_volume,
+              3000000000u);  // beyond the signed range, fits the unsigned field
     ResetBrokerTopTable(table);
     EXPECT_TRUE(table.brokerIds.empty());
     EXPECT_TRUE(table.dailyRows.empty());
