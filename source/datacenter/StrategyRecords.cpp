@@ -10,24 +10,20 @@ namespace datacenter {
 
 namespace {
 
-// "datetime" when present, otherwise "date" followed by "hhmm" (each when present). Whether any of them was
-// there goes to `found`.
+// "datetime" when present, otherwise "date" followed by "hhmm" when that is present; an "hhmm" without a
+// date is no time. Whether a time was there goes to `found`.
 std::string SignalTime(const DataNode& item, bool& found) {
-    std::string time;
-    found = false;
-    if (const DataNode* datetime = FindItemChild(item, "datetime")) {
-        found = true;
+    found = true;
+    if (const DataNode* datetime = FindItemChild(item, "datetime"))
         return datetime->value;
-    }
     if (const DataNode* date = FindItemChild(item, "date")) {
-        found = true;
-        time = date->value;
+        std::string time = date->value;
+        if (const DataNode* hhmm = FindItemChild(item, "hhmm"))
+            time += hhmm->value;
+        return time;
     }
-    if (const DataNode* hhmm = FindItemChild(item, "hhmm")) {
-        found = true;
-        time += hhmm->value;
-    }
-    return time;
+    found = false;
+    return std::string();
 }
 
 // The key is the time text followed by the symbol; an item with neither leaves it as it was.

@@ -89,12 +89,14 @@ TEST(StrategyRecordsTest, SignalKeysComeFromTheTimeAndSymbolOfEachForm) {
         {kFull, R"({"date":"20240305","hhmm":"0930","symbol":"2330"})", "2024030509302330"},
         {kFull, R"({"date":"20240305","symbol":"2330"})", "202403052330"},
         {kFull, R"({"triggerTime":"10:15:00","symbol":"2330"})", "10:15:002330"},
+        {kFull, R"({"hhmm":"0930","triggerTime":"10:15:00","symbol":"2330"})", "10:15:002330"},
         {kFull, R"({"symbol":"2330"})", "2330"},
         {kFull, R"({"name":"x"})", "kept"},  // neither time nor symbol: the key stays
         {kBrief, R"({"datetime":"20240305","date":"x","symbol":"1101"})", "202403051101"},
         {kBrief, R"({"date":"20240305","symbol":"1101"})", "1101"},
         {kSignal, R"({"date":"20240305","hhmm":"1330","symbol":"2454"})", "2024030513302454"},
         {kSignal, R"({"triggerTime":"10:15","symbol":"2454"})", "2454"},
+        {kSignal, R"({"hhmm":"1330","symbol":"2454"})", "2454"},
         {kRobot, R"({"tradingDay":"20240305","stockNo":"3008","symbol":"x"})", "202403053008"},
         {kBond, R"({"datetime":"20240305","symbol":"2330","cbSymbol":"23301"})", "2024030523301"},
     };
