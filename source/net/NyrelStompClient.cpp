@@ -88,6 +88,32 @@ void NyrelStompClient::SetHost(const StompClientHost& newHost) {
     host = newHost;
 }
 
+const StompClientHost& NyrelStompClient::Host() {
+    return host;
+}
+
+void NyrelStompClient::Broadcast(int32_t id, uint64_t p1, uint64_t p2) {
+    if (host.broadcast)
+        host.broadcast(id, p1, p2);
+}
+
+void NyrelStompClient::BroadcastKey(int32_t id, const std::string& key, uint64_t p2) {
+    if (host.broadcastText)
+        host.broadcastText(id, key, p2);
+}
+
+int32_t NyrelStompClient::NegotiatedSendMs(int32_t clientSendMs, int32_t serverReceiveMs) {
+    if (clientSendMs <= 0 || serverReceiveMs <= 0)
+        return 0;
+    return std::max(clientSendMs, serverReceiveMs);
+}
+
+int32_t NyrelStompClient::NegotiatedReceiveMs(int32_t clientReceiveMs, int32_t serverSendMs) {
+    if (clientReceiveMs <= 0 || serverSendMs <= 0)
+        return 0;
+    return std::max(clientReceiveMs, serverSendMs);
+}
+
 void NyrelStompClient::PrintError(const char* className, const WsError* error) {
     if (!error)
         return;
@@ -198,12 +224,14 @@ void NyrelStompClient::Close() {
     DropSocket();
     reader_.Clear();
     reconnecting_ = false;
+    StopHeartbeat();
     state_.store(kIdle, std::memory_order_release);
 }
 
 void NyrelStompClient::LoseConnection() {
     DropSocket();
     reader_.Clear();
+    StopHeartbeat();
     state_.store(kIdle, std::memory_order_release);
     // An answer awaited on the old connection never comes.
     sendThrottle_ = 0;
@@ -245,21 +273,36 @@ void NyrelStompClient::Update(float dt) {
         if (heartbeatCountdown_ > 0) {
             heartbeatCountdown_ -= dt;
             if (heartbeatCountdown_ <= 0) {
-                socket->SendPing();
-                // Armed again at once, so a pong that never comes does not end the pings.
-                heartbeatCountdown_ = float(heartbeatSend_);
+                // A STOMP heart-beat (an end of line), which a broker counts; it ignores WebSocket pings.
+                socket->SendHeartbeat();
+                heartbeatCountdown_ = float(heartbeatSend_) / 1000.0f;
             }
         }
+        silentSeconds_ += dt;
         inSocket_ = socket;
         socket->Poll(0, errorCallback_);
         if (socket_.get() == socket)
             socket->Dispatch(&NyrelStompClient::DispatchMessage, errorCallback_, this);
         inSocket_ = nullptr;
         retired_.reset();
+        if (socket_.get() == socket)
+            CheckServerSilence();
     }
     if (sendThrottle_ > 0)
         sendThrottle_ -= dt;
     if (socket_ && socket_->GetReadyState() == WsClient::WebSocket::CLOSED)
+        LoseConnection();
+}
+
+void NyrelStompClient::CheckServerSilence() {
+    if (GetState() != kConnected || heartbeatReceive_ <= 0)
+        return;
+    if (silentSeconds_ <= float(heartbeatReceive_) / 1000.0f * kHeartbeatGrace)
+        return;
+    const WsError error{WsError::kRecvFailed, "no heart-beat from the server"};
+    if (errorCallback_)
+        errorCallback_(&error);
+    if (socket_)
         LoseConnection();
 }
 
@@ -268,30 +311,32 @@ void NyrelStompClient::DispatchMessage(const std::string& text, void* user) {
     // A handler that closed the client ends the delivery of what its old socket still held.
     if (!client->socket_ || client->socket_.get() != client->inSocket_)
         return;
+    client->silentSeconds_ = 0;  // anything the server sends, a heart-beat included, shows it is alive
     if (client->messageCallback_)
         client->messageCallback_(text, client);
 }
 
 void NyrelStompClient::HandleFrames(const std::string& text) {
-    if (text == "PONG\n\n") {  // the socket's notice of a WebSocket pong, not a frame
-        ResetHeartbeatCountdown();
+    if (text == "PONG\n\n")  // the socket's notice of a WebSocket pong, not a frame
         return;
-    }
     reader_.Append(text);
     while (reader_.Next(frame_)) {
         if (frame_.command == "CONNECTED") {
             if (GetState() != kConnectSent)
                 continue;
-            int32_t send = 0;
-            int32_t receive = 0;
+            // The server's "heart-beat" is sx,sy: how often it sends and how often it wants to hear from us.
+            // Without the header (or with one number only) the missing side offers nothing.
+            int32_t serverSend = 0;
+            int32_t serverReceive = 0;
             if (const std::string* beat = frame_.FindHeader("heart-beat")) {
                 const IntTokenList values(*beat, ',');
-                if (!values.values.empty())
-                    send = values.values[0] / 2000;
-                if (values.values.size() > 1)
-                    receive = values.values[1] / 2000;
+                if (values.values.size() > 1) {
+                    serverSend = values.values[0];
+                    serverReceive = values.values[1];
+                }
             }
-            OnConnected(send, receive);
+            OnConnected(NegotiatedSendMs(offeredSendMs_, serverReceive),
+                        NegotiatedReceiveMs(offeredReceiveMs_, serverSend));
             reconnecting_ = false;
             retrySeconds_ = kFirstRetrySeconds;
             ResendSubscriptions();
@@ -318,31 +363,35 @@ void NyrelStompClient::SendConnect(const std::string& token) {
         return;
     }
     state_.store(kConnectSent, std::memory_order_release);
+    offeredSendMs_ = std::max(host.heartBeatSendMs, 0);
+    offeredReceiveMs_ = std::max(host.heartBeatReceiveMs, 0);
     StompFrame frame;
     frame.command = "CONNECT";
     frame.AddHeader("accept-version", "1.1,1.0");
+    frame.AddHeader("heart-beat", std::to_string(offeredSendMs_) + "," + std::to_string(offeredReceiveMs_));
     if (!token.empty())
         frame.AddHeader("Bearer", token);
     socket_->SendText(StompFrame::Format(frame));
 }
 
-void NyrelStompClient::OnConnected(int32_t sendSeconds, int32_t receiveSeconds) {
+void NyrelStompClient::OnConnected(int32_t sendMs, int32_t receiveMs) {
     state_.store(kConnected, std::memory_order_release);
-    heartbeatSend_ = sendSeconds;
-    heartbeatReceive_ = receiveSeconds;
-    if (sendSeconds > 0)
-        heartbeatCountdown_ = float(sendSeconds);
+    heartbeatSend_ = std::max(sendMs, 0);
+    heartbeatReceive_ = std::max(receiveMs, 0);
+    heartbeatCountdown_ = float(heartbeatSend_) / 1000.0f;
+    silentSeconds_ = 0;
 }
 
 void NyrelStompClient::ResetHeartbeatCountdown() {
     if (heartbeatSend_ > 0)
-        heartbeatCountdown_ = float(heartbeatSend_);
+        heartbeatCountdown_ = float(heartbeatSend_) / 1000.0f;
 }
 
 void NyrelStompClient::StopHeartbeat() {
     heartbeatSend_ = 0;
     heartbeatReceive_ = 0;
     heartbeatCountdown_ = 0;
+    silentSeconds_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -356,6 +405,7 @@ bool NyrelStompClient::SendFrame(const StompFrame& frame) {
     if (GetState() != kConnected || !SocketOpen())
         return false;
     socket_->SendText(StompFrame::Format(frame));
+    ResetHeartbeatCountdown();  // any frame counts as a heart-beat
     return true;
 }
 

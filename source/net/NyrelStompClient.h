@@ -20,6 +20,12 @@ struct StompClientHost {
     bool (*isOnline)() = nullptr;
     // Queues a UI message in every window (a broadcast to all managers); may be null.
     void (*broadcast)(int32_t id, uint64_t p1, uint64_t p2) = nullptr;
+    // The same with a text the queued messages own (a subscription id), so it outlives any record; may be null.
+    void (*broadcastText)(int32_t id, const std::string& text, uint64_t p2) = nullptr;
+    // The heart-beat CONNECT offers, in milliseconds: how often the client can send, and how often it wants
+    // to hear from the server. 0 offers none in that direction.
+    int32_t heartBeatSendMs = 10000;
+    int32_t heartBeatReceiveMs = 10000;
 };
 
 // The blocking connect of one client (resolve, TCP, TLS, upgrade), run once on the task worker.
@@ -78,8 +84,19 @@ public:
     // The UI message and text-table entry that tell the screens there is no network.
     static constexpr int32_t kOfflineMessage = 25;
     static constexpr int32_t kOfflineTextId = 9039;
+    // A server silent for this many of its negotiated heart-beat intervals counts as lost.
+    static constexpr float kHeartbeatGrace = 2.0f;
+
+    // The intervals of STOMP 1.1's negotiation, in milliseconds (0: no heart-beat that way): the client sends
+    // at max(cx, sy) and expects to hear at max(cy, sx), each only when both sides offer it.
+    static int32_t NegotiatedSendMs(int32_t clientSendMs, int32_t serverReceiveMs);
+    static int32_t NegotiatedReceiveMs(int32_t clientReceiveMs, int32_t serverSendMs);
 
     static void SetHost(const StompClientHost& host);
+    static const StompClientHost& Host();
+    // Queues a UI message in every window through the host; nothing without one.
+    static void Broadcast(int32_t id, uint64_t p1, uint64_t p2);
+    static void BroadcastKey(int32_t id, const std::string& key, uint64_t p2);
     // A feed's error line, "<class> Error <code>(<message>)" (just "Error ..." without a class), on standard
     // output without a line end.
     static void PrintError(const char* className, const WsError* error);
@@ -101,13 +118,15 @@ public:
                                const std::string& body);
     // Feed classes build their SUBSCRIBE here (through SendSubscribe); false in the base.
     virtual bool Subscribe(const std::string& symbol, std::string& id);
-    // Once per frame: adopts a finished connect, sends the heart-beat ping, moves bytes, reads frames and
-    // notices a lost connection, which it restores (with every subscription) after a growing delay.
+    // Once per frame: adopts a finished connect, sends the heart-beat, moves bytes, reads frames and notices a
+    // lost connection (a server silent past its heart-beat included), which it restores with every
+    // subscription after a growing delay.
     virtual void Update(float dt);
-    // CONNECTED arrived: state 4 and the heart-beat intervals (whole seconds).
-    virtual void OnConnected(int32_t sendSeconds, int32_t receiveSeconds);
+    // CONNECTED arrived: state 4 and the negotiated heart-beat intervals (milliseconds, 0 for none).
+    virtual void OnConnected(int32_t sendMs, int32_t receiveMs);
     virtual void StopHeartbeat();
-    // In state 2 only: CONNECT with "accept-version" and, for a non-empty token, "Bearer".
+    // In state 2 only: CONNECT with "accept-version", "heart-beat" (the host's offer) and, for a non-empty
+    // token, "Bearer".
     virtual void SendConnect(const std::string& token);
     virtual const char* GetUrl() = 0;
     // The feed's SendConnect with its token.
@@ -125,7 +144,10 @@ public:
     std::string SubscriptionId(const std::string& symbol) const;
     size_t SubscriptionCount() const { return subscriptions_.size(); }
     bool IsThrottled() const { return sendThrottle_ > 0; }
+    // Starts the wait for the next heart-beat afresh.
     void ResetHeartbeatCountdown();
+    int32_t HeartbeatSendMs() const { return heartbeatSend_; }
+    int32_t HeartbeatReceiveMs() const { return heartbeatReceive_; }
     // The frame callback pattern: reads the frames in a received text (however messages split or join
     // them), handles CONNECTED and the socket's pong notice, and hands each MESSAGE of a live subscription to
     // HandleMessage. Other frames (ERROR, heart-beats, unknown commands) are ignored.
@@ -143,9 +165,12 @@ protected:
 
     MessageCallback messageCallback_ = nullptr;
     ErrorCallback errorCallback_ = nullptr;
-    int32_t heartbeatSend_ = 0;     // seconds between pings; 0 for none
-    int32_t heartbeatReceive_ = 0;  // stored, unused
-    float heartbeatCountdown_ = 0;  // seconds to the next ping; stopped at 0 or below
+    int32_t heartbeatSend_ = 0;     // milliseconds between heart-beats sent; 0 for none
+    int32_t heartbeatReceive_ = 0;  // milliseconds within which the server promised to send; 0 for none
+    float heartbeatCountdown_ = 0;  // seconds to the next heart-beat; stopped at 0 or below
+    float silentSeconds_ = 0;       // since the server last sent anything
+    int32_t offeredSendMs_ = 0;     // the heart-beat of the last CONNECT
+    int32_t offeredReceiveMs_ = 0;
     // While above 0 the client subscribes and sends no requests.
     float sendThrottle_ = 0;
 
@@ -165,6 +190,9 @@ private:
     // Closes and deletes the socket, or retires it while one of its own calls is on the stack.
     void DropSocket();
     void LoseConnection();
+    // The server sent nothing for longer than its heart-beat allows: reported and handled as a lost
+    // connection, since a half-open TCP connection may never fail by itself.
+    void CheckServerSilence();
     void StepReconnect(float dt);
     void ResendSubscriptions();
     void SendSubscribeFrame(const std::string& id, const std::string& destination);

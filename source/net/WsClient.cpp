@@ -310,6 +310,7 @@ public:
     void Poll(int timeout, ErrorCallback onError) override;
     void SendText(const std::string& text) override;
     void SendPing() override;
+    void SendHeartbeat() override;
     void Close() override;
     int GetReadyState() override { return readyState_; }
     void Dispatch(MessageCallback onMessage, ErrorCallback onError, void* user) override;
@@ -440,6 +441,12 @@ void _RealWebSocket::SendText(const std::string& text) {
     if (verbose)
         std::fprintf(stderr, "%s send data type(%s) - %s\n", LogPrefix(name).c_str(), OpcodeName(kText),
                      text.c_str());
+}
+
+void _RealWebSocket::SendHeartbeat() {
+    if (readyState_ != OPEN)
+        return;
+    SendFrame(kText, std::string_view("\n", 1));
 }
 
 void _RealWebSocket::SendPing() {

@@ -54,6 +54,8 @@ public:
     virtual void SendText(const std::string& text) = 0;
     // Queues a ping whose payload is a single NUL byte. Only while OPEN.
     virtual void SendPing() = 0;
+    // Queues a text frame holding one line feed and no NUL: a STOMP heart-beat. Only while OPEN.
+    virtual void SendHeartbeat() = 0;
     // From CONNECTING or OPEN: CLOSING, with a close frame queued.
     virtual void Close() = 0;
     virtual int GetReadyState() = 0;

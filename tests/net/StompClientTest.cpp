@@ -88,7 +88,9 @@ private:
 struct Connection {
     bool open = false;
     bool secure = false;
+    bool idleClosed = false;
     int pings = 0;
+    int heartBeats = 0;  // end-of-line messages the client sent
     std::vector<StompFrame> frames;  // the client's frames; headers hold the first value of each key
 };
 
@@ -164,6 +166,8 @@ protected:
             connection.open = Text(*client, "open") == "true";
             connection.secure = Text(*client, "secure") == "true";
             connection.pings = std::atoi(Text(*client, "pings").c_str());
+            connection.heartBeats = std::atoi(Text(*client, "heartBeats").c_str());
+            connection.idleClosed = Text(*client, "idleClosed") == "true";
             for (DataNode* node = client->FindChild("frames"); node; node = client->FindNextSibling()) {
                 StompFrame frame;
                 frame.command = Text(*node, "command");
@@ -241,8 +245,8 @@ TEST_P(StompClientTest, ConnectGoesThroughTheStatesAndSendsTheBearerToken) {
     EXPECT_EQ(connections[0].secure, GetParam());
     ASSERT_EQ(Commands(connections[0]), std::vector<std::string>{"CONNECT"});
     const StompFrame& connect = connections[0].frames[0];
-    EXPECT_EQ(connect.headers,
-              (std::vector<std::string>{"accept-version", "1.1,1.0", "Bearer", Simulator::Token()}));
+    EXPECT_EQ(connect.headers, (std::vector<std::string>{"accept-version", "1.1,1.0", "heart-beat", "10000,10000",
+                                                         "Bearer", Simulator::Token()}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -266,7 +270,7 @@ TEST_P(StompClientTest, WrongOrMissingTokenGetsErrorAndTheErrorCallback) {
         const std::vector<Connection> connections = Connections();
         ASSERT_EQ(connections.size(), 1u);
         ASSERT_FALSE(connections[0].frames.empty());
-        std::vector<std::string> expected{"accept-version", "1.1,1.0"};
+        std::vector<std::string> expected{"accept-version", "1.1,1.0", "heart-beat", "10000,10000"};
         if (!token.empty()) {
             expected.push_back("Bearer");
             expected.push_back(token);
@@ -314,23 +318,104 @@ TEST_P(StompClientTest, MessageReachesTheHandlerWithHeadersAndBody) {
     EXPECT_EQ(*frame.FindHeader("content-type"), "application/json;charset=UTF-8");
 }
 
-TEST_P(StompClientTest, HeartbeatPingsAtHalfTheServerIntervalAndGoesOnWithoutAPong) {
+TEST_P(StompClientTest, HeartbeatIsNegotiatedAndSentAsAnEndOfLine) {
     TestClient client(Url(), Simulator::Token());
-    ASSERT_TRUE(Connect(client));  // the simulator announces 10000,10000: a ping every 5 s
+    ASSERT_TRUE(Connect(client));  // both offer 10000,10000: a heart-beat every 10 s each way
+    EXPECT_EQ(client.HeartbeatSendMs(), 10000);
+    EXPECT_EQ(client.HeartbeatReceiveMs(), 10000);
 
-    for (int second = 1; second <= 4; ++second)
+    for (int second = 1; second <= 9; ++second)
         client.Update(1.0f);
+    client.Update(0);
+    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) { return c.size() == 1; }));
+    EXPECT_EQ(Connections()[0].heartBeats, 0) << "none before 10 s";
     client.Update(1.0f);
-    ASSERT_TRUE(WaitForConnections(
-        client, [](const std::vector<Connection>& c) { return c.size() == 1 && c[0].pings >= 1; }));
-    EXPECT_EQ(Connections()[0].pings, 1) << "no ping before 5 s";
-
-    // Two intervals at once: the pong of the first ping cannot have arrived before the second is due.
-    client.Update(5.0f);
-    client.Update(5.0f);
-    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) { return c[0].pings >= 3; }));
-    EXPECT_EQ(Connections()[0].pings, 3);
+    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) { return c[0].heartBeats >= 1; }));
+    client.Update(10.0f);
+    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) { return c[0].heartBeats >= 2; }));
+    const Connection connection = Connections()[0];
+    EXPECT_EQ(connection.heartBeats, 2);
+    EXPECT_EQ(connection.pings, 0) << "a broker ignores WebSocket pings, so none are sent";
+    EXPECT_EQ(Commands(connection), std::vector<std::string>{"CONNECT"}) << "heart-beats are not frames";
     EXPECT_EQ(client.GetState(), NyrelStompClient::kConnected);
+}
+
+// Without negotiated heart-beats the simulator drops a connection silent for its idle limit (400 ms here);
+// with them, a client that keeps its heart-beat stays connected through many such spans.
+TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
+    struct Case {
+        int32_t clientSendMs;
+        bool dropped;
+    };
+    for (const Case& c : {Case{100, false}, Case{0, true}}) {
+        SCOPED_TRACE("client offers to send every " + std::to_string(c.clientSendMs) + " ms");
+        Simulator::Control("POST", "/reset", "{\"path\":\"" + path_ + "\"}");
+        errors.clear();
+        StompClientHost host = NyrelStompClient::Host();
+        host.heartBeatSendMs = c.clientSendMs;
+        host.heartBeatReceiveMs = 0;
+        NyrelStompClient::SetHost(host);
+        TestClient client(Url("?_idleMs=400&_heartBeat=0,100"), Simulator::Token());
+        ASSERT_TRUE(Connect(client));
+        EXPECT_EQ(client.HeartbeatSendMs(), c.clientSendMs);
+
+        // Frames run on the real clock for 1.5 s, well past the idle limit.
+        uint64_t last = GetTickMs();
+        const uint64_t end = last + 1500;
+        bool lost = false;
+        while (GetTickMs() < end && !lost) {
+            const uint64_t now = GetTickMs();
+            client.Update(float(now - last) / 1000.0f);
+            last = now;
+            lost = client.GetState() != NyrelStompClient::kConnected;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(lost, c.dropped);
+        const std::vector<Connection> connections = Connections();
+        ASSERT_FALSE(connections.empty());
+        EXPECT_EQ(connections[0].idleClosed, c.dropped);
+        if (!c.dropped)
+            EXPECT_GE(connections[0].heartBeats, 10);
+    }
+}
+
+TEST_P(StompClientTest, SilentServerCountsAsLostAndTheClientReconnects) {
+    TestClient client(Url("?_silent=1"), Simulator::Token());  // announces 10000,10000 but sends nothing
+    ASSERT_TRUE(Connect(client));
+    ASSERT_TRUE(Subscribe(client, "2330"));
+    for (int second = 1; second <= 19; ++second)
+        client.Update(1.0f);
+    EXPECT_EQ(client.GetState(), NyrelStompClient::kConnected) << "twice the interval is allowed";
+    EXPECT_TRUE(errors.empty());
+    client.Update(1.0f);
+    client.Update(1.0f);
+    EXPECT_NE(client.GetState(), NyrelStompClient::kConnected) << "dropped, and already reconnecting";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, WsError::kRecvFailed);
+    EXPECT_EQ(errors[0].message, "no heart-beat from the server");
+
+    ASSERT_TRUE(Pump(
+        client, [&] { return client.GetState() == NyrelStompClient::kConnected; }, 0.1f));
+    ASSERT_TRUE(WaitForConnections(client, [](const std::vector<Connection>& c) {
+        return c.size() == 2 && !c[0].open && SubscribedIds(c[1]) == std::set<std::string>{"sub-2330"};
+    }));
+}
+
+TEST(StompHeartbeatTest, NegotiationTakesTheLargerOfTwoOffersOrNone) {
+    struct Case {
+        int32_t client;
+        int32_t server;
+        int32_t negotiated;
+    };
+    const Case cases[] = {
+        {10000, 10000, 10000}, {10000, 4000, 10000}, {4000, 25000, 25000},
+        {0, 10000, 0},         {10000, 0, 0},        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.client) + " and " + std::to_string(c.server));
+        EXPECT_EQ(NyrelStompClient::NegotiatedSendMs(c.client, c.server), c.negotiated);
+        EXPECT_EQ(NyrelStompClient::NegotiatedReceiveMs(c.client, c.server), c.negotiated);
+    }
 }
 
 TEST_P(StompClientTest, UnsubscribeSendsTheIdAndDropsWhatWasInFlight) {

@@ -10,6 +10,7 @@ const { WebSocketServer } = require('ws');
 const { parseOptions, UsageError, USAGE, FIXED_PORTS } = require('./lib/options');
 const { HttpService, parseTarget } = require('./lib/httpService');
 const { StompBroker } = require('./lib/stompBroker');
+const { Feeds } = require('./lib/feeds');
 const { Control, Gate } = require('./lib/control');
 const { Services } = require('./lib/services');
 
@@ -38,7 +39,9 @@ function main() {
     }
 
     const gate = new Gate();
-    const broker = new StompBroker({ tokens: options.tokens, heartBeat: options.heartBeat }, log);
+    const broker = new StompBroker({ tokens: options.tokens, heartBeat: options.heartBeat,
+        idleTimeoutMs: options.idleTimeoutMs }, log);
+    broker.feeds = new Feeds(broker, { everywhere: options.feeds });
     const services = new Services({ stockFile: options.stockFile, log });
     const service = new HttpService(options, gate, log, services);
     const webSockets = new WebSocketServer({ noServer: true, maxPayload: MAX_WEBSOCKET_MESSAGE,

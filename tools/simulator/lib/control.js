@@ -1,9 +1,10 @@
-// The control interface, JSON over HTTP on its own port: publish, ping, drop, refuse, clients, reset, health
-// and the switches of the web services.
+// The control interface, JSON over HTTP on its own port: publish, ping, drop, refuse, clients, reset, health,
+// the live feeds and the switches of the web services.
 'use strict';
 
 const { parseTarget } = require('./httpService');
 const { ServiceError } = require('./services');
+const { MAX_RATE: MAX_FEED_RATE, MAX_ROUNDS: MAX_FEED_ROUNDS } = require('./feeds');
 
 const MAX_CONTROL_BODY = 1024 * 1024;
 const MAX_WAIT_MS = 10000;
@@ -110,6 +111,22 @@ class Control {
             const fragments = boundedNumber(body, 'fragments', 64, 1) || 1;
             if (waitMs > 0) await broker.waitForSubscriber(destination, path, waitMs);
             sendJson(res, 200, { delivered: broker.publish(destination, text, headers, path, fragments) });
+            return;
+        }
+        case 'POST /feeds': {
+            const body = await readJson(req);
+            const rate = boundedNumber(body, 'rate', MAX_FEED_RATE, 0);
+            if (body.snapshots !== undefined && typeof body.snapshots !== 'boolean') {
+                throw new ControlError(400, '"snapshots" must be true or false');
+            }
+            sendJson(res, 200, broker.feeds.configure(optionalString(body, 'path'),
+                { snapshots: body.snapshots === true, rate }));
+            return;
+        }
+        case 'POST /feeds/tick': {
+            const body = await readJson(req);
+            const rounds = boundedNumber(body, 'rounds', MAX_FEED_ROUNDS, 1);
+            sendJson(res, 200, { delivered: broker.feeds.tick(optionalString(body, 'path'), rounds) });
             return;
         }
         case 'POST /ping': {

@@ -8,6 +8,9 @@ const USAGE = `usage: node simulator.js [options]
   --cert-dir DIR           folder with server.pem and server-key.pem; enables https and wss
   --token TOKEN            a Bearer token CONNECT must carry (repeat for several; none: any token)
   --heart-beat X,Y         heart-beat header of CONNECTED (default 10000,10000)
+  --idle-timeout MS        a STOMP connection that sent nothing for MS milliseconds is closed unless
+                           heart-beats were negotiated (default 60000)
+  --feeds                  every connection gets feed snapshots and live updates (5 a second)
   --ports-file FILE        also write the ports line to FILE
   --fixed-ports            listen on the fixed ports (http 47080, https 47443, httpsWrongHost 47444,
                            httpsWrongIp 47445, control 47090) instead of free ones
@@ -28,6 +31,8 @@ function parseOptions(argv) {
         certDir: null,
         tokens: [],
         heartBeat: '10000,10000',
+        idleTimeoutMs: 60000,
+        feeds: false,
         portsFile: null,
         fixedPorts: false,
         stockFile: path.join(__dirname, '..', '..', '..', 'media', 'stock.txt'),
@@ -42,11 +47,16 @@ function parseOptions(argv) {
             if (!/^[0-9]{1,9},[0-9]{1,9}$/.test(v)) throw new UsageError(`bad --heart-beat value "${v}"`);
             options.heartBeat = v;
         },
+        '--idle-timeout': (v) => {
+            if (!/^[0-9]{1,9}$/.test(v) || Number(v) === 0) throw new UsageError(`bad --idle-timeout value "${v}"`);
+            options.idleTimeoutMs = Number(v);
+        },
         '--ports-file': (v) => { options.portsFile = v; },
         '--stock-file': (v) => { options.stockFile = v; },
     };
     const flags = {
         '--fixed-ports': () => { options.fixedPorts = true; },
+        '--feeds': () => { options.feeds = true; },
         '--exit-on-stdin-close': () => { options.exitOnStdinClose = true; },
         '--verbose': () => { options.verbose = true; },
     };

@@ -1,5 +1,5 @@
-// STOMP 1.1 broker over WebSocket connections: sessions, subscriptions, delivery and the record of what
-// each client sent.
+// STOMP 1.1 broker over WebSocket connections: sessions, subscriptions, delivery, heart-beats and the record
+// of what each client sent.
 'use strict';
 
 const { StompReader, StompError, formatFrame, headerValue } = require('./stompFrame');
@@ -8,6 +8,32 @@ const MAX_RECORDS = 256; // connections kept in the report; the oldest closed on
 const MAX_FRAMES_PER_RECORD = 1000;
 const MAX_RECORDED_BODY = 64 * 1024;
 const MAX_PONGS = 100;
+const HEARTBEAT_GRACE = 2; // a client silent for this many negotiated intervals is dropped
+
+// Every byte of a heart-beat message is an end of line.
+function onlyEndOfLines(bytes) {
+    if (bytes.length === 0) return false;
+    for (const byte of bytes) if (byte !== 0x0a && byte !== 0x0d) return false;
+    return true;
+}
+
+function parseHeartBeat(text) {
+    const match = /^\s*([0-9]{1,9})\s*,\s*([0-9]{1,9})\s*$/.exec(text ?? '');
+    return match ? [Number(match[1]), Number(match[2])] : null;
+}
+
+// The upgrade's query shapes a connection's heart-beat: _heartBeat=x,y what CONNECTED announces, _idleMs the
+// silence allowed without negotiated heart-beats, _silent=1 announces heart-beats but never sends one.
+function connectionSettings(url, options) {
+    const query = url.indexOf('?');
+    const params = new URLSearchParams(query >= 0 ? url.slice(query + 1) : '');
+    const idle = Number(params.get('_idleMs'));
+    return {
+        heartBeat: parseHeartBeat(params.get('_heartBeat')) ?? parseHeartBeat(options.heartBeat) ?? [0, 0],
+        idleMs: Number.isInteger(idle) && idle > 0 ? idle : options.idleTimeoutMs ?? 60000,
+        silent: params.get('_silent') === '1',
+    };
+}
 
 class Session {
     constructor(broker, ws, request, secure, id) {
@@ -17,6 +43,11 @@ class Session {
         this.reader = new StompReader();
         this.connected = false;
         this.subscriptions = new Map(); // id -> destination
+        this.settings = connectionSettings(request.url ?? '', broker.options);
+        this.lastHeard = performance.now();
+        this.expectMs = 0; // the negotiated client interval; 0 uses the idle limit
+        this.heartBeatTimer = null;
+        this.idleTimer = null;
         this.record = {
             id,
             path: request.url,
@@ -28,6 +59,9 @@ class Session {
             rawHeaders: pairs(request.rawHeaders),
             pings: 0,
             pongs: [],
+            heartBeats: 0,
+            heartBeat: null, // once connected: { send, expect } in ms, as negotiated
+            idleClosed: false,
             frames: [],
             framesDropped: 0,
             subscriptions: Object.create(null),
@@ -38,11 +72,36 @@ class Session {
         return !pathPrefix || this.record.path.startsWith(pathPrefix);
     }
 
+    // Like a standard broker, anything the client sends shows it is alive; WebSocket pings do not.
+    startIdleWatch() {
+        const check = () => {
+            if (this.ws.readyState !== this.ws.OPEN) return;
+            const limit = this.expectMs > 0 ? this.expectMs * HEARTBEAT_GRACE : this.settings.idleMs;
+            const silent = performance.now() - this.lastHeard;
+            if (silent >= limit) {
+                this.record.idleClosed = true;
+                this.broker.log(`stomp connection ${this.id}: silent for ${Math.round(silent)} ms, closed`);
+                this.ws.close(1001, 'no heart-beat');
+                return;
+            }
+            this.idleTimer = setTimeout(check, Math.max(5, Math.min(limit - silent + 1, 1000)));
+        };
+        this.idleTimer = setTimeout(check, Math.max(5, Math.min(this.settings.idleMs, 1000)));
+    }
+
+    stopTimers() {
+        clearTimeout(this.idleTimer);
+        clearInterval(this.heartBeatTimer);
+    }
+
     onData(data) {
         if (this.ws.readyState !== this.ws.OPEN) return;
+        this.lastHeard = performance.now();
+        const bytes = Buffer.isBuffer(data) ? data : Buffer.concat(data);
+        if (onlyEndOfLines(bytes)) ++this.record.heartBeats;
         let frames;
         try {
-            frames = this.reader.push(Buffer.isBuffer(data) ? data : Buffer.concat(data));
+            frames = this.reader.push(bytes);
         } catch (error) {
             if (!(error instanceof StompError)) throw error;
             this.fail('malformed frame', error.message);
@@ -93,7 +152,9 @@ class Session {
             this.subscriptions.set(id, destination);
             this.record.subscriptions[id] = destination;
             this.broker.noteSubscription();
-            break;
+            this.sendReceipt(headerList);
+            this.broker.feeds?.onSubscribe(this, id, destination);
+            return;
         }
         case 'UNSUBSCRIBE': {
             const id = headerValue(headerList, 'id');
@@ -111,6 +172,8 @@ class Session {
                 this.fail('malformed frame', 'SEND needs the header destination');
                 return;
             }
+            // A feed's request channel answers the sender alone; anything else goes to the subscribers.
+            if (this.broker.feeds?.onSend(this, destination, frame.body.toString('utf8'))) break;
             const type = headerValue(headerList, 'content-type');
             const headers = type === undefined ? {} : { 'content-type': type };
             this.broker.publish(destination, frame.body.toString('utf8'), headers);
@@ -147,8 +210,19 @@ class Session {
         }
         this.connected = true;
         this.record.connected = true;
-        const heartBeat = this.broker.options.heartBeat;
-        this.send(formatFrame('CONNECTED', [['version', '1.1'], ['heart-beat', heartBeat]]));
+        // STOMP 1.1 negotiation: each way runs at the larger of the two offers, or not at all when either
+        // side offers 0.
+        const [sx, sy] = this.settings.heartBeat;
+        const [cx, cy] = parseHeartBeat(headerValue(headerList, 'heart-beat')) ?? [0, 0];
+        const send = sx > 0 && cy > 0 ? Math.max(sx, cy) : 0;
+        this.expectMs = cx > 0 && sy > 0 ? Math.max(cx, sy) : 0;
+        this.record.heartBeat = { send, expect: this.expectMs };
+        this.send(formatFrame('CONNECTED', [['version', '1.1'], ['heart-beat', `${sx},${sy}`]]));
+        if (send > 0 && !this.settings.silent) {
+            this.heartBeatTimer = setInterval(() => {
+                if (this.ws.readyState === this.ws.OPEN) this.ws.send('\n');
+            }, send);
+        }
     }
 
     sendReceipt(headerList) {
@@ -160,21 +234,26 @@ class Session {
         let count = 0;
         for (const [id, subscribed] of this.subscriptions) {
             if (subscribed !== destination) continue;
-            const list = [
-                ['subscription', id],
-                ['message-id', this.broker.nextMessageId()],
-                ['destination', destination],
-                ['content-type', 'application/json;charset=UTF-8'],
-            ];
-            for (const [key, value] of Object.entries(headers)) {
-                const index = list.findIndex(([k]) => k === key);
-                if (index >= 0) list[index] = [key, String(value)];
-                else list.push([key, String(value)]);
-            }
-            this.send(formatFrame('MESSAGE', list, body), fragments);
+            this.deliverTo(id, destination, body, headers, fragments);
             ++count;
         }
         return count;
+    }
+
+    // One MESSAGE to one subscription.
+    deliverTo(id, destination, body, headers = {}, fragments = 1) {
+        const list = [
+            ['subscription', id],
+            ['message-id', this.broker.nextMessageId()],
+            ['destination', destination],
+            ['content-type', 'application/json;charset=UTF-8'],
+        ];
+        for (const [key, value] of Object.entries(headers)) {
+            const index = list.findIndex(([k]) => k === key);
+            if (index >= 0) list[index] = [key, String(value)];
+            else list.push([key, String(value)]);
+        }
+        this.send(formatFrame('MESSAGE', list, body), fragments);
     }
 
     // STOMP says the server closes the connection after an ERROR frame.
@@ -200,8 +279,9 @@ class Session {
 
 class StompBroker {
     constructor(options, log) {
-        this.options = options; // { tokens: [...], heartBeat: "x,y" }
+        this.options = options; // { tokens: [...], heartBeat: "x,y", idleTimeoutMs }
         this.log = log;
+        this.feeds = null; // the live feeds' content (lib/feeds.js), set by the simulator
         this.sessions = new Set();
         this.records = [];
         this.nextSession = 1;
@@ -215,6 +295,7 @@ class StompBroker {
         this.sessions.add(session);
         this.keepRecord(session.record);
         ws.on('message', (data) => session.onData(data));
+        session.startIdleWatch();
         ws.on('ping', () => { ++session.record.pings; });
         ws.on('pong', (data) => {
             if (session.record.pongs.length < MAX_PONGS) session.record.pongs.push(data.toString('utf8'));
@@ -222,6 +303,7 @@ class StompBroker {
         ws.on('error', (error) => this.log(`websocket ${session.id}: ${error.message}`));
         // The code of the client's close frame: 1005 for one without a code, 1006 when none came.
         ws.on('close', (code) => {
+            session.stopTimers();
             session.record.open = false;
             session.record.closeCode = code;
             this.sessions.delete(session);

@@ -1,0 +1,351 @@
+// The live feeds' content: their topics and request channels, and synthetic quotes from a fixed seed.
+'use strict';
+
+const zlib = require('zlib');
+
+const SEED = 0x15f33d;
+const MAX_RATE = 50; // update rounds a second
+const MAX_ROUNDS = 1000; // rounds of one tick call
+const HISTORY_PAGE = 8000; // the largest page of a match history reply
+const SNAPSHOT_ROWS = 20; // history rows in a snapshot's "details"
+const SNAPSHOT_BARS = 5;
+const TICKS_PER_BAR = 12; // updates that make one minute bar
+
+// The destinations of the terminal's text table (media/string.txt) and the fixed minute-bar topics.
+const REQUESTS = { '/app/matchHistory': '/topic/matchHistory', '/app/sellBuy': '/topic/sellBuy' };
+
+// What a destination carries, or null for one that is not a feed topic.
+function classify(destination) {
+    let m = /^\/topic\/securitiesIndex\.mk([0-9]+)\.(.+)$/.exec(destination);
+    if (m) return { kind: 'minuteBars', channel: Number(m[1]), symbol: m[2], index: true };
+    m = /^\/topic\/mk([0-9]+)\.(.+)$/.exec(destination);
+    if (m) return { kind: 'minuteBars', channel: Number(m[1]), symbol: m[2] };
+    m = /^\/topic\/futures\.kbar\.(.+)$/.exec(destination);
+    if (m) return { kind: 'futureBars', symbol: m[1] };
+    m = /^\/topic\/futures\.(.+)$/.exec(destination);
+    if (m) return { kind: 'future', symbol: m[1] };
+    m = /^\/topic\/(quote|trade|fivePrice)\.(.+)$/.exec(destination);
+    if (m) return { kind: m[1], symbol: m[2] };
+    m = /^\/topic\/securitiesIndex\.([0-9]+)$/.exec(destination);
+    if (m) return { kind: 'index', symbol: m[1] };
+    if (destination === '/topic/taiex' || destination === '/topic/tpex') {
+        return { kind: 'index', symbol: destination.slice(7) };
+    }
+    if (destination.startsWith('/topic/alert')) return { kind: 'alert', symbol: '' };
+    return null;
+}
+
+// mulberry32: small, fast and the same on every run.
+function random(seed) {
+    let a = seed >>> 0;
+    return () => {
+        a = (a + 0x6d2b79f5) >>> 0;
+        let t = a;
+        t = Math.imul(t ^ (t >>> 15), t | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+function hash(text) {
+    let h = 2166136261;
+    for (let i = 0; i < text.length; ++i) h = Math.imul(h ^ text.charCodeAt(i), 16777619);
+    return h >>> 0;
+}
+
+const two = (n) => String(n).padStart(2, '0');
+
+// Today in Taipei (UTC+8) as yyyymmdd, whatever the machine's zone.
+function taipeiDate() {
+    const t = new Date(Date.now() + 8 * 3600 * 1000);
+    return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
+}
+
+// Trade n of the day: one a second from 09:00:00, inside the regular session before the closing auction.
+function tradeTime(n) {
+    const second = 9 * 3600 + (n % (4 * 3600 + 25 * 60));
+    return `${two(Math.floor(second / 3600))}${two(Math.floor(second / 60) % 60)}${two(second % 60)}`;
+}
+
+function fixed(value, digits = 2) {
+    return value.toFixed(digits);
+}
+
+function compressRows(rows) {
+    return zlib.deflateSync(Buffer.from(JSON.stringify(rows), 'utf8')).toString('base64');
+}
+
+function wrap(content) {
+    return JSON.stringify({ content: typeof content === 'string' ? content : JSON.stringify(content) });
+}
+
+// The running quote of one destination: a random walk that every subscriber sees alike.
+class Series {
+    constructor(destination, topic) {
+        this.topic = topic;
+        this.rand = random(SEED ^ hash(destination));
+        const index = topic.kind === 'index' || topic.index;
+        const future = topic.kind === 'future' || topic.kind === 'futureBars';
+        this.tick = index ? 0.5 : future ? 1 : 0.05;
+        this.price = index ? 15000 + Math.floor(this.rand() * 5000) : future ? 17000 + Math.floor(this.rand() * 800)
+            : 20 + Math.round(this.rand() * 9000) * 0.05;
+        this.reference = this.price;
+        this.open = this.price;
+        this.high = this.price;
+        this.low = this.price;
+        this.volume = 0;
+        this.seq = 0;
+        this.rows = [];
+        this.bars = [];
+    }
+
+    step() {
+        const move = Math.floor(this.rand() * 5) - 2;
+        this.price = Math.max(this.tick, Number((this.price + move * this.tick).toFixed(2)));
+        this.high = Math.max(this.high, this.price);
+        this.low = Math.min(this.low, this.price);
+        this.last = 1 + Math.floor(this.rand() * 50);
+        this.volume += this.last;
+        this.seq += 1;
+        this.time = taipeiDate() + tradeTime(this.seq);
+        this.bid = Number((this.price - this.tick).toFixed(2));
+        this.ask = Number((this.price + this.tick).toFixed(2));
+        this.stepBar();
+    }
+
+    stepBar() {
+        const hhmm = this.time.slice(8, 12);
+        let bar = this.bars[this.bars.length - 1];
+        if (!bar || this.seq % TICKS_PER_BAR === 1 || bar.hhmm !== hhmm && this.seq % TICKS_PER_BAR === 0) {
+            bar = { date: taipeiDate(), hhmm, open: this.price, high: this.price, low: this.price, close: this.price,
+                volume: 0, amount: 0 };
+            this.bars.push(bar);
+            if (this.bars.length > 300) this.bars.shift();
+        }
+        bar.high = Math.max(bar.high, this.price);
+        bar.low = Math.min(bar.low, this.price);
+        bar.close = this.price;
+        bar.volume += this.last;
+        bar.amount += this.price * this.last;
+    }
+
+    matchRow() {
+        const parts = [fixed(this.price), String(this.last), String(this.volume), fixed(this.price * this.last, 0),
+            this.time, fixed(this.bid), fixed(this.ask)];
+        if (this.topic.kind === 'future') parts.push(String(this.seq % 7), String(this.seq % 3));
+        return parts;
+    }
+
+    indexRow() {
+        return [fixed(this.price), String(this.volume), fixed(this.price * this.volume, 0), String(this.seq),
+            this.time, fixed(this.reference)];
+    }
+
+    depth(side) {
+        const out = [];
+        for (let level = 0; level < 5; ++level) {
+            const price = side > 0 ? this.ask + level * this.tick : this.bid - level * this.tick;
+            out.push(fixed(price), String(1 + Math.floor(this.rand() * 200)));
+        }
+        return out.join(',');
+    }
+
+    // The content of the next message: a snapshot carries the history too.
+    content(snapshot) {
+        const kind = this.topic.kind;
+        if (kind === 'quote' || kind === 'future') {
+            const row = this.matchRow();
+            this.remember(row);
+            const content = {
+                match: row.join(','),
+                bullBearRefPx: `${fixed(this.reference * 1.1)},${fixed(this.reference)},${fixed(this.reference * 0.9)}`,
+                dayHighLow: `${fixed(this.high)},${fixed(this.low)}`,
+                exchange: kind === 'future' ? 'TAIFEX' : 'TWSE',
+                tradingSession: 0,
+                seq: this.seq,
+            };
+            if (kind === 'future') {
+                content.spread = fixed(this.price - this.reference);
+                content.spreadRatio = fixed((this.price - this.reference) * 100 / this.reference);
+                content.depthBuy = this.depth(-1);
+                content.depthSell = this.depth(1);
+            }
+            if (snapshot) content.details = compressRows(this.rows);
+            return content;
+        }
+        if (kind === 'index') {
+            const row = this.indexRow();
+            this.remember(row);
+            const content = { data: row.join(','), open: fixed(this.open), high: fixed(this.high),
+                low: fixed(this.low), previousClose: fixed(this.reference) };
+            if (snapshot) content.details = compressRows(this.rows);
+            return content;
+        }
+        if (kind === 'fivePrice') return { depthBuy: this.depth(-1), depthSell: this.depth(1), seq: this.seq };
+        if (kind === 'trade') {
+            return { time: this.time, seq: String(this.seq), dayHighLow: `${fixed(this.high)},${fixed(this.low)}`,
+                depthBuy: this.depth(-1), depthSell: this.depth(1),
+                match: `${fixed(this.price)},${this.last},${this.volume},${fixed(this.price * this.last, 0)}` };
+        }
+        if (kind === 'futureBars' || kind === 'minuteBars') {
+            const bars = snapshot ? this.bars.slice(-SNAPSHOT_BARS) : this.bars.slice(-1);
+            return JSON.stringify(bars.map((bar) => this.barObject(bar)));
+        }
+        return { topic: this.topic.destination, seq: this.seq, time: this.time,
+            signals: [{ symbol: String(1101 + Math.floor(this.rand() * 8000)), side: this.rand() < 0.5 ? 'long' : 'short',
+                price: fixed(this.price) }] };
+    }
+
+    barObject(bar) {
+        const out = { date: bar.date, hhmm: bar.hhmm, open: bar.open, high: bar.high, low: bar.low, close: bar.close,
+            volume: bar.volume };
+        if (this.topic.kind === 'minuteBars') {
+            out.avgPrice = Number((bar.amount / Math.max(bar.volume, 1)).toFixed(2));
+            out.price = bar.close;
+        }
+        return out;
+    }
+
+    remember(row) {
+        this.rows.push(row);
+        if (this.rows.length > SNAPSHOT_ROWS) this.rows.shift();
+    }
+}
+
+class Feeds {
+    // broker: the StompBroker; everywhere: snapshots and live updates for every connection (--feeds)
+    constructor(broker, { everywhere = false } = {}) {
+        this.broker = broker;
+        this.series = new Map(); // destination -> Series
+        this.rules = new Map(); // path prefix -> { snapshots, rate, timer, delivered }
+        if (everywhere) this.configure('', { snapshots: true, rate: 5 });
+    }
+
+    seriesOf(destination, topic) {
+        let series = this.series.get(destination);
+        if (!series) {
+            series = new Series(destination, { ...topic, destination });
+            // A fresh series starts with a short history, so the first snapshot has rows and bars.
+            for (let i = 0; i < SNAPSHOT_ROWS; ++i) {
+                series.step();
+                if (topic.kind !== 'fivePrice' && topic.kind !== 'trade') series.content(false);
+            }
+            this.series.set(destination, series);
+        }
+        return series;
+    }
+
+    // The next body of a feed destination, or null for another destination.
+    nextBody(destination, snapshot = false) {
+        const topic = classify(destination);
+        if (!topic) return null;
+        const series = this.seriesOf(destination, topic);
+        if (!snapshot) series.step();
+        if (topic.kind === 'alert') return JSON.stringify(series.content(snapshot));
+        return wrap(series.content(snapshot));
+    }
+
+    ruleFor(session) {
+        let best = null;
+        for (const [path, rule] of this.rules) {
+            if (session.matches(path) && (!best || path.length > best.path.length)) best = { path, ...rule };
+        }
+        return best;
+    }
+
+    // Sets what connections under the path prefix get: snapshots on SUBSCRIBE and `rate` update rounds a
+    // second (0: none). Returns the previous rule's delivery count.
+    configure(path, { snapshots = false, rate = 0 }) {
+        const previous = this.rules.get(path);
+        if (previous) clearInterval(previous.timer);
+        const delivered = previous ? previous.delivered : 0;
+        this.rules.delete(path);
+        if (!snapshots && rate === 0) return { path, snapshots, rate, delivered };
+        const rule = { snapshots, rate: Math.min(rate, MAX_RATE), timer: null, delivered: 0 };
+        if (rule.rate > 0) {
+            rule.timer = setInterval(() => { rule.delivered += this.tick(path, 1); }, 1000 / rule.rate);
+            rule.timer.unref?.();
+        }
+        this.rules.set(path, rule);
+        return { path, snapshots, rate: rule.rate, delivered };
+    }
+
+    // One snapshot for a new subscription of a feed topic, when its connection's rule asks for them.
+    onSubscribe(session, id, destination) {
+        const rule = this.ruleFor(session);
+        if (!rule || !rule.snapshots) return;
+        const body = this.nextBody(destination, true);
+        if (body !== null) session.deliverTo(id, destination, body);
+    }
+
+    // Requests on the match and sell/buy channels: the answer goes to the sender's subscriptions of the
+    // channel's topic. True when the destination was a request channel.
+    onSend(session, destination, text) {
+        const topic = REQUESTS[destination];
+        if (!topic) return false;
+        let request;
+        try {
+            request = JSON.parse(text);
+        } catch {
+            request = null;
+        }
+        if (!request || typeof request !== 'object' || typeof request.symbol !== 'string') return true;
+        const body = destination === '/app/matchHistory' ? this.historyPage(request) : this.sellBuy(request);
+        session.deliver(topic, body, {});
+        return true;
+    }
+
+    // A page of the day's trades: "price,volume,total,amount,yyyymmddhhmmssmmm,bid,ask,seq,word".
+    historyPage(request) {
+        const symbol = request.symbol;
+        const rand = random(SEED ^ hash(`history:${symbol}`));
+        const total = 100 + Math.floor(rand() * 200);
+        const start = Number.isInteger(request.start) && request.start > 0 ? request.start : 0;
+        const count = Number.isInteger(request.count) && request.count > 0 ? Math.min(request.count, HISTORY_PAGE)
+            : HISTORY_PAGE;
+        let price = 20 + Math.round(rand() * 9000) * 0.05;
+        const items = [];
+        let volume = 0;
+        for (let n = 1; n <= Math.min(total, start + count); ++n) {
+            price = Math.max(0.05, Number((price + (Math.floor(rand() * 5) - 2) * 0.05).toFixed(2)));
+            const last = 1 + Math.floor(rand() * 50);
+            volume += last;
+            if (n <= start) continue;
+            items.push([fixed(price), last, volume, fixed(price * last, 0), `${taipeiDate()}${tradeTime(n)}000`,
+                fixed(price - 0.05), fixed(price + 0.05), n, last >= 40 ? 'Large' : '-'].join(','));
+        }
+        return wrap({ symbol, match: items });
+    }
+
+    sellBuy(request) {
+        const rand = random(SEED ^ hash(`sellBuy:${request.symbol}`));
+        const sell = 100 + Math.floor(rand() * 5000);
+        const buy = 100 + Math.floor(rand() * 5000);
+        return wrap({ symbol: request.symbol, sell: String(sell), buy: String(buy), total: String(sell + buy) });
+    }
+
+    // Publishes `rounds` updates of every feed topic subscribed under the path prefix; returns the number of
+    // MESSAGE frames sent.
+    tick(path, rounds = 1) {
+        let delivered = 0;
+        for (let round = 0; round < Math.min(rounds, MAX_ROUNDS); ++round) {
+            const destinations = new Set();
+            for (const session of this.broker.sessions) {
+                if (!session.connected || !session.matches(path)) continue;
+                for (const destination of session.subscriptions.values()) destinations.add(destination);
+            }
+            for (const destination of destinations) {
+                const body = this.nextBody(destination);
+                if (body !== null) delivered += this.broker.publish(destination, body, {}, path);
+            }
+        }
+        return delivered;
+    }
+
+    // Stops every stream (the simulator is shutting down).
+    stop() {
+        for (const rule of this.rules.values()) clearInterval(rule.timer);
+    }
+}
+
+module.exports = { Feeds, classify, MAX_RATE, MAX_ROUNDS };
