@@ -178,6 +178,7 @@ void GameCenter::Update(float dt) {
         if (dataTokenTimer <= 0.0f)
             RequestDataToken(false, std::string());
     }
+    UpdateGroupSave(dt);
 }
 
 void GameCenter::ExpireDataToken() {
@@ -245,7 +246,12 @@ void GameCenter::Logout() {
     hollinToken.clear();
     courseGroupId.clear();
     memberInfo.Reset();
-    // FIXME: the member-bound lists of the record families (groups, group stocks, information categories, ETF
+    // An unsaved group edit belongs to the member who leaves.
+    DropPendingGroupSave();
+    groupList.Clear();
+    groupStockList.Clear();
+    informationCategoryList.Clear();
+    // FIXME: the member-bound lists of the record families (ETF
     // 0050 holdings, the corporate, industry, calendar, bond, chart, profit, shares and plexa lists) join
     // this order, before the tactics, as their families are built.
     tacticsList.Clear();

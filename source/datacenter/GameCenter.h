@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "datacenter/GroupRecords.h"
+#include "datacenter/InformationRecords.h"
 #include "datacenter/MemberInfo.h"
+#include "datacenter/StockRecords.h"
+#include "datacenter/TradingRecords.h"
 #include "foundation/GuardedList.h"
 #include "foundation/RefCountable.h"
 #include "foundation/TacticsRecord.h"
@@ -111,6 +115,35 @@ public:
     // --- Record lists ---
     // The member's saved tactics; cleared by Logout.
     GuardedList<TacticsRecord> tacticsList;
+
+    // --- Information, watch groups and simulated trading: records and lists ---
+    using InformationCategory = datacenter::InformationCategory;
+    using InformationView = datacenter::InformationView;
+    using CorvaniDaily = datacenter::CorvaniDaily;
+    using Media = datacenter::Media;
+    using MovingAverage = datacenter::MovingAverage;
+    using StockGroup = datacenter::StockGroup;
+    using InventoryData = datacenter::InventoryData;
+    using OrderData = datacenter::OrderData;
+    using Requests = datacenter::Requests;
+    using OrderFills = datacenter::OrderFills;
+    using RequestCheck = datacenter::RequestCheck;
+    GuardedList<InformationCategory> informationCategoryList;  // cleared by Logout
+    GuardedList<CorvaniDaily> researchList;                    // replaced by ZRK_O_75, extended by ZRK_O_77
+    GuardedList<StockGroup> groupList;                         // cleared by Logout
+    GuardedList<datacenter::Stock> groupStockList;             // cleared by Logout and ZRK_O_23
+    GuardedList<InventoryData> inventoryList;
+    GuardedList<OrderData> orderList;
+    GuardedList<RequestCheck> requestCheckList;
+    GuardedList<Requests> requestList;
+    // The member's last group save that the service has not accepted yet (its "jsonData"), kept until it is:
+    // while it waits, refills from the service leave the edited groups alone, and a failed save is retried.
+    std::string pendingGroupSave;
+    bool groupSaveInFlight = false;
+    float groupSaveRetryTimer = 0.0f;  // counts down to the next retry while above 0
+    float groupSaveRetryDelay = kGroupSaveRetryFirst;
+    static constexpr float kGroupSaveRetryFirst = 2.0f;
+    static constexpr float kGroupSaveRetryLimit = 120.0f;
 
     explicit GameCenter(HTTPConnection* connection);
     virtual ~GameCenter();
@@ -273,6 +306,101 @@ public:
     // Whether the stock table must be fetched at `now` (UTC+8), by the morning update times, given the time of
     // its last update (null when it was never updated) and whether it holds any stock.
     static bool StockTableDue(const std::tm& now, const std::tm* last, bool hasStocks);
+
+    // --- Information and research (GameCenterInformation.cpp); replies broadcast p1 = the status ---
+    enum : int32_t {
+        kMsgUpdateList = 81,
+        kMsgResearchUrl = 89,
+        kMsgCourseResearch = 92,
+        kMsgInformationCategories = 107,
+        kMsgMediaList = 108,
+    };
+    bool RequestInformationCategories(const std::string& tag);
+    // False without sending when the category is unknown, or when the page is loaded already (then 108 is
+    // broadcast at once with status 0).
+    bool RequestMediaList(const std::string& categoryId, int32_t page, int32_t pageSize,
+                          const std::string& searchKeyword, const std::string& tag);
+    // "researchId" is sent with type 4 only.
+    bool RequestResearchUrl(int32_t type, const std::string& researchId, bool showBusy, const std::string& tag);
+    bool RequestCourseResearch(const std::string& groupCourseId, bool showBusy, const std::string& tag);
+    // False without sending while courseGroupId is empty.
+    bool RequestCourseResearchPage(int32_t page, int32_t pageSize, const std::string& searchKeyword,
+                                   bool showBusy, const std::string& tag);
+    bool RequestUpdateList();
+    static void OnInformationCategoriesReply(HTTPRequest* request);
+    static void OnMediaListReply(HTTPRequest* request);
+    static void OnResearchUrlReply(HTTPRequest* request);
+    static void OnCourseResearchReply(HTTPRequest* request);
+    static void OnCourseResearchPageReply(HTTPRequest* request);
+    static void OnUpdateListReply(HTTPRequest* request);
+
+    // --- Watch groups (GameCenterGroups.cpp); replies broadcast p1 = the status ---
+    enum : int32_t {
+        kMsgGroupList = 93,
+        kMsgGroups = 94,
+        kMsgRenameGroup = 95,
+        kMsgSaveGroups = 96,
+        kMsgGroupStocks = 97,
+    };
+    bool RequestGroupList(bool showBusy, const std::string& tag);
+    bool RequestMemberGroupList(const std::string& memberId, bool showBusy, const std::string& tag);
+    bool RequestGroups(bool showBusy, const std::string& tag);
+    // False without sending when groupId is empty.
+    bool RequestGroupStocks(const std::string& groupId, bool showBusy, const std::string& tag);
+    bool RequestRenameGroup(const std::string& groupId, const std::string& name, bool showBusy,
+                            const std::string& tag);
+    // Saves the groups in the service's GroupPoolJson form (refused when it is not a JSON array). The text is
+    // kept as pendingGroupSave until the service accepts it; a failure is reported with 96 and retried.
+    bool RequestSaveGroups(const std::string& jsonData, bool showBusy, const std::string& tag);
+    // Replaces the group list with the groups of a local GroupPoolJson text. A text that does not parse, or
+    // has no "pool", changes nothing; {"pool":[]} empties the list. Returns whether the list was replaced.
+    bool LoadGroupPool(const std::string& json);
+    // The tick's part for the groups: resends a failed save when its retry time has come.
+    void UpdateGroupSave(float dt);
+    // Forgets an unsaved group edit (a new member signs in).
+    void DropPendingGroupSave();
+    static void OnGroupListReply(HTTPRequest* request);
+    static void OnMemberGroupListReply(HTTPRequest* request);
+    static void OnGroupsReply(HTTPRequest* request);
+    static void OnGroupStocksReply(HTTPRequest* request);
+    static void OnRenameGroupReply(HTTPRequest* request);
+    static void OnSaveGroupsReply(HTTPRequest* request);
+
+    // --- Simulated trading (GameCenterTrading.cpp); replies broadcast p1 = the status ---
+    enum : int32_t {
+        kMsgTessivoToken = 313,
+        kMsgTboInventory = 314,
+        kMsgTboPositions = 315,
+        kMsgTradeAccountState = 316,
+        kMsgTradeOrderState = 317,
+        kMsgTradeRequestState = 318,
+        kMsgTboPlaceOrder = 319,
+    };
+    bool RequestTboInventory(bool showBusy, const std::string& tag);
+    bool RequestTboPositions(bool showBusy, const std::string& tag);
+    // fn "N" new, "R" change, "C" cancel; px is sent with two decimals.
+    bool RequestTboPlaceOrder(const std::string& fn, const std::string& bs, const std::string& ex,
+                              const std::string& ot, const std::string& stockCode, float px, int32_t qty,
+                              const std::string& tif, int32_t tot, const std::string& oid, bool showBusy,
+                              const std::string& tag);
+    // Today's order requests; a successful reply asks for the account state, a failed one reports 316.
+    bool RequestTboRequests(bool showBusy, const std::string& tag);
+    // False without sending while a service token request is pending.
+    bool RequestTessivoToken(bool showBusy, const std::string& tag);
+    // False without sending while there is no trade token.
+    bool RequestTradeAccountState(bool showBusy, const std::string& tag);
+    bool RequestTradeOrderState(const std::string& oid, bool showBusy, const std::string& tag);
+    bool RequestTradeRequestState(const std::string& req, bool showBusy, const std::string& tag);
+    // The order price as the back office takes it: two decimals, a point, whatever the locale or language.
+    static std::string FormatOrderPrice(double px);
+    static void OnTboInventoryReply(HTTPRequest* request);
+    static void OnTboPositionsReply(HTTPRequest* request);
+    static void OnTboPlaceOrderReply(HTTPRequest* request);
+    static void OnTboRequestsReply(HTTPRequest* request);
+    static void OnTessivoTokenReply(HTTPRequest* request);
+    static void OnTradeAccountStateReply(HTTPRequest* request);
+    static void OnTradeOrderStateReply(HTTPRequest* request);
+    static void OnTradeRequestStateReply(HTTPRequest* request);
 
 private:
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,

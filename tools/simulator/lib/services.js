@@ -5,6 +5,9 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const envelope = require('./envelope');
+const information = require('./information');
+const trading = require('./trading');
+const watchGroups = require('./watchGroups');
 
 const MAX_RULES = 1000;
 const MAX_RECORDS = 1000;
@@ -315,6 +318,9 @@ class Services {
             inner = this.result(RESULTS.badChecksum);
         } else if (place.family === 'CorvaniApi') {
             inner = this.member(txid, read.fields, this.scope(place.scope));
+        } else if (place.family === 'TessivoOSApi') {
+            inner = trading.backOffice(txid, this.context(read.fields, this.scope(place.scope)))
+                ?? this.result(RESULTS.unknownCode);
         } else {
             inner = { ...this.result(RESULTS.ok), Data: [] };
         }
@@ -431,9 +437,27 @@ class Services {
         }
         case 'ZRK_O_28': // device registration
             return this.result(need('mobile', 'deviceType', 'deviceUUID') ? RESULTS.ok : RESULTS.badParameter);
-        default:
-            return this.result(RESULTS.unknownCode);
+        default: {
+            const ctx = this.context(fields, scope);
+            return information.handle(txid, ctx) ?? watchGroups.handle(txid, ctx)
+                ?? this.result(RESULTS.unknownCode);
         }
+        }
+    }
+
+    // What the request families of lib/information.js, lib/watchGroups.js and lib/trading.js read a request
+    // with: its texts, the account of its member token (null when none), the scope and the result makers.
+    context(fields, scope) {
+        const text = (key) => (typeof fields[key] === 'string' ? fields[key] : '');
+        const accountName = scope.memberTokens.get(text('memberToken'));
+        return {
+            text,
+            need: (...keys) => keys.every((key) => text(key) !== ''),
+            account: accountName === undefined ? null : scope.accounts.get(accountName) ?? null,
+            scope,
+            ok: (extra) => ({ ...this.result(RESULTS.ok), ...extra }),
+            fail: (name) => this.result(RESULTS[name]),
+        };
     }
 
     // The bearer families: "auth" hands out a token for the application credentials; every other path needs
@@ -464,6 +488,10 @@ class Services {
         if (!bearerMatch || !tokens.has(bearerMatch[1])) return answer(401, { message: 'token expired or invalid' });
         if (Services.replaces(rule)) return answer(200, {});
         if (place.family === 'nyrel2-api') return answer(200, this.dataApi(req, place.rest));
+        if (place.family === 'trade') {
+            const state = trading.tradeService(place.rest, body, scope);
+            return answer(state.status, state.value);
+        }
         return answer(200, { data: [] });
     }
 

@@ -1,0 +1,118 @@
+// The member's watch groups on the member service (ZRK_O_23 to ZRK_O_27), kept per account in the caller's
+// scope: every new account starts with the same three groups.
+'use strict';
+
+const MAX_GROUPS = 50;
+const MAX_STOCKS = 200;
+const MAX_NAME = 64;
+
+const DEFAULT_GROUPS = [
+    { name: '自選股', stocks: ['2330', '2317', '2454'] },
+    { name: '金融股', stocks: ['2881', '2882', '2891', '2886'] },
+    { name: '觀察名單', stocks: ['6488', '3008'] },
+];
+
+function stateOf(scope, account) {
+    if (!scope.watchGroups) scope.watchGroups = new Map();
+    let state = scope.watchGroups.get(account.account);
+    if (!state) {
+        state = { nextId: 1, groups: [] };
+        for (const group of DEFAULT_GROUPS) {
+            state.groups.push({ id: newId(state), name: group.name, stocks: [...group.stocks] });
+        }
+        scope.watchGroups.set(account.account, state);
+    }
+    return state;
+}
+
+function newId(state) {
+    return `G${String(state.nextId++).padStart(6, '0')}`;
+}
+
+function stockJson(stockNo, index) {
+    return { stock_no: stockNo, sort: String(index + 1) };
+}
+
+function groupJson(group, index) {
+    return { name: group.name, id: group.id, stockList: group.stocks.map(stockJson), sort: String(index + 1) };
+}
+
+// The server form of a saved pool: an array of { name, stockList: [{ stock_no | stockNo | symbol, sort }],
+// sort }, ordered by "sort" when every group and stock has one. Null when it is not that.
+function readPool(text) {
+    let value;
+    try {
+        value = JSON.parse(text);
+    } catch {
+        return null;
+    }
+    if (!Array.isArray(value) || value.length > MAX_GROUPS) return null;
+    const bySort = (items) => {
+        const sorts = items.map((item) => Number(item.sort));
+        if (!sorts.every(Number.isInteger)) return items;
+        return items.map((item, i) => [sorts[i], i, item]).sort((a, b) => a[0] - b[0] || a[1] - b[1])
+            .map(([, , item]) => item);
+    };
+    const groups = [];
+    for (const group of bySort(value.filter((item) => item && typeof item === 'object'))) {
+        if (typeof group.name !== 'string' || group.name === '' || group.name.length > MAX_NAME) return null;
+        const list = group.stockList ?? [];
+        if (!Array.isArray(list) || list.length > MAX_STOCKS) return null;
+        const stocks = [];
+        for (const stock of bySort(list.filter((item) => item && typeof item === 'object'))) {
+            const number = stock.symbol ?? stock.stockNo ?? stock.stock_no;
+            if (typeof number !== 'string' || !/^[0-9A-Z]{4,6}$/.test(number)) return null;
+            stocks.push(number);
+        }
+        groups.push({ name: group.name, stocks });
+    }
+    return groups;
+}
+
+// The reply of one watch-group code, or undefined when the code is not one of them. `ctx`: { text, need,
+// account (the token's account or null), scope, ok(extra), fail(name) }.
+function handle(txid, ctx) {
+    const { text, need, account } = ctx;
+    switch (txid) {
+    case 'ZRK_O_25': // the member's groups; "memberId" names another member, whose groups are private
+    case 'ZRK_O_23': {
+        if (!need('memberToken', 'productId')) return ctx.fail('badParameter');
+        if (!account) return ctx.fail('badMemberToken');
+        if (text('memberId') !== '' && text('memberId') !== account.memberId) return ctx.fail('badParameter');
+        return ctx.ok({ groupList: stateOf(ctx.scope, account).groups.map(groupJson) });
+    }
+    case 'ZRK_O_24': { // one group's stocks
+        if (!need('memberToken', 'groupId')) return ctx.fail('badParameter');
+        if (!account) return ctx.fail('badMemberToken');
+        const group = stateOf(ctx.scope, account).groups.find((item) => item.id === text('groupId'));
+        if (!group) return ctx.fail('badParameter');
+        return ctx.ok({ groupId: group.id, stockList: group.stocks.map(stockJson) });
+    }
+    case 'ZRK_O_26': { // rename
+        if (!need('memberToken', 'productId', 'groupId', 'name')) return ctx.fail('badParameter');
+        if (!account) return ctx.fail('badMemberToken');
+        const group = stateOf(ctx.scope, account).groups.find((item) => item.id === text('groupId'));
+        if (!group || text('name').length > MAX_NAME) return ctx.fail('badParameter');
+        group.name = text('name');
+        return ctx.ok({});
+    }
+    case 'ZRK_O_27': { // save the whole pool; a group keeps its id when a group of that name existed
+        if (!need('memberToken', 'productId')) return ctx.fail('badParameter');
+        if (!account) return ctx.fail('badMemberToken');
+        const pool = readPool(text('jsonData'));
+        if (!pool) return ctx.fail('badParameter');
+        const state = stateOf(ctx.scope, account);
+        const unused = new Map(state.groups.map((group) => [group.name, group.id]));
+        state.groups = pool.map((group) => {
+            const id = unused.get(group.name) ?? newId(state);
+            unused.delete(group.name);
+            return { id, name: group.name, stocks: group.stocks };
+        });
+        return ctx.ok({});
+    }
+    default:
+        return undefined;
+    }
+}
+
+module.exports = { handle, readPool, DEFAULT_GROUPS };
