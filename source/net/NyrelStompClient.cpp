@@ -3,6 +3,7 @@
 
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "ui/UIManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,11 +96,15 @@ const StompClientHost& NyrelStompClient::Host() {
 void NyrelStompClient::Broadcast(int32_t id, uint64_t p1, uint64_t p2) {
     if (host.broadcast)
         host.broadcast(id, p1, p2);
+    else
+        BroadcastMessage(id, p1, p2, -1, nullptr);
 }
 
 void NyrelStompClient::BroadcastKey(int32_t id, const std::string& key, uint64_t p2) {
     if (host.broadcastText)
         host.broadcastText(id, key, p2);
+    else
+        BroadcastKeyText(id, key, p2, -1, nullptr);
 }
 
 int32_t NyrelStompClient::NegotiatedSendMs(int32_t clientSendMs, int32_t serverReceiveMs) {

@@ -20,7 +20,8 @@ struct StompClientHost {
     bool (*isOnline)() = nullptr;
     // Queues a UI message in every window (a broadcast to all managers); may be null.
     void (*broadcast)(int32_t id, uint64_t p1, uint64_t p2) = nullptr;
-    // The same with a text the queued messages own (a subscription id), so it outlives any record; may be null.
+    // The same with a text the queued messages own (a subscription id), so it outlives any record; may be
+    // null.
     void (*broadcastText)(int32_t id, const std::string& text, uint64_t p2) = nullptr;
     // The heart-beat CONNECT offers, in milliseconds: how often the client can send, and how often it wants
     // to hear from the server. 0 offers none in that direction.
@@ -94,7 +95,9 @@ public:
 
     static void SetHost(const StompClientHost& host);
     static const StompClientHost& Host();
-    // Queues a UI message in every window through the host; nothing without one.
+    // Queues a UI message in every window through the host's callbacks, or the screen managers' broadcast
+    // when the host has none. BroadcastKey's message owns a copy of the key (a subscription id) and carries
+    // the address of its characters as p1.
     static void Broadcast(int32_t id, uint64_t p1, uint64_t p2);
     static void BroadcastKey(int32_t id, const std::string& key, uint64_t p2);
     // A feed's error line, "<class> Error <code>(<message>)" (just "Error ..." without a class), on standard

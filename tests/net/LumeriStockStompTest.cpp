@@ -1,0 +1,204 @@
+// The stock and convertible-bond quote feeds against the simulator: quotes decoded into the live stock
+// registry and announced to the screens with the subscription id, the twin pools, unsubscribing.
+#include "net/LumeriStockStomp.h"
+
+#include "net/FeedTestSupport.h"
+#include "net/LumeriStockRegistry.h"
+#include "ui/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using feedtest::Simulator;
+
+namespace {
+
+// Stands in for the screens: keeps every message the registry broadcast.
+class RecordingManager : public CustomUIManager {
+public:
+    std::vector<UIMessage> received;
+
+protected:
+    bool OfferToScreens(const UIMessage& message) override {
+        received.push_back(message);
+        return false;
+    }
+};
+
+struct Pool {
+    const char* name;
+    void (*create)();
+    void (*update)(float);
+    void (*close)();
+    void (*destroy)();
+    bool (*subscribe)(const std::string&, std::string&);
+    void (*unsubscribe)(const std::string&);
+    NyrelStompClient* (*client)(size_t);
+};
+
+void PrintTo(const Pool& pool, std::ostream* out) {
+    *out << pool.name;
+}
+
+const Pool kPools[] = {
+    {"Stock", &LumeriStockStomp::CreatePool, &LumeriStockStomp::UpdateAll, &LumeriStockStomp::CloseAll,
+     &LumeriStockStomp::DestroyPool, &LumeriStockStomp::SubscribeSymbol, &LumeriStockStomp::UnsubscribeSymbol,
+     [](size_t i) -> NyrelStompClient* { return LumeriStockStomp::PoolClient(i); }},
+    {"ConvertibleBond", &LumeriCBStockStomp::CreatePool, &LumeriCBStockStomp::UpdateAll,
+     &LumeriCBStockStomp::CloseAll, &LumeriCBStockStomp::DestroyPool, &LumeriCBStockStomp::SubscribeSymbol,
+     &LumeriCBStockStomp::UnsubscribeSymbol,
+     [](size_t i) -> NyrelStompClient* { return LumeriCBStockStomp::PoolClient(i); }},
+};
+
+class LumeriStockStompTest : public testing::TestWithParam<Pool> {
+protected:
+    void SetUp() override {
+        if (!Simulator::Available())
+            GTEST_SKIP() << "needs the service simulator (run through CTest)";
+        env_ = std::make_unique<feedtest::FeedEnvironment>(feedtest::TestPath("quotes"));
+        ASSERT_TRUE(env_->Ready());
+        LumeriStockRegistry::Instance().Clear();
+        manager_ = std::make_unique<RecordingManager>();
+        GetParam().create();
+    }
+
+    void TearDown() override {
+        if (!env_)
+            return;
+        GetParam().close();
+        GetParam().destroy();
+        LumeriStockRegistry::Instance().Clear();
+        manager_.reset();
+        env_.reset();
+    }
+
+    void Frame(float dt = 0.02f) {
+        GetParam().update(dt);
+        manager_->Update(0);
+    }
+
+    // The quote messages (id 40) the screens received for a subscription id.
+    std::vector<UIMessage> Quotes(const std::string& id) const {
+        std::vector<UIMessage> out;
+        for (const UIMessage& message : manager_->received) {
+            if (message.id == LumeriStockRegistry::kMsgQuote && message.text && *message.text == id)
+                out.push_back(message);
+        }
+        return out;
+    }
+
+    std::unique_ptr<feedtest::FeedEnvironment> env_;
+    std::unique_ptr<RecordingManager> manager_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Feed, LumeriStockStompTest, testing::ValuesIn(kPools),
+                         [](const testing::TestParamInfo<Pool>& info) { return info.param.name; });
+
+TEST_P(LumeriStockStompTest, QuotesReachTheRegistryAndTheScreensWithTheSubscriptionId) {
+    std::string id;
+    bool first = true;
+    bool firstResult = true;
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] {
+        const bool taken = GetParam().subscribe("2330", id);
+        if (first && !id.empty()) {
+            first = false;
+            firstResult = taken;
+        }
+        return taken;
+    }));
+    EXPECT_FALSE(firstResult) << "the call that sends the SUBSCRIBE answers false";
+    EXPECT_EQ(id, "sub-2330");
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return !Quotes("sub-2330").empty(); }));
+
+    const UIMessage snapshot = Quotes("sub-2330")[0];
+    EXPECT_EQ(snapshot.p2, 1u) << "a quote";
+    EXPECT_EQ(snapshot.p1, reinterpret_cast<uintptr_t>(snapshot.text->c_str())) << "p1 points at the key";
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().Find("2330");
+    ASSERT_TRUE(record);
+    double high = 0;
+    double low = 0;
+    ASSERT_TRUE(record->GetDayHighLow(high, low));
+    EXPECT_GE(high, low);
+    double a = 0;
+    double b = 0;
+    double c = 0;
+    ASSERT_TRUE(record->GetBullBearRef(a, b, c));
+    EXPECT_GT(a, b);
+    EXPECT_GT(b, c);
+
+    // A quote of known numbers, then two rounds of live ones.
+    const std::string content = "{\"match\":\"612.00,5,100,3060,20240506093000,611.50,612.50\",\"seq\":\"77\","
+                                "\"dayHighLow\":\"620.00,600.00\",\"exchange\":\"TPEx\",\"tradingSession\":0}";
+    const std::string body = "{\"content\":\"" + JsonEscape(content) + "\"}";
+    ASSERT_EQ(Simulator::Control("POST", "/publish",
+                                 "{\"destination\":\"/topic/quote.2330\",\"path\":\"" + env_->Path() +
+                                     "\",\"body\":\"" + JsonEscape(body) + "\"}"),
+              "{\"delivered\":1}");
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return Quotes("sub-2330").size() == 2; }));
+    {
+        RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
+        EXPECT_EQ(record->match, "612.00,5,100,3060,20240506093000,611.50,612.50,77");
+        ASSERT_TRUE(record->GetDayHighLow(high, low));
+        EXPECT_DOUBLE_EQ(high, 620.0);
+        EXPECT_DOUBLE_EQ(low, 600.0);
+        std::string exchange;
+        record->GetExchange(exchange);
+        EXPECT_EQ(exchange, "TPEx");
+    }
+
+    ASSERT_EQ(env_->Tick(2), 2);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return Quotes("sub-2330").size() == 4; }));
+    RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
+    EXPECT_NE(record->match.rfind(",77"), record->match.size() - 3) << "the live quotes replaced it";
+}
+
+TEST_P(LumeriStockStompTest, UnsubscribeFreesTheRoomAndASecondSubscribeSendsAgain) {
+    std::string id;
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return GetParam().subscribe("1101", id); }));
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return GetParam().subscribe("2603", id); }));
+    NyrelStompClient* client = GetParam().client(0);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->SubscriptionCount(), 2u);
+
+    GetParam().unsubscribe("1101");
+    EXPECT_EQ(client->SubscriptionCount(), 1u);
+    EXPECT_FALSE(client->IsSubscribed("1101"));
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return GetParam().subscribe("1101", id); }));
+
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return env_->Subscribes().size() >= 3; }));
+    std::vector<std::string> ids;
+    for (const auto& subscribe : env_->Subscribes())
+        ids.push_back(subscribe.first);
+    EXPECT_EQ(ids, (std::vector<std::string>{"sub-1101", "sub-2603", "sub-1101"}));
+    EXPECT_EQ(Simulator::Control("POST", "/publish",
+                                 "{\"destination\":\"/topic/quote.1101\",\"path\":\"" + env_->Path() +
+                                     "\",\"body\":\"{}\"}"),
+              "{\"delivered\":1}")
+        << "subscribed once again, not twice";
+}
+
+TEST(LumeriStockStompPoolsTest, TheTwinsKeepTheirOwnPools) {
+    if (!Simulator::Available())
+        GTEST_SKIP() << "needs the service simulator (run through CTest)";
+    feedtest::FeedEnvironment env(feedtest::TestPath("quote-pools"));
+    ASSERT_TRUE(env.Ready());
+    LumeriStockStomp::CreatePool();
+    LumeriCBStockStomp::CreatePool();
+    std::string id;
+    ASSERT_TRUE(feedtest::Pump([] { LumeriStockStomp::UpdateAll(0.02f); },
+                               [&] { return LumeriStockStomp::SubscribeSymbol("2330", id); }));
+    EXPECT_EQ(LumeriStockStomp::PoolClient(0)->SubscriptionCount(), 1u);
+    EXPECT_EQ(LumeriCBStockStomp::PoolClient(0)->SubscriptionCount(), 0u);
+    EXPECT_EQ(LumeriCBStockStomp::PoolClient(0)->GetState(), NyrelStompClient::kIdle);
+    EXPECT_STREQ(LumeriCBStockStomp::PoolClient(0)->GetClassName(), "LumeriCBStockStomp");
+    EXPECT_EQ(LumeriCBStockStomp::CheckClient(LumeriStockStomp::PoolClient(0)), nullptr);
+    EXPECT_EQ(LumeriStockStomp::CheckClient(LumeriStockStomp::PoolClient(3)), LumeriStockStomp::PoolClient(3));
+    LumeriStockStomp::CloseAll();
+    LumeriStockStomp::DestroyPool();
+    LumeriCBStockStomp::DestroyPool();
+    LumeriStockRegistry::Instance().Clear();
+}
+
+}  // namespace
