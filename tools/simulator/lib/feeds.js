@@ -9,7 +9,7 @@ const MAX_ROUNDS = 1000; // rounds of one tick call
 const HISTORY_PAGE = 8000; // the largest page of a match history reply
 const SNAPSHOT_ROWS = 20; // history rows in a snapshot's "details"
 const SNAPSHOT_BARS = 5;
-const TICKS_PER_BAR = 12; // updates that make one minute bar
+const SECONDS_PER_TRADE = 5; // the synthetic clock: twelve trades, and so twelve updates, a minute
 
 // The destinations of the terminal's text table (media/string.txt) and the fixed minute-bar topics.
 const REQUESTS = { '/app/matchHistory': '/topic/matchHistory', '/app/sellBuy': '/topic/sellBuy' };
@@ -61,9 +61,10 @@ function taipeiDate() {
     return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
 }
 
-// Trade n of the day: one a second from 09:00:00, inside the regular session before the closing auction.
+// Trade n of the day: one every five seconds from 09:00:00, inside the regular session before the closing
+// auction.
 function tradeTime(n) {
-    const second = 9 * 3600 + (n % (4 * 3600 + 25 * 60));
+    const second = 9 * 3600 + ((n * SECONDS_PER_TRADE) % (4 * 3600 + 25 * 60));
     return `${two(Math.floor(second / 3600))}${two(Math.floor(second / 60) % 60)}${two(second % 60)}`;
 }
 
@@ -116,7 +117,7 @@ class Series {
     stepBar() {
         const hhmm = this.time.slice(8, 12);
         let bar = this.bars[this.bars.length - 1];
-        if (!bar || this.seq % TICKS_PER_BAR === 1 || bar.hhmm !== hhmm && this.seq % TICKS_PER_BAR === 0) {
+        if (!bar || bar.hhmm !== hhmm) {
             bar = { date: taipeiDate(), hhmm, open: this.price, high: this.price, low: this.price, close: this.price,
                 volume: 0, amount: 0 };
             this.bars.push(bar);
