@@ -5,6 +5,7 @@ const zlib = require('zlib');
 
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
+const STREAM_HZ = 50; // a stream publishes this often, a slice of its topics each time, as a live feed trickles
 const MAX_ROUNDS = 1000; // rounds of one tick call
 const HISTORY_PAGE = 8000; // the largest page of a match history reply
 const SNAPSHOT_ROWS = 20; // history rows in a snapshot's "details"
@@ -264,7 +265,12 @@ class Feeds {
         if (!snapshots && rate === 0) return { path, snapshots, rate, delivered };
         const rule = { snapshots, rate: Math.min(rate, MAX_RATE), timer: null, delivered: 0 };
         if (rule.rate > 0) {
-            rule.timer = setInterval(() => { rule.delivered += this.tick(path, 1); }, 1000 / rule.rate);
+            const slices = Math.max(1, Math.floor(STREAM_HZ / rule.rate));
+            let slice = 0;
+            rule.timer = setInterval(() => {
+                rule.delivered += this.tick(path, 1, slice, slices);
+                slice = (slice + 1) % slices;
+            }, 1000 / (rule.rate * slices));
             rule.timer.unref?.();
         }
         this.rules.set(path, rule);
@@ -325,9 +331,9 @@ class Feeds {
         return wrap({ symbol: request.symbol, sell: String(sell), buy: String(buy), total: String(sell + buy) });
     }
 
-    // Publishes `rounds` updates of every feed topic subscribed under the path prefix; returns the number of
-    // MESSAGE frames sent.
-    tick(path, rounds = 1) {
+    // Publishes `rounds` updates of every feed topic subscribed under the path prefix (or of those in one of
+    // `slices` fixed slices); returns the number of MESSAGE frames sent.
+    tick(path, rounds = 1, slice = 0, slices = 1) {
         let delivered = 0;
         for (let round = 0; round < Math.min(rounds, MAX_ROUNDS); ++round) {
             const destinations = new Set();
@@ -336,6 +342,7 @@ class Feeds {
                 for (const destination of session.subscriptions.values()) destinations.add(destination);
             }
             for (const destination of destinations) {
+                if (slices > 1 && hash(destination) % slices !== slice) continue;
                 const body = this.nextBody(destination);
                 if (body !== null) delivered += this.broker.publish(destination, body, {}, path);
             }
