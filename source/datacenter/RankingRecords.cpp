@@ -129,4 +129,27 @@ void LargeTradingData::AddMinute(const DataNode& item, int category) {
     diff[category] = Saturate(static_cast<int64_t>(buy[category]) - sell[category]);
 }
 
+void ReadLargeTradingPower(GuardedList<LargeTradingData>& minutes, const DataNode& reply) {
+    GuardedListLock lock(minutes);
+    minutes.Clear();
+    auto apply = [&minutes](const DataNode& item, int category, bool add) {
+        LargeTradingData probe;
+        probe.ReadTime(item);
+        RefPtr<LargeTradingData> minute = minutes.Find(probe.key);
+        if (!minute) {
+            minute = MakeRef<LargeTradingData>();
+            minutes.Add(minute);
+        }
+        if (add)
+            minute->AddMinute(item, category);
+        else
+            minute->SetMinute(item, category);
+    };
+    for (int category = 0; category < LargeTradingData::kCategories; ++category)
+        ForEachNamedChild(reply, ServiceKey(LargeTradingData::kCategoryKeyIds[category]),
+                          [&apply, category](const DataNode& item) { apply(item, category, false); });
+    ForEachNamedChild(reply, ServiceKey(LargeTradingData::kExtraCategory0KeyId),
+                      [&apply](const DataNode& item) { apply(item, 0, true); });
+}
+
 }  // namespace datacenter

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/GuardedList.h"
 #include "foundation/RefCountable.h"
 
 class DataNode;
@@ -92,5 +93,10 @@ public:
     // ReadTime, then "buy" and "sell" added into `category` (saturating), and its difference recomputed.
     void AddMinute(const DataNode& item, int category);
 };
+
+// Refills `minutes` from a large-trade reply under the list's lock: one record per minute, in the order the
+// minutes first appear; the items of the four category keys set their category, then the items of the extra
+// key add into category 0 (whatever the order of the keys in the reply).
+void ReadLargeTradingPower(GuardedList<LargeTradingData>& minutes, const DataNode& reply);
 
 }  // namespace datacenter

@@ -181,3 +181,30 @@ TEST(RankingRecordsTest, LargeTradeSumsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(minute.sell[1], 2147483647 - 2147483648LL);
     EXPECT_EQ(minute.diff[1], INT32_MAX);
 }
+
+TEST(RankingRecordsTest, LargeTradePowerReplyFillsOneRecordPerMinute) {
+    // The extra key comes first in the reply; its items still add onto category 0 after it is set.
+    const std::string reply =
+        std::string("{\"") + ServiceKey(167) +
+        R"(":[{"date":"20240305","hhmm":"0930","buy":"5","sell":"1"}],")" + ServiceKey(161) +
+        R"(":[{"date":"20240305","hhmm":"0930","buy":"100","sell":"40"},
+                                   {"date":"20240305","hhmm":"0931","buy":"7","sell":"9"}],")" +
+        ServiceKey(168) + R"(":[{"date":"20240305","hhmm":"0930","buy":"3","sell":"4"}],")" +
+        ServiceKey(162) + R"(":[]})";
+    GuardedList<LargeTradingData> minutes;
+    RefPtr<LargeTradingData> stale = MakeRef<LargeTradingData>();
+    minutes.Add(stale);
+    ReadLargeTradingPower(minutes, Json(reply));
+    ASSERT_EQ(minutes.Size(), 2u);
+    RefPtr<LargeTradingData> first = minutes.At(0);
+    EXPECT_EQ(first->key, "202403050931");
+    EXPECT_EQ(first->buy[0], 105);
+    EXPECT_EQ(first->sell[0], 41);
+    EXPECT_EQ(first->diff[0], 64);
+    EXPECT_EQ(first->buy[3], 3);
+    EXPECT_EQ(first->diff[3], -1);
+    EXPECT_EQ(first->buy[1], 0);
+    RefPtr<LargeTradingData> second = minutes.Find("202403050932");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->diff[0], -2);
+}
