@@ -16,6 +16,7 @@
 #include "controls/VCRichEdit.h"
 #include "controls/VCScrollBar.h"
 #include "controls/VCTrackBar.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "controls/VisualComponent.h"
 
 #include <cstdio>
@@ -30,8 +31,8 @@ std::unique_ptr<VisualComponent> Make() {
 using Maker = std::unique_ptr<VisualComponent> (*)();
 
 // Indexed by class type. A null maker is a type whose control class does not exist yet.
-// FIXME: the HTML viewer joins as its class lands. A copied edit's layout object gets
-// a plain VCEdit (VCPropertyTable's copy constructor), where the factory makes the hyperlink edit.
+// FIXME: a copied edit's layout object gets a plain VCEdit (VCPropertyTable's copy constructor), where the
+// factory makes the hyperlink edit.
 constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCButton>,       // 0
     Make<VCBitButton>,    // 1
@@ -50,7 +51,7 @@ constexpr Maker kMakers[kClassTypeCount] = {
     Make<VCPopupMenu>,    // 14
     Make<VCBitLabel>,     // 15
     Make<VCMarquee>,      // 16
-    nullptr,              // 17 VCHTMLViewer
+    Make<VCHTMLViewer>,   // 17
     Make<VCAnimation>,    // 18
 };
 

@@ -19,6 +19,7 @@
 #include "controls/VCRichEdit.h"
 #include "controls/VCScrollBar.h"
 #include "controls/VCTrackBar.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/DataNode.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(ControlFactoryTest, EveryClassTypeMakesItsControlOrIsRefusedByName) {
         {6, typeid(VCScrollBar)}, {7, typeid(VCTrackBar)},  {8, typeid(VCListBox)},
         {9, typeid(VCMemo)},      {10, typeid(VCLabel)},    {11, typeid(VCEditWithHyperLink)},
         {12, typeid(VCPicture)},  {13, typeid(VCRichEdit)}, {14, typeid(VCPopupMenu)},
-        {15, typeid(VCBitLabel)}, {16, typeid(VCMarquee)},  {17, typeid(NoControl)},
+        {15, typeid(VCBitLabel)}, {16, typeid(VCMarquee)},  {17, typeid(VCHTMLViewer)},
         {18, typeid(VCAnimation)},
     };
     for (const auto& c : cases) {
@@ -104,10 +105,9 @@ TEST(ControlFactoryTest, TheTableConstructorMakesTheControlThroughTheOwnersHook)
     EXPECT_EQ(unknown.GetPropertyCount(), 2);
     EXPECT_EQ(asked, std::vector<std::string>{"VC_Memo"});
 
-    testing::internal::CaptureStderr();
+    // Without a list the table asks the factory itself.
     VCPropertyTable listless(nullptr, kClassHTMLViewer, "viewer");
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(listless.GetComponent(), nullptr);
+    EXPECT_NE(dynamic_cast<VCHTMLViewer*>(listless.GetComponent()), nullptr);
 }
 
 TEST(ControlFactoryTest, ACopiedTableHasItsOwnControlWithTheSameSettings) {
