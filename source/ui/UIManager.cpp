@@ -223,14 +223,20 @@ void UIManager::OnInput(int32_t type, const int32_t* point, const void* key) {
     default:
         break;
     }
-    if (type == kInputLeftDown || type == kInputRightDown) {
-        UI* owner = FindOwner(container_->GetPressed());
-        if (owner && owner->HasDialogButtons())
-            owner->SetActive(true);
-    } else if (type == kInputLeftDoubleClick) {
-        if (UI* owner = FindOwner(container_->GetPressed()))
-            currentUI_ = owner;
-    }
+    if (type != kInputLeftDown && type != kInputRightDown && type != kInputLeftDoubleClick)
+        return;
+    // The container keeps a pressed control for the left button only; the control under the pointer is the
+    // one hit otherwise.
+    VisualComponent* hit = container_->GetPressed();
+    if (!hit)
+        hit = container_->GetHovered();
+    UI* owner = FindOwner(hit);
+    if (!owner)
+        return;
+    if (type == kInputLeftDoubleClick)
+        currentUI_ = owner;
+    else if (owner->HasDialogButtons())
+        owner->SetActive(true);
 }
 
 void UIManager::Resize(int32_t width, int32_t height) {

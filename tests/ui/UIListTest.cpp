@@ -27,6 +27,13 @@ protected:
     }
 };
 
+DataNode Leaf(const char* name, const std::string& value) {
+    DataNode node;
+    node.name = name;
+    node.value = value;
+    return node;
+}
+
 std::vector<std::string> Names(const UIList& list) {
     std::vector<std::string> names;
     for (UI* ui : list.Snapshot())
@@ -331,13 +338,13 @@ TEST_F(UILayoutNodeTest, NodesThatCannotBeReadAreSkippedAndAManagerWithoutGroups
     list.children.push_back(noFile);
     DataNode missingFile;
     missingFile.name = "NodeScreen";
-    missingFile.children.push_back(DataNode{"PrjFile", folder.File("absent.xml"), "", {}, -1});
+    missingFile.children.push_back(Leaf("PrjFile", folder.File("absent.xml")));
     list.children.push_back(missingFile);
     DataNode good;
     good.name = "NodeScreen";
-    good.children.push_back(DataNode{"Name", "good", "", {}, -1});
-    good.children.push_back(DataNode{"PrjFile", Panels(), "", {}, -1});
-    good.children.push_back(DataNode{"Position", " 7 8 and more", "", {}, -1});
+    good.children.push_back(Leaf("Name", "good"));
+    good.children.push_back(Leaf("PrjFile", Panels()));
+    good.children.push_back(Leaf("Position", " 7 8 and more"));
     list.children.push_back(good);
 
     ASSERT_TRUE(manager->Serialize(document, false));

@@ -5,9 +5,11 @@
 #include "controls/VCPanel.h"
 #include "support/EventRecorder.h"
 #include "support/RecordingDisplay.h"
+#include "ui/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -333,3 +335,215 @@ TEST(UIManagerTest, ResizeSetsTheScreenSizeAndDrawingFollowsTheViewport) {
 }
 
 }  // namespace
+
+// ---- Dispatch to real screens ----
+
+namespace screens {
+
+using screentest::Control;
+using screentest::LogScreen;
+using screentest::ScreenFixture;
+
+class UIManagerScreensTest : public ::testing::Test, public ScreenFixture {
+protected:
+    std::string Panels() { return Layout("panels.xml", {{"a", 2, 10, 10, 100, 100}, {"b", 2, 50, 50, 20, 20}}); }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : log) {
+            if (line.find(" message ") != std::string::npos)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(UIManagerScreensTest, DispatchAsksTheTargetThenTheCurrentScreenThenTheOthersHiddenOnesToo) {
+    LogScreen* first = Load("first", Panels(), &log);
+    LogScreen* second = Load("second", Panels(), &log);
+    LogScreen* third = Load("third", Panels(), &log);
+    LogScreen* fourth = Load("fourth", Panels(), &log);
+    third->SetActive(true);  // current and visible; the others stay hidden
+
+    struct Case {
+        const char* name;
+        UI* target;
+        LogScreen* handler;  // the screen that handles it, or null
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"target first", second, nullptr,
+         {"second message 7", "third message 7", "first message 7", "fourth message 7"}},
+        {"current is target", third, nullptr,
+         {"third message 7", "first message 7", "second message 7", "fourth message 7"}},
+        {"no target", nullptr, nullptr,
+         {"third message 7", "first message 7", "second message 7", "fourth message 7"}},
+        {"handled by target", fourth, fourth, {"fourth message 7"}},
+        {"handled by a hidden one", nullptr, second, {"third message 7", "first message 7", "second message 7"}},
+    };
+    for (const Case& c : cases) {
+        for (LogScreen* screen : {first, second, third, fourth})
+            screen->onMessage = [screen, &c](const UIMessage&) { return screen == c.handler; };
+        log.clear();
+        manager->TakeDirtyFlag(true);
+        EXPECT_EQ(manager->SendMessage(7, 0, 0, c.target), c.handler != nullptr) << c.name;
+        EXPECT_EQ(Messages(), c.asked) << c.name;
+        EXPECT_EQ(manager->TakeDirtyFlag(true), c.handler != nullptr) << c.name;
+    }
+}
+
+TEST_F(UIManagerScreensTest, QueuedMessagesKeepTheirTextAndSkipATargetThatIsGone) {
+    LogScreen* keeper = Load("keeper", Panels(), &log);
+    LogScreen* gone = Load("gone", Panels(), &log);
+    std::string seen;
+    keeper->onMessage = [&seen](const UIMessage& message) {
+        if (message.text)
+            seen = *message.text;
+        return false;
+    };
+    std::string reply = "first reply";
+    BroadcastText(8, reply, 0, manager->InstanceNumber(), nullptr);
+    reply = "overwritten by the next reply";  // the queued message owns its copy
+    manager->PostMessage(25, 0, 0, gone);
+    gone->Close();
+    manager->Update(0.0f);  // the text message is dispatched; gone is deleted at the end
+    EXPECT_EQ(seen, "first reply");
+    // The message for gone was dispatched while gone was closed: it reached only the others.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "gone message 25"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keeper message 25"), 1);
+
+    // Posted for a screen deleted before the next update: nobody touches the freed target.
+    LogScreen* late = Load("late", Panels(), &log);
+    manager->PostMessage(26, 0, 0, late);
+    late->Close();
+    manager->Update(0.0f);
+    manager->Update(0.0f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keeper message 26"), 1);
+}
+
+TEST_F(UIManagerScreensTest, AScreenClosedDuringDispatchIsDeletedAtTheEndOfThatUpdateWithItsChildren) {
+    LogScreen* parent = Load("parent", Panels(), &log);
+    LogScreen* child = Load("child", Panels(), &log);
+    LogScreen* grandchild = Load("grandchild", Panels(), &log);
+    parent->GetChildren()->Add(child);
+    child->GetChildren()->Add(grandchild);
+    parent->SetVisible(true);
+    std::weak_ptr<const UI*> lives[3] = {parent->GetLifeToken(), child->GetLifeToken(), grandchild->GetLifeToken()};
+    parent->onMessage = [parent](const UIMessage& message) {
+        if (message.id == 1)
+            parent->Close();
+        return true;
+    };
+    manager->PostMessage(1, 0, 0, parent);
+    log.clear();
+    manager->Update(0.5f);
+    for (const auto& life : lives)
+        EXPECT_TRUE(life.expired());
+    EXPECT_EQ(manager->GetCount(), 0);
+    EXPECT_EQ(manager->ClosedCount(), 0u);
+    // Hidden from the moment it closed: never updated.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "parent update 0.500000"), 0);
+}
+
+TEST_F(UIManagerScreensTest, AScreenShownDuringAnUpdateStartsWithZeroThenTheRealTime) {
+    LogScreen* late = Load("late", Panels(), &log);  // before the shower: its turn has passed when shown
+    LogScreen* shower = Load("shower", Panels(), &log);
+    shower->SetVisible(true);
+    shower->onUpdate = [late](float) { late->SetVisible(true); };
+    manager->Update(0.25f);
+    manager->Update(0.25f);
+    manager->Update(0.5f);
+    EXPECT_EQ(shower->updates, (std::vector<float>{0.0f, 0.25f, 0.5f}));
+    EXPECT_EQ(late->updates, (std::vector<float>{0.0f, 0.5f}));
+    shower->onUpdate = nullptr;
+    late->SetVisible(false);
+    manager->Update(0.1f);
+    late->SetVisible(true);
+    manager->Update(0.1f);
+    EXPECT_EQ(late->updates, (std::vector<float>{0.0f, 0.5f, 0.0f}));
+}
+
+TEST_F(UIManagerScreensTest, PressingActivatesOnlyDialogsAndDoubleClickMakesTheScreenCurrent) {
+    LogScreen* plain = Load("plain", Layout("plain.xml", {{"p", 2, 0, 0, 100, 100}}), &log);
+    auto* dialog = new LogScreen("dialog", &log);
+    const std::string dialogLayout = Layout("dialog.xml", {{"d", 2, 200, 0, 100, 100}, {"ok", 0, 210, 60, 40, 20}});
+    dialog->onCreate = [dialog](UIBindings* bindings) { bindings->ok = dialog->GetControls()->FindObject("ok"); };
+    ASSERT_TRUE(dialog->LoadLayout(dialogLayout.c_str()));
+    plain->SetVisible(true);
+    dialog->SetVisible(true);
+    manager->SetCurrentUI(nullptr);
+
+    const int32_t onPlain[2] = {50, 50};
+    manager->OnInput(kInputLeftDown, onPlain, nullptr);
+    manager->OnInput(kInputLeftUp, onPlain, nullptr);
+    EXPECT_EQ(manager->GetCurrentUI(), nullptr);
+    const int32_t onDialog[2] = {250, 20};
+    manager->OnInput(kInputRightDown, onDialog, nullptr);
+    EXPECT_EQ(manager->GetCurrentUI(), dialog);
+    manager->OnInput(kInputLeftDoubleClick, onPlain, nullptr);
+    EXPECT_EQ(manager->GetCurrentUI(), plain);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "plain activate"), 0);  // current without activation
+    const int32_t nowhere[2] = {900, 700};
+    manager->OnInput(kInputLeftDown, nowhere, nullptr);
+    EXPECT_EQ(manager->GetCurrentUI(), plain);
+}
+
+TEST_F(UIManagerScreensTest, DeactivatingHandsOverToTheFrontMostVisibleDialog) {
+    const std::string dialogLayout = Layout("dialog.xml", {{"d", 2, 200, 0, 100, 100}, {"ok", 0, 210, 60, 40, 20}});
+    auto load = [&](const char* name) {
+        auto* dialog = new LogScreen(name, &log);
+        dialog->onCreate = [dialog](UIBindings* bindings) { bindings->ok = dialog->GetControls()->FindObject("ok"); };
+        EXPECT_TRUE(dialog->LoadLayout(dialogLayout.c_str()));
+        return dialog;
+    };
+    LogScreen* back = load("back");
+    LogScreen* front = load("front");
+    LogScreen* empty = Load("empty", Layout("empty.xml", {}), &log);  // no controls: never chosen
+    back->SetVisible(true);
+    front->SetVisible(true);
+    empty->SetVisible(true);
+    front->BringToFront(nullptr);
+    LogScreen* leaving = Load("leaving", Panels(), &log);
+    leaving->SetActive(true);
+    leaving->SetActive(false);
+    EXPECT_EQ(manager->GetCurrentUI(), front);
+    back->BringToFront(nullptr);
+    front->SetActive(false);
+    EXPECT_EQ(manager->GetCurrentUI(), back);
+}
+
+TEST_F(UIManagerScreensTest, ResizeReachesEveryLoadedScreenAndThenItsControls) {
+    LogScreen* shown = Load("shown", Panels(), &log);
+    LogScreen* hidden = Load("hidden", Panels(), &log);
+    shown->SetVisible(true);
+    log.clear();
+    manager->Resize(640, 480);
+    EXPECT_EQ(log, (std::vector<std::string>{"shown resize 640x480", "hidden resize 640x480"}));
+    int32_t width = 0, height = 0;
+    manager->GetScreenSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    (void)hidden;
+}
+
+TEST_F(UIManagerScreensTest, DestroyingTheManagerClosesAndDeletesEveryScreen) {
+    LogScreen* parent = Load("parent", Panels(), &log);
+    LogScreen* child = Load("child", Panels(), &log);
+    parent->GetChildren()->Add(child);
+    parent->SetVisible(true);
+    std::weak_ptr<const UI*> lives[2] = {parent->GetLifeToken(), child->GetLifeToken()};
+    manager->AddGroup(std::make_unique<UIGroup>(kGroupHideTogether, "g"))->Add(parent);
+    manager.reset();
+    for (const auto& life : lives)
+        EXPECT_TRUE(life.expired());
+    EXPECT_EQ(UIManager::GetCurrent(), nullptr);
+    manager = std::make_unique<CustomUIManager>();  // the fixture's destructor expects one
+}
+
+TEST_F(UIManagerScreensTest, SendMessageWithoutScreensIsUnhandled) {
+    EXPECT_FALSE(manager->SendMessage(1, 0, 0, nullptr));
+    EXPECT_FALSE(UI::SendToCurrent(1, 0, 0));
+    LogScreen unloaded("unloaded");
+    EXPECT_FALSE(unloaded.SendMessage(1, 0, 0));
+}
+
+}  // namespace screens
