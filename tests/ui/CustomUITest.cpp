@@ -356,6 +356,83 @@ TEST_F(CustomUITest, ResizingStartsFromTheDesignValuesEachTime) {
     EXPECT_EQ(Control(screen, "list")->top, 188);
 }
 
+TEST_F(CustomUITest, SlideInStartsOutsideTheWindowAndEndsOnTheDesignArea) {
+    // 1920 x 1200 with fit to width: the design area is (0, 88) - (1920, 1112); the display is 800 x 600.
+    manager->Resize(1920, 1200);
+    struct Case {
+        int32_t horizontal, vertical;
+        int32_t fromX, fromY, toX, toY;
+        bool hidden;  // hide when done
+    };
+    const Case cases[] = {
+        {3, 0, 800, 88, 0, 88, false},   // in from the right: from A.left + W
+        {1, 0, -800, 88, 0, 88, false},  // in from the left
+        {0, 3, 0, 688, 0, 88, false},    // in from the bottom: from A.top + H
+        {0, 2, 0, 88, 0, -512, true},    // out to the top, hidden at the end
+    };
+    for (const Case& c : cases) {
+        TestScreen* screen = Open(Page(), true);
+        screen->SetPosition(0, 88);
+        screen->SlideIn(c.horizontal, c.vertical, c.hidden, 1.0f);
+        int32_t x = 0, y = 0;
+        screen->GetPosition(x, y);
+        EXPECT_EQ(x, c.fromX) << c.horizontal << "," << c.vertical;
+        EXPECT_EQ(y, c.fromY) << c.horizontal << "," << c.vertical;
+        EXPECT_TRUE(screen->IsSliding());
+        for (int i = 0; i < 200 && screen->IsSliding(); ++i)
+            screen->Update(0.02f);
+        screen->Update(0.02f);  // a hiding slide hides on the update after it arrived
+        screen->GetPosition(x, y);
+        EXPECT_EQ(x, c.toX) << c.horizontal << "," << c.vertical;
+        EXPECT_EQ(y, c.toY) << c.horizontal << "," << c.vertical;
+        EXPECT_EQ(screen->IsVisible(), !c.hidden);
+        screen->Close();
+    }
+}
+
+TEST_F(CustomUITest, FadesSetTheStateUntilTheValueReachesZero) {
+    TestScreen* screen = Open(Page(), true);
+    screen->FadeIn(false);
+    EXPECT_EQ(screen->GetFadeState(), 1);
+    for (int i = 0; i < 20; ++i)
+        screen->Update(0.1f);
+    EXPECT_EQ(screen->GetFadeState(), 1);  // faded in: the value is 1
+    EXPECT_EQ(Control(screen, "list")->canvas.opacity, 1.0f);
+    screen->FadeOut(true);
+    EXPECT_EQ(screen->GetFadeState(), 2);
+    for (int i = 0; i < 20 && screen->IsVisible(); ++i)
+        screen->Update(0.1f);
+    EXPECT_FALSE(screen->IsVisible());
+    EXPECT_EQ(screen->GetFadeState(), 0);
+}
+
+TEST_F(CustomUITest, ScrollByGrowsAPanelMovesWhatIsBelowAndRenewsThePageLimits) {
+    const std::string layout = Layout("grow.xml", {{"BasePanel", 2, 0, 0, 1920, 1500},
+                                                   {"panel", 2, 0, 100, 1920, 200},
+                                                   {"below", 2, 0, 300, 100, 50},
+                                                   {"above", 2, 0, 50, 100, 50},
+                                                   {"pager", 6, 1900, 0, 20, 1024, "<Orientation>VERTICAL</Orientation>"}});
+    TestScreen* screen = Open(layout, true);
+    auto* pager = static_cast<VCScrollBar*>(Control(screen, "pager"));
+    screen->SetPageScroll(pager);
+    EXPECT_EQ(pager->max, 1500 - 1024);
+
+    VisualComponent* panel = Control(screen, "panel");
+    screen->ScrollBy(panel, 300, 0);
+    EXPECT_EQ(panel->height, 500);
+    EXPECT_EQ(Control(screen, "below")->top, 600);
+    EXPECT_EQ(Control(screen, "above")->top, 50);
+    int32_t w = 0, h = 0;
+    screen->GetSize(w, h);
+    EXPECT_EQ(h, 1800);  // the anchor (base panel) grew with it
+    EXPECT_EQ(pager->max, 1800 - 1024);
+
+    // Shrinking stops at the minimum height.
+    screen->ScrollBy(panel, -450, 120);
+    EXPECT_EQ(panel->height, 120);
+    EXPECT_EQ(Control(screen, "below")->top, 220);
+}
+
 // ---- Pop-up slots ----
 
 class PopupScreen : public TestScreen {
