@@ -4,6 +4,7 @@
 
 #include "controls/VCContainer.h"
 #include "controls/VCScrollBar.h"
+#include "graphics/VCBitmapCache.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StringPreset.h"
 #include "support/TestFileSystems.h"
@@ -109,6 +110,62 @@ TEST_F(CustomUITest, BasePanelIsTheAnchorAndPaintsTheWholeDisplayInItsColour) {
     std::vector<testsupport::DisplayCall> fills = display.CallsNamed("FillRect");
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].args, (std::vector<int32_t>{0, 0, 800, 600}));  // the recording display's size
+}
+
+// A grey 24-bit BMP file of w x h pixels.
+std::string Bmp24(int32_t w, int32_t h) {
+    const int32_t row = (w * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + static_cast<uint32_t>(row * h);
+    std::string bytes(54, '\0');
+    auto put = [&bytes](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, size);
+    put(10, 54);
+    put(14, 40);
+    put(18, static_cast<uint32_t>(w));
+    put(22, static_cast<uint32_t>(h));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    bytes.append(static_cast<size_t>(row * h), '\x7f');
+    return bytes;
+}
+
+// A picture w x h on the 800 x 600 recording display: where the base panel's paint handler puts it.
+struct GlyphCase {
+    int32_t w, h;
+    std::vector<int32_t> destination;  // left, top, right, bottom
+};
+
+TEST_F(CustomUITest, BasePanelPictureCoversTheDisplayKeepingItsProportions) {
+    VCBitmapCache cache;
+    const GlyphCase cases[] = {
+        {4, 2, {-200, 0, 1000, 600}},      // both smaller, wider than the display: full height, centred
+        {2, 4, {0, -500, 800, 1100}},      // both smaller, taller: full width, centred
+        {799, 100, {-1997, 0, 2797, 600}},  // only the height has room: full height, width 799 x 600 / 100
+        {100, 599, {0, -2096, 800, 2696}},  // only the width has room: full width, height 599 x 800 / 100
+        {1000, 900, {-100, -150, 900, 750}},  // neither has room: natural size, centred
+    };
+    for (const GlyphCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string picture = folder.File("glyph" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".bmp");
+        ASSERT_TRUE(testsupport::WriteFileBytes(picture, Bmp24(c.w, c.h)));
+        const std::string layout = Layout("glyph.xml", {{"BasePanel", 3, 0, 0, 1920, 1024,
+                                                         "<Glyph><Bitmap>" + picture + "</Bitmap></Glyph>"}});
+        TestScreen* screen = Open(layout, true);
+        ASSERT_NE(screen, nullptr);
+        display.ClearCalls();
+        screen->GetBasePanel()->CallHandler(kHandlerPaint, VCEventArgs());
+        std::vector<testsupport::DisplayCall> draws = display.CallsNamed("DrawSurfaceRect");
+        ASSERT_EQ(draws.size(), 1u);
+        ASSERT_EQ(draws[0].args.size(), 8u);
+        EXPECT_EQ(std::vector<int32_t>(draws[0].args.begin() + 4, draws[0].args.end()), c.destination);
+        screen->Close();
+        manager->Update(0.0f);
+    }
 }
 
 TEST_F(CustomUITest, WheelMovesTheFirstTargetUnderThePointerByItsStep) {
