@@ -10,6 +10,7 @@
 #include "controls/VCObjectList.h"
 #include "controls/VCPropertyTable.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/DataNode.h"
 #include "foundation/ValueText.h"
 #include "graphics/ShapeDisplay.h"
@@ -266,6 +267,9 @@ void ScaleLayoutUniform(VCObjectList& controls, const DataNode& layoutTree, floa
                 ScaleSizeProperty(object, "VScrollBar.PlusButton.Width", s, bar.plusButton->width);
                 ScaleSizeProperty(object, "VScrollBar.PlusButton.Height", s, bar.plusButton->height);
             }
+        } else if (auto* viewer = dynamic_cast<VCHTMLViewer*>(&control)) {
+            ScaleSizeProperty(object, "ClientMargin", s, viewer->clientMargin);
+            ScaleSizeProperty(object, "LineSpacing", s, viewer->lineSpacing);
         } else if (auto* check = dynamic_cast<VCCheckBox*>(&control)) {
             ScaleSizeProperty(object, "CaptionPadding", s, check->captionPadding);
             check->Update();
@@ -334,6 +338,9 @@ void ScaleLayoutToArea(VCObjectList& controls, const DataNode& layoutTree, const
             }
         } else if (auto* memo = dynamic_cast<VCMemo*>(&control)) {
             ScaleIntegerProperty(object, "LineHeight", ah, kDesignHeight, memo->lineHeight);
+        } else if (auto* viewer = dynamic_cast<VCHTMLViewer*>(&control)) {
+            ScaleIntegerProperty(object, "ClientMargin", aw, kDesignWidth, viewer->clientMargin);
+            ScaleIntegerProperty(object, "LineSpacing", aw, kDesignWidth, viewer->lineSpacing);
         } else if (auto* check = dynamic_cast<VCCheckBox*>(&control)) {
             ScaleIntegerProperty(object, "CaptionPadding", aw, kDesignWidth, check->captionPadding);
         } else if (auto* bitLabel = dynamic_cast<VCBitLabel*>(&control)) {

@@ -46,7 +46,7 @@ DesignArea LetterboxDesignArea(int32_t availableWidth, int32_t availableHeight, 
 // values, so no measure is ever scaled twice. An empty tree rescales nothing.
 
 // Uniform scaling by `scale` on both axes: the rectangles, rounded half away from zero, and the size
-// properties of buttons, check boxes, scroll bars, list boxes and labels.
+// properties of buttons, check boxes, scroll bars, list boxes, labels and HTML viewers.
 void ScaleLayoutUniform(VCObjectList& controls, const DataNode& layoutTree, float scale);
 // Scaling into a letterboxed design area: the rectangles by areaW / 1920 and areaH / 1024, then each control's
 // GroupId edge anchoring (bits 0-1 vertical, 2-3 horizontal: 1 near edge, 2 far edge, 3 both) moves it by the

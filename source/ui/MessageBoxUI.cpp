@@ -3,7 +3,7 @@
 
 #include "controls/ControlMath.h"
 #include "controls/VCButton.h"
-#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPropertyTable.h"
@@ -161,7 +161,7 @@ void CMessageBoxUI::OnCreate(UIBindings* bindings) {
     VCObjectList& controls = *GetControls();
     board_ = FindControl(controls, "BoardPanel");
     backdrop_ = FindControl(controls, "BasePanel");
-    viewer_ = dynamic_cast<VCLabel*>(FindControl(controls, "HTMLViewer"));
+    viewer_ = dynamic_cast<VCHTMLViewer*>(FindControl(controls, "HTMLViewer"));
     separator1_ = FindControl(controls, "SeperatorPanel1");
     separator2_ = FindControl(controls, "SeperatorPanel2");
     for (VisualComponent* control : {board_, backdrop_, static_cast<VisualComponent*>(viewer_), separator1_,
@@ -248,7 +248,7 @@ void CMessageBoxUI::OnVisibleChanged(bool visible) {
     }
     SendMessage(kMsgBoxShown, 0, 0);
     if (viewer_)
-        viewer_->caption = GetMessageText();
+        viewer_->source = {"<center>", GetMessageText(), "</center>"};
     PlaceContents();
     fader_->SetSpeed(kFadeInSpeed);
     fader_->FadeIn();
@@ -259,10 +259,9 @@ void CMessageBoxUI::OnVisibleChanged(bool visible) {
 
 void CMessageBoxUI::PlaceContents() {
     if (viewer_ && board_) {
-        // The label lays its text out for its width at once, so its height is known now.
-        viewer_->needsLayout = true;
-        viewer_->Update();
-        const int64_t textHeight = int64_t{viewer_->lines.GetCount()} * viewer_->lineHeight;
+        // Laid out for the viewer's present width, so the text's height is known now.
+        viewer_->Reformat(false, 0);
+        const int64_t textHeight = viewer_->contentHeight;
         const int64_t free = int64_t{bodyBottom_} - bodyTop_ - textHeight;
         // A text taller than the area keeps its bottom on the area's bottom and grows upward.
         viewer_->top = SaturateInt32(free >= 0 ? int64_t{board_->top} + bodyTop_ + free / 2

@@ -11,7 +11,7 @@
 #include <string>
 
 class UI_FadeCtrl;
-class VCLabel;
+class VCHTMLViewer;
 
 // Message ids of the boxes.
 enum MessageBoxMessage : int32_t {
@@ -52,7 +52,7 @@ protected:
 };
 
 // The box the system uses, laid out by "messageboxui.xml": a backdrop over the whole window, a board with the
-// body text and a row of buttons. Ok, Cancel, Yes and No are the box's dialog buttons.
+// body (an HTML viewer, so messages may carry the HTML subset) and a row of buttons. Ok, Cancel, Yes and No are the box's dialog buttons.
 class CMessageBoxUI : public MessageBoxUI {
 public:
     CMessageBoxUI();
@@ -83,7 +83,7 @@ public:
     UI_FadeCtrl* GetFader() const { return fader_.get(); }
     VisualComponent* GetBoard() const { return board_; }
     VisualComponent* GetBackdrop() const { return backdrop_; }
-    VCLabel* GetViewer() const { return viewer_; }
+    VCHTMLViewer* GetViewer() const { return viewer_; }
     VisualComponent* GetSeparator2() const { return separator2_; }
     // The dialog button's control, or null when the layout lacks it.
     VisualComponent* GetButton(int32_t result) const;
@@ -102,7 +102,7 @@ private:
     VisualComponent* separator1_ = nullptr;
     VisualComponent* separator2_ = nullptr;
     VisualComponent* okButton_ = nullptr;
-    VCLabel* viewer_ = nullptr;
+    VCHTMLViewer* viewer_ = nullptr;
     int32_t bodyTop_ = 0;     // relative to the board's top
     int32_t bodyBottom_ = 0;  // relative to the board's top
     int32_t okLeft_ = 0;      // where the layout puts Ok, Cancel and No for the present size

@@ -10,6 +10,7 @@
 #include "controls/VCListBox.h"
 #include "controls/VCMemo.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/DataNode.h"
 #include "ui/CustomUI.h"
 
@@ -105,6 +106,7 @@ protected:
                        "<TextPadding>6</TextPadding><ScrollType>SCROLL_VERTICAL</ScrollType>"
                        "<VScrollBar.Width>18</VScrollBar.Width>"},
                       {"memo", 9, 0, 500, 300, 200, "<LineHeight>21</LineHeight><AutoLineHeight>false</AutoLineHeight>"},
+                      {"viewer", 17, 400, 500, 300, 200, "<ClientMargin>5</ClientMargin><LineSpacing>3</LineSpacing>"},
                   })));
         ASSERT_TRUE(controls.LoadXml(path));
         ASSERT_TRUE(tree.LoadFile(path.c_str()));
@@ -144,6 +146,8 @@ TEST_F(ScaleLayoutTest, DoublingAndHalvingEveryMeasureWithHalvesRoundedAwayFromZ
     EXPECT_EQ(list->textPadding, 12);
     EXPECT_EQ(list->verticalBar->width, 36);
     EXPECT_EQ(list->verticalBar->pageSize, 60);  // one item per step
+    EXPECT_EQ(Get<VCHTMLViewer>("viewer")->clientMargin, 10);
+    EXPECT_EQ(Get<VCHTMLViewer>("viewer")->lineSpacing, 6);
 
     ScaleLayoutUniform(controls, tree, 960.0f / 1920.0f);
     // -5 x 0.5 = -2.5 becomes -3; 7 x 0.5 = 3.5 becomes 4; sizes round half up.
@@ -188,7 +192,8 @@ TEST_F(ScaleLayoutTest, ControlsWithoutADesignNodeOrKeyKeepTheirPlace) {
     DataNode* button = &objects->children.front();
     DataNode* properties = button->FindChild("Property");
     ASSERT_NE(properties, nullptr);
-    std::erase_if(properties->children, [](const DataNode& node) { return node.name == "Width"; });
+    for (auto it = properties->children.begin(); it != properties->children.end();)
+        it = it->name == "Width" ? properties->children.erase(it) : it + 1;
     Get("button")->width = 77;
     ScaleLayoutUniform(controls, pruned, 2.0f);
     EXPECT_EQ(Get("panel")->left, 33);
@@ -212,6 +217,7 @@ TEST_F(ScaleLayoutTest, LetterboxedScalingUsesSeparateFactorsAndIntegerSizePrope
     EXPECT_EQ(list->itemWidth, 150 * 1600 / 1920);
     EXPECT_EQ(list->verticalBar->width, 18 * 1600 / 1920);
     EXPECT_EQ(Get<VCMemo>("memo")->lineHeight, 21 * 854 / 1024);
+    EXPECT_EQ(Get<VCHTMLViewer>("viewer")->clientMargin, 5 * 1600 / 1920);
     EXPECT_EQ(Get<VCButton>("button")->fitCaptionPadding, 10 * 1600 / 1920);
     auto* bar = Get<VCScrollBar>("bar");
     EXPECT_EQ(bar->minusButton->height, 16 * 854 / 1024);

@@ -5,7 +5,7 @@
 
 #include "ScreenTestSupport.h"
 #include "controls/VCButton.h"
-#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "graphics/ImageFileIO.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/ShapeFontIOS.h"
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct RenderCase {
     int32_t style;
     const char* text;
 };
+
+void PrintTo(const RenderCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " style " << c.style;
+}
 
 class MessageBoxRenderTest : public testing::TestWithParam<RenderCase> {};
 
@@ -123,15 +128,12 @@ TEST_P(MessageBoxRenderTest, ControlsStayInsideTheBoardWithoutOverlapAndTextsFit
                 EXPECT_FALSE(Overlap(shown[i], shown[j])) << i << " and " << j;
         }
 
-        // Texts: every body line and every shown caption fits its control's width, and the lines its height.
-        VCLabel* viewer = box->GetViewer();
-        viewer->canvas.font = viewer->font;
-        for (const std::string& line : viewer->lines.lines) {
-            int32_t w = 0, h = 0;
-            ASSERT_TRUE(viewer->canvas.TextExtent(line, &w, &h));
-            EXPECT_LE(w, viewer->width) << line;
-        }
-        EXPECT_LE(viewer->lines.GetCount() * viewer->lineHeight, box->GetBodyBottom() - box->GetBodyTop());
+        // Texts: the body's laid-out text fits the viewer's width and the body area, and every shown caption
+        // its button.
+        VCHTMLViewer* viewer = box->GetViewer();
+        EXPECT_LE(viewer->contentWidth, viewer->width);
+        EXPECT_LE(viewer->contentHeight, box->GetBodyBottom() - box->GetBodyTop());
+        EXPECT_EQ(viewer->height, viewer->contentHeight);
         for (int32_t result : {kResultOk, kResultCancel, kResultYes, kResultNo}) {
             auto* button = dynamic_cast<VCButton*>(box->GetButton(result));
             if (!button || !button->visible)
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{1280, 800, 3, "The strategy has unsaved filters. Save them, discard them, or stay on this page?"},
         RenderCase{1520, 800, 0, "No internet connection. Please check your network settings."},
         RenderCase{1520, 800, 1, "Remove 2330 from the group \"Semiconductors\"?"},
-        RenderCase{1520, 800, 2, "Do you want to sign out now?"},
+        RenderCase{1520, 800, 2, "Do you want to sign out now?<br>Live quotes stop until you sign in again."},
         RenderCase{1520, 800, 3, "沒有使用這項服務的權限。要前往購買頁面嗎？"}),
     [](const testing::TestParamInfo<RenderCase>& info) {
         return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "Style" +

@@ -4,7 +4,7 @@
 
 #include "ScreenTestSupport.h"
 #include "controls/VCButton.h"
-#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StringPreset.h"
 #include "support/TestFileSystems.h"
@@ -27,6 +27,14 @@ constexpr float kFrame = 0.05f;
 
 std::array<int32_t, 4> Rect(const VisualComponent* control) {
     return {control->left, control->top, control->width, control->height};
+}
+
+// The text the box put into its viewer, without the centring tags around it.
+std::string Body(CMessageBoxUI* box) {
+    const std::vector<std::string>& source = box->GetViewer()->source;
+    if (source.size() != 3 || source[0] != "<center>" || source[2] != "</center>")
+        return "(not centred)";
+    return source[1];
 }
 
 bool Overlap(const VisualComponent* a, const VisualComponent* b) {
@@ -228,12 +236,12 @@ TEST_F(MessageBoxTest, DuplicatesAreDroppedAndTheNextMessageShowsOnceTheFirstIsA
     EXPECT_TRUE(owner->ShowMessage("Second", "k", 0, 0, true));
     EXPECT_FALSE(owner->ShowMessage("Second", "k", 0, 0, true));  // one pending
     EXPECT_TRUE(owner->ShowMessage("Second", "other key", 0, 0, true));
-    EXPECT_EQ(box->GetViewer()->caption, "First");
+    EXPECT_EQ(Body(box), "First");
     Key(13);
     FinishFade();
     // The next request shows at once, fading in again from transparent.
     EXPECT_TRUE(box->IsVisible());
-    EXPECT_EQ(box->GetViewer()->caption, "Second");
+    EXPECT_EQ(Body(box), "Second");
     EXPECT_EQ(box->GetBoard()->canvas.opacity, 0.0f);
     fixture.manager->Update(kFrame);
     fixture.manager->Update(kFrame);
@@ -254,7 +262,7 @@ TEST_F(MessageBoxTest, ARefusedRequestDoesNotStallTheQueue) {
     Key(13);
     FinishFade();
     EXPECT_TRUE(box->IsVisible());
-    EXPECT_EQ(box->GetViewer()->caption, "C");
+    EXPECT_EQ(Body(box), "C");
 }
 
 TEST_F(MessageBoxTest, AnOwnerHiddenWhileItsBoxShowsReportsZeroAndKeepsTheRestForItsReturn) {
@@ -268,12 +276,12 @@ TEST_F(MessageBoxTest, AnOwnerHiddenWhileItsBoxShowsReportsZeroAndKeepsTheRestFo
     EXPECT_FALSE(box->IsVisible());
     owner->SetVisible(true);
     EXPECT_TRUE(box->IsVisible());
-    EXPECT_EQ(box->GetViewer()->caption, "Waiting");
+    EXPECT_EQ(Body(box), "Waiting");
 }
 
 TEST_F(MessageBoxTest, TextTallerThanTheBodyKeepsItsBottomOnTheBodysBottom) {
     ASSERT_TRUE(owner->ShowMessage("Short", "k", 0, 0, true));
-    const VCLabel* viewer = box->GetViewer();
+    const VCHTMLViewer* viewer = box->GetViewer();
     const VisualComponent* board = box->GetBoard();
     const int32_t area = box->GetBodyBottom() - box->GetBodyTop();
     ASSERT_GT(viewer->height, 0);
@@ -359,14 +367,14 @@ TEST_F(MessageBoxTest, NoticesShowInTheParentlessBoxOnly) {
     fixture.manager->PostMessage(notice);
     fixture.manager->Update(kFrame);
     ASSERT_TRUE(notices->IsVisible());
-    EXPECT_EQ(notices->GetViewer()->caption, "Server maintenance tonight");
+    EXPECT_EQ(Body(notices), "Server maintenance tonight");
     EXPECT_FALSE(box->IsVisible());  // a box with a parent ignores notices
     EXPECT_TRUE(notices->GetButton(kResultOk)->visible);
 
     // A second notice while shown replaces the stored text, not the one on screen.
     const char* raw = "Second notice";
     fixture.manager->SendMessage(kMsgNotice, reinterpret_cast<uint64_t>(raw), 0, notices);
-    EXPECT_EQ(notices->GetViewer()->caption, "Server maintenance tonight");
+    EXPECT_EQ(Body(notices), "Server maintenance tonight");
     EXPECT_EQ(notices->GetMessageText(), "Second notice");
     notices->OnButton(notices->GetButton(kResultOk));
     for (int i = 0; i < 10; ++i)
@@ -375,7 +383,7 @@ TEST_F(MessageBoxTest, NoticesShowInTheParentlessBoxOnly) {
     fixture.manager->SendMessage(kMsgNotice, 0, 0, notices);  // no text: ignored
     EXPECT_FALSE(notices->IsVisible());
     notices->SetActive(true);
-    EXPECT_EQ(notices->GetViewer()->caption, "Second notice");
+    EXPECT_EQ(Body(notices), "Second notice");
 }
 
 // The base's own arrangement, for boxes that do not place their buttons: centred in the client area.
