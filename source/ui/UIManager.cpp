@@ -32,6 +32,16 @@ std::atomic<int32_t> instanceCounter{0};
 
 // The container sizes its desktop from the current display, so the shell creates managers after it.
 UIManager::UIManager() : UIList(nullptr), container_(std::make_unique<VCContainer>()) {
+    // Focus changes reach the screens as message 343, the loss before the gain, so that the screen of the
+    // control that lost the focus lets it go even when another screen's control takes it.
+    container_->focusCallback = [this](VisualComponent* control) {
+        VisualComponent* previous = focusReported_;
+        focusReported_ = control;
+        if (previous && previous != control)
+            PostMessage(kMsgFocusChanged, 0, reinterpret_cast<uintptr_t>(previous), nullptr);
+        if (control)
+            PostMessage(kMsgFocusChanged, reinterpret_cast<uintptr_t>(control), 0, nullptr);
+    };
     RefMutexLock lock(Registry().mutex);
     UIManager* none = nullptr;
     currentManager.compare_exchange_strong(none, this);

@@ -131,6 +131,7 @@ private:
     bool dirty_ = false;            // UI thread only
     std::unique_ptr<VCContainer> container_;
     UI* currentUI_ = nullptr;  // UI thread only
+    VisualComponent* focusReported_ = nullptr;  // the focus last reported with message 343; only compared
     std::unique_ptr<UISoundPlayer> soundPlayer_;
     int32_t lastPointerX_ = 0;  // UI thread only
     int32_t lastPointerY_ = 0;

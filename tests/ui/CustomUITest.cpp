@@ -297,6 +297,27 @@ TEST_F(CustomUITest, FocusedEditIsFollowedLiftedAboveTheKeyboardAndLetGo) {
     EXPECT_FALSE(manager->SendMessage(kMsgFocusChanged, 12345, 0, nullptr));
 }
 
+TEST_F(CustomUITest, TheContainersFocusChangesArePostedSoTheRightScreenFollowsItsEdit) {
+    TestScreen* first = Open(Page(), true, "first");
+    TestScreen* second = Open(Page(), true, "second");
+    first->SetVisible(true);
+    VisualComponent* firstEdit = Control(first, "edit");
+    VisualComponent* secondEdit = Control(second, "edit");
+    manager->GetContainer()->SetFocus(firstEdit);
+    EXPECT_EQ(first->GetFollowedEdit(), nullptr);  // posted: it arrives with the next update
+    manager->Update(0.0f);
+    EXPECT_EQ(first->GetFollowedEdit(), firstEdit);
+
+    manager->GetContainer()->SetFocus(secondEdit);
+    manager->Update(0.0f);
+    EXPECT_EQ(first->GetFollowedEdit(), nullptr);
+    EXPECT_EQ(second->GetFollowedEdit(), secondEdit);
+
+    manager->GetContainer()->SetFocus(nullptr);
+    manager->Update(0.0f);
+    EXPECT_EQ(second->GetFollowedEdit(), nullptr);
+}
+
 TEST_F(CustomUITest, PageScrollDragPastTheThresholdIsHandledAndMovesTheScreen) {
     const std::string tall = Layout("tall.xml", {{"content", 2, 0, 0, 1920, 3000},
                                                  {"pager", 6, 1900, 0, 20, 1024, "<Orientation>VERTICAL</Orientation>"}});
