@@ -712,6 +712,66 @@ function registerChecks(sim) {
         (await Peer.open(wsUrl('/only-here/feed'))).end();
     });
 
+    check('stomp heart-beat: negotiated both ways, sent as end of lines, a client silent past it closed', async () => {
+        const peer = await Peer.open(wsUrl('/heart-beat/negotiated?_heartBeat=50,50'));
+        peer.send(stompText('CONNECT', { 'accept-version': '1.1', Bearer: TOKEN, 'heart-beat': '100,100' }));
+        assert.equal((await peer.frame()).headers['heart-beat'], '50,50');
+        assert.equal((await peer.next(2000)).text, '\n', 'the server beats at max(50, 100) ms');
+        for (let i = 0; i < 6; ++i) {
+            peer.send('\n');
+            await sleep(80);
+        }
+        assert.equal(peer.closeCode, null, 'a client that keeps its beat stays');
+        await peer.waitClosed(3000);
+        const { json } = await control(ports, 'GET', '/clients?path=/heart-beat/negotiated');
+        assert.deepEqual(json.clients[0].heartBeat, { send: 100, expect: 100 });
+        assert.equal(json.clients[0].heartBeats, 6);
+        assert.equal(json.clients[0].idleClosed, true);
+    });
+
+    check('stomp idle: without negotiated heart-beats a silent connection is closed after its limit', async () => {
+        const silent = await Peer.open(wsUrl('/heart-beat/none?_idleMs=300'));
+        await silent.connect(TOKEN);
+        const started = Date.now();
+        silent.ws.ping('not counted');
+        await silent.waitClosed(3000);
+        assert.ok(Date.now() - started >= 250, 'not before the limit');
+        const { json } = await control(ports, 'GET', '/clients?path=/heart-beat/none');
+        assert.deepEqual(json.clients[0].heartBeat, { send: 0, expect: 0 });
+        assert.equal(json.clients[0].idleClosed, true);
+    });
+
+    check('feeds: snapshot with inflatable details on SUBSCRIBE, ticks, and a request answered to its sender', async () => {
+        await control(ports, 'POST', '/feeds', { path: '/feeds-check/', snapshots: true });
+        const peer = await Peer.open(wsUrl('/feeds-check/feed'));
+        await peer.connect(TOKEN);
+        peer.send(stompText('SUBSCRIBE', { id: 'q', destination: '/topic/quote.2330' }));
+        const snapshot = await peer.frame();
+        assert.equal(snapshot.headers.subscription, 'q');
+        const content = JSON.parse(JSON.parse(snapshot.body).content);
+        assert.equal(content.match.split(',').length, 7);
+        const rows = JSON.parse(zlib.inflateSync(Buffer.from(content.details, 'base64')).toString('utf8'));
+        assert.equal(rows.length, 20);
+        assert.deepEqual(rows[rows.length - 1], content.match.split(','));
+        assert.deepEqual((await control(ports, 'POST', '/feeds/tick', { path: '/feeds-check/' })).json,
+            { delivered: 1 });
+        const update = JSON.parse(JSON.parse((await peer.frame()).body).content);
+        assert.equal(update.seq, content.seq + 1);
+        assert.equal(update.details, undefined);
+
+        peer.send(stompText('SUBSCRIBE', { id: 'h', destination: '/topic/matchHistory' }));
+        peer.send(stompText('SEND', { destination: '/app/matchHistory' },
+            '{"type":"t","symbol":"2330","start":2,"count":5}'));
+        const answer = await peer.frame();
+        assert.equal(answer.headers.subscription, 'h');
+        const page = JSON.parse(JSON.parse(answer.body).content);
+        assert.equal(page.symbol, '2330');
+        assert.equal(page.match.length, 5);
+        assert.equal(page.match[0].split(',')[7], '3', 'the page starts after two trades');
+        await control(ports, 'POST', '/feeds', { path: '/feeds-check/' });
+        peer.end();
+    });
+
     check('reset: the report forgets closed connections and empties open ones', async () => {
         const open = await Peer.open(wsUrl('/reset/open'));
         await open.connect(TOKEN);
