@@ -419,15 +419,26 @@ void CustomUI::FadeOut(bool hideWhenDone) {
     fadeState_ = 2;
 }
 
-void CustomUI::CloseChildren() {
-    for (UI* child : children_->Snapshot()) {
-        if (auto* custom = dynamic_cast<CustomUI*>(child)) {
+namespace {
+
+// Depth first: a child's own children first, then the child is told (message boxes are not) and hidden.
+void CloseChildrenOf(UI* screen) {
+    for (UI* child : screen->GetChildren()->Snapshot()) {
+        auto* custom = dynamic_cast<CustomUI*>(child);
+        if (custom)
             custom->CloseChildren();
-            if (std::string(child->GetClassName()) != "CMessageBoxUI")
-                custom->OnParentClosing();
-        }
+        else
+            CloseChildrenOf(child);
+        if (custom && std::string(child->GetClassName()) != "CMessageBoxUI")
+            custom->OnParentClosing();
         child->SetVisible(false);
     }
+}
+
+}  // namespace
+
+void CustomUI::CloseChildren() {
+    CloseChildrenOf(this);
 }
 
 void CustomUI::CloseAnimated() {

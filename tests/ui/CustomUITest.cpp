@@ -396,11 +396,20 @@ TEST_F(CustomUITest, CloseChildrenTellsChildrenButNotMessageBoxesAndHidesThem) {
     TestScreen* grandchild = Open(Page(), true, "grandchild");
     parent->GetChildren()->Add(child);
     child->GetChildren()->Add(grandchild);
+    // A plain screen between is walked through too.
+    LogScreen* plain = Load("plain", Page());
+    TestScreen* underPlain = Open(Page(), true, "under plain");
+    parent->GetChildren()->Add(plain);
+    plain->GetChildren()->Add(underPlain);
+    plain->SetVisible(true);
     log.clear();
     parent->CloseChildren();
-    EXPECT_EQ(log, (std::vector<std::string>{"grandchild parent closing", "child parent closing"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"grandchild parent closing", "child parent closing",
+                                             "under plain parent closing"}));
     EXPECT_FALSE(child->IsVisible());
     EXPECT_FALSE(grandchild->IsVisible());
+    EXPECT_FALSE(plain->IsVisible());
+    EXPECT_FALSE(underPlain->IsVisible());
     EXPECT_TRUE(parent->IsVisible());
 }
 
