@@ -285,7 +285,9 @@ TEST_F(GameCenterGroupsTest, ANewerSaveWinsOverAnOlderFailure) {
     AddRule(R"("txid":"ZRK_O_27","times":1,"delayMs":300,"status":503)");
     window.messages.clear();
     SaveEdit({edit[0]});
-    SaveEdit(edit);  // the member edits again before the first answer
+    // The member edits again once the service has the first save, before its answer.
+    ASSERT_TRUE(RunUntil([&] { return Logged("ZRK_O_27").size() == 1; }));
+    SaveEdit(edit);
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgSaveGroups, 2));
     EXPECT_TRUE(center.pendingGroupSave.empty());
     for (int frame = 0; frame < 100; ++frame)
@@ -305,6 +307,15 @@ TEST_F(GameCenterGroupsTest, GroupStocksRenameAndRefusals) {
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgGroupStocks));
     EXPECT_EQ(Status(Message(GameCenter::kMsgGroupStocks)), 0);
     EXPECT_EQ(first->stockNos, (std::vector<std::string>{"2330", "2317", "2454"}));
+
+    // Two groups with one id: the first takes the stocks.
+    ASSERT_TRUE(center.LoadGroupPool("{\"pool\":[{\"name\":\"A\",\"id\":\"" + first->id +
+                                     "\"},{\"name\":\"B\",\"id\":\"" + first->id + "\"}]}"));
+    window.messages.clear();
+    ASSERT_TRUE(center.RequestGroupStocks(first->id, false, ""));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgGroupStocks));
+    EXPECT_EQ(center.groupList.At(0)->stockNos, (std::vector<std::string>{"2330", "2317", "2454"}));
+    EXPECT_TRUE(center.groupList.At(1)->stockNos.empty());
 
     EXPECT_FALSE(center.RequestGroupStocks("", false, ""));
     EXPECT_FALSE(center.RequestSaveGroups(R"({"pool":[]})", false, ""));  // the service takes the bare array

@@ -146,6 +146,24 @@ TEST_F(GameCenterInformationTest, AFailedMediaPageChangesNothing) {
     EXPECT_TRUE(ViewIds("C102").empty());
 }
 
+TEST_F(GameCenterInformationTest, APageForACategoryThatWentMeanwhileChangesNothing) {
+    SignIn();
+    LoadCategories();
+    RefPtr<GameCenter::InformationCategory> old = Category("C101");
+    AddRule(R"("txid":"ZRK_O_12","times":1,"delayMs":400)");
+    AddRule(R"("txid":"ZRK_O_16","times":1,"override":{"categoryList":[{"id":"C900","name":"New"}]})");
+    ASSERT_TRUE(center.RequestMediaList("C101", 1, 10, "", ""));
+    ASSERT_TRUE(center.RequestInformationCategories(""));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgMediaList));
+    EXPECT_EQ(Status(Message(GameCenter::kMsgMediaList)), 0);
+    ASSERT_EQ(center.informationCategoryList.Size(), 1u);
+    RefPtr<GameCenter::InformationCategory> fresh = center.informationCategoryList.At(0);
+    EXPECT_EQ(fresh->id, "C900");
+    EXPECT_EQ(fresh->views.Size(), 0u);
+    EXPECT_EQ(fresh->loadedPage, 0);
+    EXPECT_EQ(old->views.Size(), 0u);  // a screen's reference to the dropped category sees nothing arrive
+}
+
 TEST_F(GameCenterInformationTest, ResearchPagesAndLinks) {
     SignIn();
     EXPECT_FALSE(center.RequestCourseResearchPage(1, 5, "", false, ""));  // no course group yet
