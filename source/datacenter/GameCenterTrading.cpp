@@ -195,11 +195,16 @@ void GameCenter::OnTboPlaceOrderReply(HTTPRequest* request) {
     if (status == 0 && (!req || req->value.empty()))
         status = kUnreadable;
     if (status == 0) {
-        RefPtr<RequestCheck> check = MakeRef<RequestCheck>();
-        check->req = req->value;
+        // One acknowledgement per request id, should the service answer for the same request again.
+        GuardedListLock lock(center->requestCheckList);
+        RefPtr<RequestCheck> check = center->requestCheckList.Find(req->value);
+        if (!check) {
+            check = MakeRef<RequestCheck>();
+            check->req = req->value;
+            center->requestCheckList.Add(check);
+        }
         ParseDoublePrefix(SentParam(request, "px"), check->px);
         ParseInt(SentParam(request, "qty"), check->qty);
-        center->requestCheckList.Add(check);
         std::printf("下單命令 req:%s fn:%s px:%.02f qty:%d\n", check->req.c_str(),
                     SentParam(request, "fn").c_str(), check->px, check->qty);
     }

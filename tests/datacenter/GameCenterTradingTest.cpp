@@ -277,6 +277,16 @@ TEST_F(GameCenterTradingTest, AnOrderRoundEndToEnd) {
     EXPECT_EQ(Status(Message(GameCenter::kMsgTradeOrderState)), 404);
 }
 
+TEST_F(GameCenterTradingTest, ARequestAnsweredTwiceIsOneAcknowledgement) {
+    SignIn();
+    AddRule(R"("txid":"TBO_O_09","times":2,"override":{"req":"Q-SAME"})");
+    Place("N", "B", "2330", 1000.0f, 1);
+    Place("N", "B", "2330", 990.0f, 3);
+    ASSERT_EQ(center.requestCheckList.Size(), 1u);
+    EXPECT_DOUBLE_EQ(center.requestCheckList.At(0)->px, 990.0);  // the latest answer's order
+    EXPECT_EQ(center.requestCheckList.At(0)->qty, 3);
+}
+
 TEST_F(GameCenterTradingTest, FailuresAreReported) {
     SignIn();
     // A failed order: reported, and no acknowledgement.
