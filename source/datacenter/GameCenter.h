@@ -132,10 +132,11 @@ public:
     GuardedList<CorvaniDaily> researchList;                    // replaced by ZRK_O_75, extended by ZRK_O_77
     GuardedList<StockGroup> groupList;                         // cleared by Logout
     GuardedList<datacenter::Stock> groupStockList;             // cleared by Logout and ZRK_O_23
-    GuardedList<InventoryData> inventoryList;
-    GuardedList<OrderData> orderList;
-    GuardedList<RequestCheck> requestCheckList;
-    GuardedList<Requests> requestList;
+    // The simulated account; logout leaves these four. Lock order: orders, then requests, then holdings.
+    GuardedList<InventoryData> inventoryList;    // holdings, by stock_code
+    GuardedList<OrderData> orderList;            // today's orders, by oid; rebuilt by each account state
+    GuardedList<RequestCheck> requestCheckList;  // acknowledgements of placed orders, by req
+    GuardedList<Requests> requestList;           // today's order requests, by req
     // The member's last group save that the service has not accepted yet (its "jsonData"), kept until it is:
     // while it waits, refills from the service leave the edited groups alone, and a failed save is retried.
     std::string pendingGroupSave;
