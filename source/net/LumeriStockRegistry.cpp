@@ -172,5 +172,5 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
         }
     }
     // The message carries its own copy of the key, so it outlives a Clear that drops the record.
-    BroadcastText(MessageOf(route, period), key, route == Route::kQuote ? 1 : 0, -1, nullptr);
+    BroadcastKeyText(MessageOf(route, period), key, route == Route::kQuote ? 1 : 0, -1, nullptr);
 }

@@ -15,8 +15,9 @@
 class LumeriStockRegistry {
 public:
     // UI messages, broadcast to every window. The message owns a copy of the record's key ("sub-" + symbol)
-    // in UIMessage::text, which screens compare with their subscription id: it stays readable however long
-    // the message waits, even after the registry is cleared (p1 is 0). p2 is 1 for a quote, else 0.
+    // in UIMessage::text and p1 points at its characters; screens compare it with their subscription id. It
+    // stays readable however long the message waits, even after the registry is cleared. p2 is 1 for a quote,
+    // else 0.
     static constexpr int32_t kMsgQuote = 40;
     static constexpr int32_t kMsgHistoryPage = 41;
     static constexpr int32_t kMsgSellBuy = 42;

@@ -479,3 +479,15 @@ void BroadcastText(int32_t id, const std::string& text, uint64_t p2, int32_t man
             manager->PostMessage(message);
     }
 }
+
+void BroadcastKeyText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target) {
+    UIMessage message{id, 0, p2, target, nullptr};
+    message.text = std::make_shared<const std::string>(text);
+    message.p1 = reinterpret_cast<uintptr_t>(message.text->c_str());
+    ManagerRegistry& registry = Registry();
+    RefMutexLock lock(registry.mutex);
+    for (CustomUIManager* manager : registry.managers) {
+        if (managerIndex < 0 || manager->InstanceNumber() == managerIndex)
+            manager->PostMessage(message);
+    }
+}

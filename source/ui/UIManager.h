@@ -158,3 +158,6 @@ private:
 void BroadcastMessage(int32_t id, uint64_t p1, uint64_t p2, int32_t managerIndex, UI* target);
 // The same with a copy of `text` that the queued messages own (UIMessage::text); p1 is 0.
 void BroadcastText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target);
+// The same, with p1 the address of the characters of that copy: for messages that carry a key text (a live
+// record's subscription id) which the receivers compare with their own, valid as long as the message.
+void BroadcastKeyText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target);

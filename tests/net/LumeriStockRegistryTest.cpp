@@ -118,6 +118,7 @@ TEST_F(LumeriStockRegistryTest, BodiesAreStoredByDestinationAndAnnouncedWithTheK
         EXPECT_EQ(messages[0].p2, c.p2) << c.name;
         ASSERT_TRUE(messages[0].text) << c.name;
         EXPECT_EQ(*messages[0].text, "sub-2330") << c.name;
+        EXPECT_EQ(messages[0].p1, reinterpret_cast<uintptr_t>(messages[0].text->c_str())) << c.name;
         EXPECT_EQ(registry_.Size(), 1u) << c.name;
         const RefPtr<LumeriStock> record = registry_.Find("2330");
         ASSERT_TRUE(record) << c.name;
@@ -166,7 +167,7 @@ TEST_F(LumeriStockRegistryTest, MessagesAndHeldRecordsOutliveAClear) {
     EXPECT_EQ(held->RefCount(), 1);
     const std::vector<UIMessage> messages = Messages();  // queued before the clear, delivered after it
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(*messages[0].text, "sub-2330");
+    EXPECT_STREQ(reinterpret_cast<const char*>(messages[0].p1), "sub-2330");
     // A new record for the symbol is a different one.
     EXPECT_NE(registry_.GetOrCreate("2330").Get(), held.Get());
 }
