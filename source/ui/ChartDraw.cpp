@@ -1,0 +1,360 @@
+// The chart drawing helpers over client vertex arrays.
+#include "ui/ChartDraw.h"
+
+#include "controls/VCPicture.h"
+#include "controls/VisualComponent.h"
+#include "graphics/GLFunctions.h"
+#include "graphics/ShapeDisplay.h"
+#include "graphics/VCBitmap.h"
+#include "graphics/glesSurface.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+constexpr GLsizei kPointStride = sizeof(ChartPoint);
+constexpr GLsizei kColoredStride = sizeof(ChartColoredVertex);
+
+void UntexturedArrays() {
+    gl::ActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+// Draws `count` points of an array that lives only as long as the caller; the array is disabled again.
+void DrawPoints(const void* vertices, GLsizei count, GLenum mode) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kPointStride, vertices);
+    glDrawArrays(mode, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DrawColored(const ChartColoredVertex* vertices, GLsizei count, GLenum mode) {
+    glEnable(GL_BLEND);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kColoredStride, vertices);
+    glColorPointer(4, GL_UNSIGNED_BYTE, kColoredStride, reinterpret_cast<const uint8_t*>(vertices) + 8);
+    glDrawArrays(mode, 0, count);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_BLEND);
+}
+
+// The picture's texture and the part of it the image fills (a texture may be padded to a power of two).
+struct PictureTexture {
+    GLuint name = 0;
+    float uScale = 1.0f;
+    float vScale = 1.0f;
+};
+
+bool FindTexture(const VCCustomPicture* control, PictureTexture& out) {
+    if (!control || !control->picture.bitmap)
+        return false;
+    auto* surface = dynamic_cast<glesSurface*>(control->picture.bitmap->GetSurface());
+    if (!surface || surface->GetTexture() == 0 || surface->GetTextureWidth() <= 0 ||
+        surface->GetTextureHeight() <= 0)
+        return false;
+    out.name = surface->GetTexture();
+    out.uScale = static_cast<float>(surface->width) / static_cast<float>(surface->GetTextureWidth());
+    out.vScale = static_cast<float>(surface->height) / static_cast<float>(surface->GetTextureHeight());
+    return true;
+}
+
+void SetTextureFilter(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+// The pane of a candle or bar: the centre x, the pane top and the value-to-y factor.
+struct CandlePane {
+    float x = 0.0f;
+    float top = 0.0f;
+    float height = 0.0f;
+    float max = 0.0f;
+    float range = 0.0f;
+    float Y(float value) const { return top + (max - value) * height / range; }
+};
+
+CandlePane MakePane(const VisualComponent* control, float x, float max, float min, float offsetX, float offsetY,
+                    float height) {
+    CandlePane pane;
+    if (height < 0.0f)
+        height = static_cast<float>(control->height);
+    pane.x = static_cast<float>(control->left) + offsetX + x;
+    pane.top = static_cast<float>(control->top) + offsetY;
+    pane.height = height;
+    pane.max = max;
+    pane.range = max - min;
+    return pane;
+}
+
+}  // namespace
+
+void GLSetColor(const float rgba[4]) {
+    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+    if (rgba[3] < 1.0f)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
+void GLDrawLine(float x1, float y1, float x2, float y2, float width) {
+    UntexturedArrays();
+    glLineWidth(width);
+    const float vertices[4] = {x1, y1, x2, y2};
+    DrawPoints(vertices, 2, GL_LINE_LOOP);
+}
+
+void GLDrawLines(const std::vector<ChartPoint>& points, float width) {
+    if (points.empty())
+        return;
+    UntexturedArrays();
+    glLineWidth(width);
+    DrawPoints(points.data(), static_cast<GLsizei>(points.size()), GL_LINES);
+}
+
+void GLDrawLineStrip(const std::vector<ChartPoint>& points, float width) {
+    if (points.empty())
+        return;
+    GLDrawPolyline(points.data(), points.data() + points.size(), width);
+}
+
+void GLDrawPolyline(const ChartPoint* first, const ChartPoint* end, float width) {
+    if (!first || end <= first)
+        return;
+    UntexturedArrays();
+    glLineWidth(width);
+    DrawPoints(first, static_cast<GLsizei>(end - first), GL_LINE_STRIP);
+}
+
+void GLDrawPoints(const std::vector<ChartPoint>& points, float size) {
+    if (points.empty())
+        return;
+    UntexturedArrays();
+    glPointSize(size);
+    DrawPoints(points.data(), static_cast<GLsizei>(points.size()), GL_POINTS);
+}
+
+void GLDrawDashedLine(int32_t dashes, float x1, float y1, float x2, float y2, float width) {
+    if (dashes < 1)
+        return;
+    dashes = std::min(dashes, kDashLimit);
+    const float angle = std::atan2(y2 - y1, x2 - x1);
+    const float length = std::hypot(x2 - x1, y2 - y1);
+    const float step = length / (2.0f * static_cast<float>(dashes));
+    const float dx = step * std::cos(angle);
+    const float dy = step * std::sin(angle);
+    std::vector<ChartPoint> vertices(static_cast<size_t>(dashes) * 2);
+    for (int32_t i = 0; i < dashes; ++i) {
+        const float from = 2.0f * static_cast<float>(i);
+        vertices[2 * i] = {x1 + from * dx, y1 + from * dy};
+        vertices[2 * i + 1] = {x1 + (from + 1.0f) * dx, y1 + (from + 1.0f) * dy};
+    }
+    GLDrawLines(vertices, width);
+}
+
+void GLDrawRectOutline(float x, float y, float w, float h, float width) {
+    UntexturedArrays();
+    glLineWidth(width);
+    const float vertices[8] = {x, y, x, y + h, x + w, y + h, x + w, y};
+    DrawPoints(vertices, 4, GL_LINE_LOOP);
+}
+
+void GLFillRect(float x, float y, float w, float h) {
+    UntexturedArrays();
+    const float vertices[8] = {x, y, x, y + h, x + w, y, x + w, y + h};
+    DrawPoints(vertices, 4, GL_TRIANGLE_STRIP);
+}
+
+void GLDrawColoredTriangles(const std::vector<ChartColoredVertex>& vertices) {
+    if (vertices.empty())
+        return;
+    UntexturedArrays();
+    DrawColored(vertices.data(), static_cast<GLsizei>(vertices.size()), GL_TRIANGLES);
+}
+
+void GLDrawColoredLines(const std::vector<ChartColoredVertex>& vertices, float width) {
+    if (vertices.empty())
+        return;
+    UntexturedArrays();
+    glLineWidth(width);
+    DrawColored(vertices.data(), static_cast<GLsizei>(vertices.size()), GL_LINES);
+}
+
+void GLDrawColoredArray(const ChartColoredVertex* vertices, int32_t count, unsigned int mode) {
+    if (!vertices || count <= 0)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    DrawColored(vertices, count, mode);
+}
+
+void GLDrawCandle(const VisualComponent* control, float x, float bodyWidth, float open, float high, float low,
+                  float close, float max, float min, float offsetX, float offsetY, float height) {
+    if (!control)
+        return;
+    const CandlePane pane = MakePane(control, x, max, min, offsetX, offsetY, height);
+    if (open <= 0.0f)
+        open = low;
+    else
+        close = std::clamp(close, std::min(low, high), std::max(low, high));
+    if (!(pane.range > 0.0f)) {
+        const float y = pane.top + pane.height / 2.0f;
+        GLDrawLine(pane.x - bodyWidth / 2.0f, y, pane.x + bodyWidth / 2.0f, y, 1.0f);
+        return;
+    }
+    static constexpr float kRed[4] = {225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
+    static constexpr float kGreen[4] = {49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float bodyTop = pane.Y(open);
+    float bodyHeight = 0.0f;
+    if (close > open) {
+        GLSetColor(kRed);
+        bodyTop = pane.Y(close);
+        bodyHeight = pane.Y(open) - bodyTop;
+    } else if (close < open) {
+        GLSetColor(kGreen);
+        bodyTop = pane.Y(open);
+        bodyHeight = pane.Y(close) - bodyTop;
+    } else {
+        GLSetColor(kWhite);
+    }
+    GLDrawLine(pane.x, pane.Y(high), pane.x, pane.Y(low), 1.0f);
+    GLFillRect(pane.x - bodyWidth / 2.0f, bodyTop, bodyWidth, std::max(bodyHeight, 1.0f));
+}
+
+void GLDrawOHLCBar(const VisualComponent* control, float x, float bodyWidth, float open, float high, float low,
+                   float close, float max, float min, float offsetX, float offsetY, float height) {
+    if (!control)
+        return;
+    const CandlePane pane = MakePane(control, x, max, min, offsetX, offsetY, height);
+    if (!(pane.range > 0.0f))
+        return;  // no scale to map the values with
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    GLSetColor(kWhite);
+    GLDrawLine(pane.x, pane.Y(high), pane.x, pane.Y(low), 1.0f);
+    GLDrawLine(pane.x - bodyWidth / 2.0f, pane.Y(open), pane.x, pane.Y(open), 1.0f);
+    GLDrawLine(pane.x, pane.Y(close), pane.x + bodyWidth / 2.0f, pane.Y(close), 1.0f);
+}
+
+void GLDrawTexturedFan(const VCCustomPicture* control, int32_t x, int32_t y, const std::vector<ChartPoint>& points,
+                       const float colour[4]) {
+    if (points.empty())
+        return;
+    PictureTexture texture;
+    if (!FindTexture(control, texture))
+        return;
+    const size_t count = std::min(points.size(), static_cast<size_t>(kFanPointLimit));
+    std::array<ChartPoint, kFanPointLimit> vertices;
+    std::array<ChartPoint, kFanPointLimit> coordinates;
+    for (size_t i = 0; i < count; ++i) {
+        const ChartPoint& p = points[i];
+        coordinates[i] = {p.x * texture.uScale, p.y * texture.vScale};
+        vertices[i] = {static_cast<float>(x) + p.x * static_cast<float>(control->width),
+                       static_cast<float>(y) + p.y * static_cast<float>(control->height)};
+    }
+    glColor4f(colour[0], colour[1], colour[2], colour[3]);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::ClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    SetTextureFilter(GL_LINEAR);
+    glEnable(GL_BLEND);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
+    // Both arrays point into this frame's stack: neither may stay enabled for whoever draws next.
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    SetTextureFilter(GL_NEAREST);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void GLDrawTexturedStrip(const VCCustomPicture* control, int32_t x, int32_t y,
+                         const std::vector<ChartStripRecord>& records) {
+    if (records.empty())
+        return;
+    PictureTexture texture;
+    if (!FindTexture(control, texture))
+        return;
+    const size_t count = std::min(records.size() * 2, static_cast<size_t>(kStripVertexLimit));
+    std::vector<ChartPoint> vertices(count);
+    std::vector<ChartPoint> coordinates(count);
+    const float w = static_cast<float>(control->width);
+    const float h = static_cast<float>(control->height);
+    for (size_t i = 0; i < count; ++i) {
+        const ChartStripRecord& record = records[i / 2];
+        const float u = record.values[4 + 2 * (i % 2)];
+        const float v = record.values[5 + 2 * (i % 2)];
+        vertices[i] = {static_cast<float>(x) + u * w, static_cast<float>(y) + v * h};
+        coordinates[i] = {u * texture.uScale, (1.0f - v) * texture.vScale};
+    }
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::ClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    SetTextureFilter(GL_LINEAR);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
+    SetTextureFilter(GL_NEAREST);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void DrawComponentRotated(VisualComponent* control, float angle) {
+    ShapeDisplay* display = GetCurrentDisplay();
+    if (!control || !display)
+        return;
+    const float cx = static_cast<float>(control->left + control->width / 2);
+    const float cy = static_cast<float>(control->top + control->height / 2);
+    display->SetRotation(angle, cx, cy);
+    control->Draw();
+    display->SetRotation(0.0f, cx, cy);
+}
+
+bool CopyChannelToAlpha(VCBitmap* destination, VCBitmap* source, int32_t channel) {
+    if (!destination || !source || channel < 0 || channel > 3)
+        return false;
+    if (!source->GetPixels())
+        source->Decode(source->GetFullPath(), VCBitmap::TypeFromExtension(source->GetFullPath()),
+                       BitmapLoadKeepPixels);
+    if (!destination->GetPixels())
+        destination->Decode(destination->GetFullPath(),
+                            VCBitmap::TypeFromExtension(destination->GetFullPath()), BitmapLoadKeepPixels);
+    if (!source->GetPixels() || !destination->GetPixels())
+        return false;
+    // An RGB source has no byte 3: reading it would take the next pixel's red (or run past the last pixel).
+    if (channel >= source->BytesPerPixel())
+        return false;
+    const int32_t width = source->GetWidth();
+    const int32_t height = source->GetHeight();
+    if (destination->GetWidth() != width || destination->GetHeight() != height)
+        destination->Resize(width, height, true);
+    destination->SetPixelFormat(1);
+    destination->SetFilter(1);
+    if (!destination->GetPixels() || destination->GetWidth() != width || destination->GetHeight() != height ||
+        destination->BytesPerPixel() != 4)
+        return false;
+    const uint8_t* from = source->GetPixels();
+    uint8_t* to = destination->GetPixels();
+    const size_t sourceBytes = static_cast<size_t>(source->BytesPerPixel());
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+        to[i * 4 + 3] = from[i * sourceBytes + static_cast<size_t>(channel)];
+    destination->ReleaseSurface();
+    destination->CreateSurface();
+    return true;
+}
