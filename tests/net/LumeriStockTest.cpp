@@ -263,6 +263,24 @@ TEST_F(LumeriStockTest, QuoteContentStoresMatchWithSeqAndLastMatchFollowsTheSess
     EXPECT_FALSE(record.ParseLastMatch(price, volume, value2, value3, time, bid, ask));
 }
 
+TEST_F(LumeriStockTest, NumericMembersOfAFeedQuoteAreReadLikeTexts) {
+    // As the simulator's stock feed sends a quote: the session and sequence as JSON numbers.
+    LumeriStock record;
+    record.ParseMessage(R"({"content":"{\"match\":\"101.20,29,631,2935,20261212090020,101.15,101.25\",)"
+                        R"(\"bullBearRefPx\":\"111.32,101.20,91.08\",\"dayHighLow\":\"101.65,101.15\",)"
+                        R"(\"exchange\":\"TWSE\",\"tradingSession\":0,\"seq\":20}"})");
+    EXPECT_TRUE(record.parsed);
+    EXPECT_EQ(record.match, "101.20,29,631,2935,20261212090020,101.15,101.25,20");
+    EXPECT_EQ(record.tradingSession, 0);
+    double a = 0, b = 0, c = 0;
+    ASSERT_TRUE(record.GetBullBearRef(a, b, c));
+    EXPECT_NEAR(c, 91.08, 1e-5);
+    MatchRow row;
+    row.ParseLive(record.match);
+    EXPECT_EQ(row.seq, 20);
+    EXPECT_EQ(row.timeText, "2026/12/12 09:00:20");
+}
+
 TEST_F(LumeriStockTest, TradeMessagesBuildARowFromMatchTimeDepthAndSeq) {
     LumeriStock record;
     record.rowsEnabled = true;
