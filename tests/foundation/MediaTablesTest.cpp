@@ -170,9 +170,13 @@ TEST_F(MediaTablesTest, FilesAreUtf8WithCrLfLinesAndFullRows) {
         ASSERT_FALSE(raw.rows.empty());
         for (size_t r = 0; r < raw.rows.size(); ++r) {
             ASSERT_EQ(raw.rows[r].size(), raw.header.size()) << "row " << r + 1;
-            // The reader strips and folds double quotes, so a cell holding one would not load as written.
-            for (std::string_view cell : raw.rows[r])
-                EXPECT_EQ(cell.find('"'), std::string_view::npos) << "row " << r + 1 << ": " << cell;
+            // The reader strips enclosing double quotes and folds doubled ones, so a cell with either would not
+            // load as written; lone quotes inside a text (a JSON body) are kept.
+            for (std::string_view cell : raw.rows[r]) {
+                const bool enclosed = cell.size() >= 3 && cell.front() == '"' && cell.back() == '"';
+                EXPECT_FALSE(enclosed || cell.find("\"\"") != std::string_view::npos)
+                    << "row " << r + 1 << ": " << cell;
+            }
         }
     }
     EXPECT_EQ(marks.size(), 1u) << "some files start with the UTF-8 mark and some do not";
