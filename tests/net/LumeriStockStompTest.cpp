@@ -179,6 +179,36 @@ TEST_P(LumeriStockStompTest, UnsubscribeFreesTheRoomAndASecondSubscribeSendsAgai
         << "subscribed once again, not twice";
 }
 
+TEST_P(LumeriStockStompTest, EveryClientComesBackWithItsSymbolsAfterTheSimulatorDrops) {
+    for (int i = 0; i < 31; ++i) {
+        std::string id;
+        const std::string symbol = std::to_string(3001 + i);
+        ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return GetParam().subscribe(symbol, id); })) << symbol;
+    }
+    EXPECT_EQ(GetParam().client(1)->SubscriptionCount(), 1u);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return env_->Subscribes().size() == 31; }));
+
+    const auto quotes = [&] {
+        size_t count = 0;
+        for (const UIMessage& message : manager_->received)
+            count += message.id == LumeriStockRegistry::kMsgQuote ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return quotes() == 31; })) << "the snapshots";
+    manager_->received.clear();
+    ASSERT_EQ(env_->Drop(), 2);
+    // Back by themselves, subscribed again, each symbol with a fresh snapshot.
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(0.1f); }, [&] { return quotes() == 31; }));
+    EXPECT_EQ(env_->OpenConnections(), 2);
+    EXPECT_EQ(env_->Subscribes().size(), 62u);
+    EXPECT_EQ(GetParam().client(0)->SubscriptionCount(), 30u) << "a lost connection keeps the symbols";
+
+    manager_->received.clear();
+    ASSERT_EQ(env_->Tick(), 31);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return quotes() == 31; }));
+    EXPECT_EQ(Quotes("sub-3031").size(), 1u);
+}
+
 TEST(LumeriStockStompPoolsTest, TheTwinsKeepTheirOwnPools) {
     if (!Simulator::Available())
         GTEST_SKIP() << "needs the service simulator (run through CTest)";
