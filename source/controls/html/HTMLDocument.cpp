@@ -29,17 +29,25 @@ int32_t FontStyleBits(const HTMLItem& item) {
     return (item.bold ? 1 : 0) | (item.italic ? 2 : 0) | (item.underline || !item.link.empty() ? 4 : 0);
 }
 
-// From the font size alone: a line 1.33 sizes high, each byte 0.7 of that wide.
-void EstimateItem(HTMLItem& item) {
-    if (!IsRun(item))
+// From the font size alone: a line 1.33 sizes high, each byte 0.7 of that wide. Other items keep their size.
+void EstimateSize(const HTMLItem& item, int32_t& width, int32_t& height) {
+    if (!IsRun(item)) {
+        width = item.width;
+        height = item.height;
         return;
+    }
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     if (const ShapeDisplay* display = GetCurrentDisplay())
         display->GetTextScale(scaleX, scaleY);
-    const int32_t height = TruncToInt32(item.fontSize * static_cast<double>(scaleX) * 1.33);
-    item.height = height;
-    item.width = TruncToInt32(static_cast<double>(item.text.size()) * height * 0.7);
+    height = TruncToInt32(item.fontSize * static_cast<double>(scaleX) * 1.33);
+    width = TruncToInt32(static_cast<double>(item.text.size()) * height * 0.7);
+}
+
+void EstimateItem(HTMLItem& item) {
+    if (!IsRun(item))
+        return;
+    EstimateSize(item, item.width, item.height);
     item.measured = false;
 }
 
@@ -174,13 +182,33 @@ bool HTMLItem::SameStyle(const HTMLItem& other) const {
 bool HTMLLine::AddItem(const HTMLItem& given) {
     if (closed)
         return false;
-    HTMLItem item = given;
-    ResolveImage(item);
-    EstimateItem(item);
+    if (given.kind == kHTMLImage && given.width == 0) {
+        HTMLItem image = given;
+        ResolveImage(image);
+        return AddResolved(image);
+    }
+    return AddResolved(given);
+}
+
+bool HTMLLine::AddResolved(const HTMLItem& item) {
+    // Runs arrive a character at a time: only the size is worked out here, the item is copied only when it
+    // becomes an item of its own.
+    int32_t itemWidth = 0;
+    int32_t itemHeight = 0;
+    EstimateSize(item, itemWidth, itemHeight);
+    const bool run = IsRun(item);
+    auto push = [&] {
+        items.push_back(item);
+        HTMLItem& added = items.back();
+        added.width = itemWidth;
+        added.height = itemHeight;
+        if (run)
+            added.measured = false;
+    };
     if (items.empty()) {
-        items.push_back(std::move(item));
-        width = items.back().width;
-        height = std::max(height, items.back().height);
+        push();
+        width = itemWidth;
+        height = std::max(height, itemHeight);
         return true;
     }
     const int32_t savedHeight = height;
@@ -192,8 +220,8 @@ bool HTMLLine::AddItem(const HTMLItem& given) {
         const int32_t oldHeight = last.height;
         const bool oldMeasured = last.measured;
         last.text += item.text;
-        last.width = SaturateInt32(int64_t{oldWidth} + item.width);
-        last.height = std::max(oldHeight, item.height);
+        last.width = SaturateInt32(int64_t{oldWidth} + itemWidth);
+        last.height = std::max(oldHeight, itemHeight);
         last.measured = false;
         width = SaturateInt32(int64_t{width} - oldWidth + last.width);
         height = std::max(height, last.height);
@@ -207,9 +235,9 @@ bool HTMLLine::AddItem(const HTMLItem& given) {
         last.height = oldHeight;
         last.measured = oldMeasured;
     } else {
-        items.push_back(std::move(item));
-        width = SaturateInt32(int64_t{width} + items.back().width);
-        height = std::max(height, items.back().height);
+        push();
+        width = SaturateInt32(int64_t{width} + itemWidth);
+        height = std::max(height, itemHeight);
         if (width <= maxWidth)
             return true;
         Measure(false);
@@ -365,6 +393,9 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
                 else
                     OpenTag(tag);
                 i = std::min(end + 1, n);
+                // Tags that make lines count too, so a run of breaks cannot outgrow the limit.
+                if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines))
+                    break;
                 continue;
             }
         }
@@ -494,12 +525,15 @@ void HTMLDocument::AddItem(const HTMLItem& given) {
     if (lines.empty())
         return;
     Touch();
-    HTMLItem item = given;
-    ResolveImage(item);
-    HTMLLine& last = *lines.back();
-    if (last.AddItem(item))
+    if (given.kind == kHTMLImage && given.width == 0) {
+        HTMLItem image = given;
+        ResolveImage(image);
+        if (!lines.back()->AddItem(image))
+            BreakLine(*lines.back(), image);
         return;
-    BreakLine(last, item);
+    }
+    if (!lines.back()->AddItem(given))
+        BreakLine(*lines.back(), given);
 }
 
 void HTMLDocument::BreakLine(HTMLLine& previous, const HTMLItem& item) {
@@ -510,28 +544,41 @@ void HTMLDocument::BreakLine(HTMLLine& previous, const HTMLItem& item) {
     line->align = previous.align;
     line->valign = previous.valign;
     line->continued = !previous.closed;
-    if (!previous.items.empty()) {
+    // Only a line that ran out of room gives up its last word: a closed line's text stays where it is.
+    bool moved = false;
+    if (!previous.closed && !previous.items.empty()) {
         HTMLItem& run = previous.items.back();
         if (run.kind == kHTMLText && !run.text.empty() && run.SameStyle(item)) {
             const size_t at = FindBreak(run.text);
             if (at != std::string::npos && at > 0 && at < run.text.size()) {
-                HTMLItem moved = run;
-                moved.text = run.text.substr(at);
-                moved.measured = false;
+                HTMLItem tail = run;
+                tail.text = run.text.substr(at);
+                tail.measured = false;
                 run.text.resize(at);
                 run.measured = false;
                 previous.Measure(false);
-                line->Append(moved);
+                line->Append(tail);
+                moved = true;
             } else if (at == std::string::npos && previous.items.size() >= 2) {
-                HTMLItem moved = std::move(run);
+                HTMLItem word = std::move(run);
                 previous.items.pop_back();
                 previous.Measure(false);
-                line->Append(moved);
+                line->Append(word);
+                moved = true;
             }
         }
     }
-    line->Append(item);
+    if (!moved) {
+        line->Append(item);
+        lines.push_back(std::move(line));
+        return;
+    }
+    // The word that moved fitted beside the text before it; with the new character it may not fit alone,
+    // and then the character starts a line of its own instead of overrunning the width.
     lines.push_back(std::move(line));
+    HTMLLine& fresh = *lines.back();
+    if (!fresh.AddItem(item))
+        BreakLine(fresh, item);
 }
 
 void HTMLDocument::Refeed(const HTMLItem& item) {
@@ -544,11 +591,31 @@ void HTMLDocument::Refeed(const HTMLItem& item) {
     piece.height = 0;
     piece.measured = false;
     const std::string& text = item.text;
-    for (size_t i = 0; i < text.size();) {
-        const size_t size = static_cast<size_t>(std::max(HtmlCharLength(text, i), 1));
-        piece.text.assign(text, i, size);
-        AddItem(piece);
-        i += size;
+    // Word by word (a word ends at a break position): a word that fits whole lands exactly where its
+    // characters would have, one at a time; one that does not goes character by character as in the parse.
+    // An empty line would take any word whole, so its first word always goes character by character.
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        while (end < text.size()) {
+            const size_t size = static_cast<size_t>(std::max(HtmlCharLength(text, end), 1));
+            const char c = text[end];
+            if (size == 1 && end > start && c != '\0' && std::strchr("\t\r\n!?%()-{}[]", c))
+                break;  // a break before it
+            end += size;
+            if (size > 1 || c == ' ')
+                break;  // a break after it
+        }
+        piece.text.assign(text, start, end - start);
+        Touch();
+        if (lines.back()->items.empty() || !lines.back()->AddItem(piece)) {
+            for (size_t i = start; i < end;) {
+                const size_t size = static_cast<size_t>(std::max(HtmlCharLength(text, i), 1));
+                piece.text.assign(text, i, size);
+                AddItem(piece);
+                i += size;
+            }
+        }
+        start = end;
     }
 }
 
@@ -611,6 +678,11 @@ void HTMLDocument::LayoutPass() {
         }
         if (i > 0)
             y = std::max<int64_t>(y + spacing, 0);
+        // From the items, not the stored height, which an earlier pass may have stretched to a page end.
+        int32_t tallest = line.minHeight;
+        for (const HTMLItem& item : line.items)
+            tallest = std::max(tallest, item.height);
+        line.height = tallest;
         const int64_t lineHeight = line.height;
         const int64_t bottom = y + lineHeight;
         bool fill = false;

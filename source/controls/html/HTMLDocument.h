@@ -64,6 +64,8 @@ public:
     void Measure(bool estimate);
     // Removes items [first, last).
     void Erase(size_t first, size_t last);
+    // AddItem for an item whose size is known (an image already resolved).
+    bool AddResolved(const HTMLItem& item);
 
     std::vector<HTMLItem> items;
     int32_t width = 0;

@@ -110,6 +110,8 @@ TEST_F(HTMLDocumentTest, LinesBreakAtTheLastBreakPositionOfTheWordBeingBuilt) {
         // A single word longer than the width breaks where it overflows, no character lost.
         {"abcdefghij", 32, {"abcd", "efgh", "ij"}},
         {"<b>x</b> abcdefghij", 40, {"x ", "abcde", "fghij"}},
+        // A line closed by a tag keeps its last word.
+        {"hello world<center>next</center>", 800, {"hello world", "next"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
