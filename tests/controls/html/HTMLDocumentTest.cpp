@@ -246,6 +246,25 @@ TEST_F(HTMLDocumentTest, LongListsKeepValidMarkers) {
 TEST_F(HTMLDocumentTest, MaxLinesStopsOnceTheLineAfterTheLastIsBegun) {
     auto document = Parse("abcdefgh", 16, 2);
     EXPECT_EQ(TextLines(*document), (Lines{"ab", "cd", "e"}));
+    std::string breaks;
+    for (int32_t i = 0; i < 1000; ++i)
+        breaks += "<br>";
+    EXPECT_EQ(Parse(breaks + "x", 800, 3)->lines.size(), 4u);  // lines made by tags count too
+}
+
+TEST_F(HTMLDocumentTest, AWordMovedToANewLineLeavesTheNextCharacterOutWhenBothDoNotFit) {
+    // "a" 3 pixels, a space 1, "W" 5: "a WW" fills 9 of 10 pixels; the third "W" takes "WW" along, and "WWW"
+    // (15) would overrun the width.
+    display.metric = [](const std::string& text, int32_t, int64_t& w, int64_t& h) {
+        w = 0;
+        for (const char c : text)
+            w += c == 'a' ? 3 : c == ' ' ? 1 : 5;
+        h = 16;
+    };
+    auto document = Parse("a WWW", 10);
+    EXPECT_EQ(TextLines(*document), (Lines{"a ", "WW", "W"}));
+    for (const auto& line : document->lines)
+        EXPECT_LE(line->width, 10);
 }
 
 TEST_F(HTMLDocumentTest, APageFillStretchesItsLineToTheNextPageBoundary) {
