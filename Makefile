@@ -6,7 +6,7 @@ CMAKE_GEN = -G Ninja
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: test bench fuzz tsan deps clean
+.PHONY: test bench fuzz tsan deps clean run
 
 # Sanitized debug build of everything, then every test.
 test:
@@ -39,8 +39,21 @@ tsan:
 	@cmake --build build/tsan -j $(JOBS)
 	@cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
+# The terminal against the service simulator on its fixed loopback ports (the default service hosts), built
+# optimised with debug information; the simulator stops when the terminal exits.
+RUN_STATE = build/run/simulator-state
+run:
+	@tools/install-deps run
+	@[ -f build/run/build.ninja ] || cmake -S . -B build/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DMT_TESTS=OFF
+	@cmake --build build/run -j $(JOBS) --target terminal
+	@bash tools/simulator/start.sh $(RUN_STATE) --fixed-ports >/dev/null
+	@echo "Sign in with the simulator's test member: account 0912345678, password Sim-pass-2468"
+	@SSL_CERT_FILE=$(CURDIR)/$(RUN_STATE)/ca.pem build/run/source/app/terminal; status=$$?; \
+		bash tools/simulator/stop.sh $(RUN_STATE); exit $$status
+
 deps:
-	@tools/install-deps test bench fuzz
+	@tools/install-deps test bench fuzz run
 
 clean:
 	rm -rf build

@@ -1,0 +1,452 @@
+// The login and relogin screens.
+#include "app/screens/LoginUI.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/screens/ScreenControls.h"
+#include "app/shell/AppCore.h"
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCContainer.h"
+#include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kKeyTab = 9;
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kCaretEnd = 9999;
+constexpr int32_t kRoleCount = 7;
+
+MainFrameOpener& Opener() {
+    static MainFrameOpener opener;
+    return opener;
+}
+
+void FocusAtEnd(VCEdit* edit) {
+    if (!edit)
+        return;
+    edit->SetFocus();
+    edit->caret = static_cast<int32_t>(edit->text.size());
+    edit->ClearSelection();
+}
+
+}  // namespace
+
+void SetMainFrameOpener(MainFrameOpener opener) {
+    Opener() = std::move(opener);
+}
+
+LoginUI::LoginUI() = default;
+LoginUI::~LoginUI() = default;
+
+VisualComponent* LoginUI::Control(const char* name) const {
+    return FindScreenControl(this, name);
+}
+
+void LoginUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    bgPanel_ = Control("BgPanel");
+    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
+    selectButton_ = FindScreenControl<VCButton>(this, "SelectButton");
+    openButton_ = FindScreenControl<VCButton>(this, "OpenButton");
+    selectLabel_ = FindScreenControl<VCLabel>(this, "SelectLabel");
+    roleList_ = FindScreenControl<VCListBox>(this, "SelectListBox");
+    nameLabel_ = FindScreenControl<VCLabel>(this, "NameLabel");
+    phoneEdit_ = FindScreenControl<VCEdit>(this, "PhoneEdit");
+    codeEdit_ = FindScreenControl<VCEdit>(this, "CodeEdit");
+    accountBox_ = FindScreenControl<VCCheckBox>(this, "AccountButton");
+    passwordBox_ = FindScreenControl<VCCheckBox>(this, "PswdButton");
+    confirmButton_ = FindScreenControl<VCButton>(this, "ConfirmButton");
+    eyeButton_ = FindScreenControl<VCButton>(this, "EyeButton");
+    maxButton_ = FindScreenControl<VCButton>(this, "MaxButton");
+    normButton_ = FindScreenControl<VCButton>(this, "NormButton");
+
+    auto bind = [this](const char* name, int32_t slot, void (LoginUI::*handler)(VisualComponent*, const VCEventArgs&)) {
+        if (VisualComponent* control = Control(name)) {
+            control->listener = this;
+            control->SetHandler(slot, handler);
+        }
+    };
+    bind("SelectButton", kHandlerClick, &LoginUI::OnSelectButton);
+    bind("SelectListBox", kHandlerMouseDown, &LoginUI::ApplyRole);
+    bind("PhoneEdit", kHandlerKeyDown, &LoginUI::OnEditKey);
+    bind("CodeEdit", kHandlerKeyDown, &LoginUI::OnEditKey);
+    bind("PhoneEdit", kHandlerChange, &LoginUI::OnEditChanged);
+    bind("CodeEdit", kHandlerChange, &LoginUI::OnEditChanged);
+    bind("AccountButton", kHandlerClick, &LoginUI::OnRememberAccount);
+    bind("PswdButton", kHandlerClick, &LoginUI::OnRememberPassword);
+    bind("ConfirmButton", kHandlerClick, &LoginUI::OnConfirm);
+    bind("ClearButton0", kHandlerClick, &LoginUI::OnClearButton);
+    bind("ClearButton1", kHandlerClick, &LoginUI::OnClearButton);
+    bind("EyeButton", kHandlerClick, &LoginUI::OnEyeButton);
+    bind("ContactButton", kHandlerClick, &LoginUI::OnContactButton);
+    for (const char* name : {"ExitButton", "MaxButton", "NormButton", "MinButton"}) {
+        bind(name, kHandlerClick, &LoginUI::OnWindowButton);
+        ShowScreenControl(Control(name), false);
+    }
+    // FIXME: the registration, password reset and feedback mail screens are not built yet; their buttons
+    // stay hidden until they are.
+    for (const char* name : {"RegisterButton", "ResetButton", "ServiceButton"})
+        ShowScreenControl(Control(name), false);
+    ShowScreenControl(Control("ScrollBar"), false);
+    // One item per role, named by the role's service-name text.
+    if (roleList_ && roleList_->items.size() < kRoleCount) {
+        std::vector<std::string> items;
+        for (int32_t role = 0; role < kRoleCount; ++role) {
+            std::string name;
+            GetText(name, kTextServiceName + 2 * role);
+            items.push_back(name.empty() ? std::to_string(role) : name);
+        }
+        roleList_->SetItems(items);
+    }
+    CMessageBoxUI::Attach(this, bindings);
+}
+
+void LoginUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible)
+        return;
+    std::fprintf(stderr, "login screen shown\n");
+    SetPageScroll(nullptr);
+    UserProfile* profile = UserProfile::Instance();
+    if (accountBox_)
+        accountBox_->checked = profile && profile->SaveAccount;
+    if (passwordBox_)
+        passwordBox_->checked = profile && profile->SavePassword;
+    for (const char* name : {"ClearButton0", "ClearPanel0", "ClearButton1", "ClearPanel1"})
+        ShowScreenControl(Control(name), false);
+    for (VCEdit* edit : {phoneEdit_, codeEdit_}) {
+        if (edit)
+            edit->SetText("");
+    }
+    if (phoneEdit_)
+        phoneEdit_->SetFocus();
+    tokenBudget_ = kTokenRetries;
+    if (openButton_)
+        openButton_->down = false;
+    ShowScreenControl(roleList_, false);
+    if (profile && profile->SaveAccount && phoneEdit_) {
+        phoneEdit_->SetText(profile->Account);
+        phoneEdit_->caret = std::min<int32_t>(kCaretEnd, static_cast<int32_t>(phoneEdit_->text.size()));
+    }
+    if (profile && profile->SavePassword && codeEdit_)
+        codeEdit_->SetText(profile->Password);
+    if (versionLabel_) {
+        std::string label, version;
+        GetText(label, kTextVersion);
+        version = std::string(ConfigVersionText()) + ConfigBuildText();
+        versionLabel_->caption = label + version;
+    }
+    if (GameCenter* center = GameCenter::Instance()) {
+        center->ExpireDataToken();
+        center->stockTableTimer = 0.1f;
+    }
+    // Sign-in from this screen is always under role 6; the selector cannot be opened.
+    if (roleList_ && static_cast<int32_t>(roleList_->items.size()) > kLoginRole)
+        roleList_->rowIndex = kLoginRole;
+    ShowScreenControl(openButton_, false);
+    if (selectButton_)
+        selectButton_->pickable = false;
+    ApplyRole(roleList_, VCEventArgs());
+}
+
+void LoginUI::OnResize(int32_t width, int32_t height) {
+    CustomUI::OnResize(width, height);
+    if (GetControls())
+        GetControls()->ClearOffset();
+}
+
+void LoginUI::ApplyServerRole(int32_t role) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || role < 0 || role >= kRoleCount)
+        return;
+    // FIXME: the role's service-name text (text 30000 + 2 x role) has no place in the data centre yet.
+    center->SetServerRole(role);
+}
+
+void LoginUI::OnSelectButton(VisualComponent*, const VCEventArgs&) {
+    if (!openButton_ || !roleList_)
+        return;
+    openButton_->down = !openButton_->down;
+    ShowScreenControl(roleList_, openButton_->down);
+}
+
+void LoginUI::ApplyRole(VisualComponent*, const VCEventArgs&) {
+    if (!roleList_)
+        return;
+    const int32_t index = roleList_->rowIndex;
+    if (index < 0 || index >= static_cast<int32_t>(roleList_->items.size()))
+        return;
+    if (selectLabel_)
+        GetText(selectLabel_->caption, kTextRoleApplied);
+    if (nameLabel_)
+        nameLabel_->caption = roleList_->items[static_cast<size_t>(index)];
+    if (openButton_)
+        openButton_->down = false;
+    ShowScreenControl(roleList_, false);
+    // The role's product id and endpoints, and the service-name text, follow the selected item.
+    ApplyServerRole(std::min(index, kRoleCount - 1));
+}
+
+void LoginUI::OnEditKey(VisualComponent* sender, const VCEventArgs& args) {
+    if (sender == phoneEdit_ && (args.key == kKeyTab || args.key == kKeyEnter)) {
+        FocusAtEnd(codeEdit_);
+    } else if (sender == codeEdit_ && args.key == kKeyEnter) {
+        if (phoneEdit_ && phoneEdit_->text.empty())
+            FocusAtEnd(phoneEdit_);
+        else if (codeEdit_ && !codeEdit_->text.empty())
+            OnConfirm(confirmButton_, VCEventArgs());
+    }
+}
+
+void LoginUI::OnEditChanged(VisualComponent* sender, const VCEventArgs&) {
+    const bool phone = sender == phoneEdit_;
+    auto* edit = static_cast<VCEdit*>(phone ? phoneEdit_ : codeEdit_);
+    if (!edit || sender != edit)
+        return;
+    const bool show = !edit->text.empty();
+    ShowScreenControl(Control(phone ? "ClearButton0" : "ClearButton1"), show);
+    ShowScreenControl(Control(phone ? "ClearPanel0" : "ClearPanel1"), show);
+}
+
+void LoginUI::OnRememberAccount(VisualComponent*, const VCEventArgs&) {
+    if (UserProfile* profile = UserProfile::Instance(); profile && accountBox_)
+        profile->SaveAccount = accountBox_->checked;
+}
+
+void LoginUI::OnRememberPassword(VisualComponent*, const VCEventArgs&) {
+    UserProfile* profile = UserProfile::Instance();
+    if (!profile || !passwordBox_)
+        return;
+    profile->SavePassword = passwordBox_->checked;
+    if (profile->SavePassword) {
+        if (accountBox_)
+            accountBox_->checked = true;
+        profile->SaveAccount = true;
+    }
+}
+
+void LoginUI::OnConfirm(VisualComponent*, const VCEventArgs&) {
+    if (!roleList_ || roleList_->rowIndex < 0) {
+        ShowMessage(selectButton_ ? selectButton_->hint : std::string(), "err", 0, 0, true);
+        return;
+    }
+    if (!phoneEdit_ || !codeEdit_ || phoneEdit_->text.empty() || codeEdit_->text.empty()) {
+        std::string text;
+        GetText(text, kTextMissingInput);
+        ShowMessage(text, "", 0, 0, true);
+        return;
+    }
+    if (UserProfile* profile = UserProfile::Instance()) {
+        profile->Account = phoneEdit_->text;
+        // Kept for the relogin of this run; the profile writes it to its file only while SavePassword is set.
+        profile->Password = codeEdit_->text;
+        profile->LastShowProduct = roleList_->rowIndex;
+    }
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->RequestLogin(phoneEdit_->text, codeEdit_->text, GetClassName()) && confirmButton_)
+        confirmButton_->enabled = false;
+}
+
+void LoginUI::OnClearButton(VisualComponent* sender, const VCEventArgs&) {
+    const bool phone = sender == Control("ClearButton0");
+    VCEdit* edit = phone ? phoneEdit_ : codeEdit_;
+    ShowScreenControl(sender, false);
+    ShowScreenControl(Control(phone ? "ClearPanel0" : "ClearPanel1"), false);
+    if (!edit)
+        return;
+    edit->SetText("");
+    if (edit->container && edit->container->GetFocused() != edit)
+        FocusAtEnd(edit);
+}
+
+void LoginUI::OnEyeButton(VisualComponent*, const VCEventArgs&) {
+    if (!codeEdit_ || !eyeButton_)
+        return;
+    codeEdit_->passwordChar = eyeButton_->down ? "" : "*";
+    const std::string text = codeEdit_->text;
+    codeEdit_->SetText(text);
+}
+
+void LoginUI::OnContactButton(VisualComponent* sender, const VCEventArgs&) {
+    if (sender)
+        AppOpenExternal(sender->hint);
+}
+
+void LoginUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {
+    if (sender == Control("ExitButton")) {
+        AppQuit();
+    } else if (sender == maxButton_) {
+        ShowScreenControl(maxButton_, false);
+        ShowScreenControl(normButton_, true);
+        AppMaximizeWindow();
+    } else if (sender == normButton_) {
+        ShowScreenControl(maxButton_, true);
+        ShowScreenControl(normButton_, false);
+        AppRestoreWindow();
+    } else if (sender == Control("MinButton")) {
+        AppMinimizeWindow();
+    }
+}
+
+void LoginUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    const int32_t status = static_cast<int32_t>(message.p1);
+    GameCenter* center = GameCenter::Instance();
+    switch (message.id) {
+    case GameCenter::kMsgServerNotice:
+        ShowMessage(message.text ? *message.text : std::string(), "Kick_out", 0, 0, true);
+        *handled = true;
+        return;
+    case GameCenter::kMsgLoginFailed:
+        if (status == kStatusNeedVerify) {
+            // The server's own words for why the account must be verified.
+            ShowMessage(center ? center->serverMessage : std::string(), "need_verify", 0, 0, true);
+        } else if (status != 0) {
+            ShowErrorCode(status);
+        }
+        if (confirmButton_)
+            confirmButton_->enabled = true;
+        *handled = true;
+        return;
+    case GameCenter::kMsgDataToken:
+        if (status != 0 && center) {
+            if (tokenBudget_-- >= 2) {
+                center->ExpireDataToken();
+            } else {
+                center->Logout();
+                std::string text;
+                GetText(text, kTextTokenFailed);
+                ShowMessage(text, "err", 0, 0, true);
+                if (confirmButton_)
+                    confirmButton_->enabled = true;
+            }
+        }
+        break;
+    case GameCenter::kMsgStockTable:
+        if (status != 0 && center) {
+            center->Logout();
+            std::string text;
+            GetText(text, kTextStockTableFailed);
+            ShowMessage(text, "err", 0, 0, true);
+            if (confirmButton_)
+                confirmButton_->enabled = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void LoginUI::Update(float dt) {
+    CustomUI::Update(dt);
+    GameCenter* center = GameCenter::Instance();
+    if (!IsClosing() && center && center->loginState == 3)
+        EnterMainFrame(this);
+}
+
+void LoginUI::EnterMainFrame(UI* screen) {
+    static bool reported = false;
+    if (!reported) {
+        std::fprintf(stderr, "signed in: login state 3\n");
+        reported = true;
+    }
+    MainFrameOpener& opener = Opener();
+    if (!opener)
+        return;  // nothing to hand over to yet: the screen stays
+    screen->Close();
+    if (UIManager* manager = UIManager::GetCurrent())
+        manager->PostMessage(kMsgBusy, 1, 0, nullptr);
+    opener();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// ReloginUI
+
+void ReloginUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    CMessageBoxUI::Attach(this, bindings);
+}
+
+void ReloginUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible)
+        return;
+    GameCenter* center = GameCenter::Instance();
+    UserProfile* profile = UserProfile::Instance();
+    if (!center || !profile)
+        return;
+    center->ExpireDataToken();
+    center->stockTableTimer = 0.1f;
+    if (profile->LastShowProduct >= 0 && profile->LastShowProduct <= 6)
+        LoginUI::ApplyServerRole(profile->LastShowProduct);
+    countdown_ = kTimeOut;
+    // Nothing stored to sign in with: back to the login screen rather than waiting for nothing.
+    if (!center->RequestLogin(profile->Account, profile->Password, GetClassName()))
+        ReturnToLogin();
+}
+
+void ReloginUI::ReturnToLogin() {
+    if (IsClosing())
+        return;
+    Close();
+    auto login = std::make_unique<LoginUI>();
+    if (login->Open(true))
+        login.release();
+}
+
+void ReloginUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    if (message.id == GameCenter::kMsgLoginFailed) {
+        *handled = true;
+        if (message.p1 != 0)
+            ReturnToLogin();
+        return;
+    }
+    CustomUI::OnMessage(message, handled);
+}
+
+void ReloginUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (IsClosing())
+        return;
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->loginState == 3) {
+        countdown_ = 0.0f;
+        LoginUI::EnterMainFrame(this);
+        return;
+    }
+    // A token or stock-table failure never reaches state 3: give up with a box after the time-out.
+    if (countdown_ > 0.0f) {
+        countdown_ -= dt;
+        if (countdown_ <= 0.0f) {
+            countdown_ = 0.0f;
+            std::string text;
+            GetText(text, kTextGaveUp);
+            ShowMessage(text, "relogin_timeout", 0, 0, true);
+        }
+    }
+}
+
+void ReloginUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t) {
+    if (request.title == "relogin_timeout") {
+        if (GameCenter* center = GameCenter::Instance())
+            center->Logout();
+        ReturnToLogin();
+    }
+}

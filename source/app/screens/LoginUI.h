@@ -1,0 +1,114 @@
+// Signing in: the login screen (account and password) and the relogin screen (the stored account again).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/CustomUI.h"
+
+class VCButton;
+class VCCheckBox;
+class VCEdit;
+class VCLabel;
+class VCListBox;
+
+// Opens what follows a completed sign-in (the main frame with its news panel); true when it opened. The main
+// frame installs it; without one the screens stay and report the sign-in on standard error.
+using MainFrameOpener = std::function<bool()>;
+void SetMainFrameOpener(MainFrameOpener opener);
+
+class LoginUI : public CustomUI {
+public:
+    enum : int32_t {
+        kTextVersion = 12,
+        kTextRoleApplied = 16,
+        kTextMissingInput = 1001,
+        kTextTokenFailed = 9038,
+        kTextStockTableFailed = 1048,
+        kTextServiceName = 30000,
+        kLoginRole = 6,
+        kTokenRetries = 5,
+        kStatusNeedVerify = 903,
+    };
+
+    LoginUI();
+    ~LoginUI() override;
+
+    const char* GetClassName() const override { return "LoginUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<LoginUI>(); }
+    std::string GetLayoutName() const override { return "loginui.xml"; }
+    void OnCreate(UIBindings* bindings) override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnResize(int32_t width, int32_t height) override;
+
+    // Handlers of the layout's controls.
+    void OnSelectButton(VisualComponent* sender, const VCEventArgs& args);
+    void ApplyRole(VisualComponent* sender, const VCEventArgs& args);
+    void OnEditKey(VisualComponent* sender, const VCEventArgs& args);
+    void OnEditChanged(VisualComponent* sender, const VCEventArgs& args);
+    void OnRememberAccount(VisualComponent* sender, const VCEventArgs& args);
+    void OnRememberPassword(VisualComponent* sender, const VCEventArgs& args);
+    void OnConfirm(VisualComponent* sender, const VCEventArgs& args);
+    void OnClearButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnEyeButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnContactButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnWindowButton(VisualComponent* sender, const VCEventArgs& args);
+
+    int32_t GetTokenBudget() const { return tokenBudget_; }
+    VCEdit* GetPhoneEdit() const { return phoneEdit_; }
+    VCEdit* GetCodeEdit() const { return codeEdit_; }
+
+    // Sets the data centre's role and its service-name text.
+    static void ApplyServerRole(int32_t role);
+    // Closes the screen and opens what follows the sign-in.
+    static void EnterMainFrame(UI* screen);
+
+private:
+    VisualComponent* Control(const char* name) const;
+
+    VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout
+    VCLabel* versionLabel_ = nullptr;
+    VCButton* selectButton_ = nullptr;
+    VCButton* openButton_ = nullptr;
+    VCLabel* selectLabel_ = nullptr;
+    VCListBox* roleList_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VCEdit* phoneEdit_ = nullptr;
+    VCEdit* codeEdit_ = nullptr;
+    VCCheckBox* accountBox_ = nullptr;
+    VCCheckBox* passwordBox_ = nullptr;
+    VCButton* confirmButton_ = nullptr;
+    VCButton* eyeButton_ = nullptr;
+    VCButton* maxButton_ = nullptr;
+    VCButton* normButton_ = nullptr;
+    int32_t tokenBudget_ = kTokenRetries;
+};
+
+// Signs in again with the account, password and role kept in the profile.
+class ReloginUI : public CustomUI {
+public:
+    static constexpr float kTimeOut = 30.0f;
+    static constexpr int32_t kTextGaveUp = 9038;
+
+    const char* GetClassName() const override { return "ReloginUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<ReloginUI>(); }
+    std::string GetLayoutName() const override { return "reloginui.xml"; }
+    void OnCreate(UIBindings* bindings) override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
+
+    float GetCountdown() const { return countdown_; }
+
+private:
+    // Back to a fresh login screen.
+    void ReturnToLogin();
+
+    float countdown_ = 0.0f;
+};

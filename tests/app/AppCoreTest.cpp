@@ -1,0 +1,302 @@
+// The application core in process under OSMesa against the simulator: start-up and shut-down, the first
+// screens, signing the test member in by typed input to login state 3, screen captures and resizing.
+#include "app/shell/AppCore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/platform/HTTPConnectionImp.h"
+#include "app/platform/InternetStateImp.h"
+#include "app/screens/LoadingUI.h"
+#include "app/screens/LoginUI.h"
+#include "app/screens/UpdateUI.h"
+#include "controls/VCEdit.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCPropertyTable.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/DataNode.h"
+#include "foundation/IFileSystem.h"
+#include "foundation/UserProfile.h"
+#include "graphics/DecodedImage.h"
+#include "graphics/ImageFileIO.h"
+#include "graphics/OffscreenGL.h"
+#include "support/TestSupport.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using testsupport::Simulator;
+
+constexpr int32_t kWidth = 1280;
+constexpr int32_t kHeight = 720;
+
+// A window host that records what the core asked of the window.
+class FakeHost : public AppWindowHost {
+public:
+    void Quit() override { ++quits; }
+    void Maximize() override {}
+    void Restore() override {}
+    void Minimize() override {}
+    bool OpenExternal(const std::string& text) override {
+        opened = text;
+        return true;
+    }
+    void ShowTextInput(const int32_t rect[4]) override {
+        textInput = true;
+        inputTop = rect[1];
+    }
+    void HideTextInput() override { textInput = false; }
+
+    int quits = 0;
+    std::string opened;
+    bool textInput = false;
+    int32_t inputTop = -1;
+};
+
+template <class Screen>
+Screen* FindScreen() {
+    UIManager* manager = AppGetManager();
+    if (!manager)
+        return nullptr;
+    for (UI* ui : manager->Snapshot()) {
+        if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
+            return screen;
+    }
+    return nullptr;
+}
+
+class AppCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Simulator::Available()) << "the suite needs the simulator fixture";
+        ASSERT_TRUE(gl.IsValid());
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        scope = std::string("/appcore-") + info->name() + "/";
+        Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
+        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+        documents = docs.Path() + "/";
+        iosFileSystem::Instance().Setup(documents.c_str(), testsupport::SourcePath("media").c_str(), true);
+        AppSetWindowHost(&host);
+    }
+    void TearDown() override {
+        AppShutdown();
+        AppSetWindowHost(nullptr);
+        AppSetClocks(nullptr, nullptr);
+        InternetStateImp::Instance()->ForceStatus(-1);
+        ResetFileSystem();
+    }
+
+    // The start-up with the services pointed at this test's scope of the simulator.
+    void Start() {
+        ASSERT_TRUE(AppCreateContext(kWidth, kHeight, testsupport::SourcePath("media"), docs.Path(), nullptr));
+        HTTPConnectionImp* connection = AppGetConnection();
+        ASSERT_NE(connection, nullptr);
+        connection->SetCaFile(Simulator::CaFile());
+        connection->SetHostRewrite(ConfigManagementApiUrl(),
+                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
+    }
+
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            AppDrawFrame();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    void SignIn(const char* account, const char* password) {
+        ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() != nullptr; })) << "no login screen";
+        LoginUI* login = FindScreen<LoginUI>();
+        ASSERT_TRUE(RunUntil([login] { return login->IsVisible(); }));
+        ASSERT_EQ(AppGetFocusedEdit(), login->GetPhoneEdit());
+        AppTextInput(account);
+        AppKeyDown(9);  // Tab: on to the password
+        ASSERT_EQ(AppGetFocusedEdit(), login->GetCodeEdit());
+        AppTextInput(password);
+        AppKeyDown(13);
+    }
+
+    OffscreenGL gl{kWidth, kHeight};
+    testsupport::ScopedTempDir docs;
+    std::string documents;
+    std::string scope;
+    FakeHost host;
+};
+
+TEST_F(AppCoreTest, StartsWithTheUpdateScreenThenSignsTheTestMemberInToState3) {
+    Start();
+    EXPECT_NE(FindScreen<UpdateUI>(), nullptr);
+    LoadingUI* loading = FindScreen<LoadingUI>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->HasFlag(kUIStayOnTop));
+    EXPECT_FALSE(loading->IsVisible());
+
+    SignIn("0912345678", "Sim-pass-2468");
+    EXPECT_TRUE(host.textInput);
+    ASSERT_TRUE(RunUntil([] { return AppGetGameCenter()->loginState == 3; }))
+        << "state " << AppGetGameCenter()->loginState;
+    EXPECT_EQ(AppGetGameCenter()->serverRole, 6);  // the login screen signs in under role 6
+    EXPECT_EQ(FindScreen<UpdateUI>(), nullptr);    // closed once the login screen opened
+
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->Account, "0912345678");
+    EXPECT_EQ(profile->LastShowProduct, 6);
+
+    AppShutdown();
+    EXPECT_FALSE(AppIsRunning());
+    EXPECT_EQ(AppGetManager(), nullptr);
+    // The profile was saved at shut-down; the password stays out of it unless the member chose to keep it.
+    DataNode saved;
+    ASSERT_TRUE(saved.LoadFile((documents + "user_profile.xml").c_str()));
+    const std::string text = testsupport::ReadFileBytes(documents + "user_profile.xml");
+    EXPECT_EQ(text.find("Sim-pass-2468"), std::string::npos);
+}
+
+TEST_F(AppCoreTest, AWrongPasswordIsReportedAndLeavesTheMemberSignedOut) {
+    Start();
+    SignIn("0912345678", "not-the-password");
+    LoginUI* login = FindScreen<LoginUI>();
+    ASSERT_NE(login, nullptr);
+    // The refusal shows a box and lets the member try again.
+    ASSERT_TRUE(RunUntil([login] {
+        UI* box = login->GetBindings().messageBox;
+        return box && box->IsVisible() && !box->ShownMessageBox().text.empty();
+    }));
+    EXPECT_EQ(login->GetBindings().messageBox->ShownMessageBox().title, "error");
+    EXPECT_EQ(AppGetGameCenter()->loginState, 0);
+    VCPropertyTable* table = login->GetControls()->FindObject("ConfirmButton");
+    ASSERT_NE(table, nullptr);
+    VisualComponent* confirm = table->GetComponent();
+    EXPECT_TRUE(confirm->enabled);
+}
+
+TEST_F(AppCoreTest, EmptyPasswordSendsNothing) {
+    Start();
+    ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() != nullptr; }));
+    LoginUI* login = FindScreen<LoginUI>();
+    ASSERT_TRUE(RunUntil([login] { return login->IsVisible(); }));
+    AppTextInput("0912345678");
+    AppKeyDown(9);
+    AppKeyDown(13);  // Enter in an empty password edit: nothing to send
+    for (int i = 0; i < 20; ++i)
+        AppDrawFrame();
+    EXPECT_EQ(AppGetGameCenter()->loginState, 0);
+    const std::string log = Simulator::Control("GET", "/service/requests?path=" + scope);
+    EXPECT_EQ(log.find("ZRK_O_01"), std::string::npos) << log;
+}
+
+struct CaptureCase {
+    const char* name;
+    int32_t x, y, width, height;
+    int32_t wantWidth, wantHeight;  // 0: no file
+};
+
+class AppCoreCaptureTest : public AppCoreTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(AppCoreCaptureTest, CapturesTheClampedRectangleInTheFormatOfTheSuffix) {
+    const CaptureCase c = GetParam();
+    Start();
+    ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() != nullptr && FindScreen<LoginUI>()->IsVisible(); }));
+    const std::string path = documents + c.name;
+    AppRequestScreenshot(c.x, c.y, c.width, c.height, path);
+    AppDrawFrame();
+    AppDrawFrame();
+    if (c.wantWidth == 0) {
+        EXPECT_FALSE(testsupport::FileExists(path));
+        return;
+    }
+    ASSERT_TRUE(testsupport::FileExists(path));
+    // Read back by ImageMagick, an independent decoder.
+    const std::string command = "identify -format '%w %h %[fx:standard_deviation]' '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[128] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    int width = 0, height = 0;
+    double deviation = 0.0;
+    ASSERT_EQ(sscanf(line, "%d %d %lf", &width, &height, &deviation), 3) << line;
+    EXPECT_EQ(width, c.wantWidth);
+    EXPECT_EQ(height, c.wantHeight);
+    EXPECT_GT(deviation, 0.01) << "a blank capture";  // the login board is drawn, not a flat colour
+}
+
+const CaptureCase kCaptureCases[] = {
+    {"whole.png", 0, 0, kWidth, kHeight, kWidth, kHeight},
+    {"whole.jpg", 0, 0, kWidth, kHeight, kWidth, kHeight},
+    {"overhang.png", kWidth / 2, kHeight / 2, kWidth, kHeight, kWidth / 2, kHeight / 2},
+    {"outside.png", kWidth + 10, 0, 100, 100, 0, 0},
+    {"upper.PNG", 0, 0, 100, 100, 0, 0},
+    {"jpg-inside.png.txt", 0, 0, 100, 100, 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, AppCoreCaptureTest, ::testing::ValuesIn(kCaptureCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST_F(AppCoreTest, ResizeIgnoresAMinimisedWindowAndRescalesTheUI) {
+    Start();
+    float x = 0, y = 0;
+    AppGetUIScale(x, y);
+    EXPECT_FLOAT_EQ(x, kWidth / 1920.0f);
+    AppFrameChanged(0, 0, false);  // minimised
+    AppGetUIScale(x, y);
+    EXPECT_FLOAT_EQ(x, kWidth / 1920.0f);
+    AppFrameChanged(1600, 1000, false);
+    AppGetUIScale(x, y);
+    EXPECT_FLOAT_EQ(x, std::min(1600 / 1920.0f, 1000 / 1024.0f));
+    EXPECT_FLOAT_EQ(x, y);
+    int32_t width = 0, height = 0;
+    AppGetManager()->GetScreenSize(width, height);
+    EXPECT_EQ(width, 1600);
+    EXPECT_EQ(height, 1000);
+}
+
+TEST_F(AppCoreTest, TheMorningResetRunsOncePerWindowFromTheFrame) {
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mon = 11;
+    now.tm_mday = 14;
+    now.tm_hour = 8;
+    now.tm_min = 27;
+    now.tm_sec = 10;
+    AppSetClocks(nullptr, [&now](std::tm& out) { out = now; });
+    Start();
+    std::tm last{};
+    AppDrawFrame();
+    AppGetLastReset(last);
+    EXPECT_EQ(last.tm_min, 27);  // started inside the 08:25:30 window: no reset
+    now.tm_min = 30;
+    now.tm_sec = 0;
+    AppDrawFrame();
+    AppGetLastReset(last);
+    EXPECT_EQ(last.tm_min, 30);
+    now.tm_sec = 5;
+    AppDrawFrame();
+    AppGetLastReset(last);
+    EXPECT_EQ(last.tm_sec, 0);  // once per window
+    // The machine slept through the next morning and wakes at 13:00: the first frame resets.
+    now.tm_mday = 15;
+    now.tm_hour = 13;
+    AppDrawFrame();
+    AppGetLastReset(last);
+    EXPECT_EQ(last.tm_mday, 15);
+}
+
+}  // namespace
