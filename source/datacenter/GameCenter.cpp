@@ -178,6 +178,7 @@ void GameCenter::Update(float dt) {
         if (dataTokenTimer <= 0.0f)
             RequestDataToken(false, std::string());
     }
+    UpdateReferenceChain();
     UpdateGroupSave(dt);
 }
 
@@ -236,6 +237,7 @@ void GameCenter::Logout() {
     data10015bTimer = 0.0f;
     bondListTimer = 0.0f;
     brokerIdsTimer = 0.0f;
+    referenceRetryStep = -1;
     ExpireDataToken();
     marrowinToken.clear();
     tarvikToken.clear();
@@ -251,6 +253,10 @@ void GameCenter::Logout() {
     groupList.Clear();
     groupStockList.Clear();
     informationCategoryList.Clear();
+    marketChartList1.Clear();
+    marketChartList2.Clear();
+    marketChartList3.Clear();
+    marketCorporateList.Clear();
     // FIXME: the member-bound lists of the record families (ETF
     // 0050 holdings, the corporate, industry, calendar, bond, chart, profit, shares and plexa lists) join
     // this order, before the tactics, as their families are built.

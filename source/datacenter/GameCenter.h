@@ -8,11 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "datacenter/BondRecords.h"
+#include "datacenter/EtfRecords.h"
 #include "datacenter/GroupRecords.h"
 #include "datacenter/InformationRecords.h"
+#include "datacenter/InstitutionalRecords.h"
+#include "datacenter/KLineRecords.h"
 #include "datacenter/MemberInfo.h"
 #include "datacenter/StockRecords.h"
 #include "datacenter/TradingRecords.h"
+#include "datacenter/WarrantRecords.h"
 #include "foundation/GuardedList.h"
 #include "foundation/RefCountable.h"
 #include "foundation/TacticsRecord.h"
@@ -103,7 +108,18 @@ public:
     // --- Raw reply bodies of the start-up reference chain ---
     std::string data15023bText;
     std::string data10015bText;
-    std::string data13028bText;
+    std::string data13028bText;  // the reference-dataset chain's first step; the rest follow
+    std::string data12734bText;
+    std::string data12995bText;
+    std::string data12735bText;
+    std::string data13277bText;
+    std::string data12981bText;
+    std::string data14955bText;
+    std::string data10009bText;
+    // A chain step that failed (0 for the first), sent again once a data token other than the one it failed
+    // with is held; -1 when none waits.
+    int32_t referenceRetryStep = -1;
+    std::string referenceRetryToken;
     std::string bondList10037bText;
     std::string brokerIdsText;
 
@@ -402,6 +418,219 @@ public:
     static void OnTradeAccountStateReply(HTTPRequest* request);
     static void OnTradeOrderStateReply(HTTPRequest* request);
     static void OnTradeRequestStateReply(HTTPRequest* request);
+
+    // --- K-line, candle and futures series (GameCenterKLine.cpp): bearer GET on the data API, false without a
+    // data token (and without a symbol where the series needs one). Replies broadcast p1 = the status, p2 the
+    // series kind (1, 2, 3); a failed reply leaves its list as it was. ---
+    using CandleChartData = datacenter::CandleChartData;
+    using MarketChartData = datacenter::MarketChartData;
+    using CandleData = datacenter::CandleData;
+    using TXFCandleData = datacenter::TXFCandleData;
+    using CorporateData = datacenter::CorporateData;
+    using MarketCorporateData = datacenter::MarketCorporateData;
+    using StrategyStock = datacenter::StrategyStock;
+    GuardedList<CandleChartData> candleChartList2;    // "12181a", named with the symbol
+    GuardedList<CandleChartData> candleChartList3;    // "12179a", named with the symbol
+    GuardedList<MarketChartData> marketChartList1;    // index series; cleared by Logout
+    GuardedList<MarketChartData> marketChartList2;    // cleared by Logout
+    GuardedList<MarketChartData> marketChartList3;    // cleared by Logout
+    GuardedList<CandleChartData> bondCandleChartList;
+    GuardedList<CandleData> candleDataList1;
+    GuardedList<CandleData> candleDataList2;
+    GuardedList<CandleData> candleDataList3;
+    GuardedList<TXFCandleData> txfCandleList1;
+    GuardedList<TXFCandleData> txfCandleList2;
+    GuardedList<TXFCandleData> txfCandleList3;
+    GuardedList<CorporateData> corporateList1;              // one symbol's figures, named with it
+    GuardedList<CorporateData> corporateList2;              // the two market symbols' figures
+    GuardedList<MarketCorporateData> marketCorporateList;   // cleared by Logout
+    GuardedList<StrategyStock> strategyStockList;           // the last strategy pool, in reply order
+    // `deliver` hands the series to the live quote registry instead of the list.
+    bool RequestCandleChart12181a(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                  const std::string& tag);
+    bool RequestCandleChart12179a(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                  const std::string& tag);
+    bool RequestMarketChart10001a(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                  const std::string& tag);
+    bool RequestMarketChart12181a(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                  const std::string& tag);
+    bool RequestMarketChart12179a(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                  const std::string& tag);
+    bool RequestBondCandleChart10001a(const std::string& symbol, int32_t count, bool showBusy,
+                                      const std::string& tag);
+    bool RequestCandleData10021a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
+    bool RequestCandleData10023a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
+    bool RequestCandleData10024a(const std::string& symbol, int32_t count, bool showBusy);
+    bool RequestTxfCandle304988a(bool showBusy, const std::string& tag);
+    bool RequestZtxaCandle304989a(bool showBusy, const std::string& tag);
+    bool RequestZtxaCandle304990a(bool showBusy, const std::string& tag);
+    bool RequestCorporateData10002a(const std::string& symbol, int32_t count, bool showBusy,
+                                    const std::string& tag);
+    bool RequestMarketCorporateData10005b(bool showBusy, const std::string& tag);
+    // The strategy's pool on one trade side; `replyValue` comes back as p2 of message 228.
+    bool RequestNyrelStrategyBuySell(const std::string& strategyCode, bool sell, bool showBusy,
+                                     const std::string& tag, int32_t replyValue);
+    static void OnCandleChart12181aReply(HTTPRequest* request);
+    static void OnCandleChart12179aReply(HTTPRequest* request);
+    static void OnMarketChart10001aReply(HTTPRequest* request);
+    static void OnMarketChart12181aReply(HTTPRequest* request);
+    static void OnMarketChart12179aReply(HTTPRequest* request);
+    static void OnBondCandleChart10001aReply(HTTPRequest* request);
+    static void OnCandleData10021aReply(HTTPRequest* request);
+    static void OnCandleData10023aReply(HTTPRequest* request);
+    static void OnCandleData10024aReply(HTTPRequest* request);
+    static void OnTxfCandle304988aReply(HTTPRequest* request);
+    static void OnZtxaCandle304989aReply(HTTPRequest* request);
+    static void OnZtxaCandle304990aReply(HTTPRequest* request);
+    static void OnCorporateData10002aReply(HTTPRequest* request);
+    static void OnMarketCorporateData10005bReply(HTTPRequest* request);
+    static void OnNyrelStrategyBuySellReply(HTTPRequest* request);
+
+    // --- Reference-dataset chain (GameCenterReferenceChain.cpp): eight datasets kept as raw text, each reply
+    // sending the next step; the last arms the convertible-bond list. False without a data token. ---
+    bool RequestData12734b(bool showBusy, const std::string& tag);
+    bool RequestData12995b(bool showBusy, const std::string& tag);
+    bool RequestData12735b(bool showBusy, const std::string& tag);
+    bool RequestData13277b(bool showBusy, const std::string& tag);
+    bool RequestData12981b(bool showBusy, const std::string& tag);
+    bool RequestData14955b(bool showBusy, const std::string& tag);
+    // "api/data/BU1-10009b", followed by "/" and the suffix when there is one.
+    bool RequestData10009b(const std::string& suffix, bool showBusy, const std::string& tag);
+    // Reads the reply of chain step `step` (0 for E4-13028b): keeps the body, sends the next step, posts the
+    // step's message. An empty or unreadable body is a failure that keeps the old text.
+    static void ReadReferenceStep(HTTPRequest* request, int32_t step);
+    // The tick's part for the chain: sends a failed step again once a new data token is held.
+    void UpdateReferenceChain();
+    static void OnData12734bReply(HTTPRequest* request);
+    static void OnData12995bReply(HTTPRequest* request);
+    static void OnData12735bReply(HTTPRequest* request);
+    static void OnData13277bReply(HTTPRequest* request);
+    static void OnData12981bReply(HTTPRequest* request);
+    static void OnData14955bReply(HTTPRequest* request);
+    static void OnData10009bReply(HTTPRequest* request);
+
+    // --- ETF, warrant and convertible-bond lists (GameCenterLists.cpp): bearer GET on the data API read
+    // with ParseRestReply; false without a data token (or without the key where one is needed). ---
+    using ConvertibleBond = datacenter::ConvertibleBond;
+    using ETF_ShareHolding = datacenter::ETF_ShareHolding;
+    using StockFundHoldings = datacenter::StockFundHoldings;
+    using WarrantData = datacenter::WarrantData;
+    using WarrantFundsFlowData = datacenter::WarrantFundsFlowData;
+    using EtfStock = datacenter::EtfStock;
+    using EtfEquity = datacenter::EtfEquity;
+    GuardedList<ConvertibleBond> bondList;  // by bond id; between the two steps without the detail fields
+    GuardedList<ETF_ShareHolding> etfShareHoldingList;      // named with the ETF code
+    GuardedList<StockFundHoldings> stockFundHoldingsList;   // named with the symbol
+    GuardedList<WarrantData> warrantList;                   // named with the symbol
+    GuardedList<WarrantFundsFlowData> warrantFlowList;
+    GuardedList<EtfStock> etfList;
+    GuardedList<EtfEquity> etfEquityList;
+    bool RequestBondList14399b(const std::string& tag, bool showBusy);
+    bool RequestBondData10042a(const std::string& key, const std::string& tag, bool showBusy);
+    bool RequestEtfShareHolding10010a(const std::string& etfCode, int32_t count, const std::string& tag,
+                                      bool showBusy);
+    bool RequestStockFundHoldings10032a(const std::string& symbol, int32_t count, const std::string& tag,
+                                        bool showBusy);
+    bool RequestWarrantIssues(const std::string& symbol, const std::string& tag, bool showBusy);
+    bool RequestWarrantMoneyFlowAll(const std::string& tag, bool showBusy);
+    bool RequestEtfList(const std::string& tag, bool showBusy);
+    bool RequestEtfEquity(const std::string& etfCode, const std::string& tag, bool showBusy);
+    static void OnBondList14399bReply(HTTPRequest* request);
+    static void OnBondData10042aReply(HTTPRequest* request);
+    static void OnEtfShareHolding10010aReply(HTTPRequest* request);
+    static void OnStockFundHoldings10032aReply(HTTPRequest* request);
+    static void OnWarrantIssuesReply(HTTPRequest* request);
+    static void OnWarrantMoneyFlowAllReply(HTTPRequest* request);
+    static void OnEtfListReply(HTTPRequest* request);
+    static void OnEtfEquityReply(HTTPRequest* request);
+
+    // --- Trades, sell/buy and quotes (GameCenterTrades.cpp): bearer POST with a JSON body on the data API;
+    // false without a data token, without symbols, or when a caller's body is not a JSON object. ---
+    // One trade element of a reply, kept whole as XML text so that every member survives.
+    class Match : public RefCountable {
+    public:
+        std::string symbol;
+        std::string matchText;    // the trade element
+        std::string sellBuyText;  // the same symbol's sell/buy element, when the chain merged one
+        const std::string& Key() const { return symbol; }
+    };
+    using StockSellBuy = datacenter::StockSellBuy;
+    using StockEstimateVolume = datacenter::StockEstimateVolume;
+    using StockBest5 = datacenter::StockBest5;
+    GuardedList<Match> matchList;          // kinds 0 to 3, named with the kind's tag
+    GuardedList<Match> matchList4;         // kind 4, named with the kind's tag
+    GuardedList<Match> matchSellBuyList;   // the trade-then-sell/buy chain
+    GuardedList<Match> stockFuturesMatchList;
+    GuardedList<StockSellBuy> sellBuyList;
+    GuardedList<StockEstimateVolume> estimateVolumeList;
+    GuardedList<StockBest5> best5List;
+    // One high/low mark of the Marrowin rules: its type followed by its date, and the two prices.
+    class HighLow : public RefCountable {
+    public:
+        std::string key;
+        float high = 0.0f;
+        float low = 0.0f;
+        const std::string& Key() const { return key; }
+    };
+    // The Marrowin rules' high/low marks as the data API serves them, apart from the Marrowin service's own.
+    GuardedList<HighLow> dataHighLowList;
+    std::string quoteText;                 // the last kept quote reply, a JSON object
+    std::string minuteBarsText;            // the last minute-bars reply, a JSON object
+    // The symbols as {"symbols":["2330","0050"]}, every symbol a JSON string.
+    static std::string SymbolListBody(const std::vector<std::string>& symbols);
+    bool RequestStockMatch(const std::string& body, int32_t kind, bool showBusy, const std::string& tag);
+    bool RequestStockMatchThenSellBuy(const std::string& body, int32_t kind, bool showBusy, const std::string& tag);
+    bool RequestSellBuyAfterMatch(const std::string& body, int32_t kind, bool showBusy, const std::string& tag);
+    bool RequestStockMatchData(const std::vector<std::string>& symbols, bool showBusy, const std::string& tag);
+    bool RequestSellBuyList(const std::vector<std::string>& symbols, bool showBusy, const std::string& tag);
+    bool RequestStockQuote(const std::string& body, bool keep, bool showBusy, const std::string& tag);
+    bool RequestEstimateVolume(const std::vector<std::string>& symbols, const std::string& tag, bool showBusy);
+    bool RequestStockMks(const std::string& body, const std::string& tag, bool showBusy);
+    bool RequestStockBest5(const std::string& body, const std::string& tag, bool showBusy);
+    bool RequestStockFuturesMatch(const std::string& body, bool showBusy, const std::string& tag);
+    bool RequestDataMarrowinHighLowMatch(const std::vector<std::string>& symbols, bool showBusy);
+    static void OnStockMatchReply(HTTPRequest* request);
+    static void OnStockMatchThenSellBuyReply(HTTPRequest* request);
+    static void OnSellBuyAfterMatchReply(HTTPRequest* request);
+    static void OnStockMatchDataReply(HTTPRequest* request);
+    static void OnSellBuyListReply(HTTPRequest* request);
+    static void OnStockQuoteReply(HTTPRequest* request);
+    static void OnEstimateVolumeReply(HTTPRequest* request);
+    static void OnStockMksReply(HTTPRequest* request);
+    static void OnStockBest5Reply(HTTPRequest* request);
+    static void OnStockFuturesMatchReply(HTTPRequest* request);
+    static void OnDataMarrowinHighLowMatchReply(HTTPRequest* request);
+
+    // --- Minute bars and live-registry snapshots (GameCenterMinuteBars.cpp): bearer requests on the data API
+    // whose replies go to the live quote registry as the feed's own messages, or, when not delivered, into the
+    // lists below. False without a data token or a symbol. ---
+    using MinK = datacenter::MinK;
+    using FundsNetFlowData = datacenter::FundsNetFlowData;
+    // The bar periods of the minute K-line lists, in the order of minuteKLineLists.
+    static constexpr int32_t kMinutePeriods[6] = {1, 3, 5, 15, 30, 60};
+    GuardedList<MinK> minuteKLineLists[6];        // named with the symbol of the last reply
+    GuardedList<FundsNetFlowData> sellBuyMinuteList;
+    // The list of a bar period, or null for a period outside kMinutePeriods.
+    GuardedList<MinK>* MinuteKLineList(int32_t period);
+    bool RequestMatchDetailsTag(const std::string& symbol, const std::string& exchange, bool showBusy,
+                                const std::string& tag);
+    bool RequestSellBuyOfSymbol(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestMinuteKLine(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestMinuteKLineHistory(int32_t period, const std::string& symbol, bool showBusy, bool deliver,
+                                   const std::string& tag);
+    bool RequestMinuteKLineRecently(int32_t period, const std::string& symbol, int32_t count, bool showBusy,
+                                    bool deliver, const std::string& tag);
+    bool RequestTxfMinuteKLineHistory(int32_t period, const std::string& futuresSymbol, bool showBusy,
+                                      bool deliver, const std::string& tag);
+    bool RequestSellBuyMinutes(const std::string& dateFrom, const std::string& dateTo, const std::string& symbol,
+                               bool showBusy, bool deliver, const std::string& tag);
+    static void OnMatchDetailsTagReply(HTTPRequest* request);
+    static void OnSellBuyOfSymbolReply(HTTPRequest* request);
+    static void OnMinuteKLineReply(HTTPRequest* request);
+    static void OnMinuteKLineHistoryReply(HTTPRequest* request);
+    static void OnMinuteKLineRecentlyReply(HTTPRequest* request);
+    static void OnTxfMinuteKLineHistoryReply(HTTPRequest* request);
+    static void OnSellBuyMinutesReply(HTTPRequest* request);
 
 private:
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,

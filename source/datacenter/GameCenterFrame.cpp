@@ -342,20 +342,7 @@ void GameCenter::OnData10015bReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnData13028bReply(HTTPRequest* request) {
-    if (!GameCenter::Instance())
-        return;
-    // FIXME: the rest of the reference-dataset chain (the BU1 reference datasets whose last reply arms
-    // bondListTimer) continues from here once that family is built.
-    int32_t status = KeepRawReply(request, &GameCenter::data13028bText);
-    PostReply(request, kMsgData13028b, status);
-}
-
-void GameCenter::OnBondList10037bReply(HTTPRequest* request) {
-    if (!GameCenter::Instance())
-        return;
-    // FIXME: the convertible-bond list records are read here once their family is built; the body is kept.
-    int32_t status = KeepRawReply(request, &GameCenter::bondList10037bText);
-    PostReply(request, kMsgBondList10037b, status);
+    ReadReferenceStep(request, 0);  // the first step of the reference-dataset chain
 }
 
 void GameCenter::OnBrokerIdsReply(HTTPRequest* request) {

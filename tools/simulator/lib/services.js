@@ -4,6 +4,11 @@
 
 const crypto = require('crypto');
 const fs = require('fs');
+const dataApiKLine = require('./dataApiKLine');
+const dataApiReference = require('./dataApiReference');
+const dataApiLists = require('./dataApiLists');
+const dataApiTrades = require('./dataApiTrades');
+const dataApiMinuteBars = require('./dataApiMinuteBars');
 const envelope = require('./envelope');
 const information = require('./information');
 const trading = require('./trading');
@@ -245,7 +250,8 @@ class Services {
     handle(req, url, body, secure) {
         const place = Services.locate(url.pathname);
         if (!place) return null;
-        const record = { path: url.pathname, family: place.family, method: req.method, secure };
+        const record = { path: url.pathname, family: place.family, method: req.method, secure,
+            query: url.search, headers: { ...req.headers }, body: body.toString('utf8').slice(0, MAX_LOGGED_JSON) };
         if (this.records.length >= MAX_RECORDS) this.records.shift();
         this.records.push(record);
         // Secrets and tokens travel only over TLS.
@@ -487,7 +493,7 @@ class Services {
         const bearerMatch = /^Bearer (.+)$/.exec(authorization);
         if (!bearerMatch || !tokens.has(bearerMatch[1])) return answer(401, { message: 'token expired or invalid' });
         if (Services.replaces(rule)) return answer(200, {});
-        if (place.family === 'nyrel2-api') return answer(200, this.dataApi(req, place.rest));
+        if (place.family === 'nyrel2-api') return answer(200, this.dataApi(req, place.rest, body));
         if (place.family === 'trade') {
             const state = trading.tradeService(place.rest, body, scope);
             return answer(state.status, state.value);
@@ -510,8 +516,21 @@ class Services {
     }
 
     // The data API after sign-in: the trading day, the stock table; other datasets are empty tables.
-    dataApi(req, rest) {
+    dataApi(req, rest, body = Buffer.alloc(0)) {
         const today = taipeiToday();
+        // Some paths are written with a slash after the base's own ("nyrel2-api//api/..."): the same dataset.
+        rest = rest.replace(/^\/+/, '');
+        // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
+        for (const family of [dataApiKLine, dataApiReference, dataApiLists, dataApiTrades, dataApiMinuteBars]) {
+            let value;
+            try {
+                value = family.handle(rest, body.toString('utf8'), req.method);
+            } catch (error) {
+                if (error instanceof URIError) return { message: 'bad path key' };
+                throw error;
+            }
+            if (value !== undefined) return value;
+        }
         if (rest === 'api/isTradingDay') {
             // Weekdays trade; weekends do not.
             const trading = today.weekday !== 0 && today.weekday !== 6;

@@ -1,0 +1,95 @@
+// Fuzz target: arbitrary reply bodies through the market-data readers of the data centre (series, reference
+// chain, ETF/warrant/bond lists, trades and quotes); the first byte picks the reader and its reply tags, the
+// rest is the body of a completed transfer. No reader may crash, read past a row or hand on a failed reply.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/platform/InternetStateImp.h"
+#include "datacenter/GameCenter.h"
+#include "net/HTTPRequest.h"
+
+namespace {
+
+struct Reader {
+    void (*read)(HTTPRequest*);
+    std::vector<std::string> tags;
+};
+
+const std::vector<Reader>& Readers() {
+    static const std::vector<Reader> readers = {
+        {GameCenter::OnCandleChart12181aReply, {"2330", "0"}},
+        {GameCenter::OnCandleChart12181aReply, {"2330", "1"}},
+        {GameCenter::OnCandleChart12179aReply, {"0050", "0"}},
+        {GameCenter::OnCandleChart12179aReply, {"0050", "1"}},
+        {GameCenter::OnMarketChart10001aReply, {"TSE", "0"}},
+        {GameCenter::OnMarketChart10001aReply, {"TSE", "1"}},
+        {GameCenter::OnMarketChart12181aReply, {"OTC", "0"}},
+        {GameCenter::OnMarketChart12179aReply, {"OTC", "1"}},
+        {GameCenter::OnBondCandleChart10001aReply, {}},
+        {GameCenter::OnCandleData10021aReply, {}},
+        {GameCenter::OnCandleData10023aReply, {}},
+        {GameCenter::OnCandleData10024aReply, {}},
+        {GameCenter::OnTxfCandle304988aReply, {}},
+        {GameCenter::OnZtxaCandle304989aReply, {}},
+        {GameCenter::OnZtxaCandle304990aReply, {}},
+        {GameCenter::OnCorporateData10002aReply, {"2330"}},
+        {GameCenter::OnCorporateData10002aReply, {"TSE"}},
+        {GameCenter::OnMarketCorporateData10005bReply, {}},
+        {GameCenter::OnNyrelStrategyBuySellReply, {"B", "BS-LONG-1", "7"}},
+        {GameCenter::OnNyrelStrategyBuySellReply, {"S", "MOMENTUM", "x"}},
+        {GameCenter::OnData13028bReply, {}},
+        {GameCenter::OnData12734bReply, {}},
+        {GameCenter::OnData10009bReply, {}},
+        {GameCenter::OnBondList10037bReply, {}},
+        {GameCenter::OnBondList14399bReply, {}},
+        {GameCenter::OnBondData10042aReply, {}},
+        {GameCenter::OnEtfShareHolding10010aReply, {"0050"}},
+        {GameCenter::OnStockFundHoldings10032aReply, {"2330"}},
+        {GameCenter::OnWarrantIssuesReply, {"2330"}},
+        {GameCenter::OnWarrantMoneyFlowAllReply, {}},
+        {GameCenter::OnEtfListReply, {}},
+        {GameCenter::OnEtfEquityReply, {}},
+        {GameCenter::OnStockMatchReply, {"2"}},
+        {GameCenter::OnStockMatchReply, {"4"}},
+        {GameCenter::OnStockMatchThenSellBuyReply, {"1", "{\"symbols\":[\"2330\"]}"}},
+        {GameCenter::OnSellBuyAfterMatchReply, {"1"}},
+        {GameCenter::OnStockMatchDataReply, {}},
+        {GameCenter::OnSellBuyListReply, {}},
+        {GameCenter::OnStockQuoteReply, {"1"}},
+        {GameCenter::OnEstimateVolumeReply, {}},
+        {GameCenter::OnStockMksReply, {}},
+        {GameCenter::OnStockBest5Reply, {}},
+        {GameCenter::OnStockFuturesMatchReply, {}},
+        {GameCenter::OnDataMarrowinHighLowMatchReply, {}},
+    };
+    return readers;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static GameCenter* center = [] {
+        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+        return new GameCenter(nullptr);  // no token and no connection: chained steps are refused, never sent
+    }();
+    if (size == 0)
+        return 0;
+    const Reader& reader = Readers()[data[0] % Readers().size()];
+    RefPtr<HTTPRequest> request = RefPtr<HTTPRequest>::Adopt(
+        new HTTPRequest("https://127.0.0.1/nyrel2-api/api/data/x", HTTPRequest::kMethodGet, false, false));
+    request->params = reader.tags;
+    request->state = HTTPRequest::kStateCompleted;
+    request->status = 200;
+    request->response.assign(data + 1, data + size);
+    request->response.push_back(0);
+    request->responseLength = static_cast<int32_t>(size - 1);
+    const std::string quote = center->quoteText;
+    reader.read(request.Get());
+    // A kept quote text is always a JSON object, whatever the body was.
+    if (center->quoteText != quote && (center->quoteText.empty() || center->quoteText[0] != '{'))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,288 @@
+// GameCenter's minute-bar and snapshot requests of the data API: replies handed to the live quote registry as
+// the feed's own messages, or kept in the minute K-line and sell/buy-minute lists.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/platform/InternetStateImp.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/ReplyRow.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "net/HTTPRequest.h"
+#include "net/LumeriStockRegistry.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kMsgSellBuyOfSymbol = 197;
+constexpr int32_t kMsgMatchDetailsTag = 198;
+constexpr int32_t kMsgMinuteKLine = 199;
+constexpr int32_t kMsgMinuteKLineHistory = 200;
+constexpr int32_t kMsgTxfMinuteKLineHistory = 201;
+constexpr int32_t kMsgSellBuyMinutes = 203;
+constexpr int32_t kNoConnection = 9039;
+constexpr int32_t kTransferFailed = 9038;
+constexpr int32_t kUnreadable = 9037;
+constexpr const char kMkDestination[] = "/topic/mk";
+
+std::string Text(int32_t id) {
+    std::string text;
+    GetText(text, id);
+    return text;
+}
+
+std::string ReplyText(const HTTPRequest* request) {
+    if (request->responseLength <= 0 || request->response.empty())
+        return std::string();
+    size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
+    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
+}
+
+// Whether the text is one whole JSON object or array: the registry is never handed anything else.
+bool IsWholeJson(const std::string& text) {
+    DataNode tree;
+    size_t position = 0;
+    if (!JsonDoc(&tree).Parse(text, &position))
+        return false;
+    return text.find_first_not_of(" \t\r\n", position) == std::string::npos;
+}
+
+// The envelope of the snapshot readers: busy off, then the raw body when the transfer succeeded and the body
+// is JSON. A failure gives its status: 9039 offline, the HTTP status from 400 to 500 (its text kept as the
+// registry failure text), 9038 otherwise, and 9037 for a body that is not JSON.
+bool ReadSnapshot(GameCenter& center, HTTPRequest* request, std::string& body, int32_t& status) {
+    BroadcastMessage(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex,
+                     nullptr);
+    if (request->state != HTTPRequest::kStateCompleted) {
+        if (!InternetStateImp::Instance()->IsConnected()) {
+            status = kNoConnection;
+        } else if (request->status == 401) {
+            status = 401;
+        } else if (request->status >= 400 && request->status <= 500) {
+            status = request->status;
+            std::printf("%s\n", Text(status + 1000).c_str());
+            center.registryFailureText = Text(status);
+        } else {
+            status = kTransferFailed;
+        }
+        return false;
+    }
+    body = ReplyText(request);
+    if (!IsWholeJson(body)) {
+        status = kUnreadable;
+        return false;
+    }
+    status = 0;
+    return true;
+}
+
+// An empty body (read as an empty list) carries nothing for the registry to store.
+void HandOver(const HTTPRequest* request, const std::string& destination, const std::string& body) {
+    if (body.find_first_not_of(" \t\r\n") == std::string::npos)
+        return;
+    LumeriStockRegistry::Instance().HandleMessage("sub-" + GameCenter::ReplyTag(request, 0), destination, body);
+}
+
+int32_t LeadingInt(const std::string& text) {
+    int32_t value = 0;
+    ParseInt(text, value);
+    return value;
+}
+
+// A key of a request path, encoded so it cannot reach another resource.
+std::string Key(const std::string& key) {
+    return UrlPathKey(key);
+}
+
+// Reads a minute K-line history reply; `keepRows` false for the recent bars, whose rows are not kept.
+void ReadMinuteHistory(HTTPRequest* request, bool keepRows) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const int32_t period = LeadingInt(GameCenter::ReplyTag(request, 1));
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        if (GameCenter::ReplyTag(request, 2) == "0") {
+            if (GuardedList<datacenter::MinK>* list = center->MinuteKLineList(period)) {
+                std::vector<RefPtr<datacenter::MinK>> bars;
+                if (keepRows) {
+                    for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
+                        RefPtr<datacenter::MinK> bar = MakeRef<datacenter::MinK>();
+                        bar->Read(*item);
+                        bars.push_back(std::move(bar));
+                    }
+                }
+                GuardedListLock lock(*list);
+                list->Clear();
+                list->name = GameCenter::ReplyTag(request, 0);
+                for (const RefPtr<datacenter::MinK>& bar : bars)
+                    list->Add(bar);
+            }
+        } else {
+            HandOver(request, Text(LumeriStockRegistry::kTextMinuteBar) + GameCenter::ReplyTag(request, 1),
+                     ReplyText(request));
+        }
+    }
+    GameCenter::PostReply(request, kMsgMinuteKLineHistory, status, static_cast<uint64_t>(period));
+}
+
+}  // namespace
+
+GuardedList<datacenter::MinK>* GameCenter::MinuteKLineList(int32_t period) {
+    for (size_t i = 0; i < std::size(kMinutePeriods); ++i)
+        if (kMinutePeriods[i] == period)
+            return &minuteKLineLists[i];
+    return nullptr;
+}
+
+// --- Snapshots handed to the registry ---
+
+bool GameCenter::RequestMatchDetailsTag(const std::string& symbol, const std::string& exchange, bool showBusy,
+                                        const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    return RequestDataApi("api/stock/matchDetailsTag/" + Key(symbol), OnMatchDetailsTagReply, showBusy, tag,
+                          {symbol, exchange});
+}
+
+bool GameCenter::RequestSellBuyOfSymbol(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    return RequestDataApi("api/stock/sellBuy/" + Key(symbol), OnSellBuyOfSymbolReply, showBusy, tag, {symbol});
+}
+
+bool GameCenter::RequestMinuteKLine(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    return RequestDataApi("api/stock/mk/" + Key(symbol), OnMinuteKLineReply, showBusy, tag, {symbol});
+}
+
+void GameCenter::OnMatchDetailsTagReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    std::string body;
+    int32_t status = -1;
+    if (ReadSnapshot(*center, request, body, status)) {
+        // {"exchange":...,"symbol":...,"match":<the body>}: the texts escaped, the body (checked JSON) as it is.
+        std::string wrapped = "{\"exchange\":\"" + JsonEscape(ReplyTag(request, 1)) + "\",\"symbol\":\"" +
+                              JsonEscape(ReplyTag(request, 0)) + "\",\"match\":" + body + "}";
+        HandOver(request, Text(LumeriStockRegistry::kTextHistoryPage), wrapped);
+        return;  // the registry announces the change itself
+    }
+    PostReply(request, kMsgMatchDetailsTag, status);
+}
+
+void GameCenter::OnSellBuyOfSymbolReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    std::string body;
+    int32_t status = -1;
+    if (ReadSnapshot(*center, request, body, status)) {
+        HandOver(request, Text(LumeriStockRegistry::kTextSellBuy), body);
+        return;
+    }
+    PostReply(request, kMsgSellBuyOfSymbol, status);
+}
+
+void GameCenter::OnMinuteKLineReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    std::string body;
+    int32_t status = -1;
+    if (ReadSnapshot(*center, request, body, status))
+        HandOver(request, kMkDestination, "{\"kbars\":" + body + "}");
+    PostReply(request, kMsgMinuteKLine, status);
+}
+
+// --- Minute K-line histories ---
+
+bool GameCenter::RequestMinuteKLineHistory(int32_t period, const std::string& symbol, bool showBusy, bool deliver,
+                                           const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    const std::string periodText = std::to_string(period);
+    return RequestDataApi("api/stock/mkHistory/" + periodText + "/" + Key(symbol), OnMinuteKLineHistoryReply,
+                          showBusy, tag, {symbol, periodText, deliver ? "1" : "0"});
+}
+
+bool GameCenter::RequestMinuteKLineRecently(int32_t period, const std::string& symbol, int32_t count,
+                                            bool showBusy, bool deliver, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    const std::string periodText = std::to_string(period);
+    return RequestDataApi("api/stock/mkRecently/" + periodText + "/" + Key(symbol) + "/" + std::to_string(count),
+                          OnMinuteKLineRecentlyReply, showBusy, tag, {symbol, periodText, deliver ? "1" : "0"});
+}
+
+bool GameCenter::RequestTxfMinuteKLineHistory(int32_t period, const std::string& futuresSymbol, bool showBusy,
+                                              bool deliver, const std::string& tag) {
+    const std::string periodText = std::to_string(period);
+    return RequestDataApi("api/futures/txfMkHistory/" + periodText, OnTxfMinuteKLineHistoryReply, showBusy, tag,
+                          {futuresSymbol, periodText, deliver ? "1" : "0"});
+}
+
+void GameCenter::OnMinuteKLineHistoryReply(HTTPRequest* request) {
+    ReadMinuteHistory(request, true);
+}
+
+void GameCenter::OnMinuteKLineRecentlyReply(HTTPRequest* request) {
+    ReadMinuteHistory(request, false);
+}
+
+void GameCenter::OnTxfMinuteKLineHistoryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    std::string body;
+    int32_t status = -1;
+    if (ReadSnapshot(*center, request, body, status) && ReplyTag(request, 2) != "0")
+        HandOver(request, Text(LumeriStockRegistry::kTextMinuteBar) + ReplyTag(request, 1), body);
+    PostReply(request, kMsgTxfMinuteKLineHistory, status, static_cast<uint64_t>(LeadingInt(ReplyTag(request, 1))));
+}
+
+// --- Sell/buy per minute ---
+
+bool GameCenter::RequestSellBuyMinutes(const std::string& dateFrom, const std::string& dateTo,
+                                       const std::string& symbol, bool showBusy, bool deliver,
+                                       const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + "api/velquor/sellBuyMinutes",
+                                                   HTTPRequest::kMethodPost, dataToken, tag);
+    if (!request)
+        return false;
+    request->SetJsonBody("{\"dateFrom\":\"" + JsonEscape(dateFrom) + "\",\"dateTo\":\"" + JsonEscape(dateTo) +
+                         "\",\"symbol\":\"" + JsonEscape(symbol) + "\"}");
+    request->params = {symbol, deliver ? "1" : "0"};
+    return SendRequest(request, OnSellBuyMinutesReply, showBusy);
+}
+
+void GameCenter::OnSellBuyMinutesReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        if (ReplyTag(request, 1) == "0") {
+            center->sellBuyMinuteList.Clear();
+            for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
+                RefPtr<FundsNetFlowData> minute = MakeRef<FundsNetFlowData>();
+                minute->Read(*item);
+                center->sellBuyMinuteList.Add(minute);
+            }
+        } else {
+            HandOver(request, Text(LumeriStockRegistry::kTextFlow), ReplyText(request));
+        }
+    }
+    PostReply(request, kMsgSellBuyMinutes, status);
+}

@@ -1,0 +1,395 @@
+// GameCenter's trade, sell/buy, quote, best-five, estimated-volume and high/low requests of the data API: POST
+// with a JSON body of symbols, the trade-then-sell/buy chain.
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/ReplyList.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "net/HTTPRequest.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kMsgStockMatch = 191;
+constexpr int32_t kMsgStockMatch4 = 195;
+constexpr int32_t kMsgStockMatchData = 196;
+constexpr int32_t kMsgSellBuyList = 204;
+constexpr int32_t kMsgStockQuote = 205;
+constexpr int32_t kMsgEstimateVolume = 206;
+constexpr int32_t kMsgStockMks = 207;
+constexpr int32_t kMsgStockBest5 = 208;
+constexpr int32_t kMsgStockFuturesMatch = 209;
+constexpr int32_t kMsgHighLow = 210;
+// The body {"symbols":[]}: no symbol to ask for.
+constexpr size_t kEmptySymbolsBody = 14;
+
+// A caller's body enters the request only when it is one whole JSON object.
+bool IsJsonObject(const std::string& body) {
+    size_t start = body.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || body[start] != '{')
+        return false;
+    DataNode tree;
+    size_t position = 0;
+    if (!JsonDoc(&tree).Parse(body, &position))
+        return false;
+    return body.find_first_not_of(" \t\r\n", position) == std::string::npos;
+}
+
+// A POST on the data API with the JSON body and the reply tags; false when nothing was sent.
+bool PostDataApi(GameCenter& center, const char* path, const std::string& body, HTTPCallback reader, bool showBusy,
+                 const std::string& tag, std::vector<std::string> tags) {
+    if (!IsJsonObject(body))
+        return false;
+    RefPtr<HTTPRequest> request = GameCenter::NewBearerRequest(std::string(ConfigNyrelDataApiUrl()) + path,
+                                                               HTTPRequest::kMethodPost, center.dataToken, tag);
+    if (!request)
+        return false;
+    request->SetJsonBody(body);
+    request->params = std::move(tags);
+    return center.SendRequest(request, std::move(reader), showBusy);
+}
+
+std::string KindTag(int32_t kind) {
+    std::string text;
+    GetText(text, 16, kind);
+    return text;
+}
+
+int32_t KindOf(const HTTPRequest* request) {
+    int32_t kind = 0;
+    ParseInt(GameCenter::ReplyTag(request, 0), kind);
+    return kind;
+}
+
+std::string XmlText(DataNode& element) {
+    std::ostringstream out;
+    element.WriteXml(out, 0);
+    return out.str();
+}
+
+std::string ChildValue(const DataNode& item, const char* name) {
+    for (const DataNode& child : item.children)
+        if (child.name == name)
+            return child.value;
+    return std::string();
+}
+
+// The trade elements as records; `symbolLength` keeps only the leading characters of the symbol (0: all).
+std::vector<RefPtr<GameCenter::Match>> ReadMatches(DataNode& document, size_t symbolLength) {
+    std::vector<RefPtr<GameCenter::Match>> matches;
+    for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
+        RefPtr<GameCenter::Match> match = MakeRef<GameCenter::Match>();
+        match->symbol = ChildValue(*item, "symbol");
+        if (symbolLength > 0 && match->symbol.size() > symbolLength)
+            match->symbol.resize(symbolLength);
+        match->matchText = XmlText(*item);
+        matches.push_back(std::move(match));
+    }
+    return matches;
+}
+
+void Refill(GuardedList<GameCenter::Match>& list, const std::vector<RefPtr<GameCenter::Match>>& matches,
+            const std::string* name) {
+    GuardedListLock lock(list);
+    list.Clear();
+    if (name)
+        list.name = *name;
+    for (const RefPtr<GameCenter::Match>& match : matches)
+        list.Add(match);
+}
+
+// The reply body as the screens parse it: {"data":[]} for nothing, a bare array wrapped under "data".
+std::string NormalisedBody(const HTTPRequest* request) {
+    std::string body;
+    if (request->responseLength > 0 && !request->response.empty())
+        body.assign(reinterpret_cast<const char*>(request->response.data()),
+                    std::min(static_cast<size_t>(request->responseLength), request->response.size()));
+    // Leading white space goes, so the text always starts with its object's brace.
+    body.erase(0, std::min(body.size(), body.find_first_not_of(" \t\r\n")));
+    if (body.empty())
+        return "{\"data\":[]}";
+    if (body[0] == '[')
+        return "{\"data\":" + body + "}";
+    return body;
+}
+
+ReplyListShape ApiShape(int32_t message) {
+    ReplyListShape shape;
+    shape.itemKey = "data";
+    shape.message = message;
+    return shape;
+}
+
+}  // namespace
+
+std::string GameCenter::SymbolListBody(const std::vector<std::string>& symbols) {
+    std::string body = "{\"symbols\":[";
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        body += '"' + JsonEscape(symbols[i]) + '"';
+    }
+    return body + "]}";
+}
+
+// --- Trades by kind ---
+
+bool GameCenter::RequestStockMatch(const std::string& body, int32_t kind, bool showBusy, const std::string& tag) {
+    if (body.size() <= kEmptySymbolsBody)
+        return false;
+    return PostDataApi(*this, "api/stock/match", body, OnStockMatchReply, showBusy, tag, {KindTag(kind)});
+}
+
+void GameCenter::OnStockMatchReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const int32_t kind = KindOf(request);
+    const int32_t message = kind == 4 ? kMsgStockMatch4 : kind >= 1 && kind <= 3 ? kMsgStockMatch + kind : kMsgStockMatch;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0)
+        Refill(kind == 4 ? center->matchList4 : center->matchList, ReadMatches(document, 0), &ReplyTag(request, 0));
+    PostReply(request, message, status);
+}
+
+// --- Trades, then the sell/buy of the same symbols ---
+
+bool GameCenter::RequestStockMatchThenSellBuy(const std::string& body, int32_t kind, bool showBusy,
+                                              const std::string& tag) {
+    if (body.empty())
+        return false;
+    return PostDataApi(*this, "api/stock/match", body, OnStockMatchThenSellBuyReply, showBusy, tag,
+                       {KindTag(kind), body});
+}
+
+bool GameCenter::RequestSellBuyAfterMatch(const std::string& body, int32_t kind, bool showBusy,
+                                          const std::string& tag) {
+    if (body.empty())
+        return false;
+    return PostDataApi(*this, "api/stock/sellBuy", body, OnSellBuyAfterMatchReply, showBusy, tag, {KindTag(kind)});
+}
+
+void GameCenter::OnStockMatchThenSellBuyReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const int32_t kind = KindOf(request);
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        Refill(center->matchSellBuyList, ReadMatches(document, 0), nullptr);
+        // A second step that cannot go out (the token went meanwhile) is a failure the screens must hear of.
+        if (!center->RequestSellBuyAfterMatch(ReplyTag(request, 1), kind, true, std::string()))
+            status = -1;
+    }
+    if (status != 0)
+        PostReply(request, kMsgStockMatch, status, static_cast<uint64_t>(kind));
+}
+
+void GameCenter::OnSellBuyAfterMatchReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const int32_t kind = KindOf(request);
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        GuardedListLock lock(center->matchSellBuyList);
+        for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
+            const std::string symbol = ChildValue(*item, "symbol");
+            if (symbol.empty())
+                continue;
+            if (RefPtr<Match> match = center->matchSellBuyList.Find(symbol))
+                match->sellBuyText = XmlText(*item);
+        }
+    }
+    PostReply(request, kMsgStockMatch, status, static_cast<uint64_t>(kind));
+}
+
+// --- Symbol-list requests ---
+
+bool GameCenter::RequestStockMatchData(const std::vector<std::string>& symbols, bool showBusy,
+                                       const std::string& tag) {
+    if (symbols.empty())
+        return false;
+    return PostDataApi(*this, "api/stock/match", SymbolListBody(symbols), OnStockMatchDataReply, showBusy, tag, {});
+}
+
+bool GameCenter::RequestSellBuyList(const std::vector<std::string>& symbols, bool showBusy,
+                                    const std::string& tag) {
+    if (symbols.empty())
+        return false;
+    return PostDataApi(*this, "api/stock/sellBuy", SymbolListBody(symbols), OnSellBuyListReply, showBusy, tag, {});
+}
+
+bool GameCenter::RequestEstimateVolume(const std::vector<std::string>& symbols, const std::string& tag,
+                                       bool showBusy) {
+    (void)tag;  // this request keeps no requester name
+    if (symbols.empty())
+        return false;
+    return PostDataApi(*this, "api/strategy/estimate/volume", SymbolListBody(symbols), OnEstimateVolumeReply,
+                       showBusy, std::string(), {});
+}
+
+bool GameCenter::RequestDataMarrowinHighLowMatch(const std::vector<std::string>& symbols, bool showBusy) {
+    if (symbols.empty())
+        return false;
+    return PostDataApi(*this, "api/marrowin/highLow/match", SymbolListBody(symbols),
+                       OnDataMarrowinHighLowMatchReply, showBusy, std::string(), {});
+}
+
+void GameCenter::OnStockMatchDataReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    center->ParseApiReply(request, &document, &status);  // the elements are walked by no one: nothing is kept
+    PostReply(request, kMsgStockMatchData, status);
+}
+
+void GameCenter::OnSellBuyListReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        center->sellBuyList.Clear();
+        for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
+            if (!item->FindChild("symbol"))
+                std::fprintf(stderr, "GameCenter: a sell/buy element without a symbol\n");
+            RefPtr<StockSellBuy> record = MakeRef<StockSellBuy>();
+            record->Read(*item);
+            center->sellBuyList.Add(record);
+        }
+    }
+    PostReply(request, kMsgSellBuyList, status);
+}
+
+void GameCenter::OnEstimateVolumeReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+        std::vector<RefPtr<StockEstimateVolume>> records;
+        for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
+            RefPtr<StockEstimateVolume> record = MakeRef<StockEstimateVolume>();
+            record->Read(*item);
+            records.push_back(std::move(record));
+        }
+        GuardedListLock lock(center->estimateVolumeList);
+        center->estimateVolumeList.Clear();
+        for (const RefPtr<StockEstimateVolume>& record : records)
+            center->estimateVolumeList.Add(record);
+    }
+    // Queued on the window that is current now, not broadcast.
+    if (UIManager* manager = UIManager::GetCurrent())
+        manager->PostMessage(kMsgEstimateVolume, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, nullptr);
+}
+
+void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+        std::vector<RefPtr<HighLow>> marks;
+        for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
+            int counter = 0;
+            for (const DataNode& entry : item->children) {
+                if (entry.name != "datas" || counter++ < 2)
+                    continue;  // the first two entries are the day's own marks
+                RefPtr<HighLow> mark = MakeRef<HighLow>();
+                mark->key = ChildValue(entry, "type") + ChildValue(entry, "date");
+                ParseFloat(ChildValue(entry, "high"), mark->high);
+                ParseFloat(ChildValue(entry, "low"), mark->low);
+                marks.push_back(std::move(mark));
+            }
+        }
+        GuardedListLock lock(center->dataHighLowList);
+        center->dataHighLowList.Clear();
+        for (const RefPtr<HighLow>& mark : marks)
+            center->dataHighLowList.Add(mark);
+    }
+    PostReply(request, kMsgHighLow, status);
+}
+
+// --- Quotes and minute bars as JSON text ---
+
+bool GameCenter::RequestStockQuote(const std::string& body, bool keep, bool showBusy, const std::string& tag) {
+    if (body.empty())
+        return false;
+    return PostDataApi(*this, "api/stock/quote", body, OnStockQuoteReply, showBusy, tag, {keep ? "1" : "0"});
+}
+
+bool GameCenter::RequestStockMks(const std::string& body, const std::string& tag, bool showBusy) {
+    if (body.size() <= kEmptySymbolsBody)
+        return false;
+    return PostDataApi(*this, "api/stock/mks", body, OnStockMksReply, showBusy, tag, {});
+}
+
+void GameCenter::OnStockQuoteReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0 && ReplyTag(request, 0) == "1")
+        center->quoteText = NormalisedBody(request);
+    PostReply(request, kMsgStockQuote, status);
+}
+
+void GameCenter::OnStockMksReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0)
+        center->minuteBarsText = NormalisedBody(request);
+    PostReply(request, kMsgStockMks, status);
+}
+
+// --- Best five and stock-futures trades ---
+
+bool GameCenter::RequestStockBest5(const std::string& body, const std::string& tag, bool showBusy) {
+    if (body.size() <= kEmptySymbolsBody)
+        return false;
+    return PostDataApi(*this, "api/stock/best5", body, OnStockBest5Reply, showBusy, tag, {});
+}
+
+bool GameCenter::RequestStockFuturesMatch(const std::string& body, bool showBusy, const std::string& tag) {
+    if (body.empty())
+        return false;
+    return PostDataApi(*this, "api/futures/stockFuturesMatch", body, OnStockFuturesMatchReply, showBusy, tag, {});
+}
+
+void GameCenter::OnStockBest5Reply(HTTPRequest* request) {
+    ReadListReply(request, &GameCenter::best5List, ApiShape(kMsgStockBest5),
+                  [](StockBest5& record, const DataNode& item) { record.Read(item); });
+}
+
+void GameCenter::OnStockFuturesMatchReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    // The underlying stock's code: the first three characters of the futures code.
+    if (center->ParseApiReply(request, &document, &status) && status == 0)
+        Refill(center->stockFuturesMatchList, ReadMatches(document, 3), nullptr);
+    PostReply(request, kMsgStockFuturesMatch, status);
+}

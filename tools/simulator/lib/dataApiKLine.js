@@ -1,0 +1,144 @@
+// The data API's series datasets: stock, index and bond K-lines, candles, index futures, institutional
+// figures and a strategy's pool by side. Rows are positional arrays of texts generated from a fixed seed per
+// symbol and dataset, oldest first, so every run answers the same bars.
+//
+// A count of 3 asks for the readers' fixture: the first row exactly the dataset's minimum width, the second
+// one cell short of it, the third two cells wider.
+'use strict';
+
+const MAX_ROWS = 5000;
+const FIXTURE_COUNT = 3;
+
+// A small deterministic generator (mulberry32) seeded from a text.
+function generator(seedText) {
+    let seed = 0x9e3779b9;
+    for (const ch of seedText) seed = Math.imul(seed ^ ch.codePointAt(0), 0x85ebca6b) >>> 0;
+    return () => {
+        seed = (seed + 0x6d2b79f5) >>> 0;
+        let t = seed;
+        t = Math.imul(t ^ (t >>> 15), t | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+function two(n) {
+    return String(n).padStart(2, '0');
+}
+
+// The n-th trading day (weekdays only) counted back from 2026-11-30, as YYYYMMDD.
+function tradingDay(back) {
+    const day = new Date(Date.UTC(2026, 10, 30));
+    let left = back;
+    while (left > 0 || day.getUTCDay() === 0 || day.getUTCDay() === 6) {
+        day.setUTCDate(day.getUTCDate() - 1);
+        if (day.getUTCDay() !== 0 && day.getUTCDay() !== 6) left -= 1;
+    }
+    return `${day.getUTCFullYear()}${two(day.getUTCMonth() + 1)}${two(day.getUTCDate())}`;
+}
+
+// Where each form keeps its date, prices and volume, and how wide its rows are at least.
+const LAYOUTS = {
+    wide: { min: 53, date: 0, open: 3, volume: 7, price: 22 },
+    plain: { min: 38, date: 0, open: 3, volume: 7, price: 31 },
+    shifted: { min: 39, date: 1, open: 4, volume: 8, price: 32, symbol: 0 },
+    candle: { min: 10, date: 0, open: 3, volume: 7 },
+    futures: { min: 13, date: 0, open: 4, volume: 10 },
+    shiftedFutures: { min: 14, date: 0, open: 5, volume: 11 },
+    institutional: { min: 51, date: 0, open: 3, volume: 3 },
+};
+
+const DATASETS = {
+    'BU1-10001a': 'wide',
+    'BU1-12181a': 'plain',
+    'BU1-12179a': 'shifted',
+    'BU1-10021a': 'candle',
+    'BU1-10023a': 'candle',
+    'BU1-10024a': 'candle',
+    'BU25-304988a': 'futures',
+    'BU25-304989a': 'shiftedFutures',
+    'BU25-304990a': 'shiftedFutures',
+    'BU1-10002a': 'institutional',
+};
+
+// One bar of a layout; `width` cells, every cell a text.
+function bar(layout, width, symbol, date, random, last) {
+    const cells = [];
+    for (let i = 0; i < width; ++i) cells.push(String(Math.floor(random() * 1000)));
+    const open = last.close * (1 + (random() - 0.5) * 0.04);
+    const close = open * (1 + (random() - 0.5) * 0.06);
+    const high = Math.max(open, close) * (1 + random() * 0.02);
+    const low = Math.min(open, close) * (1 - random() * 0.02);
+    last.close = close;
+    const put = (index, value) => {
+        if (index !== undefined && index < width) cells[index] = value;
+    };
+    put(layout.symbol, symbol);
+    put(layout.date, date);
+    if (layout.volume !== layout.open) {
+        [open, high, low, close].forEach((price, k) => put(layout.open + k, price.toFixed(2)));
+        put(layout.volume, String(1000 + Math.floor(random() * 50000)));
+        put(layout.price, (close * 1000).toFixed(0));
+    }
+    return cells;
+}
+
+function series(dataset, symbol, count) {
+    const layout = LAYOUTS[DATASETS[dataset]];
+    const random = generator(`${dataset}/${symbol}`);
+    const rows = Math.max(0, Math.min(MAX_ROWS, count));
+    const last = { close: 20 + random() * 600 };
+    const out = [];
+    for (let i = 0; i < rows; ++i) {
+        let width = layout.min + 2;
+        if (rows === FIXTURE_COUNT) width = [layout.min, layout.min - 1, layout.min + 2][i];
+        out.push(bar(layout, width, symbol, tradingDay(rows - 1 - i), random, last));
+    }
+    return out;
+}
+
+// The market-wide institutional figures: code, name, unit, then four amounts; the last row is short.
+function marketInstitutional() {
+    const random = generator('BU1-10005b');
+    const groups = [['FI', '外資'], ['IT', '投信'], ['DL', '自營商'], ['TT', '合計']];
+    const rows = groups.map(([code, name]) => [code, name, '億', ...[0, 1, 2, 3].map(
+        () => ((random() - 0.5) * 400).toFixed(2))]);
+    rows.push(['XX', '短列', '億']);
+    return rows;
+}
+
+// The strategies whose pool lists both sides, each row marked in column 3.
+const SIDE_FILTERED = ['BS-LONG-1', 'BS-LONG-2', 'BS-SHORT-1', 'BS-SHORT-2'];
+const POOL = ['2330', '0050', '00632R', '2317', '2454', '2881'];
+
+// A strategy's pool: symbol, name, date, side, price. Side-filtered codes mix "B", "S", a two-letter side
+// and a short row; other codes list the pool without sides.
+function strategyPool(code) {
+    if (SIDE_FILTERED.includes(code)) {
+        return [
+            ['2330', '台積電', '20261130', 'B', '1010.00'],
+            ['0050', '元大台灣50', '20261130', 'S', '190.15'],
+            ['00632R', '元大台灣50反1', '20261130', 'B', '3.51'],
+            ['2317', '鴻海', '20261130', 'BS', '210.50'],
+            ['2454', '聯發科', '20261130', 'S'],
+            ['2881', '富邦金', '20261130', 'S', '88.20'],
+        ];
+    }
+    return POOL.map((symbol) => [symbol, '', '20261130', '', '']);
+}
+
+// The reply value of a path of this family, or undefined when the path is not one of it.
+function handle(rest) {
+    const series_ = /^api\/data\/(BU1-1000[12]a|BU1-1218[01]a|BU1-12179a|BU1-1002[134]a|BU25-30498[89]a|BU25-304990a)\/([^/]*)\/(-?[0-9]+)$/
+        .exec(rest);
+    if (series_ && DATASETS[series_[1]]) {
+        const symbol = decodeURIComponent(series_[2]);
+        return { Data: series(series_[1], symbol, Number(series_[3])) };
+    }
+    if (rest === 'api/data/BU1-10005b') return { Data: marketInstitutional() };
+    const strategy = /^api\/strategy\/([^/]+)$/.exec(rest);
+    if (strategy) return { Data: strategyPool(decodeURIComponent(strategy[1])) };
+    return undefined;
+}
+
+module.exports = { handle, series, generator, tradingDay, LAYOUTS, DATASETS, SIDE_FILTERED };

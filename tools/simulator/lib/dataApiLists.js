@@ -1,0 +1,94 @@
+// The data API's ETF, warrant and convertible-bond lists: the bond table in two datasets (BU1-10037b rows of
+// 34 cells, BU1-14399b detail rows of 21), ETF and fund holdings, warrants and their money flow, the ETF list
+// and one ETF's equity. Values come from a fixed seed, so every run answers the same lists.
+'use strict';
+
+const { generator } = require('./dataApiKLine');
+
+// Bonds of the table: id, underlying stock and its name. The last id of the detail dataset has no bond.
+const BONDS = [['23301', '2330', '台積電'], ['00501', '0050', '元大台灣50'], ['24541', '2454', '聯發科']];
+const STRANGER = '99999';
+
+function cells(random, width) {
+    return Array.from({ length: width }, () => (random() * 100).toFixed(2));
+}
+
+// BU1-10037b: id, stock, stock name, bond name, rating, kind ...; the last row is one cell short.
+function bondTable() {
+    const random = generator('BU1-10037b');
+    const rows = BONDS.map(([id, stock, name]) => {
+        const row = cells(random, 34);
+        row.splice(0, 6, id, stock, name, `${name}一`, 'twA', '1');
+        return row;
+    });
+    rows.push(cells(random, 33));
+    return rows;
+}
+
+// BU1-14399b: id, then the details; the table's second bond is missing, a stranger and a short row are there.
+function bondDetails() {
+    const random = generator('BU1-14399b');
+    return [BONDS[0][0], BONDS[2][0], STRANGER].map((id, i) => {
+        const row = cells(random, 21);
+        row[0] = id;
+        row[15] = String(3500 + i * 250); // the shares one bond converts into
+        return row;
+    }).concat([[BONDS[1][0], '1']]);
+}
+
+// BU1-10010a: the ETF's holdings, columns 0 to 5 texts and three amounts.
+function etfHoldings(code) {
+    const random = generator(`BU1-10010a/${code}`);
+    return [['2330', '台積電', code, '20261130', '股票', 'TW'], ['2317', '鴻海', code, '20261130', '股票', 'TW']]
+        .map((texts) => [...texts, ...cells(random, 3)]);
+}
+
+// BU1-10032a: the funds holding a stock; column 0 groups them (D1, D1, D2, D1).
+function fundHoldings(symbol) {
+    const random = generator(`BU1-10032a/${symbol}`);
+    return ['D1', 'D1', 'D2', 'D1'].map((group, i) => [group, `基金${i + 1}`, String(1000 + i), String(i),
+        ...cells(random, 2)]);
+}
+
+function warrants(symbol) {
+    return [{ coid: `${symbol}01`, tsenm_c: `${symbol}認購01`, wartp_type: '認購' },
+        { coid: `${symbol}02`, tsenm_c: `${symbol}認售02`, wartp_type: '認售' },
+        { coid: `${symbol}03`, tsenm_c: `${symbol}03` }];
+}
+
+function warrantFlow() {
+    const random = generator('warrantMoneyFlowAll');
+    return ['2330', '0050', '00632R'].map((symbol) => ({ symbol, 認購資金: (random() * 1e6).toFixed(0),
+        認售資金: (random() * 1e6).toFixed(0) }));
+}
+
+const ETFS = [['0050', '元大台灣50', '1', '0'], ['00632R', '元大台灣50反1', '0', '1'], ['0056', '元大高股息', '0', '0']];
+
+// The reply value of a path of this family, or undefined when the path is not one of it.
+function handle(rest) {
+    if (rest === 'api/data/BU1-10037b') return { Data: bondTable() };
+    if (rest === 'api/data/BU1-14399b') return { Data: bondDetails() };
+    let match = /^api\/data\/BU1-10042a\/([^/]*)\/999$/.exec(rest);
+    if (match) return { Data: [[decodeURIComponent(match[1]), '20261130', '101.5']] };
+    match = /^api\/data\/BU1-10010a\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
+    if (match) return { Data: etfHoldings(decodeURIComponent(match[1])).slice(0, Math.max(0, Number(match[2]))) };
+    match = /^api\/data\/BU1-10032a\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
+    if (match) return { Data: fundHoldings(decodeURIComponent(match[1])) };
+    match = /^api\/warrant\/iss\/symbol\/([^/]+)$/.exec(rest);
+    if (match) return { data: warrants(decodeURIComponent(match[1])) };
+    if (rest === 'api/realtime/warrantMoneyFlowAll') return { data: warrantFlow() };
+    if (rest === 'api/sc/etf') {
+        return { data: ETFS.map(([id, name, hot, captain]) => ({ etf_id: id, etf_name: name, is_hot: hot,
+            is_captain_choose: captain })) };
+    }
+    match = /^api\/sc\/etf\/equity\/([^/]*)$/.exec(rest);
+    if (match) {
+        const code = decodeURIComponent(match[1]);
+        if (code === '') return { data: [] };
+        return { data: [{ sort: '1', list: [{ stock_code: '2330' }, { stock_code: '2317' }] },
+            { sort: '2', list: [{ stock_code: '2454' }] }] };
+    }
+    return undefined;
+}
+
+module.exports = { handle, BONDS, STRANGER };

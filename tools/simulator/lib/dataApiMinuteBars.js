@@ -1,0 +1,67 @@
+// The data API's minute-bar snapshots of one stock or the index futures: trade details, sell/buy, the latest
+// minute bars, minute K-line histories by period and the per-minute sell/buy flow. Values come from a fixed
+// seed per symbol and period, so every run answers the same bars.
+'use strict';
+
+const { generator } = require('./dataApiKLine');
+
+function two(n) {
+    return String(n).padStart(2, '0');
+}
+
+// `count` bars of `period` minutes from 09:00, keyed as the minute records read them.
+function minuteBars(symbol, period, count) {
+    const random = generator(`mk/${symbol}/${period}`);
+    let close = 20 + random() * 600;
+    const bars = [];
+    for (let i = 0; i < count; ++i) {
+        const minutes = 9 * 60 + (i + 1) * period;
+        const open = close;
+        close *= 1 + (random() - 0.5) * 0.01;
+        bars.push({ date: '20261130', hhmm: `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`,
+            open: open.toFixed(2), high: (Math.max(open, close) * 1.002).toFixed(2),
+            low: (Math.min(open, close) * 0.998).toFixed(2), close: close.toFixed(2),
+            volume: String(Math.floor(random() * 900)), avgPrice: ((open + close) / 2).toFixed(2),
+            price: close.toFixed(2) });
+    }
+    return bars;
+}
+
+function flow(symbol) {
+    const random = generator(`flow/${symbol}`);
+    return ['0901', '0902', '0903'].map((hhmm) => ({ date: '20261130', hhmm, 買賣超: (random() * 2e6 - 1e6).toFixed(0),
+        漲跌幅: (random() * 2 - 1).toFixed(2) }));
+}
+
+// The reply value of a path of this family, or undefined when the path is not one of it.
+function handle(rest, bodyText, method) {
+    let match = /^api\/stock\/matchDetailsTag\/([^/]+)$/.exec(rest);
+    if (match) {
+        const symbol = decodeURIComponent(match[1]);
+        return { symbol, ticks: [{ time: '090001', price: '100.5', volume: '3' }] };
+    }
+    match = /^api\/stock\/sellBuy\/([^/]+)$/.exec(rest);
+    if (match) return { symbol: decodeURIComponent(match[1]), sell: '1200', buy: '1350' };
+    match = /^api\/stock\/mk\/([^/]+)$/.exec(rest);
+    if (match) return minuteBars(decodeURIComponent(match[1]), 1, 3);
+    match = /^api\/stock\/mkHistory\/([0-9]+)\/([^/]+)$/.exec(rest);
+    if (match) return { data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), 4) };
+    match = /^api\/stock\/mkRecently\/([0-9]+)\/([^/]+)\/([0-9]+)$/.exec(rest);
+    if (match) return { Data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), Math.min(500, Number(match[3]))).map(Object.values) };
+    match = /^api\/futures\/txfMkHistory\/([0-9]+)$/.exec(rest);
+    if (match) return { data: minuteBars('TXF', Number(match[1]), 4) };
+    if (rest === 'api/velquor/sellBuyMinutes') {
+        if (method !== 'POST') return { message: 'POST required' };
+        let value;
+        try {
+            value = JSON.parse(bodyText);
+        } catch {
+            return { message: 'body is not JSON' };
+        }
+        if (typeof value?.symbol !== 'string') return { message: '"symbol" must be a text' };
+        return { data: flow(value.symbol) };
+    }
+    return undefined;
+}
+
+module.exports = { handle, minuteBars };
