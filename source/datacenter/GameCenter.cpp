@@ -257,6 +257,12 @@ void GameCenter::Logout() {
     marketChartList2.Clear();
     marketChartList3.Clear();
     marketCorporateList.Clear();
+    brokerStrategyListD101.Clear();
+    brokerStrategyListD102.Clear();
+    hollinBondList.Clear();
+    screeningStockList.Clear();
+    surpriseIndexList.Clear();
+    symbolTreasureList.Clear();
     // FIXME: the member-bound lists of the record families (ETF
     // 0050 holdings, the corporate, industry, calendar, bond, chart, profit, shares and plexa lists) join
     // this order, before the tactics, as their families are built.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -15,7 +16,10 @@
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "datacenter/MemberInfo.h"
+#include "datacenter/RankingRecords.h"
 #include "datacenter/StockRecords.h"
+#include "datacenter/StrategyMarks.h"
+#include "datacenter/StrategyRecords.h"
 #include "datacenter/TradingRecords.h"
 #include "datacenter/WarrantRecords.h"
 #include "foundation/GuardedList.h"
@@ -564,16 +568,8 @@ public:
     GuardedList<StockSellBuy> sellBuyList;
     GuardedList<StockEstimateVolume> estimateVolumeList;
     GuardedList<StockBest5> best5List;
-    // One high/low mark of the Marrowin rules: its type followed by its date, and the two prices.
-    class HighLow : public RefCountable {
-    public:
-        std::string key;
-        float high = 0.0f;
-        float low = 0.0f;
-        const std::string& Key() const { return key; }
-    };
     // The Marrowin rules' high/low marks as the data API serves them, apart from the Marrowin service's own.
-    GuardedList<HighLow> dataHighLowList;
+    GuardedList<datacenter::HighLow> dataHighLowList;
     std::string quoteText;                 // the last kept quote reply, a JSON object
     std::string minuteBarsText;            // the last minute-bars reply, a JSON object
     // The symbols as {"symbols":["2330","0050"]}, every symbol a JSON string.
@@ -631,6 +627,358 @@ public:
     static void OnMinuteKLineRecentlyReply(HTTPRequest* request);
     static void OnTxfMinuteKLineHistoryReply(HTTPRequest* request);
     static void OnSellBuyMinutesReply(HTTPRequest* request);
+
+    // --- Orvath requests (GameCenterOrvath.cpp): bearer POST on the Orvath service, false without its token.
+    // A 401 for the held token drops it and asks for one renewal. Replies broadcast p1 = the status, p2 0. ---
+    using ConvertibleBondStrategy = datacenter::ConvertibleBondStrategy;
+    using ConvertibleBondStrategyFields = datacenter::ConvertibleBondStrategyFields;
+    using MainforceOverBuyInShares = datacenter::MainforceOverBuyInShares;
+    GuardedList<ConvertibleBondStrategy> bondStrategyList;        // the bonds of the last strategy asked
+    ConvertibleBondStrategyFields bondLogic;                     // one strategy's figures, replaced whole
+    GuardedList<MainforceOverBuyInShares> brokerStrategyListD101;  // cleared by Logout
+    GuardedList<MainforceOverBuyInShares> brokerStrategyListD102;  // cleared by Logout
+    // Only the id's first four characters enter the path; the records carry the whole id.
+    bool RequestOrvathStrategyBonds(const std::string& strategyId, const std::string& tag, bool showBusy);
+    bool RequestOrvathBondLogic(const std::string& strategyId, const std::string& tag, bool showBusy);
+    bool RequestOrvathBrokerStrategyD101(const std::string& tag, bool showBusy);
+    bool RequestOrvathBrokerStrategyD102(const std::string& tag, bool showBusy);
+    // The strategy's symbols into strategySymbols (message 304, as the strategy bonds).
+    bool RequestOrvathBrokerStrategy(const std::string& strategyId, const std::string& tag, bool showBusy);
+    static void OnOrvathStrategyBondsReply(HTTPRequest* request);
+    static void OnOrvathBondLogicReply(HTTPRequest* request);
+    static void OnOrvathBrokerStrategyD101Reply(HTTPRequest* request);
+    static void OnOrvathBrokerStrategyD102Reply(HTTPRequest* request);
+    static void OnOrvathBrokerStrategyReply(HTTPRequest* request);
+
+    // --- Strategy signals shared by the strategy families ---
+    using StrategyHistory = datacenter::StrategyHistory;
+    // The signals of the stock on screen, named after it: by-symbol replies for another stock are dropped and
+    // a signal held already is not added again. Page frames clear it when they move to another stock.
+    GuardedList<StrategyHistory> strategyHistoryList1;
+    GuardedList<StrategyHistory> strategyHistoryList2;  // the signals of one strategy, refilled by each reply
+
+    // --- Veldran (dataTrans, GameCenterVeldran.cpp) and Hollin (bearer POST) requests; replies broadcast
+    // p1 = the status, p2 0 ---
+    using ConvertibleBond_Brannic = datacenter::ConvertibleBond_Brannic;
+    GuardedList<ConvertibleBond_Brannic> hollinBondList;  // cleared by Logout
+    // The stock pool of a caller's request code into strategyStockList (message 308).
+    bool RequestVeldranStrategyStocks(const std::string& code, const std::string& tag, bool showBusy);
+    // A stock's robot signals appended to strategyHistoryList1 (message 309).
+    bool RequestVeldranInductionHistory(const std::string& stockNo, const std::string& tag, bool showBusy);
+    bool RequestHollinOverall(const std::string& tag, bool showBusy);
+    // Today's matches of one strategy into strategyHistoryList2 (message 312).
+    bool RequestHollinToday(const std::string& strategyId, const std::string& tag, bool showBusy);
+    static void OnVeldranStrategyStocksReply(HTTPRequest* request);
+    static void OnVeldranInductionHistoryReply(HTTPRequest* request);
+    static void OnHollinOverallReply(HTTPRequest* request);
+    static void OnHollinTodayReply(HTTPRequest* request);
+
+    // --- Skelvar screening requests (GameCenterSkelvar.cpp): dataTrans, or stringTrans for KSV_O_58, 99 and
+    // 100; every builder sends. Replies broadcast p1 = the status, p2 0 (294 and 293 are queued in the current
+    // window instead). ---
+    using PlexaStock = datacenter::PlexaStock;
+    using PlexaExponentSurpriseIndex = datacenter::PlexaExponentSurpriseIndex;
+    using PlexaFilterCondition = datacenter::PlexaFilterCondition;
+    using PlexaTactics = datacenter::PlexaTactics;
+    using PlexaCompareData = datacenter::PlexaCompareData;
+    // One record per stock number, updated in place by later replies; cleared by Logout only.
+    GuardedList<PlexaStock> screeningStockList;
+    GuardedList<PlexaExponentSurpriseIndex> surpriseIndexList;  // cleared by Logout
+    GuardedList<PlexaFilterCondition> filterConditionList;
+    GuardedList<PlexaTactics> memberTacticList;
+    GuardedList<PlexaCompareData> plexaCompareList;
+    bool RequestSkelvarSurpriseIndex(bool showBusy);
+    bool RequestSkelvarFilterConditions();
+    bool RequestSkelvarMemberTactics();
+    // False, nothing sent, when the condition text is not a JSON array.
+    bool RequestSkelvarSaveTactics(const std::string& tacticsId, const std::string& tacticsName,
+                                   const std::string& condition);
+    bool RequestSkelvarDeleteTactics(const std::string& tacticsId);
+    bool RequestSkelvarTacticsStocks(const std::string& tacticsId);
+    bool RequestSkelvarStocks(const std::string& code);
+    bool RequestSkelvarInductionHistory78(int32_t type, const std::string& stockNo, bool showBusy);
+    bool RequestSkelvarStockScores86(const std::string& stockNo, bool showBusy);
+    bool RequestSkelvarStocks89(bool showBusy);
+    bool RequestSkelvarCompareData(const std::string& stockNo, bool showBusy);
+    bool RequestSkelvarReportUrl92(const std::string& stockNo, bool showBusy);
+    bool RequestSkelvarReportUrl93(const std::string& stockNo, bool showBusy);
+    // Without a stock number nothing is sent: 293 is queued at once with status 0.
+    bool RequestSkelvarStockBySymbol95(const std::string& stockNo, bool showBusy);
+    bool RequestSkelvarStocks99(bool showBusy);
+    bool RequestSkelvarStocks100(bool showBusy);
+    bool RequestSkelvarInductionHistory104(const std::string& stockNo, bool showBusy);
+    static void OnSkelvarSurpriseIndexReply(HTTPRequest* request);
+    static void OnSkelvarFilterConditionsReply(HTTPRequest* request);
+    static void OnSkelvarMemberTacticsReply(HTTPRequest* request);
+    static void OnSkelvarSaveTacticsReply(HTTPRequest* request);
+    static void OnSkelvarDeleteTacticsReply(HTTPRequest* request);
+    static void OnSkelvarTacticsStocksReply(HTTPRequest* request);
+    static void OnSkelvarStocksReply(HTTPRequest* request);
+    static void OnSkelvarStocks99Reply(HTTPRequest* request);
+    static void OnSkelvarStocks100Reply(HTTPRequest* request);
+    static void OnSkelvarStockBySymbol95Reply(HTTPRequest* request);
+    static void OnSkelvarStockScores86Reply(HTTPRequest* request);
+    static void OnSkelvarStocks89Reply(HTTPRequest* request);
+    static void OnSkelvarCompareDataReply(HTTPRequest* request);
+    static void OnSkelvarReportUrl92Reply(HTTPRequest* request);
+    static void OnSkelvarReportUrl93Reply(HTTPRequest* request);
+    static void OnSkelvarInductionHistoryReply(HTTPRequest* request);
+
+    // --- Marrowin strategy requests (GameCenterMarrowin.cpp): bearer POST, false without the Marrowin token or
+    // without the key. A 401 for the held token drops it and asks for one renewal. Replies: p2 0. ---
+    using HighLow = datacenter::HighLow;
+    GuardedList<StrategyStock> todayStrategyStockList;
+    GuardedList<HighLow> marrowinHighLowList;
+    GuardedList<HighLow> marrowinHighLowMatchList;
+    bool RequestMarrowinStrategyStocks(const std::string& strategyId, bool showBusy, const std::string& tag);
+    bool RequestMarrowinTodayStrategyStocks(const std::string& strategyId, bool showBusy, const std::string& tag);
+    // The symbol's signals into strategyHistoryList1 (the list's stock only, without duplicates).
+    bool RequestMarrowinHistory(const std::string& symbol, bool showBusy, const std::string& tag);
+    // "?days=" follows only for a day count above 0.
+    bool RequestMarrowinStrategyHistory(const std::string& strategyId, int32_t days, bool showBusy,
+                                        const std::string& tag);
+    bool RequestMarrowinHighLow(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestMarrowinHighLowMatch(const std::vector<std::string>& symbols, bool showBusy);
+    static void OnMarrowinStrategyStocksReply(HTTPRequest* request);
+    static void OnMarrowinTodayStrategyStocksReply(HTTPRequest* request);
+    static void OnMarrowinHistoryReply(HTTPRequest* request);
+    static void OnMarrowinStrategyHistoryReply(HTTPRequest* request);
+    static void OnMarrowinHighLowReply(HTTPRequest* request);
+    static void OnMarrowinHighLowMatchReply(HTTPRequest* request);
+
+    // --- Drexo requests (GameCenterDrexo.cpp): dataTrans, every builder sends (but the comparison series
+    // without a stock number). Replies broadcast p1 = the status. The pool readers refill strategyStockList and
+    // strategySymbols together; a pool, series or tactics text that does not read is a failure that keeps them.
+    using TreasureStock = datacenter::TreasureStock;
+    using EnergySurgeLog = datacenter::EnergySurgeLog;
+    using CompareData = datacenter::CompareData;
+    GuardedList<EnergySurgeLog> symbolEnergySurgeList;  // DKF_O_98
+    GuardedList<EnergySurgeLog> marketEnergySurgeList;  // DKF_O_99
+    GuardedList<CompareData> compareList129;
+    GuardedList<CompareData> compareList130;
+    GuardedList<TreasureStock> treasureList120;
+    GuardedList<TreasureStock> treasureList121;
+    GuardedList<TreasureStock> symbolTreasureList;  // DKF_O_122; cleared by Logout
+    std::vector<std::string> volumeAverageTexts;    // DKF_O_126, the non-empty pieces of "volumeAvg"
+    // The most a comparison series may inflate to.
+    static constexpr size_t kSeriesInflateLimit = size_t(16) << 20;
+    // `replyValue` comes back as p2 of message 245.
+    bool RequestDrexoStrategyPool(const std::string& code, bool showBusy, const std::string& tag, int32_t replyValue);
+    bool RequestDrexoStrategyPoolWrapped(const std::string& code, bool showBusy, const std::string& tag,
+                                         int32_t replyValue);
+    bool RequestDrexoStrategyPool118(bool showBusy, const std::string& tag, int32_t replyValue);
+    bool RequestDrexoEnergySurgeLogBySymbol(const std::string& stockNo, bool showBusy, const std::string& tag);
+    // Always shows the busy indicator.
+    bool RequestDrexoEnergySurgeLog(bool showBusy, const std::string& tag);
+    bool RequestDrexoCompareData129(const std::string& stockNo, bool showBusy, const std::string& tag);
+    bool RequestDrexoCompareData130(const std::string& stockNo, bool showBusy, const std::string& tag);
+    bool RequestDrexoTreasureStocks120(bool showBusy, const std::string& tag);
+    bool RequestDrexoTreasureStocks121(bool showBusy, const std::string& tag);
+    bool RequestDrexoTreasureStocksBySymbol(const std::string& stockNo, bool showBusy, const std::string& tag);
+    bool RequestDrexoVolumeAverage(const std::string& stockNo, bool showBusy, const std::string& tag);
+    bool RequestDrexoMyTactics(bool showBusy);
+    // False, nothing sent, when the text is not a JSON array of tactics.
+    bool RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy);
+    static void AddMemberUid(HTTPRequest* request, bool checksum);
+    static void OnDrexoStrategyPoolReply(HTTPRequest* request, int32_t replyValue);
+    static void OnDrexoStrategyPoolWrappedReply(HTTPRequest* request, int32_t replyValue);
+    static void OnDrexoEnergySurgeLogBySymbolReply(HTTPRequest* request);
+    static void OnDrexoEnergySurgeLogReply(HTTPRequest* request);
+    static void OnDrexoCompareData129Reply(HTTPRequest* request);
+    static void OnDrexoCompareData130Reply(HTTPRequest* request);
+    static void OnDrexoTreasureStocks120Reply(HTTPRequest* request);
+    static void OnDrexoTreasureStocks121Reply(HTTPRequest* request);
+    static void OnDrexoTreasureStocksBySymbolReply(HTTPRequest* request);
+    static void OnDrexoVolumeAverageReply(HTTPRequest* request);
+    static void OnDrexoMyTacticsReply(HTTPRequest* request);
+    static void OnDrexoSaveMyTacticsReply(HTTPRequest* request);
+    // The readers' own steps, for the readers and the fuzz target: the pool inside a text, a Base64+gzip
+    // series, the member's tactics inside a text. False when the text does not read; nothing is changed then.
+    static bool ReadWrappedPool(const std::string& text, std::vector<RefPtr<StrategyStock>>& records);
+    static bool ReadCompressedSeries(const std::string& text, std::vector<RefPtr<CompareData>>& records);
+    static bool ReadTacticsText(const std::string& text, std::vector<RefPtr<TacticsRecord>>& records);
+
+    // --- Tarvik requests (GameCenterTarvik.cpp): bearer POST, false without the Tarvik token (and without the
+    // key where one is needed). The up and down multiples are attackUp and attackDown, the long/short day count
+    // trailingStop. A 401 for the held token drops it and asks for one renewal. Replies: p2 0 unless noted. ---
+    using EmaData = datacenter::EmaData;
+    using LongShortMatch = datacenter::LongShortMatch;
+    using ShortSellBuyLog = datacenter::ShortSellBuyLog;
+    using StrategyMatchEntry = datacenter::StrategyMatchEntry;
+    using MatchLongShort = datacenter::MatchLongShort;
+    GuardedList<EmaData> ema23List;
+    GuardedList<EmaData> ema5MinList;
+    GuardedList<EmaData> ema30MinList;
+    std::deque<StrategyMatchEntry> match0905Queue;
+    std::deque<MatchLongShort> longShortSymbolMatchQueue;
+    std::deque<StrategyMatchEntry> jokerMatchQueue;
+    GuardedList<LongShortMatch> longMatchList;
+    GuardedList<LongShortMatch> shortMatchList;
+    GuardedList<ShortSellBuyLog> shortSellBuyLogList;
+    GuardedList<HighLow> cowbearKLineList;
+    std::string cowbearMatchText;  // the kept bull/bear match reply as JSON text, for the stock-list rows
+    bool RequestTarvikEma23(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestTarvikEma30Min(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestTarvikEma5Min(const std::string& symbol, bool showBusy, const std::string& tag);
+    // Symbol lists are stock numbers joined by ","; each travels as a JSON string.
+    bool RequestTarvikStrategy0905Match(const std::string& symbols, bool showBusy, const std::string& tag);
+    bool RequestTarvikLongShortSymbolMatch(const std::string& symbols, bool showBusy, const std::string& tag);
+    // p2 of 275 is the strategy id as an integer.
+    bool RequestTarvikStrategyHistory(const std::string& symbol, const std::string& strategyId, bool showBusy,
+                                      const std::string& tag);
+    bool RequestTarvikLongShortHistoryBySymbol(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestTarvikLongShortMatches(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestTarvikStrategyHistoryToday(const std::string& strategyId, bool showBusy, const std::string& tag);
+    bool RequestTarvikLongShortList(const std::string& strategyId, bool showBusy, const std::string& tag);
+    bool RequestTarvikLongShortHistory(const std::string& strategyId, bool showBusy, const std::string& tag);
+    bool RequestTarvikCowbearHistory(const std::string& symbol, bool today, bool showBusy, const std::string& tag);
+    bool RequestTarvikCowbearTypeHistory(const std::string& type, bool showBusy, const std::string& tag);
+    bool RequestTarvikCowbearHistoryByType(const std::string& type, bool showBusy, const std::string& tag);
+    // False, nothing sent, when the body is not one JSON value.
+    bool RequestTarvikCowbearMatch(const std::string& body, bool keepText, bool showBusy, const std::string& tag);
+    bool RequestTarvikCowbearKLine(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestTarvikJokerMatch(const std::string& symbols, bool showBusy, const std::string& tag);
+    bool RequestTarvikJokerHistoryBySymbol(const std::string& symbol, const std::string& strategyId, bool showBusy,
+                                           const std::string& tag);
+    bool RequestTarvikJokerHistory(const std::string& strategyId, bool showBusy, const std::string& tag);
+    bool RequestTarvikJokerList(const std::string& strategyId, bool showBusy, const std::string& tag);
+    bool RequestTarvikJokerHistoryToday(const std::string& strategyId, bool showBusy, const std::string& tag);
+    // The type-history path at `now` (UTC+8): before the open, on a trading day, only the morning's signals.
+    static std::string CowbearTypeHistoryPath(const std::tm& now, bool tradingDay);
+    // {"symbols":["a","b"]} of a ","-joined list; empty pieces are dropped.
+    static std::string SymbolsBody(const std::string& symbols);
+    // The bull/bear multiples query: down_m, (today,) up_m; 0.1 stands for a multiple not above 0.
+    std::string CowbearQuery(const char* today) const;
+    static void OnTarvikEma23Reply(HTTPRequest* request);
+    static void OnTarvikEma30MinReply(HTTPRequest* request);
+    static void OnTarvikEma5MinReply(HTTPRequest* request);
+    static void OnTarvikStrategy0905MatchReply(HTTPRequest* request);
+    static void OnTarvikLongShortSymbolMatchReply(HTTPRequest* request);
+    static void OnTarvikStrategyHistoryReply(HTTPRequest* request);
+    static void OnTarvikLongShortHistoryBySymbolReply(HTTPRequest* request);
+    static void OnTarvikLongShortMatchesReply(HTTPRequest* request);
+    static void OnTarvikStrategyHistoryTodayReply(HTTPRequest* request);
+    static void OnTarvikLongShortListReply(HTTPRequest* request);
+    static void OnTarvikLongShortHistoryReply(HTTPRequest* request);
+    static void OnTarvikCowbearHistoryReply(HTTPRequest* request);
+    static void OnTarvikCowbearTypeHistoryReply(HTTPRequest* request);
+    static void OnTarvikCowbearHistoryByTypeReply(HTTPRequest* request);
+    static void OnTarvikCowbearMatchReply(HTTPRequest* request);
+    static void OnTarvikCowbearKLineReply(HTTPRequest* request);
+    static void OnTarvikJokerMatchReply(HTTPRequest* request);
+    static void OnTarvikJokerHistoryBySymbolReply(HTTPRequest* request);
+    static void OnTarvikJokerHistoryReply(HTTPRequest* request);
+    static void OnTarvikJokerListReply(HTTPRequest* request);
+    static void OnTarvikJokerHistoryTodayReply(HTTPRequest* request);
+
+    // --- Company and market datasets (GameCenterCompany.cpp): bearer GET on the data API, one list per
+    // dataset named with the symbol; false, nothing sent, without a data token, without the symbol, or when
+    // the URL would be longer than the service takes. A failed reply leaves its list as it was. ---
+    using BasicData = datacenter::BasicData;
+    using PerformanceData = datacenter::PerformanceData;
+    using PerformanceSumData = datacenter::PerformanceSumData;
+    using MonthlyRevenue = datacenter::MonthlyRevenue;
+    using SeasonDividendData = datacenter::SeasonDividendData;
+    using ETF_DividendData = datacenter::ETF_DividendData;
+    using SupervisorData = datacenter::SupervisorData;
+    using CapitalExpenditure = datacenter::CapitalExpenditure;
+    using ShareHoldingDistribution = datacenter::ShareHoldingDistribution;
+    using ShareHolder = datacenter::ShareHolder;
+    using IndicatorData = datacenter::IndicatorData;
+    using NetProfileData = datacenter::NetProfileData;
+    using TXFChipsData = datacenter::TXFChipsData;
+    // Treasury-share buy-backs: columns 0, 4 and 5.
+    class TreasurySharesData : public RefCountable {
+    public:
+        std::string text1;
+        std::string text2;
+        std::string text3;
+        const std::string& Key() const { return text1; }
+        void Read(const DataNode& row);
+    };
+    GuardedList<BasicData> basicDataList;
+    GuardedList<PerformanceData> performanceList;
+    GuardedList<PerformanceSumData> performanceSumList;
+    GuardedList<MonthlyRevenue> monthlyRevenueList;
+    GuardedList<SeasonDividendData> seasonDividendList;
+    GuardedList<ETF_DividendData> etfDividendList;
+    GuardedList<SupervisorData> supervisorList;
+    GuardedList<CapitalExpenditure> capitalExpenditureList;
+    GuardedList<ShareHoldingDistribution> shareHoldingDistributionList;
+    // The holders of one stock from both holder datasets, one record per holder.
+    GuardedList<ShareHolder> shareHolderList;
+    // The stock whose holders were asked for last; replies for any other stock are dropped.
+    std::string shareHolderSymbol;
+    GuardedList<IndicatorData> indicatorList;
+    GuardedList<NetProfileData> netProfileList;
+    // Institutional figures of the markets "Y9999", "GB999", "X9999" and "Z9999", in this order.
+    GuardedList<MarketCorporateData> marketInstitutionalLists[4];
+    GuardedList<TXFChipsData> txfChipsList;
+    GuardedList<TreasurySharesData> treasurySharesList;
+    bool RequestBasicData14681a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
+    bool RequestPerformance15026a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
+    bool RequestPerformanceSum10038a(const std::string& symbol, int32_t count, bool showBusy,
+                                     const std::string& tag);
+    bool RequestMonthlyRevenue15027a(const std::string& symbol, int32_t count, bool showBusy,
+                                     const std::string& tag);
+    bool RequestSeasonDividend10011a(const std::string& symbol, int32_t count, bool showBusy,
+                                     const std::string& tag);
+    // Its reply message goes to the window current when the reply arrives.
+    bool RequestEtfDividend10028a(const std::string& symbol, int32_t count, const std::string& tag, bool showBusy);
+    bool RequestSupervisor15030a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
+    bool RequestCapitalExpenditure15031a(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestShareHoldingDistribution10013a(const std::string& symbol, int32_t count, bool showBusy,
+                                               const std::string& tag);
+    bool RequestShareHolder10016a(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestShareHolder10020a(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestIndicator12189a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
+    bool RequestNetProfile10017a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
+    // Message 151, p2 the market's index (-1 for another symbol or a failure).
+    bool RequestMarketCorporate10003a(const std::string& symbol, int32_t count, bool showBusy,
+                                      const std::string& tag);
+    bool RequestTxfChips10012a(int32_t count, bool showBusy, const std::string& tag);
+    bool RequestTreasuryShares10040b(bool showBusy, const std::string& tag);
+    static void OnBasicData14681aReply(HTTPRequest* request);
+    static void OnPerformance15026aReply(HTTPRequest* request);
+    static void OnPerformanceSum10038aReply(HTTPRequest* request);
+    static void OnMonthlyRevenue15027aReply(HTTPRequest* request);
+    static void OnSeasonDividend10011aReply(HTTPRequest* request);
+    static void OnEtfDividend10028aReply(HTTPRequest* request);
+    static void OnSupervisor15030aReply(HTTPRequest* request);
+    static void OnCapitalExpenditure15031aReply(HTTPRequest* request);
+    static void OnShareHoldingDistribution10013aReply(HTTPRequest* request);
+    static void OnShareHolder10016aReply(HTTPRequest* request);
+    static void OnShareHolder10020aReply(HTTPRequest* request);
+    static void OnIndicator12189aReply(HTTPRequest* request);
+    static void OnNetProfile10017aReply(HTTPRequest* request);
+    static void OnMarketCorporate10003aReply(HTTPRequest* request);
+    static void OnTxfChips10012aReply(HTTPRequest* request);
+    static void OnTreasuryShares10040bReply(HTTPRequest* request);
+
+    // --- Broker requests (GameCenterBrokers.cpp): bearer requests on the data API, false without a data token
+    // or their key. The broker table (BrokerPreset, "broker.txt") is rebuilt by the tick's broker ids and
+    // flagged and saved by the tags that follow; the other replies broadcast p1 = the status. ---
+    using BrokerTopLists = datacenter::BrokerTopLists;
+    using BrokerTopTable = datacenter::BrokerTopTable;
+    // What one broker bought and sold most: pair 0 the latest top 10, pairs 1 to 9 the days top 15.
+    BrokerTopLists brokerTopLists;
+    // The brokers of one stock by days (pairs), the choice list (brokerIds) and one broker's daily rows.
+    BrokerTopTable brokerTopTable;
+    bool RequestBrokerTags(bool showBusy, const std::string& tag);
+    bool RequestBrokerDaysTop15(const std::string& brokerId, int32_t days, bool showBusy, const std::string& tag);
+    // Days 0 with a start and an end date asks for a date range.
+    bool RequestBrokerBuySellTop15(const std::string& symbol, int32_t days, const std::string& startDate,
+                                   const std::string& endDate, bool showBusy, const std::string& tag);
+    bool RequestBrokerCombobox(const std::string& text, bool showBusy, const std::string& tag);
+    bool RequestDailyByBroker(const std::string& brokerId, const std::string& symbol, bool showBusy,
+                              const std::string& tag);
+    bool RequestBrokerLatestTop10(const std::string& brokerId, bool showBusy, const std::string& tag);
+    static void OnBrokerTagsReply(HTTPRequest* request);
+    static void OnBrokerDaysTop15Reply(HTTPRequest* request);
+    static void OnBrokerBuySellTop15Reply(HTTPRequest* request);
+    static void OnBrokerComboboxReply(HTTPRequest* request);
+    static void OnDailyByBrokerReply(HTTPRequest* request);
+    static void OnBrokerLatestTop10Reply(HTTPRequest* request);
 
 private:
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,

@@ -11,6 +11,7 @@ const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
 const envelope = require('./envelope');
 const information = require('./information');
+const strategy = require('./strategy');
 const trading = require('./trading');
 const watchGroups = require('./watchGroups');
 
@@ -315,6 +316,10 @@ class Services {
             inner = {};
             if (rule.result !== null) inner.result = rule.result ?? '0';
             inner.message = rule.message ?? '';
+        } else if ((inner = strategy.dataTrans(place.family, txid, read.fields, this.scope(place.scope),
+            (extra) => ({ ...this.result(RESULTS.ok), ...extra }), (name) => this.result(RESULTS[name])))
+            !== undefined) {
+            // the strategy families' own answer, checksum and key order checked per code
         } else if (place.rest === 'stringTransNoAes.do') {
             inner = { result: '0', message: '', Data: [] };
         } else if (!txid.startsWith(family.codePrefix)) {
@@ -498,6 +503,8 @@ class Services {
             const state = trading.tradeService(place.rest, body, scope);
             return answer(state.status, state.value);
         }
+        const strategyValue = strategy.bearer(place.family, place.rest, body, scope);
+        if (strategyValue !== undefined) return answer(200, strategyValue);
         return answer(200, { data: [] });
     }
 

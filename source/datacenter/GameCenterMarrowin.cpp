@@ -1,0 +1,216 @@
+// GameCenter's Marrowin strategy requests: the stocks matching a strategy now or today, the signals of one
+// symbol or one strategy, and the high and low marks of one symbol or of a list of symbols.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/RecordReading.h"
+#include "datacenter/ReplyRow.h"
+#include "datacenter/ServiceConfig.h"
+#include "datacenter/StrategyReplies.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "net/HTTPRequest.h"
+
+namespace {
+
+constexpr int32_t kMsgStrategyStocks = 239;
+constexpr int32_t kMsgTodayStrategyStocks = 240;
+constexpr int32_t kMsgHistory = 241;
+constexpr int32_t kMsgStrategyHistory = 242;
+constexpr int32_t kMsgHighLow = 243;
+constexpr int32_t kMsgHighLowMatch = 244;
+constexpr int32_t kDayCountText = 16;
+// The high/low reply's first two "datas" items are the symbol's summary, not marks.
+constexpr size_t kHighLowSkipped = 2;
+// A match item carries its two marks as its seventh and eighth members.
+constexpr size_t kMatchMembers = 8;
+
+// A Marrowin request for base + path with the key as tag 0; null (nothing sent) without a token or a key.
+RefPtr<HTTPRequest> NewMarrowinRequest(const GameCenter& center, const std::string& path, const std::string& key,
+                                       const std::string& tag) {
+    if (key.empty())
+        return RefPtr<HTTPRequest>();
+    RefPtr<HTTPRequest> request = GameCenter::NewBearerRequest(std::string(ConfigMarrowinApiUrl()) + path,
+                                                               HTTPRequest::kMethodPost, center.marrowinToken, tag);
+    if (request)
+        request->params.push_back(key);
+    return request;
+}
+
+bool ReadMarrowinReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
+    const bool read = center.ParseRestReply(request, &document, &status) && status == 0;
+    datacenter::RenewExpiredToken(center, request, status, &GameCenter::marrowinToken,
+                                  &GameCenter::RequestMarrowinToken);
+    return read;
+}
+
+// A number as the marks carry it: the leading number of the text, 0 when there is none.
+float MarkValue(const DataNode& item, const char* key) {
+    float value = 0.0f;
+    ParseFloat(datacenter::ItemText(item, key), value);
+    return value;
+}
+
+void ReadStockList(HTTPRequest* request, GuardedList<datacenter::StrategyStock> GameCenter::*list, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadMarrowinReply(*center, request, document, status)) {
+        datacenter::RefillList(center->*list, datacenter::ReadItems<datacenter::StrategyStock>(
+                                                  document, "data", [](auto& record, const DataNode& item) {
+                                                      record.Read(item);
+                                                  }));
+    }
+    GameCenter::PostReply(request, message, status);
+}
+
+}  // namespace
+
+bool GameCenter::RequestMarrowinStrategyStocks(const std::string& strategyId, bool showBusy,
+                                               const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewMarrowinRequest(*this, "api/logic/strategy/" + UrlPathKey(strategyId), strategyId, tag);
+    return SendRequest(request, OnMarrowinStrategyStocksReply, showBusy);
+}
+
+bool GameCenter::RequestMarrowinTodayStrategyStocks(const std::string& strategyId, bool showBusy,
+                                                    const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewMarrowinRequest(*this, "api/logic/today/strategy/" + UrlPathKey(strategyId), strategyId, tag);
+    return SendRequest(request, OnMarrowinTodayStrategyStocksReply, showBusy);
+}
+
+bool GameCenter::RequestMarrowinHistory(const std::string& symbol, bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request = NewMarrowinRequest(*this, "api/logic/history/" + UrlPathKey(symbol), symbol, tag);
+    return SendRequest(request, OnMarrowinHistoryReply, showBusy);
+}
+
+bool GameCenter::RequestMarrowinStrategyHistory(const std::string& strategyId, int32_t days, bool showBusy,
+                                                const std::string& tag) {
+    std::string path = "api/logic/history/strategy/" + UrlPathKey(strategyId);
+    if (days > 0) {
+        std::string count;
+        GetText(count, kDayCountText, days);
+        path += "?days=" + count;
+    }
+    RefPtr<HTTPRequest> request = NewMarrowinRequest(*this, path, strategyId, tag);
+    return SendRequest(request, OnMarrowinStrategyHistoryReply, showBusy);
+}
+
+bool GameCenter::RequestMarrowinHighLow(const std::string& symbol, bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request = NewMarrowinRequest(*this, "api/logic/highLow/" + UrlPathKey(symbol), symbol, tag);
+    return SendRequest(request, OnMarrowinHighLowReply, showBusy);
+}
+
+bool GameCenter::RequestMarrowinHighLowMatch(const std::vector<std::string>& symbols, bool showBusy) {
+    if (symbols.empty())
+        return false;
+    RefPtr<HTTPRequest> request =
+        NewBearerRequest(std::string(ConfigMarrowinApiUrl()) + "api/logic/highLow/match", HTTPRequest::kMethodPost,
+                         marrowinToken, std::string());
+    if (!request)
+        return false;
+    // Each symbol a JSON string, escaped: a symbol cannot break the body.
+    std::string body = "{\"symbols\":[";
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        body += '"' + JsonEscape(symbols[i]) + '"';
+    }
+    body += "]}";
+    request->SetJsonBody(body);
+    return SendRequest(request, OnMarrowinHighLowMatchReply, showBusy);
+}
+
+void GameCenter::OnMarrowinStrategyStocksReply(HTTPRequest* request) {
+    ReadStockList(request, &GameCenter::strategyStockList, kMsgStrategyStocks);
+}
+
+void GameCenter::OnMarrowinTodayStrategyStocksReply(HTTPRequest* request) {
+    ReadStockList(request, &GameCenter::todayStrategyStockList, kMsgTodayStrategyStocks);
+}
+
+void GameCenter::OnMarrowinHistoryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadMarrowinReply(*center, request, document, status)) {
+        datacenter::ExtendStockHistory(
+            center->strategyHistoryList1, ReplyTag(request, 0),
+            datacenter::ReadItems<StrategyHistory>(
+                document, "data", [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
+    }
+    PostReply(request, kMsgHistory, status);
+}
+
+void GameCenter::OnMarrowinStrategyHistoryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadMarrowinReply(*center, request, document, status)) {
+        datacenter::RefillList(center->strategyHistoryList2,
+                               datacenter::ReadItems<StrategyHistory>(
+                                   document, "data",
+                                   [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
+    }
+    PostReply(request, kMsgStrategyHistory, status);
+}
+
+void GameCenter::OnMarrowinHighLowReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadMarrowinReply(*center, request, document, status)) {
+        std::vector<RefPtr<HighLow>> records;
+        size_t counter = 0;
+        for (const DataNode& item : document.children) {
+            if (item.name != "datas" || counter++ < kHighLowSkipped)
+                continue;
+            RefPtr<HighLow> record = MakeRef<HighLow>();
+            record->key = datacenter::ItemText(item, "type") + datacenter::ItemText(item, "date");
+            record->high = MarkValue(item, "high");
+            record->low = MarkValue(item, "low");
+            records.push_back(std::move(record));
+        }
+        datacenter::RefillList(center->marrowinHighLowList, records);
+    }
+    PostReply(request, kMsgHighLow, status);
+}
+
+void GameCenter::OnMarrowinHighLowMatchReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadMarrowinReply(*center, request, document, status)) {
+        std::vector<RefPtr<HighLow>> records;
+        for (const DataNode& item : document.children) {
+            // An item too short to carry both marks is skipped; the items after it still count.
+            if (item.name != "data" || item.children.size() < kMatchMembers)
+                continue;
+            const DataNode& seventh = item.children[kMatchMembers - 2];
+            const DataNode& eighth = item.children[kMatchMembers - 1];
+            const bool highFirst = datacenter::ItemText(seventh, "type") == "H";
+            RefPtr<HighLow> record = MakeRef<HighLow>();
+            record->key = datacenter::ItemText(item, "symbol");
+            record->high = MarkValue(highFirst ? seventh : eighth, "high");
+            record->low = MarkValue(highFirst ? eighth : seventh, "low");
+            records.push_back(std::move(record));
+        }
+        datacenter::RefillList(center->marrowinHighLowMatchList, records);
+    }
+    PostReply(request, kMsgHighLowMatch, status);
+}

@@ -1,0 +1,436 @@
+// GameCenter's Skelvar screening requests: filter conditions, the member's tactics, the stocks of a tactic or
+// list (kept in one keyed cache), scores, comparison figures, report links, induction signals and the market's
+// surprise index.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/RecordReading.h"
+#include "datacenter/ReplyRow.h"
+#include "datacenter/ServiceConfig.h"
+#include "datacenter/StrategyReplies.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/ValueText.h"
+#include "net/HTTPRequest.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kMsgFilterConditions = 126;
+constexpr int32_t kMsgMemberTactics = 127;
+constexpr int32_t kMsgSaveTactics = 128;
+constexpr int32_t kMsgDeleteTactics = 129;
+constexpr int32_t kMsgTacticsStocks = 130;
+constexpr int32_t kMsgCompareData = 140;
+constexpr int32_t kMsgReportUrl = 141;
+constexpr int32_t kMsgSurpriseIndex = 289;
+constexpr int32_t kMsgStocks = 290;
+constexpr int32_t kMsgInductionHistory = 291;
+constexpr int32_t kMsgStockScores = 292;
+constexpr int32_t kMsgStockBySymbol = 293;
+constexpr int32_t kMsgStocks89 = 294;
+constexpr int32_t kMsgStocks99 = 295;
+constexpr int32_t kMsgStocks100 = 296;
+// What a reply that passed the envelope but whose own payload does not read reports: the envelope's
+// "unreadable reply" code.
+constexpr int32_t kUnreadable = 9037;
+
+enum class Endpoint { kData, kString };
+
+// A Skelvar request with the device triples (token, UUID, type "M"); the caller adds the rest.
+RefPtr<HTTPRequest> NewSkelvarRequest(Endpoint endpoint) {
+    const char* name = endpoint == Endpoint::kData ? "dataTransNoAes.do" : "stringTransNoAes.do";
+    RefPtr<HTTPRequest> request =
+        GameCenter::NewRequest(std::string(ConfigSkelvarApiUrl()) + name, HTTPRequest::kMethodPost, std::string());
+    GameCenter::AddDeviceParams(request.Get(), false);
+    return request;
+}
+
+void AddMemberId(const GameCenter& center, HTTPRequest* request) {
+    GameCenter::AddRequestParam(request, "memberId", center.memberInfo.memberId, false);
+}
+
+// The stringTrans replies carry the inner reply itself; the dataTrans ones wrap it in "response_data".
+bool ReadSkelvarReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
+    if (request->url.find("stringTransNoAes.do") != std::string::npos)
+        return center.ParseDataReply(request, &document, &status);
+    return center.ParseEncryptedQuotedReply(request, &document, &status);
+}
+
+// Finds the cache's record of `stockNo` or appends a new one; the caller holds the cache's lock.
+RefPtr<datacenter::PlexaStock> CacheRecord(GuardedList<datacenter::PlexaStock>& cache, const std::string& stockNo) {
+    RefPtr<datacenter::PlexaStock> record = cache.Find(stockNo);
+    if (!record) {
+        record = MakeRef<datacenter::PlexaStock>();
+        record->stockNo = stockNo;
+        cache.Add(record);
+    }
+    return record;
+}
+
+// The stock list update: every "stocks" item with a stock number updates or joins the cache; with
+// `rebuildSymbols` the strategy symbol text becomes the named stocks in reply order.
+void UpdateStockCache(HTTPRequest* request, int32_t message, bool rebuildSymbols) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        std::string symbols;
+        {
+            GuardedListLock lock(center->screeningStockList);
+            for (const DataNode& item : document.children) {
+                if (item.name != "stocks")
+                    continue;
+                const std::string stockNo = datacenter::ItemText(item, "stockNo");
+                if (stockNo.empty())
+                    continue;
+                CacheRecord(center->screeningStockList, stockNo)->Read(item);
+                datacenter::AppendSymbol(symbols, stockNo);
+            }
+        }
+        if (rebuildSymbols)
+            center->strategySymbols = std::move(symbols);
+    }
+    GameCenter::PostReply(request, message, status);
+}
+
+// A reply that changes nothing here: its status alone.
+void PostStatusOnly(HTTPRequest* request, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    ReadSkelvarReply(*center, request, document, status);
+    GameCenter::PostReply(request, message, status);
+}
+
+// A message queued in the window that is current when it is posted, not the one that asked.
+void PostToCurrentWindow(int32_t id, int32_t status) {
+    if (UIManager* manager = UIManager::GetCurrent())
+        manager->PostMessage(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, nullptr);
+}
+
+void ReadReportUrl(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        // Without "url" there is no link: the server's message must not be opened as one.
+        if (const DataNode* url = datacenter::FindItemChild(document, "url"))
+            center->serverMessage = url->value;
+        else
+            status = kUnreadable;
+    }
+    GameCenter::PostReply(request, kMsgReportUrl, status);
+}
+
+}  // namespace
+
+// --- Builders ---
+
+namespace {
+
+bool SendSkelvar(GameCenter& center, RefPtr<HTTPRequest>& request, const std::string& code, HTTPCallback reader,
+                 bool showBusy) {
+    return datacenter::SendDataTrans(center, request, code, std::move(reader), showBusy);
+}
+
+// The builders whose only own triple is the member token.
+bool SendWithMemberToken(GameCenter& center, Endpoint endpoint, const std::string& code, HTTPCallback reader,
+                         bool showBusy) {
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(endpoint);
+    center.AddMemberToken(request.Get(), true);
+    return SendSkelvar(center, request, code, std::move(reader), showBusy);
+}
+
+// The builders that send the member token and then the stock number.
+bool SendForStock(GameCenter& center, const std::string& code, const std::string& stockNo, HTTPCallback reader,
+                  bool showBusy) {
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(Endpoint::kData);
+    center.AddMemberToken(request.Get(), true);
+    GameCenter::AddRequestParam(request.Get(), "stockNo", stockNo, true);
+    return SendSkelvar(center, request, code, std::move(reader), showBusy);
+}
+
+}  // namespace
+
+bool GameCenter::RequestSkelvarSurpriseIndex(bool showBusy) {
+    return SendWithMemberToken(*this, Endpoint::kString, "KSV_O_58", OnSkelvarSurpriseIndexReply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarFilterConditions() {
+    return SendWithMemberToken(*this, Endpoint::kData, "KSV_O_101", OnSkelvarFilterConditionsReply, true);
+}
+
+bool GameCenter::RequestSkelvarMemberTactics() {
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(Endpoint::kData);
+    AddMemberToken(request.Get(), true);
+    AddMemberId(*this, request.Get());
+    return SendSkelvar(*this, request, "KSV_O_102", OnSkelvarMemberTacticsReply, true);
+}
+
+bool GameCenter::RequestSkelvarSaveTactics(const std::string& tacticsId, const std::string& tacticsName,
+                                           const std::string& condition) {
+    // The conditions travel as a JSON array; any other text would be stored as the member's tactic.
+    if (!datacenter::IsJsonArrayText(condition))
+        return false;
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(Endpoint::kData);
+    AddMemberToken(request.Get(), true);
+    AddMemberId(*this, request.Get());
+    AddRequestParam(request.Get(), "tacticsId", tacticsId, true);
+    AddRequestParam(request.Get(), "tacticsName", tacticsName, true);
+    AddRequestParam(request.Get(), "condition", condition.substr(condition.find('[')), false);
+    return SendSkelvar(*this, request, "KSV_O_61", OnSkelvarSaveTacticsReply, true);
+}
+
+bool GameCenter::RequestSkelvarDeleteTactics(const std::string& tacticsId) {
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(Endpoint::kData);
+    AddMemberToken(request.Get(), true);
+    AddMemberId(*this, request.Get());
+    AddRequestParam(request.Get(), "tacticsId", tacticsId, true);
+    return SendSkelvar(*this, request, "KSV_O_62", OnSkelvarDeleteTacticsReply, true);
+}
+
+bool GameCenter::RequestSkelvarTacticsStocks(const std::string& tacticsId) {
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(Endpoint::kData);
+    AddMemberToken(request.Get(), true);
+    AddRequestParam(request.Get(), "tacticsId", tacticsId, true);
+    return SendSkelvar(*this, request, "KSV_O_63", OnSkelvarTacticsStocksReply, true);
+}
+
+bool GameCenter::RequestSkelvarStocks(const std::string& code) {
+    return SendWithMemberToken(*this, Endpoint::kData, code, OnSkelvarStocksReply, true);
+}
+
+bool GameCenter::RequestSkelvarInductionHistory78(int32_t type, const std::string& stockNo, bool showBusy) {
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(Endpoint::kData);
+    char typeText[16];
+    std::snprintf(typeText, sizeof typeText, "%d", type);
+    AddRequestParam(request.Get(), "type", typeText, true);
+    AddRequestParam(request.Get(), "stockNo", stockNo, true);
+    AddMemberToken(request.Get(), true);
+    return SendSkelvar(*this, request, "KSV_O_78", OnSkelvarInductionHistoryReply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarStockScores86(const std::string& stockNo, bool showBusy) {
+    return SendForStock(*this, "KSV_O_86", stockNo, OnSkelvarStockScores86Reply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarStocks89(bool showBusy) {
+    return SendWithMemberToken(*this, Endpoint::kData, "KSV_O_89", OnSkelvarStocks89Reply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarCompareData(const std::string& stockNo, bool showBusy) {
+    return SendForStock(*this, "KSV_O_91", stockNo, OnSkelvarCompareDataReply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarReportUrl92(const std::string& stockNo, bool showBusy) {
+    return SendForStock(*this, "KSV_O_92", stockNo, OnSkelvarReportUrl92Reply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarReportUrl93(const std::string& stockNo, bool showBusy) {
+    return SendForStock(*this, "KSV_O_93", stockNo, OnSkelvarReportUrl93Reply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarStockBySymbol95(const std::string& stockNo, bool showBusy) {
+    if (stockNo.empty()) {
+        PostToCurrentWindow(kMsgStockBySymbol, 0);
+        return true;
+    }
+    return SendForStock(*this, "KSV_O_95", stockNo, OnSkelvarStockBySymbol95Reply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarStocks99(bool showBusy) {
+    return SendWithMemberToken(*this, Endpoint::kString, "KSV_O_99", OnSkelvarStocks99Reply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarStocks100(bool showBusy) {
+    return SendWithMemberToken(*this, Endpoint::kString, "KSV_O_100", OnSkelvarStocks100Reply, showBusy);
+}
+
+bool GameCenter::RequestSkelvarInductionHistory104(const std::string& stockNo, bool showBusy) {
+    RefPtr<HTTPRequest> request = NewSkelvarRequest(Endpoint::kData);
+    AddRequestParam(request.Get(), "stockNo", stockNo, true);
+    AddMemberToken(request.Get(), true);
+    return SendSkelvar(*this, request, "KSV_O_104", OnSkelvarInductionHistoryReply, showBusy);
+}
+
+// --- Readers ---
+
+void GameCenter::OnSkelvarSurpriseIndexReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        datacenter::RefillList(center->surpriseIndexList,
+                               datacenter::ReadItems<PlexaExponentSurpriseIndex>(
+                                   document, "Data",
+                                   [](PlexaExponentSurpriseIndex& record, const DataNode& item) { record.Read(item); }));
+    }
+    PostReply(request, kMsgSurpriseIndex, status);
+}
+
+void GameCenter::OnSkelvarFilterConditionsReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        datacenter::RefillList(center->filterConditionList,
+                               datacenter::ReadItems<PlexaFilterCondition>(
+                                   document, "condition",
+                                   [](PlexaFilterCondition& record, const DataNode& item) { record.Read(item); }));
+    }
+    PostReply(request, kMsgFilterConditions, status);
+}
+
+void GameCenter::OnSkelvarMemberTacticsReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        datacenter::RefillList(center->memberTacticList,
+                               datacenter::ReadItems<PlexaTactics>(
+                                   document, "tactics",
+                                   [](PlexaTactics& record, const DataNode& item) { record.Read(item); }));
+    }
+    PostReply(request, kMsgMemberTactics, status);
+}
+
+void GameCenter::OnSkelvarSaveTacticsReply(HTTPRequest* request) {
+    PostStatusOnly(request, kMsgSaveTactics);
+}
+
+void GameCenter::OnSkelvarDeleteTacticsReply(HTTPRequest* request) {
+    PostStatusOnly(request, kMsgDeleteTactics);
+}
+
+void GameCenter::OnSkelvarTacticsStocksReply(HTTPRequest* request) {
+    UpdateStockCache(request, kMsgTacticsStocks, true);
+}
+
+void GameCenter::OnSkelvarStocksReply(HTTPRequest* request) {
+    UpdateStockCache(request, kMsgStocks, true);
+}
+
+void GameCenter::OnSkelvarStocks99Reply(HTTPRequest* request) {
+    UpdateStockCache(request, kMsgStocks99, true);
+}
+
+void GameCenter::OnSkelvarStocks100Reply(HTTPRequest* request) {
+    UpdateStockCache(request, kMsgStocks100, true);
+}
+
+void GameCenter::OnSkelvarStockBySymbol95Reply(HTTPRequest* request) {
+    UpdateStockCache(request, kMsgStockBySymbol, false);
+}
+
+void GameCenter::OnSkelvarStockScores86Reply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        // The reply names no stock: the request's own stock number says whose scores these are.
+        const std::string stockNo = datacenter::TripleValue(request, "stockNo");
+        if (!stockNo.empty()) {
+            GuardedListLock lock(center->screeningStockList);
+            RefPtr<PlexaStock> record = CacheRecord(center->screeningStockList, stockNo);
+            record->Read(document);
+            record->stockNo = stockNo;  // a reply's own "stockNo" cannot move the record to another key
+        }
+    }
+    PostReply(request, kMsgStockScores, status);
+}
+
+void GameCenter::OnSkelvarStocks89Reply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        // "stocks" is JSON inside a text: rows whose first element is a stock number.
+        std::string symbols;
+        const DataNode* stocks = datacenter::FindItemChild(document, "stocks");
+        DataNode rows;
+        if (stocks && !datacenter::ParseJsonWhole("{\"stock\":" + stocks->value + "}", rows)) {
+            status = kUnreadable;  // the old text stays: a pool that does not read is no empty pool
+        } else {
+            for (const DataNode& row : rows.children) {
+                ReplyRow cells(row);
+                if (row.name == "stock" && cells.HasColumns(1))
+                    datacenter::AppendSymbol(symbols, cells.Text(0));
+            }
+            center->strategySymbols = std::move(symbols);
+        }
+    }
+    PostToCurrentWindow(kMsgStocks89, status);
+}
+
+void GameCenter::OnSkelvarCompareDataReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        datacenter::RefillList(center->plexaCompareList,
+                               datacenter::ReadItems<PlexaCompareData>(
+                                   document, "stocks",
+                                   [](PlexaCompareData& record, const DataNode& item) { record.Read(item); }));
+    }
+    PostReply(request, kMsgCompareData, status);
+}
+
+void GameCenter::OnSkelvarReportUrl92Reply(HTTPRequest* request) {
+    ReadReportUrl(request);
+}
+
+void GameCenter::OnSkelvarReportUrl93Reply(HTTPRequest* request) {
+    ReadReportUrl(request);
+}
+
+void GameCenter::OnSkelvarInductionHistoryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        const std::string stockNo = datacenter::TripleValue(request, "stockNo");
+        int32_t type = 0;
+        ParseInt(datacenter::TripleValue(request, "type"), type);
+        std::vector<RefPtr<StrategyHistory>> records = datacenter::ReadItems<StrategyHistory>(
+            document, "stocks", [&](StrategyHistory& record, const DataNode& item) {
+                record.Read(item);
+                if (type > 0)
+                    record.type = type;
+                record.key += stockNo;
+            });
+        // This reply replaces the signals of its stock; a late reply for another stock than the one the list
+        // holds is dropped.
+        GuardedListLock lock(center->strategyHistoryList1);
+        if (center->strategyHistoryList1.Size() == 0 || center->strategyHistoryList1.name == stockNo) {
+            center->strategyHistoryList1.Clear();
+            center->strategyHistoryList1.name = stockNo;
+            for (const RefPtr<StrategyHistory>& record : records)
+                center->strategyHistoryList1.Add(record);
+        }
+    }
+    PostReply(request, kMsgInductionHistory, status);
+}

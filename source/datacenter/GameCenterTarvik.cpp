@@ -1,0 +1,682 @@
+// GameCenter's Tarvik requests: moving averages on three scales, strategy and long/short matches and
+// histories, and the bull/bear ("cowbear") and joker strategies.
+#include <charconv>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/RecordReading.h"
+#include "datacenter/ReplyRow.h"
+#include "datacenter/ServiceConfig.h"
+#include "datacenter/StrategyReplies.h"
+#include "foundation/Clock.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "net/HTTPRequest.h"
+
+namespace {
+
+constexpr int32_t kMsgEma23 = 270;
+constexpr int32_t kMsgEma30Min = 271;
+constexpr int32_t kMsgEma5Min = 272;
+constexpr int32_t kMsgMatch0905 = 273;
+constexpr int32_t kMsgLongShortSymbolMatch = 274;
+constexpr int32_t kMsgStrategyHistory = 275;
+constexpr int32_t kMsgCowbearHistory = 276;
+constexpr int32_t kMsgLongShortHistoryBySymbol = 277;
+constexpr int32_t kMsgLongShortMatches = 278;
+constexpr int32_t kMsgStrategyHistoryToday = 279;
+constexpr int32_t kMsgCowbearTypeHistory = 280;
+constexpr int32_t kMsgCowbearHistoryByType = 281;
+constexpr int32_t kMsgLongShortList = 282;
+constexpr int32_t kMsgLongShortHistory = 283;
+constexpr int32_t kMsgCowbearMatch = 284;
+constexpr int32_t kMsgCowbearKLine = 285;
+constexpr int32_t kMsgJokerMatch = 286;
+constexpr int32_t kMsgJokerHistoryBySymbol = 287;
+constexpr int32_t kMsgJoker = 288;
+constexpr int32_t kDayCountText = 16;
+constexpr int32_t kMultipleText = 9;
+constexpr float kDefaultMultiple = 0.1f;
+constexpr int32_t kJokerClearingStrategy = 907;
+// Twelve zeros stand in for the time of a stock that has no signal.
+constexpr size_t kTimeLength = 12;
+const std::string kNoTime(kTimeLength, '0');
+
+enum class Envelope { kRest, kApi };
+
+using datacenter::StrategyHistory;
+
+bool ReadTarvikReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status,
+                     Envelope envelope = Envelope::kRest) {
+    const bool read = (envelope == Envelope::kRest ? center.ParseRestReply(request, &document, &status)
+                                                   : center.ParseApiReply(request, &document, &status)) &&
+                      status == 0;
+    datacenter::RenewExpiredToken(center, request, status, &GameCenter::tarvikToken, &GameCenter::RequestTarvikToken);
+    return read;
+}
+
+// A Tarvik request for base + path with its reply tags; null (nothing sent) without the token.
+RefPtr<HTTPRequest> NewTarvikRequest(const GameCenter& center, const std::string& path, const std::string& tag,
+                                     std::vector<std::string> tags = {}) {
+    RefPtr<HTTPRequest> request = GameCenter::NewBearerRequest(std::string(ConfigTarvikApiUrl()) + path,
+                                                               HTTPRequest::kMethodPost, center.tarvikToken, tag);
+    if (request)
+        request->params = std::move(tags);
+    return request;
+}
+
+std::string DayCount(int32_t days) {
+    std::string text;
+    GetText(text, kDayCountText, days);
+    return text;
+}
+
+// A strategy id as the reply messages carry it: its decimal value, 0 when it is none.
+int32_t IdValue(const std::string& id) {
+    int32_t value = 0;
+    auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+// Replaces the first twelve characters of a key (its time) by zeros; a shorter key becomes the zeros.
+void ZeroTime(std::string& key) {
+    key = kNoTime + (key.size() > kTimeLength ? key.substr(kTimeLength) : std::string());
+}
+
+std::vector<RefPtr<StrategyHistory>> ReadSignals(const DataNode& document) {
+    return datacenter::ReadItems<StrategyHistory>(
+        document, "data", [](StrategyHistory& record, const DataNode& item) { record.ReadSignal(item); });
+}
+
+void ReadEma(HTTPRequest* request, GuardedList<datacenter::EmaData> GameCenter::*list, bool withTime,
+             int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        datacenter::RefillList(center->*list,
+                               datacenter::ReadItems<datacenter::EmaData>(
+                                   document, "data", [&](datacenter::EmaData& record, const DataNode& item) {
+                                       record.key = datacenter::ItemText(item, "date");
+                                       if (withTime)
+                                           record.key += datacenter::ItemText(item, "hhmm");
+                                       datacenter::ReadKey(item, "ema23", record.value);
+                                       datacenter::ReadKey(item, "ema", record.value);
+                                   }));
+    }
+    GameCenter::PostReply(request, message, status);
+}
+
+void ReadMatchQueue(HTTPRequest* request, std::deque<datacenter::StrategyMatchEntry> GameCenter::*queue,
+                    int32_t message, Envelope envelope) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status, envelope)) {
+        std::deque<datacenter::StrategyMatchEntry> entries;
+        for (const DataNode& item : document.children) {
+            if (item.name != "data")
+                continue;
+            datacenter::StrategyMatchEntry entry;
+            datacenter::ReadStrategyMatch(entry, item);
+            entries.push_back(std::move(entry));
+        }
+        center->*queue = std::move(entries);
+    }
+    GameCenter::PostReply(request, message, status);
+}
+
+// Signals of a symbol into history list 1 (tag 1 is the symbol): only for the list's stock, never twice.
+void ExtendSymbolSignals(HTTPRequest* request, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status))
+        datacenter::ExtendStockHistory(center->strategyHistoryList1, GameCenter::ReplyTag(request, 1),
+                                       ReadSignals(document));
+    GameCenter::PostReply(request, message, status);
+}
+
+void RefillSignals(HTTPRequest* request, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status))
+        datacenter::RefillList(center->strategyHistoryList2, ReadSignals(document));
+    GameCenter::PostReply(request, message, status);
+}
+
+// A stock of a type or joker list: the full reader, then its nested signal, or zeros for its time.
+RefPtr<StrategyHistory> ReadListedStock(const DataNode& item) {
+    RefPtr<StrategyHistory> record = MakeRef<StrategyHistory>();
+    record->Read(item);
+    return record;
+}
+
+void ReadNestedSignal(StrategyHistory& record, const DataNode& item) {
+    if (const DataNode* signal = datacenter::FindItemChild(item, "historys"))
+        record.ReadSignal(*signal);
+    else
+        ZeroTime(record.key);
+}
+
+void ReadLongShortMatches(const DataNode& document, const char* key, GuardedList<datacenter::LongShortMatch>& list) {
+    datacenter::RefillList(list, datacenter::ReadItems<datacenter::LongShortMatch>(
+                                     document, key, [](datacenter::LongShortMatch& record, const DataNode& item) {
+                                         record.key = datacenter::ItemText(item, "date") +
+                                                      datacenter::ItemText(item, "hhmm");
+                                         record.strategyIds = datacenter::ItemText(item, "strategy_id");
+                                     }));
+}
+
+}  // namespace
+
+// --- Helpers of the builders ---
+
+std::string GameCenter::SymbolsBody(const std::string& symbols) {
+    std::string body = "{\"symbols\":[";
+    bool first = true;
+    size_t start = 0;
+    while (start <= symbols.size()) {
+        size_t comma = symbols.find(',', start);
+        if (comma == std::string::npos)
+            comma = symbols.size();
+        std::string symbol = symbols.substr(start, comma - start);
+        symbol.erase(0, symbol.find_first_not_of(' '));
+        symbol.erase(symbol.find_last_not_of(' ') + 1);
+        if (!symbol.empty()) {
+            // Stock numbers are texts ("0050"): as numbers the leading zeros would be lost.
+            body += first ? "\"" : ",\"";
+            body += JsonEscape(symbol) + "\"";
+            first = false;
+        }
+        start = comma + 1;
+    }
+    return body + "]}";
+}
+
+std::string GameCenter::CowbearQuery(const char* today) const {
+    std::string down;
+    std::string up;
+    GetText(down, kMultipleText, static_cast<double>(attackDown > 0.0f ? attackDown : kDefaultMultiple));
+    GetText(up, kMultipleText, static_cast<double>(attackUp > 0.0f ? attackUp : kDefaultMultiple));
+    std::string query = "?down_m=" + down;
+    if (today)
+        query += std::string("&today=") + today;
+    return query + "&up_m=" + up;
+}
+
+std::string GameCenter::CowbearTypeHistoryPath(const std::tm& now, bool tradingDay) {
+    const int minute = now.tm_hour * 60 + now.tm_min;
+    const bool morning = minute >= 8 * 60 + 25 && minute <= 9 * 60 + 29;
+    return tradingDay && morning ? "api/cowbear/typeAndHistory/" : "api/cowbear/typeAllDayAndHistory/";
+}
+
+// --- Builders (7.108) ---
+
+bool GameCenter::RequestTarvikEma23(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/ema/23/" + UrlPathKey(symbol), tag, {symbol});
+    return SendRequest(request, OnTarvikEma23Reply, showBusy);
+}
+
+bool GameCenter::RequestTarvikEma30Min(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/ema/30mk/" + UrlPathKey(symbol), tag, {symbol});
+    return SendRequest(request, OnTarvikEma30MinReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikEma5Min(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/ema/5mk/" + UrlPathKey(symbol), tag, {symbol});
+    return SendRequest(request, OnTarvikEma5MinReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikStrategy0905Match(const std::string& symbols, bool showBusy, const std::string& tag) {
+    if (symbols.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/strategy/strategy0905Match", tag, {symbols});
+    if (!request)
+        return false;
+    request->SetJsonBody(SymbolsBody(symbols));
+    return SendRequest(request, OnTarvikStrategy0905MatchReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikLongShortSymbolMatch(const std::string& symbols, bool showBusy,
+                                                   const std::string& tag) {
+    if (symbols.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, "api/strategy/strategyLongShortSymbolMatch/" + DayCount(trailingStop), tag, {symbols});
+    if (!request)
+        return false;
+    request->SetJsonBody(SymbolsBody(symbols));
+    return SendRequest(request, OnTarvikLongShortSymbolMatchReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikStrategyHistory(const std::string& symbol, const std::string& strategyId,
+                                              bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, "api/strategy/history/" + UrlPathKey(symbol) + "/" + UrlPathKey(strategyId), tag, {strategyId, symbol});
+    return SendRequest(request, OnTarvikStrategyHistoryReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikLongShortHistoryBySymbol(const std::string& symbol, bool showBusy,
+                                                       const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, "api/strategy/strategyLongShort/history/symbol/" + UrlPathKey(symbol), tag, {std::string(), symbol});
+    return SendRequest(request, OnTarvikLongShortHistoryBySymbolReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikLongShortMatches(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, "api/strategy/strategyLongShort/" + UrlPathKey(symbol) + "/" + DayCount(trailingStop), tag);
+    return SendRequest(request, OnTarvikLongShortMatchesReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikStrategyHistoryToday(const std::string& strategyId, bool showBusy,
+                                                   const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewTarvikRequest(*this, "api/strategy/historyToday/" + UrlPathKey(strategyId), tag);
+    return SendRequest(request, OnTarvikStrategyHistoryTodayReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikLongShortList(const std::string& strategyId, bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, "api/strategy/strategyLongShortList/" + UrlPathKey(strategyId) + "/" + DayCount(trailingStop), tag,
+        {strategyId});
+    return SendRequest(request, OnTarvikLongShortListReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikLongShortHistory(const std::string& strategyId, bool showBusy,
+                                               const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewTarvikRequest(*this, "api/strategy/strategyLongShort/history/" + UrlPathKey(strategyId), tag, {strategyId});
+    return SendRequest(request, OnTarvikLongShortHistoryReply, showBusy);
+}
+
+// --- Builders (7.109) ---
+
+bool GameCenter::RequestTarvikCowbearHistory(const std::string& symbol, bool today, bool showBusy,
+                                             const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, "api/cowbear/history/" + UrlPathKey(symbol) + CowbearQuery(today ? "Y" : "N"), tag,
+        {std::string(), symbol});
+    return SendRequest(request, OnTarvikCowbearHistoryReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikCowbearTypeHistory(const std::string& type, bool showBusy, const std::string& tag) {
+    std::tm now{};
+    GetTaipeiTime(now);
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, CowbearTypeHistoryPath(now, isTradingDay) + UrlPathKey(type) + CowbearQuery(nullptr), tag, {type});
+    return SendRequest(request, OnTarvikCowbearTypeHistoryReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikCowbearHistoryByType(const std::string& type, bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewTarvikRequest(*this, "api/cowbear/history/type/" + UrlPathKey(type) + CowbearQuery(nullptr), tag);
+    return SendRequest(request, OnTarvikCowbearHistoryByTypeReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikCowbearMatch(const std::string& body, bool keepText, bool showBusy,
+                                           const std::string& tag) {
+    DataNode scratch;
+    if (body.empty() || !datacenter::ParseJsonWhole(body, scratch))
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/cowbear/match", tag, {keepText ? "1" : "0"});
+    if (!request)
+        return false;
+    request->SetJsonBody(body);
+    return SendRequest(request, OnTarvikCowbearMatchReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikCowbearKLine(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/cowbear/kline/" + UrlPathKey(symbol), tag);
+    return SendRequest(request, OnTarvikCowbearKLineReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikJokerMatch(const std::string& symbols, bool showBusy, const std::string& tag) {
+    if (symbols.empty())
+        return false;
+    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/strategy/joker/match", tag);
+    if (!request)
+        return false;
+    request->SetJsonBody(SymbolsBody(symbols));
+    return SendRequest(request, OnTarvikJokerMatchReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikJokerHistoryBySymbol(const std::string& symbol, const std::string& strategyId,
+                                                   bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request = NewTarvikRequest(
+        *this, "api/strategy/joker/history/" + UrlPathKey(symbol) + "/" + UrlPathKey(strategyId), tag,
+        {strategyId, symbol});
+    return SendRequest(request, OnTarvikJokerHistoryBySymbolReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikJokerHistory(const std::string& strategyId, bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewTarvikRequest(*this, "api/strategy/joker/history/" + UrlPathKey(strategyId), tag, {strategyId});
+    return SendRequest(request, OnTarvikJokerHistoryReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikJokerList(const std::string& strategyId, bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewTarvikRequest(*this, "api/strategy/joker/list/" + UrlPathKey(strategyId), tag, {strategyId});
+    return SendRequest(request, OnTarvikJokerListReply, showBusy);
+}
+
+bool GameCenter::RequestTarvikJokerHistoryToday(const std::string& strategyId, bool showBusy,
+                                                const std::string& tag) {
+    RefPtr<HTTPRequest> request =
+        NewTarvikRequest(*this, "api/strategy/joker/historyToday/" + UrlPathKey(strategyId), tag, {strategyId});
+    return SendRequest(request, OnTarvikJokerHistoryTodayReply, showBusy);
+}
+
+// --- Readers (7.108) ---
+
+void GameCenter::OnTarvikEma23Reply(HTTPRequest* request) {
+    ReadEma(request, &GameCenter::ema23List, false, kMsgEma23);
+}
+
+void GameCenter::OnTarvikEma30MinReply(HTTPRequest* request) {
+    ReadEma(request, &GameCenter::ema30MinList, true, kMsgEma30Min);
+}
+
+void GameCenter::OnTarvikEma5MinReply(HTTPRequest* request) {
+    ReadEma(request, &GameCenter::ema5MinList, true, kMsgEma5Min);
+}
+
+void GameCenter::OnTarvikStrategy0905MatchReply(HTTPRequest* request) {
+    ReadMatchQueue(request, &GameCenter::match0905Queue, kMsgMatch0905, Envelope::kRest);
+}
+
+void GameCenter::OnTarvikLongShortSymbolMatchReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        std::deque<MatchLongShort> entries;
+        for (const DataNode& item : document.children) {
+            if (item.name != "data")
+                continue;
+            MatchLongShort entry;
+            datacenter::ReadStockStrategyIds(entry, item);
+            entries.push_back(std::move(entry));
+        }
+        center->longShortSymbolMatchQueue = std::move(entries);
+    }
+    PostReply(request, kMsgLongShortSymbolMatch, status);
+}
+
+void GameCenter::OnTarvikStrategyHistoryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const int32_t strategyId = IdValue(ReplyTag(request, 0));
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        // With both multiples set, only the up (901) and down (902) signals strong enough for the member stay.
+        const float up = center->attackUp;
+        const float down = center->attackDown;
+        std::vector<RefPtr<StrategyHistory>> kept;
+        for (RefPtr<StrategyHistory>& record : ReadSignals(document)) {
+            if (up > 0.0f && down > 0.0f &&
+                !((record->id == "901" && record->attack_m >= up) || (record->id == "902" && record->attack_m >= down)))
+                continue;
+            kept.push_back(std::move(record));
+        }
+        datacenter::ExtendStockHistory(center->strategyHistoryList1, ReplyTag(request, 1), kept);
+    }
+    PostReply(request, kMsgStrategyHistory, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+}
+
+void GameCenter::OnTarvikLongShortHistoryBySymbolReply(HTTPRequest* request) {
+    ExtendSymbolSignals(request, kMsgLongShortHistoryBySymbol);
+}
+
+void GameCenter::OnTarvikLongShortMatchesReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        ReadLongShortMatches(document, "long_matchs", center->longMatchList);
+        ReadLongShortMatches(document, "short_matchs", center->shortMatchList);
+        datacenter::RefillList(center->shortSellBuyLogList,
+                               datacenter::ReadItems<ShortSellBuyLog>(
+                                   document, "short_buysell_logs", [](ShortSellBuyLog& record, const DataNode& item) {
+                                       record.strategyId = IdValue(datacenter::ItemText(item, "strategy_id"));
+                                       int32_t value = 0;
+                                       datacenter::ReadKey(item, "status", value);
+                                       record.status = static_cast<uint8_t>(value & 0xFF);
+                                       record.key =
+                                           datacenter::ItemText(item, "date") + datacenter::ItemText(item, "hhmm");
+                                   }));
+    }
+    PostReply(request, kMsgLongShortMatches, status);
+}
+
+void GameCenter::OnTarvikStrategyHistoryTodayReply(HTTPRequest* request) {
+    RefillSignals(request, kMsgStrategyHistoryToday);
+}
+
+void GameCenter::OnTarvikLongShortHistoryReply(HTTPRequest* request) {
+    RefillSignals(request, kMsgLongShortHistory);
+}
+
+void GameCenter::OnTarvikLongShortListReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        const std::string& strategyId = ReplyTag(request, 0);
+        const char* signals = strategyId == "903" || strategyId == "904" ? "long_matchs" : "short_buysell_logs";
+        std::vector<RefPtr<StrategyHistory>> records;
+        for (const DataNode& item : document.children) {
+            if (item.name != "data")
+                continue;
+            RefPtr<StrategyHistory> record = MakeRef<StrategyHistory>();
+            if (item.children.size() < 2) {
+                // A stock without signals: the item itself, with zeros for its time and this strategy's id.
+                record->ReadSignal(item);
+                record->key = kNoTime + record->key;
+                record->id = strategyId;
+                records.push_back(std::move(record));
+                continue;
+            }
+            for (const DataNode& element : item.children)
+                if (element.name == signals)
+                    record->ReadSignal(element);
+            if (record->id == strategyId)
+                records.push_back(std::move(record));
+        }
+        datacenter::RefillList(center->strategyHistoryList2, records);
+    }
+    PostReply(request, kMsgLongShortList, status);
+}
+
+// --- Readers (7.109) ---
+
+void GameCenter::OnTarvikCowbearHistoryReply(HTTPRequest* request) {
+    ExtendSymbolSignals(request, kMsgCowbearHistory);
+}
+
+void GameCenter::OnTarvikCowbearTypeHistoryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        const std::string& type = ReplyTag(request, 0);
+        const std::string first = type.empty() ? std::string() : type.substr(0, 1);
+        std::vector<RefPtr<StrategyHistory>> records;
+        for (const DataNode& item : document.children) {
+            if (item.name != "data")
+                continue;
+            RefPtr<StrategyHistory> record = ReadListedStock(item);
+            if (const DataNode* icon = datacenter::FindItemChild(item, "icon"))
+                record->current_match = icon->value != "0" && icon->value == first;
+            ReadNestedSignal(*record, item);
+            records.push_back(std::move(record));
+        }
+        datacenter::RefillList(center->strategyHistoryList2, records);
+    }
+    PostReply(request, kMsgCowbearTypeHistory, status);
+}
+
+void GameCenter::OnTarvikCowbearHistoryByTypeReply(HTTPRequest* request) {
+    RefillSignals(request, kMsgCowbearHistoryByType);
+}
+
+void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status, Envelope::kApi) && ReplyTag(request, 0) == "1") {
+        // The stock-list rows parse the reply themselves: keep the text as received, an array wrapped.
+        std::string text;
+        if (request->responseLength > 0 && !request->response.empty())
+            text.assign(reinterpret_cast<const char*>(request->response.data()),
+                        std::min(static_cast<size_t>(request->responseLength), request->response.size()));
+        if (text.empty())
+            text = "{\"data\":[]}";
+        else if (text[0] == '[')
+            text = "{\"data\":" + text + "}";
+        center->cowbearMatchText = std::move(text);
+    }
+    PostReply(request, kMsgCowbearMatch, status);
+}
+
+void GameCenter::OnTarvikCowbearKLineReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status, Envelope::kApi)) {
+        datacenter::RefillList(center->cowbearKLineList,
+                               datacenter::ReadItems<HighLow>(document, "data", [](HighLow& record, const DataNode& item) {
+                                   record.key = datacenter::ItemText(item, "icon") + datacenter::ItemText(item, "date");
+                               }));
+    }
+    PostReply(request, kMsgCowbearKLine, status);
+}
+
+void GameCenter::OnTarvikJokerMatchReply(HTTPRequest* request) {
+    ReadMatchQueue(request, &GameCenter::jokerMatchQueue, kMsgJokerMatch, Envelope::kApi);
+}
+
+void GameCenter::OnTarvikJokerHistoryBySymbolReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    int32_t strategyId = 0;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        strategyId = IdValue(ReplyTag(request, 0));
+        const std::string& symbol = ReplyTag(request, 1);
+        GuardedListLock lock(center->strategyHistoryList1);
+        // The first joker history of a stock starts its list afresh, unless it is a late one for another stock.
+        if (strategyId == kJokerClearingStrategy &&
+            (center->strategyHistoryList1.Size() == 0 || center->strategyHistoryList1.name == symbol)) {
+            center->strategyHistoryList1.Clear();
+            center->strategyHistoryList1.name = symbol;
+        }
+        datacenter::ExtendStockHistory(center->strategyHistoryList1, symbol, ReadSignals(document));
+    }
+    PostReply(request, kMsgJokerHistoryBySymbol, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+}
+
+void GameCenter::OnTarvikJokerHistoryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    int32_t strategyId = 0;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        strategyId = IdValue(ReplyTag(request, 0));
+        datacenter::RefillList(center->strategyHistoryList2, ReadSignals(document));
+    }
+    PostReply(request, kMsgJoker, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+}
+
+void GameCenter::OnTarvikJokerListReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        std::vector<RefPtr<StrategyHistory>> records;
+        for (const DataNode& item : document.children) {
+            if (item.name != "data")
+                continue;
+            RefPtr<StrategyHistory> record = ReadListedStock(item);
+            record->current_match = true;
+            ReadNestedSignal(*record, item);
+            records.push_back(std::move(record));
+        }
+        datacenter::RefillList(center->strategyHistoryList2, records);
+    }
+    PostReply(request, kMsgJoker, status);
+}
+
+void GameCenter::OnTarvikJokerHistoryTodayReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadTarvikReply(*center, request, document, status)) {
+        std::vector<RefPtr<StrategyHistory>> records;
+        for (const DataNode& item : document.children) {
+            if (item.name != "data")
+                continue;
+            RefPtr<StrategyHistory> record = ReadListedStock(item);
+            record->ReadSignal(item);
+            if (const DataNode* icon = datacenter::FindItemChild(item, "icon"))
+                record->current_match = icon->value != "0";
+            records.push_back(std::move(record));
+        }
+        datacenter::RefillList(center->strategyHistoryList2, records);
+    }
+    PostReply(request, kMsgJoker, status);
+}

@@ -1,0 +1,319 @@
+// The strategy services' answers: the bearer families (Orvath, Hollin, Marrowin, Tarvik) by path, and the
+// dataTrans families (Drexo, Veldran, Skelvar) by request code, with their checksum and key order checked.
+// Fixed fixtures, so a test knows what each reply holds; a path or code that is not the family's own answers
+// undefined and the caller falls back to its plain answer.
+'use strict';
+
+const zlib = require('zlib');
+const envelope = require('./envelope');
+
+// ---------------------------------------------------------------- bearer families
+
+// Orvath: convertible-bond strategies and broker strategies. The bond keys are the service's own texts.
+const BOND_KEYS = { id: '可轉債代號', name: '可轉債名稱', stock: '標的股代號', close: '收盤價', issued: '發行張數',
+    score: '策略分數', code: '策略代號' };
+
+function orvath(rest) {
+    let match;
+    if ((match = /^api\/logic\/strategy\/([^/]*)$/.exec(rest))) {
+        // The service knows a strategy by four characters; a longer one is not found.
+        if (decodeURIComponent(match[1]).length > 4) return { data: [] };
+        return { data: [
+            { [BOND_KEYS.id]: '65331', [BOND_KEYS.name]: '台積一', [BOND_KEYS.close]: '104.5',
+                [BOND_KEYS.issued]: '5000', [BOND_KEYS.code]: decodeURIComponent(match[1]) },
+            { [BOND_KEYS.id]: '23171', [BOND_KEYS.name]: '鴻海一', [BOND_KEYS.close]: '99.25',
+                [BOND_KEYS.issued]: '3000' },
+        ] };
+    }
+    if ((match = /^api\/logic\/broker\/strategy\/(D101|D102)$/.exec(rest))) {
+        const base = match[1] === 'D101' ? 1 : 4;
+        return { data: [0, 1, 2].map((i) => ({ symbol: ['2330', '2317', '2454'][i], datetime: `2026120${base + i}`,
+            主力買超: String(10.5 * (base + i)), 主力買超金額: '123456789.25', 買超張數: String(100 * (base + i)),
+            買進家數: String(base + i), 賣出家數: '2' })) };
+    }
+    if ((match = /^api\/logic\/broker\/strategy\/([^/]+)$/.exec(rest))) {
+        // Two symbols, then an item without one, which adds nothing.
+        return { data: [{ symbol: '3008' }, { symbol: '2603' }, { datetime: '20261201' }] };
+    }
+    if ((match = /^api\/logic\/([^/]+)$/.exec(rest))) {
+        return { [BOND_KEYS.id]: decodeURIComponent(match[1]), [BOND_KEYS.name]: '策略邏輯',
+            [BOND_KEYS.score]: '87.5', [BOND_KEYS.issued]: '1200' };
+    }
+    return undefined;
+}
+
+// Hollin: the overall convertible-bond table and today's matches of one strategy.
+function hollin(rest) {
+    if (rest === 'api/logic/overall') {
+        return { data: [
+            { 可轉債代號: '65331', 可轉債名稱: '台積一', 發行狀態: '上市', 資料日期: '20261201' },
+            { 可轉債代號: '23171', 可轉債名稱: '鴻海一', 資料日期: '2026-12-01' },
+        ] };
+    }
+    const match = /^api\/logic\/today\/([^/]*)$/.exec(rest);
+    if (!match) return undefined;
+    const id = decodeURIComponent(match[1]);
+    const signal = (symbol, time) => ({ datetime: time, symbol, cbSymbol: `${symbol}1`, strategy_id: id,
+        strategy_name: '今日訊號', 訊號收盤價: '105.5', 訊號漲跌: '1.5', 訊號漲跌幅: '1.44' });
+    if (id === 'none') return { data: [{ match: 'Y' }, { match: 'N' }] };
+    // A matching bond, a bond without a signal, a bond with two signals (the first counts) and lower-case "y".
+    return { data: [
+        { historys: signal('2330', '202612010905'), match: 'Y' },
+        { match: 'Y' },
+        { historys: [signal('2317', '202612010910'), signal('9999', '202612010915')], match: 'y' },
+        { historys: signal('2454', '202612010920') },
+    ] };
+}
+
+// Marrowin: the stocks of a strategy, signals of a symbol or a strategy, high and low marks.
+function marrowin(rest, body) {
+    let match;
+    const stock = (symbol, i) => ({ symbol, datetime: `20261201090${i}`, price: String(600 + i), change: '5',
+        change_range: '0.84' });
+    if ((match = /^api\/logic\/strategy\/([^/]+)$/.exec(rest))) return { data: [stock('2330', 1), stock('2317', 2)] };
+    if ((match = /^api\/logic\/today\/strategy\/([^/]+)$/.exec(rest))) return { data: [stock('2454', 3)] };
+    if ((match = /^api\/logic\/history\/strategy\/([^/]+)$/.exec(rest))) {
+        return { data: [1, 2, 3].map((i) => ({ datetime: `20261201091${i}`, symbol: `100${i}`,
+            id: decodeURIComponent(match[1]), name: '紀律', price: '10', change: '1', change_range: '1' })) };
+    }
+    if ((match = /^api\/logic\/history\/([^/]+)$/.exec(rest))) {
+        const symbol = decodeURIComponent(match[1]);
+        return { data: [1, 2].map((i) => ({ datetime: `20261201090${i}`, symbol, id: `M${i}`, name: '紀律',
+            price: '10.5', change: '1', change_range: '1' })) };
+    }
+    if ((match = /^api\/logic\/highLow\/match$/.exec(rest))) {
+        let symbols = [];
+        try {
+            symbols = JSON.parse(body.toString('utf8')).symbols ?? [];
+        } catch {
+            return { message: 'body is not JSON' };
+        }
+        // Eight members, the marks last; "short" gives an item too short to carry them.
+        return { data: symbols.map((symbol, i) => (symbol === 'short' ? { symbol, a: '1', b: '2' } : {
+            symbol, name: 'n', c: '1', d: '2', e: '3', f: '4',
+            first: { type: i % 2 === 0 ? 'H' : 'h', high: `${100 + i}.5`, low: `${90 + i}` },
+            second: { type: 'L', high: `${200 + i}`, low: `${80 + i}.25` } })) };
+    }
+    if ((match = /^api\/logic\/highLow\/([^/]+)$/.exec(rest))) {
+        return { datas: [{ summary: '1' }, { summary: '2' }, { type: 'H', date: '20261201', high: '120.5', low: '100' },
+            { type: 'L', date: '20261202', high: 'n/a', low: '99.5abc' }] };
+    }
+    return undefined;
+}
+
+const BEARER = { OrvathApi: orvath, HollinApi: hollin, MarrowinApi: marrowin };
+
+// The answer of a strategy bearer family for a path after its base, or undefined when it has none.
+function bearer(family, rest, body, scope) {
+    const handler = BEARER[family];
+    return handler ? handler(rest, body, scope) : undefined;
+}
+
+// ---------------------------------------------------------------- dataTrans families
+
+// Per request code: the keys in the order the client sends them, each with whether it enters the checksum.
+const WEB_DEVICE = [['deviceToken', true], ['deviceUUID', true], ['deviceType', true]];
+const DEVICE = WEB_DEVICE; // the same keys; the type's value ("M" or "W") is the client's
+const TOKEN = ['memberToken', true];
+const MEMBER_ID = ['memberId', false];
+const STOCK = ['stockNo', true];
+const CODES = {
+    Ostrel_O_10: [...WEB_DEVICE, STOCK],
+    KSV_O_58: [...DEVICE, TOKEN],
+    KSV_O_101: [...DEVICE, TOKEN],
+    KSV_O_102: [...DEVICE, TOKEN, MEMBER_ID],
+    KSV_O_61: [...DEVICE, TOKEN, MEMBER_ID, ['tacticsId', true], ['tacticsName', true], ['condition', false]],
+    KSV_O_62: [...DEVICE, TOKEN, MEMBER_ID, ['tacticsId', true]],
+    KSV_O_63: [...DEVICE, TOKEN, ['tacticsId', true]],
+    KSV_O_78: [...DEVICE, ['type', true], STOCK, TOKEN],
+    KSV_O_86: [...DEVICE, TOKEN, STOCK],
+    KSV_O_89: [...DEVICE, TOKEN],
+    KSV_O_91: [...DEVICE, TOKEN, STOCK],
+    KSV_O_92: [...DEVICE, TOKEN, STOCK],
+    KSV_O_93: [...DEVICE, TOKEN, STOCK],
+    KSV_O_95: [...DEVICE, TOKEN, STOCK],
+    KSV_O_99: [...DEVICE, TOKEN],
+    KSV_O_100: [...DEVICE, TOKEN],
+    KSV_O_104: [...DEVICE, STOCK, TOKEN],
+    DKF_O_98: [...DEVICE, TOKEN, STOCK],
+    DKF_O_122: [...DEVICE, TOKEN, ['stockNo', false]],
+    DKF_O_126: [...DEVICE, TOKEN, STOCK],
+    DKF_O_129: [...DEVICE, TOKEN, STOCK],
+    DKF_O_130: [...DEVICE, TOKEN, STOCK],
+    DKF_O_137: [...DEVICE, ['memberUid', true]],
+    DKF_O_138: [...DEVICE, ['memberUid', true], ['strategy', false]],
+};
+
+// The table of a code; the Veldran pools take any other code of the family with the device keys alone.
+function codeTable(family, txid) {
+    if (CODES[txid]) return CODES[txid];
+    if (family === 'VeldranApi' && txid.startsWith('Ostrel_O_')) return WEB_DEVICE;
+    // The screening lists a page frame asks for by its own code.
+    if (family === 'SkelvarApi' && txid.startsWith('KSV_O_')) return [...DEVICE, TOKEN];
+    // Drexo pools, lists and logs without a key of their own.
+    if (family === 'FinancialDrexoApi' && txid.startsWith('DKF_O_')) return [...DEVICE, TOKEN];
+    return null;
+}
+
+// The answers of the dataTrans codes, by code; `text(key)` reads a request field.
+const ANSWERS = {
+    Ostrel_O_10: (text) => ({ stocks: [1, 2].map((day) => ({ tradingDay: `2026120${day}`, stockNo: text('stockNo'),
+        rebot_type: String(day), rebot_title: `訊號${day}`, close: '101.5', pxSpread: '1.5', pxSpreadRate: '1.5' })) }),
+};
+
+// Skelvar: the screening lists by code. KSV_O_70 names 2330 and 2317, KSV_O_71 2317 and 2454 with newer
+// figures; an item without a stock number is in both.
+const SKELVAR_LISTS = {
+    KSV_O_70: [{ stockNo: '2330', sort: '1', PER: '20.5', EPS: '9.5', rebot1: '1' }, { sort: '9' },
+        { stockNo: '2317', sort: '2', PER: '11.5', EPS: '5.5' }],
+    KSV_O_71: [{ stockNo: '2317', sort: '1', PER: '12.5' }, { stockNo: '2454', sort: '2', PER: '25' }, { sort: '9' }],
+    KSV_O_99: [{ stockNo: '6488', sort: '1' }],
+    KSV_O_100: [{ stockNo: '2881', sort: '1' }, { stockNo: '2330', sort: '2' }],
+};
+
+// The member's saved tactics, per scope and member id, kept in save order.
+function memberTactics(scope, memberId) {
+    if (!scope.skelvarTactics) scope.skelvarTactics = new Map();
+    let tactics = scope.skelvarTactics.get(memberId);
+    if (!tactics) scope.skelvarTactics.set(memberId, tactics = new Map());
+    return tactics;
+}
+
+function skelvar(txid, text, fields, scope) {
+    const stock = text('stockNo');
+    switch (txid) {
+    case 'KSV_O_58':
+        return { Data: [{ trading_date: '20261201', longESI: '12', shortESI: '-3' },
+            { trading_date: '20261202', longESI: '7', shortESI: '4' }] };
+    case 'KSV_O_101':
+        return { condition: [{ id: 'C1', title: '營收成長', sort: '2', data_limit: '0,100', category: '財務',
+            show_data: '1' }, { id: 'C2', title: '本益比', show_data: '0' }] };
+    case 'KSV_O_102':
+        return { tactics: [...memberTactics(scope, text('memberId')).values()] };
+    case 'KSV_O_61': {
+        if (!Array.isArray(fields.condition)) return { result: '1000', message: '條件錯誤' };
+        memberTactics(scope, text('memberId')).set(text('tacticsId'), { id: text('tacticsId'),
+            title: text('tacticsName'), condition: fields.condition });
+        return {};
+    }
+    case 'KSV_O_62':
+        memberTactics(scope, text('memberId')).delete(text('tacticsId'));
+        return {};
+    case 'KSV_O_63':
+        return { stocks: [{ stockNo: '3008', sort: '1', PER: '30' }, { stockNo: '2330', sort: '2' }] };
+    case 'KSV_O_78':
+    case 'KSV_O_104':
+        return { stocks: [{ datetime: '202612010905', symbol: 'A', id: '1', name: '多方', type: '5', price: '10' },
+            { date: '20261202', hhmm: '1330', symbol: 'B', id: '2', type: '0', price: '11' }] };
+    case 'KSV_O_86':
+        // A score reply names its own stock number, which the client must not take as the key.
+        return { stockNo: 'elsewhere', PER: '18.5', rebot2: '1', PE1: '3.5' };
+    case 'KSV_O_89':
+        return stock === '' ? { stocks: JSON.stringify([['2330', '台積電'], ['2317'], []]) } : {};
+    case 'KSV_O_91':
+        return { stocks: [{ stockNo: stock, stockName: '比較', PER: '15.5', ROE: '22.5', PEG: '1.25' },
+            { stockNo: '2317', stockName: '鴻海', PER: '10' }] };
+    case 'KSV_O_92':
+    case 'KSV_O_93':
+        return stock === 'nourl' ? { } : { url: `https://reports.example.com/${txid}/${stock}.pdf` };
+    case 'KSV_O_95':
+        return { stocks: [{ stockNo: stock, PER: '14.5', rebot3: '1' }] };
+    default:
+        return { stocks: SKELVAR_LISTS[txid] ?? [] };
+    }
+}
+
+// Drexo: pools by code (DKF_O_51 to 54 carry the pool as JSON inside a text), surges, treasures, series and
+// the member's tactics text, kept per member.
+const DREXO_POOLS = {
+    DKF_O_50: [{ stock_no: '2330', sort: '1' }, { stockNo: '2317', sort: '2' }],
+    DKF_O_118: [{ symbol: '2454' }],
+    DKF_O_60: [],
+};
+const DREXO_WRAPPED = {
+    DKF_O_51: JSON.stringify([{ stockNo: '2330' }, { stock_no: '6488', sort: '4' }]),
+    DKF_O_52: '{"pool":[{"stockNo":"3008"}]}',
+    DKF_O_53: 'not json',
+    DKF_O_54: '',
+};
+
+function packedSeries(stockNo) {
+    if (stockNo === 'bad') return 'not base64 !!';
+    if (stockNo === 'bomb') return zlib.gzipSync(Buffer.alloc(17 * 1024 * 1024, 0x20)).toString('base64');
+    if (stockNo === 'notjson') return zlib.gzipSync(Buffer.from('{"stocks":[')).toString('base64');
+    const series = JSON.stringify({ stocks: [1, 2, 3].map((i) => ({ trading_date: `2026120${i}`, value4: `${i}.5`,
+        value5: '2', value6: '3', data: `${stockNo}` })) });
+    // Gzip for most stocks, zlib for 2317: the client takes either header.
+    const packed = stockNo === '2317' ? zlib.deflateSync(Buffer.from(series)) : zlib.gzipSync(Buffer.from(series));
+    return packed.toString('base64');
+}
+
+function drexo(txid, text, fields, scope) {
+    const stock = text('stockNo');
+    if (!scope.drexoTactics) scope.drexoTactics = new Map();
+    switch (txid) {
+    case 'DKF_O_98':
+    case 'DKF_O_99':
+        return { stocks: (txid === 'DKF_O_98' ? [1] : [1, 2, 3]).map((i) => ({ stockNo: stock || `10${i}0`,
+            triggerTime: `0905${i}`, triggerPrice: `${100 + i}`, pxSpread: '1', pxSpreadRate: '0.9' })) };
+    case 'DKF_O_120':
+        return { stocks: [{ stockNo: '3008', time: '0910', close: '2500' }, { stockNo: '2603', close: '1',
+            close_price: '2' }] };
+    case 'DKF_O_121':
+    case 'DKF_O_122':
+        return { stocks: [{ stockNo: stock || '1101', value3: '3', value4: '4' }] };
+    case 'DKF_O_126':
+        return { volumeAvg: '1200,,1350,' };
+    case 'DKF_O_129':
+    case 'DKF_O_130':
+        return { data: packedSeries(stock) };
+    case 'DKF_O_137': {
+        const saved = scope.drexoTactics.get(text('memberUid'));
+        return { strategy: saved ?? JSON.stringify([{ uid: 'u0', name: '預設', tactics: 'A>1' }]) };
+    }
+    case 'DKF_O_138':
+        if (!Array.isArray(fields.strategy)) return { result: '1000', message: '策略格式錯誤' };
+        scope.drexoTactics.set(text('memberUid'), JSON.stringify(fields.strategy));
+        return {};
+    default:
+        if (Object.hasOwn(DREXO_WRAPPED, txid)) return { stocks: DREXO_WRAPPED[txid] };
+        return { stocks: DREXO_POOLS[txid] ?? [] };
+    }
+}
+
+function veldranPool() {
+    // "symbol" wins over "stock_no" when both are there.
+    return { stocks: [{ stock_no: '1111', symbol: '2330', sort: '1' }, { stockNo: '2317', sort: '2' },
+        { stock_no: '2454', sort: '3' }] };
+}
+
+const TRANS_FAMILIES = new Set(['FinancialDrexoApi', 'VeldranApi', 'SkelvarApi']);
+
+// Checks the request's keys and their order against the code's table and its checksum over the summed keys;
+// a text naming the first fault, or null when the request is sound.
+function checkRequest(family, txid, fields) {
+    const wanted = codeTable(family, txid);
+    if (!wanted) return null;
+    const keys = Object.keys(fields).filter((key) => key !== 'checksum');
+    const names = wanted.map(([key]) => key);
+    if (keys.join(',') !== names.join(',')) return `keys ${keys.join(',')} instead of ${names.join(',')}`;
+    const summed = wanted.filter(([, sum]) => sum).map(([key]) => (typeof fields[key] === 'string'
+        ? fields[key] : JSON.stringify(fields[key])));
+    if (envelope.checksumOf(txid, summed).checksum !== fields.checksum) return 'checksum mismatch';
+    return null;
+}
+
+// The inner reply of a strategy dataTrans request, or undefined when the family or code is not one of these.
+function dataTrans(family, txid, fields, scope, ok, fail) {
+    if (!TRANS_FAMILIES.has(family) || !codeTable(family, txid)) return undefined;
+    const fault = checkRequest(family, txid, fields);
+    if (fault) return { ...fail('badChecksum'), fault };
+    const text = (key) => (typeof fields[key] === 'string' ? fields[key] : '');
+    if (ANSWERS[txid]) return ok(ANSWERS[txid](text, fields, scope));
+    if (family === 'VeldranApi') return ok(veldranPool());
+    if (family === 'SkelvarApi') return ok(skelvar(txid, text, fields, scope));
+    if (family === 'FinancialDrexoApi') return ok(drexo(txid, text, fields, scope));
+    return undefined;
+}
+
+module.exports = { bearer, dataTrans, checkRequest, TRANS_FAMILIES };
