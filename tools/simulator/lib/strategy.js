@@ -144,14 +144,17 @@ const CODES = {
     DKF_O_138: [...DEVICE, ['memberUid', true], ['strategy', false]],
 };
 
-// The table of a code; the Veldran pools take any other code of the family with the device keys alone.
-function codeTable(family, txid) {
+// The table of a code; the Veldran pools take any other code of the family with the device keys alone. The
+// lists a page asks for by its own Skelvar or Drexo code are the terminal's when they carry a member token;
+// other bodies under such codes get the family's plain answer.
+function codeTable(family, txid, fields = {}) {
     if (CODES[txid]) return CODES[txid];
     if (family === 'VeldranApi' && txid.startsWith('Ostrel_O_')) return WEB_DEVICE;
     // The screening lists a page frame asks for by its own code.
-    if (family === 'SkelvarApi' && txid.startsWith('KSV_O_')) return [...DEVICE, TOKEN];
+    const member = Object.hasOwn(fields, 'memberToken');
+    if (family === 'SkelvarApi' && txid.startsWith('KSV_O_') && member) return [...DEVICE, TOKEN];
     // Drexo pools, lists and logs without a key of their own.
-    if (family === 'FinancialDrexoApi' && txid.startsWith('DKF_O_')) return [...DEVICE, TOKEN];
+    if (family === 'FinancialDrexoApi' && txid.startsWith('DKF_O_') && member) return [...DEVICE, TOKEN];
     return null;
 }
 
@@ -292,7 +295,7 @@ const TRANS_FAMILIES = new Set(['FinancialDrexoApi', 'VeldranApi', 'SkelvarApi']
 // Checks the request's keys and their order against the code's table and its checksum over the summed keys;
 // a text naming the first fault, or null when the request is sound.
 function checkRequest(family, txid, fields) {
-    const wanted = codeTable(family, txid);
+    const wanted = codeTable(family, txid, fields);
     if (!wanted) return null;
     const keys = Object.keys(fields).filter((key) => key !== 'checksum');
     const names = wanted.map(([key]) => key);
@@ -305,7 +308,7 @@ function checkRequest(family, txid, fields) {
 
 // The inner reply of a strategy dataTrans request, or undefined when the family or code is not one of these.
 function dataTrans(family, txid, fields, scope, ok, fail) {
-    if (!TRANS_FAMILIES.has(family) || !codeTable(family, txid)) return undefined;
+    if (!TRANS_FAMILIES.has(family) || !codeTable(family, txid, fields)) return undefined;
     const fault = checkRequest(family, txid, fields);
     if (fault) return { ...fail('badChecksum'), fault };
     const text = (key) => (typeof fields[key] === 'string' ? fields[key] : '');
