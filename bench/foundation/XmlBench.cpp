@@ -72,8 +72,7 @@ void BM_PugixmlParse(benchmark::State& state) {
 BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 
 // The floor under the parse: making and freeing the same tree by copying a parsed one, without reading any
-// XML. Nodes of three strings and a child list; a copy takes one heap allocation per parent where the reader
-// shares blocks among many: what the tree costs by itself.
+// XML. Nodes of three strings and a child vector, one allocation per parent: what the tree costs by itself.
 void BM_DataNodeTreeCopy(benchmark::State& state) {
     const std::string& document = LayoutDocument();
     std::istringstream in(document);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -20,6 +21,10 @@ namespace {
 constexpr int kMaxXmlDepth = 256;
 
 const char kXmlDeclaration[] = "<?xml version='1.0'?>\r\n";
+
+// New children are copied from this: a value-initialised node would be cleared byte by byte first, which costs
+// more than the copy.
+const DataNode kEmptyNode;
 
 // ---------------------------------------------------------------------------------------------------------
 // Values and entities.
@@ -71,35 +76,6 @@ void AppendLeafValue(const char* from, const char* to, std::string& value) {
     AppendUnescaped(std::string_view(from, static_cast<size_t>(stop - from)), value);
 }
 
-// The same for the reader's one pass, which sees many short values: decoded in one go on the stack and stored
-// with one assignment.
-void AssignLeafValue(const char* from, const char* to, std::string& value) {
-    char decoded[256];
-    if (static_cast<size_t>(to - from) > sizeof(decoded)) {
-        value.clear();
-        AppendLeafValue(from, to, value);
-        return;
-    }
-    char* out = decoded;
-    for (const char* at = from; at < to && *at != '\0';) {
-        if (*at == '&') {
-            const size_t left = static_cast<size_t>(to - at);
-            if (left >= 4 && (at[1] == 'l' || at[1] == 'g') && at[2] == 't' && at[3] == ';') {
-                *out++ = at[1] == 'l' ? '<' : '>';
-                at += 4;
-                continue;
-            }
-            if (left >= 5 && std::memcmp(at, "&amp;", 5) == 0) {
-                *out++ = '&';
-                at += 5;
-                continue;
-            }
-        }
-        *out++ = *at++;
-    }
-    value.assign(decoded, static_cast<size_t>(out - decoded));
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Finding marks.
 
@@ -119,27 +95,28 @@ private:
     const char* end_;
 };
 
-// Hands out the positions of "<" and ">" in document order, counting the "&" and NUL bytes passed on the way.
-// The buffer is classified 64 bytes at a time into a bit mask of those four marks, 16 bytes per compare, so the
-// next tag is a bit scan away instead of a byte loop; the reader asks for it for every tag of the document.
-// Positions asked for never go backwards.
+// Hands out the positions of "<", ">", "&" and NUL in document order. Each 64 KiB of the buffer is indexed at
+// once, 16 bytes per compare, so the next tag is a few instructions away instead of a scan; the reader asks
+// for it for every tag of the document. Positions asked for never go backwards.
 class IndexedMarks {
 public:
-    IndexedMarks(const char* begin, const char* end) : next_(begin), end_(end) {}
+    IndexedMarks(const char* begin, const char* end)
+        : end_(end), chunkEnd_(begin),
+          positions_(new uint32_t[std::min<size_t>(kChunk, static_cast<size_t>(end - begin))]) {}
 
     // The first `mark` ("<" or ">") at or after `from`, or null.
     const char* Next(const char* from, char mark) {
         for (;;) {
-            for (; marks_; marks_ &= marks_ - 1) {
-                const char* at = window_ + __builtin_ctzll(marks_);
+            for (; next_ < count_; ++next_) {
+                const char* at = chunk_ + positions_[next_];
                 if (*at == mark && at >= from) {
-                    marks_ &= marks_ - 1;
+                    ++next_;
                     return at;
                 }
                 if (*at == '&' || *at == '\0')
                     ++specials_;
             }
-            if (!ClassifyNextWindow())
+            if (!IndexNextChunk())
                 return nullptr;
         }
     }
@@ -148,43 +125,48 @@ public:
     uint64_t Specials() const { return specials_; }
 
 private:
-    bool ClassifyNextWindow() {
-        if (next_ >= end_)
+    static constexpr size_t kChunk = 64 * 1024;
+
+    bool IndexNextChunk() {
+        if (chunkEnd_ == end_)
             return false;
-        window_ = next_;
-        const char* bytes = next_;
-        char padded[64];
-        if (end_ - next_ < 64) {
-            // The last window is copied into spaces, which hold no mark.
-            std::memset(padded, ' ', sizeof(padded));
-            std::memcpy(padded, next_, static_cast<size_t>(end_ - next_));
-            bytes = padded;
-        }
-        next_ += 64;
-        marks_ = 0;
+        chunk_ = chunkEnd_;
+        chunkEnd_ = chunk_ + std::min<size_t>(kChunk, static_cast<size_t>(end_ - chunk_));
+        const auto size = static_cast<uint32_t>(chunkEnd_ - chunk_);
+        uint32_t* out = positions_.get();
+        uint32_t i = 0;
 #if defined(__SSE2__)
-        for (int lane = 0; lane < 64; lane += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + lane));
-            const __m128i tags = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('<')),
-                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('>')));
-            const __m128i specials = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&')),
-                                                  _mm_cmpeq_epi8(chunk, _mm_setzero_si128()));
-            const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(tags, specials)));
-            marks_ |= static_cast<uint64_t>(mask) << lane;
-        }
-#else
-        for (int i = 0; i < 64; ++i) {
-            const char c = bytes[i];
-            marks_ |= c == '<' || c == '>' || c == '&' || c == '\0' ? uint64_t{1} << i : 0;
+        for (; i + 64 <= size; i += 64) {
+            uint64_t bits = 0;
+            for (uint32_t lane = 0; lane < 64; lane += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk_ + i + lane));
+                const __m128i tags = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+                const __m128i specials = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+                const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(tags, specials)));
+                bits |= static_cast<uint64_t>(mask) << lane;
+            }
+            for (; bits; bits &= bits - 1)
+                *out++ = i + static_cast<uint32_t>(__builtin_ctzll(bits));
         }
 #endif
+        for (; i < size; ++i) {
+            const char c = chunk_[i];
+            if (c == '<' || c == '>' || c == '&' || c == '\0')
+                *out++ = i;
+        }
+        count_ = static_cast<size_t>(out - positions_.get());
+        next_ = 0;
         return true;
     }
 
-    const char* next_;  // the next window to classify
     const char* end_;
-    const char* window_ = next_;  // the window the mask describes
-    uint64_t marks_ = 0;          // marks in the window not handed out or passed yet
+    const char* chunk_ = nullptr;  // start of the indexed chunk
+    const char* chunkEnd_;
+    std::unique_ptr<uint32_t[]> positions_;  // offsets in the chunk, ascending
+    size_t count_ = 0;
+    size_t next_ = 0;
     uint64_t specials_ = 0;
 };
 
@@ -328,7 +310,6 @@ public:
     bool Parse(DataNode& root, size_t& consumed) {
         struct Open {
             DataNode* node;
-            std::string_view name;   // the tag's text in the document
             const char* valueBegin;  // just after the opening tag
             uint64_t specials;       // marks passed up to there
         };
@@ -347,21 +328,21 @@ public:
                 if (open.empty()) {
                     root.name.assign(tag.text);
                 } else {
-                    DataNodeList& siblings = open.back().node->children;
-                    if (siblings.size() == siblings.capacity())
-                        siblings.ReserveIn(arena_, NextCapacity(siblings, childCountHint[open.size() - 1]));
-                    node = &siblings.emplace_back();
-                    node->name.assign(tag.text.data(), tag.text.size());
+                    std::vector<DataNode>& siblings = open.back().node->children;
+                    if (siblings.empty())
+                        siblings.reserve(std::min<uint32_t>(childCountHint[open.size() - 1], kMaxCountHint));
+                    node = &siblings.emplace_back(kEmptyNode);
+                    node->name.append(tag.text);
                 }
                 if (!pending.empty()) {
                     node->comment = std::move(pending);
                     pending.clear();
                 }
-                open.push_back({node, tag.text, scanner_.pos, scanner_.marks.Specials()});
+                open.push_back({node, scanner_.pos, scanner_.marks.Specials()});
             } else if (tag.kind == TagKind::Close && !open.empty()) {
                 const Open& element = open.back();
                 DataNode& node = *element.node;
-                if (!SameName(tag.text, element.name))
+                if (!SameName(tag.text, node.name))
                     return false;
                 if (!pending.empty()) {
                     node.comment.append(pending);
@@ -369,11 +350,13 @@ public:
                 }
                 if (node.children.empty()) {
                     if (tag.specialsBefore == element.specials)
-                        node.value.assign(element.valueBegin, static_cast<size_t>(tag.start - element.valueBegin));
+                        node.value.append(element.valueBegin, static_cast<size_t>(tag.start - element.valueBegin));
                     else
-                        AssignLeafValue(element.valueBegin, tag.start, node.value);
+                        AppendLeafValue(element.valueBegin, tag.start, node.value);
                 } else {
-                    node.children.FitIn(arena_);
+                    // A hint that was too large gives back what ordinary growth would not have taken.
+                    if (node.children.capacity() > 2 * node.children.size())
+                        node.children.shrink_to_fit();
                     childCountHint[open.size() - 1] = static_cast<uint32_t>(node.children.size());
                 }
                 open.pop_back();
@@ -390,17 +373,8 @@ public:
 private:
     static constexpr uint32_t kMaxCountHint = 64;
 
-    // The first list of a parent takes the hint (unless guesses have been wasting space); a full one doubles.
-    size_t NextCapacity(const DataNodeList& siblings, uint32_t hint) const {
-        if (!siblings.empty())
-            return 2 * siblings.capacity();
-        if (arena_.Wasteful())
-            return std::min<uint32_t>(std::max<uint32_t>(hint, 1), 4);
-        return std::clamp<uint32_t>(hint, 1, kMaxCountHint);
-    }
-
     // Names are a few bytes long; comparing them in place costs less than a library call.
-    static bool SameName(std::string_view closing, std::string_view name) {
+    static bool SameName(std::string_view closing, const std::string& name) {
         if (closing.size() != name.size())
             return false;
         for (size_t i = 0; i < closing.size(); ++i) {
@@ -411,7 +385,6 @@ private:
     }
 
     TagScanner<IndexedMarks> scanner_;
-    DataNodeArena arena_;
 };
 
 void Clear(DataNode& node) {

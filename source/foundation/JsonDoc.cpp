@@ -444,13 +444,11 @@ private:
 
     // Every field is given: a node made with fields left out is zero-filled first, which costs more than the
     // rest of building it.
-    void AddLeaf(DataNode& node, TextOf name, TextOf value) {
-        if (node.children.size() == node.children.capacity())
-            node.children.ReserveIn(arena_, std::max<size_t>(4, 2 * node.children.capacity()));
+    static void AddLeaf(DataNode& node, TextOf name, TextOf value) {
 #if defined(__cpp_aggregate_paren_init)
-        node.children.emplace_back(name, value, TextOf{}, DataNodeList(), -1);
+        node.children.emplace_back(name, value, TextOf{}, std::vector<DataNode>(), -1);
 #else
-        node.children.push_back(DataNode{name, value, TextOf{}, DataNodeList(), -1});
+        node.children.push_back(DataNode{name, value, TextOf{}, std::vector<DataNode>(), -1});
 #endif
     }
 
@@ -466,11 +464,10 @@ private:
 
     // Siblings at one depth are usually alike (the rows of a reply), so a fresh container reserves as many
     // children as the last one finished at its depth had; a guess that was too large is given back.
-    void ReserveLikeSibling(DataNode& node) {
+    void ReserveLikeSibling(DataNode& node) const {
         if (!node.children.empty() || sizeHints_[depth_] == 0)
             return;
-        node.children.ReserveIn(arena_, arena_.Wasteful() ? std::min<size_t>(sizeHints_[depth_], 4)
-                                                           : sizeHints_[depth_]);
+        node.children.reserve(sizeHints_[depth_]);
         // The nodes are written while the text is read; fetching their fresh memory now hides the misses.
         const char* memory = reinterpret_cast<const char*>(node.children.data());
         const size_t bytes = node.children.capacity() * sizeof(DataNode);
@@ -481,7 +478,6 @@ private:
     void KeepSizeHint(DataNode& node) {
         auto& children = node.children;
         sizeHints_[depth_] = static_cast<uint16_t>(std::min<size_t>(children.size(), kMaxSizeHint));
-        children.FitIn(arena_);
         if (children.capacity() > 2 * children.size() + 4)
             children.shrink_to_fit();
     }
@@ -574,7 +570,6 @@ private:
     bool rawStrings_;
     int depth_ = 0;
     uint16_t sizeHints_[JsonDoc::kMaxDepth + 1] = {};
-    DataNodeArena arena_;  // the child lists of the tree being read
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -678,7 +673,7 @@ private:
     }
 
     // The children of an object: each unique child as a member, each run as an array under its key.
-    void WriteMembers(const DataNodeList& children, size_t base, int indent) {
+    void WriteMembers(const std::vector<DataNode>& children, size_t base, int indent) {
         for (size_t i = 0; i < children.size() && ok_; ++i) {
             const Link& link = links_[base + i];
             if (!link.first)
@@ -695,7 +690,7 @@ private:
     }
 
     // The run of children that starts at `index`, as an array (under its key when `keyed`).
-    void WriteArray(const DataNodeList& children, size_t base, size_t index, int indent, bool keyed) {
+    void WriteArray(const std::vector<DataNode>& children, size_t base, size_t index, int indent, bool keyed) {
         if (keyed) {
             Pad(indent);
             Quoted(children[index].name);
@@ -732,7 +727,7 @@ private:
     }
 
     // Links the children that share a name, in a region of links_ above the caller's.
-    void LinkChildren(const DataNodeList& children) {
+    void LinkChildren(const std::vector<DataNode>& children) {
         const size_t base = links_.size();
         const size_t count = children.size();
         links_.resize(base + count);
@@ -766,7 +761,7 @@ private:
 
     // True when the children are all nameless and form an array: more than one, or one that is comment-marked.
     // (A single plain nameless child is a member with an empty key.)
-    bool IsBareArray(const DataNodeList& children, size_t base) const {
+    bool IsBareArray(const std::vector<DataNode>& children, size_t base) const {
         for (const DataNode& child : children) {
             if (!child.name.empty())
                 return false;

@@ -110,50 +110,6 @@ TEST(DataNodeXmlTest, LeafTextIsKeptExactlyAndTextBetweenChildrenIgnored) {
     EXPECT_EQ(mixed.children[1].value, "2");
 }
 
-// The reader looks at the text 64 bytes at a time: marks, entities, comments and a NUL are shifted across
-// every position of those windows, and the document's end falls inside a window and on its edge.
-TEST(DataNodeXmlTest, MarksAnywhereInTheTextAreFound) {
-    for (const size_t tail : {0, 1, 63}) {
-        std::string text = "<list>";
-        std::vector<std::pair<std::string, std::string>> expected;  // name, value
-        std::vector<std::string> comments;
-        for (int i = 0; i < 300; ++i) {
-            text.append(static_cast<size_t>(i % 67), i % 2 ? ' ' : '\n');
-            std::string comment;
-            if (i % 5 == 0) {
-                comment = "note " + std::string(static_cast<size_t>(i % 41), '-') + "x";
-                text += "<!--" + comment + "-->";
-            }
-            const std::string name = "item" + std::string(static_cast<size_t>(i % 13), 'n');
-            std::string raw(static_cast<size_t>(i % 29), 'v');
-            std::string value = raw;
-            if (i % 3 == 0) {
-                raw += "&amp;&lt;b&gt;";
-                value += "&<b>";
-            }
-            if (i % 11 == 0) {
-                raw += std::string("\0", 1) + "cut";  // the value ends at a NUL
-            }
-            text += "<" + name + ">" + raw + "</" + name + ">";
-            expected.emplace_back(name, value);
-            comments.push_back(comment);
-        }
-        text += "</list>";
-        // Spaces after the document fill its last window to the edge, or leave `tail` bytes past one.
-        text.append((64 - text.size() % 64) % 64 + tail, ' ');
-        SCOPED_TRACE("document of " + std::to_string(text.size()) + " bytes");
-
-        DataNode root;
-        ASSERT_TRUE(Parse(text, root));
-        ASSERT_EQ(root.children.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(root.children[i].name, expected[i].first) << i;
-            EXPECT_EQ(root.children[i].value, expected[i].second) << i;
-            EXPECT_EQ(root.children[i].comment, comments[i]) << i;
-        }
-    }
-}
-
 TEST(DataNodeXmlTest, EmptyElementTagsAreDroppedButEmptyPairsKept) {
     DataNode root;
     ASSERT_TRUE(Parse("<r><gone/><kept></kept><also gone='1'/></r>", root));
