@@ -1,9 +1,9 @@
 // GameCenter's member account requests: sign-in, registration, codes, passwords, push, version, mail, device.
 #include "datacenter/GameCenter.h"
 
-#include <cstdio>
 #include <string>
 
+#include "datacenter/DataTransRequest.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/AppNotification.h"
 #include "foundation/DataNode.h"
@@ -16,49 +16,6 @@ namespace {
 // A login reply that parsed but names no member token: not a sign-in.
 constexpr int32_t kUnreadable = 9037;
 constexpr int32_t kNoResult = -1;
-
-uint64_t StatusParam(int32_t status) {
-    return static_cast<uint64_t>(static_cast<int64_t>(status));
-}
-
-// A member-service request: every parameter takes part in the checksum.
-struct MemberRequest {
-    RefPtr<HTTPRequest> request;
-
-    explicit MemberRequest(const std::string& tag) {
-        std::string url = GameCenter::MemberServiceUrl("dataTrans", "CorvaniApi/");
-        // Passwords and the member token travel in these bodies.
-        if (!IsSecureServiceUrl(url.c_str())) {
-            std::fprintf(stderr, "GameCenter: refusing to send member data over %s\n", url.c_str());
-            return;
-        }
-        request = GameCenter::NewRequest(url, HTTPRequest::kMethodPost, tag);
-    }
-
-    MemberRequest& Param(const char* key, const std::string& value) {
-        if (request)
-            GameCenter::AddRequestParam(request.Get(), key, value, true);
-        return *this;
-    }
-
-    bool Send(GameCenter& center, const char* code, bool deviceParams, void (*reader)(HTTPRequest*),
-              bool busy) {
-        if (!request)
-            return false;
-        if (deviceParams)
-            GameCenter::AddDeviceParams(request.Get(), true);
-        GameCenter::SetDataTransBody(request.Get(), code, request->params, true);
-        return center.SendRequest(request, reader, busy);
-    }
-};
-
-// The value of a parameter the request itself sent; empty when it has none.
-std::string SentParam(const HTTPRequest* request, const char* key) {
-    for (size_t i = 0; i + 2 < request->params.size(); i += 3)
-        if (request->params[i] == key)
-            return request->params[i + 1];
-    return std::string();
-}
 
 // Reads a member reply; the status, 0 on success.
 int32_t ReadMemberReply(GameCenter& center, HTTPRequest* request, DataNode& document) {
@@ -83,7 +40,7 @@ void ReportStatus(HTTPRequest* request, int32_t message) {
 bool GameCenter::RequestLogin(const std::string& account, const std::string& pwd, const std::string& tag) {
     if (account.empty() || pwd.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("account", account)
         .Param("pwd", pwd)
         .Param("productId", productId)
@@ -93,7 +50,7 @@ bool GameCenter::RequestLogin(const std::string& account, const std::string& pwd
 bool GameCenter::RequestMemberInfo(const std::string& tag) {
     if (memberInfo.memberToken.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("memberToken", memberInfo.memberToken)
         .Param("productId", productId)
         .Send(*this, "ZRK_O_06", true, OnMemberInfoReply, true);
@@ -102,7 +59,7 @@ bool GameCenter::RequestMemberInfo(const std::string& tag) {
 bool GameCenter::RequestAccountCheck(const std::string& account, const std::string& tag) {
     if (account.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("account", account)
         .Param("productId", productId)
         .Send(*this, "ZRK_O_03", true, OnAccountCheckReply, true);
@@ -113,7 +70,7 @@ bool GameCenter::RequestRegister(const std::string& account, const std::string& 
                                  const std::string& tag) {
     if (account.empty() || pwd1.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("account", account)
         .Param("mobile", mobile)
         .Param("pwd1", pwd1)
@@ -127,7 +84,7 @@ bool GameCenter::RequestRegister(const std::string& account, const std::string& 
 bool GameCenter::RequestVerifyCode(const std::string& mobile, int32_t type, const std::string& tag) {
     if (mobile.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("mobile", mobile)
         .Param("type", std::to_string(type))
         .Send(*this, "ZRK_O_05", true, OnVerifyCodeReply, true);
@@ -136,7 +93,7 @@ bool GameCenter::RequestVerifyCode(const std::string& mobile, int32_t type, cons
 bool GameCenter::RequestPushStatus(int32_t status, const std::string& tag) {
     if (memberInfo.memberToken.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("memberToken", memberInfo.memberToken)
         .Param("pushStatus", std::to_string(status))
         .Param("productId", productId)
@@ -147,7 +104,7 @@ bool GameCenter::RequestChangePassword(const std::string& pwd1, const std::strin
                                        const std::string& tag) {
     if (memberInfo.memberToken.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("memberToken", memberInfo.memberToken)
         .Param("pwd1", pwd1)
         .Param("pwd2", pwd2)
@@ -158,7 +115,7 @@ bool GameCenter::RequestChangePassword(const std::string& pwd1, const std::strin
 bool GameCenter::RequestResetPassword(const std::string& account, const std::string& tag) {
     if (account.empty())
         return false;
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("account", account)
         .Param("productId", productId)
         .Send(*this, "ZRK_O_09", true, OnResetPasswordReply, true);
@@ -166,7 +123,7 @@ bool GameCenter::RequestResetPassword(const std::string& account, const std::str
 
 bool GameCenter::RequestVersionInfo(const std::string& tag) {
     // Versions are published under one product whatever role is selected.
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("productId", ConfigRole6ProductId())
         .Send(*this, "ZRK_O_10", true, OnVersionInfoReply, true);
 }
@@ -177,7 +134,7 @@ bool GameCenter::RequestSendMail(int32_t type, const std::string& content, const
         return false;
     std::string version;
     AppNotificationImp::Instance()->AppVersion(version);
-    return MemberRequest(tag)
+    return DataTransRequest::Member(tag)
         .Param("memberToken", memberInfo.memberToken)
         .Param("productId", productId)
         .Param("type", std::to_string(type))
@@ -193,7 +150,7 @@ bool GameCenter::RequestSendMail(int32_t type, const std::string& content, const
 bool GameCenter::RequestDeviceRegistration(const std::string& mobile) {
     if (mobile.empty())
         return false;
-    return MemberRequest(std::string())
+    return DataTransRequest::Member(std::string())
         .Param("mobile", mobile)
         .Param("deviceType", "I")
         .Param("deviceUUID", DeviceUUID())
