@@ -11,7 +11,9 @@
 
 #include "datacenter/BondRecords.h"
 #include "datacenter/EtfRecords.h"
+#include "datacenter/FinancialRecords.h"
 #include "datacenter/GroupRecords.h"
+#include "datacenter/HoldingRecords.h"
 #include "datacenter/InformationRecords.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
@@ -125,7 +127,6 @@ public:
     int32_t referenceRetryStep = -1;
     std::string referenceRetryToken;
     std::string bondList10037bText;
-    std::string brokerIdsText;
 
     // The stock or bond symbols of the last strategy pool, joined by ",".
     std::string strategySymbols;

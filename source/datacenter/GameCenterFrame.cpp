@@ -344,11 +344,3 @@ void GameCenter::OnData10015bReply(HTTPRequest* request) {
 void GameCenter::OnData13028bReply(HTTPRequest* request) {
     ReadReferenceStep(request, 0);  // the first step of the reference-dataset chain
 }
-
-void GameCenter::OnBrokerIdsReply(HTTPRequest* request) {
-    if (!GameCenter::Instance())
-        return;
-    // FIXME: rebuilding the broker table from this reply belongs to the broker family; the body is kept. The
-    // reply posts no message.
-    KeepRawReply(request, &GameCenter::brokerIdsText);
-}

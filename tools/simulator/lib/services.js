@@ -7,6 +7,7 @@ const fs = require('fs');
 const dataApiKLine = require('./dataApiKLine');
 const dataApiReference = require('./dataApiReference');
 const dataApiLists = require('./dataApiLists');
+const dataApiCompany = require('./dataApiCompany');
 const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
 const envelope = require('./envelope');
@@ -528,10 +529,11 @@ class Services {
         // Some paths are written with a slash after the base's own ("nyrel2-api//api/..."): the same dataset.
         rest = rest.replace(/^\/+/, '');
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
-        for (const family of [dataApiKLine, dataApiReference, dataApiLists, dataApiTrades, dataApiMinuteBars]) {
+        for (const family of [dataApiKLine, dataApiReference, dataApiLists, dataApiTrades, dataApiMinuteBars,
+            dataApiCompany]) {
             let value;
             try {
-                value = family.handle(rest, body.toString('utf8'), req.method);
+                value = family.handle(rest, body.toString('utf8'), req.method, req.url);
             } catch (error) {
                 if (error instanceof URIError) return { message: 'bad path key' };
                 throw error;

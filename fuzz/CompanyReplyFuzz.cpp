@@ -1,0 +1,86 @@
+// Fuzz target: arbitrary reply bytes through the company, market-dataset and broker readers of the data centre,
+// as completed transfers; no reader may crash, a holder may be listed once only, and a broker table rebuilt
+// from the bytes holds only branches with a four-character code.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "app/platform/InternetStateImp.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/BrokerPreset.h"
+#include "net/HTTPRequest.h"
+
+namespace {
+
+struct Reader {
+    HTTPCallback read;
+    const char* tag;  // reply tag 0: the symbol or the days value
+};
+
+void Feed(const Reader& reader, const std::string& body) {
+    HTTPRequest* request = new HTTPRequest("https://127.0.0.1/nyrel2-api/api/data/x", HTTPRequest::kMethodGet,
+                                           false, false);
+    request->params.push_back(reader.tag);
+    request->state = HTTPRequest::kStateCompleted;
+    request->status = 200;
+    request->response.assign(body.begin(), body.end());
+    request->response.push_back(0);
+    request->responseLength = static_cast<int32_t>(body.size());
+    reader.read(request);
+    request->Release();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static GameCenter* center = [] {
+        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+        auto* made = new GameCenter(nullptr);
+        made->shareHolderSymbol = "2330";
+        return made;
+    }();
+    const Reader readers[] = {
+        {GameCenter::OnBasicData14681aReply, "2330"},
+        {GameCenter::OnPerformance15026aReply, "2330"},
+        {GameCenter::OnPerformanceSum10038aReply, "2330"},
+        {GameCenter::OnMonthlyRevenue15027aReply, "2330"},
+        {GameCenter::OnSeasonDividend10011aReply, "2330"},
+        {GameCenter::OnEtfDividend10028aReply, "0050"},
+        {GameCenter::OnSupervisor15030aReply, "2330"},
+        {GameCenter::OnCapitalExpenditure15031aReply, "2330"},
+        {GameCenter::OnShareHoldingDistribution10013aReply, "2330"},
+        {GameCenter::OnShareHolder10020aReply, "2330"},
+        {GameCenter::OnShareHolder10016aReply, "2330"},
+        {GameCenter::OnShareHolder10020aReply, "2330"},
+        {GameCenter::OnIndicator12189aReply, "2330"},
+        {GameCenter::OnNetProfile10017aReply, "2330"},
+        {GameCenter::OnMarketCorporate10003aReply, "Y9999"},
+        {GameCenter::OnTxfChips10012aReply, ""},
+        {GameCenter::OnTreasuryShares10040bReply, ""},
+        {GameCenter::OnBrokerDaysTop15Reply, "5"},
+        {GameCenter::OnBrokerBuySellTop15Reply, "0"},
+        {GameCenter::OnBrokerComboboxReply, ""},
+        {GameCenter::OnDailyByBrokerReply, ""},
+        {GameCenter::OnBrokerLatestTop10Reply, ""},
+        {GameCenter::OnBrokerIdsReply, ""},
+    };
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    for (const Reader& reader : readers)
+        Feed(reader, body);
+
+    std::set<std::string> holders;
+    for (size_t i = 0; i < center->shareHolderList.Size(); ++i)
+        if (!holders.insert(center->shareHolderList.At(i)->Key()).second)
+            std::abort();  // one holder listed twice
+    PresetDB::Cursor cursor;
+    PresetDB& table = BrokerPreset::Table();
+    for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;
+         preset = table.FindNext(nullptr, 0, cursor)) {
+        const auto* branch = static_cast<const BrokerPreset*>(preset);
+        if (branch->CodeNo.size() != 4 || branch->Keyword.size() < 5)
+            std::abort();  // a branch read past its item's end
+    }
+    return 0;
+}

@@ -1,0 +1,110 @@
+// The data API's company and market datasets: positional rows per stock (basic data, performance, revenue,
+// dividends, holders, indicators, institutional figures), and the broker table and broker rankings. Every dataset answers two whole rows and a last row
+// of three cells, shorter than any reader's minimum. Cell c of row r (from 1) is r * 1000 + c, column 0 the
+// row's date, so a test can tell which column landed in which field.
+'use strict';
+
+// Row width of each symbol dataset: wide enough for every column its reader takes.
+const WIDTHS = {
+    'BU25-14681a': 30, 'BU25-15026a': 94, 'BU1-10038a': 32, 'BU25-15027a': 7, 'BU1-10011a': 33,
+    'BU1-10028a': 8, 'BU25-15030a': 6, 'BU25-15031a': 2, 'BU1-10013a': 51, 'BU1-10016a': 7, 'BU1-10020a': 7,
+    'BU1-12189a': 33, 'BU1-10017a': 6, 'BU1-10003a': 7, 'BU1-10012a': 17,
+};
+// The market symbols the institutional dataset knows.
+const MARKETS = ['Y9999', 'GB999', 'X9999', 'Z9999'];
+
+function row(r, width) {
+    return Array.from({ length: width }, (_, c) => (c === 0 ? `2026/0${r}` : String(r * 1000 + c)));
+}
+
+function rows(width) {
+    return [row(1, width), row(2, width), row(3, 3)];
+}
+
+// Holders: column 2 is the holder's name, the key both datasets share. 10016a names A and B, 10020a B and C.
+function holders(code, symbol) {
+    const names = code === 'BU1-10016a' ? ['A', 'B'] : ['B', 'C'];
+    const tag = code === 'BU1-10016a' ? 'first' : 'second';
+    return names.map((name, i) => {
+        const cells = row(i + 1, 7);
+        cells[2] = `${symbol}-${name}`;
+        cells[4] = `${tag}4-${name}`;
+        cells[6] = `${tag}6-${name}`;
+        return cells;
+    });
+}
+
+function dataset(code, symbol, count) {
+    if (code === 'BU1-10016a' || code === 'BU1-10020a') return holders(code, symbol);
+    if (code === 'BU1-10003a' && !MARKETS.includes(symbol)) return [];
+    const out = rows(WIDTHS[code]);
+    if (code === 'BU25-14681a') out[1][24] = ''; // an empty estimate column keeps its default
+    return count >= 0 ? out.slice(0, Math.max(count, 0)) : out;
+}
+
+// Treasury-share buy-backs: date, stock and its name, then the period in columns 4 and 5.
+function treasuryShares() {
+    return [['2026/11/02', '2330', '台積電', '50000', '2026/11/03', '2027/01/02'],
+        ['2026/10/15', '2317', '鴻海', '20000', '2026/10/16', '2026/12/15'], ['2026/09/01', '2454']];
+}
+
+// Broker branches: code, a blank, the name. The last two items are too short to hold a code and a name.
+const BRANCHES = ['9800 元大', '9801 元大-竹北', '1020 合庫', '5920 元富', '9A00 永豐金', '12', ''];
+// Tag groups: the service's names, in the order of the terminal's flags, and one it does not know.
+const TAG_GROUPS = [
+    { name: '外資', brokers: ['1020', '9999'] },
+    { name: '隔日沖', brokers: ['9801-元大-竹北', '5920'] },
+    { name: '官股', brokers: ['1020'] },
+    { name: '新分類', brokers: ['9800'] },
+];
+
+function topRows(prefix, seed) {
+    return [1, 2].map((i) => ({ symbol: `${prefix}${i}`, total: String(seed * 100 + i) }));
+}
+
+function tradeRows(brokerId, days) {
+    return [1, 2].map((i) => ({ rownum: String(i), broker_id: `${brokerId}${i}`, date: '2026/12/11',
+        broker_name: `券商${i}`, buy_volume: String(4000000000 + i), sell_volume: String(days * 10 + i),
+        total: String(-i), buy_amount: '123456789012.5', sell_amount: '1.5', amount: '2.5', volume: '7',
+        avg_price: '10.5', buy_avg_price: '11.25', sell_avg_price: '9.75' }));
+}
+
+// `rawUrl` is the request's own path and query; the query holds what the broker requests send.
+function brokers(path, rawUrl) {
+    const query = new URL(rawUrl ?? '/', 'http://x/').searchParams;
+    if (path === 'api/sc/brokerIds') return { data: BRANCHES };
+    if (path === 'api/sc/brokerTags') return { data: TAG_GROUPS };
+    if (path === 'api/broker/daysTop15') {
+        const days = Number(query.get('days'));
+        return { buyTop15: topRows(`B${days}-`, days), sellTop15: topRows(`S${days}-`, days) };
+    }
+    if (path === 'api/broker/latestTop10') {
+        const id = query.get('brokerId');
+        return { buyTop10: topRows(`${id}B`, 1), sellTop10: topRows(`${id}S`, 2) };
+    }
+    let match = /^api\/broker\/buysellTop15\/([^/]+)$/.exec(path);
+    if (match) {
+        const days = Number(query.get('days'));
+        const range = `${query.get('startDate') ?? ''}~${query.get('endDate') ?? ''}`;
+        return { buyTop15: tradeRows(`${decodeURIComponent(match[1])}${range}B`, days),
+            sellTop15: tradeRows(`${decodeURIComponent(match[1])}S`, days) };
+    }
+    match = /^api\/broker\/dailyByBroker\/([^/]*)$/.exec(path);
+    if (match) return { data: tradeRows(`${query.get('brokerId')}@${decodeURIComponent(match[1])}`, 1) };
+    match = /^api\/broker\/combobox\/([^/]+)$/.exec(path);
+    if (match) {
+        const text = decodeURIComponent(match[1]);
+        return { data: BRANCHES.filter((b) => b.includes(text)).map((b) => ({ broker_id: b.slice(0, 4) })) };
+    }
+    return undefined;
+}
+
+function handle(rest, body, method, rawUrl) {
+    if (rest.startsWith('api/sc/broker') || rest.startsWith('api/broker/')) return brokers(rest, rawUrl);
+    if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
+    const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
+    if (!match || !(match[1] in WIDTHS)) return undefined;
+    return { Data: dataset(match[1], decodeURIComponent(match[2]), Number(match[3])) };
+}
+
+module.exports = { handle, WIDTHS, MARKETS, BRANCHES, TAG_GROUPS };
