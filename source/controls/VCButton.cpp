@@ -12,11 +12,6 @@ namespace {
 
 const char* const kBevelNames[] = {"BEVEL_NONE", "BEVEL_RAISED", "BEVEL_FLAT"};
 
-void MarkAsFileName(VCPropertyTable& table, const std::string& name) {
-    if (VCProperty* property = table.GetProperty(table.FindProperty(name)))
-        property->type = kPropertyFileName;
-}
-
 }  // namespace
 
 VCButton::VCButton() {

@@ -9,15 +9,6 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-void MarkAsFileName(VCPropertyTable& table, const std::string& name) {
-    if (VCProperty* property = table.GetProperty(table.FindProperty(name)))
-        property->type = kPropertyFileName;
-}
-
-}  // namespace
-
 VCCheckBox::VCCheckBox() {
     width = 10;
     height = 8;

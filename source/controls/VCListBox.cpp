@@ -11,24 +11,7 @@
 
 namespace {
 
-const char* const kScrollTypeNames[] = {"SCROLL_NONE", "SCROLL_VERTICAL", "SCROLL_HORIZONTAL", "SCROLL_BOTH"};
-const char* const kVerticalAlignNames[] = {"PA_RIGHT", "PA_LEFT", "PA_NONE"};
-const char* const kHorizontalAlignNames[] = {"PA_BOTTOM", "PA_TOP", "PA_NONE"};
-
-constexpr int32_t kBarSize = 16;
 constexpr int32_t kBarPageSize = 2;
-
-// A choice read from a layout may also arrive as a plain integer.
-int32_t ChoiceIndex(const VCProperty& property) {
-    return property.type == kPropertyChoice ? property.choiceValue.index : property.intValue;
-}
-
-VCChoice MakeChoice(const char* const* names, size_t count, int32_t index) {
-    VCChoice choice;
-    choice.items.assign(names, names + count);
-    choice.index = index;
-    return choice;
-}
 
 // The stored list is the items run together, each cut after its line feed: an item set by a screen without
 // one would merge with the next when read back, and an empty last item would vanish and shift the grid.
@@ -51,27 +34,8 @@ int64_t Count(size_t size) {
 // ---------------------------------------------------------------------------------------------------------
 // Scroll bars
 
-VCListBoxVScrollBar::VCListBoxVScrollBar(VCListBox* owner) : owner(owner) {
-    orientation = VERTICAL;
-    left = owner->left;
-    top = owner->top;
-    width = kBarSize;
-    height = kBarSize;
+VCListBoxVScrollBar::VCListBoxVScrollBar(VCListBox* owner) : VCEdgeVScrollBar(owner), owner(owner) {
     pageSize = kBarPageSize;
-    min = 0;
-}
-
-void VCListBoxVScrollBar::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
-    VCScrollBar::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ParentAlign"))
-        parentAlign = ChoiceIndex(*property);
-}
-
-void VCListBoxVScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(
-        VCProperty(prefix + "ParentAlign",
-                   MakeChoice(kVerticalAlignNames, std::size(kVerticalAlignNames), parentAlign)));
-    VCScrollBar::SaveProperties(table, prefix);
 }
 
 void VCListBoxVScrollBar::Update() {
@@ -86,38 +50,13 @@ void VCListBoxVScrollBar::Update() {
         max = 0;
     position = std::clamp(position, 0, max);
     owner->scrollY = position;
-    visible = (max > 0 && list.autoScroll) || list.scrollType == VCListBox::SCROLL_VERTICAL ||
-              list.scrollType == VCListBox::SCROLL_BOTH;
-    if (parentAlign == PA_RIGHT || parentAlign == PA_LEFT) {
-        left = parentAlign == PA_RIGHT ? SaturateInt32(int64_t{list.left} + list.width)
-                                       : SaturateInt32(int64_t{list.left} - width);
-        top = list.top;
-        height = list.height;
-    }
+    ShowFor(list.autoScroll, max > 0, list.scrollType);
+    PlaceAlongOwner();
     VCScrollBar::Update();
 }
 
-VCListBoxHScrollBar::VCListBoxHScrollBar(VCListBox* owner) : owner(owner) {
-    orientation = HORIZONTAL;
-    left = owner->left;
-    top = owner->top;
-    width = kBarSize;
-    height = kBarSize;
+VCListBoxHScrollBar::VCListBoxHScrollBar(VCListBox* owner) : VCEdgeHScrollBar(owner), owner(owner) {
     pageSize = kBarPageSize;
-    min = 0;
-}
-
-void VCListBoxHScrollBar::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
-    VCScrollBar::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ParentAlign"))
-        parentAlign = ChoiceIndex(*property);
-}
-
-void VCListBoxHScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(
-        VCProperty(prefix + "ParentAlign",
-                   MakeChoice(kHorizontalAlignNames, std::size(kHorizontalAlignNames), parentAlign)));
-    VCScrollBar::SaveProperties(table, prefix);
 }
 
 void VCListBoxHScrollBar::Update() {
@@ -129,14 +68,8 @@ void VCListBoxHScrollBar::Update() {
         max = 0;
     position = std::clamp(position, 0, max);
     owner->scrollX = position;
-    visible = (max > 0 && list.autoScroll) || list.scrollType == VCListBox::SCROLL_HORIZONTAL ||
-              list.scrollType == VCListBox::SCROLL_BOTH;
-    if (parentAlign == PA_BOTTOM || parentAlign == PA_TOP) {
-        top = parentAlign == PA_BOTTOM ? SaturateInt32(int64_t{list.top} + list.height)
-                                       : SaturateInt32(int64_t{list.top} - height);
-        left = list.left;
-        width = list.width;
-    }
+    ShowFor(list.autoScroll, max > 0, list.scrollType);
+    PlaceAlongOwner();
     VCScrollBar::Update();
 }
 
@@ -328,7 +261,7 @@ void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix
             *entry.field = property->colorValue;
     }
     if (const VCProperty* property = FindProperty(table, prefix + "ScrollType"))
-        scrollType = ChoiceIndex(*property);
+        scrollType = VCEdgeScrollBar::ChoiceIndex(*property);
     verticalBar->LoadProperties(table, prefix + "VScrollBar.");
     horizontalBar->LoadProperties(table, prefix + "HScrollBar.");
     if (headers.empty())
@@ -358,8 +291,7 @@ void VCListBox::SaveProperties(VCPropertyTable& table, const std::string& prefix
     table.AddProperty(VCProperty(prefix + "GridColor", gridColor));
     table.AddProperty(VCProperty(prefix + "HighlightColor", highlightColor));
     table.AddProperty(VCProperty(prefix + "HotSpotColor", hotSpotColor));
-    table.AddProperty(VCProperty(prefix + "ScrollType",
-                                 MakeChoice(kScrollTypeNames, std::size(kScrollTypeNames), scrollType)));
+    table.AddProperty(VCProperty(prefix + "ScrollType", VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
     verticalBar->SaveProperties(table, prefix + "VScrollBar.");
     horizontalBar->SaveProperties(table, prefix + "HScrollBar.");
 }

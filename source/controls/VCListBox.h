@@ -3,7 +3,7 @@
 #pragma once
 
 #include "controls/VCPanel.h"
-#include "controls/VCScrollBar.h"
+#include "controls/VCEdgeScrollBar.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,46 +14,26 @@ class VCListBox;
 
 // The list's vertical bar: its range is the content height past the list's height; it writes the list's
 // scrollY and sits on the list's right (or left) edge, as high as the list.
-class VCListBoxVScrollBar : public VCScrollBar {
+class VCListBoxVScrollBar : public VCEdgeVScrollBar {
 public:
-    enum ParentAlign : int32_t {
-        PA_RIGHT = 0,
-        PA_LEFT = 1,
-        PA_NONE = 2,  // the bar keeps its own rectangle
-    };
-
     explicit VCListBoxVScrollBar(VCListBox* owner);
     ~VCListBoxVScrollBar() override = default;
 
-    // The scroll bar's properties, then ParentAlign.
-    void LoadProperties(VCPropertyTable& table, const std::string& prefix) override;
-    // ParentAlign first, then the scroll bar's properties.
-    void SaveProperties(VCPropertyTable& table, const std::string& prefix) override;
     // Range, position and scrollY from the list, visibility, placement, then the scroll bar's update.
     void Update() override;
 
-    int32_t parentAlign = PA_RIGHT;
     VCListBox* owner;  // not owned: the list owns this bar
 };
 
 // The list's horizontal bar: its range is the total column width past the list's width; it writes the
 // list's scrollX and sits under (or over) the list, as wide as the list.
-class VCListBoxHScrollBar : public VCScrollBar {
+class VCListBoxHScrollBar : public VCEdgeHScrollBar {
 public:
-    enum ParentAlign : int32_t {
-        PA_BOTTOM = 0,
-        PA_TOP = 1,
-        PA_NONE = 2,  // the bar keeps its own rectangle
-    };
-
     explicit VCListBoxHScrollBar(VCListBox* owner);
     ~VCListBoxHScrollBar() override = default;
 
-    void LoadProperties(VCPropertyTable& table, const std::string& prefix) override;
-    void SaveProperties(VCPropertyTable& table, const std::string& prefix) override;
     void Update() override;
 
-    int32_t parentAlign = PA_BOTTOM;
     VCListBox* owner;  // not owned: the list owns this bar
 };
 
@@ -66,12 +46,9 @@ public:
 // neither measured nor drawn.
 class VCListBox : public VCBitPanel {
 public:
-    enum ScrollType : int32_t {
-        SCROLL_NONE = 0,
-        SCROLL_VERTICAL = 1,
-        SCROLL_HORIZONTAL = 2,
-        SCROLL_BOTH = 3,
-    };
+    // Which bars show whatever the content; the values the bars test.
+    using ScrollType = VCEdgeScrollBar::ScrollType;
+    using enum VCEdgeScrollBar::ScrollType;
 
     // Creates both bars (16 x 16 at the list's corner, page size 2) as children.
     VCListBox();

@@ -11,23 +11,6 @@
 
 namespace {
 
-const char* const kScrollTypeNames[] = {"SCROLL_NONE", "SCROLL_VERTICAL", "SCROLL_HORIZONTAL", "SCROLL_BOTH"};
-const char* const kVAlignNames[] = {"PA_RIGHT", "PA_LEFT", "PA_NONE"};
-const char* const kHAlignNames[] = {"PA_BOTTOM", "PA_TOP", "PA_NONE"};
-
-// A choice stored by a file as a plain integer still selects by its value.
-int32_t ChoiceIndex(const VCProperty& property) {
-    return property.type == kPropertyChoice ? property.choiceValue.index : property.intValue;
-}
-
-template <size_t N>
-VCChoice MakeChoice(const char* const (&names)[N], int32_t index) {
-    VCChoice choice;
-    choice.items.assign(std::begin(names), std::end(names));
-    choice.index = index;
-    return choice;
-}
-
 // The horizontal step as a divisor: a font whose "W" measures 0 pixels wide (or a layout's 0) would leave
 // none, so the bar then scrolls pixel by pixel.
 int64_t StepOf(const VCMemo& memo) {
@@ -39,58 +22,18 @@ int64_t StepOf(const VCMemo& memo) {
 // ---------------------------------------------------------------------------------------------------------
 // Scroll bars
 
-VCMemoVScrollBar::VCMemoVScrollBar(VCMemo* memo) : memo(memo) {
-    orientation = VERTICAL;
-    left = memo->left;
-    top = memo->top;
-    width = 16;
-    height = 16;
-}
-
-void VCMemoVScrollBar::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
-    VCScrollBar::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ParentAlign"))
-        parentAlign = ChoiceIndex(*property);
-}
-
-void VCMemoVScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(prefix + "ParentAlign", MakeChoice(kVAlignNames, parentAlign)));
-    VCScrollBar::SaveProperties(table, prefix);
-}
+VCMemoVScrollBar::VCMemoVScrollBar(VCMemo* memo) : VCEdgeVScrollBar(memo), memo(memo) {}
 
 void VCMemoVScrollBar::Update() {
     const int64_t content = int64_t{memo->lines.GetCount()} * memo->lineHeight;
     max = SaturateInt32(std::max<int64_t>(content - memo->height, 0));
     position = Clamped(position);
-    if (parentAlign != PA_NONE) {
-        left = parentAlign == PA_LEFT ? SaturateInt32(int64_t{memo->left} - width)
-                                      : SaturateInt32(int64_t{memo->left} + memo->width);
-        top = memo->top;
-        height = memo->height;
-    }
-    visible = (memo->autoScroll && content > memo->height) || memo->scrollType == VCMemo::SCROLL_VERTICAL ||
-              memo->scrollType == VCMemo::SCROLL_BOTH;
+    PlaceAlongOwner();
+    ShowFor(memo->autoScroll, content > memo->height, memo->scrollType);
     VCScrollBar::Update();
 }
 
-VCMemoHScrollBar::VCMemoHScrollBar(VCMemo* memo) : memo(memo) {
-    orientation = HORIZONTAL;
-    left = memo->left;
-    top = memo->top;
-    width = 16;
-    height = 16;
-}
-
-void VCMemoHScrollBar::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
-    VCScrollBar::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ParentAlign"))
-        parentAlign = ChoiceIndex(*property);
-}
-
-void VCMemoHScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(prefix + "ParentAlign", MakeChoice(kHAlignNames, parentAlign)));
-    VCScrollBar::SaveProperties(table, prefix);
-}
+VCMemoHScrollBar::VCMemoHScrollBar(VCMemo* memo) : VCEdgeHScrollBar(memo), memo(memo) {}
 
 void VCMemoHScrollBar::Update() {
     const int64_t step = StepOf(*memo);
@@ -108,14 +51,8 @@ void VCMemoHScrollBar::Update() {
     if (width < widest)
         max = SaturateInt32((widest - width) / step + 1);
     position = Clamped(position);
-    if (parentAlign != PA_NONE) {
-        top = parentAlign == PA_TOP ? SaturateInt32(int64_t{memo->top} - height)
-                                    : SaturateInt32(int64_t{memo->top} + memo->height);
-        left = memo->left;
-        width = memo->width;
-    }
-    visible = (memo->autoScroll && max > min) || memo->scrollType == VCMemo::SCROLL_HORIZONTAL ||
-              memo->scrollType == VCMemo::SCROLL_BOTH;
+    PlaceAlongOwner();
+    ShowFor(memo->autoScroll, max > min, memo->scrollType);
     VCScrollBar::Update();
 }
 
@@ -142,7 +79,7 @@ void VCMemo::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     if (const VCProperty* property = FindProperty(table, prefix + "AutoScroll"))
         autoScroll = property->boolValue;
     if (const VCProperty* property = FindProperty(table, prefix + "ScrollType"))
-        scrollType = ChoiceIndex(*property);
+        scrollType = VCEdgeScrollBar::ChoiceIndex(*property);
     vScrollBar->LoadProperties(table, prefix + "VScrollBar.");
     hScrollBar->LoadProperties(table, prefix + "HScrollBar.");
     lastWidth = width;
@@ -157,7 +94,7 @@ void VCMemo::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     table.AddProperty(VCProperty(prefix + "LineHeight", lineHeight));
     table.AddProperty(VCProperty(prefix + "AutoLineHeight", autoLineHeight));
     table.AddProperty(VCProperty(prefix + "AutoScroll", autoScroll));
-    table.AddProperty(VCProperty(prefix + "ScrollType", MakeChoice(kScrollTypeNames, scrollType)));
+    table.AddProperty(VCProperty(prefix + "ScrollType", VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
     vScrollBar->SaveProperties(table, prefix + "VScrollBar.");
     hScrollBar->SaveProperties(table, prefix + "HScrollBar.");
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "controls/VCPanel.h"
-#include "controls/VCScrollBar.h"
+#include "controls/VCEdgeScrollBar.h"
 #include "controls/VCTextLines.h"
 
 #include <cstdint>
@@ -13,49 +13,30 @@ class VCMemo;
 
 // The memo's vertical bar: its range is the content's height beyond the memo's, in pixels; it sits along
 // the memo's right (or left) edge unless its alignment is none.
-class VCMemoVScrollBar : public VCScrollBar {
+class VCMemoVScrollBar : public VCEdgeVScrollBar {
 public:
-    enum ParentAlign : int32_t {
-        PA_RIGHT = 0,
-        PA_LEFT = 1,
-        PA_NONE = 2,
-    };
-
     // A 16 x 16 vertical bar at the memo's position.
     explicit VCMemoVScrollBar(VCMemo* memo);
     ~VCMemoVScrollBar() override = default;
 
-    // The scroll bar's properties, then ParentAlign (written before them).
-    void LoadProperties(VCPropertyTable& table, const std::string& prefix) override;
-    void SaveProperties(VCPropertyTable& table, const std::string& prefix) override;
     // Range from the content, placement, visibility, then the scroll bar's own update.
     void Update() override;
 
-    int32_t parentAlign = PA_RIGHT;
     VCMemo* memo;  // not owned: the memo owns this bar
 };
 
 // The memo's horizontal bar: its range counts steps of the memo's horizontal scroll step past the widest
 // line; it sits along the memo's bottom (or top) edge unless its alignment is none.
-class VCMemoHScrollBar : public VCScrollBar {
+class VCMemoHScrollBar : public VCEdgeHScrollBar {
 public:
-    enum ParentAlign : int32_t {
-        PA_BOTTOM = 0,
-        PA_TOP = 1,
-        PA_NONE = 2,
-    };
-
     // A 16 x 16 horizontal bar at the memo's position.
     explicit VCMemoHScrollBar(VCMemo* memo);
     ~VCMemoHScrollBar() override = default;
 
-    void LoadProperties(VCPropertyTable& table, const std::string& prefix) override;
-    void SaveProperties(VCPropertyTable& table, const std::string& prefix) override;
     // The memo's horizontal offset from the position, the range from the widest line, placement,
     // visibility, then the scroll bar's own update.
     void Update() override;
 
-    int32_t parentAlign = PA_BOTTOM;
     VCMemo* memo;  // not owned: the memo owns this bar
 };
 
@@ -65,12 +46,9 @@ public:
 // line's rectangle (int32 left, top, right, bottom relative to the memo) as `data`.
 class VCMemo : public VCBitPanel {
 public:
-    enum ScrollType : int32_t {
-        SCROLL_NONE = 0,
-        SCROLL_VERTICAL = 1,
-        SCROLL_HORIZONTAL = 2,
-        SCROLL_BOTH = 3,
-    };
+    // Which bars show whatever the content; the values the bars test.
+    using ScrollType = VCEdgeScrollBar::ScrollType;
+    using enum VCEdgeScrollBar::ScrollType;
 
     // Creates the two bars (page size 2) as children.
     VCMemo();

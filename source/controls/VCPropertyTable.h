@@ -117,3 +117,9 @@ inline VCProperty* FindProperty(VCPropertyTable& table, const std::string& name)
     return table.GetProperty(table.FindProperty(name));
 }
 
+// Retypes a saved text property as a file name (a sound or picture path); a name the table lacks is skipped.
+inline void MarkAsFileName(VCPropertyTable& table, const std::string& name) {
+    if (VCProperty* property = FindProperty(table, name))
+        property->type = kPropertyFileName;
+}
+

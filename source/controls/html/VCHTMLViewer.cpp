@@ -19,23 +19,6 @@ namespace {
 
 constexpr int32_t kMaxMargin = 8192;
 
-const char* const kScrollTypeNames[] = {"SCROLL_NONE", "SCROLL_VERTICAL", "SCROLL_HORIZONTAL", "SCROLL_BOTH"};
-const char* const kVAlignNames[] = {"PA_RIGHT", "PA_LEFT", "PA_NONE"};
-const char* const kHAlignNames[] = {"PA_BOTTOM", "PA_TOP", "PA_NONE"};
-
-// A choice stored by a file as a plain integer still selects by its value.
-int32_t ChoiceIndex(const VCProperty& property) {
-    return property.type == kPropertyChoice ? property.choiceValue.index : property.intValue;
-}
-
-template <size_t N>
-VCChoice MakeChoice(const char* const (&names)[N], int32_t index) {
-    VCChoice choice;
-    choice.items.assign(std::begin(names), std::end(names));
-    choice.index = index;
-    return choice;
-}
-
 // Red, green and blue of a 0xAABBGGRR colour into `color`, its alpha kept.
 void TakeRgb(uint32_t packed, VCColor& color) {
     const VCColor rgb = UnpackColor(packed);
@@ -53,67 +36,21 @@ bool IsFieldKind(int32_t kind) {
 // ---------------------------------------------------------------------------------------------------------
 // Scroll bars
 
-VCHTMLVScrollBar::VCHTMLVScrollBar(VCHTMLViewer* viewer) : viewer(viewer) {
-    orientation = VERTICAL;
-    left = viewer->left;
-    top = viewer->top;
-    width = 16;
-    height = 16;
-}
-
-void VCHTMLVScrollBar::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
-    VCScrollBar::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ParentAlign"))
-        parentAlign = ChoiceIndex(*property);
-}
-
-void VCHTMLVScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(prefix + "ParentAlign", MakeChoice(kVAlignNames, parentAlign)));
-    VCScrollBar::SaveProperties(table, prefix);
-}
+VCHTMLVScrollBar::VCHTMLVScrollBar(VCHTMLViewer* viewer) : VCEdgeVScrollBar(viewer), viewer(viewer) {}
 
 void VCHTMLVScrollBar::Update() {
     position = Clamped(position);
-    visible = (viewer->autoScroll && min < max) || viewer->scrollType == VCHTMLViewer::SCROLL_VERTICAL ||
-              viewer->scrollType == VCHTMLViewer::SCROLL_BOTH;
-    if (parentAlign == PA_RIGHT || parentAlign == PA_LEFT) {
-        left = parentAlign == PA_LEFT ? SaturateInt32(int64_t{viewer->left} - width)
-                                      : SaturateInt32(int64_t{viewer->left} + viewer->width);
-        top = viewer->top;
-        height = viewer->height;
-    }
+    ShowFor(viewer->autoScroll, min < max, viewer->scrollType);
+    PlaceAlongOwner();
     VCScrollBar::Update();
 }
 
-VCHTMLHScrollBar::VCHTMLHScrollBar(VCHTMLViewer* viewer) : viewer(viewer) {
-    orientation = HORIZONTAL;
-    left = viewer->left;
-    top = viewer->top;
-    width = 16;
-    height = 16;
-}
-
-void VCHTMLHScrollBar::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
-    VCScrollBar::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ParentAlign"))
-        parentAlign = ChoiceIndex(*property);
-}
-
-void VCHTMLHScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(prefix + "ParentAlign", MakeChoice(kHAlignNames, parentAlign)));
-    VCScrollBar::SaveProperties(table, prefix);
-}
+VCHTMLHScrollBar::VCHTMLHScrollBar(VCHTMLViewer* viewer) : VCEdgeHScrollBar(viewer), viewer(viewer) {}
 
 void VCHTMLHScrollBar::Update() {
     position = Clamped(position);
-    visible = (viewer->autoScroll && min < max) || viewer->scrollType == VCHTMLViewer::SCROLL_HORIZONTAL ||
-              viewer->scrollType == VCHTMLViewer::SCROLL_BOTH;
-    if (parentAlign == PA_BOTTOM || parentAlign == PA_TOP) {
-        top = parentAlign == PA_TOP ? SaturateInt32(int64_t{viewer->top} - height)
-                                    : SaturateInt32(int64_t{viewer->top} + viewer->height);
-        left = viewer->left;
-        width = viewer->width;
-    }
+    ShowFor(viewer->autoScroll, min < max, viewer->scrollType);
+    PlaceAlongOwner();
     VCScrollBar::Update();
 }
 
@@ -611,7 +548,7 @@ void VCHTMLViewer::LoadProperties(VCPropertyTable& table, const std::string& pre
     if (const VCProperty* property = FindProperty(table, prefix + "ScrollByLine"))
         scrollByLine = property->boolValue;
     if (const VCProperty* property = FindProperty(table, prefix + "ScrollType"))
-        scrollType = ChoiceIndex(*property);
+        scrollType = VCEdgeScrollBar::ChoiceIndex(*property);
     if (const VCProperty* property = FindProperty(table, prefix + "ClientMargin"))
         clientMargin = property->intValue;
     if (const VCProperty* property = FindProperty(table, prefix + "LineSpacing"))
@@ -631,7 +568,7 @@ void VCHTMLViewer::SaveProperties(VCPropertyTable& table, const std::string& pre
     table.AddProperty(VCProperty(prefix + "HotSpotColor", hotSpotColor));
     table.AddProperty(VCProperty(prefix + "AutoScroll", autoScroll));
     table.AddProperty(VCProperty(prefix + "ScrollByLine", scrollByLine));
-    table.AddProperty(VCProperty(prefix + "ScrollType", MakeChoice(kScrollTypeNames, scrollType)));
+    table.AddProperty(VCProperty(prefix + "ScrollType", VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
     table.AddProperty(VCProperty(prefix + "ClientMargin", clientMargin));
     table.AddProperty(VCProperty(prefix + "LineSpacing", lineSpacing));
     vScrollBar->SaveProperties(table, prefix + "VScrollBar.");

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "controls/VCPanel.h"
-#include "controls/VCScrollBar.h"
+#include "controls/VCEdgeScrollBar.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,45 +16,26 @@ class VCHTMLViewer;
 struct HTMLItem;
 
 // The viewer's vertical bar: outside its right (or left) edge unless its alignment is none.
-class VCHTMLVScrollBar : public VCScrollBar {
+class VCHTMLVScrollBar : public VCEdgeVScrollBar {
 public:
-    enum ParentAlign : int32_t {
-        PA_RIGHT = 0,
-        PA_LEFT = 1,
-        PA_NONE = 2,
-    };
-
     // A 16 x 16 vertical bar at the viewer's position.
     explicit VCHTMLVScrollBar(VCHTMLViewer* viewer);
     ~VCHTMLVScrollBar() override = default;
 
-    // The scroll bar's properties, then ParentAlign (written before them).
-    void LoadProperties(VCPropertyTable& table, const std::string& prefix) override;
-    void SaveProperties(VCPropertyTable& table, const std::string& prefix) override;
     // Clamp, visibility, placement, then the scroll bar's own update.
     void Update() override;
 
-    int32_t parentAlign = PA_RIGHT;
     VCHTMLViewer* viewer;  // not owned: the viewer owns this bar
 };
 
 // The viewer's horizontal bar: just below (or above) it unless its alignment is none.
-class VCHTMLHScrollBar : public VCScrollBar {
+class VCHTMLHScrollBar : public VCEdgeHScrollBar {
 public:
-    enum ParentAlign : int32_t {
-        PA_BOTTOM = 0,
-        PA_TOP = 1,
-        PA_NONE = 2,
-    };
-
     explicit VCHTMLHScrollBar(VCHTMLViewer* viewer);
     ~VCHTMLHScrollBar() override = default;
 
-    void LoadProperties(VCPropertyTable& table, const std::string& prefix) override;
-    void SaveProperties(VCPropertyTable& table, const std::string& prefix) override;
     void Update() override;
 
-    int32_t parentAlign = PA_BOTTOM;
     VCHTMLViewer* viewer;  // not owned
 };
 
@@ -66,12 +47,9 @@ public:
 // keys to them; they are hit only inside the viewer's rectangle.
 class VCHTMLViewer : public VCBitPanel {
 public:
-    enum ScrollType : int32_t {
-        SCROLL_NONE = 0,
-        SCROLL_VERTICAL = 1,
-        SCROLL_HORIZONTAL = 2,
-        SCROLL_BOTH = 3,
-    };
+    // Which bars show whatever the content; the values the bars test.
+    using ScrollType = VCEdgeScrollBar::ScrollType;
+    using enum VCEdgeScrollBar::ScrollType;
 
     // An opaque white panel with its own document and two bars (page size 20) as children.
     VCHTMLViewer();
