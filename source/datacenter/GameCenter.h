@@ -136,6 +136,8 @@ public:
     // --- Record lists ---
     // The member's saved tactics; cleared by Logout.
     GuardedList<TacticsRecord> tacticsList;
+    // The daily K-line series ("BU1-10001a") of the symbol it is named with, newest bar first.
+    GuardedList<datacenter::CandleChartData> candleChartList1;
 
     // --- Information, watch groups and simulated trading: records and lists ---
     using InformationCategory = datacenter::InformationCategory;
@@ -221,6 +223,12 @@ public:
     // encoded (UrlPathKey).
     bool RequestDataApi(const std::string& path, HTTPCallback reader, bool showBusy, const std::string& tag,
                         std::initializer_list<std::string> tags = {}, int32_t method = 1);
+    // The daily K-line series of `symbol` (`count` bars), into candleChartList1 or, with `deliver`, to the live
+    // quote registry; message 146, p2 1. False, nothing sent, without a data token or a symbol, or when the
+    // path would not fit the service's 62 characters.
+    bool RequestCandleChart10001a(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                  const std::string& tag);
+    static void OnCandleChart10001aReply(HTTPRequest* request);
     // Reply tag `index` of a completed request; an empty text when the builder pushed fewer.
     static const std::string& ReplyTag(const HTTPRequest* request, size_t index);
     // The reply message to the window that issued the request: p1 the status widened to 64 bits.

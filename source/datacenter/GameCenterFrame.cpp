@@ -6,6 +6,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "datacenter/KLineReply.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/Clock.h"
@@ -14,6 +15,7 @@
 #include "foundation/UserProfile.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
+#include "net/LumeriStockRegistry.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -221,6 +223,35 @@ const std::string& GameCenter::ReplyTag(const HTTPRequest* request, size_t index
 
 void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2) {
     BroadcastMessage(id, StatusParam(status), p2, request->managerIndex, nullptr);
+}
+
+// --- K-line series ---
+
+namespace {
+
+constexpr int32_t kMsgCandleChart = 146;
+// The service's K-line paths are at most 62 characters; a longer one would be cut into a request for another
+// symbol or count, so it is not sent at all.
+constexpr size_t kKLinePathLimit = 62;
+
+}  // namespace
+
+bool GameCenter::RequestCandleChart10001a(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                          const std::string& tag) {
+    if (dataToken.empty() || symbol.empty())
+        return false;
+    std::string path = "api/data/BU1-10001a/" + UrlPathKey(symbol) + "/" + std::to_string(count);
+    if (path.size() > kKLinePathLimit) {
+        std::fprintf(stderr, "GameCenter: K-line path too long: %s\n", path.c_str());
+        return false;
+    }
+    return RequestDataApi(path, OnCandleChart10001aReply, showBusy, tag, {symbol, deliver ? "1" : "0"});
+}
+
+void GameCenter::OnCandleChart10001aReply(HTTPRequest* request) {
+    if (GameCenter* center = GameCenter::Instance())
+        ReadKLineReply(*center, request, center->candleChartList1, &datacenter::CandleChartData::ReadWideRow,
+                       {kMsgCandleChart, 1, true, LumeriStockRegistry::kTextKLine1});
 }
 
 bool GameCenter::RequestIsTradingDay(bool showBusy, const std::string& tag) {
