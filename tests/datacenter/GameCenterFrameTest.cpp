@@ -90,12 +90,20 @@ TEST_F(GameCenterFrameTest, ListRoadHoldsTheServiceRowsNewestFirstNamedWithTheSy
     UIMessage reply = Message(kMsgCandleChart);
     EXPECT_EQ(Status(reply), 0);
     EXPECT_EQ(reply.p2, 1u);
-    // Busy on when sent, off when read, both for this request and before the reply message.
-    ASSERT_EQ(window.Count(kMsgBusy), 2);
-    EXPECT_EQ(Message(kMsgBusy, 0).p1, 1u);
-    EXPECT_EQ(Message(kMsgBusy, 1).p1, 0u);
-    EXPECT_EQ(Message(kMsgBusy, 0).p2, Message(kMsgBusy, 1).p2);
-    EXPECT_LT(Index(kMsgBusy), Index(kMsgCandleChart));
+    // Busy on when sent and off when read, under one key, before the reply message. The tick's own requests
+    // may show the indicator as well, so a matching pair is looked for rather than an exact count.
+    const size_t replyIndex = Index(kMsgCandleChart);
+    bool paired = false;
+    for (size_t on = 0; on < replyIndex; ++on) {
+        for (size_t off = on + 1; off < replyIndex; ++off) {
+            const UIMessage& first = window.messages[on];
+            const UIMessage& second = window.messages[off];
+            if (first.id == kMsgBusy && second.id == kMsgBusy && first.p1 == 1 && second.p1 == 0 &&
+                first.p2 == second.p2)
+                paired = true;
+        }
+    }
+    EXPECT_TRUE(paired);
     EXPECT_EQ(DataPaths(), std::vector<std::string>{"nyrel2-api/api/data/BU1-10001a/2330/40"});
 
     std::vector<std::vector<std::string>> rows = ServiceRows("2330", 40);
