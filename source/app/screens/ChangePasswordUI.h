@@ -1,0 +1,37 @@
+// The password change page of the settings for a signed-in member: the new password twice, stored in the
+// profile once the member service has taken it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/CustomUI.h"
+
+class VCEdit;
+
+class ChangePasswordUI : public CustomUI {
+public:
+    const char* GetClassName() const override { return "ChangePasswordUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<ChangePasswordUI>(); }
+    std::string GetLayoutName() const override { return "changepasswordui.xml"; }
+    void OnCreate(UIBindings* bindings) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    void OnOk(VisualComponent* sender, const VCEventArgs& args);
+
+    // Whether a change was sent and its reply has not come yet.
+    bool IsChangePending() const { return pending_; }
+
+private:
+    VCEdit* newEdit_ = nullptr;  // not owned: controls of the layout
+    VCEdit* checkEdit_ = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    // The password sent, kept until the reply: the edits may be emptied or retyped meanwhile, and the
+    // profile must get what the service took.
+    std::string sentPassword_;
+    bool pending_ = false;
+};
