@@ -1,5 +1,4 @@
-// The desktop window's pure parts: the width-to-height limits, the saved size, the system opener's checks and
-// the frame pacing.
+// The desktop window's pure parts: the width-to-height limits, the saved size and the frame pacing.
 #include "app/platform/GameForm.h"
 
 #include <gtest/gtest.h>
@@ -74,24 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"<?xml version='1.0'?>\r\n<data><width>1500</width></data>", false, 1500, 0},
         LoadCase{"<?xml version='1.0'?>\r\n<data><height>800</height></data>", true, 0, 800},
         LoadCase{"not xml at all", false, 0, 0}));
-
-TEST(GameFormOpenTest, OnlyWebAndMailLinksAndAbsolutePathsReachTheOpener) {
-    const struct {
-        const char* text;
-        bool files;
-        bool want;
-    } cases[] = {
-        {"https://example.com/a?b=c", false, true}, {"HTTP://example.com", false, true},
-        {"mailto:someone@example.com", false, true}, {"ftp://example.com", false, false},
-        {"file:///etc/passwd", false, false},       {"-h", true, false},
-        {"--help", false, false},                   {"/home/u/Documents/MarketTerminal/a.deb", true, true},
-        {"/home/u/a.deb", false, false},            {"relative/a.deb", true, false},
-        {"", true, false},                          {"https://", false, false},
-        {"https://a\nb", false, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GameForm::IsOpenableUrl(c.text, c.files), c.want) << c.text;
-}
 
 TEST(FramePacerTest, LetsFramesThroughAtTheSetRate) {
     FramePacer pacer;

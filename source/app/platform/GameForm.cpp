@@ -2,8 +2,6 @@
 #include "app/platform/GameForm.h"
 
 #include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +10,9 @@
 #include <cstdlib>
 
 #include "app/platform/SdlKeys.h"
-#include "foundation/AsciiCase.h"
+#include "app/platform/SystemOpener.h"
 #include "foundation/DataNode.h"
 #include "graphics/GLFunctions.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,12 +33,6 @@ int32_t LeadingInt(const std::string& text) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
-}
-
-// Children exit on their own; reaping them keeps no zombies behind.
-void ReapChildren() {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
 }
 
 }  // namespace
@@ -67,7 +57,7 @@ uint32_t FramePacer::WaitMs(uint64_t nowMs) const {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Sizes and the system opener
+// Sizes
 
 GameForm::GameForm() {
     currentForm = this;
@@ -134,33 +124,6 @@ int32_t GameForm::ClampedWidth(int32_t width, int32_t height) {
     if (ratio < kMinRatio)
         return static_cast<int32_t>(kMinRatio * height);
     return width;
-}
-
-bool GameForm::IsOpenableUrl(const std::string& text, bool allowFiles) {
-    if (text.empty() || text[0] == '-')
-        return false;
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return false;
-    }
-    for (const char* scheme : {"http://", "https://", "mailto:"}) {
-        const size_t length = std::char_traits<char>::length(scheme);
-        if (text.size() > length && AsciiEqualsIgnoreCase(std::string_view(text).substr(0, length), scheme))
-            return true;
-    }
-    return allowFiles && text[0] == '/';
-}
-
-bool GameForm::Spawn(const std::vector<std::string>& argv) {
-    if (argv.empty())
-        return false;
-    ReapChildren();
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -376,9 +339,8 @@ void GameForm::Minimize() {
 }
 
 bool GameForm::OpenExternal(const std::string& pathOrUrl) {
-    if (!IsOpenableUrl(pathOrUrl, true))
-        return false;
-    return Spawn({"xdg-open", pathOrUrl});
+    // Files too: the update screen hands over the downloaded package for the system's installer.
+    return SystemOpener::Open(pathOrUrl, true);
 }
 
 void GameForm::ShowTextInput(const int32_t rect[4]) {

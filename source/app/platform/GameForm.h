@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "app/shell/AppCore.h"
 
@@ -48,12 +47,6 @@ public:
     static bool SaveSize(const std::string& documentsFolder, int32_t width, int32_t height);
     // The width that keeps width / height within 1.6 to 1.9; the height never changes. 0 sizes stay.
     static int32_t ClampedWidth(int32_t width, int32_t height);
-
-    // Whether the text may be handed to the system opener: http, https and mailto links, or an absolute
-    // file path; never a text starting with "-" (it would read as an option).
-    static bool IsOpenableUrl(const std::string& text, bool allowFiles);
-    // Runs `program` with the arguments (no shell) without waiting for it; false when it could not start.
-    static bool Spawn(const std::vector<std::string>& argv);
 
     // Creates the window and its context at the saved size; false (with a line on standard error) when SDL
     // or OpenGL cannot be started.
