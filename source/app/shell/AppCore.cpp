@@ -11,6 +11,7 @@
 #include "app/AppPresetTables.h"
 #include "app/ImageFetch.h"
 #include "app/ResourceUpdater.h"
+#include "app/platform/AudioRecorderImp.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/LoadingUI.h"
@@ -404,6 +405,7 @@ void AppShutdown() {
     ResourceUpdater::Destroy();
     SetImageFetchContext(nullptr, "");
     core.connection.reset();
+    AudioRecorderImp::DestroyInstance();
     AppClearPresetTables();
     ResetFileSystem();
     core.screenshot = Screenshot{};

@@ -8,6 +8,7 @@ const zlib = require('zlib');
 const { describeRequest } = require('./echo');
 const { makeBmp, makeGif } = require('./bitmapImages');
 const { makePng } = require('./png');
+const { toneReply } = require('./audio');
 
 const MAX_REQUEST_BODY = 16 * 1024 * 1024;
 const MAX_GENERATED_BODY = 64 * 1024 * 1024;
@@ -154,6 +155,7 @@ class HttpService {
             return { status: 200, headers: { 'Content-Type': params.get('type') ?? 'image/png' },
                 body: makePng(width, height, alpha) };
         }
+        if (route === '/audio/tone.wav') return toneReply(req, params);
         if (route === '/binary') {
             const size = intParam(params, 'size', 0, MAX_GENERATED_BODY, 256);
             const fill = intParam(params, 'fill', 0, 255, undefined);
