@@ -699,23 +699,24 @@ void VCEdit::OpenClipboardMenu() {
 
 void VCEdit::Copy() {
     TextClipboard* clipboard = TextClipboard::Get();
-    if (!allowPaste || !clipboard)
+    // A masked password never leaves its edit.
+    if (!allowPaste || !clipboard || !passwordChar.empty())
         return;
     std::string selected;
     GetSelectedText(selected);
     if (!selected.empty())
-        clipboard->SetText(passwordChar.empty() ? selected.c_str() : MaskText(selected).c_str());
+        clipboard->SetText(selected.c_str());
 }
 
 void VCEdit::Cut() {
     TextClipboard* clipboard = TextClipboard::Get();
-    if (!allowPaste || !clipboard)
+    if (!allowPaste || !clipboard || !passwordChar.empty())
         return;
     std::string selected;
     GetSelectedText(selected);
     // A clipboard that refused the text must not cost the user the text.
     const bool stored = !selected.empty() &&
-                        clipboard->SetText(passwordChar.empty() ? selected.c_str() : MaskText(selected).c_str());
+                        clipboard->SetText(selected.c_str());
     if (stored) {
         std::string work = text;
         DeleteSelection(work);

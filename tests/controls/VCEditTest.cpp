@@ -338,8 +338,9 @@ TEST_F(VCEditTest, CutKeepsTheTextWhenTheClipboardRefusesIt) {
     EXPECT_EQ(edit->text, "hello");
 }
 
-TEST_F(VCEditTest, PasswordMaskIsShownAndCopied) {
+TEST_F(VCEditTest, PasswordMaskIsShownAndNeitherCopiedNorCut) {
     MemoryTextClipboard clipboard;
+    clipboard.SetText("before");
     edit->passwordChar = "\xE2\x97\x8F";  // one three-byte character
     edit->SetText("ab");
     EXPECT_EQ(edit->shownText, "\xE2\x97\x8F\xE2\x97\x8F");
@@ -347,9 +348,14 @@ TEST_F(VCEditTest, PasswordMaskIsShownAndCopied) {
     EXPECT_EQ(edit->selStart, 0);
     EXPECT_EQ(edit->selEnd, 2);
     edit->Copy();
+    edit->Cut();
     std::string out;
     ASSERT_TRUE(clipboard.GetText(out));
-    EXPECT_EQ(out, "\xE2\x97\x8F\xE2\x97\x8F");
+    EXPECT_EQ(out, "before");
+    EXPECT_EQ(edit->text, "ab");
+    // Paste still works: a password may be pasted in.
+    edit->Paste();
+    EXPECT_EQ(edit->text, "before");
 }
 
 TEST_F(VCEditTest, WithoutClipboardOrPasteAllowedNothingHappens) {
