@@ -87,8 +87,17 @@ public:
     std::string tarvikToken;
     std::string orvathToken;
     std::string hollinToken;
-    // One role-token request at a time: a burst of 401 replies sends one renewal, not one per reply.
-    bool roleTokenPending = false;
+    // One renewal at a time per role token: a burst of 401 replies for one token sends one request, and one
+    // family's renewal never holds back another's.
+    struct RoleTokenPending {
+        bool marrowin = false;
+        bool tarvik = false;
+        bool orvath = false;
+        bool hollin = false;
+        bool tessivo = false;
+        bool Any() const { return marrowin || tarvik || orvath || hollin || tessivo; }
+    };
+    RoleTokenPending roleTokenPending;
     bool dataTokenPending = false;
     bool isTradingDay = false;
     bool stockTableCurrent = false;
@@ -191,7 +200,7 @@ public:
     bool RequestDataToken(bool showBusy, const std::string& tag);
     // Empties the data token so the tick renews it; nothing while a token request is pending.
     void ExpireDataToken();
-    // Role tokens: false without sending while one is pending.
+    // Role tokens: false without sending while a request for the same token is pending.
     bool RequestMarrowinToken(const std::string& tag);
     bool RequestTarvikToken(const std::string& tag);
     bool RequestOrvathToken(const std::string& tag);
@@ -993,5 +1002,5 @@ private:
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
                              void (*reader)(HTTPRequest*));
     bool RequestRoleToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
-                          void (*reader)(HTTPRequest*));
+                          void (*reader)(HTTPRequest*), bool RoleTokenPending::*pending);
 };

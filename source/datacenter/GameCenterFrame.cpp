@@ -38,9 +38,10 @@ std::string TokenOf(DataNode& document) {
     return token ? token->value : std::string();
 }
 
-// Reads a role-token reply into `token`: success needs a non-empty "token"; the pending flag clears either
-// way.
-void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::*token, int32_t message) {
+// Reads a role-token reply into `token`: success needs a non-empty "token"; the token's pending flag clears
+// either way.
+void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::*token,
+                        bool GameCenter::RoleTokenPending::*pending, int32_t message) {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
@@ -53,7 +54,7 @@ void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::*token, in
         else
             center->*token = std::move(text);
     }
-    center->roleTokenPending = false;
+    center->roleTokenPending.*pending = false;
     GameCenter::PostReply(request, message, status);
 }
 
@@ -125,49 +126,51 @@ bool GameCenter::RequestDataToken(bool showBusy, const std::string& tag) {
     return false;
 }
 
-// One role token at a time: a burst of 401 replies asks for one renewal, not one per reply.
+// One request at a time per role token: a burst of 401 replies asks for one renewal, not one per reply, and
+// another family's pending renewal does not hold this one back.
 bool GameCenter::RequestRoleToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
-                                  void (*reader)(HTTPRequest*)) {
-    if (roleTokenPending)
+                                  void (*reader)(HTTPRequest*), bool RoleTokenPending::*pending) {
+    bool& flag = roleTokenPending.*pending;
+    if (flag)
         return false;
-    roleTokenPending = RequestServiceToken(base, appId, appSecret, tag, reader);
-    return roleTokenPending;
+    flag = RequestServiceToken(base, appId, appSecret, tag, reader);
+    return flag;
 }
 
 bool GameCenter::RequestMarrowinToken(const std::string& tag) {
     return RequestRoleToken(ConfigMarrowinApiUrl(), ConfigMarrowinAppId(), ConfigMarrowinAppSecret(), tag,
-                            OnMarrowinTokenReply);
+                            OnMarrowinTokenReply, &RoleTokenPending::marrowin);
 }
 
 bool GameCenter::RequestTarvikToken(const std::string& tag) {
     return RequestRoleToken(ConfigTarvikApiUrl(), ConfigTarvikAppId(), ConfigTarvikAppSecret(), tag,
-                            OnTarvikTokenReply);
+                            OnTarvikTokenReply, &RoleTokenPending::tarvik);
 }
 
 bool GameCenter::RequestOrvathToken(const std::string& tag) {
     return RequestRoleToken(ConfigOrvathApiUrl(), ConfigOrvathAppId(), ConfigOrvathAppSecret(), tag,
-                            OnOrvathTokenReply);
+                            OnOrvathTokenReply, &RoleTokenPending::orvath);
 }
 
 bool GameCenter::RequestHollinToken(const std::string& tag) {
     return RequestRoleToken(ConfigHollinApiUrl(), ConfigHollinAppId(), ConfigHollinAppSecret(), tag,
-                            OnHollinTokenReply);
+                            OnHollinTokenReply, &RoleTokenPending::hollin);
 }
 
 void GameCenter::OnMarrowinTokenReply(HTTPRequest* request) {
-    ReadRoleTokenReply(request, &GameCenter::marrowinToken, kMsgMarrowinToken);
+    ReadRoleTokenReply(request, &GameCenter::marrowinToken, &RoleTokenPending::marrowin, kMsgMarrowinToken);
 }
 
 void GameCenter::OnTarvikTokenReply(HTTPRequest* request) {
-    ReadRoleTokenReply(request, &GameCenter::tarvikToken, kMsgTarvikToken);
+    ReadRoleTokenReply(request, &GameCenter::tarvikToken, &RoleTokenPending::tarvik, kMsgTarvikToken);
 }
 
 void GameCenter::OnOrvathTokenReply(HTTPRequest* request) {
-    ReadRoleTokenReply(request, &GameCenter::orvathToken, kMsgOrvathToken);
+    ReadRoleTokenReply(request, &GameCenter::orvathToken, &RoleTokenPending::orvath, kMsgOrvathToken);
 }
 
 void GameCenter::OnHollinTokenReply(HTTPRequest* request) {
-    ReadRoleTokenReply(request, &GameCenter::hollinToken, kMsgHollinToken);
+    ReadRoleTokenReply(request, &GameCenter::hollinToken, &RoleTokenPending::hollin, kMsgHollinToken);
 }
 
 void GameCenter::OnDataTokenReply(HTTPRequest* request) {

@@ -242,7 +242,7 @@ void GameCenter::OnTboRequestsReply(HTTPRequest* request) {
 // --- Trade service ---
 
 bool GameCenter::RequestTessivoToken(bool showBusy, const std::string& tag) {
-    if (roleTokenPending)
+    if (roleTokenPending.tessivo)
         return false;
     std::string url = std::string(ConfigTradeApiUrl()) + "auth";
     if (!IsSecureServiceUrl(url.c_str())) {
@@ -252,8 +252,8 @@ bool GameCenter::RequestTessivoToken(bool showBusy, const std::string& tag) {
     RefPtr<HTTPRequest> request = NewRequest(url, HTTPRequest::kMethodPost, tag);
     request->SetJsonBody(
         JsonObject({{"appId", ConfigTessivoAppId()}, {"appSecret", ConfigTessivoAppSecret()}}));
-    roleTokenPending = SendRequest(request, OnTessivoTokenReply, showBusy);
-    return roleTokenPending;
+    roleTokenPending.tessivo = SendRequest(request, OnTessivoTokenReply, showBusy);
+    return roleTokenPending.tessivo;
 }
 
 bool GameCenter::RequestTradeAccountState(bool showBusy, const std::string& tag) {
@@ -297,7 +297,7 @@ void GameCenter::OnTessivoTokenReply(HTTPRequest* request) {
         else
             center->tessivoToken = token->value;
     }
-    center->roleTokenPending = false;
+    center->roleTokenPending.tessivo = false;
     PostReply(request, kMsgTessivoToken, status);
 }
 

@@ -180,7 +180,7 @@ TEST_F(GameCenterMarrowinTest, BurstOf401RenewsTheTokenOnce) {
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(center.RequestMarrowinHighLow("2330", false, "T"));
     ASSERT_TRUE(RunUntil([&] {
-        return window.Count(kMsgHighLow) == 5 && window.Count(kMsgMarrowinToken) == 1 && !center.roleTokenPending;
+        return window.Count(kMsgHighLow) == 5 && window.Count(kMsgMarrowinToken) == 1 && !center.roleTokenPending.Any();
     }));
     EXPECT_EQ(Status(Last(kMsgHighLow)), 401);
     EXPECT_FALSE(center.marrowinToken.empty());

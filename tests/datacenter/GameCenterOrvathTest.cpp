@@ -204,7 +204,7 @@ TEST_F(GameCenterOrvathTest, BurstOf401RenewsTheTokenOnce) {
     ASSERT_TRUE(RunUntil([&] {
         return window.Count(kMsgD101) + window.Count(kMsgD102) + window.Count(kMsgStrategyBonds) +
                    window.Count(kMsgBondLogic) == 4 &&
-               window.Count(kMsgOrvathToken) == 1 && !center.roleTokenPending;
+               window.Count(kMsgOrvathToken) == 1 && !center.roleTokenPending.Any();
     }));
     EXPECT_EQ(Status(Last(kMsgD101)), 401);
     EXPECT_EQ(Status(Last(kMsgBondLogic)), 401);

@@ -83,7 +83,7 @@ TEST_F(GameCenterServiceTest, EveryServiceIssuesATokenForTheConfiguredCredential
     for (const TokenCase& c : cases) {
         SCOPED_TRACE(c.segment);
         ASSERT_TRUE((center_.*c.request)("test"));
-        ASSERT_TRUE(RunUntil([&] { return !center_.roleTokenPending; }));
+        ASSERT_TRUE(RunUntil([&] { return !center_.roleTokenPending.Any(); }));
         // The simulator names its tokens after the service's path segment (in lower case).
         EXPECT_EQ(AsciiLower(center_.*c.token).rfind(AsciiLower(c.segment), 0), 0u) << center_.*c.token;
     }

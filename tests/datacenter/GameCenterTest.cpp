@@ -499,7 +499,7 @@ TEST_F(GameCenterTest, RefusedSendLeavesNoPendingFlag) {
     EXPECT_FALSE(center.RequestDataToken(true, "x"));
     EXPECT_FALSE(center.dataTokenPending);
     EXPECT_FALSE(center.RequestMarrowinToken("x"));
-    EXPECT_FALSE(center.roleTokenPending);
+    EXPECT_FALSE(center.roleTokenPending.Any());
 }
 
 struct RoleTokenCase {
@@ -536,7 +536,7 @@ TEST_F(GameCenterTest, RoleTokensAreOneAtATimeAndOnlyANonEmptyTokenCounts) {
 
         window.Take();
         AnswerOk(request, R"({"message":"no token here"})");
-        EXPECT_FALSE(center.roleTokenPending);
+        EXPECT_FALSE(center.roleTokenPending.Any());
         EXPECT_TRUE((center.*c.token).empty());
         std::optional<UIMessage> reply = FindMessage(window.Take(), c.message);
         ASSERT_TRUE(reply);

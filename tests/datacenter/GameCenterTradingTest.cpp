@@ -190,7 +190,7 @@ protected:
         ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgTessivoToken));
         ASSERT_EQ(Status(Message(GameCenter::kMsgTessivoToken)), 0);
         ASSERT_FALSE(center.tessivoToken.empty());
-        EXPECT_FALSE(center.roleTokenPending);
+        EXPECT_FALSE(center.roleTokenPending.tessivo);
     }
 };
 
@@ -320,7 +320,7 @@ TEST_F(GameCenterTradingTest, FailuresAreReported) {
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgTessivoToken));
     EXPECT_EQ(Status(Message(GameCenter::kMsgTessivoToken)), 9045);
     EXPECT_EQ(center.tessivoToken, token);
-    EXPECT_FALSE(center.roleTokenPending);
+    EXPECT_FALSE(center.roleTokenPending.tessivo);
 }
 
 }  // namespace

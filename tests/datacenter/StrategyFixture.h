@@ -27,7 +27,7 @@ protected:
     template <class Request>
     void ObtainToken(Request request, std::string GameCenter::*token) {
         ASSERT_TRUE((center.*request)("test"));
-        ASSERT_TRUE(RunUntil([&] { return !center.roleTokenPending; }));
+        ASSERT_TRUE(RunUntil([&] { return !center.roleTokenPending.Any(); }));
         ASSERT_FALSE((center.*token).empty());
         window.messages.clear();
     }

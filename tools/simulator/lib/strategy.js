@@ -101,7 +101,129 @@ function marrowin(rest, body) {
     return undefined;
 }
 
-const BEARER = { OrvathApi: orvath, HollinApi: hollin, MarrowinApi: marrowin };
+// Tarvik: moving averages on three scales, strategy and long/short matches and histories, the bull/bear
+// ("cowbear") screen and the joker strategies. Signals carry the id they were asked for, so a test sees which
+// request filled a list; symbol lists must arrive as JSON texts (stock numbers keep their leading zeros).
+function tarvikSymbols(body) {
+    let value;
+    try {
+        value = JSON.parse(body.toString('utf8'));
+    } catch {
+        return null;
+    }
+    const symbols = value?.symbols;
+    if (!Array.isArray(symbols) || !symbols.every((symbol) => typeof symbol === 'string')) return null;
+    return symbols;
+}
+
+// The time of day `minute` minutes after 09:00 as "hhmm".
+function hhmmAfterOpen(minute) {
+    const total = 9 * 60 + minute;
+    return `${String(Math.floor(total / 60)).padStart(2, '0')}${String(total % 60).padStart(2, '0')}`;
+}
+
+function tarvikSignal(symbol, id, minute, extra = {}) {
+    return { datetime: `20261201${hhmmAfterOpen(minute)}`, symbol, id, name: `策略${id}`,
+        price: String(100 + minute), change: '1.5', change_range: '1.2', attack_m: String(1 + minute / 2),
+        volume_p: '1.1', current_match: minute % 2 === 0 ? 'Y' : 'N', ...extra };
+}
+
+function tarvik(rest, body) {
+    let path;
+    try {
+        path = rest.split('/').map((part) => decodeURIComponent(part)).join('/');
+    } catch {
+        return { message: 'bad path key' };
+    }
+    let match;
+    if ((match = /^api\/ema\/(23|30mk|5mk)\/([^/]+)$/.exec(path))) {
+        if (match[1] === '23') {
+            // The third row's value is not a number.
+            return { data: [{ date: '20261201', ema23: '601.25' }, { date: '20261202', ema23: '603.5' },
+                { date: '20261203', ema23: 'n/a' }] };
+        }
+        const step = match[1] === '5mk' ? 5 : 30;
+        return { data: [0, 1, 2].map((i) => ({ date: '20261201', hhmm: hhmmAfterOpen(step * (i + 1)),
+            ema: `${600 + i}.5` })) };
+    }
+    if (path === 'api/strategy/strategy0905Match' || path === 'api/strategy/joker/match') {
+        const symbols = tarvikSymbols(body);
+        if (!symbols) return { message: 'symbols must be JSON texts' };
+        const id = path.includes('joker') ? 907 : 901;
+        return { data: symbols.map((symbol, i) => ({ symbol, strategy_id: String(id + (i % 2)),
+            current_match: i % 2 === 0 ? 'Y' : 'N' })) };
+    }
+    if ((match = /^api\/strategy\/strategyLongShortSymbolMatch\/([^/]+)$/.exec(path))) {
+        const symbols = tarvikSymbols(body);
+        if (!symbols) return { message: 'symbols must be JSON texts' };
+        return { data: symbols.map((symbol, i) => ({ symbol, strategy_ids: i % 2 === 0 ? ['903', '905'] : ['904'] })) };
+    }
+    if ((match = /^api\/strategy\/history\/([^/]+)\/([^/]*)$/.exec(path))) {
+        // Multiples 1.5, 2.0 and 2.5: the member's filter keeps some of them.
+        return { data: [1, 2, 3].map((i) => tarvikSignal(match[1], match[2], i)) };
+    }
+    if ((match = /^api\/strategy\/strategyLongShort\/history\/symbol\/([^/]+)$/.exec(path))) {
+        return { data: [tarvikSignal(match[1], '903', 10), tarvikSignal(match[1], '905', 11)] };
+    }
+    if ((match = /^api\/strategy\/strategyLongShort\/history\/([^/]*)$/.exec(path))) {
+        return { data: ['1101', '1216'].map((symbol, i) => tarvikSignal(symbol, match[1], 20 + i)) };
+    }
+    if ((match = /^api\/strategy\/strategyLongShort\/([^/]+)\/([^/]+)$/.exec(path))) {
+        return { long_matchs: [{ date: '20261201', hhmm: '0930', strategy_id: '903' },
+            { date: '20261202', strategy_id: '904' }],
+        short_matchs: [{ date: '20261203', hhmm: '1000', strategy_id: '905' }],
+        short_buysell_logs: [{ date: '20261203', hhmm: '1000', strategy_id: '905', status: '2' },
+            { date: '20261204', hhmm: '1100', strategy_id: 'x', status: '258' }] };
+    }
+    if ((match = /^api\/strategy\/historyToday\/([^/]*)$/.exec(path))) {
+        return { data: ['2330', '2317'].map((symbol, i) => tarvikSignal(symbol, match[1], 30 + i)) };
+    }
+    if ((match = /^api\/strategy\/strategyLongShortList\/([^/]*)\/([^/]+)$/.exec(path))) {
+        const id = match[1];
+        const signals = id === '903' || id === '904' ? 'long_matchs' : 'short_buysell_logs';
+        // A stock without signals (one member), one whose last signal is this strategy's, one whose is not.
+        return { data: [{ symbol: '2330' },
+            { symbol: '2317', [signals]: [tarvikSignal('2317', 'other', 1), tarvikSignal('2317', id, 2)] },
+            { symbol: '2454', [signals]: [tarvikSignal('2454', id, 3), tarvikSignal('2454', 'other', 4)] }] };
+    }
+    if ((match = /^api\/cowbear\/history\/type\/([^/]*)$/.exec(path))) {
+        return { data: [tarvikSignal('3008', `cb${match[1]}`, 40)] };
+    }
+    if ((match = /^api\/cowbear\/history\/([^/]+)$/.exec(path))) {
+        return { data: [tarvikSignal(match[1], 'cowbear', 41), tarvikSignal(match[1], 'cowbear', 42)] };
+    }
+    if ((match = /^api\/cowbear\/(typeAndHistory|typeAllDayAndHistory)\/([^/]*)$/.exec(path))) {
+        const type = match[2];
+        // With an icon of the type, with another icon, and a stock carrying its signal under "historys".
+        return { data: [{ datetime: '202612010905', symbol: '2330', icon: type.slice(0, 1) || '1' },
+            { datetime: '202612010906', symbol: '2317', icon: '0' },
+            { symbol: '2454', icon: '9', historys: tarvikSignal('2454', `t${type}`, 50) }] };
+    }
+    if (path === 'api/cowbear/match') {
+        const symbols = tarvikSymbols(body) ?? [];
+        return symbols.map((symbol, i) => ({ symbol, icon: String(i % 3) }));
+    }
+    if ((match = /^api\/cowbear\/kline\/([^/]+)$/.exec(path))) {
+        return { data: [{ icon: '1', date: '20261201' }, { icon: '2', date: '20261202' }] };
+    }
+    if ((match = /^api\/strategy\/joker\/history\/([^/]*)\/([^/]*)$/.exec(path))) {
+        return { data: [tarvikSignal(match[1], match[2], 60), tarvikSignal(match[1], match[2], 61)] };
+    }
+    if ((match = /^api\/strategy\/joker\/history\/([^/]*)$/.exec(path))) {
+        return { data: ['2603', '2609', '2615'].map((symbol, i) => tarvikSignal(symbol, match[1], 62 + i)) };
+    }
+    if ((match = /^api\/strategy\/joker\/list\/([^/]*)$/.exec(path))) {
+        return { data: [{ datetime: '202612010905', symbol: '2330', id: match[1] },
+            { datetime: '202612010906', symbol: '2317', id: match[1], historys: tarvikSignal('2317', match[1], 70) }] };
+    }
+    if ((match = /^api\/strategy\/joker\/historyToday\/([^/]*)$/.exec(path))) {
+        return { data: [{ ...tarvikSignal('2330', match[1], 80), icon: '2' },
+            { ...tarvikSignal('2317', match[1], 81), icon: '0' }, tarvikSignal('2454', match[1], 82)] };
+    }
+    return undefined;
+}
+
+const BEARER = { OrvathApi: orvath, HollinApi: hollin, MarrowinApi: marrowin, tarvikApi: tarvik };
 
 // The answer of a strategy bearer family for a path after its base, or undefined when it has none.
 function bearer(family, rest, body, scope) {
