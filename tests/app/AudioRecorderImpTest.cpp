@@ -156,6 +156,22 @@ TEST_F(AudioRecorderImpTest, StopRecordTwiceKeepsTheRecordingAndOnlyLogs) {
     EXPECT_GT(bridge_->GetRecordDurationMs(), 250);
 }
 
+TEST_F(AudioRecorderImpTest, DeletingThroughTheBridgeFinishesTheRecording) {
+    // Shut-down deletes the bridge through its abstract class: the implementation's clean-up must still run,
+    // ending the recording, keeping it, and releasing the devices.
+    ASSERT_TRUE(WriteRaw(InputPath(), StereoTone(At(600), 500, 0.5f, 500, 0.5f)));
+    bridge_.reset();
+    std::unique_ptr<AudioRecorder> bridge = std::make_unique<AudioRecorderImp>(VoicePath());
+    bridge->StartRecord();
+    ASSERT_TRUE(bridge->IsRecording());
+    ASSERT_TRUE(WaitFor([&] { return static_cast<AudioRecorderImp*>(bridge.get())->GetRecordedMs() >= 500; }));
+    bridge.reset();
+    EXPECT_EQ(Probe(VoicePath())["codec_name"], "aac");
+    const Samples decoded = DecodeWithFfmpeg(VoicePath());
+    ASSERT_GE(FrameCount(decoded), At(500));
+    EXPECT_GT(ToneFraction(decoded, 0, At(100), 17640, 500), 0.95);
+}
+
 TEST_F(AudioRecorderImpTest, PlayRecordPlaysTheRecordingFile) {
     // A recording made by the writer directly, so this test does not wait for a capture.
     AudioM4aWriter writer;

@@ -107,8 +107,8 @@ void AudioPlayerController::Play(const std::string& url, float volume) {
     }
     SetVolume(volume);
     if (!AllowedUrl(url)) {
-        status_.store(kStatusFailed);
         LogLoadFailed("unsupported URL " + url);
+        status_.store(kStatusFailed);
         return;
     }
     SDL_AudioSpec wanted{};
@@ -121,8 +121,8 @@ void AudioPlayerController::Play(const std::string& url, float volume) {
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) {
-        status_.store(kStatusFailed);
         LogLoadFailed(SDL_GetError());
+        status_.store(kStatusFailed);
         return;
     }
     // The device runs from now on and plays silence until the item is ready and playing.
@@ -130,8 +130,8 @@ void AudioPlayerController::Play(const std::string& url, float volume) {
     try {
         loader_ = std::thread(&AudioPlayerController::Load, this, url);
     } catch (const std::system_error& failure) {
-        status_.store(kStatusFailed);
         LogLoadFailed(failure.what());
+        status_.store(kStatusFailed);
         SDL_CloseAudioDevice(device_);
         device_ = 0;
     }
@@ -209,10 +209,11 @@ void AudioPlayerController::Feed(float* out, size_t frames) {
 
 void AudioPlayerController::Load(std::string url) {
     Decoding decoding;
+    // The line is out before the status says failed, so whoever sees the status also finds the line.
     auto failed = [this](const std::string& why) {
-        status_.store(kStatusFailed);
         if (!stop_.load())
             LogLoadFailed(why);
+        status_.store(kStatusFailed);
     };
     decoding.input = avformat_alloc_context();
     if (!decoding.input)
