@@ -14,9 +14,12 @@
 
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
+#include "app/platform/SoftKeyboardImp.h"
+#include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/UpdateUI.h"
+#include "controls/TextClipboard.h"
 #include "controls/VCEdit.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPropertyTable.h"
@@ -28,6 +31,8 @@
 #include "graphics/DecodedImage.h"
 #include "graphics/ImageFileIO.h"
 #include "graphics/OffscreenGL.h"
+#include "net/FeedEndpoints.h"
+#include "net/FeedTokens.h"
 #include "support/TestSupport.h"
 #include "ui/UIManager.h"
 
@@ -144,6 +149,7 @@ TEST_F(AppCoreTest, StartsWithTheUpdateScreenThenSignsTheTestMemberInToState3) {
 
     SignIn("0912345678", "Sim-pass-2468");
     EXPECT_TRUE(host.textInput);
+    EXPECT_TRUE(SoftKeyboardImp::Instance()->IsShown());
     ASSERT_TRUE(RunUntil([] { return AppGetGameCenter()->loginState == 3; }))
         << "state " << AppGetGameCenter()->loginState;
     EXPECT_EQ(AppGetGameCenter()->serverRole, 6);  // the login screen signs in under role 6
@@ -162,6 +168,83 @@ TEST_F(AppCoreTest, StartsWithTheUpdateScreenThenSignsTheTestMemberInToState3) {
     ASSERT_TRUE(saved.LoadFile((documents + "user_profile.xml").c_str()));
     const std::string text = testsupport::ReadFileBytes(documents + "user_profile.xml");
     EXPECT_EQ(text.find("Sim-pass-2468"), std::string::npos);
+}
+
+// A right click over an edit opens the clipboard menu above it through the clipboard bridge's hook; the masked
+// password edit never offers Copy or Cut, even with its whole text selected.
+TEST_F(AppCoreTest, ARightClickOpensTheClipboardMenuWithTheEditsCommands) {
+    Start();
+    ASSERT_NE(TextClipboard::Get(), nullptr);
+    ASSERT_NE(TextClipboard::Get()->menuHook, nullptr);
+    ClipboardMenuUI* menu = FindScreen<ClipboardMenuUI>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->HasFlag(kUIStayOnTop));
+    EXPECT_FALSE(menu->IsVisible());
+
+    ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() != nullptr; })) << "no login screen";
+    LoginUI* login = FindScreen<LoginUI>();
+    ASSERT_TRUE(RunUntil([login] { return login->IsVisible(); }));
+    const auto rightClick = [this, menu](VCEdit* edit, bool selectAll) {
+        const int32_t x = edit->left + edit->width / 2;
+        const int32_t y = edit->top + edit->height / 2;
+        AppMouseDown(0, x, y);
+        AppMouseRelease(0, x, y);
+        if (selectAll)
+            AppMouseUp(0, x, y);  // a double click selects the whole text
+        AppRightMouseUp();
+        AppDrawFrame();
+        int32_t commands = 0;
+        const char* names[] = {"PasteButton", "SelectButton", "CopyButton", "CutButton"};
+        for (int i = 0; i < 4; ++i) {
+            if (menu->GetControls()->FindObject(names[i])->GetComponent()->visible)
+                commands |= 1 << i;
+        }
+        EXPECT_EQ(menu->GetTarget(), edit);
+        menu->SetVisible(false);
+        return commands;
+    };
+    using Menu = ClipboardMenuUI;
+    AppTextInput("0912345678");
+    EXPECT_TRUE(menu->IsVisible() == false);
+    EXPECT_EQ(rightClick(login->GetPhoneEdit(), false), Menu::kPaste | Menu::kSelect);
+    EXPECT_EQ(rightClick(login->GetPhoneEdit(), true), Menu::kPaste | Menu::kCopy | Menu::kCut);
+    AppKeyDown(9);
+    ASSERT_EQ(AppGetFocusedEdit(), login->GetCodeEdit());
+    AppTextInput("Sim-pass-2468");
+    EXPECT_EQ(rightClick(login->GetCodeEdit(), false), Menu::kPaste | Menu::kSelect);
+    EXPECT_EQ(rightClick(login->GetCodeEdit(), true), Menu::kPaste);
+
+    AppShutdown();
+    EXPECT_EQ(TextClipboard::Get(), nullptr);
+}
+
+// The live feeds learn their URLs from the configuration and their tokens and the role's alert feed from the
+// data centre as it is when they connect; after the shut-down they learn nothing.
+TEST_F(AppCoreTest, TheFeedsReadTheirUrlsAndTokensFromTheRunningCore) {
+    using FeedEndpoints::Feed;
+    Start();
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kNyrelStock), ConfigNyrelStockWsUrl());
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kIndex), ConfigIndexWsUrl());
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriStock), ConfigLumeriStockWsUrl());
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriFuture), ConfigLumeriFutureWsUrl());
+    GameCenter* center = AppGetGameCenter();
+    const struct {
+        int32_t role;
+        std::string url;
+    } roles[] = {{1, ConfigDrexoWsUrl()}, {2, ConfigTarvikWsUrl()}, {6, ""}, {0, ""}};
+    for (const auto& c : roles) {
+        center->serverRole = c.role;
+        EXPECT_EQ(FeedEndpoints::Url(Feed::kRole), c.url) << c.role;
+    }
+    center->dataToken = "data-token";
+    center->tarvikToken = "tarvik-token";
+    center->serverRole = 2;
+    EXPECT_EQ(FeedTokens::DataToken(), "data-token");
+    EXPECT_EQ(FeedTokens::RoleServiceToken(), "tarvik-token");
+    AppShutdown();
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriStock), "");
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kRole), "");
+    EXPECT_EQ(FeedTokens::DataToken(), "");
 }
 
 TEST_F(AppCoreTest, AWrongPasswordIsReportedAndLeavesTheMemberSignedOut) {

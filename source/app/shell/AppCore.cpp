@@ -14,6 +14,9 @@
 #include "app/platform/AudioRecorderImp.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
+#include "app/platform/SoftKeyboardImp.h"
+#include "app/platform/TextClipboardImp.h"
+#include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
 #include "app/screens/UpdateUI.h"
 #include "app/shell/DailyReset.h"
@@ -33,6 +36,8 @@
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
+#include "net/FeedEndpoints.h"
+#include "net/FeedTokens.h"
 #include "net/FinancialDrexoStomp.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStockMatchingStomp.h"
@@ -65,6 +70,7 @@ struct Core {
     std::unique_ptr<glesDisplay> display;
     std::unique_ptr<VCBitmapCache> bitmapCache;
     std::unique_ptr<CustomUIManager> manager;
+    std::unique_ptr<TextClipboardImp> clipboard;
     std::unique_ptr<HTTPConnectionImp> connection;
     std::unique_ptr<UserProfile> profile;
     std::unique_ptr<AsyncTaskQueue> taskQueue;
@@ -161,13 +167,13 @@ void ShowTextInputFor(VisualComponent* control) {
 }
 
 // The container's focus changes: the manager already posts message 343; the core keeps the edit and shows or
-// hides text input for it.
+// hides the keyboard for it.
 void AppFocusChanged(VisualComponent* control) {
     Core& core = State();
     if (auto* edit = dynamic_cast<VCEdit*>(control)) {
         core.focusedEdit = edit;
         core.focusedEditLife = edit->LifeToken();
-        ShowTextInputFor(edit);
+        SoftKeyboardImp::Instance()->Show(edit->text.c_str(), edit->caret, edit->inputType);
         return;
     }
     VCEdit* previous = LiveFocusedEdit();
@@ -175,8 +181,17 @@ void AppFocusChanged(VisualComponent* control) {
         return;
     core.focusedEdit = nullptr;
     core.focusedEditLife.reset();
-    if (windowHost)
-        windowHost->HideTextInput();
+    SoftKeyboardImp::Instance()->Hide();
+}
+
+// An edit asks for the clipboard menu (a right-button release on it).
+void AppOpenClipboardMenu(VCEdit* edit) {
+    UIManager* manager = UIManager::GetCurrent();
+    auto* menu = manager ? dynamic_cast<ClipboardMenuUI*>(manager->FindByName("ClipboardMenuUI")) : nullptr;
+    if (!menu)
+        return;
+    menu->ShowFor(edit);
+    menu->SetVisible(true);
 }
 
 void SetUIScaleFromWindow(int32_t width, int32_t height) {
@@ -257,6 +272,36 @@ void StompBroadcastText(int32_t id, const std::string& text, uint64_t p2) {
     BroadcastKeyText(id, text, p2, -1, nullptr);
 }
 
+// Where the feeds connect and what they present: the configured URLs, and the role's feed and the tokens as
+// the data centre holds them when a client starts connecting.
+void InstallFeedSources() {
+    using FeedEndpoints::Feed;
+    FeedEndpoints::SetSource(Feed::kNyrelStock, [] { return std::string(ConfigNyrelStockWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kIndex, [] { return std::string(ConfigIndexWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kLumeriStock, [] { return std::string(ConfigLumeriStockWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kLumeriFuture, [] { return std::string(ConfigLumeriFutureWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kRole, [] {
+        GameCenter* center = State().center.get();
+        return center ? std::string(center->RoleWebSocketUrl()) : std::string();
+    });
+    FeedTokens::SetDataTokenSource([] {
+        GameCenter* center = State().center.get();
+        return center ? center->dataToken : std::string();
+    });
+    FeedTokens::SetRoleTokenSource([] {
+        GameCenter* center = State().center.get();
+        return center ? std::string(center->RoleServiceToken()) : std::string();
+    });
+}
+
+void RemoveFeedSources() {
+    using FeedEndpoints::Feed;
+    for (Feed feed : {Feed::kNyrelStock, Feed::kIndex, Feed::kLumeriStock, Feed::kLumeriFuture, Feed::kRole})
+        FeedEndpoints::SetSource(feed, nullptr);
+    FeedTokens::SetDataTokenSource(nullptr);
+    FeedTokens::SetRoleTokenSource(nullptr);
+}
+
 }  // namespace
 
 void AppSetWindowHost(AppWindowHost* host) {
@@ -314,6 +359,8 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     MakeCurrent();
     AppInstallFonts();
 
+    core.clipboard = std::make_unique<TextClipboardImp>();
+    core.clipboard->menuHook = &AppOpenClipboardMenu;
     core.connection = std::make_unique<HTTPConnectionImp>();
     // "from=to": requests whose URL begins with `from` go to `to` instead, so one build can be pointed at a
     // simulator on other ports (the end-to-end tests do) without rebuilding.
@@ -343,6 +390,7 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     host.broadcast = &StompBroadcast;
     host.broadcastText = &StompBroadcastText;
     NyrelStompClient::SetHost(host);
+    InstallFeedSources();
     LumeriFutureStomp::CreatePool();
     LumeriCBStockStomp::CreatePool();
     LumeriStockStomp::CreatePool();
@@ -367,6 +415,11 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     auto box = std::make_unique<CMessageBoxUI>();
     if (box->LoadLayout(CMessageBoxUI::GetLayoutName()))
         box.release();
+    auto menu = std::make_unique<ClipboardMenuUI>();
+    if (menu->Open(false)) {
+        menu->SetFlag(kUIStayOnTop, true);
+        menu.release();
+    }
     TaipeiNow(core.lastReset);
     return true;
 }
@@ -388,6 +441,7 @@ void AppShutdown() {
     NyrelStockStompClient::DestroyPool();
     FinancialDrexoStomp::DestroyPool();
     NyrelStompClient::SetHost(StompClientHost{});
+    RemoveFeedSources();
     if (core.profile)
         core.profile->Save();
     if (core.connection)
@@ -405,6 +459,7 @@ void AppShutdown() {
     ResourceUpdater::Destroy();
     SetImageFetchContext(nullptr, "");
     core.connection.reset();
+    core.clipboard.reset();
     AudioRecorderImp::DestroyInstance();
     AppClearPresetTables();
     ResetFileSystem();
@@ -542,6 +597,15 @@ float AppIdleCountdown() {
 void AppSoftKeyboardEvent(int32_t id, uint64_t p1, uint64_t p2) {
     if (MakeCurrent())
         State().manager->PostMessage(id, p1, p2, nullptr);
+}
+
+void AppStartTextInput() {
+    ShowTextInputFor(LiveFocusedEdit());
+}
+
+void AppStopTextInput() {
+    if (windowHost)
+        windowHost->HideTextInput();
 }
 
 bool AppSendMessage(int32_t id, uint64_t p1, uint64_t p2) {

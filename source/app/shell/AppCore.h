@@ -60,6 +60,9 @@ void AppBackRequest();
 void AppWakeUp(float seconds, int32_t force);
 float AppIdleCountdown();
 void AppSoftKeyboardEvent(int32_t id, uint64_t p1, uint64_t p2);
+// Text input at the focused edit's caret (nothing without a focused edit or a window), and its end.
+void AppStartTextInput();
+void AppStopTextInput();
 bool AppSendMessage(int32_t id, uint64_t p1, uint64_t p2);
 void AppCloseAllStompClients();
 void AppResetAllQuoteData();
