@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/platform/FBFriendFetcher.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/platform/SoftKeyboardImp.h"
@@ -176,6 +177,8 @@ TEST_F(AppCoreTest, ARightClickOpensTheClipboardMenuWithTheEditsCommands) {
     Start();
     ASSERT_NE(TextClipboard::Get(), nullptr);
     ASSERT_NE(TextClipboard::Get()->menuHook, nullptr);
+    ASSERT_NE(FBFriendFetcher::Get(), nullptr);  // the social sign-in bridge is ready too
+    EXPECT_STREQ(FBFriendFetcher::Get()->GetProvider(), "facebook");
     ClipboardMenuUI* menu = FindScreen<ClipboardMenuUI>();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->HasFlag(kUIStayOnTop));
@@ -216,6 +219,7 @@ TEST_F(AppCoreTest, ARightClickOpensTheClipboardMenuWithTheEditsCommands) {
 
     AppShutdown();
     EXPECT_EQ(TextClipboard::Get(), nullptr);
+    EXPECT_EQ(FBFriendFetcher::Get(), nullptr);
 }
 
 // The live feeds learn their URLs from the configuration and their tokens and the role's alert feed from the

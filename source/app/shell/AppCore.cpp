@@ -12,6 +12,7 @@
 #include "app/ImageFetch.h"
 #include "app/ResourceUpdater.h"
 #include "app/platform/AudioRecorderImp.h"
+#include "app/platform/FBFriendFetcher.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/platform/SoftKeyboardImp.h"
@@ -379,6 +380,7 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     core.profile->Load((documents + "user_profile.xml").c_str());
     AppReloadPresetTables(documents, core.profile->LastUpdateTime, core.profile->LastBrokersUpdateTime);
     ResourceUpdater::Instance()->Init(core.connection.get(), documents);
+    FBFriendFetcher::Select("facebook");
 
     core.taskQueue = std::make_unique<AsyncTaskQueue>();
     core.taskQueue->Start(1);
@@ -460,6 +462,7 @@ void AppShutdown() {
     SetImageFetchContext(nullptr, "");
     core.connection.reset();
     core.clipboard.reset();
+    FBFriendFetcher::Destroy();
     AudioRecorderImp::DestroyInstance();
     AppClearPresetTables();
     ResetFileSystem();

@@ -1,0 +1,138 @@
+// The social sign-in bridge's shared part: the process-wide fetcher, the profile file and the friend list.
+#include "app/platform/FBFriendFetcher.h"
+
+#include "app/platform/FBFriendFetcherImp.h"
+#include "foundation/DataNode.h"
+#include "foundation/ImageCachePath.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+FBFriendFetcher* current = nullptr;
+std::unique_ptr<FBFriendFetcher> owned;
+
+void WritePerson(DataNode& node, const FBFriend& person) {
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"id", &person.id},         {"name", &person.name},     {"email", &person.email},
+        {"birthday", &person.birthday}, {"gender", &person.gender}, {"cached_pic_url", &person.pictureUrl}};
+    for (const auto& [name, value] : fields) {
+        if (!value->empty())
+            node.GetOrAddChild(name).value = *value;
+    }
+}
+
+void ReadPerson(DataNode& node, FBFriend& person) {
+    const std::pair<const char*, std::string*> fields[] = {
+        {"id", &person.id},         {"name", &person.name},     {"email", &person.email},
+        {"birthday", &person.birthday}, {"gender", &person.gender}, {"cached_pic_url", &person.pictureUrl}};
+    for (const auto& [name, value] : fields) {
+        if (const DataNode* child = node.FindChild(name))
+            *value = child->value;
+    }
+}
+
+}  // namespace
+
+FBFriendFetcher::FBFriendFetcher() {
+    current = this;
+}
+
+FBFriendFetcher::~FBFriendFetcher() {
+    if (current == this)
+        current = nullptr;
+}
+
+FBFriendFetcher* FBFriendFetcher::Get() {
+    return current;
+}
+
+FBFriendFetcher* FBFriendFetcher::Select(const std::string& provider) {
+    const std::string name = provider.empty() ? "facebook" : provider;
+    if (current && name == current->GetProvider())
+        return current;
+    owned.reset();
+    if (name != "facebook" && name != "google")
+        return nullptr;
+    owned = std::make_unique<FBFriendFetcherImp>(name);
+    owned->LoadProfile("fb_profile.xml");
+    return owned.get();
+}
+
+void FBFriendFetcher::Destroy() {
+    owned.reset();
+}
+
+void FBFriendFetcher::SetLoginState(int32_t state) {
+    loginState_ = state;
+    if (state == kSignedOut) {
+        me_.id.clear();
+        me_.name.clear();
+    }
+    UIManager::PostToCurrent(kMsgLoginState, static_cast<uint64_t>(static_cast<int64_t>(state)), 0, nullptr);
+}
+
+bool FBFriendFetcher::LoadProfile(const std::string& fileName) {
+    profilePath_ = MakeImageCachePath(fileName);
+    DataNode node;
+    if (!node.LoadFile(profilePath_.c_str()))
+        return false;
+    // The document's root element is "facebook"; a loader may hand it back as the node or as its child.
+    if (DataNode* root = node.FindChild("facebook"))
+        Serialize(*root, false);
+    else
+        Serialize(node, false);
+    return true;
+}
+
+bool FBFriendFetcher::SaveProfile() {
+    DataNode node;
+    node.name = "facebook";
+    Serialize(node, true);
+    return !profilePath_.empty() && node.SaveFile(profilePath_.c_str(), false, true);
+}
+
+void FBFriendFetcher::Serialize(DataNode& node, bool save) {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (save) {
+        WritePerson(node.GetOrAddChild("me"), me_);
+        if (!friends_.empty()) {
+            DataNode& list = node.GetOrAddChild("friends");
+            for (const auto& person : friends_) {
+                DataNode entry;
+                entry.name = "friend";
+                WritePerson(entry, *person);
+                list.children.push_back(std::move(entry));
+            }
+        }
+        return;
+    }
+    if (DataNode* me = node.FindChild("me"))
+        ReadPerson(*me, me_);
+    if (DataNode* list = node.FindChild("friends")) {
+        friends_.clear();
+        for (DataNode& entry : list->children) {
+            auto person = std::make_unique<FBFriend>();
+            ReadPerson(entry, *person);
+            friends_.push_back(std::move(person));
+        }
+    }
+}
+
+void FBFriendFetcher::ClearFriends() {
+    std::lock_guard<std::mutex> lock(lock_);
+    friends_.clear();
+    friendsLoaded_ = false;
+}
+
+size_t FBFriendFetcher::FriendCount() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return friends_.size();
+}
+
+bool FBFriendFetcher::FriendAt(size_t index, FBFriend& out) const {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (index >= friends_.size())
+        return false;
+    out = *friends_[index];
+    return true;
+}

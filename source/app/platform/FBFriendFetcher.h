@@ -1,0 +1,78 @@
+// The social sign-in bridge: the member's social network account, profile and friends, kept in fb_profile.xml.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class DataNode;
+
+// One person at the social network: the member or a friend.
+struct FBFriend {
+    std::string id;
+    std::string name;
+    std::string email;
+    std::string birthday;
+    std::string gender;
+    std::string pictureUrl;
+    // FIXME: the cached picture, its download and its lock arrive with the sign-in road.
+};
+
+// The process-wide fetcher is made by Select and owned here; callers own nothing of it.
+class FBFriendFetcher {
+public:
+    enum LoginState : int32_t { kSignedOut = 0, kTokenReceived = 1, kSignedIn = 2, kFailed = 3, kCancelled = 5 };
+    static constexpr int32_t kMsgLoginState = 33;
+
+    // Registers as the process-wide fetcher.
+    FBFriendFetcher();
+    // Forgets the process-wide pointer when it is this one.
+    virtual ~FBFriendFetcher();
+    FBFriendFetcher(const FBFriendFetcher&) = delete;
+    FBFriendFetcher& operator=(const FBFriendFetcher&) = delete;
+
+    // The fetcher of the provider ("" means "facebook"): the current one when it has that provider, else a new
+    // one that replaces it and has loaded "fb_profile.xml"; null (and none left) for a provider other than
+    // "facebook" and "google".
+    static FBFriendFetcher* Select(const std::string& provider);
+    static FBFriendFetcher* Get();
+    // Deletes the current fetcher (shut-down).
+    static void Destroy();
+
+    virtual const char* GetProvider() const = 0;
+    virtual void OpenLogin() = 0;
+    virtual void Logout() = 0;
+    virtual void RequestProfile() = 0;
+    virtual void RequestFriends() = 0;
+    virtual int32_t GetLoginState() const { return loginState_; }
+    // The token while signed in (state 2) and not empty; false otherwise.
+    virtual bool GetAccessToken(std::string& out) const = 0;
+    // Writes ("me", then "friends" when there are any) into the node or reads them from it.
+    virtual void Serialize(DataNode& node, bool save);
+    // Stores the state (0 also forgets the member's id and name) and posts message 33 with it.
+    virtual void SetLoginState(int32_t state);
+
+    // The profile file in the image cache folder: read it when it loads; false when it does not.
+    bool LoadProfile(const std::string& fileName);
+    // Writes the profile as XML text with a byte-order mark; false when the write fails.
+    bool SaveProfile();
+
+    const FBFriend& GetMe() const { return me_; }
+    size_t FriendCount() const;
+    // A copy of the friend at the index; false out of range.
+    bool FriendAt(size_t index, FBFriend& out) const;
+    bool AreFriendsLoaded() const { return friendsLoaded_; }
+    const std::string& GetProfilePath() const { return profilePath_; }
+
+protected:
+    void ClearFriends();
+
+    int32_t loginState_ = kSignedOut;
+    FBFriend me_;
+    std::vector<std::unique_ptr<FBFriend>> friends_;
+    std::string profilePath_;
+    bool friendsLoaded_ = false;
+    mutable std::mutex lock_;  // guards the friend list
+};
