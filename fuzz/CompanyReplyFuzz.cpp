@@ -1,6 +1,7 @@
-// Fuzz target: arbitrary reply bytes through the company, market-dataset and broker readers of the data centre,
-// as completed transfers; no reader may crash, a holder may be listed once only, and a broker table rebuilt
-// from the bytes holds only branches with a four-character code.
+// Fuzz target: arbitrary reply bytes through the company, market-dataset, broker, large-trade, news and calendar
+// readers of the data centre, as completed transfers; no reader may crash, a holder may be listed once only, a
+// broker table rebuilt from the bytes holds only branches with a four-character code, and a large-trade minute
+// is listed once with each group's difference its buying less its selling.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,6 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {GameCenter::OnDailyByBrokerReply, ""},
         {GameCenter::OnBrokerLatestTop10Reply, ""},
         {GameCenter::OnBrokerIdsReply, ""},
+        {GameCenter::OnLargeTradingPowerReply, ""},
+        {GameCenter::OnLastAverageVolumeReply, "2330"},
+        {GameCenter::OnNewsReply, ""},
+        {GameCenter::OnCalendar14600bReply, ""},
+        {GameCenter::OnCalendar14600bReply, "2330"},
+        {GameCenter::OnCalendar10036aReply, "2330"},
+        {GameCenter::OnData10033aReply, "2330"},
+        {GameCenter::OnTreasuryShares10034aReply, "2330"},
     };
     const std::string body(reinterpret_cast<const char*>(data), size);
     for (const Reader& reader : readers)
@@ -74,6 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < center->shareHolderList.Size(); ++i)
         if (!holders.insert(center->shareHolderList.At(i)->Key()).second)
             std::abort();  // one holder listed twice
+    std::set<std::string> minutes;
+    for (size_t i = 0; i < center->largeTradingList.Size(); ++i) {
+        RefPtr<datacenter::LargeTradingData> minute = center->largeTradingList.At(i);
+        if (!minutes.insert(minute->key).second)
+            std::abort();  // one minute listed twice
+        for (int g = 0; g < datacenter::LargeTradingData::kCategories; ++g) {
+            int64_t difference = 0;
+            if (!__builtin_sub_overflow(minute->buy[g], minute->sell[g], &difference) && difference != minute->diff[g])
+                std::abort();  // a group's difference that is not its buying less its selling
+        }
+    }
     PresetDB::Cursor cursor;
     PresetDB& table = BrokerPreset::Table();
     for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;

@@ -257,6 +257,7 @@ void GameCenter::Logout() {
     marketChartList2.Clear();
     marketChartList3.Clear();
     marketCorporateList.Clear();
+    marketCalendarList.Clear();
     brokerStrategyListD101.Clear();
     brokerStrategyListD102.Clear();
     hollinBondList.Clear();

@@ -973,6 +973,47 @@ public:
     static void OnTxfChips10012aReply(HTTPRequest* request);
     static void OnTreasuryShares10040bReply(HTTPRequest* request);
 
+    // --- Large trading power and last average volume (GameCenterLargeTrading.cpp): bearer GET on the data
+    // API, false without a data token or a symbol. ---
+    using LargeTradingData = datacenter::LargeTradingData;
+    // One record per minute of the stock asked last, in the order the minutes first appear (message 213).
+    GuardedList<LargeTradingData> largeTradingList;
+    // Role 1 asks its own large-trade path; the other roles the Tarvik-side one.
+    bool RequestLargeTradingPower(const std::string& symbol, bool showBusy, const std::string& tag);
+    // The reply goes to the live quote registry as the stock's summary. A failure is reported only by message
+    // 25 with a text of its own (kept as registryFailureText); a 401 also drops the data token for renewal.
+    bool RequestLastAverageVolume(const std::string& symbol, bool showBusy, const std::string& tag);
+    static void OnLargeTradingPowerReply(HTTPRequest* request);
+    static void OnLastAverageVolumeReply(HTTPRequest* request);
+
+    // --- News, calendars and small datasets (GameCenterNews.cpp): bearer GET on the data API, false without
+    // a data token or when the URL would be longer than the service reads. A failed reply keeps what was there.
+    using CalendarData = datacenter::CalendarData;
+    // One news row: columns 0 to 4 of a reply row, empty where the row is shorter.
+    struct NewsRow {
+        static constexpr size_t kTexts = 5;
+        std::string text[kTexts];
+    };
+    std::vector<NewsRow> newsRows;                  // message 202
+    GuardedList<CalendarData> stockCalendarList;    // the last stock calendar of either request (message 172)
+    GuardedList<CalendarData> marketCalendarList;   // cleared by Logout (message 171)
+    // One stock's treasury-share records, newest first (message 174); apart from the market-wide table.
+    GuardedList<TreasurySharesData> stockTreasurySharesList;
+    // False, nothing sent, without a key.
+    bool RequestNews(const std::string& key, int32_t count, bool showBusy, const std::string& tag);
+    // An empty key asks for the market calendar; a key for that stock's events. A failure is reported under
+    // the message of the calendar asked for.
+    bool RequestCalendar14600b(const std::string& key, bool showBusy, const std::string& tag);
+    bool RequestCalendar10036a(const std::string& symbol, bool showBusy, const std::string& tag);
+    // Acknowledged only: message 173 with the status.
+    bool RequestData10033a(const std::string& symbol, bool showBusy, const std::string& tag);
+    bool RequestTreasuryShares10034a(const std::string& symbol, bool showBusy, const std::string& tag);
+    static void OnNewsReply(HTTPRequest* request);
+    static void OnCalendar14600bReply(HTTPRequest* request);
+    static void OnCalendar10036aReply(HTTPRequest* request);
+    static void OnData10033aReply(HTTPRequest* request);
+    static void OnTreasuryShares10034aReply(HTTPRequest* request);
+
     // --- Broker requests (GameCenterBrokers.cpp): bearer requests on the data API, false without a data token
     // or their key. The broker table (BrokerPreset, "broker.txt") is rebuilt by the tick's broker ids and
     // flagged and saved by the tags that follow; the other replies broadcast p1 = the status. ---

@@ -7,6 +7,7 @@
 #include "datacenter/RecordReading.h"
 #include "datacenter/ReplyRow.h"
 #include "foundation/DataNode.h"
+#include "foundation/ValueText.h"
 
 namespace datacenter {
 
@@ -19,13 +20,27 @@ int IndexOf(const std::string& text, const char* const* texts, int count) {
     return -1;
 }
 
-// Volumes come saturated from the parser; sums and differences of them stay inside int32 too.
-int32_t Saturate(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+// Large-trade sums and differences stay inside int64 instead of wrapping.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+int64_t SaturatingSub(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return difference;
+}
+
+// An amount of a large-trade item: the leading integer of its text, 0 when the key is missing or empty.
+int64_t ReadAmount(const DataNode& item, std::string_view key) {
+    int64_t amount = 0;
+    if (const DataNode* child = FindItemChild(item, key))
+        ParseLong(child->value, amount);
+    return amount;
 }
 
 }  // namespace
@@ -107,26 +122,18 @@ void LargeTradingData::SetMinute(const DataNode& item, int category) {
     ReadTime(item);
     if (category < 0 || category >= kCategories)
         return;
-    int32_t bought = 0;
-    int32_t sold = 0;
-    ReadKey(item, "buy", bought);
-    ReadKey(item, "sell", sold);
-    buy[category] = bought;
-    sell[category] = sold;
-    diff[category] = Saturate(static_cast<int64_t>(bought) - sold);
+    buy[category] = ReadAmount(item, "buy");
+    sell[category] = ReadAmount(item, "sell");
+    diff[category] = SaturatingSub(buy[category], sell[category]);
 }
 
 void LargeTradingData::AddMinute(const DataNode& item, int category) {
     ReadTime(item);
     if (category < 0 || category >= kCategories)
         return;
-    int32_t bought = 0;
-    int32_t sold = 0;
-    ReadKey(item, "buy", bought);
-    ReadKey(item, "sell", sold);
-    buy[category] = Saturate(static_cast<int64_t>(buy[category]) + bought);
-    sell[category] = Saturate(static_cast<int64_t>(sell[category]) + sold);
-    diff[category] = Saturate(static_cast<int64_t>(buy[category]) - sell[category]);
+    buy[category] = SaturatingAdd(buy[category], ReadAmount(item, "buy"));
+    sell[category] = SaturatingAdd(sell[category], ReadAmount(item, "sell"));
+    diff[category] = SaturatingSub(buy[category], sell[category]);
 }
 
 void ReadLargeTradingPower(GuardedList<LargeTradingData>& minutes, const DataNode& reply) {
@@ -137,6 +144,8 @@ void ReadLargeTradingPower(GuardedList<LargeTradingData>& minutes, const DataNod
         probe.ReadTime(item);
         RefPtr<LargeTradingData> minute = minutes.Find(probe.key);
         if (!minute) {
+            if (add)
+                return;  // only folded into a minute that a category named
             minute = MakeRef<LargeTradingData>();
             minutes.Add(minute);
         }
@@ -150,6 +159,16 @@ void ReadLargeTradingPower(GuardedList<LargeTradingData>& minutes, const DataNod
                           [&apply, category](const DataNode& item) { apply(item, category, false); });
     ForEachNamedChild(reply, ServiceKey(LargeTradingData::kExtraCategory0KeyId),
                       [&apply](const DataNode& item) { apply(item, 0, true); });
+}
+
+std::string UpDownBucketKey(const std::string& label) {
+    if (label.empty())
+        return std::string();
+    if (label[0] == '+')
+        return "up" + label.substr(1);
+    if (label[0] == '-')
+        return "down" + label.substr(1);
+    return std::string();
 }
 
 }  // namespace datacenter

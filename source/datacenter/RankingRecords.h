@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/GuardedList.h"
@@ -80,9 +81,10 @@ public:
     std::string key;  // date followed by timeText
     std::string date;
     std::string timeText;  // the minute after "hhmm"
-    int32_t buy[kCategories] = {};
-    int32_t sell[kCategories] = {};
-    int32_t diff[kCategories] = {};
+    // Amounts of a minute pass 2^31, so they are read and summed in 64 bits.
+    int64_t buy[kCategories] = {};
+    int64_t sell[kCategories] = {};
+    int64_t diff[kCategories] = {};
 
     const std::string& Key() const { return key; }
     // date, timeText and key from "date" and "hhmm".
@@ -96,7 +98,24 @@ public:
 
 // Refills `minutes` from a large-trade reply under the list's lock: one record per minute, in the order the
 // minutes first appear; the items of the four category keys set their category, then the items of the extra
-// key add into category 0 (whatever the order of the keys in the reply).
+// key add into category 0 of their minute (whatever the order of the keys in the reply). An extra item whose
+// minute no category item named adds nothing.
 void ReadLargeTradingPower(GuardedList<LargeTradingData>& minutes, const DataNode& reply);
+
+// One bucket of the market's rise/fall distribution: its stock count, member stocks and intraday trend.
+class UpDown : public RefCountable {
+public:
+    std::string key;    // UpDownBucketKey of the bucket's label
+    std::string label;  // the same key
+    int32_t count = 0;
+    std::vector<std::string> symbols;
+    std::vector<std::pair<int32_t, int32_t>> trend;  // (time, count) points in reply order
+
+    const std::string& Key() const { return key; }
+};
+
+// The key of a rise/fall bucket label: "up" or "down" for its sign, then everything after the sign, so "+1"
+// and "+10" stay two buckets ("up1", "up10"); "" for a label without a sign.
+std::string UpDownBucketKey(const std::string& label);
 
 }  // namespace datacenter

@@ -84,7 +84,8 @@ std::string ParseInteger(std::string_view text, T& value) {
                 value = std::numeric_limits<T>::min();
                 return {};
             }
-            value = static_cast<T>(-static_cast<int64_t>(scan.magnitude));
+            // Negated as unsigned: the magnitude of a 64-bit minimum has no positive int64.
+            value = static_cast<T>(static_cast<int64_t>(uint64_t{0} - scan.magnitude));
             return RestFrom(text, scan.end);
         }
     }
@@ -163,6 +164,10 @@ void ForEachPiece(std::string_view text, int32_t separatorChar, Take take) {
 }  // namespace
 
 std::string ParseInt(std::string_view text, int32_t& value) {
+    return ParseInteger(text, value);
+}
+
+std::string ParseLong(std::string_view text, int64_t& value) {
     return ParseInteger(text, value);
 }
 

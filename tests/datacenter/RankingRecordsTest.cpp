@@ -172,14 +172,22 @@ TEST(RankingRecordsTest, LargeTradeMinutesSetAndAddPerCategory) {
     EXPECT_EQ(LargeTradingData::kCategoryKeyIds[0], 161);
 }
 
-TEST(RankingRecordsTest, LargeTradeSumsSaturateInsteadOfOverflowing) {
+TEST(RankingRecordsTest, LargeTradeAmountsSumPast32BitsAndSaturateAt64) {
     LargeTradingData minute;
+    // Amounts above 2^31 are read and summed exactly.
     minute.SetMinute(Json(R"({"buy":"2147483647","sell":"-2147483648"})"), 1);
-    EXPECT_EQ(minute.diff[1], INT32_MAX);
-    minute.AddMinute(Json(R"({"buy":"2147483647","sell":"2147483647"})"), 1);
-    EXPECT_EQ(minute.buy[1], INT32_MAX);
-    EXPECT_EQ(minute.sell[1], 2147483647 - 2147483648LL);
-    EXPECT_EQ(minute.diff[1], INT32_MAX);
+    EXPECT_EQ(minute.diff[1], 4294967295LL);
+    minute.AddMinute(Json(R"({"buy":"3000000000","sell":"2147483647"})"), 1);
+    EXPECT_EQ(minute.buy[1], 5147483647LL);
+    EXPECT_EQ(minute.sell[1], -1LL);
+    EXPECT_EQ(minute.diff[1], 5147483648LL);
+    // Past int64 the sums and differences stop at its limits instead of wrapping.
+    minute.SetMinute(Json(R"({"buy":"9223372036854775807","sell":"-9223372036854775808"})"), 2);
+    EXPECT_EQ(minute.diff[2], INT64_MAX);
+    minute.AddMinute(Json(R"({"buy":"5","sell":"-5"})"), 2);
+    EXPECT_EQ(minute.buy[2], INT64_MAX);
+    EXPECT_EQ(minute.sell[2], INT64_MIN);
+    EXPECT_EQ(minute.diff[2], INT64_MAX);
 }
 
 TEST(RankingRecordsTest, LargeTradePowerReplyFillsOneRecordPerMinute) {
@@ -207,4 +215,14 @@ TEST(RankingRecordsTest, LargeTradePowerReplyFillsOneRecordPerMinute) {
     RefPtr<LargeTradingData> second = minutes.Find("202403050932");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->diff[0], -2);
+
+    // An extra item for a minute no category named adds no record.
+    ReadLargeTradingPower(minutes, Json(std::string("{\"") + ServiceKey(167) +
+                                        R"(":[{"date":"20240305","hhmm":"1000","buy":"5","sell":"1"}],")" +
+                                        ServiceKey(163) +
+                                        R"(":[{"date":"20240305","hhmm":"0959","buy":"2","sell":"1"}]})"));
+    ASSERT_EQ(minutes.Size(), 1u);
+    EXPECT_EQ(minutes.At(0)->key, "202403051000");
+    EXPECT_EQ(minutes.At(0)->buy[0], 0);
+    EXPECT_EQ(minutes.At(0)->buy[2], 2);
 }

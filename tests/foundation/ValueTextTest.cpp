@@ -149,6 +149,24 @@ TEST(ValueTextTest, ParseGivesValuesLimitsAndRests) {
         EXPECT_EQ(value, c.value) << c.text;
     }
 
+    // Amounts past 32 bits, and both 64-bit limits (the minimum's magnitude has no positive int64).
+    const struct {
+        const char* text;
+        int64_t value;
+        const char* rest;
+    } longCases[] = {
+        {"3000000000 x", 3000000000LL, " x"},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min(), ""},
+        {"-9223372036854775809", std::numeric_limits<int64_t>::min(), ""},
+        {"9223372036854775807", std::numeric_limits<int64_t>::max(), ""},
+        {"9223372036854775808", std::numeric_limits<int64_t>::max(), ""},
+    };
+    for (const auto& c : longCases) {
+        int64_t value = 77;
+        EXPECT_EQ(ParseLong(c.text, value), c.rest) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+
     int16_t shortValue = 0;
     EXPECT_EQ(ParseShort("-40000 1", shortValue), "");
     EXPECT_EQ(shortValue, -32768);

@@ -10,6 +10,7 @@ const dataApiLists = require('./dataApiLists');
 const dataApiCompany = require('./dataApiCompany');
 const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
+const dataApiNews = require('./dataApiNews');
 const envelope = require('./envelope');
 const information = require('./information');
 const strategy = require('./strategy');
@@ -530,7 +531,7 @@ class Services {
         rest = rest.replace(/^\/+/, '');
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         for (const family of [dataApiKLine, dataApiReference, dataApiLists, dataApiTrades, dataApiMinuteBars,
-            dataApiCompany]) {
+            dataApiCompany, dataApiNews]) {
             let value;
             try {
                 value = family.handle(rest, body.toString('utf8'), req.method, req.url);

@@ -1,0 +1,106 @@
+// GameCenter's large-trade requests of one stock: the large trading power by minute and the last average
+// volume, which goes to the live quote registry as the stock's summary.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/platform/InternetStateImp.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/RankingRecords.h"
+#include "datacenter/ReplyRow.h"
+#include "foundation/DataNode.h"
+#include "foundation/StringPreset.h"
+#include "net/HTTPRequest.h"
+#include "net/LumeriStockRegistry.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kMsgLargeTradingPower = 213;
+constexpr int32_t kMsgRegistryFailure = 25;
+constexpr int32_t kNoConnection = 9039;
+constexpr int32_t kTransferFailed = 9038;
+constexpr int32_t kAverageVolumeNotLoaded = 9042;
+constexpr int32_t kTokenExpired = 401;
+// The role whose service names the large-trade path itself; every other role asks the Tarvik-side path.
+constexpr int32_t kLargeTradingRole = 1;
+
+std::string Text(int32_t id) {
+    std::string text;
+    GetText(text, id);
+    return text;
+}
+
+std::string ReplyText(const HTTPRequest* request) {
+    if (request->responseLength <= 0 || request->response.empty())
+        return std::string();
+    const size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
+    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
+}
+
+// What a failed last-average-volume transfer reports: always a text of its own, so the message box never
+// repeats what another reader left behind.
+std::string AverageVolumeFailure(const HTTPRequest* request) {
+    if (!InternetStateImp::Instance()->IsConnected())
+        return Text(kNoConnection) + Text(kAverageVolumeNotLoaded);
+    const int32_t status = request->status;
+    if (status >= 400 && status <= 500) {
+        std::printf("%s\n", Text(status + 1000).c_str());
+        std::string text = Text(status);
+        if (!text.empty())
+            return text;
+    }
+    return Text(kTransferFailed) + Text(kAverageVolumeNotLoaded);
+}
+
+}  // namespace
+
+bool GameCenter::RequestLargeTradingPower(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    const char* path =
+        serverRole == kLargeTradingRole ? "api/realtime/largeTradingPower/" : "api/realtime/tarvik/sellBuyGroup/";
+    return RequestDataApi(path + UrlPathKey(symbol), OnLargeTradingPowerReply, showBusy, tag);
+}
+
+bool GameCenter::RequestLastAverageVolume(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    return RequestDataApi("api/stock/lastAverageVolume/" + UrlPathKey(symbol), OnLastAverageVolumeReply, showBusy,
+                          tag, {symbol});
+}
+
+void GameCenter::OnLargeTradingPowerReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0)
+        datacenter::ReadLargeTradingPower(center->largeTradingList, document);
+    PostReply(request, kMsgLargeTradingPower, status);
+}
+
+void GameCenter::OnLastAverageVolumeReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    BroadcastMessage(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex, nullptr);
+    if (request->state == HTTPRequest::kStateCompleted) {
+        const std::string body = ReplyText(request);
+        // An empty body carries no figure; the stock's summary stays as it was.
+        if (body.find_first_not_of(" \t\r\n") != std::string::npos) {
+            std::string destination;
+            GetText(destination, LumeriStockRegistry::kTextSummary);
+            LumeriStockRegistry::Instance().HandleMessage("sub-" + ReplyTag(request, 0), destination, body);
+        }
+        return;
+    }
+    center->registryFailureText = AverageVolumeFailure(request);
+    // An expired data token is renewed by the tick once it is dropped; the next selection asks again.
+    if (request->status == kTokenExpired && InternetStateImp::Instance()->IsConnected() &&
+        request->headers == "Authorization:Bearer " + center->dataToken)
+        center->ExpireDataToken();
+    BroadcastText(kMsgRegistryFailure, center->registryFailureText, 0, request->managerIndex, nullptr);
+}

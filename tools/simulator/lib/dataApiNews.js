@@ -1,0 +1,114 @@
+// The data API's news list, the market and stock calendars, two small datasets of one stock, and the large-trade
+// figures of one stock (large trading power by minute and the last average volume). Values come from a fixed
+// seed per stock, so every run answers the same rows.
+'use strict';
+
+const { generator } = require('./dataApiKLine');
+
+const two = (n) => String(n).padStart(2, '0');
+
+// News: date and time, source, title, link, category. The third row stops after its title.
+const SOURCES = ['經濟日報', '工商時報', '鉅亨網', '中央社'];
+const HEADLINES = ['法說會釋正向展望', '外資連三買', '營收創同期新高', '董事會通過配息', '擴產計畫延後'];
+
+function news(key, count) {
+    const random = generator(`news/${key}`);
+    const rows = [];
+    for (let i = 0; i < Math.min(count, 40); ++i) {
+        const minute = 8 * 60 + 55 + i * 7;
+        const cells = [`2026/12/01 ${two(Math.floor(minute / 60))}:${two(minute % 60)}`,
+            SOURCES[Math.floor(random() * SOURCES.length)],
+            `${key === 'all' ? '台股' : key}${HEADLINES[Math.floor(random() * HEADLINES.length)]}`,
+            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, i % 2 === 0 ? '個股' : '產業'];
+        rows.push(i === 2 ? cells.slice(0, 3) : cells);
+    }
+    return rows;
+}
+
+// The market calendar (D7-14600b): date, title, detail, kind, place, note. The kinds are the service's words;
+// one row names a kind the terminal does not know and the last row is one column short.
+function marketCalendar() {
+    return [['2026/12/25', '行憲紀念日', '全日休市', '休市', '', '臺灣證券交易所'],
+        ['2026/12/03', '台積電', '第三季財報', '財報', '公開資訊觀測站', '2330'],
+        ['2026/12/10', '鴻海', '股東臨時會', '股東會', '新北市土城區', '2317'],
+        ['2026/12/18', '聯發科', '除息交易日', '除權息', '', '現金股利 24'],
+        ['2026/12/20', '模擬', '其他活動', '研討會', '台北', ''],
+        ['2026/12/22', '短列', '缺欄', '休市', '']];
+}
+
+// A stock's calendar with a key (D7-14600b) or by symbol (BU1-10036a): the same events, in the layouts the
+// two datasets use. A dividend date ("除息") without its amount, and one with it.
+function stockEvents(symbol) {
+    return [['2026/12/18', `${symbol} 除息`, '2026/12/18', '除息', '', ''],
+        ['2026/12/19', `${symbol} 除息`, '2026/12/19', '除息', '', '現金股利 4.5'],
+        ['2026/12/10', `${symbol} 股東會`, '2026/12/10', '股東會', '台北', '常會'],
+        ['2026/12/11', `${symbol} 法說會`, '2026/12/11', '法說會', '線上', ''],
+        ['2026/12/12', '短列']];
+}
+
+function stockCalendar10036a(symbol) {
+    // Column 0 is the date the terminal files as its third text; columns 1 and 2 its first two.
+    return stockEvents(symbol).map((cells) => (cells.length < 6 ? cells
+        : [cells[2], cells[0], cells[1], cells[3], cells[4], cells[5]]));
+}
+
+// Treasury-share buy-backs of one stock: eight columns, the period's start and end in 6 and 7.
+function treasury10034a(symbol) {
+    return [['2026/06/01', symbol, '買回', '10000', '50.5', '維護股東權益', '2026/06/02', '2026/07/31'],
+        ['2026/09/01', symbol, '買回', '8000', '55', '轉讓員工', '2026/09/02', '2026/10/31'],
+        ['2026/11/15', symbol, '買回', '6000']];
+}
+
+// Large trades: four groups and the block trades, each an array of minutes with buy and sell amounts in
+// thousands of dollars. Large stocks trade more than 2^31 a minute; 2330 always does in its first minute.
+const GROUPS = ['大單', '中單', '小單', '散戶'];
+const BLOCKS = '超大單';
+
+function largeTrades(symbol, role) {
+    const random = generator(`large/${role}/${symbol}`);
+    const minutes = ['0900', '0901', '0902', '0959'];
+    const amount = (scale) => String(Math.floor(random() * scale));
+    const reply = {};
+    GROUPS.forEach((group, g) => {
+        reply[group] = minutes.slice(0, g === 2 ? 2 : minutes.length).map((hhmm, m) => ({
+            date: '20261201', hhmm,
+            buy: symbol === '2330' && g === 0 && m === 0 ? '3000000000' : amount(9e8),
+            sell: symbol === '2330' && g === 0 && m === 0 ? '2500000000' : amount(9e8) }));
+    });
+    // One block trade of a minute the groups named, one of a minute they did not.
+    reply[BLOCKS] = [{ date: '20261201', hhmm: '0900', buy: '1500000000', sell: '20' },
+        { date: '20261201', hhmm: '1300', buy: '7', sell: '7' }];
+    return reply;
+}
+
+// The last average volume: the figures the live record keeps as the stock's summary.
+function averageVolume(symbol) {
+    const random = generator(`avg/${symbol}`);
+    return { symbol, avgVolume5: String(Math.floor(1000 + random() * 50000)),
+        avgVolume20: String(Math.floor(1000 + random() * 50000)), date: '20261130' };
+}
+
+// The reply value of a path of this family, or undefined when the path is not one of it.
+function handle(rest) {
+    let match = /^api\/news\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
+    if (match) return { Data: news(decodeURIComponent(match[1]), Math.max(0, Number(match[2]))) };
+    match = /^api\/data\/D7-14600b\/([^/]*)$/.exec(rest);
+    if (match) {
+        const key = decodeURIComponent(match[1]);
+        return { Data: key === '' ? marketCalendar() : stockEvents(key) };
+    }
+    match = /^api\/data\/BU1-(10036a|10033a|10034a)\/([^/]+)\/999$/.exec(rest);
+    if (match) {
+        const symbol = decodeURIComponent(match[2]);
+        if (match[1] === '10036a') return { Data: stockCalendar10036a(symbol) };
+        if (match[1] === '10034a') return { Data: treasury10034a(symbol) };
+        return { Data: [[symbol, '20261130', '1']] };
+    }
+    match = /^api\/realtime\/(largeTradingPower|tarvik\/sellBuyGroup)\/([^/]+)$/.exec(rest);
+    if (match) return largeTrades(decodeURIComponent(match[2]), match[1].startsWith('tarvik') ? 'tarvik' : 'own');
+    match = /^api\/stock\/lastAverageVolume\/([^/]+)$/.exec(rest);
+    if (match) return averageVolume(decodeURIComponent(match[1]));
+    return undefined;
+}
+
+module.exports = { handle, largeTrades, GROUPS, BLOCKS };
