@@ -27,8 +27,12 @@ public:
         Table().RegisterPrototype(new Derived());
         return Table().Load(Derived::kFileName, true);
     }
-    // Adds the rows of `path` to the table.
-    static bool LoadFile(const std::string& path) { return Table().Load(path.c_str(), true); }
+    // Adds the rows of `path` to the table. The prototype is registered first: without it every row would be
+    // dropped while the load still reported success.
+    static bool LoadFile(const std::string& path) {
+        Table().RegisterPrototype(new Derived());
+        return Table().Load(path.c_str(), true);
+    }
 
 protected:
     // The bodies of the text filters, whose user datum is a const char*. A preset of another class is

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppPresetTables.h"
 #include "datacenter/DataApiFixture.h"
 #include "foundation/BrokerPreset.h"
 #include "foundation/UserProfile.h"
@@ -87,9 +88,21 @@ TEST_F(GameCenterBrokersTest, IdsThenTagsRebuildTheTableWhichTheNextStartTakes) 
     EXPECT_NE(bytes.find("CodeNo"), std::string::npos);
     EXPECT_NE(bytes.find("9801 元大-竹北"), std::string::npos);
 
-    // FIXME: the reload at the next start (AppReloadPresetTables) is not checked here: in this process the
-    // broker table reads no rows from any file once it has been cleared, the resource file included.
-    EXPECT_FALSE(profile.LastBrokersUpdateTime.empty());
+    // The next start: the resource copy first, then the saved copy replaces it while the profile holds the
+    // broker update time.
+    ASSERT_FALSE(profile.LastBrokersUpdateTime.empty());
+    LoadResourceTable();
+    ASSERT_GT(table.Count(), 5);
+    EXPECT_EQ(Flags(Branch("9800")), (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));  // the resource copy's
+    std::string lastUpdateTime;
+    AppReloadPresetTables(documents.Path(), lastUpdateTime, profile.LastBrokersUpdateTime);
+    ASSERT_EQ(table.Count(), 5);
+    EXPECT_FALSE(Branch("12"));
+    ASSERT_TRUE(Branch("9801"));
+    EXPECT_EQ(Branch("9801")->Keyword, "9801 元大-竹北");
+    EXPECT_EQ(Flags(Branch("1020")), (std::vector<int32_t>{1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Flags(Branch("5920")), (std::vector<int32_t>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(Flags(Branch("9800")), (std::vector<int32_t>{0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(GameCenterBrokersTest, EmptyOrFailedRepliesLeaveTheSavedTable) {
