@@ -2,16 +2,14 @@
 // institutional figures and a data-API strategy's pool by trade side.
 #include <charconv>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "datacenter/GameCenter.h"
+#include "datacenter/KLineReply.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
-#include "foundation/JsonDoc.h"
-#include "foundation/StringPreset.h"
 #include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
 
@@ -72,12 +70,6 @@ std::string BasedPath(const char* format, const std::string& symbol, int32_t cou
     return url.size() > base.size() ? url.substr(base.size()) : std::string();
 }
 
-std::string Text(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
 // Which of a series' row forms a reader uses.
 template <class T>
 using RowReader = void (T::*)(const DataNode&);
@@ -105,53 +97,6 @@ void Refill(GuardedList<T>& list, const std::vector<RefPtr<T>>& records, const s
     list.name = name ? *name : kept;
     for (const RefPtr<T>& record : records)
         list.Add(record);
-}
-
-// The series as the live feed would send it: {"kbars":[{...},...]} in list order.
-template <class T>
-std::string KbarsJson(const std::vector<RefPtr<T>>& records) {
-    DataNode root;
-    for (const RefPtr<T>& record : records) {
-        DataNode& node = root.children.emplace_back();
-        record->WriteKbars(node);
-    }
-    std::ostringstream out;
-    JsonDoc(&root).Write(out, 0);
-    return out ? out.str() : std::string();
-}
-
-struct SeriesShape {
-    int32_t message;
-    uint64_t p2;
-    bool nameFromTag0;
-    int32_t destination;  // text id of the live feed's destination; 0 when the series has none
-};
-
-// FIXME: the same reader as ReadKLineReply of the daily series (KLineReply.h); the K-line readers move onto it
-// once that lands.
-// The one reader of the series: a reply that parsed with status 0 replaces the list (or, when the request
-// asked for delivery, goes to the live quote registry); the message follows in every case.
-template <class T>
-void ReadSeries(HTTPRequest* request, GuardedList<T> GameCenter::*list, RowReader<T> readRow,
-                const SeriesShape& shape) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        std::vector<RefPtr<T>> records = ReadRowsReversed(document, readRow);
-        const std::string& symbol = GameCenter::ReplyTag(request, 0);
-        if (shape.destination != 0 && GameCenter::ReplyTag(request, 1) != "0") {
-            if constexpr (requires(const T& t, DataNode& n) { t.WriteKbars(n); }) {
-                std::string json = KbarsJson(records);
-                LumeriStockRegistry::Instance().HandleMessage("sub-" + symbol, Text(shape.destination), json);
-            }
-        } else {
-            Refill(center->*list, records, shape.nameFromTag0 ? &symbol : nullptr);
-        }
-    }
-    GameCenter::PostReply(request, shape.message, status, shape.p2);
 }
 
 bool IsOneOf(const std::string& text, const auto& table) {
@@ -206,28 +151,28 @@ bool GameCenter::RequestMarketChart12179a(const std::string& symbol, int32_t cou
 }
 
 void GameCenter::OnCandleChart12181aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::candleChartList2, &CandleChartData::ReadRow,
-               {kMsgCandleChart, 2, true, LumeriStockRegistry::kTextKLine2});
+    ReadKLineReply(request, &GameCenter::candleChartList2, &CandleChartData::ReadRow,
+                   {kMsgCandleChart, 2, true, LumeriStockRegistry::kTextKLine2});
 }
 
 void GameCenter::OnCandleChart12179aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::candleChartList3, &CandleChartData::ReadShiftedRow,
-               {kMsgCandleChart, 3, true, LumeriStockRegistry::kTextKLine3});
+    ReadKLineReply(request, &GameCenter::candleChartList3, &CandleChartData::ReadShiftedRow,
+                   {kMsgCandleChart, 3, true, LumeriStockRegistry::kTextKLine3});
 }
 
 void GameCenter::OnMarketChart10001aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::marketChartList1, &MarketChartData::ReadWideRow,
-               {kMsgMarketChart, 1, false, LumeriStockRegistry::kTextKLine1});
+    ReadKLineReply(request, &GameCenter::marketChartList1, &MarketChartData::ReadWideRow,
+                   {kMsgMarketChart, 1, false, LumeriStockRegistry::kTextKLine1});
 }
 
 void GameCenter::OnMarketChart12181aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::marketChartList2, &MarketChartData::ReadRow,
-               {kMsgMarketChart, 2, false, LumeriStockRegistry::kTextKLine2});
+    ReadKLineReply(request, &GameCenter::marketChartList2, &MarketChartData::ReadRow,
+                   {kMsgMarketChart, 2, false, LumeriStockRegistry::kTextKLine2});
 }
 
 void GameCenter::OnMarketChart12179aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::marketChartList3, &MarketChartData::ReadShiftedRow,
-               {kMsgMarketChart, 3, false, LumeriStockRegistry::kTextKLine3});
+    ReadKLineReply(request, &GameCenter::marketChartList3, &MarketChartData::ReadShiftedRow,
+                   {kMsgMarketChart, 3, false, LumeriStockRegistry::kTextKLine3});
 }
 
 // --- Bond K-lines, candles and index futures (no tags, never delivered) ---
@@ -268,34 +213,34 @@ bool GameCenter::RequestZtxaCandle304990a(bool showBusy, const std::string& tag)
 }
 
 void GameCenter::OnBondCandleChart10001aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::bondCandleChartList, &CandleChartData::ReadWideRow,
-               {kMsgBondCandleChart, 1, false, 0});
+    ReadKLineReply(request, &GameCenter::bondCandleChartList, &CandleChartData::ReadWideRow,
+                   {kMsgBondCandleChart, 1, false, 0});
 }
 
 void GameCenter::OnCandleData10021aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::candleDataList1, &CandleData::Read, {kMsgCandleData, 1, false, 0});
+    ReadKLineReply(request, &GameCenter::candleDataList1, &CandleData::Read, {kMsgCandleData, 1, false, 0});
 }
 
 void GameCenter::OnCandleData10023aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::candleDataList2, &CandleData::Read, {kMsgCandleData, 2, false, 0});
+    ReadKLineReply(request, &GameCenter::candleDataList2, &CandleData::Read, {kMsgCandleData, 2, false, 0});
 }
 
 void GameCenter::OnCandleData10024aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::candleDataList3, &CandleData::Read, {kMsgCandleData, 3, false, 0});
+    ReadKLineReply(request, &GameCenter::candleDataList3, &CandleData::Read, {kMsgCandleData, 3, false, 0});
 }
 
 void GameCenter::OnTxfCandle304988aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::txfCandleList1, &TXFCandleData::ReadRow, {kMsgTxfCandle, 1, false, 0});
+    ReadKLineReply(request, &GameCenter::txfCandleList1, &TXFCandleData::ReadRow, {kMsgTxfCandle, 1, false, 0});
 }
 
 void GameCenter::OnZtxaCandle304989aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::txfCandleList2, &TXFCandleData::ReadShiftedRow,
-               {kMsgZtxaCandle2, 2, false, 0});
+    ReadKLineReply(request, &GameCenter::txfCandleList2, &TXFCandleData::ReadShiftedRow,
+                   {kMsgZtxaCandle2, 2, false, 0});
 }
 
 void GameCenter::OnZtxaCandle304990aReply(HTTPRequest* request) {
-    ReadSeries(request, &GameCenter::txfCandleList3, &TXFCandleData::ReadShiftedRow,
-               {kMsgZtxaCandle3, 3, false, 0});
+    ReadKLineReply(request, &GameCenter::txfCandleList3, &TXFCandleData::ReadShiftedRow,
+                   {kMsgZtxaCandle3, 3, false, 0});
 }
 
 // --- Institutional figures ---

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/DataRows.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/DataNode.h"
 #include "foundation/GuardedList.h"
@@ -22,7 +23,9 @@ struct KLineReplyShape {
     int32_t message = 0;      // the reply message, p1 = status
     uint64_t p2 = 0;          // the series kind
     bool nameFromTag0 = true; // the list's name becomes the symbol (stock series; index series keep theirs)
-    int32_t destination = 0;  // text id of the live feed's K-line destination (3202, 3203, 3204)
+    // Text id of the live feed's K-line destination (3202, 3203, 3204); 0 for a series that is never handed
+    // to the registry, whose builder pushes no tags.
+    int32_t destination = 0;
 };
 
 // What a series that cannot be handed on reports: the data API's "unreadable reply" code.
@@ -40,34 +43,44 @@ std::string KLineKbarsJson(const std::vector<RefPtr<T>>& records) {
     return out ? out.str() : std::string();
 }
 
-// Reads a completed K-line request. A reply that parsed with status 0 either refills `list` (tag 1 "0": under
-// the list's lock, cleared, named, every "Data" row read by `readRow` into a new record inserted at the
-// front, so the list ends newest first when the service sends oldest first) or leaves the list alone and
-// hands the series in that order to the registry under "sub-" + symbol. A failure keeps the list and its
-// name. The reply message follows in every case, after the lock is released.
+// Reads a completed K-line request. A reply that parsed with status 0 either refills `list` (tag 1 "0", or a
+// series without a destination: under the list's lock, cleared, named, every "Data" row read by `readRow`
+// into a new record inserted at the front, so the list ends newest first when the service sends oldest first)
+// or leaves the list alone and hands the series in that order to the registry under "sub-" + symbol. A
+// failure keeps the list and its name. The reply message follows in every case, after the lock is released.
 template <class T>
 void ReadKLineReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& list,
                     void (T::*readRow)(const DataNode&), const KLineReplyShape& shape) {
-    DataNode document;
+    // Records are read before any lock is taken; the list or the registry only receives them.
+    std::vector<RefPtr<T>> records;
+    auto read = [&records, readRow](const DataNode& row) {
+        RefPtr<T> record = MakeRef<T>();
+        ((*record).*readRow)(row);
+        records.push_back(std::move(record));
+    };
     int32_t status = -1;
-    if (center.ParseApiReply(request, &document, &status) && status == 0) {
-        // Records are read before any lock is taken; the list or the registry only receives them.
-        std::vector<RefPtr<T>> records;
-        for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
-            RefPtr<T> record = MakeRef<T>();
-            ((*record).*readRow)(*row);
-            records.push_back(std::move(record));
-        }
+    // A series of plain rows is read straight from the text: the whole document tree of a long series costs
+    // far more than reading its records. Any other reply, failures included, goes through the envelope.
+    if (ReadDataRowsFast(request, read)) {
+        status = 0;
+    } else {
+        records.clear();  // rows read before the text turned out to have another form
+        DataNode document;
+        if (center.ParseApiReply(request, &document, &status) && status == 0)
+            for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling())
+                read(*row);
+    }
+    if (status == 0) {
         std::vector<RefPtr<T>> newestFirst(records.rbegin(), records.rend());
         const std::string& symbol = GameCenter::ReplyTag(request, 0);
-        if (GameCenter::ReplyTag(request, 1) == "0") {
+        if (shape.destination == 0 || GameCenter::ReplyTag(request, 1) == "0") {
             GuardedListLock lock(list);
             std::string kept = list.name;
             list.Clear();
             list.name = shape.nameFromTag0 ? symbol : kept;
             for (const RefPtr<T>& record : newestFirst)
                 list.Add(record);
-        } else {
+        } else if constexpr (requires(const T& record, DataNode& node) { record.WriteKbars(node); }) {
             std::string destination;
             GetText(destination, shape.destination);
             std::string json = KLineKbarsJson(newestFirst);
@@ -76,7 +89,17 @@ void ReadKLineReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& li
                 status = kKLineUnreadable;
             else
                 LumeriStockRegistry::Instance().HandleMessage("sub-" + symbol, destination, json);
+        } else {
+            status = kKLineUnreadable;  // a record the feed has no form for cannot be handed on
         }
     }
     GameCenter::PostReply(request, shape.message, status, shape.p2);
+}
+
+// The same for a list of the process's data centre; nothing when there is none.
+template <class T>
+void ReadKLineReply(HTTPRequest* request, GuardedList<T> GameCenter::*list, void (T::*readRow)(const DataNode&),
+                    const KLineReplyShape& shape) {
+    if (GameCenter* center = GameCenter::Instance())
+        ReadKLineReply(*center, request, center->*list, readRow, shape);
 }
