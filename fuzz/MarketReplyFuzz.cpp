@@ -1,14 +1,20 @@
 // Fuzz target: arbitrary reply bodies through the market-data readers of the data centre (series, reference
-// chain, ETF/warrant/bond lists, trades and quotes); the first byte picks the reader and its reply tags, the
-// rest is the body of a completed transfer. No reader may crash, read past a row or hand on a failed reply.
+// chain, ETF/warrant/bond lists, trades and quotes, sectors and the real-time market, rankings and groups);
+// the first byte picks the reader and its reply tags, the rest is the body of a completed transfer. No reader
+// may crash, read past a row or hand on a failed reply, and rows read straight from a body's text must be
+// those the document reader makes of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/platform/InternetStateImp.h"
+#include "datacenter/DataRows.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
 #include "net/HTTPRequest.h"
 
 namespace {
@@ -64,8 +70,55 @@ const std::vector<Reader>& Readers() {
         {GameCenter::OnStockBest5Reply, {}},
         {GameCenter::OnStockFuturesMatchReply, {}},
         {GameCenter::OnDataMarrowinHighLowMatchReply, {}},
+        {GameCenter::OnSectorStocksReply, {}},
+        {GameCenter::OnSectorDataReply, {}},
+        {GameCenter::OnPriceVolumeSumReply, {"2330"}},
+        {GameCenter::OnDayPriceVolumeReply, {}},
+        {GameCenter::OnMoneyFlowReply, {}},
+        {GameCenter::OnUpDownCountReply, {}},
+        {GameCenter::OnUpDownListReply, {}},
+        {GameCenter::OnUpDownTrendlineReply, {}},
+        {GameCenter::OnSectorLongRankingReply, {}},
+        {GameCenter::OnSectorShortRankingReply, {}},
+        {GameCenter::OnSectorSummaryReply, {}},
+        {GameCenter::OnEtfHoldings0050Reply, {}},
+        {GameCenter::OnVelquorStrongStocksReply, {}},
+        {GameCenter::OnVelquorTpexRankingFilterVolumeLongReply, {}},
+        {GameCenter::OnStockFuturesVolumeRankingReply, {}},
+        {GameCenter::OnCowbearTypeReply, {"206"}},
+        {GameCenter::OnCowbearTypeReply, {"7"}},
+        {GameCenter::OnNyrelStrategy10024bReply, {}},
+        {GameCenter::OnNyrelStrategy10030bReply, {}},
+        {GameCenter::OnGroupSharesReply, {}},
+        {GameCenter::OnConceptReply, {}},
+        {GameCenter::OnConceptSymbolReply, {}},
     };
     return readers;
+}
+
+// Rows read straight from a body's text must be the rows the document reader makes of it.
+void CheckDataRows(std::string_view body) {
+    std::vector<std::vector<std::string>> fast;
+    const bool read = ReadDataRows(body, [&fast](const DataNode& row) {
+        std::vector<std::string>& cells = fast.emplace_back();
+        for (const DataNode& cell : row.children)
+            cells.push_back(cell.value);
+    });
+    if (!read)
+        return;
+    DataNode root;
+    if (!JsonDoc(&root).Parse(body))
+        std::abort();
+    std::vector<std::vector<std::string>> whole;
+    for (const DataNode& row : root.children) {
+        if (row.name != "Data")
+            std::abort();
+        std::vector<std::string>& cells = whole.emplace_back();
+        for (const DataNode& cell : row.children)
+            cells.push_back(cell.value);
+    }
+    if (fast != whole)
+        std::abort();
 }
 
 }  // namespace
@@ -77,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     if (size == 0)
         return 0;
+    CheckDataRows(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     const Reader& reader = Readers()[data[0] % Readers().size()];
     RefPtr<HTTPRequest> request = RefPtr<HTTPRequest>::Adopt(
         new HTTPRequest("https://127.0.0.1/nyrel2-api/api/data/x", HTTPRequest::kMethodGet, false, false));

@@ -179,6 +179,7 @@ void GameCenter::Update(float dt) {
             RequestDataToken(false, std::string());
     }
     UpdateReferenceChain();
+    UpdateWaitingRankings();
     UpdateGroupSave(dt);
 }
 
@@ -264,8 +265,16 @@ void GameCenter::Logout() {
     screeningStockList.Clear();
     surpriseIndexList.Clear();
     symbolTreasureList.Clear();
-    // FIXME: the member-bound lists of the record families (ETF
-    // 0050 holdings, the corporate, industry, calendar, bond, chart, profit, shares and plexa lists) join
-    // this order, before the tactics, as their families are built.
+    etfHoldings0050.clear();
+    conceptList.Clear();
+    for (GuardedList<Industry>& summary : sectorSummaryLists)
+        summary.Clear();
+    strategy10024bBuyList.Clear();
+    strategy10024bSellList.Clear();
+    strategy10025bBuyList.Clear();
+    strategy10025bSellList.Clear();
+    futuresRankingWaiting = false;  // the next member's screens ask for themselves
+    // FIXME: the member-bound lists of the remaining record families (the corporate, calendar, bond, chart,
+    // profit, shares and plexa lists) join this order, before the tactics, as their families are built.
     tacticsList.Clear();
 }

@@ -243,6 +243,13 @@ public:
     // The reply message to the window that issued the request: p1 the status widened to 64 bits.
     static void PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2 = 0);
 
+    // --- Sector members and the sector period table (GameCenterSector.cpp): false, nothing sent, without a data
+    // token or a sector id. The period table is fetched once a day: asked again the same day (UTC+8), message
+    // 106 goes to every window at once with status 0 and nothing is sent. ---
+    virtual bool RequestMainSectorStocks(const std::string& sectorId, bool showBusy, const std::string& tag);
+    virtual bool RequestSectorStocks(const std::string& sectorId, bool showBusy, const std::string& tag);
+    virtual bool RequestSectorData(bool showBusy, const std::string& tag);
+
     // --- Sending and reading replies (envelopes and reply readers) ---
     // Hands the request to the connection; on success takes over the caller's reference.
     virtual bool Send(HTTPRequest* request, bool showBusy);
@@ -1038,6 +1045,147 @@ public:
     static void OnBrokerComboboxReply(HTTPRequest* request);
     static void OnDailyByBrokerReply(HTTPRequest* request);
     static void OnBrokerLatestTop10Reply(HTTPRequest* request);
+
+    // --- Sector and real-time market requests (GameCenterSector.cpp): bearer GET on the data API, false without
+    // a data token (or without the key where one is needed). A failed reply leaves its list or values as they
+    // were; the reply message follows with p1 = the status, p2 0. ---
+    using IndustryStock = datacenter::IndustryStock;
+    using Industry = datacenter::Industry;
+    using PriceVolume = datacenter::PriceVolume;
+    using DayPriceVolume = datacenter::DayPriceVolume;
+    using UpDown = datacenter::UpDown;
+    static constexpr int kPriceVolumeSums = 7;
+    static constexpr const char* kPriceVolumeSumKeys[kPriceVolumeSums] = {
+        "pre2Sum", "pre4Sum", "pre9Sum", "pre19Sum", "pre59Sum", "pre119Sum", "pre239Sum"};
+    static constexpr int kMoneyFlowValues = 3;
+    static constexpr int kSectorSummaryPeriods = 4;
+    GuardedList<IndustryStock> sectorStockList;  // the members of the last sector asked, either kind
+    // The period rankings; its stamp is the fetch time (UTC+8). Screens clear it to fetch it again.
+    datacenter::PeriodRankTable sectorPeriodTable;
+    GuardedList<PriceVolume> priceVolumeSumLists[kPriceVolumeSums];  // by kPriceVolumeSumKeys, named with the symbol
+    GuardedList<DayPriceVolume> dayPriceVolumeList;
+    float moneyFlow[kMoneyFlowValues] = {};  // messages 103 to 105 carry their addresses as p1
+    // Twelve rise/fall buckets made by the count reply; the list and trend-line replies complete them.
+    GuardedList<UpDown> upDownList;
+    GuardedList<Industry> sectorLongRankingList;   // main-sector and sector rankings alike: the last reply wins
+    GuardedList<Industry> sectorShortRankingList;
+    GuardedList<Industry> sectorSummaryLists[kSectorSummaryPeriods];  // 3, 5, 10 and 20 days; cleared by Logout
+    std::vector<std::string> etfHoldings0050;  // the stock numbers of 0050; cleared by Logout
+    bool RequestPriceVolumeSum(const std::string& symbol, bool showBusy, const std::string& tag);
+    // The URL continues the base with "/api/...": two slashes, as the service takes it. False without a symbol
+    // or a date; message 138 is queued in the window current when the reply arrives.
+    bool RequestDayPriceVolume(const std::string& symbol, const std::string& date, int32_t count,
+                               const std::string& tag, bool showBusy);
+    // A reply without one of the three flows is a failure (102 only): no flow is taken for zero.
+    bool RequestMoneyFlow(bool showBusy, const std::string& tag);
+    // Rise/fall replies hold twelve labels, then the twelve buckets' data; one without all 24 values is a
+    // failure that changes nothing.
+    bool RequestUpDownCount(bool showBusy, const std::string& tag);
+    bool RequestUpDownList(bool showBusy, const std::string& tag);
+    bool RequestUpDownTrendline(bool showBusy, const std::string& tag);
+    bool RequestMainSectorLongRanking(bool showBusy, const std::string& tag);
+    bool RequestSectorLongRanking(bool showBusy, const std::string& tag);
+    bool RequestMainSectorShortRanking(bool showBusy, const std::string& tag);
+    bool RequestSectorShortRanking(bool showBusy, const std::string& tag);
+    bool RequestMainSectorSummary(bool showBusy, const std::string& tag);
+    bool RequestSectorSummary(bool showBusy, const std::string& tag);
+    bool RequestEtfHoldings0050(bool showBusy, const std::string& tag);
+    static void OnSectorStocksReply(HTTPRequest* request);
+    static void OnSectorDataReply(HTTPRequest* request);
+    static void OnPriceVolumeSumReply(HTTPRequest* request);
+    static void OnDayPriceVolumeReply(HTTPRequest* request);
+    static void OnMoneyFlowReply(HTTPRequest* request);
+    static void OnUpDownCountReply(HTTPRequest* request);
+    static void OnUpDownListReply(HTTPRequest* request);
+    static void OnUpDownTrendlineReply(HTTPRequest* request);
+    static void OnSectorLongRankingReply(HTTPRequest* request);
+    static void OnSectorShortRankingReply(HTTPRequest* request);
+    static void OnSectorSummaryReply(HTTPRequest* request);
+    static void OnEtfHoldings0050Reply(HTTPRequest* request);
+
+    // --- Rankings, groups and strategies (GameCenterRankings.cpp): bearer GET on the data API, false without
+    // a data token (or without the key where one is needed). Replies: p1 the status, p2 0; a failed reply
+    // leaves its list as it was. ---
+    using IndustryDistrib = datacenter::IndustryDistrib;
+    using Stock = datacenter::Stock;
+    using NetSellBuyInShares = datacenter::NetSellBuyInShares;
+    // Velquor rankings, symbols in reply order (messages 255 to 263 to every window, 264 and 265 to the one
+    // that asked). A TPEx volume-filter list that arrives brings its volume-Keltner list after it.
+    std::deque<std::string> velquorSectorMoneyFlowLong;
+    std::deque<std::string> velquorSectorMoneyFlowShort;
+    std::deque<std::string> velquorStrongStocks;
+    std::deque<std::string> velquorWeakStocks;
+    std::deque<std::string> velquorTaiexLong;
+    std::deque<std::string> velquorTaiexShort;
+    std::deque<std::string> velquorTechLong;
+    std::deque<std::string> velquorTpexFilterVolumeLong;
+    std::deque<std::string> velquorTpexFilterVolumeShort;
+    std::deque<std::string> velquorVolumeKeltnerLong;
+    std::deque<std::string> velquorVolumeKeltnerShort;
+    std::deque<std::string> cowbearType206List;
+    std::deque<std::string> cowbearType202List;
+    std::vector<std::string> stockFuturesVolumeRanking;  // "stock,symbol" per future
+    // A futures volume ranking asked for without a data token, sent by the tick once one is held.
+    bool futuresRankingWaiting = false;
+    bool futuresRankingShowBusy = false;
+    std::string futuresRankingRequester;
+    GuardedList<IndustryDistrib> groupSharesList;         // kind 4
+    GuardedList<IndustryDistrib> conceptList;             // kind 5; cleared by Logout
+    GuardedList<Stock> groupSharesStockList;              // the members of the last group asked
+    GuardedList<Stock> conceptStockList;                  // the members of the last concept asked
+    GuardedList<Stock> strategy10030bList;
+    GuardedList<Stock> strategy10031bList;
+    GuardedList<NetSellBuyInShares> strategy10024bBuyList;   // the four trade-side lists: cleared by Logout
+    GuardedList<NetSellBuyInShares> strategy10024bSellList;
+    GuardedList<NetSellBuyInShares> strategy10025bBuyList;
+    GuardedList<NetSellBuyInShares> strategy10025bSellList;
+    bool RequestVelquorSectorMoneyFlowLong(const std::string& tag, bool showBusy);
+    bool RequestVelquorSectorMoneyFlowShort(const std::string& tag, bool showBusy);
+    bool RequestVelquorStrongStocks(const std::string& tag, bool showBusy);
+    bool RequestVelquorWeakStocks(const std::string& tag, bool showBusy);
+    bool RequestVelquorTaiexLong(const std::string& tag, bool showBusy);
+    bool RequestVelquorTaiexShort(const std::string& tag, bool showBusy);
+    bool RequestVelquorTechLong(const std::string& tag, bool showBusy);
+    bool RequestVelquorTpexRankingFilterVolumeLong(const std::string& tag, bool showBusy);
+    bool RequestVelquorTpexRankingFilterVolumeShort(const std::string& tag, bool showBusy);
+    bool RequestVelquorVolumeKeltnerLong(const std::string& tag, bool showBusy);
+    bool RequestVelquorVolumeKeltnerShort(const std::string& tag, bool showBusy);
+    // Without a data token nothing is sent (false): the request waits and the tick sends it with the token.
+    bool RequestStockFuturesVolumeRanking(bool showBusy, const std::string& tag);
+    // Types "206" (message 266) and "202" (267) only; any other type is refused.
+    bool RequestCowbearType(const std::string& type, const std::string& tag, bool showBusy);
+    bool RequestNyrelStrategy10024b(bool showBusy, const std::string& tag);
+    bool RequestNyrelStrategy10025b(bool showBusy, const std::string& tag);
+    bool RequestNyrelStrategy10030b(const std::string& tag, bool showBusy);
+    bool RequestNyrelStrategy10031b(const std::string& tag, bool showBusy);
+    bool RequestGroupShares(const std::string& tag, bool showBusy);
+    // False without a name, or when the URL would be longer than the service reads.
+    bool RequestGroupSharesSymbol(const std::string& groupName, const std::string& tag, bool showBusy);
+    bool RequestConcept(const std::string& tag, bool showBusy);
+    bool RequestConceptSymbol(const std::string& conceptName, const std::string& tag, bool showBusy);
+    // The tick's part for the rankings: sends a waiting futures volume ranking once a data token is held.
+    void UpdateWaitingRankings();
+    static void OnVelquorSectorMoneyFlowLongReply(HTTPRequest* request);
+    static void OnVelquorSectorMoneyFlowShortReply(HTTPRequest* request);
+    static void OnVelquorStrongStocksReply(HTTPRequest* request);
+    static void OnVelquorWeakStocksReply(HTTPRequest* request);
+    static void OnVelquorTaiexLongReply(HTTPRequest* request);
+    static void OnVelquorTaiexShortReply(HTTPRequest* request);
+    static void OnVelquorTechLongReply(HTTPRequest* request);
+    static void OnVelquorTpexRankingFilterVolumeLongReply(HTTPRequest* request);
+    static void OnVelquorTpexRankingFilterVolumeShortReply(HTTPRequest* request);
+    static void OnVelquorVolumeKeltnerLongReply(HTTPRequest* request);
+    static void OnVelquorVolumeKeltnerShortReply(HTTPRequest* request);
+    static void OnStockFuturesVolumeRankingReply(HTTPRequest* request);
+    static void OnCowbearTypeReply(HTTPRequest* request);
+    static void OnNyrelStrategy10024bReply(HTTPRequest* request);
+    static void OnNyrelStrategy10025bReply(HTTPRequest* request);
+    static void OnNyrelStrategy10030bReply(HTTPRequest* request);
+    static void OnNyrelStrategy10031bReply(HTTPRequest* request);
+    static void OnGroupSharesReply(HTTPRequest* request);
+    static void OnGroupSharesSymbolReply(HTTPRequest* request);
+    static void OnConceptReply(HTTPRequest* request);
+    static void OnConceptSymbolReply(HTTPRequest* request);
 
 private:
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,

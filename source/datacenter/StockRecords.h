@@ -68,6 +68,7 @@ public:
     std::string key;
     std::string name;
     float mvPercentage = 0.0f;
+    int32_t kind = 0;  // set by the reply reader: 4 a group of the group shares, 5 a concept
 
     const std::string& Key() const { return key; }
     // key and name both from "name".

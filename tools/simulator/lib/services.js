@@ -11,6 +11,8 @@ const dataApiCompany = require('./dataApiCompany');
 const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
 const dataApiNews = require('./dataApiNews');
+const dataApiSector = require('./dataApiSector');
+const dataApiRankings = require('./dataApiRankings');
 const envelope = require('./envelope');
 const information = require('./information');
 const strategy = require('./strategy');
@@ -530,8 +532,9 @@ class Services {
         // Some paths are written with a slash after the base's own ("nyrel2-api//api/..."): the same dataset.
         rest = rest.replace(/^\/+/, '');
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
-        for (const family of [dataApiKLine, dataApiReference, dataApiLists, dataApiTrades, dataApiMinuteBars,
-            dataApiCompany, dataApiNews]) {
+        // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
+        for (const family of [dataApiRankings, dataApiKLine, dataApiReference, dataApiLists, dataApiTrades,
+            dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews]) {
             let value;
             try {
                 value = family.handle(rest, body.toString('utf8'), req.method, req.url);

@@ -1,0 +1,450 @@
+// GameCenter's ready-made stock selections of the data API: the Velquor rankings, the stock-futures volume
+// ranking, the bull/bear type lists, the Nyrel strategy lists, and the sector groups and concepts.
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/RecordReading.h"
+#include "datacenter/ReplyRow.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/DataNode.h"
+#include "net/HTTPRequest.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kMsgGroupSharesSymbol = 100;
+constexpr int32_t kMsgConceptSymbol = 101;
+constexpr int32_t kMsgStockFuturesVolumeRanking = 212;
+constexpr int32_t kMsgNyrel10024b = 225;
+constexpr int32_t kMsgNyrel10025b = 226;
+constexpr int32_t kMsgConcept = 227;
+constexpr int32_t kMsgNyrel10030b = 235;
+constexpr int32_t kMsgNyrel10031b = 237;
+constexpr int32_t kMsgCowbearType206 = 266;
+constexpr int32_t kMsgCowbearType202 = 267;
+
+// Kinds of the group records: a group of the group shares, a concept.
+constexpr int32_t kGroupKind = 4;
+constexpr int32_t kConceptKind = 5;
+
+// The service reads at most this many characters of a group or concept URL.
+constexpr size_t kGroupUrlLimit = 511;
+
+// Every window rather than the one that asked.
+constexpr int32_t kEveryWindow = -1;
+
+// One Velquor ranking: its path after "api/velquor/", its symbol list and its reply message.
+struct VelquorRanking {
+    const char* path;
+    std::deque<std::string> GameCenter::*symbols;
+    int32_t message;
+    bool everyWindow;
+};
+
+enum Velquor : int {
+    kSectorMoneyFlowLong,
+    kSectorMoneyFlowShort,
+    kStrongStocks,
+    kWeakStocks,
+    kTaiexLong,
+    kTaiexShort,
+    kTechLong,
+    kTpexFilterVolumeLong,
+    kTpexFilterVolumeShort,
+    kVolumeKeltnerLong,
+    kVolumeKeltnerShort,
+};
+
+constexpr VelquorRanking kVelquor[] = {
+    {"sectorMoneyFlowLong", &GameCenter::velquorSectorMoneyFlowLong, 255, true},
+    {"sectorMoneyFlowShort", &GameCenter::velquorSectorMoneyFlowShort, 256, true},
+    {"strongStocks", &GameCenter::velquorStrongStocks, 257, true},
+    {"weakStocks", &GameCenter::velquorWeakStocks, 258, true},
+    {"taiexLong", &GameCenter::velquorTaiexLong, 259, true},
+    {"taiexShort", &GameCenter::velquorTaiexShort, 260, true},
+    {"techLong", &GameCenter::velquorTechLong, 261, true},
+    {"tpexRankingFilterVolumeLong", &GameCenter::velquorTpexFilterVolumeLong, 262, true},
+    {"tpexRankingFilterVolumeShort", &GameCenter::velquorTpexFilterVolumeShort, 263, true},
+    {"volumeKeltnerLong", &GameCenter::velquorVolumeKeltnerLong, 264, false},
+    {"volumeKeltnerShort", &GameCenter::velquorVolumeKeltnerShort, 265, false},
+};
+
+bool RequestVelquor(GameCenter& center, Velquor ranking, HTTPCallback reader, const std::string& tag,
+                    bool showBusy) {
+    return center.RequestDataApi(std::string("api/velquor/") + kVelquor[ranking].path, std::move(reader), showBusy,
+                                 tag);
+}
+
+// Reads a ranking reply: on success the symbol list becomes the reply's "symbols" texts. True when it
+// succeeded.
+bool ReadVelquor(HTTPRequest* request, Velquor ranking) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return false;
+    const VelquorRanking& shape = kVelquor[ranking];
+    DataNode document;
+    int32_t status = -1;
+    const bool read = center->ParseRestReply(request, &document, &status) && status == 0;
+    if (read) {
+        std::deque<std::string>& symbols = center->*shape.symbols;
+        symbols.clear();
+        datacenter::ForEachNamedChild(document, "symbols",
+                                      [&symbols](const DataNode& symbol) { symbols.push_back(symbol.value); });
+    }
+    if (shape.everyWindow)
+        BroadcastMessage(shape.message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow,
+                         nullptr);
+    else
+        GameCenter::PostReply(request, shape.message, status);
+    return read;
+}
+
+void PostToEveryWindow(int32_t id, int32_t status) {
+    BroadcastMessage(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow, nullptr);
+}
+
+// Replaces a list's records under its lock, which is held for the whole refill.
+template <class T>
+void Refill(GuardedList<T>& list, const std::vector<RefPtr<T>>& records) {
+    GuardedListLock lock(list);
+    list.Clear();
+    for (const RefPtr<T>& record : records)
+        list.Add(record);
+}
+
+// The records of every child `itemKey` of a reply, each read by `read`.
+template <class T, class Read>
+std::vector<RefPtr<T>> ReadItems(DataNode& document, const char* itemKey, Read read) {
+    std::vector<RefPtr<T>> records;
+    datacenter::ForEachNamedChild(document, itemKey, [&records, &read](const DataNode& item) {
+        records.push_back(MakeRef<T>());
+        read(*records.back(), item);
+    });
+    return records;
+}
+
+// Reads a group or concept reply ("datas" items of the given kind) into `list`. The status of the reply.
+int32_t ReadGroups(HTTPRequest* request, GuardedList<GameCenter::IndustryDistrib> GameCenter::*list,
+                   int32_t kind) {
+    GameCenter* center = GameCenter::Instance();
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0)
+        Refill(center->*list, ReadItems<GameCenter::IndustryDistrib>(
+                                  document, "datas", [kind](GameCenter::IndustryDistrib& group, const DataNode& item) {
+                                      group.Read(item);
+                                      group.kind = kind;
+                                  }));
+    return status;
+}
+
+// Reads a group's or concept's member stocks ("data" items) into `list`. The status of the reply.
+int32_t ReadMembers(HTTPRequest* request, GuardedList<GameCenter::Stock> GameCenter::*list) {
+    GameCenter* center = GameCenter::Instance();
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0)
+        Refill(center->*list, ReadItems<GameCenter::Stock>(
+                                  document, "data", [](GameCenter::Stock& stock, const DataNode& item) {
+                                      stock.Read(item);
+                                  }));
+    return status;
+}
+
+// Reads a Nyrel strategy reply of both trade sides: "Data" rows whose column 3 is exactly "B" or "S".
+void ReadTradeSides(HTTPRequest* request, GuardedList<GameCenter::NetSellBuyInShares> GameCenter::*buyList,
+                    GuardedList<GameCenter::NetSellBuyInShares> GameCenter::*sellList, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        std::vector<RefPtr<GameCenter::NetSellBuyInShares>> bought;
+        std::vector<RefPtr<GameCenter::NetSellBuyInShares>> sold;
+        for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
+            const char side = GameCenter::NetSellBuyInShares::Side(*row);
+            if (side == 0)
+                continue;
+            RefPtr<GameCenter::NetSellBuyInShares> record = MakeRef<GameCenter::NetSellBuyInShares>();
+            record->ReadRow(*row);
+            (side == 'B' ? bought : sold).push_back(std::move(record));
+        }
+        Refill(center->*buyList, bought);
+        Refill(center->*sellList, sold);
+    }
+    GameCenter::PostReply(request, message, status);
+}
+
+// Reads a Nyrel strategy stock list: the stock number of every "Data" row, through the bounded row reader.
+void ReadStrategyStocks(HTTPRequest* request, GuardedList<GameCenter::Stock> GameCenter::*list, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseRestReply(request, &document, &status) && status == 0)
+        Refill(center->*list, ReadItems<GameCenter::Stock>(
+                                  document, "Data", [](GameCenter::Stock& stock, const DataNode& row) {
+                                      stock.ReadRow(row);
+                                  }));
+    GameCenter::PostReply(request, message, status);
+}
+
+// The path of a group or concept key, or "" when the URL would be longer than the service reads (a cut URL
+// would ask for another group).
+std::string GroupPath(const char* prefix, const std::string& name) {
+    std::string path = prefix + UrlPathKey(name);
+    if (std::string(ConfigNyrelDataApiUrl()).size() + path.size() > kGroupUrlLimit) {
+        std::fprintf(stderr, "GameCenter: group URL too long: %s\n", path.c_str());
+        return std::string();
+    }
+    return path;
+}
+
+}  // namespace
+
+// --- Velquor rankings ---
+
+bool GameCenter::RequestVelquorSectorMoneyFlowLong(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kSectorMoneyFlowLong, OnVelquorSectorMoneyFlowLongReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorSectorMoneyFlowShort(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kSectorMoneyFlowShort, OnVelquorSectorMoneyFlowShortReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorStrongStocks(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kStrongStocks, OnVelquorStrongStocksReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorWeakStocks(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kWeakStocks, OnVelquorWeakStocksReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorTaiexLong(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kTaiexLong, OnVelquorTaiexLongReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorTaiexShort(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kTaiexShort, OnVelquorTaiexShortReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorTechLong(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kTechLong, OnVelquorTechLongReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorTpexRankingFilterVolumeLong(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kTpexFilterVolumeLong, OnVelquorTpexRankingFilterVolumeLongReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorTpexRankingFilterVolumeShort(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kTpexFilterVolumeShort, OnVelquorTpexRankingFilterVolumeShortReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorVolumeKeltnerLong(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kVolumeKeltnerLong, OnVelquorVolumeKeltnerLongReply, tag, showBusy);
+}
+
+bool GameCenter::RequestVelquorVolumeKeltnerShort(const std::string& tag, bool showBusy) {
+    return RequestVelquor(*this, kVolumeKeltnerShort, OnVelquorVolumeKeltnerShortReply, tag, showBusy);
+}
+
+void GameCenter::OnVelquorSectorMoneyFlowLongReply(HTTPRequest* request) {
+    ReadVelquor(request, kSectorMoneyFlowLong);
+}
+
+void GameCenter::OnVelquorSectorMoneyFlowShortReply(HTTPRequest* request) {
+    ReadVelquor(request, kSectorMoneyFlowShort);
+}
+
+void GameCenter::OnVelquorStrongStocksReply(HTTPRequest* request) {
+    ReadVelquor(request, kStrongStocks);
+}
+
+void GameCenter::OnVelquorWeakStocksReply(HTTPRequest* request) {
+    ReadVelquor(request, kWeakStocks);
+}
+
+void GameCenter::OnVelquorTaiexLongReply(HTTPRequest* request) {
+    ReadVelquor(request, kTaiexLong);
+}
+
+void GameCenter::OnVelquorTaiexShortReply(HTTPRequest* request) {
+    ReadVelquor(request, kTaiexShort);
+}
+
+void GameCenter::OnVelquorTechLongReply(HTTPRequest* request) {
+    ReadVelquor(request, kTechLong);
+}
+
+// A TPEx volume-filter list brings its Keltner list with it, always with the busy indicator.
+void GameCenter::OnVelquorTpexRankingFilterVolumeLongReply(HTTPRequest* request) {
+    if (ReadVelquor(request, kTpexFilterVolumeLong))
+        Instance()->RequestVelquorVolumeKeltnerLong(request->requester, true);
+}
+
+void GameCenter::OnVelquorTpexRankingFilterVolumeShortReply(HTTPRequest* request) {
+    if (ReadVelquor(request, kTpexFilterVolumeShort))
+        Instance()->RequestVelquorVolumeKeltnerShort(request->requester, true);
+}
+
+void GameCenter::OnVelquorVolumeKeltnerLongReply(HTTPRequest* request) {
+    ReadVelquor(request, kVolumeKeltnerLong);
+}
+
+void GameCenter::OnVelquorVolumeKeltnerShortReply(HTTPRequest* request) {
+    ReadVelquor(request, kVolumeKeltnerShort);
+}
+
+// --- Stock-futures volume ranking ---
+
+bool GameCenter::RequestStockFuturesVolumeRanking(bool showBusy, const std::string& tag) {
+    if (dataToken.empty()) {
+        // An empty bearer only earns a 401: the request waits for the token and the tick sends it then.
+        futuresRankingWaiting = true;
+        futuresRankingShowBusy = showBusy;
+        futuresRankingRequester = tag;
+        return false;
+    }
+    futuresRankingWaiting = false;
+    return RequestDataApi("api/velquor/stockFuturesVolumeRanking", OnStockFuturesVolumeRankingReply, showBusy, tag);
+}
+
+void GameCenter::UpdateWaitingRankings() {
+    if (futuresRankingWaiting && !dataToken.empty())
+        RequestStockFuturesVolumeRanking(futuresRankingShowBusy, futuresRankingRequester);
+}
+
+void GameCenter::OnStockFuturesVolumeRankingReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        std::vector<std::string>& ranking = center->stockFuturesVolumeRanking;
+        ranking.clear();
+        datacenter::ForEachNamedChild(document, "data", [&ranking](const DataNode& item) {
+            const DataNode* stock = datacenter::FindItemChild(item, "stock");
+            const DataNode* symbol = datacenter::FindItemChild(item, "symbol");
+            if (stock && symbol)  // an item without either names no future of a stock
+                ranking.push_back(stock->value + "," + symbol->value);
+        });
+    }
+    PostReply(request, kMsgStockFuturesVolumeRanking, status);
+}
+
+// --- Bull/bear type lists ---
+
+bool GameCenter::RequestCowbearType(const std::string& type, const std::string& tag, bool showBusy) {
+    // Only these two types have a list to fill and a message to tell of it.
+    if (type != "206" && type != "202")
+        return false;
+    return RequestDataApi("api/strategy/cowbear/type/" + type, OnCowbearTypeReply, showBusy, tag, {type});
+}
+
+void GameCenter::OnCowbearTypeReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const std::string& type = ReplyTag(request, 0);
+    const bool type206 = type == "206";
+    DataNode document;
+    int32_t status = -1;
+    const bool read = center->ParseRestReply(request, &document, &status) && status == 0;
+    if (!type206 && type != "202")
+        return;
+    if (read) {
+        std::deque<std::string>& symbols = type206 ? center->cowbearType206List : center->cowbearType202List;
+        symbols.clear();
+        datacenter::ForEachNamedChild(document, "data", [&symbols](const DataNode& item) {
+            if (const DataNode* symbol = datacenter::FindItemChild(item, "symbol"))
+                symbols.push_back(symbol->value);
+        });
+    }
+    PostReply(request, type206 ? kMsgCowbearType206 : kMsgCowbearType202, status);
+}
+
+// --- Nyrel strategy lists ---
+
+bool GameCenter::RequestNyrelStrategy10024b(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/strategy/NYRELS-10024b", OnNyrelStrategy10024bReply, showBusy, tag);
+}
+
+bool GameCenter::RequestNyrelStrategy10025b(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/strategy/NYRELS-10025b", OnNyrelStrategy10025bReply, showBusy, tag);
+}
+
+bool GameCenter::RequestNyrelStrategy10030b(const std::string& tag, bool showBusy) {
+    return RequestDataApi("api/strategy/NYRELS-10030b", OnNyrelStrategy10030bReply, showBusy, tag);
+}
+
+bool GameCenter::RequestNyrelStrategy10031b(const std::string& tag, bool showBusy) {
+    return RequestDataApi("api/strategy/NYRELS-10031b", OnNyrelStrategy10031bReply, showBusy, tag);
+}
+
+void GameCenter::OnNyrelStrategy10024bReply(HTTPRequest* request) {
+    ReadTradeSides(request, &GameCenter::strategy10024bBuyList, &GameCenter::strategy10024bSellList,
+                   kMsgNyrel10024b);
+}
+
+void GameCenter::OnNyrelStrategy10025bReply(HTTPRequest* request) {
+    ReadTradeSides(request, &GameCenter::strategy10025bBuyList, &GameCenter::strategy10025bSellList,
+                   kMsgNyrel10025b);
+}
+
+void GameCenter::OnNyrelStrategy10030bReply(HTTPRequest* request) {
+    ReadStrategyStocks(request, &GameCenter::strategy10030bList, kMsgNyrel10030b);
+}
+
+void GameCenter::OnNyrelStrategy10031bReply(HTTPRequest* request) {
+    ReadStrategyStocks(request, &GameCenter::strategy10031bList, kMsgNyrel10031b);
+}
+
+// --- Sector groups and concepts ---
+
+bool GameCenter::RequestGroupShares(const std::string& tag, bool showBusy) {
+    return RequestDataApi("api/sc/groupShares", OnGroupSharesReply, showBusy, tag);
+}
+
+bool GameCenter::RequestGroupSharesSymbol(const std::string& groupName, const std::string& tag, bool showBusy) {
+    if (groupName.empty())
+        return false;
+    const std::string path = GroupPath("api/sc/groupSharesSymbol/", groupName);
+    return !path.empty() && RequestDataApi(path, OnGroupSharesSymbolReply, showBusy, tag);
+}
+
+bool GameCenter::RequestConcept(const std::string& tag, bool showBusy) {
+    return RequestDataApi("api/sc/concept", OnConceptReply, showBusy, tag);
+}
+
+bool GameCenter::RequestConceptSymbol(const std::string& conceptName, const std::string& tag, bool showBusy) {
+    if (conceptName.empty())
+        return false;
+    const std::string path = GroupPath("api/sc/conceptSymbol/", conceptName);
+    return !path.empty() && RequestDataApi(path, OnConceptSymbolReply, showBusy, tag);
+}
+
+void GameCenter::OnGroupSharesReply(HTTPRequest* request) {
+    if (GameCenter::Instance())
+        ReadGroups(request, &GameCenter::groupSharesList, kGroupKind);  // no screen waits for it: no message
+}
+
+void GameCenter::OnConceptReply(HTTPRequest* request) {
+    if (GameCenter::Instance())
+        PostToEveryWindow(kMsgConcept, ReadGroups(request, &GameCenter::conceptList, kConceptKind));
+}
+
+void GameCenter::OnGroupSharesSymbolReply(HTTPRequest* request) {
+    if (GameCenter::Instance())
+        PostToEveryWindow(kMsgGroupSharesSymbol, ReadMembers(request, &GameCenter::groupSharesStockList));
+}
+
+void GameCenter::OnConceptSymbolReply(HTTPRequest* request) {
+    if (GameCenter::Instance())
+        PostToEveryWindow(kMsgConceptSymbol, ReadMembers(request, &GameCenter::conceptStockList));
+}

@@ -1,0 +1,412 @@
+// GameCenter's sector and real-time market requests of the data API: sector members and rankings, the period
+// table, price-volume profiles, the money flow, the rise/fall distribution and the 0050 constituents.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datacenter/DataTransRequest.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/RecordReading.h"
+#include "datacenter/ReplyList.h"
+#include "datacenter/ReplyRow.h"
+#include "foundation/Clock.h"
+#include "foundation/DataNode.h"
+#include "foundation/ValueText.h"
+#include "net/HTTPRequest.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kMsgSectorStocks = 99;
+constexpr int32_t kMsgMoneyFlow = 102;
+constexpr int32_t kMsgMoneyFlowValue = 103;  // 103, 104 and 105, one per value
+constexpr int32_t kMsgSectorData = 106;
+constexpr int32_t kMsgSectorLongRanking = 132;
+constexpr int32_t kMsgSectorShortRanking = 133;
+constexpr int32_t kMsgSectorSummary = 134;
+constexpr int32_t kMsgEtfHoldings0050 = 135;
+constexpr int32_t kMsgPriceVolumeSum = 137;
+constexpr int32_t kMsgDayPriceVolume = 138;
+constexpr int32_t kMsgUpDownCount = 142;
+constexpr int32_t kMsgUpDownList = 143;
+constexpr int32_t kMsgUpDownTrendline = 144;
+
+// The data API's "unreadable reply" code, for replies that parse but lack what the reader needs.
+constexpr int32_t kApiUnreadable = 9049;
+
+// The money-flow reply's keys, in the order of GameCenter::moneyFlow. They are the service's own texts, so
+// they are fixed here rather than looked up in the language-dependent text table.
+constexpr const char* kMoneyFlowKeys[GameCenter::kMoneyFlowValues] = {"大單淨流入", "中單淨流入", "小單淨流入"};
+
+// A rise/fall reply: twelve bucket labels, then each bucket's data in the same order.
+constexpr size_t kBuckets = 12;
+
+// The day counts of the summary lists, in the order of GameCenter::sectorSummaryLists.
+constexpr int32_t kSummaryDays[GameCenter::kSectorSummaryPeriods] = {3, 5, 10, 20};
+
+ReplyListShape ApiShape(const char* itemKey, int32_t message) {
+    ReplyListShape shape;
+    shape.itemKey = itemKey;
+    shape.message = message;
+    return shape;
+}
+
+// The date part of a "%d/%02d/%02d ..." stamp is the calendar day of `now`.
+bool SameDay(const std::string& stamp, const std::tm& now) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (std::sscanf(stamp.c_str(), "%d/%d/%d", &year, &month, &day) != 3)
+        return false;
+    return year == now.tm_year + 1900 && month == now.tm_mon + 1 && day == now.tm_mday;
+}
+
+// The bucket record a list or trend-line reply completes: found by its key; a label without a sign has no
+// key, so its record is the one at the same place when that one has no key either.
+RefPtr<GameCenter::UpDown> FindBucket(const GuardedList<GameCenter::UpDown>& list, const std::string& key,
+                                      size_t index) {
+    if (!key.empty())
+        return list.Find(key);
+    RefPtr<GameCenter::UpDown> record = list.At(index);
+    return record && record->key.empty() ? record : RefPtr<GameCenter::UpDown>();
+}
+
+// Reads a rise/fall reply that completes the up/down records: for each bucket whose record the count reply
+// made, `fill(record, data)` under the list's lock. A reply without its 24 values changes nothing.
+template <class Fill>
+void CompleteBuckets(HTTPRequest* request, int32_t message, Fill fill) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        if (document.children.size() < 2 * kBuckets) {
+            status = kApiUnreadable;
+        } else {
+            GuardedListLock lock(center->upDownList);
+            for (size_t k = 0; k < kBuckets; ++k) {
+                const std::string key = datacenter::UpDownBucketKey(document.children[k].value);
+                if (RefPtr<GameCenter::UpDown> record = FindBucket(center->upDownList, key, k))
+                    fill(*record, document.children[kBuckets + k]);
+            }
+        }
+    }
+    GameCenter::PostReply(request, message, status);
+}
+
+}  // namespace
+
+// --- Sector members and the period table ---
+
+bool GameCenter::RequestMainSectorStocks(const std::string& sectorId, bool showBusy, const std::string& tag) {
+    if (sectorId.empty())
+        return false;
+    return RequestDataApi("api/realtime/mainSectorStock/" + UrlPathKey(sectorId), OnSectorStocksReply, showBusy,
+                          tag);
+}
+
+bool GameCenter::RequestSectorStocks(const std::string& sectorId, bool showBusy, const std::string& tag) {
+    if (sectorId.empty())
+        return false;
+    return RequestDataApi("api/realtime/sectorStock/" + UrlPathKey(sectorId), OnSectorStocksReply, showBusy, tag);
+}
+
+bool GameCenter::RequestSectorData(bool showBusy, const std::string& tag) {
+    if (dataToken.empty())
+        return false;
+    std::tm now{};
+    GetTaipeiTime(now);
+    // Once a day: a table fetched today is answered at once, to every window.
+    if (SameDay(sectorPeriodTable.stamp, now)) {
+        BroadcastMessage(kMsgSectorData, 0, 0, -1, nullptr);
+        return true;
+    }
+    return RequestDataApi("api/data/BU1-10004b", OnSectorDataReply, showBusy, tag);
+}
+
+void GameCenter::OnSectorStocksReply(HTTPRequest* request) {
+    ReadListReply(request, &GameCenter::sectorStockList, ApiShape("data", kMsgSectorStocks),
+                  [](IndustryStock& record, const DataNode& item) { record.Read(item); });
+}
+
+void GameCenter::OnSectorDataReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        // A reply without rows is not today's table: stamping it would keep the screens on nothing until
+        // tomorrow.
+        if (!document.FindChild("Data")) {
+            status = kApiUnreadable;
+        } else {
+            // Filled afresh: rows appended to yesterday's table would show each ranking twice.
+            datacenter::PeriodRankTable& table = center->sectorPeriodTable;
+            datacenter::ClearPeriodRankTable(table);
+            for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling())
+                datacenter::ReadPeriodRankTable(table, *row);
+            std::tm now{};
+            GetTaipeiTime(now);
+            datacenter::StampPeriodRankTable(table, now);
+        }
+    }
+    PostReply(request, kMsgSectorData, status);
+}
+
+// --- Price-volume profiles ---
+
+bool GameCenter::RequestPriceVolumeSum(const std::string& symbol, bool showBusy, const std::string& tag) {
+    if (symbol.empty())
+        return false;
+    return RequestDataApi("api/realtime/priceVolumeSum/" + UrlPathKey(symbol), OnPriceVolumeSumReply, showBusy, tag,
+                          {symbol});
+}
+
+bool GameCenter::RequestDayPriceVolume(const std::string& symbol, const std::string& date, int32_t count,
+                                       const std::string& tag, bool showBusy) {
+    if (symbol.empty() || date.empty())
+        return false;
+    // The path begins with "/", so the URL carries two slashes after the base, as the service expects.
+    return RequestDataApi("/api/realtime/priceVolumeSum/" + UrlPathKey(symbol) + "/" + UrlPathKey(date) + "/" +
+                              std::to_string(count),
+                          OnDayPriceVolumeReply, showBusy, tag);
+}
+
+void GameCenter::OnPriceVolumeSumReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        // Each list replaced under its own lock; a key that is missing or holds one value leaves its list
+        // empty, named with the symbol all the same.
+        for (int k = 0; k < kPriceVolumeSums; ++k) {
+            GuardedList<PriceVolume>& list = center->priceVolumeSumLists[k];
+            GuardedListLock lock(list);
+            list.Clear();
+            list.name = ReplyTag(request, 0);
+            if (const DataNode* sums = datacenter::FindItemChild(document, kPriceVolumeSumKeys[k]))
+                datacenter::ReadPriceVolumes(list, *sums);
+        }
+    }
+    PostReply(request, kMsgPriceVolumeSum, status);
+}
+
+void GameCenter::OnDayPriceVolumeReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        std::vector<RefPtr<DayPriceVolume>> days;
+        datacenter::ForEachNamedChild(document, "data", [&days](const DataNode& item) {
+            days.push_back(MakeRef<DayPriceVolume>());
+            days.back()->Read(item);
+        });
+        GuardedListLock lock(center->dayPriceVolumeList);
+        center->dayPriceVolumeList.Clear();
+        for (const RefPtr<DayPriceVolume>& day : days)
+            center->dayPriceVolumeList.Add(day);
+    }
+    // Queued in the window that is current now, whichever window asked.
+    if (UIManager* manager = UIManager::GetCurrent())
+        manager->PostMessage(kMsgDayPriceVolume, StatusParam(status), 0, nullptr);
+}
+
+// --- Money flow ---
+
+bool GameCenter::RequestMoneyFlow(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/moneyFlow", OnMoneyFlowReply, showBusy, tag);
+}
+
+void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        float values[kMoneyFlowValues] = {};
+        for (int k = 0; k < kMoneyFlowValues && status == 0; ++k) {
+            const DataNode* value = datacenter::FindItemChild(document, kMoneyFlowKeys[k]);
+            // A missing flow is not a flow of zero: the screens would draw a market that did not trade.
+            if (!value || value->value.empty())
+                status = kApiUnreadable;
+            else
+                ParseFloat(value->value, values[k]);
+        }
+        if (status == 0) {
+            for (int k = 0; k < kMoneyFlowValues; ++k)
+                center->moneyFlow[k] = values[k];
+            // Screens read each value through p1, which points at it.
+            for (int k = 0; k < kMoneyFlowValues; ++k)
+                BroadcastMessage(kMsgMoneyFlowValue + k, reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
+                                 request->managerIndex, nullptr);
+        }
+    }
+    PostReply(request, kMsgMoneyFlow, status);
+}
+
+// --- Rise/fall distribution ---
+
+bool GameCenter::RequestUpDownCount(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/upDownCount", OnUpDownCountReply, showBusy, tag);
+}
+
+bool GameCenter::RequestUpDownList(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/upDownList", OnUpDownListReply, showBusy, tag);
+}
+
+bool GameCenter::RequestUpDownTrendline(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/upDownTrendline", OnUpDownTrendlineReply, showBusy, tag);
+}
+
+void GameCenter::OnUpDownCountReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        if (document.children.size() < 2 * kBuckets) {
+            status = kApiUnreadable;  // the buckets are told apart by place: a short reply names none surely
+        } else {
+            std::vector<RefPtr<UpDown>> buckets;
+            for (size_t k = 0; k < kBuckets; ++k) {
+                RefPtr<UpDown> bucket = MakeRef<UpDown>();
+                bucket->key = datacenter::UpDownBucketKey(document.children[k].value);
+                bucket->label = bucket->key;
+                ParseInt(document.children[kBuckets + k].value, bucket->count);
+                buckets.push_back(std::move(bucket));
+            }
+            GuardedListLock lock(center->upDownList);
+            center->upDownList.Clear();
+            for (const RefPtr<UpDown>& bucket : buckets)
+                center->upDownList.Add(bucket);
+        }
+    }
+    PostReply(request, kMsgUpDownCount, status);
+}
+
+void GameCenter::OnUpDownListReply(HTTPRequest* request) {
+    CompleteBuckets(request, kMsgUpDownList, [](UpDown& bucket, const DataNode& stocks) {
+        bucket.symbols.clear();
+        for (const DataNode& stock : stocks.children)
+            if (const DataNode* symbol = datacenter::FindItemChild(stock, "symbol"))
+                bucket.symbols.push_back(symbol->value);
+    });
+}
+
+void GameCenter::OnUpDownTrendlineReply(HTTPRequest* request) {
+    CompleteBuckets(request, kMsgUpDownTrendline, [](UpDown& bucket, const DataNode& points) {
+        bucket.trend.clear();
+        for (const DataNode& point : points.children) {
+            if (point.children.size() < 2)
+                continue;  // a point without both of its values is not drawn
+            std::pair<int32_t, int32_t> value{0, 0};
+            ParseInt(point.children[0].value, value.first);
+            ParseInt(point.children[1].value, value.second);
+            bucket.trend.push_back(value);
+        }
+    });
+}
+
+// --- Sector rankings and summaries ---
+
+bool GameCenter::RequestMainSectorLongRanking(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/mainSectorLongRanking", OnSectorLongRankingReply, showBusy, tag);
+}
+
+bool GameCenter::RequestSectorLongRanking(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/sectorLongRanking", OnSectorLongRankingReply, showBusy, tag);
+}
+
+bool GameCenter::RequestMainSectorShortRanking(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/mainSectorShortRanking", OnSectorShortRankingReply, showBusy, tag);
+}
+
+bool GameCenter::RequestSectorShortRanking(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/sectorShortRanking", OnSectorShortRankingReply, showBusy, tag);
+}
+
+bool GameCenter::RequestMainSectorSummary(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/mainSectorSummary", OnSectorSummaryReply, showBusy, tag);
+}
+
+bool GameCenter::RequestSectorSummary(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/realtime/sectorSummary", OnSectorSummaryReply, showBusy, tag);
+}
+
+void GameCenter::OnSectorLongRankingReply(HTTPRequest* request) {
+    ReadListReply(request, &GameCenter::sectorLongRankingList, ApiShape("data", kMsgSectorLongRanking),
+                  [](Industry& record, const DataNode& item) { record.Read(item); });
+}
+
+void GameCenter::OnSectorShortRankingReply(HTTPRequest* request) {
+    ReadListReply(request, &GameCenter::sectorShortRankingList, ApiShape("data", kMsgSectorShortRanking),
+                  [](Industry& record, const DataNode& item) { record.Read(item); });
+}
+
+void GameCenter::OnSectorSummaryReply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        std::vector<RefPtr<Industry>> periods[kSectorSummaryPeriods];
+        datacenter::ForEachNamedChild(document, "data", [&periods](const DataNode& item) {
+            // Without "days" the period is unknown and its sectors are dropped, as any other period's are.
+            const DataNode* daysNode = datacenter::FindItemChild(item, "days");
+            if (!daysNode)
+                return;
+            int32_t days = 0;
+            ParseInt(daysNode->value, days);
+            for (int p = 0; p < kSectorSummaryPeriods; ++p) {
+                if (days != kSummaryDays[p])
+                    continue;
+                datacenter::ForEachNamedChild(item, "summary", [&periods, p](const DataNode& summary) {
+                    periods[p].push_back(MakeRef<Industry>());
+                    periods[p].back()->Read(summary);
+                });
+            }
+        });
+        for (int p = 0; p < kSectorSummaryPeriods; ++p) {
+            GuardedList<Industry>& list = center->sectorSummaryLists[p];
+            GuardedListLock lock(list);
+            list.Clear();
+            for (const RefPtr<Industry>& record : periods[p])
+                list.Add(record);
+        }
+    }
+    PostReply(request, kMsgSectorSummary, status);
+}
+
+// --- 0050 constituents ---
+
+bool GameCenter::RequestEtfHoldings0050(bool showBusy, const std::string& tag) {
+    return RequestDataApi("api/data/BU1-10010a/0050/1", OnEtfHoldings0050Reply, showBusy, tag);
+}
+
+void GameCenter::OnEtfHoldings0050Reply(HTTPRequest* request) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+        center->etfHoldings0050.clear();
+        for (DataNode* node = document.FindChild("Data"); node; node = document.FindNextSibling()) {
+            const ReplyRow row(*node);
+            if (!row.HasColumns(3))
+                break;  // the constituents end at the first row too short to name one
+            center->etfHoldings0050.push_back(row.Text(2));
+        }
+    }
+    PostReply(request, kMsgEtfHoldings0050, status);
+}

@@ -1,0 +1,76 @@
+// The data API's ready-made selections: the Velquor rankings, the stock-futures volume ranking, the bull/bear
+// type lists, the Nyrel strategy lists (NYRELS-10024b/10025b by trade side, 10030b/10031b stock lists) and the
+// sector groups and concepts with their member stocks. Values come from a fixed seed.
+'use strict';
+
+const { generator } = require('./dataApiKLine');
+
+const STOCKS = ['2330', '2317', '2454', '0050', '00632R', '3711', '2308', '2881', '6488', '3008'];
+
+// The rankings and where each starts in the stock list, so every ranking answers its own symbols.
+const VELQUOR = ['sectorMoneyFlowLong', 'sectorMoneyFlowShort', 'strongStocks', 'weakStocks', 'taiexLong',
+    'taiexShort', 'techLong', 'tpexRankingFilterVolumeLong', 'tpexRankingFilterVolumeShort', 'volumeKeltnerLong',
+    'volumeKeltnerShort'];
+
+function velquor(name) {
+    const start = VELQUOR.indexOf(name);
+    return { symbols: [0, 1, 2].map((i) => STOCKS[(start + i) % STOCKS.length]), name };
+}
+
+// Futures on stocks: the stock, the future's symbol and its volume; the last item lacks its symbol.
+function futuresVolume() {
+    return { data: [{ stock: '2330', symbol: 'CDFL6', volume: '12034' }, { stock: '2317', symbol: 'DHFL6',
+        volume: '8120' }, { stock: '2454', volume: '10' }] };
+}
+
+// Bull/bear types: matched stocks with their symbol; the middle item has none.
+function cowbearType(type) {
+    return { data: [{ symbol: type === '206' ? '2330' : '2317', type }, { name: 'no symbol', type },
+        { symbol: '00632R', type }] };
+}
+
+// NYRELS-10024b/10025b: code, date, name, side, then five figures; sides "B", "S", "B " and "" are sent, and
+// a short row.
+function tradeSides(code) {
+    const random = generator(code);
+    const figure = () => String(Math.floor(random() * 100000));
+    const row = (stock, name, side) => [stock, '2026/12/11', name, side, figure(), `${figure()}.5`, figure(),
+        figure(), `${figure()}.25`];
+    return [row('2330', '台積電', 'B'), row('2317', '鴻海', 'S'), row('2454', '聯發科', 'B '), row('3711', '日月光', ''),
+        row('0050', '元大台灣50', 'S'), ['2881', '2026/12/11', '富邦金', 'B']];
+}
+
+// NYRELS-10030b/10031b: the stock in column 0; the last row is empty.
+function strategyStocks(code) {
+    const start = code.endsWith('10030b') ? 0 : 4;
+    return [[STOCKS[start], '2026/12/11', '1'], [STOCKS[start + 1]], []];
+}
+
+const GROUPS = [['台積電集團', '22.50'], ['鴻海 集團', '8.75'], ['聯發科集團', '4.10']];
+const CONCEPTS = [['AI伺服器', '12.30'], ['電動車', '6.40']];
+
+// A group's or concept's members under each of the keys the terminal reads: "stock_no", "stockNo" and
+// "symbol" (the last present wins), with a sort order.
+function members(name) {
+    return { data: [{ stock_no: '2330', sort: '1' }, { stockNo: '2317', sort: '2' },
+        { stock_no: 'ignored', symbol: '0050', sort: '3' }], name };
+}
+
+function handle(rest) {
+    if (rest === 'api/velquor/stockFuturesVolumeRanking') return futuresVolume();
+    let match = /^api\/velquor\/([A-Za-z]+)$/.exec(rest);
+    if (match && VELQUOR.includes(match[1])) return velquor(match[1]);
+    match = /^api\/strategy\/cowbear\/type\/([^/]+)$/.exec(rest);
+    if (match) return cowbearType(decodeURIComponent(match[1]));
+    match = /^api\/strategy\/(NYRELS-1002[45]b)$/.exec(rest);
+    if (match) return { Data: tradeSides(match[1]) };
+    match = /^api\/strategy\/(NYRELS-1003[01]b)$/.exec(rest);
+    if (match) return { Data: strategyStocks(match[1]) };
+    if (rest === 'api/sc/groupShares') return { datas: GROUPS.map(([name, share]) => ({ name, mvPercentage: share })) };
+    if (rest === 'api/sc/concept') return { datas: CONCEPTS.map(([name, share]) => ({ name, mvPercentage: share })) };
+    match = /^api\/sc\/(groupSharesSymbol|conceptSymbol)\/([^/]+)$/.exec(rest);
+    if (match) return members(decodeURIComponent(match[2]));
+    return undefined;
+}
+
+module.exports = { handle, VELQUOR, STOCKS };

@@ -1,0 +1,159 @@
+// The data API's sector and real-time market paths: sector members, the period ranking table (BU1-10004b),
+// price-volume profiles, the market money flow, the rise/fall distribution with its members and trend line,
+// the sector rankings and their multi-day summaries. Values come from a fixed seed, so every run answers the
+// same market.
+'use strict';
+
+const { generator } = require('./dataApiKLine');
+
+// The sectors and their member stocks; an unknown sector has no members.
+const SECTORS = {
+    '半導體': [['2330', '台積電'], ['2454', '聯發科'], ['3711', '日月光投控']],
+    '電子 零組件': [['2308', '台達電'], ['00632R', '元大台灣50反1']],
+    'M2300': [['2317', '鴻海'], ['0050', '元大台灣50']],
+};
+
+// The money-flow keys: large, medium and small orders' net inflow.
+const MONEY_FLOW_KEYS = ['大單淨流入', '中單淨流入', '小單淨流入'];
+
+// The rise/fall buckets, by the change of the day: limit down, ..., flat, ..., limit up. "+1" and "+10" (and
+// "-1"/"-10") are different buckets.
+const BUCKET_LABELS = ['-10', '-7', '-5', '-3', '-1', '0', '+1', '+3', '+5', '+7', '+9', '+10'];
+
+// The period table's kinds, sides and periods (BU1-10004b columns 6, 4 and 5).
+const RANK_KINDS = ['q', 'f', 'd', 't'];
+const RANK_PERIODS = ['1', '2', '3', '5', '10', '20', '60'];
+
+function money(random) {
+    return (random() * 2000 - 1000).toFixed(2);
+}
+
+// BU1-10004b: code, date, title, value, side, period, kind. Two rows per kind, side and period, then a row of
+// an unknown kind and one too short to file.
+function periodTable() {
+    const random = generator('BU1-10004b');
+    const rows = [];
+    for (const kind of RANK_KINDS) {
+        for (const side of ['B', 'S']) {
+            for (const period of RANK_PERIODS) {
+                for (const symbol of ['2330', '2317']) {
+                    rows.push([symbol, '2026/12/11', `${kind}${side}${period}`, money(random), side, period, kind]);
+                }
+            }
+        }
+    }
+    rows.push(['2454', '2026/12/11', 'xB1', '1.00', 'B', '1', 'x']);
+    rows.push(['2454', '2026/12/11', 'qB1', '1.00', 'B', '1']);
+    return rows;
+}
+
+// Price levels around a price and the volume traded at each: n prices, then the n volumes.
+function profile(random, levels) {
+    const base = 100 + Math.floor(random() * 500);
+    const price = [];
+    const volume = [];
+    for (let i = 0; i < levels; ++i) {
+        price.push((base + i * 0.5).toFixed(2));
+        volume.push(String(Math.floor(random() * 5000)));
+    }
+    return { price, volume };
+}
+
+// The seven sums of one stock; the longest holds a lone price, which pairs with nothing.
+function priceVolumeSums(symbol) {
+    const random = generator(`priceVolumeSum/${symbol}`);
+    const out = {};
+    for (const [key, levels] of [['pre2Sum', 2], ['pre4Sum', 3], ['pre9Sum', 4], ['pre19Sum', 5],
+        ['pre59Sum', 6], ['pre119Sum', 7]]) {
+        out[key] = profile(random, levels);
+    }
+    out.pre239Sum = { price: [(100).toFixed(2)] };
+    return out;
+}
+
+// The eight-digit date `days` calendar days before an eight-digit date.
+function daysBefore(date, days) {
+    const at = new Date(Date.UTC(Number(date.slice(0, 4)), Number(date.slice(4, 6)) - 1, Number(date.slice(6, 8))));
+    at.setUTCDate(at.getUTCDate() - days);
+    return at.toISOString().slice(0, 10).replace(/-/g, '');
+}
+
+// One profile per day from the date backwards (at most three): {date, price: [...], volume: [...]}.
+function dayPriceVolumes(symbol, date, count) {
+    const random = generator(`priceVolumeSum/${symbol}/${date}`);
+    if (!/^[0-9]{8}$/.test(date)) return [];
+    const days = Math.min(Math.max(count, 0), 3);
+    return Array.from({ length: days }, (_, i) => ({ date: daysBefore(date, i), ...profile(random, 2 + i) }));
+}
+
+function moneyFlow() {
+    const random = generator('moneyFlow');
+    return Object.fromEntries(MONEY_FLOW_KEYS.map((key) => [key, money(random)]));
+}
+
+// The rise/fall replies: the twelve labels, then each bucket's data in the same order.
+function upDownCount() {
+    return { labels: BUCKET_LABELS, counts: BUCKET_LABELS.map((_, i) => String(10 + i * 7)) };
+}
+
+const MEMBERS = ['2330', '2317', '2454', '0050', '00632R', '3711', '2308'];
+
+function upDownList() {
+    // Bucket i holds i % 3 stocks: some buckets are empty.
+    return { labels: BUCKET_LABELS, stocks: BUCKET_LABELS.map((label, i) => Array.from({ length: i % 3 },
+        (_, j) => ({ symbol: MEMBERS[(i + j) % MEMBERS.length], name: `${label}#${j}` }))) };
+}
+
+function upDownTrendline() {
+    const random = generator('upDownTrendline');
+    return { labels: BUCKET_LABELS, trend: BUCKET_LABELS.map(() => ['0901', '0902', '0903'].map((time) => ({
+        time, count: String(Math.floor(random() * 50)) }))) };
+}
+
+// A sector of a ranking: its code first, then its turnover (with the hundred-million unit), change, share of
+// the turnover and the number of rising stocks.
+function sector(random, code) {
+    return { code, 成交值: `${(random() * 100).toFixed(1)}億`, 漲跌幅: (random() * 10 - 5).toFixed(2),
+        成交比重: (random() * 20).toFixed(2), 上漲家數: String(Math.floor(random() * 40)) };
+}
+
+function ranking(name) {
+    const random = generator(name);
+    const codes = name.includes('main') ? ['M2300', 'M1700', 'M2600'] : ['半導體', '電子零組件', '航運'];
+    const ordered = name.includes('Short') ? [...codes].reverse() : codes;
+    return { data: ordered.map((code) => sector(random, code)) };
+}
+
+// The summaries of 3, 5, 10 and 20 days, and one of 7 days that the terminal does not keep.
+function summary(name) {
+    const random = generator(name);
+    return { data: [3, 5, 10, 20, 7].map((days) => ({ days: String(days),
+        summary: [sector(random, `S${days}-1`), sector(random, `S${days}-2`)] })) };
+}
+
+function handle(rest) {
+    let match = /^api\/realtime\/(mainSectorStock|sectorStock)\/([^/]+)$/.exec(rest);
+    if (match) {
+        const id = decodeURIComponent(match[2]);
+        return { data: (SECTORS[id] ?? []).map(([symbol, name]) => ({ symbol, name, sector: id })) };
+    }
+    if (rest === 'api/data/BU1-10004b') return { Data: periodTable() };
+    match = /^api\/realtime\/priceVolumeSum\/([^/]+)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
+    if (match) {
+        return { data: dayPriceVolumes(decodeURIComponent(match[1]), decodeURIComponent(match[2]),
+            Number(match[3])) };
+    }
+    match = /^api\/realtime\/priceVolumeSum\/([^/]+)$/.exec(rest);
+    if (match) return priceVolumeSums(decodeURIComponent(match[1]));
+    if (rest === 'api/realtime/moneyFlow') return moneyFlow();
+    if (rest === 'api/realtime/upDownCount') return upDownCount();
+    if (rest === 'api/realtime/upDownList') return upDownList();
+    if (rest === 'api/realtime/upDownTrendline') return upDownTrendline();
+    match = /^api\/realtime\/((?:main)?(?:s|S)ector(?:Long|Short)Ranking)$/.exec(rest);
+    if (match) return ranking(match[1]);
+    match = /^api\/realtime\/((?:main)?(?:s|S)ectorSummary)$/.exec(rest);
+    if (match) return summary(match[1]);
+    return undefined;
+}
+
+module.exports = { handle, SECTORS, MONEY_FLOW_KEYS, BUCKET_LABELS };
