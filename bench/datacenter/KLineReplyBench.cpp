@@ -1,5 +1,6 @@
-// Reading a large K-line reply (ten years of daily bars for twenty stocks, about 5 MB) into its records,
-// beside RapidJSON's DOM parse of the same bytes alone.
+// Reading a large K-line reply (ten years of daily bars for twenty stocks, about 8.6 MB) into its records,
+// beside RapidJSON's DOM parse of the same bytes alone. The plain rows are read straight from the text; a
+// reply of another form goes through the whole document tree (BM_KLineReplyThroughDocument).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
@@ -47,6 +48,16 @@ const std::string& Body() {
     return body;
 }
 
+// The same rows with an escaped cell in the last one: a form the row reader leaves to the document tree.
+const std::string& EscapedBody() {
+    static const std::string body = [] {
+        std::string text = Body();
+        text.insert(text.size() - 4, "\\\"");
+        return text;
+    }();
+    return body;
+}
+
 // A data centre whose requests go nowhere; only the reader runs.
 class QuietCenter : public GameCenter {
 public:
@@ -57,10 +68,9 @@ public:
     }
 };
 
-void BM_KLineReplyIntoRecords(benchmark::State& state) {
+void ReadReply(benchmark::State& state, const std::string& body) {
     InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
     QuietCenter center;
-    const std::string& body = Body();
     for (auto _ : state) {
         RefPtr<HTTPRequest> request = RefPtr<HTTPRequest>::Adopt(
             new HTTPRequest("https://127.0.0.1/nyrel2-api/api/data/BU1-12181a/2330/999", 1, false, false));
@@ -76,7 +86,16 @@ void BM_KLineReplyIntoRecords(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
 }
+
+void BM_KLineReplyIntoRecords(benchmark::State& state) {
+    ReadReply(state, Body());
+}
 BENCHMARK(BM_KLineReplyIntoRecords)->Unit(benchmark::kMillisecond);
+
+void BM_KLineReplyThroughDocument(benchmark::State& state) {
+    ReadReply(state, EscapedBody());
+}
+BENCHMARK(BM_KLineReplyThroughDocument)->Unit(benchmark::kMillisecond);
 
 void BM_KLineReplyRapidJsonDom(benchmark::State& state) {
     const std::string& body = Body();

@@ -171,7 +171,7 @@ TEST_F(GameCenterMemberTest, LoginFailuresReachTheScreenWithTheirCodes) {
         const char* notice;
     };
     const Case cases[] = {
-        {"", 1002, nullptr},
+        {"", 1067, nullptr},
         {R"("status":503)", 9038, nullptr},
         {R"("status":404)", 404, nullptr},
         {R"("status":500)", 500, nullptr},
@@ -338,7 +338,7 @@ TEST_F(GameCenterMemberTest, RegistrationSignsTheNewMemberIn) {
     window.messages.clear();
     ASSERT_TRUE(center.RequestRegister("0987000111", "0987000111", "a", "b", "246810", ""));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgRegister));
-    EXPECT_EQ(Status(Message(GameCenter::kMsgRegister)), 1003);
+    EXPECT_EQ(Status(Message(GameCenter::kMsgRegister)), 1061);  // the account is taken now
 }
 
 TEST_F(GameCenterMemberTest, AccountCallsAfterSignIn) {
@@ -392,7 +392,7 @@ TEST_F(GameCenterMemberTest, AccountCallsAfterSignIn) {
         {"account taken",
          [&] { return center.RequestAccountCheck(kAccount, ""); },
          GameCenter::kMsgAccountCheck,
-         1003,
+         1061,
          "ZRK_O_03",
          {"account", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
         {"verification code",
@@ -404,13 +404,13 @@ TEST_F(GameCenterMemberTest, AccountCallsAfterSignIn) {
         {"reset unknown account",
          [&] { return center.RequestResetPassword("0900000000", ""); },
          GameCenter::kMsgResetPassword,
-         1001,
+         1064,
          "ZRK_O_09",
          {"account", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
         {"passwords differ",
          [&] { return center.RequestChangePassword("x1", "x2", ""); },
          GameCenter::kMsgChangePassword,
-         1004,
+         1065,
          "ZRK_O_08",
          {"memberToken", "pwd1", "pwd2", "productId", "deviceType", "deviceToken", "deviceUUID", "checksum"}},
         {"feedback mail",

@@ -7,6 +7,7 @@ const childProcess = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const memberAccount = require('./lib/memberAccount');
 
 const CODE_LOGIN = 'ZRK_O_01';
 const ACCOUNT = '0912345678';
@@ -182,8 +183,8 @@ print('ok')
 
     check('member: wrong password, unknown account, bad checksum and a stale member token fail', async () => {
         const scope = newScope('fail');
-        assert.equal((await login(scope, ACCOUNT, 'wrong')).result, '1002');
-        assert.equal((await login(scope, '0900000000')).result, '1001');
+        assert.equal((await login(scope, ACCOUNT, 'wrong')).result, '1067');
+        assert.equal((await login(scope, '0900000000')).result, '1064');
         assert.equal((await login(scope, ACCOUNT, '')).result, '1000');
         const info = await member(scope, 'ZRK_O_06', { memberToken: 'mt-never-issued', productId: PRODUCT });
         assert.equal(info.result, '1005');
@@ -209,12 +210,15 @@ print('ok')
     check('member: registration, account check, password change and the other codes', async () => {
         const scope = newScope('account');
         const seal6 = (code, params) => member(scope, code, params);
-        assert.equal((await seal6('ZRK_O_03', { account: ACCOUNT, productId: PRODUCT })).result, '1003');
+        assert.equal((await seal6('ZRK_O_03', { account: ACCOUNT, productId: PRODUCT })).result, '1061');
         assert.equal((await seal6('ZRK_O_03', { account: '0922000111', productId: PRODUCT })).result, '0');
         assert.equal((await seal6('ZRK_O_05', { mobile: '0922000111', type: '1' })).result, '0');
         const register = { account: '0922000111', mobile: '0922000111', pwd1: 'p1', pwd2: 'p1', code: '000000',
             name: 'test', productId: PRODUCT };
-        assert.equal((await seal6('ZRK_O_04', register)).result, '1006');
+        assert.equal((await seal6('ZRK_O_04', register)).result, '1063');
+        assert.equal((await seal6('ZRK_O_04', { ...register, code: '246810', mobile: '0922' })).result, '1062');
+        assert.equal((await seal6('ZRK_O_04', { ...register, code: '246810', pwd2: 'p9' })).result, '1065');
+        assert.equal((await seal6('ZRK_O_05', { mobile: '12345', type: '1' })).result, '1062');
         assert.equal((await seal6('ZRK_O_04', { ...register, code: '246810' })).result, '0');
         const fresh = await login(scope, '0922000111', 'p1');
         assert.equal(fresh.result, '0');
@@ -224,15 +228,21 @@ print('ok')
             '0');
         assert.equal((await seal6('ZRK_O_08', { memberToken: token, pwd1: 'p2', pwd2: 'p2', productId: PRODUCT }))
             .result, '0');
-        assert.equal((await login(scope, '0922000111', 'p1')).result, '1002');
+        assert.equal((await login(scope, '0922000111', 'p1')).result, '1067');
         assert.equal((await login(scope, '0922000111', 'p2')).result, '0');
-        assert.equal((await seal6('ZRK_O_09', { account: '0933', productId: PRODUCT })).result, '1001');
+        assert.equal((await seal6('ZRK_O_09', { account: '0933', productId: PRODUCT })).result, '1064');
+        // A reset issues a new password of letters and digits: the old one no longer signs in.
+        assert.equal((await seal6('ZRK_O_09', { account: '0922000111', productId: PRODUCT })).result, '0');
+        assert.equal((await login(scope, '0922000111', 'p2')).result, '1067');
+        const issued = memberAccount.resetPassword('0922000111');
+        assert.match(issued, /^[A-Za-z0-9]{8,}$/);
+        assert.equal((await login(scope, '0922000111', issued)).result, '0');
         const version = await seal6('ZRK_O_10', { productId: 'S01' });
         assert.deepEqual([version.currentVersion, version.updateVersion], ['1.10.0.2', '1.10.0.2']);
         assert.equal((await seal6('ZRK_O_28', { mobile: '09', deviceType: 'I', deviceUUID: 'u' })).result, '0');
         assert.equal((await seal6('ZRK_O_99', { productId: PRODUCT })).result, '1099');
         // Another scope still has only the fixed account.
-        assert.equal((await login(newScope('other'), '0922000111', 'p2')).result, '1001');
+        assert.equal((await login(newScope('other'), '0922000111', issued)).result, '1064');
     });
 
     check('switches: results 912 and 943 with a message, once, and a result left out or not a number', async () => {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screens/RegisterUI.h"
+#include "app/screens/ResetPasswordUI.h"
 #include "app/screens/ScreenControls.h"
 #include "app/shell/AppCore.h"
 #include "controls/VCButton.h"
@@ -95,10 +97,12 @@ void LoginUI::OnCreate(UIBindings* bindings) {
         bind(name, kHandlerClick, &LoginUI::OnWindowButton);
         ShowScreenControl(Control(name), false);
     }
-    // FIXME: the registration, password reset and feedback mail screens are not built yet; their buttons
-    // stay hidden until they are.
-    for (const char* name : {"RegisterButton", "ResetButton", "ServiceButton"})
-        ShowScreenControl(Control(name), false);
+    bind("RegisterButton", kHandlerClick, &LoginUI::OnRegisterButton);
+    bind("ResetButton", kHandlerClick, &LoginUI::OnResetButton);
+    ShowScreenControl(Control("RegisterButton"), true);
+    ShowScreenControl(Control("ResetButton"), true);
+    // FIXME: the feedback mail screen is not built yet; its button stays hidden until it is.
+    ShowScreenControl(Control("ServiceButton"), false);
     ShowScreenControl(Control("ScrollBar"), false);
     // One item per role, named by the role's service-name text.
     if (roleList_ && roleList_->items.size() < kRoleCount) {
@@ -282,6 +286,24 @@ void LoginUI::OnEyeButton(VisualComponent*, const VCEventArgs&) {
 void LoginUI::OnContactButton(VisualComponent* sender, const VCEventArgs&) {
     if (sender)
         AppOpenExternal(sender->hint);
+}
+
+void LoginUI::OnRegisterButton(VisualComponent*, const VCEventArgs&) {
+    // FIXME: the licence agreement comes first once it is built; accepting it opens the registration.
+    OpenRegistration();
+}
+
+void LoginUI::OpenRegistration() {
+    RegisterUI* registration = registerSlot_.Get();
+    if (!registration)
+        return;
+    SetVisible(false);
+    registration->SetActive(true);
+}
+
+void LoginUI::OnResetButton(VisualComponent*, const VCEventArgs&) {
+    if (ResetPasswordUI* reset = resetSlot_.Get())
+        reset->ShowModal(true);
 }
 
 void LoginUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/screens/RegisterUI.h"
+#include "app/screens/ResetPasswordUI.h"
 #include "ui/CustomUI.h"
 
 class VCButton;
@@ -58,10 +60,20 @@ public:
     void OnEyeButton(VisualComponent* sender, const VCEventArgs& args);
     void OnContactButton(VisualComponent* sender, const VCEventArgs& args);
     void OnWindowButton(VisualComponent* sender, const VCEventArgs& args);
+    // The registration (FIXME: after the licence agreement once it is built).
+    void OnRegisterButton(VisualComponent* sender, const VCEventArgs& args);
+    // The password reset, modally over this screen.
+    void OnResetButton(VisualComponent* sender, const VCEventArgs& args);
+    // Hands over to the registration: this screen hides, the registration shows and returns here when it
+    // closes.
+    void OpenRegistration();
 
     int32_t GetTokenBudget() const { return tokenBudget_; }
     VCEdit* GetPhoneEdit() const { return phoneEdit_; }
     VCEdit* GetCodeEdit() const { return codeEdit_; }
+    // The popups while they live, else null.
+    RegisterUI* GetRegisterScreen() const { return registerSlot_.Peek(); }
+    ResetPasswordUI* GetResetScreen() const { return resetSlot_.Peek(); }
 
     // Sets the data centre's role and its service-name text.
     static void ApplyServerRole(int32_t role);
@@ -87,6 +99,8 @@ private:
     VCButton* maxButton_ = nullptr;
     VCButton* normButton_ = nullptr;
     int32_t tokenBudget_ = kTokenRetries;
+    PopupSlot<RegisterUI> registerSlot_{this};
+    PopupSlot<ResetPasswordUI> resetSlot_{this};
 };
 
 // Signs in again with the account, password and role kept in the profile.

@@ -99,6 +99,12 @@ void VerifyUI::OnResend(VisualComponent*, const VCEventArgs&) {
 void VerifyUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
+    // Escape cancels this step only; the registration beneath stays.
+    if (message.id == kMsgBack) {
+        Finish(kResultCancelled);
+        *handled = true;
+        return;
+    }
     if (message.id == GameCenter::kMsgVerifyCode && resendPending_) {
         resendPending_ = false;
         const int32_t status = static_cast<int32_t>(message.p1);

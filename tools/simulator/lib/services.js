@@ -15,6 +15,7 @@ const dataApiSector = require('./dataApiSector');
 const dataApiRankings = require('./dataApiRankings');
 const envelope = require('./envelope');
 const information = require('./information');
+const memberAccount = require('./memberAccount');
 const strategy = require('./strategy');
 const trading = require('./trading');
 const watchGroups = require('./watchGroups');
@@ -67,8 +68,10 @@ const FAMILIES = {
 const RESULTS = {
     ok: ['0', '成功'],
     badParameter: ['1000', '參數錯誤'],
-    noAccount: ['1001', '帳號不存在'],
-    wrongPassword: ['1002', '帳號或密碼錯誤'],
+    // The terminal shows a refusal as the text of its result's id: sign-in refusals keep clear of its own input
+    // messages (1001 to 1028).
+    noAccount: ['1064', '帳號不存在'],
+    wrongPassword: ['1067', '帳號或密碼錯誤'],
     accountTaken: ['1003', '此帳號已註冊'],
     passwordsDiffer: ['1004', '兩次輸入的密碼不一致'],
     badMemberToken: ['1005', '會員憑證已失效，請重新登入'],
@@ -407,24 +410,6 @@ class Services {
             if (!account) return this.result(RESULTS.badMemberToken);
             return { ...this.result(RESULTS.ok), ...Services.memberFields(account, text('memberToken')) };
         }
-        case 'ZRK_O_03': // account check: success when the account is still free
-            if (!need('account', 'productId')) return this.result(RESULTS.badParameter);
-            return this.result(scope.accounts.has(text('account')) ? RESULTS.accountTaken : RESULTS.ok);
-        case 'ZRK_O_04': { // registration
-            if (!need('account', 'mobile', 'pwd1', 'pwd2', 'code', 'productId')) {
-                return this.result(RESULTS.badParameter);
-            }
-            if (scope.accounts.has(text('account'))) return this.result(RESULTS.accountTaken);
-            if (text('pwd1') !== text('pwd2')) return this.result(RESULTS.passwordsDiffer);
-            if (text('code') !== VERIFY_CODE) return this.result(RESULTS.badVerifyCode);
-            const number = 10000000 + scope.accounts.size;
-            scope.accounts.set(text('account'), { account: text('account'), pwd: text('pwd1'),
-                memberId: `M${number}`, broker_account: '', broker: '', nickname: text('name'), email: '',
-                mobile: text('mobile'), push_status: 0 });
-            return this.result(RESULTS.ok);
-        }
-        case 'ZRK_O_05': // verification code: always VERIFY_CODE
-            return this.result(need('mobile', 'type') ? RESULTS.ok : RESULTS.badParameter);
         case 'ZRK_O_07': { // push status
             if (!need('memberToken', 'pushStatus', 'productId')) return this.result(RESULTS.badParameter);
             const account = byToken();
@@ -432,17 +417,6 @@ class Services {
             account.push_status = text('pushStatus') === '1' ? 1 : 0;
             return this.result(RESULTS.ok);
         }
-        case 'ZRK_O_08': { // change password
-            if (!need('memberToken', 'pwd1', 'pwd2', 'productId')) return this.result(RESULTS.badParameter);
-            const account = byToken();
-            if (!account) return this.result(RESULTS.badMemberToken);
-            if (text('pwd1') !== text('pwd2')) return this.result(RESULTS.passwordsDiffer);
-            account.pwd = text('pwd1');
-            return this.result(RESULTS.ok);
-        }
-        case 'ZRK_O_09': // reset password
-            if (!need('account', 'productId')) return this.result(RESULTS.badParameter);
-            return this.result(scope.accounts.has(text('account')) ? RESULTS.ok : RESULTS.noAccount);
         case 'ZRK_O_10': // version information
             if (!need('productId')) return this.result(RESULTS.badParameter);
             return { ...this.result(RESULTS.ok), ...SERVICE_VERSION };
@@ -454,8 +428,8 @@ class Services {
             return this.result(need('mobile', 'deviceType', 'deviceUUID') ? RESULTS.ok : RESULTS.badParameter);
         default: {
             const ctx = this.context(fields, scope);
-            return information.handle(txid, ctx) ?? watchGroups.handle(txid, ctx)
-                ?? this.result(RESULTS.unknownCode);
+            return memberAccount.handle(txid, ctx) ?? information.handle(txid, ctx)
+                ?? watchGroups.handle(txid, ctx) ?? this.result(RESULTS.unknownCode);
         }
         }
     }
