@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The terminal program end to end: under Xvfb against the simulator, the test member signs in by synthetic
-typing, the terminal's own capture (F12) is checked for its size and content, and a SIGTERM closes it
-cleanly with the profile and preference.xml saved.
+typing and reaches the main frame, the terminal's own capture (F12) of the home panel is checked for its size
+and content and kept as terminal-home-panel.png, and a SIGTERM closes it cleanly with the profile and
+preference.xml saved.
 
 Usage: terminal_end_to_end.py <terminal> (MT_SIMULATOR_STATE names the simulator fixture's state folder)."""
 import json
@@ -83,6 +84,8 @@ def main():
         xdo("type", "--delay", "30", PASSWORD)
         xdo("key", "Return")
         wait_for(lambda: "signed in: login state 3" in read_log(), "login state 3")
+        # The login screen hands over to the main frame with its home panel.
+        wait_for(lambda: "main frame shown" in read_log(), "the main frame")
 
         capture = os.path.join(documents, "screencapture.png")
         xdo("key", "F12")
@@ -97,7 +100,7 @@ def main():
             fail(f"capture {identify[0]}x{identify[1]}, window {geometry['WIDTH']}x{geometry['HEIGHT']}")
         if float(identify[2]) < 0.02:
             fail("the capture is blank")
-        shutil.copy(capture, os.path.join(os.getcwd(), "terminal-signed-in.png"))
+        shutil.copy(capture, os.path.join(os.getcwd(), "terminal-home-panel.png"))
 
         process.send_signal(signal.SIGTERM)
         try:

@@ -19,6 +19,8 @@
 #include "app/platform/TextClipboardImp.h"
 #include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
+#include "app/screens/LoginUI.h"
+#include "app/screens/mainframe/MainFrameUI.h"
 #include "app/screens/UpdateUI.h"
 #include "app/shell/DailyReset.h"
 #include "controls/VCContainer.h"
@@ -405,6 +407,8 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     AppWakeUp(30.0f, 1);
     core.running = true;
 
+    // A completed sign-in hands over to the main frame.
+    SetMainFrameOpener(&OpenMainFrame);
     // The first screens: the version check, the busy indicator on top, the parentless message box.
     auto update = std::make_unique<UpdateUI>();
     if (update->Open(true))

@@ -1,0 +1,268 @@
+// The main frame's sign-in and tool actions: the product drop-down and switch, the start of the product's
+// services, logout and kick-out with the return to the login screen, watch-group changes, screenshots into
+// the photo editor and the stock search.
+#include "app/screens/mainframe/MainFrameUI.h"
+
+#include "app/screens/LoginUI.h"
+#include "app/screens/ScreenControls.h"
+#include "app/screens/mainframe/EditPhotoUI.h"
+#include "app/screens/mainframe/SearchUI.h"
+#include "app/shell/AppCore.h"
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr const char* kTag = "MainFrameUI";
+constexpr const char* kKickOutTitle = "kick_out";
+constexpr int32_t kStatusNotice912 = 912;
+constexpr int32_t kStatusNotice943 = 943;
+constexpr int32_t kMediaPageSize = 20;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
+    const int32_t status = static_cast<int32_t>(message.p1);
+    switch (message.id) {
+    case kMsgLogoutAsk: {
+        std::string text;
+        GetText(text, kTextLogoutAsk);
+        ShowMessage(text, text, 1, 0, true);
+        *handled = true;
+        return true;
+    }
+    case kMsgServerNotice: {
+        // The notice's own copy of the server's words: the data centre rewrites its text with the next reply.
+        const std::string text = message.text ? *message.text : std::string();
+        if (text.empty())
+            Logout();
+        else
+            ShowMessage(text, kKickOutTitle, 0, 0, true);
+        *handled = true;
+        return true;
+    }
+    case kMsgGroupPoolChanged:
+        OnGroupPoolChanged();
+        *handled = true;
+        return true;
+    case kMsgGroupList:
+    case kMsgGroupStocks:
+        *handled = true;
+        if (status == kStatusNotice912 || status == kStatusNotice943)
+            return true;
+        if (status != 0) {
+            ShowErrorCode(status);
+            return true;
+        }
+        // FIXME: the active stock list page reloads its pages (ReloadPages, or OnGroupUpdated with the group
+        // name this message carries) once the stock list page exists.
+        return true;
+    case kMsgStockTable:
+        if (status != 0) {
+            std::string text;
+            GetText(text, kTextStockTableFailed);
+            ShowMessage(text, kKickOutTitle, 0, 0, true);
+        }
+        return true;
+    case kMsgScreenshot:
+        if (message.p1 == 1) {
+            OnScreenshotWritten(message.text ? *message.text : std::string());
+            *handled = true;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainFrameUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) {
+    std::string logoutText;
+    GetText(logoutText, kTextLogoutAsk);
+    if (request.title == kKickOutTitle) {
+        Logout();
+    } else if (request.text == logoutText && request.title == logoutText && result == kResultOk) {
+        Logout();
+    }
+}
+
+void MainFrameUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+    SearchUI* search = searchPopup_.Peek();
+    if (!search || child != search || result != kResultOk)
+        return;
+    const std::string& text = search->text;
+    const size_t blank = text.find(' ');
+    ShowStockInPageframe(blank == std::string::npos ? text : text.substr(0, blank));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Product
+
+void MainFrameUI::OnPluginButton(VisualComponent*, const VCEventArgs&) {
+    if (!bound_)
+        return;
+    if (openButton_->down) {
+        openButton_->down = false;
+        ShowScreenControl(pluginListBox_, false);
+        return;
+    }
+    openButton_->down = true;
+    ShowScreenControl(pluginListBox_, true);
+    if (GetControls())
+        GetControls()->BringAllToFront();
+}
+
+void MainFrameUI::OnProductSelected(VisualComponent*, const VCEventArgs&) {
+    if (!bound_)
+        return;
+    const int32_t index = pluginListBox_->rowIndex;
+    if (index < 0 || index >= static_cast<int32_t>(pluginListBox_->items.size()))
+        return;
+    pluginButton_->caption = pluginListBox_->items[static_cast<size_t>(index)];
+    openButton_->down = false;
+    ShowScreenControl(pluginListBox_, false);
+    GameCenter* center = GameCenter::Instance();
+    const int32_t role = center ? center->serverRole : -1;
+    if (index == role) {
+        ArrangeTopBar();
+        return;
+    }
+    if (UserProfile* profile = UserProfile::Instance()) {
+        profile->LastShowProduct = index;
+        profile->Save();
+    }
+    Logout();
+    Close();
+    auto relogin = std::make_unique<ReloginUI>();
+    ReloginUI* made = relogin.release();  // the manager deletes it once it closes, opened or not
+    made->Open(true);
+}
+
+void MainFrameUI::StartProductServices() {
+    if (!bound_)
+        return;
+    ShowPageByClass("ViewPageframeUI", false, "");
+    ShowScreenControl(pluginButton_, true);
+    ShowScreenControl(typeLabel_, true);
+    ShowScreenControl(openButton_, true);
+    pluginButton_->pickable = false;
+    ShowScreenControl(openButton_, false);
+    GameCenter* center = GameCenter::Instance();
+    const int32_t role = center ? center->serverRole : -1;
+    if (center) {
+        switch (role) {
+        case 0:
+            center->RequestMarrowinToken(kTag);
+            break;
+        case 2:
+            center->RequestTarvikToken(kTag);
+            break;
+        case 3:
+            center->RequestOrvathToken(kTag);
+            break;
+        case 4:
+            if (RefPtr<GameCenter::InformationCategory> first = center->informationCategoryList.At(0))
+                center->RequestMediaList(first->id, 1, kMediaPageSize, "", kTag);
+            else
+                center->RequestInformationCategories(kTag);
+            break;
+        case 5:
+            center->RequestHollinToken(kTag);
+            break;
+        case 6:
+            ShowScreenControl(dailyButton_, true);
+            break;
+        default:
+            break;
+        }
+    }
+    pluginListBox_->rowIndex = role;
+    OnProductSelected(pluginListBox_, VCEventArgs());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Logout
+
+void MainFrameUI::Logout() {
+    // The feeds close and the live data go before the data centre forgets the member.
+    AppCloseAllStompClients();
+    AppResetAllQuoteData();
+    // FIXME: the social sign-in's own logout joins here once the social bridge exists.
+    if (GameCenter* center = GameCenter::Instance())
+        center->Logout();
+    returnCountdown_ = kReturnToLoginDelay;
+}
+
+void MainFrameUI::UpdateReturnCountdown(float dt) {
+    if (returnCountdown_ <= 0.0f)
+        return;
+    returnCountdown_ -= dt;
+    if (returnCountdown_ <= 0.0f) {
+        returnCountdown_ = 0.0f;
+        ReturnToLogin();
+    }
+}
+
+void MainFrameUI::ReturnToLogin() {
+    if (IsClosing())
+        return;
+    Close();
+    auto login = std::make_unique<LoginUI>();
+    LoginUI* made = login.release();  // the manager deletes it once it closes, opened or not
+    made->Open(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Groups, screenshot, search
+
+void MainFrameUI::OnGroupPoolChanged() {
+    GameCenter* center = GameCenter::Instance();
+    UserProfile* profile = UserProfile::Instance();
+    if (center && profile)
+        center->LoadGroupPool(profile->groupPoolJson);
+    // FIXME: the active stock list page reloads its pages and the block view its groups once they exist.
+}
+
+void MainFrameUI::OnCaptureButton(VisualComponent*, const VCEventArgs&) {
+    UIManager* manager = GetManager();
+    if (!manager)
+        return;
+    int32_t width = 0, height = 0;
+    manager->GetScreenSize(width, height);
+    AppRequestScreenshot(0, 0, width, height, AppGetSavingDir() + "/screencapture.png");
+}
+
+void MainFrameUI::OnScreenshotWritten(const std::string& path) {
+    EditPhotoUI* editor = GetPhotoEditor();
+    if (!editor || path.empty())
+        return;
+    int32_t page[4] = {0, 0, 0, 0};
+    GetPageRect(page, false);
+    editor->SetCaptureOffset(page[2] - page[0]);
+    editor->OpenImage(path, "");
+    editor->SelectTool(1);
+    editor->SetModified(false);
+    editor->ShowModal(true);
+}
+
+void MainFrameUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {
+    if (SearchUI* search = GetSearchPopup())
+        search->ShowModal(true);
+}
+
+SearchUI* MainFrameUI::GetSearchPopup() {
+    return bound_ ? searchPopup_.Get() : nullptr;
+}
+
+EditPhotoUI* MainFrameUI::GetPhotoEditor() {
+    return bound_ ? photoEditor_.Get() : nullptr;
+}

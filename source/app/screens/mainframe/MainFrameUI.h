@@ -1,0 +1,358 @@
+// The window's frame after sign-in: its bars, the registry of 43 pages and the page operations, the live
+// alerts, the reference-table refresh, logout and product switch, screenshots and the stock search.
+//
+// Index of the sources: MainFrameUI.cpp (layout, registry, page switching, top bar), MainFrameAlerts.cpp
+// (alert subscriptions and lists), MainFrameRefresh.cpp (datasets into the preset tables, quote nodes,
+// featured stocks, the Hollin table), MainFrameTools.cpp (logout, kick-out, product, groups, screenshot,
+// search).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/DataNode.h"
+#include "foundation/RefCountable.h"
+#include "ui/CustomUI.h"
+
+class BgUI;
+class EditPhotoUI;
+class LumeriStock;
+class SearchUI;
+class VCButton;
+class VCLabel;
+class VCListBox;
+class ViewExponentUI;
+
+// One entry of the page registry.
+struct MainFramePage {
+    std::string pageClass;    // the class name the entry stands for, also while that screen does not exist
+    std::string returnClass;  // where the page's back action returns to; empty when nowhere
+    VCButton* button = nullptr;  // not owned: a menu button, CompareButton, DailyButton or a hidden key
+    // The page, or null when its screen class does not exist yet (the entry is then disabled). Owned by
+    // `unopened` until its layout is first loaded; the screen manager owns it from then on.
+    CustomUI* page = nullptr;
+    std::unique_ptr<CustomUI> unopened;
+    std::weak_ptr<const UI*> life;  // set once the manager owns the page
+    bool active = false;
+};
+
+// Every long/short warning of one stock, oldest first, as parallel columns.
+struct SymbolAlertMarks {
+    std::vector<std::string> types;  // first letter 's' short, 'l' long
+    std::vector<std::string> times;
+    std::vector<float> prices;
+    std::vector<float> spreads;
+    std::vector<std::string> spreadTexts;  // "pxSpread(pxSpreadRate)"
+};
+
+// One queued alert.
+struct AlertRecord {
+    std::string stockNo;
+    std::string time;
+    float price = 0.0f;
+    float spread = 0.0f;
+    float spreadRate = 0.0f;
+    int32_t spreadType = 0;
+};
+
+// Makes the page screen of one registry class; null for a class whose screen does not exist yet.
+using MainFramePageFactory = std::unique_ptr<CustomUI> (*)();
+
+class MainFrameUI : public CustomUI, public MainFrameAccess {
+public:
+    static constexpr int32_t kMenuCount = 32;
+    static constexpr int32_t kPageCount = 43;
+    static constexpr int32_t kRoleCount = 7;
+    static constexpr int32_t kSettingsMenu = 31;
+    static constexpr float kReturnToLoginDelay = 0.1f;
+
+    // Messages the frame sends, handles or posts.
+    enum : int32_t {
+        kMsgBack = 1,
+        kMsgLogoutAsk = 7,
+        kMsgServerNotice = 8,
+        kMsgWatch = 13,
+        kMsgDetail = 14,
+        kMsgGroupPoolChanged = 24,
+        kMsgTablesSaved = 32,
+        kMsgAlertData = 57,
+        kMsgAlertError = 58,
+        kMsgGroupList = 94,
+        kMsgGroupStocks = 97,
+        kMsgInformationCategories = 107,
+        kMsgMediaList = 108,
+        kMsgStockTable = 179,
+        kMsgStockListing = 180,
+        kMsgEtfReturns = 181,
+        kMsgFuturesContracts = 182,
+        kMsgInDisposal = 183,
+        kMsgInSplit = 184,
+        kMsgFullDelivery = 185,
+        kMsgStopTrading = 186,
+        kMsgInAttention = 187,
+        kMsgDayTradingForbidden = 188,
+        kMsgValuations = 190,
+        kMsgConvertibleBonds = 229,
+        kMsgNoticeLongShort = 297,
+        kMsgNoticeVolumeEnergy = 298,
+        kMsgNoticeInfantry = 299,
+        kMsgNoticeTurnoverKama = 300,
+        kMsgNoticeDailyVE1 = 301,
+        kMsgNoticeDailyVE2 = 302,
+        kMsgHollinToken = 310,
+        kMsgScreenshot = 325,
+        kMsgDayReset = 346,
+        kMsgResized = 348,
+        kMsgBusy = 349,
+    };
+    // Texts of the text table.
+    enum : int32_t {
+        kTextLogoutAsk = 1013,
+        kTextStockTableFailed = 1048,
+        kTextNotAFuture = 170,
+        kTextServiceName = 30000,
+    };
+    // Bits of ShowBars.
+    enum : int32_t {
+        kBarExit = 1,
+        kBarDetail = 2,
+        kBarLogout = 4,
+        kBarSearch = 8,
+        kBarWatch = 16,
+    };
+
+    MainFrameUI();
+    ~MainFrameUI() override;
+
+    // The frame while it lives (the main-frame pointer), else null.
+    static MainFrameUI* Instance();
+    // The registry's class names, in order, and the factory of each (null while the screen does not exist).
+    static const char* PageClassName(int32_t entry);
+    static MainFramePageFactory PageFactory(int32_t entry);
+    // Installs the factory of an entry's screen, for frames made afterwards; an area whose screens land late
+    // registers them here.
+    static void SetPageFactory(int32_t entry, MainFramePageFactory factory);
+    // The menu indices each role shows, left to right; empty for a role outside 0 to 6.
+    static const std::vector<int32_t>& RoleMenu(int32_t role);
+
+    // ---- Screen ----
+    const char* GetClassName() const override { return "MainFrameUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<MainFrameUI>(); }
+    std::string GetLayoutName() const override { return "mainframeui.xml"; }
+    // Binds the layout; a layout without one of the frame's controls fails the open with a diagnostic.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- MainFrameAccess ----
+    UI* GetScreen() override { return this; }
+    void GetPageRect(int32_t rect[4], bool flag) override;
+    void ShowHomePage(bool reset) override;
+
+    // ---- Page operations (MainFrameUI.cpp) ----
+    void PressPageButton(VCButton* button, bool reset);
+    void ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass);
+    void ReturnToPreviousPage(bool reset);
+    void SwitchMenuPage(VCButton* menuButton);
+    void ActivatePage(VCButton* button);
+    void LayoutActivePage();
+    void ShowBars(int32_t flags);
+    void SetTitle(const std::string& text);
+    void PrepareToolButtons(bool) {}
+    void SetToolButtonsShown(bool shown);
+    void ArrangeTopBar();
+    void OpenWebPage(const std::string& url, const std::string& title, const std::string& returnClass);
+    void OpenWarningPage(const std::vector<std::string>& lines);
+    void OpenRiseFallPage(const std::string& pageKey);
+    bool ShowStockInPageframe(const std::string& stockNo);
+    void OpenBrowsePage(const std::string& stockNo, const std::string& symbols, const std::string& returnClass);
+    void OpenDetailPage(const std::string& stockNo, int32_t mode, const std::string& returnClass);
+    void OpenMarketPage(int32_t tab);
+    void OpenInformationPage(const std::string& text);
+    bool OpenIndustryPage(const std::string& industry);
+    bool OpenStockIndustryPage(const std::string& stockNo);
+    const std::string& GetPendingText() const { return pendingStock_; }
+    const std::string& GetIndustryCode() const { return industryText_; }
+    const std::string& GetIndustryName() const { return classificationText_; }
+    void ClearIndustryTexts();
+    // The index bar, made and opened (not activated) on first use; null when it cannot be made.
+    ViewExponentUI* GetIndexBar();
+
+    // ---- Alerts (MainFrameAlerts.cpp) ----
+    void MarkAlertShownA();
+    void MarkAlertShownB();
+    void MarkAlertShownC();
+    void MarkAlertShownD();
+    void MarkAlertShownE();
+    void ResetAlerts();
+    // Copies, so a reader never holds into lists that the next message refills.
+    std::optional<SymbolAlertMarks> FindSymbolAlerts(const std::string& stockNo) const;
+    void JoinAlertSymbols(int32_t kind, std::string& out) const;
+    std::optional<AlertRecord> FindQueuedAlertA(const std::string& stockNo) const;
+    std::optional<AlertRecord> FindQueuedAlertB(const std::string& stockNo) const;
+    std::optional<AlertRecord> FindQueuedAlertC(const std::string& stockNo) const;
+    std::optional<AlertRecord> FindQueuedAlertD(const std::string& stockNo) const;
+    std::optional<AlertRecord> FindQueuedAlertE(const std::string& stockNo) const;
+    std::optional<AlertRecord> FindQueuedAlertF(const std::string& stockNo) const;
+    std::optional<AlertRecord> FindQueuedAlertG(const std::string& stockNo) const;
+    void OnLongShortWarning(const std::string& body);
+    void OnInfantryAlerts(const std::string& body, bool longSide);
+    void OnTurnoverKamaAlerts(const std::string& body, bool longSide);
+    void OnVolumeEnergyAlerts(const std::string& body);
+    void OnDailyVE1Alerts(const std::string& body);
+    void OnDailyVE2Alerts(const std::string& body);
+    const std::string& GetAlertSubscription(int32_t topic) const { return alertTopics_[topic].id; }
+    size_t QueuedAlertCount(char queue) const;
+
+    // ---- Data refresh (MainFrameRefresh.cpp) ----
+    RefPtr<LumeriStock> GetQuoteStock(const std::string& stockNo);
+    bool AlertTextContains(const std::string& text) const;
+    void LoadQuoteNodes();
+    // Each applies one dataset text; false, changing no table and saving nothing, for a text that does not
+    // parse or holds no row.
+    bool ApplyStockListing(const std::string& text);
+    bool ApplyEtfReturns(const std::string& text);
+    bool ApplyFuturesContracts(const std::string& text);
+    bool ApplyFlagRows(int32_t message, const std::string& text);
+    bool ApplyValuations(const std::string& text);
+    bool ApplyConvertibleBonds();
+    void CollectMediaStocks();
+    const std::string& GetMediaStocks() const { return mediaStocks_; }
+    size_t QuoteNodeCount() const { return quoteNodes_.size(); }
+    float GetHollinCountdown() const { return hollinCountdown_; }
+
+    // ---- Logout and tools (MainFrameTools.cpp) ----
+    void OnProductSelected(VisualComponent* sender, const VCEventArgs& args);
+    void StartProductServices();
+    void Logout();
+    void ReturnToLogin();
+    float GetReturnCountdown() const { return returnCountdown_; }
+    SearchUI* GetSearchPopup();
+    EditPhotoUI* GetPhotoEditor();
+
+    // ---- Handlers of the layout's controls ----
+    void OnMenuButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnWindowButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnPageKeyButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnPluginButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnCaptureButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnSearchButton(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- State, for the screens and tests ----
+    int32_t GetCurrentMenu() const { return currentMenu_; }
+    const std::string& GetPreviousPageClass() const { return previousPageClass_; }
+    const std::vector<MainFramePage>& GetRegistry() const { return registry_; }
+    // The registry entry's page when it exists, else null.
+    CustomUI* GetPage(int32_t entry) const;
+    // The first active entry, or -1.
+    int32_t ActiveEntry() const;
+    VCButton* GetMenuButton(int32_t index) const;
+    VCButton* GetPageKey(int32_t key) const;
+    VisualComponent* GetControl(const char* name) const;
+    BgUI* GetBackground() const { return bg_; }
+
+private:
+    struct AlertTopic {
+        const char* name;
+        std::string id;  // "sub-<n>" while subscribed, else empty
+    };
+
+    // ---- MainFrameUI.cpp ----
+    bool BindControls();
+    void CreatePages();
+    int32_t MenuIndexOf(const VCButton* button) const;
+    int32_t EntryOfClass(const std::string& className) const;
+    bool PageAlive(const MainFramePage& entry) const;
+    // Loads the entry's page on first use; false when it has none or it did not load.
+    bool LoadPage(MainFramePage& entry);
+    void HidePage(MainFramePage& entry);
+    void RelayoutForResize();
+    int32_t IndexBarHeight();
+    void OnFirstShow();
+
+    // ---- MainFrameAlerts.cpp ----
+    void SubscribeAlerts();
+    void DeliverAlertBody(int32_t topic, const std::string& body);
+    void OnAlertData(uint64_t number);
+    void ReadQueue(const std::string& body, std::deque<AlertRecord>& queue, bool withSpreadType) const;
+    static std::optional<AlertRecord> FindIn(const std::deque<AlertRecord>& queue, const std::string& stockNo);
+    void Notice(int32_t id);
+
+    // ---- MainFrameRefresh.cpp ----
+    // true when the message was one of the refresh handlers' (never marked handled, except 107 and 108).
+    bool OnRefreshMessage(const UIMessage& message, bool* handled);
+    void UpdateHollinCountdown(float dt);
+
+    // ---- MainFrameTools.cpp ----
+    bool OnToolsMessage(const UIMessage& message, bool* handled);
+    void UpdateReturnCountdown(float dt);
+    void OnGroupPoolChanged();
+    void OnScreenshotWritten(const std::string& path);
+
+    // Bound controls (not owned: controls of the layout).
+    VisualComponent* topPanel_ = nullptr;
+    VisualComponent* bottomPanel_ = nullptr;
+    VCLabel* titleLabel_ = nullptr;
+    VCLabel* fpsLabel_ = nullptr;
+    VCButton* exitButton_ = nullptr;
+    VCButton* maxButton_ = nullptr;
+    VCButton* normButton_ = nullptr;
+    VCButton* minButton_ = nullptr;
+    VCButton* logoutButton_ = nullptr;
+    VCButton* detailButton_ = nullptr;
+    VCButton* searchButton_ = nullptr;
+    VCButton* pluginButton_ = nullptr;
+    VCButton* captureButton_ = nullptr;
+    VCButton* compareButton_ = nullptr;
+    VCButton* lookAtButton_ = nullptr;
+    VCButton* dailyButton_ = nullptr;
+    VCLabel* typeLabel_ = nullptr;
+    VCButton* openButton_ = nullptr;
+    VCListBox* pluginListBox_ = nullptr;
+    VCButton* menuButtons_[kMenuCount] = {};
+    bool bound_ = false;
+
+    // The nine hidden page keys: home, block, detail, industry list, rise and fall, futures, web, warning,
+    // browse. Never in the layout, never shown.
+    std::vector<std::unique_ptr<VCButton>> pageKeys_;
+    BgUI* bg_ = nullptr;  // made by the frame; the manager owns it once opened
+    std::weak_ptr<const UI*> bgLife_;
+    std::vector<MainFramePage> registry_;
+    int32_t currentMenu_ = -1;
+    std::string previousPageClass_;
+    std::string pendingStock_;
+    std::string industryText_;
+    std::string classificationText_;
+    bool firstShow_ = true;
+    float returnCountdown_ = 0.0f;
+
+    // Alerts: eight topics, five group flags, the marks and seven queues A to G.
+    AlertTopic alertTopics_[8];
+    bool alertFlags_[5] = {};
+    std::map<std::string, SymbolAlertMarks> alertMarks_;
+    std::deque<AlertRecord> alertQueues_[7];
+
+    // Refresh state.
+    std::map<std::string, DataNode> quoteNodes_;
+    std::string mediaStocks_;  // featured stock numbers, each followed by ","
+    float hollinCountdown_ = 0.0f;
+
+    PopupSlot<ViewExponentUI> indexBar_;
+    PopupSlot<SearchUI> searchPopup_;
+    PopupSlot<EditPhotoUI> photoEditor_;
+};
+
+// The opener the login screens call once the member is ready: a main frame, opened activated and on top.
+// False, after a diagnostic, when its layout does not open.
+bool OpenMainFrame();

@@ -1,0 +1,379 @@
+// The main frame in a signed-in session, in process under OSMesa against the simulator: the hand-over from
+// the login screen, page switches closing the live feeds (seen from the simulator's broker), alerts over
+// STOMP, the reference datasets written to the documents folder, logout, the product switch through the
+// relogin screen and the screenshot into the photo editor.
+#include "app/screens/mainframe/MainFrameUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/platform/HTTPConnectionImp.h"
+#include "app/platform/InternetStateImp.h"
+#include "app/screens/LoginUI.h"
+#include "app/screens/mainframe/EditPhotoUI.h"
+#include "app/shell/AppCore.h"
+#include "controls/VCButton.h"
+#include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCPropertyTable.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/DataNode.h"
+#include "foundation/IFileSystem.h"
+#include "foundation/JsonDoc.h"
+#include "foundation/UserProfile.h"
+#include "graphics/OffscreenGL.h"
+#include "net/FeedEndpoints.h"
+#include "net/FeedTokens.h"
+#include "net/LumeriStockStomp.h"
+#include "support/TestSupport.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using testsupport::Simulator;
+
+constexpr int32_t kWidth = 1600;
+constexpr int32_t kHeight = 900;
+
+std::string& FeedUrl() {
+    static std::string url;
+    return url;
+}
+
+template <class Screen>
+Screen* FindScreen() {
+    UIManager* manager = AppGetManager();
+    if (!manager)
+        return nullptr;
+    for (UI* ui : manager->Snapshot()) {
+        if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
+            return screen;
+    }
+    return nullptr;
+}
+
+// The market page, whose screen another area builds, under its registry class name.
+class FakeMarketPage : public CustomUI {
+public:
+    const char* GetClassName() const override { return "MarketPageframeUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<FakeMarketPage>(); }
+    std::string GetLayoutName() const override { return "bgui.xml"; }
+};
+std::unique_ptr<CustomUI> MakeMarketPage() {
+    return std::make_unique<FakeMarketPage>();
+}
+constexpr int32_t kEntryMarket = 2;
+
+std::string ChildText(DataNode& node, const char* name) {
+    DataNode* child = node.FindChild(name);
+    return child ? JsonUnescape(child->value) : std::string();
+}
+
+class MainFrameUISessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Simulator::Available()) << "the suite needs the simulator fixture";
+        ASSERT_TRUE(gl.IsValid());
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        scope = "/mainframe-" + name + "/";
+        feedPath = "/mainframe-feed/" + name + "/nyrel2-realtime/portfolio/websocket";
+        Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
+        Simulator::Control("POST", "/reset", R"({"path":")" + feedPath + R"("})");
+        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+        documents = docs.Path() + "/";
+        iosFileSystem::Instance().Setup(documents.c_str(), testsupport::SourcePath("media").c_str(), true);
+        FeedUrl() = "ws://127.0.0.1:" + std::to_string(Simulator::Port("http")) + feedPath;
+        MainFrameUI::SetPageFactory(kEntryMarket, &MakeMarketPage);
+    }
+    void TearDown() override {
+        AppShutdown();
+        MainFrameUI::SetPageFactory(kEntryMarket, nullptr);
+        for (FeedEndpoints::Feed feed : {FeedEndpoints::Feed::kLumeriStock, FeedEndpoints::Feed::kRole})
+            FeedEndpoints::SetSource(feed, nullptr);
+        FeedTokens::SetDataTokenSource(nullptr);
+        FeedTokens::SetRoleTokenSource(nullptr);
+        InternetStateImp::Instance()->ForceStatus(-1);
+        ResetFileSystem();
+    }
+
+    void Start() {
+        ASSERT_TRUE(AppCreateContext(kWidth, kHeight, testsupport::SourcePath("media"), docs.Path(), nullptr));
+        HTTPConnectionImp* connection = AppGetConnection();
+        ASSERT_NE(connection, nullptr);
+        connection->SetCaFile(Simulator::CaFile());
+        connection->SetHostRewrite(ConfigManagementApiUrl(),
+                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
+        // The live feeds on this test's own path of the simulator's broker, in place of the configured ones.
+        for (FeedEndpoints::Feed feed : {FeedEndpoints::Feed::kLumeriStock, FeedEndpoints::Feed::kRole})
+            FeedEndpoints::SetSource(feed, [] { return FeedUrl(); });
+        FeedTokens::SetDataTokenSource([] { return Simulator::Token(); });
+        FeedTokens::SetRoleTokenSource([] { return Simulator::Token(); });
+    }
+
+    bool RunUntil(const std::function<bool()>& done, int seconds = 30) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            AppDrawFrame();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Signs the test member in by typing and waits for the main frame.
+    MainFrameUI* SignIn() {
+        Start();
+        if (!RunUntil([] { return FindScreen<LoginUI>() && FindScreen<LoginUI>()->IsVisible(); }))
+            return nullptr;
+        AppTextInput("0912345678");
+        AppKeyDown(9);
+        AppTextInput("Sim-pass-2468");
+        AppKeyDown(13);
+        if (!RunUntil([] { return FindScreen<MainFrameUI>() && FindScreen<MainFrameUI>()->IsVisible(); }))
+            return nullptr;
+        return FindScreen<MainFrameUI>();
+    }
+
+    // The open connections of the test's feed path and the destinations subscribed on them, from the broker.
+    int OpenFeedConnections(std::vector<std::string>* destinations = nullptr) const {
+        DataNode root;
+        JsonDoc(&root).Parse(Simulator::Control("GET", "/clients?path=" + feedPath));
+        int open = 0;
+        for (DataNode* client = root.FindChild("clients"); client; client = root.FindNextSibling()) {
+            if (ChildText(*client, "open") != "true")
+                continue;
+            ++open;
+            if (!destinations)
+                continue;
+            for (DataNode* frame = client->FindChild("frames"); frame; frame = client->FindNextSibling()) {
+                DataNode* headers = frame->FindChild("headers");
+                if (ChildText(*frame, "command") == "SUBSCRIBE" && headers)
+                    destinations->push_back(ChildText(*headers, "destination"));
+            }
+        }
+        return open;
+    }
+
+    std::string Publish(const std::string& destination, const std::string& body) const {
+        return Simulator::Control("POST", "/publish",
+                                  R"({"destination":")" + destination + R"(","path":")" + feedPath +
+                                      R"(","body":")" + JsonEscape(body) + R"("})");
+    }
+
+    OffscreenGL gl{1920, 1080};  // room for the window sizes the look test resizes to
+    testsupport::ScopedTempDir docs;
+    std::string documents;
+    std::string scope;
+    std::string feedPath;
+};
+
+TEST_F(MainFrameUISessionTest, SigningInHandsOverToTheMainFrameWithTheRolesMenu) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(MainFrameUI::Instance(), frame);
+    EXPECT_EQ(FindScreen<LoginUI>(), nullptr);
+    EXPECT_TRUE(frame->HasFlag(kUIStayOnTop));
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < MainFrameUI::kMenuCount; ++i) {
+        if (frame->GetMenuButton(i)->visible)
+            shown.push_back(i);
+    }
+    std::vector<int32_t> want = MainFrameUI::RoleMenu(6);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(shown, want);
+}
+
+TEST_F(MainFrameUISessionTest, AMenuSwitchClosesEveryFeedAndAlertsSubscribeAgain) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    std::string stockId;
+    ASSERT_TRUE(RunUntil([&] {
+        LumeriStockStomp::SubscribeSymbol("2330", stockId);
+        return !stockId.empty();
+    }));
+    frame->MarkAlertShownB();
+    ASSERT_TRUE(RunUntil([&] { return !frame->GetAlertSubscription(1).empty(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        std::vector<std::string> destinations;
+        OpenFeedConnections(&destinations);
+        return std::count(destinations.begin(), destinations.end(), "/topic/infantry") == 1;
+    }));
+    EXPECT_GE(OpenFeedConnections(), 1);
+
+    frame->SwitchMenuPage(frame->GetMenuButton(1));
+    EXPECT_TRUE(frame->GetAlertSubscription(1).empty());
+    ASSERT_TRUE(RunUntil([&] { return OpenFeedConnections() == 0; })) << "the old subscriptions still run";
+
+    // The page asks again and the topic is subscribed on a new connection.
+    frame->MarkAlertShownB();
+    ASSERT_TRUE(RunUntil([&] {
+        std::vector<std::string> destinations;
+        return OpenFeedConnections(&destinations) >= 1 &&
+               std::count(destinations.begin(), destinations.end(), "/topic/infantry") == 1;
+    }));
+}
+
+TEST_F(MainFrameUISessionTest, AlertsArriveOverStompIntoTheirQueues) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    frame->MarkAlertShownB();
+    frame->MarkAlertShownD();
+    ASSERT_TRUE(RunUntil([&] {
+        return !frame->GetAlertSubscription(1).empty() && !frame->GetAlertSubscription(5).empty();
+    }));
+    EXPECT_EQ(Publish("/topic/infantry",
+                      R"({"stocks":[{"stockNo":"2330","time":"10:01","price":"612","pxSpread":"7","pxSpreadRate":"1.16","spreadType":"1"}]})"),
+              R"({"delivered":1})");
+    EXPECT_EQ(Publish("/topic/volumeEnergy", R"({"stocks":[{"stockNo":"2454","price":"1200","pxSpread":"-5"}]})"),
+              R"({"delivered":1})");
+    ASSERT_TRUE(RunUntil([&] { return frame->QueuedAlertCount('B') == 1 && frame->QueuedAlertCount('A') == 1; }));
+    std::optional<AlertRecord> infantry = frame->FindQueuedAlertB("2330");
+    ASSERT_TRUE(infantry.has_value());
+    EXPECT_EQ(infantry->time, "10:01");
+    EXPECT_FLOAT_EQ(infantry->price, 612.0f);
+    EXPECT_EQ(infantry->spreadType, 1);
+    std::optional<AlertRecord> energy = frame->FindQueuedAlertA("2454");
+    ASSERT_TRUE(energy.has_value());
+    EXPECT_FLOAT_EQ(energy->spread, -5.0f);
+}
+
+TEST_F(MainFrameUISessionTest, TheReferenceDatasetsAreWrittenToTheDocumentsFolder) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    const std::string stockFile = documents + "stock.txt";
+    ASSERT_TRUE(RunUntil([&] { return testsupport::FileExists(stockFile) && !AppGetGameCenter()->data10009bText.empty(); },
+                         60))
+        << "no valuations arrived";
+    ASSERT_TRUE(testsupport::WriteFileBytes(documents + "valuations.json", AppGetGameCenter()->data10009bText));
+    // Python reads the served rows and the saved table on its own and compares PER, yield and EPS.
+    const std::string script =
+        "import csv,json,sys\n"
+        "served=json.load(open(sys.argv[1],encoding='utf-8'))['Data']\n"
+        "raw=open(sys.argv[2],'rb').read()\n"
+        "assert raw.startswith(b'\\xef\\xbb\\xbf')\n"
+        "rows={r['StockNo']:r for r in csv.DictReader(raw[3:].decode('utf-8').splitlines(),delimiter='\\t')}\n"
+        "bad=[s[0] for s in served if s[0] in rows and (abs(float(rows[s[0]]['PER'])-float(s[3]))>1e-3 or\n"
+        "     abs(float(rows[s[0]]['YIELD'])-float(s[4]))>1e-3 or abs(float(rows[s[0]]['EPS'])-float(s[6]))>1e-3)]\n"
+        "print(len([s for s in served if s[0] in rows]), len(bad))\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(documents + "compare.py", script));
+    const std::string command =
+        "python3 " + documents + "compare.py " + documents + "valuations.json " + stockFile + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[512] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    int matched = 0, bad = -1;
+    ASSERT_EQ(std::sscanf(line, "%d %d", &matched, &bad), 2) << line;
+    EXPECT_GT(matched, 0);
+    EXPECT_EQ(bad, 0) << line;
+    EXPECT_FALSE(UserProfile::Instance()->LastUpdateTime.empty());
+}
+
+TEST_F(MainFrameUISessionTest, LogoutReturnsToTheLoginScreenSignedOut) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(MainFrameUI::kMsgLogoutAsk, 0, 0);
+    UI* box = frame->GetBindings().messageBox;
+    ASSERT_NE(box, nullptr);
+    frame->OnMessageBoxResult(box->ShownMessageBox(), kResultOk);
+    ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() && FindScreen<LoginUI>()->IsVisible(); }));
+    EXPECT_EQ(FindScreen<MainFrameUI>(), nullptr);
+    EXPECT_EQ(MainFrameUI::Instance(), nullptr);
+    EXPECT_EQ(AppGetGameCenter()->loginState, 0);
+}
+
+TEST_F(MainFrameUISessionTest, AnotherProductSignsInAgainThroughTheReloginScreen) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    auto* list = dynamic_cast<VCListBox*>(frame->GetControl("PluginListBox"));
+    ASSERT_NE(list, nullptr);
+    list->rowIndex = 1;
+    frame->OnProductSelected(list, VCEventArgs());
+    EXPECT_NE(FindScreen<ReloginUI>(), nullptr);
+    ASSERT_TRUE(RunUntil([] {
+        MainFrameUI* again = FindScreen<MainFrameUI>();
+        return again && again->IsVisible() && AppGetGameCenter()->serverRole == 1 &&
+               AppGetGameCenter()->loginState == 3;
+    })) << "role " << AppGetGameCenter()->serverRole << " state " << AppGetGameCenter()->loginState;
+    MainFrameUI* again = FindScreen<MainFrameUI>();
+    EXPECT_TRUE(again->GetMenuButton(7)->visible);   // the Drexo pages
+    EXPECT_FALSE(again->GetMenuButton(25)->visible);  // not Skelvar's
+    EXPECT_EQ(UserProfile::Instance()->LastShowProduct, 1);
+}
+
+TEST_F(MainFrameUISessionTest, TheCaptureButtonOpensTheWholeWindowInThePhotoEditor) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCaptureButton(nullptr, VCEventArgs());
+    ASSERT_TRUE(RunUntil([&] {
+        EditPhotoUI* editor = frame->GetPhotoEditor();
+        return editor && editor->IsVisible();
+    }));
+    const std::string path = frame->GetPhotoEditor()->GetImagePath();
+    EXPECT_EQ(path, documents.substr(0, documents.size() - 1) + "/screencapture.png");
+    FILE* pipe = popen(("identify -format '%w %h' '" + path + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_EQ(std::string(line), std::to_string(kWidth) + " " + std::to_string(kHeight));
+}
+
+struct LookCase {
+    const char* name;
+    int32_t width, height;
+};
+
+class MainFrameUILookTest : public MainFrameUISessionTest, public ::testing::WithParamInterface<LookCase> {};
+
+// The frame at the window shapes the shell allows: every shown control of the bars inside the window and
+// clear of the others. The capture is kept beside the test program for looking at.
+TEST_P(MainFrameUILookTest, TheBarsFitTheWindowWithoutOverlaps) {
+    const LookCase& c = GetParam();
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    AppFrameChanged(c.width, c.height, false);
+    for (int i = 0; i < 10; ++i)
+        AppDrawFrame();
+    std::vector<std::pair<std::string, VisualComponent*>> shown;
+    VCObjectList* controls = frame->GetControls();
+    for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
+        VCPropertyTable* table = controls->GetObject(i);
+        VisualComponent* control = table->GetComponent();
+        if (!control || !control->visible || table->GetClassType() == 2)
+            continue;  // the bars' own panels lie under everything
+        shown.emplace_back(table->GetName(), control);
+        EXPECT_GE(control->left, 0) << table->GetName();
+        EXPECT_LE(control->left + control->width, c.width) << table->GetName();
+        EXPECT_LE(control->top + control->height, c.height) << table->GetName();
+    }
+    EXPECT_GT(shown.size(), 10u);
+    for (size_t a = 0; a < shown.size(); ++a) {
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            const VisualComponent* p = shown[a].second;
+            const VisualComponent* q = shown[b].second;
+            const bool apart = p->left + p->width <= q->left || q->left + q->width <= p->left ||
+                               p->top + p->height <= q->top || q->top + q->height <= p->top;
+            EXPECT_TRUE(apart) << shown[a].first << " overlaps " << shown[b].first;
+        }
+    }
+    const std::string kept = std::string("mainframe-") + c.name + ".png";
+    AppRequestScreenshot(0, 0, c.width, c.height, documents + kept);
+    ASSERT_TRUE(RunUntil([&] { return testsupport::FileExists(documents + kept); }));
+    testsupport::WriteFileBytes(kept, testsupport::ReadFileBytes(documents + kept));
+}
+
+const LookCase kLookCases[] = {{"ratio16", 1440, 900}, {"ratio19", 1710, 900}};
+INSTANTIATE_TEST_SUITE_P(Shapes, MainFrameUILookTest, ::testing::ValuesIn(kLookCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,963 @@
+// The main frame headless: binding and the page registry, the top bar per role, page switching and the
+// page operations, the alert lists, the reference-table refresh, logout, product switch, search and
+// screenshots. The frame runs in its own screen manager over the resource layouts and preset tables.
+#include "app/screens/mainframe/MainFrameUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppPresetTables.h"
+#include "app/screens/LoginUI.h"
+#include "app/screens/WarningUI.h"
+#include "app/screens/mainframe/BgUI.h"
+#include "app/screens/mainframe/EditPhotoUI.h"
+#include "app/screens/mainframe/SearchUI.h"
+#include "app/screens/mainframe/ViewExponentUI.h"
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/ConvertibleBondPreset.h"
+#include "foundation/EtfPreset.h"
+#include "foundation/FuturePreset.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "globalfunc/MarketRules.h"
+#include "net/HTTPConnection.h"
+#include "net/LumeriStock.h"
+#include "net/HTTPRequest.h"
+#include "support/RecordingDisplay.h"
+#include "support/TestFileSystems.h"
+#include "support/TestSupport.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// Keeps the URL of every request the data centre sends; nothing is transferred.
+class RecordingConnection : public HTTPConnection {
+public:
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            urls.push_back(request->url);
+        return HTTPConnection::Send(request);
+    }
+    std::vector<std::string> urls;
+};
+
+// A loaded, hidden screen that records the notices the frame sends.
+class NoticeRecorder : public CustomUI {
+public:
+    const char* GetClassName() const override { return "NoticeRecorder"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<NoticeRecorder>(); }
+    std::string GetLayoutName() const override { return "bgui.xml"; }
+    void OnMessage(const UIMessage& message, bool* handled) override {
+        if ((message.id >= 297 && message.id <= 302) || message.id == MainFrameUI::kMsgTablesSaved)
+            ++counts[message.id];
+        CustomUI::OnMessage(message, handled);
+    }
+    std::map<int32_t, int> counts;
+};
+
+// Stand-ins for pages whose screens other areas build, each under its registry class name.
+template <int Entry>
+class FakePage : public CustomUI {
+public:
+    const char* GetClassName() const override { return MainFrameUI::PageClassName(Entry); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<FakePage>(); }
+    std::string GetLayoutName() const override { return "bgui.xml"; }
+};
+template <int Entry>
+std::unique_ptr<CustomUI> MakeFake() {
+    return std::make_unique<FakePage<Entry>>();
+}
+
+constexpr int kEntryHome = 0;
+constexpr int kEntryStockList = 1;
+constexpr int kEntryMarket = 2;
+constexpr int kEntryIndustry = 3;
+constexpr int kEntrySettings = 32;
+constexpr int kEntryBlock = 33;
+
+// Fixed market clock: 10:00 on a weekday, outside the pre-open window.
+std::time_t TenOClock() {
+    return 1767578400;  // 2026-01-05 10:00:00 UTC+8
+}
+std::time_t EightThirtyFive() {
+    return 1767573300;  // 2026-01-05 08:35:00 UTC+8
+}
+
+class MainFrameUITest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Every page of the registry as the program has it; the tests start without a home panel, so the
+        // product's services start on the first show, and plug in stand-ins where they need pages.
+        for (int entry = 0; entry < MainFrameUI::kPageCount; ++entry)
+            savedFactories[entry] = MainFrameUI::PageFactory(entry);
+        MainFrameUI::SetPageFactory(kEntryHome, nullptr);
+        files.SetFolder(testsupport::SourcePath("media"));
+        AppLoadPresetTables();
+        files.SetFolder(testsupport::SourcePath("media/ui"));
+        SetCurrentDisplay(&display);
+        manager = std::make_unique<CustomUIManager>();
+        manager->SetCurrent();
+        manager->Resize(1600, 900);
+        profile = std::make_unique<UserProfile>(docs.Path() + "/");
+        profile->profilePath = docs.File("user_profile.xml");
+        center.serverRole = 6;
+        center.loginState = 3;
+        SetMarketClock(&TenOClock);
+        auto made = std::make_unique<NoticeRecorder>();
+        if (made->Open(false))
+            recorder = made.release();
+    }
+    void TearDown() override {
+        manager.reset();
+        for (int entry = 0; entry < MainFrameUI::kPageCount; ++entry)
+            MainFrameUI::SetPageFactory(entry, savedFactories[entry]);
+        SetMarketClock(nullptr);
+        AppClearPresetTables();
+        SetCurrentDisplay(nullptr);
+    }
+
+    MainFrameUI* OpenFrame() {
+        auto frame = std::make_unique<MainFrameUI>();
+        MainFrameUI* made = frame.release();
+        return made->Open(true) ? made : nullptr;
+    }
+    void Frames(int count, float dt = 0.02f) {
+        for (int i = 0; i < count; ++i)
+            manager->Update(dt);
+    }
+    template <class Screen>
+    Screen* Find() const {
+        for (UI* ui : manager->Snapshot()) {
+            if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
+                return screen;
+        }
+        return nullptr;
+    }
+    // The menu indices shown, ordered by their left edge.
+    static std::vector<int32_t> ShownMenu(const MainFrameUI& frame) {
+        std::vector<int32_t> shown;
+        for (int32_t i = 0; i < MainFrameUI::kMenuCount; ++i) {
+            if (frame.GetMenuButton(i)->visible)
+                shown.push_back(i);
+        }
+        std::sort(shown.begin(), shown.end(), [&](int32_t a, int32_t b) {
+            return frame.GetMenuButton(a)->left < frame.GetMenuButton(b)->left;
+        });
+        return shown;
+    }
+    static StockPreset* Stock(const char* number) {
+        return dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(number));
+    }
+    int Notices(int32_t id) const { return recorder ? recorder->counts[id] : 0; }
+
+    testsupport::FolderFileSystem files;
+    testsupport::ScopedFileSystem useFiles{&files};
+    testsupport::ScopedTempDir docs;
+    testsupport::RecordingDisplay display;
+    RecordingConnection connection;
+    GameCenter center{&connection};
+    std::unique_ptr<UserProfile> profile;
+    std::unique_ptr<CustomUIManager> manager;
+    NoticeRecorder* recorder = nullptr;
+    MainFramePageFactory savedFactories[MainFrameUI::kPageCount] = {};
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding and registry
+
+TEST_F(MainFrameUITest, OpensWithTheRegistryOf43PagesAndDisablesThoseWithoutAScreen) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(MainFrameUI::Instance(), frame);
+    EXPECT_TRUE(frame->HasFlag(kUIStayOnTop));
+    ASSERT_EQ(frame->GetRegistry().size(), 43u);
+    const std::pair<int, const char*> samples[] = {
+        {0, "MainUI"},       {1, "ViewPageframeUI"}, {22, "InformationUI"}, {32, "SettingPageframeUI"},
+        {33, "ViewBlockUI"}, {38, "WebUI"},          {39, "WarningUI"},     {42, "DailyInformationUI"},
+    };
+    for (const auto& [entry, name] : samples)
+        EXPECT_EQ(frame->GetRegistry()[entry].pageClass, name) << entry;
+    // Entry n + 1 is keyed by menu button n; a menu button is usable only when its page exists.
+    for (int32_t i = 0; i < MainFrameUI::kMenuCount; ++i) {
+        const MainFramePage& entry = frame->GetRegistry()[i + 1];
+        EXPECT_EQ(entry.button, frame->GetMenuButton(i));
+        EXPECT_EQ(entry.button->enabled, entry.page != nullptr) << entry.pageClass;
+    }
+    EXPECT_NE(frame->GetRegistry()[39].page, nullptr);  // the warning page exists
+    BgUI* bg = frame->GetBackground();
+    ASSERT_NE(bg, nullptr);
+    EXPECT_TRUE(bg->HasFlag(kUIStayAtBottom));
+    EXPECT_TRUE(bg->IsVisible());
+    frame->Close();
+    Frames(2);
+    EXPECT_EQ(MainFrameUI::Instance(), nullptr);
+}
+
+TEST_F(MainFrameUITest, ALayoutMissingABoundControlFailsTheOpenWithADiagnostic) {
+    // A copy of the resource layouts whose main frame lacks the capture button.
+    const std::string source = testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/mainframeui.xml"));
+    const size_t name = source.find("<Name>CaptureButton</Name>");
+    ASSERT_NE(name, std::string::npos);
+    const size_t begin = source.rfind("<Object>", name);
+    const size_t end = source.find("</Object>", name) + std::string("</Object>").size();
+    std::string broken = source.substr(0, begin) + source.substr(end);
+    ASSERT_TRUE(testsupport::WriteFileBytes(docs.File("mainframeui.xml"), broken));
+    for (const char* file : {"bgui.xml", "messageboxui.xml"})
+        ASSERT_TRUE(testsupport::WriteFileBytes(
+            docs.File(file), testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + file))));
+    files.SetFolder(docs.Path());
+
+    testing::internal::CaptureStderr();
+    MainFrameUI* frame = OpenFrame();
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_NE(diagnostics.find("CaptureButton"), std::string::npos) << diagnostics;
+    EXPECT_EQ(MainFrameUI::Instance(), nullptr);
+    Frames(2);  // the closed frame is deleted without touching a missing control
+    EXPECT_EQ(Find<MainFrameUI>(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Top bar
+
+class MainFrameRoleTest : public MainFrameUITest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(MainFrameRoleTest, ShowsTheRolesMenuButtonsSideBySide) {
+    const int32_t role = GetParam();
+    center.serverRole = role;
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ShownMenu(*frame), MainFrameUI::RoleMenu(role));
+    const std::vector<int32_t>& menu = MainFrameUI::RoleMenu(role);
+    for (size_t i = 1; i < menu.size(); ++i) {
+        const VCButton* previous = frame->GetMenuButton(menu[i - 1]);
+        EXPECT_EQ(frame->GetMenuButton(menu[i])->left, previous->left + previous->width) << menu[i];
+    }
+    auto* type = dynamic_cast<VCLabel*>(frame->GetControl("TypeLabel"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->caption, std::to_string(role));
+    // The daily and comparison pages are role 6's only.
+    EXPECT_EQ(frame->GetControl("DailyButton")->visible, role == 6);
+    if (role != 6)
+        EXPECT_FALSE(frame->GetControl("CompareButton")->visible);
+    // The product drop-down no longer reacts once the product's services started.
+    EXPECT_FALSE(frame->GetControl("PluginButton")->pickable);
+    EXPECT_TRUE(frame->GetControl("PluginButton")->visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, MainFrameRoleTest, ::testing::Range(0, 7));
+
+TEST_F(MainFrameUITest, Role5LaysOutMenu21AfterMenu24) {
+    const std::vector<int32_t>& menu = MainFrameUI::RoleMenu(5);
+    const auto at24 = std::find(menu.begin(), menu.end(), 24);
+    ASSERT_NE(at24, menu.end());
+    ASSERT_NE(at24 + 1, menu.end());
+    EXPECT_EQ(*(at24 + 1), 21);
+    EXPECT_TRUE(MainFrameUI::RoleMenu(7).empty());
+    EXPECT_TRUE(MainFrameUI::RoleMenu(-1).empty());
+}
+
+TEST_F(MainFrameUITest, ShowBarsShowsTheButtonsOfItsBits) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        int32_t flags;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {0, {}},
+        {MainFrameUI::kBarExit | MainFrameUI::kBarLogout, {"ExitButton", "LogoutButton"}},
+        {MainFrameUI::kBarDetail | MainFrameUI::kBarSearch | MainFrameUI::kBarWatch,
+         {"DetailButton", "SearchButton", "LookAtButton"}},
+    };
+    const char* const all[] = {"ExitButton", "MaxButton", "NormButton", "MinButton", "LogoutButton",
+                               "DetailButton", "SearchButton", "LookAtButton"};
+    for (const auto& c : cases) {
+        frame->ShowBars(c.flags);
+        for (const char* name : all) {
+            const bool want = std::find_if(c.shown.begin(), c.shown.end(), [&](const char* n) {
+                                  return std::string(n) == name;
+                              }) != c.shown.end();
+            EXPECT_EQ(frame->GetControl(name)->visible, want) << c.flags << " " << name;
+        }
+    }
+    // The search button sits half its width after the settings button.
+    const VCButton* settings = frame->GetMenuButton(31);
+    const VisualComponent* search = frame->GetControl("SearchButton");
+    EXPECT_EQ(search->left, settings->left + settings->width + search->width / 2);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Page switching
+
+TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNothing) {
+    MainFrameUI::SetPageFactory(kEntryMarket, &MakeFake<kEntryMarket>);
+    MainFrameUI::SetPageFactory(kEntryIndustry, &MakeFake<kEntryIndustry>);
+    MainFrameUI::SetPageFactory(kEntrySettings, &MakeFake<kEntrySettings>);
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SwitchMenuPage(frame->GetMenuButton(1));
+    EXPECT_EQ(frame->GetCurrentMenu(), 1);
+    ViewExponentUI* bar = frame->GetIndexBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible());
+    // Below the top bar, and the page area starts below the index bar.
+    const VisualComponent* top = frame->GetControl("TopPanel");
+    int32_t x = 0, y = 0;
+    bar->GetPosition(x, y);
+    EXPECT_EQ(y, top->top + top->height);
+    int32_t rect[4];
+    frame->GetPageRect(rect, false);
+    int32_t barWidth = 0, barHeight = 0;
+    bar->GetSize(barWidth, barHeight);
+    EXPECT_GT(barHeight, 0);
+    EXPECT_EQ(rect[1], top->top + top->height + barHeight);
+
+    bar->SetText(0, "TAIEX 23000");
+    frame->SwitchMenuPage(frame->GetMenuButton(1));  // the page already shown: nothing is reset
+    EXPECT_EQ(bar->GetText(0), "TAIEX 23000");
+    frame->SwitchMenuPage(frame->GetMenuButton(2));
+    EXPECT_EQ(bar->GetText(0), "");
+    EXPECT_TRUE(frame->GetMenuButton(2)->down);
+    EXPECT_FALSE(frame->GetMenuButton(1)->down);
+
+    // A menu page without a screen changes nothing.
+    frame->SwitchMenuPage(frame->GetMenuButton(4));
+    EXPECT_EQ(frame->GetCurrentMenu(), 2);
+    EXPECT_TRUE(frame->GetMenuButton(2)->down);
+
+    // The settings page hides the index bar.
+    frame->SwitchMenuPage(frame->GetMenuButton(31));
+    EXPECT_FALSE(bar->IsVisible());
+    frame->GetPageRect(rect, false);
+    EXPECT_EQ(rect[1], top->top + top->height);
+}
+
+TEST_F(MainFrameUITest, PagesOpenByClassAndGoBackToTheirReturnClassOnce) {
+    MainFrameUI::SetPageFactory(kEntryStockList, &MakeFake<kEntryStockList>);
+    MainFrameUI::SetPageFactory(kEntryMarket, &MakeFake<kEntryMarket>);
+    MainFrameUI::SetPageFactory(kEntryBlock, &MakeFake<kEntryBlock>);
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    // A page's layout loads on its first activation only.
+    EXPECT_NE(frame->GetRegistry()[kEntryMarket].unopened, nullptr);
+
+    frame->SwitchMenuPage(frame->GetMenuButton(0));
+    ASSERT_EQ(frame->ActiveEntry(), kEntryStockList);
+    CustomUI* list = frame->GetPage(kEntryStockList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->IsVisible());
+    // Placed in the page area, below the top bar and the index bar.
+    int32_t rect[4], x = 0, y = 0;
+    frame->GetPageRect(rect, false);
+    list->GetPosition(x, y);
+    EXPECT_EQ(y, rect[1]);
+
+    frame->ShowPageByClass("MarketPageframeUI", true, "ViewBlockUI");
+    EXPECT_EQ(frame->ActiveEntry(), kEntryMarket);
+    EXPECT_FALSE(list->IsVisible());
+    EXPECT_EQ(frame->GetPreviousPageClass(), "ViewPageframeUI");
+    EXPECT_EQ(frame->GetCurrentMenu(), 1);
+
+    frame->ReturnToPreviousPage(true);  // to the return class, which is consumed
+    EXPECT_EQ(frame->ActiveEntry(), kEntryBlock);
+    EXPECT_EQ(frame->GetCurrentMenu(), -1);
+    EXPECT_TRUE(frame->GetRegistry()[kEntryMarket].returnClass.empty());
+    frame->ReturnToPreviousPage(true);  // now to the page before
+    EXPECT_EQ(frame->ActiveEntry(), kEntryMarket);
+
+    // Names of no page, or of a page whose screen does not exist, change nothing.
+    frame->ShowPageByClass("NoSuchUI", true, "");
+    frame->ShowPageByClass("FuturesUI", true, "");
+    EXPECT_EQ(frame->ActiveEntry(), kEntryMarket);
+}
+
+TEST_F(MainFrameUITest, ReturnToPreviousPageStopsAtTheHomePage) {
+    MainFrameUI::SetPageFactory(kEntryHome, &MakeFake<kEntryHome>);
+    MainFrameUI::SetPageFactory(kEntryStockList, &MakeFake<kEntryStockList>);
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->ActiveEntry(), kEntryHome);  // the first show opens the home page
+    EXPECT_TRUE(frame->GetPreviousPageClass().empty());
+    frame->ReturnToPreviousPage(true);  // nothing was active before
+    EXPECT_EQ(frame->ActiveEntry(), kEntryHome);
+    frame->SwitchMenuPage(frame->GetMenuButton(0));
+    EXPECT_EQ(frame->GetPreviousPageClass(), "MainUI");
+    frame->ReturnToPreviousPage(true);
+    EXPECT_EQ(frame->ActiveEntry(), kEntryStockList);
+}
+
+TEST_F(MainFrameUITest, StockAndIndustryOperationsKeepTheirTexts) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->ShowStockInPageframe(""));
+    EXPECT_TRUE(frame->GetPendingText().empty());
+    EXPECT_TRUE(frame->ShowStockInPageframe("2330"));
+    EXPECT_EQ(frame->GetPendingText(), "2330");
+
+    EXPECT_FALSE(frame->OpenIndustryPage(""));
+    EXPECT_TRUE(frame->OpenIndustryPage("Semiconductors"));
+    EXPECT_EQ(frame->GetIndustryCode(), "Semiconductors");
+    EXPECT_TRUE(frame->GetIndustryName().empty());
+
+    EXPECT_FALSE(frame->OpenStockIndustryPage("0000"));  // not in the stock table
+    EXPECT_EQ(frame->GetIndustryCode(), "Semiconductors");
+    const StockPreset* stock = Stock("2330");
+    ASSERT_NE(stock, nullptr);
+    EXPECT_TRUE(frame->OpenStockIndustryPage("2330"));
+    EXPECT_EQ(frame->GetIndustryCode(), stock->IndustryName);
+    EXPECT_EQ(frame->GetIndustryName(), stock->Classification);
+    EXPECT_EQ(frame->GetPendingText(), "2330");
+}
+
+TEST_F(MainFrameUITest, TheWarningPageShowsModallyWithoutChangingTheActivePage) {
+    MainFrameUI::SetPageFactory(kEntryStockList, &MakeFake<kEntryStockList>);
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SwitchMenuPage(frame->GetMenuButton(0));
+    frame->OpenWarningPage({"first line", "second line"});
+    auto* warning = dynamic_cast<WarningUI*>(frame->GetPage(39));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->IsVisible());
+    EXPECT_TRUE(warning->IsModal());
+    EXPECT_EQ(frame->ActiveEntry(), kEntryStockList);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Alerts
+
+TEST_F(MainFrameUITest, LongShortWarningsKeepEveryAlertOfAStockAndAreReplacedByTheNextMessage) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->OnLongShortWarning(R"({"stocks":[
+        {"stockNo":"2330","type":"long","time":"09:01","price":"600.5","pxSpread":"5","pxSpreadRate":"0.84"},
+        {"stockNo":"2317","type":"short","time":"09:02","price":"100","pxSpread":"-1.5","pxSpreadRate":"-1.48"},
+        {"stockNo":"2330","type":"short","time":"09:03","price":"598","pxSpread":"2.5","pxSpreadRate":"0.42"},
+        {"stockNo":"1101","type":"long","time":"09:04","pxSpread":"1"}]})");
+    EXPECT_EQ(Notices(MainFrameUI::kMsgNoticeLongShort), 1);
+    std::optional<SymbolAlertMarks> marks = frame->FindSymbolAlerts("2330");
+    ASSERT_TRUE(marks.has_value());
+    EXPECT_EQ(marks->types, (std::vector<std::string>{"long", "short"}));
+    EXPECT_EQ(marks->times, (std::vector<std::string>{"09:01", "09:03"}));
+    EXPECT_EQ(marks->prices, (std::vector<float>{600.5f, 598.0f}));
+    EXPECT_EQ(marks->spreadTexts, (std::vector<std::string>{"5(0.84)", "2.5(0.42)"}));
+    // An alert without a price shows nothing for it.
+    EXPECT_FALSE(frame->FindSymbolAlerts("1101").has_value());
+
+    // The latest alert's type decides; kinds other than 0 and 1 append nothing.
+    const struct {
+        int32_t kind;
+        const char* start;
+        const char* want;
+    } joins[] = {{0, "", "2317,2330"}, {1, "", ""}, {0, "9999", "9999,2317,2330"}, {2, "", ""}};
+    for (const auto& join : joins) {
+        std::string out = join.start;
+        frame->JoinAlertSymbols(join.kind, out);
+        EXPECT_EQ(out, join.want) << join.kind;
+    }
+
+    frame->OnLongShortWarning(R"({"stocks":[{"stockNo":"2454","type":"long","price":"1","pxSpread":"0"}]})");
+    EXPECT_FALSE(frame->FindSymbolAlerts("2330").has_value());
+    EXPECT_TRUE(frame->FindSymbolAlerts("2454").has_value());
+    // The copy handed out earlier does not change with the lists.
+    EXPECT_EQ(marks->prices.size(), 2u);
+
+    // A body that does not parse leaves no marks and sends no notice.
+    frame->OnLongShortWarning("not json");
+    EXPECT_FALSE(frame->FindSymbolAlerts("2454").has_value());
+    EXPECT_EQ(Notices(MainFrameUI::kMsgNoticeLongShort), 2);
+}
+
+TEST_F(MainFrameUITest, LongShortWarningsBeforeTheOpenAreNotRead) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->OnLongShortWarning(R"({"stocks":[{"stockNo":"2330","type":"long","price":"1","pxSpread":"0"}]})");
+    SetMarketClock(&EightThirtyFive);
+    frame->OnLongShortWarning(R"({"stocks":[{"stockNo":"2317","type":"long","price":"1","pxSpread":"0"}]})");
+    EXPECT_TRUE(frame->FindSymbolAlerts("2330").has_value());
+    EXPECT_FALSE(frame->FindSymbolAlerts("2317").has_value());
+    EXPECT_EQ(Notices(MainFrameUI::kMsgNoticeLongShort), 2);
+}
+
+TEST_F(MainFrameUITest, QueuedAlertsStandAloneAndAreFoundFirstFromTheFront) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->OnInfantryAlerts(R"({"stocks":[
+        {"stockNo":"2330","time":"09:01","price":"600","pxSpread":"5","pxSpreadRate":"0.8","spreadType":"2"},
+        {"stockNo":"2317","time":"09:02","pxSpreadRate":"1.1"},
+        {"stockNo":"2454","time":"09:03","price":"900","pxSpread":"-3"},
+        {"stockNo":"2330","time":"09:04","price":"601","pxSpread":"6"}]})",
+                            true);
+    EXPECT_EQ(Notices(MainFrameUI::kMsgNoticeInfantry), 1);
+    EXPECT_EQ(frame->QueuedAlertCount('B'), 3u);
+    std::optional<AlertRecord> first = frame->FindQueuedAlertB("2330");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->time, "09:01");
+    EXPECT_EQ(first->spreadType, 2);
+    // An item missing its figures is left out, never shown with the previous item's.
+    EXPECT_FALSE(frame->FindQueuedAlertB("2317").has_value());
+    // Keys an item lacks read as 0, not as the previous item's.
+    std::optional<AlertRecord> third = frame->FindQueuedAlertB("2454");
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(third->spreadRate, 0.0f);
+    EXPECT_EQ(third->spreadType, 0);
+    EXPECT_FALSE(frame->FindQueuedAlertB("233").has_value());
+
+    // The long side refills queue B only.
+    frame->OnInfantryAlerts(R"({"stocks":[{"stockNo":"1101","price":"40","pxSpread":"1"}]})", false);
+    frame->OnInfantryAlerts(R"({"stocks":[{"stockNo":"2603","price":"150","pxSpread":"2"}]})", true);
+    EXPECT_TRUE(frame->FindQueuedAlertC("1101").has_value());
+    EXPECT_TRUE(frame->FindQueuedAlertB("2603").has_value());
+    EXPECT_FALSE(frame->FindQueuedAlertB("2330").has_value());
+    // The record handed out earlier is a copy.
+    EXPECT_EQ(first->price, 600.0f);
+}
+
+struct QueueCase {
+    const char* name;
+    char queue;
+    int32_t notice;
+    void (*deliver)(MainFrameUI&, const std::string&);
+    bool emptiedByBadBody;
+    bool noticeOnBadBody;
+};
+
+class MainFrameQueueTest : public MainFrameUITest, public ::testing::WithParamInterface<QueueCase> {};
+
+TEST_P(MainFrameQueueTest, ABodyThatDoesNotParseEmptiesOrKeepsTheQueueAsItsTopicDoes) {
+    const QueueCase& c = GetParam();
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    c.deliver(*frame, R"({"stocks":[{"stockNo":"2330","price":"1","pxSpread":"2"}]})");
+    ASSERT_EQ(frame->QueuedAlertCount(c.queue), 1u);
+    EXPECT_EQ(Notices(c.notice), 1);
+    c.deliver(*frame, "{broken");
+    EXPECT_EQ(frame->QueuedAlertCount(c.queue), c.emptiedByBadBody ? 0u : 1u);
+    EXPECT_EQ(Notices(c.notice), c.noticeOnBadBody ? 2 : 1);
+}
+
+const QueueCase kQueueCases[] = {
+    {"infantryShort", 'C', 299, [](MainFrameUI& f, const std::string& b) { f.OnInfantryAlerts(b, false); }, true, true},
+    {"turnoverKama", 'D', 300, [](MainFrameUI& f, const std::string& b) { f.OnTurnoverKamaAlerts(b, true); }, true, true},
+    {"turnoverKamaShort", 'E', 300, [](MainFrameUI& f, const std::string& b) { f.OnTurnoverKamaAlerts(b, false); }, true,
+     true},
+    {"volumeEnergy", 'A', 298, [](MainFrameUI& f, const std::string& b) { f.OnVolumeEnergyAlerts(b); }, false, false},
+    {"dailyVE1", 'F', 301, [](MainFrameUI& f, const std::string& b) { f.OnDailyVE1Alerts(b); }, true, false},
+    {"dailyVE2", 'G', 302, [](MainFrameUI& f, const std::string& b) { f.OnDailyVE2Alerts(b); }, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Topics, MainFrameQueueTest, ::testing::ValuesIn(kQueueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Data refresh
+
+TEST_F(MainFrameUITest, StockListingUpdatesKnownStocksAddsNewOnesAndSetsTheMarket) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    StockPreset* tsmc = Stock("2330");
+    StockPreset* other = Stock("2317");
+    ASSERT_NE(tsmc, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->Class = "KEEP";
+    other->IsETF = 1;
+    EXPECT_TRUE(frame->ApplyStockListing(R"({"Data":[
+        ["2330","TSMC","2026/01/05","2","0"],
+        ["2317","Hon Hai","2026/01/05","3","0"],
+        ["9999","New listing","2026/01/05","1","1"]]})"));
+    EXPECT_EQ(tsmc->Class, "OTC");
+    EXPECT_EQ(tsmc->UpdateTime, "2026/01/05");
+    EXPECT_EQ(other->IsListed, 3);
+    EXPECT_EQ(other->IsETF, 0);
+    EXPECT_EQ(other->Class, "KEEP");  // listed on neither market: left as it was
+    StockPreset* added = Stock("9999");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Name, "New listing");
+    EXPECT_EQ(added->Class, "TWSE");
+    EXPECT_EQ(added->IsETF, 1);
+    // Stocks absent from the listing are no longer listed.
+    StockPreset* absent = Stock("2454");
+    ASSERT_NE(absent, nullptr);
+    EXPECT_EQ(absent->IsListed, 0);
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* text;
+};
+
+class MainFrameRefusedDatasetTest : public MainFrameUITest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(MainFrameRefusedDatasetTest, AnUnreadableOrEmptyDatasetChangesNoTableAndSavesNothing) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    StockPreset* tsmc = Stock("2330");
+    ASSERT_NE(tsmc, nullptr);
+    struct Saved {
+        int32_t listed, disposal;
+        float eps, per, yield;
+        std::string commodity;
+    } const before{tsmc->IsListed, tsmc->InDisposal, tsmc->EPS, tsmc->PER, tsmc->YIELD, tsmc->CommodityCode};
+    const int32_t stocks = StockPreset::Table().Count();
+    const std::string text = GetParam().text;
+    EXPECT_FALSE(frame->ApplyStockListing(text));
+    EXPECT_FALSE(frame->ApplyEtfReturns(text));
+    EXPECT_FALSE(frame->ApplyFuturesContracts(text));
+    for (int32_t message = MainFrameUI::kMsgInDisposal; message <= MainFrameUI::kMsgDayTradingForbidden; ++message)
+        EXPECT_FALSE(frame->ApplyFlagRows(message, text));
+    EXPECT_FALSE(frame->ApplyValuations(text));
+    EXPECT_EQ(tsmc->IsListed, before.listed);
+    EXPECT_EQ(tsmc->EPS, before.eps);
+    EXPECT_EQ(tsmc->PER, before.per);
+    EXPECT_EQ(tsmc->YIELD, before.yield);
+    EXPECT_EQ(tsmc->CommodityCode, before.commodity);
+    EXPECT_EQ(tsmc->InDisposal, before.disposal);
+    EXPECT_EQ(StockPreset::Table().Count(), stocks);
+    for (const char* file : {"stock.txt", "etf.txt", "future.txt", "user_profile.xml"})
+        EXPECT_FALSE(testsupport::FileExists(docs.File(file))) << file;
+    EXPECT_TRUE(profile->LastUpdateTime.empty());
+    EXPECT_EQ(Notices(MainFrameUI::kMsgTablesSaved), 0);
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"NotJson", "<html>502</html>"},
+    {"NoData", R"({"Message":"ok"})"},
+    {"EmptyData", R"({"Data":[]})"},
+    {"EmptyRows", R"({"Data":[[],[]]})"},
+    {"Empty", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, MainFrameRefusedDatasetTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFrameUITest, FlagRowsSetOnlyListedStocksAndSplitNeedsExactlyOne) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    StockPreset* a = Stock("2330");
+    StockPreset* b = Stock("2317");
+    StockPreset* c = Stock("2454");
+    ASSERT_TRUE(a && b && c);
+    c->InDisposal = 1;
+    EXPECT_TRUE(frame->ApplyFlagRows(MainFrameUI::kMsgInDisposal, R"({"Data":[["2330"],["2317","x"],["0000"]]})"));
+    EXPECT_EQ(a->InDisposal, 1);
+    EXPECT_EQ(b->InDisposal, 1);
+    EXPECT_EQ(c->InDisposal, 0);  // absent from the rows: cleared
+
+    EXPECT_TRUE(frame->ApplyFlagRows(MainFrameUI::kMsgInSplit,
+                                     R"({"Data":[["2330","","","","1"],["2317","","","","01"],["2454","","",""," 1"]]})"));
+    EXPECT_EQ(a->InSplit, 1);
+    EXPECT_EQ(b->InSplit, 0);
+    EXPECT_EQ(c->InSplit, 0);
+}
+
+TEST_F(MainFrameUITest, ValuationsAreSavedToTheDocumentsFolderWithHeaderAndMark) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->ApplyValuations(R"({"Data":[["2330","x","x","18.5","2.25","x","41.75"],["2317","x"]]})"));
+    EXPECT_FLOAT_EQ(Stock("2330")->PER, 18.5f);
+    EXPECT_FLOAT_EQ(Stock("2330")->YIELD, 2.25f);
+    EXPECT_FLOAT_EQ(Stock("2330")->EPS, 41.75f);
+    EXPECT_FLOAT_EQ(Stock("2317")->PER, 0.0f);  // a short row reads as zeros, never past its end
+    EXPECT_FLOAT_EQ(Stock("2454")->EPS, 0.0f);  // absent: reset
+    EXPECT_EQ(Notices(MainFrameUI::kMsgTablesSaved), 1);
+    EXPECT_FALSE(profile->LastUpdateTime.empty());
+
+    // Read back by Python's csv module, independently of the preset reader.
+    const std::string script =
+        "import csv,sys\n"
+        "raw=open(sys.argv[1],'rb').read()\n"
+        "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no mark'\n"
+        "rows=list(csv.DictReader(raw[3:].decode('utf-8').splitlines(), delimiter='\\t'))\n"
+        "r=[x for x in rows if x['StockNo']=='2330'][0]\n"
+        "print(float(r['PER']), float(r['YIELD']), float(r['EPS']), len(rows))\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(docs.File("read.py"), script));
+    const std::string command = "python3 " + docs.File("read.py") + " " + docs.File("stock.txt");
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    float per = 0, yield = 0, eps = 0;
+    int rows = 0;
+    ASSERT_EQ(std::sscanf(line, "%f %f %f %d", &per, &yield, &eps, &rows), 4) << line;
+    EXPECT_FLOAT_EQ(per, 18.5f);
+    EXPECT_FLOAT_EQ(yield, 2.25f);
+    EXPECT_FLOAT_EQ(eps, 41.75f);
+    EXPECT_EQ(rows, StockPreset::Table().Count());
+}
+
+TEST_F(MainFrameUITest, FuturesLinkTheirStocksExceptMiniContracts) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(frame->ApplyFuturesContracts(R"({"Data":[
+        ["CDF","2330","TSMC","台積電期貨"],
+        ["QFF","2330","TSMC","小型台積電期貨"],
+        ["ZZF","8888","Unknown","無名期貨"]]})"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Stock("2330")->CommodityCode, "CDF");
+    EXPECT_EQ(Stock("2330")->FutureName, "台積電期貨");
+    EXPECT_NE(FuturePreset::Table().FindByName("QFF"), nullptr);  // stored, not linked
+    EXPECT_NE(out.find("8888"), std::string::npos);
+    EXPECT_TRUE(Stock("2317")->CommodityCode.empty());
+    EXPECT_TRUE(testsupport::FileExists(docs.File("future.txt")));
+}
+
+TEST_F(MainFrameUITest, EtfReturnsFillTheEtfTableForKnownStocks) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    // The ETF reaches the stock table through the listing first.
+    ASSERT_TRUE(frame->ApplyStockListing(R"({"Data":[["0050","Yuanta 50","2026/01/05","1","1"]]})"));
+    std::string row = R"(["0050")";
+    for (int i = 1; i < 16; ++i)
+        row += ",\"x\"";
+    row += R"(,"0.5","1.5","2.5","3.5","4.5"])";
+    EXPECT_TRUE(frame->ApplyEtfReturns(R"({"Data":[)" + row + R"(,["0000"]]})"));
+    auto* etf = dynamic_cast<EtfPreset*>(EtfPreset::Table().FindByName("0050"));
+    ASSERT_NE(etf, nullptr);
+    EXPECT_FLOAT_EQ(etf->Daily, 0.5f);
+    EXPECT_FLOAT_EQ(etf->Annual, 4.5f);
+    EXPECT_EQ(EtfPreset::Table().FindByName("0000"), nullptr);
+    EXPECT_TRUE(testsupport::FileExists(docs.File("etf.txt")));
+}
+
+TEST_F(MainFrameUITest, EachStockKeepsItsLatestBondAndExpiredBondsLinkNothing) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->ApplyConvertibleBonds());  // no bonds: nothing changes
+    auto bond = [&](const char* id, const char* stock, const char* received, const char* expiry) {
+        auto made = MakeRef<GameCenter::ConvertibleBond>();
+        made->cbId = id;
+        made->stockId = stock;
+        made->receiveDate = received;
+        made->expiryDate = expiry;
+        center.bondList.Add(made);
+    };
+    bond("23301", "2330", "2025/03/01", "2030/01/01");
+    bond("23303", "2330", "2025/06/01", "2030/01/01");
+    bond("23302", "2330", "2025/06/01", "2030/01/01");
+    bond("23171", "2317", "2025/09/01", "2025/12/31");  // expired before the test clock's day
+    EXPECT_TRUE(frame->ApplyConvertibleBonds());
+    EXPECT_EQ(Stock("2330")->ConvertibleBonds, "23303");
+    EXPECT_EQ(Stock("2330")->CB_ReceiveDate, "2025/06/01");
+    EXPECT_TRUE(Stock("2317")->ConvertibleBonds.empty());
+    EXPECT_EQ(ConvertibleBondPreset::Table().Count(), 4);
+    EXPECT_TRUE(testsupport::FileExists(docs.File("convertible.txt")));
+    EXPECT_TRUE(testsupport::FileExists(docs.File("stock.txt")));
+}
+
+TEST_F(MainFrameUITest, FeaturedStocksMatchWholeNumbersOnly) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    auto category = MakeRef<GameCenter::InformationCategory>();
+    category->id = "c1";
+    for (const char* stocks : {"2330,2317,2454,1101", "2603,2002,2882", "", "3008,6505"}) {
+        auto view = MakeRef<GameCenter::InformationView>();
+        view->stocks = stocks;
+        category->views.Add(view);
+    }
+    center.informationCategoryList.Add(category);
+    frame->CollectMediaStocks();
+    // Six from the first items, then the first of every later one.
+    EXPECT_EQ(frame->GetMediaStocks(), "2330,2317,2454,1101,2603,2002,3008");
+    const struct {
+        const char* text;
+        bool want;
+    } cases[] = {{"", true}, {"2330", true}, {"3008", true}, {"2882", false}, {"233", false},
+                 {"3023", false}, {"17,24", false}, {"6505", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frame->AlertTextContains(c.text), c.want) << c.text;
+}
+
+TEST_F(MainFrameUITest, QuoteNodesKeepTheLastReadableSnapshotOfEachStock) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    auto match = [&](const char* symbol, const char* text) {
+        auto made = MakeRef<GameCenter::Match>();
+        made->symbol = symbol;
+        made->matchText = text;
+        center.matchList.Add(made);
+    };
+    match("2330", "<item><exchange>TWSE</exchange><dayHighLow>600,590</dayHighLow></item>");
+    match("2317", "<item><exchange>TWSE</exchange>");  // cut short: skipped
+    match("6488", "<item><exchange>TPEx</exchange></item>");
+    frame->LoadQuoteNodes();
+    EXPECT_EQ(frame->QuoteNodeCount(), 2u);
+    RefPtr<LumeriStock> tsmc = frame->GetQuoteStock("2330");
+    ASSERT_NE(tsmc.Get(), nullptr);
+    EXPECT_EQ(tsmc->exchange, "TWSE");
+    EXPECT_EQ(tsmc->dayHighLow, "600,590");
+    // A later snapshot overwrites; stocks without one come from the registry unchanged.
+    center.matchList.Clear();
+    match("2330", "<item><exchange>OTC</exchange></item>");
+    frame->LoadQuoteNodes();
+    EXPECT_EQ(frame->GetQuoteStock("2330")->exchange, "OTC");
+    RefPtr<LumeriStock> other = frame->GetQuoteStock("1101");
+    ASSERT_NE(other.Get(), nullptr);
+    EXPECT_TRUE(other->exchange.empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Logout, product, search and screenshots
+
+TEST_F(MainFrameUITest, LogoutIsConfirmedThenReturnsToTheLoginScreen) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(MainFrameUI::kMsgLogoutAsk, 0, 0);
+    UI* box = frame->GetBindings().messageBox;
+    ASSERT_NE(box, nullptr);
+    const UIMessageBoxRequest asked = box->ShownMessageBox();
+    std::string question;
+    GetText(question, MainFrameUI::kTextLogoutAsk);
+    EXPECT_FALSE(question.empty());
+    EXPECT_EQ(asked.text, question);
+    frame->OnMessageBoxResult(asked, kResultCancel);
+    Frames(10);
+    EXPECT_EQ(center.loginState, 3);
+    EXPECT_EQ(Find<MainFrameUI>(), frame);
+
+    frame->OnMessageBoxResult(asked, kResultOk);
+    EXPECT_EQ(center.loginState, 0);
+    EXPECT_FLOAT_EQ(frame->GetReturnCountdown(), 0.1f);
+    Frames(3, 0.02f);
+    EXPECT_NE(Find<MainFrameUI>(), nullptr);  // 0.1 s not yet over
+    Frames(4, 0.02f);
+    EXPECT_EQ(Find<MainFrameUI>(), nullptr);
+    EXPECT_EQ(MainFrameUI::Instance(), nullptr);
+    EXPECT_NE(Find<LoginUI>(), nullptr);
+}
+
+TEST_F(MainFrameUITest, AServerNoticeCarriesItsOwnTextAndAnyButtonLogsOut) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    std::string text = "Signed in elsewhere";
+    BroadcastText(MainFrameUI::kMsgServerNotice, text, 0, -1, nullptr);
+    text = "overwritten before the message is read";
+    Frames(1);
+    UI* box = frame->GetBindings().messageBox;
+    ASSERT_NE(box, nullptr);
+    const UIMessageBoxRequest shown = box->ShownMessageBox();
+    EXPECT_EQ(shown.text, "Signed in elsewhere");
+    EXPECT_EQ(shown.title, "kick_out");
+    EXPECT_EQ(center.loginState, 3);
+    frame->OnMessageBoxResult(shown, kResultCancel);
+    EXPECT_EQ(center.loginState, 0);
+}
+
+TEST_F(MainFrameUITest, AnEmptyServerNoticeLogsOutAtOnce) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    BroadcastText(MainFrameUI::kMsgServerNotice, "", 0, -1, nullptr);
+    Frames(1);
+    EXPECT_EQ(center.loginState, 0);
+    EXPECT_GT(frame->GetReturnCountdown(), 0.0f);
+}
+
+TEST_F(MainFrameUITest, ChoosingAnotherProductStoresItAndSignsInAgain) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* list = dynamic_cast<VCListBox*>(frame->GetControl("PluginListBox"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->items.size(), 7u);
+
+    list->rowIndex = 9;  // outside the items: nothing
+    frame->OnProductSelected(list, VCEventArgs());
+    list->rowIndex = 6;  // the current role: only the top bar is arranged again
+    frame->OnProductSelected(list, VCEventArgs());
+    EXPECT_EQ(center.loginState, 3);
+    EXPECT_FALSE(frame->IsClosing());
+
+    profile->Account = "0912345678";
+    profile->Password = "secret";
+    list->rowIndex = 1;
+    frame->OnProductSelected(list, VCEventArgs());
+    EXPECT_EQ(profile->LastShowProduct, 1);
+    EXPECT_TRUE(testsupport::FileExists(docs.File("user_profile.xml")));
+    EXPECT_EQ(center.loginState, 0);
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_NE(Find<ReloginUI>(), nullptr);
+}
+
+struct ServiceCase {
+    int32_t role;
+    const char* request;  // a part of the one URL sent, or null for none
+};
+
+class MainFrameServicesTest : public MainFrameUITest, public ::testing::WithParamInterface<ServiceCase> {};
+
+TEST_P(MainFrameServicesTest, StartingTheProductSendsItsRolesRequest) {
+    const ServiceCase& c = GetParam();
+    center.serverRole = c.role;
+    MainFrameUI* frame = OpenFrame();  // without a home panel the services start on the first show
+    ASSERT_NE(frame, nullptr);
+    if (!c.request) {
+        EXPECT_TRUE(connection.urls.empty()) << connection.urls.front();
+        return;
+    }
+    ASSERT_EQ(connection.urls.size(), 1u);
+    EXPECT_NE(connection.urls[0].find(c.request), std::string::npos) << connection.urls[0];
+}
+
+const ServiceCase kServiceCases[] = {
+    {0, "auth"}, {1, nullptr}, {2, "auth"}, {3, "auth"}, {4, "dataTrans"}, {5, "auth"}, {6, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Roles, MainFrameServicesTest, ::testing::ValuesIn(kServiceCases),
+                         [](const auto& info) { return "Role" + std::to_string(info.param.role); });
+
+TEST_F(MainFrameUITest, SearchShowsTheNumberBeforeTheFirstBlank) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        const char* entered;
+        const char* want;
+    } cases[] = {{"2330 台積電", "2330"}, {"2317", "2317"}, {"1101  台泥 水泥", "1101"}};
+    for (const auto& c : cases) {
+        frame->OnSearchButton(nullptr, VCEventArgs());
+        SearchUI* search = frame->GetSearchPopup();
+        ASSERT_NE(search, nullptr);
+        EXPECT_TRUE(search->IsVisible());
+        search->Choose(c.entered);
+        EXPECT_EQ(frame->GetPendingText(), c.want);
+    }
+    // Cancelling changes nothing.
+    frame->OnSearchButton(nullptr, VCEventArgs());
+    frame->GetSearchPopup()->Cancel();
+    EXPECT_EQ(frame->GetPendingText(), "1101");
+}
+
+TEST_F(MainFrameUITest, AWrittenScreenshotOpensInThePhotoEditor) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    UIMessage failed;
+    failed.id = MainFrameUI::kMsgScreenshot;
+    failed.p1 = 0;
+    failed.text = std::make_shared<const std::string>("/tmp/none.png");
+    manager->PostMessage(failed);
+    Frames(1);
+    EXPECT_EQ(frame->GetRegistry().size(), 43u);
+    UIMessage written = failed;
+    written.p1 = 1;
+    written.text = std::make_shared<const std::string>(docs.File("screencapture.png"));
+    manager->PostMessage(written);
+    Frames(1);
+    EditPhotoUI* editor = frame->GetPhotoEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->IsVisible());
+    EXPECT_EQ(editor->GetImagePath(), docs.File("screencapture.png"));
+    EXPECT_EQ(editor->GetTool(), 1);
+    EXPECT_FALSE(editor->IsModified());
+    int32_t rect[4];
+    frame->GetPageRect(rect, false);
+    EXPECT_EQ(editor->GetCaptureOffset(), rect[2] - rect[0]);
+}
+
+}  // namespace
