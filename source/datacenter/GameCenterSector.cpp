@@ -82,12 +82,13 @@ void CompleteBuckets(HTTPRequest* request, int32_t message, Fill fill) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        if (document.children.size() < 2 * kBuckets) {
+        const ReplyRow values(document);
+        if (!values.HasColumns(2 * kBuckets)) {
             status = kApiUnreadable;
         } else {
             GuardedListLock lock(center->upDownList);
             for (size_t k = 0; k < kBuckets; ++k) {
-                const std::string key = datacenter::UpDownBucketKey(document.children[k].value);
+                const std::string key = datacenter::UpDownBucketKey(values.Text(k));
                 if (RefPtr<GameCenter::UpDown> record = FindBucket(center->upDownList, key, k))
                     fill(*record, document.children[kBuckets + k]);
             }
@@ -273,15 +274,17 @@ void GameCenter::OnUpDownCountReply(HTTPRequest* request) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        if (document.children.size() < 2 * kBuckets) {
+        // The values are read by place, through the bounded row accessor.
+        const ReplyRow values(document);
+        if (!values.HasColumns(2 * kBuckets)) {
             status = kApiUnreadable;  // the buckets are told apart by place: a short reply names none surely
         } else {
             std::vector<RefPtr<UpDown>> buckets;
             for (size_t k = 0; k < kBuckets; ++k) {
                 RefPtr<UpDown> bucket = MakeRef<UpDown>();
-                bucket->key = datacenter::UpDownBucketKey(document.children[k].value);
+                bucket->key = datacenter::UpDownBucketKey(values.Text(k));
                 bucket->label = bucket->key;
-                ParseInt(document.children[kBuckets + k].value, bucket->count);
+                bucket->count = values.Int(kBuckets + k);
                 buckets.push_back(std::move(bucket));
             }
             GuardedListLock lock(center->upDownList);
@@ -305,13 +308,11 @@ void GameCenter::OnUpDownListReply(HTTPRequest* request) {
 void GameCenter::OnUpDownTrendlineReply(HTTPRequest* request) {
     CompleteBuckets(request, kMsgUpDownTrendline, [](UpDown& bucket, const DataNode& points) {
         bucket.trend.clear();
-        for (const DataNode& point : points.children) {
-            if (point.children.size() < 2)
+        for (const DataNode& node : points.children) {
+            const ReplyRow point(node);
+            if (!point.HasColumns(2))
                 continue;  // a point without both of its values is not drawn
-            std::pair<int32_t, int32_t> value{0, 0};
-            ParseInt(point.children[0].value, value.first);
-            ParseInt(point.children[1].value, value.second);
-            bucket.trend.push_back(value);
+            bucket.trend.emplace_back(point.Int(0), point.Int(1));
         }
     });
 }
