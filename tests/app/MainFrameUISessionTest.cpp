@@ -25,8 +25,10 @@
 #include "datacenter/GameCenter.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
+#include "foundation/EtfPreset.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
 #include "graphics/OffscreenGL.h"
 #include "net/FeedEndpoints.h"
@@ -276,6 +278,33 @@ TEST_F(MainFrameUISessionTest, TheReferenceDatasetsAreWrittenToTheDocumentsFolde
     EXPECT_GT(matched, 0);
     EXPECT_EQ(bad, 0) << line;
     EXPECT_FALSE(UserProfile::Instance()->LastUpdateTime.empty());
+}
+
+TEST_F(MainFrameUISessionTest, TheStockListingAndEtfReturnsReachThePresetTables) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        auto* etf = dynamic_cast<EtfPreset*>(EtfPreset::Table().FindByName("0050"));
+        return etf && etf->Daily == 0.42f && testsupport::FileExists(documents + "etf.txt");
+    })) << "the ETF returns did not arrive";
+    const struct {
+        const char* number;
+        int32_t listed;
+        int32_t etf;
+        const char* market;  // null: not checked
+    } stocks[] = {{"2330", 1, 0, "TWSE"}, {"5347", 2, 0, "OTC"}, {"0050", 1, 1, "TWSE"}, {"2454", 0, 0, nullptr}};
+    for (const auto& want : stocks) {
+        auto* stock = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(want.number));
+        ASSERT_NE(stock, nullptr) << want.number;
+        EXPECT_EQ(stock->IsListed, want.listed) << want.number;
+        EXPECT_EQ(stock->IsETF, want.etf) << want.number;
+        if (want.market)
+            EXPECT_EQ(stock->Class, want.market) << want.number;
+    }
+    auto* inverse = dynamic_cast<EtfPreset*>(EtfPreset::Table().FindByName("00632R"));
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_FLOAT_EQ(inverse->Annual, -18.75f);
+    EXPECT_EQ(EtfPreset::Table().FindByName("9998"), nullptr);  // not a stock of the table
 }
 
 TEST_F(MainFrameUISessionTest, LogoutReturnsToTheLoginScreenSignedOut) {

@@ -13,6 +13,7 @@ const dataApiMinuteBars = require('./dataApiMinuteBars');
 const dataApiNews = require('./dataApiNews');
 const dataApiSector = require('./dataApiSector');
 const dataApiRankings = require('./dataApiRankings');
+const dataApiListing = require('./dataApiListing');
 const envelope = require('./envelope');
 const information = require('./information');
 const memberAccount = require('./memberAccount');
@@ -508,7 +509,7 @@ class Services {
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
         for (const family of [dataApiRankings, dataApiKLine, dataApiReference, dataApiLists, dataApiTrades,
-            dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews]) {
+            dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
             let value;
             try {
                 value = family.handle(rest, body.toString('utf8'), req.method, req.url);
