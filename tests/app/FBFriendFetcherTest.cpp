@@ -63,12 +63,14 @@ TEST_F(FBFriendFetcherTest, TheStoredProfileIsReadAtSelectAndWrittenBackTheSame)
     EXPECT_EQ(second.birthday, "01/02");
     EXPECT_FALSE(fetcher->FriendAt(2, second));
     std::string token;
-    EXPECT_FALSE(fetcher->GetAccessToken(token));  // held, but not signed in yet
+    EXPECT_FALSE(fetcher->GetAccessToken(token));  // not signed in, and no token is read from a file
 
     ASSERT_TRUE(fetcher->SaveProfile());
     const std::string saved = testsupport::ReadFileBytes(folder.File("fb_profile.xml"));
     EXPECT_EQ(saved.rfind("\xEF\xBB\xBF", 0), 0u);
-    EXPECT_NE(saved.find("tok-1"), std::string::npos);
+    // The token is kept in memory only: an old file's token is not taken up, and saving drops it.
+    EXPECT_EQ(saved.find("tok-1"), std::string::npos);
+    EXPECT_EQ(saved.find("access_token"), std::string::npos);
     FBFriendFetcher::Destroy();
     FBFriendFetcher* again = FBFriendFetcher::Select("");
     ASSERT_NE(again, nullptr);
@@ -90,6 +92,27 @@ TEST_F(FBFriendFetcherTest, AMissingOrBrokenProfileLeavesAnEmptySignedOutFetcher
         fetcher->Logout();
         EXPECT_EQ(fetcher->GetMe().id, "");
     }
+}
+
+TEST_F(FBFriendFetcherTest, LookupsAreCopiesThatOutliveTheList) {
+    FBFriendFetcher* fetcher = FBFriendFetcher::Select("google");
+    ASSERT_NE(fetcher, nullptr);
+    auto person = std::make_unique<FBFriend>();
+    person->id = "42";
+    person->name = "Answer";
+    fetcher->AddFriend(std::move(person));
+    FBFriend found, first, none;
+    ASSERT_TRUE(fetcher->FindFriend("42", found));
+    ASSERT_TRUE(fetcher->FriendAt(0, first));
+    const FBFriend me = fetcher->GetMe();
+    fetcher->ClearFriends();
+    EXPECT_EQ(found.name, "Answer");
+    EXPECT_EQ(first.id, "42");
+    EXPECT_TRUE(me.id.empty());
+    EXPECT_FALSE(fetcher->FindFriend("42", none));
+    EXPECT_FALSE(fetcher->FindFriend("", none));
+    EXPECT_FALSE(fetcher->FriendAt(0, none));
+    EXPECT_FALSE(fetcher->AreFriendsLoaded());
 }
 
 }  // namespace

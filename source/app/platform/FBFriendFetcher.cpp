@@ -63,10 +63,13 @@ void FBFriendFetcher::Destroy() {
 }
 
 void FBFriendFetcher::SetLoginState(int32_t state) {
-    loginState_ = state;
-    if (state == kSignedOut) {
-        me_.id.clear();
-        me_.name.clear();
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        loginState_ = state;
+        if (state == kSignedOut) {
+            me_.id.clear();
+            me_.name.clear();
+        }
     }
     UIManager::PostToCurrent(kMsgLoginState, static_cast<uint64_t>(static_cast<int64_t>(state)), 0, nullptr);
 }
@@ -135,4 +138,64 @@ bool FBFriendFetcher::FriendAt(size_t index, FBFriend& out) const {
         return false;
     out = *friends_[index];
     return true;
+}
+
+FBFriend FBFriendFetcher::GetMe() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return me_;
+}
+
+bool FBFriendFetcher::FindFriend(const std::string& id, FBFriend& out) const {
+    if (id.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(lock_);
+    if (me_.id == id) {
+        out = me_;
+        return true;
+    }
+    for (const auto& person : friends_) {
+        if (person->id == id) {
+            out = *person;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FBFriendFetcher::AddFriend(std::unique_ptr<FBFriend> person) {
+    if (!person)
+        return;
+    std::lock_guard<std::mutex> lock(lock_);
+    friends_.push_back(std::move(person));
+}
+
+bool FBFriendFetcher::MergePerson(const FBFriend& person) {
+    if (person.id.empty() || person.name.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(lock_);
+    FBFriend* target = me_.id == person.id ? &me_ : nullptr;
+    for (size_t i = 0; !target && i < friends_.size(); ++i) {
+        if (friends_[i]->id == person.id)
+            target = friends_[i].get();
+    }
+    if (!target) {
+        friends_.push_back(std::make_unique<FBFriend>());
+        target = friends_.back().get();
+    }
+    target->id = person.id;
+    target->name = person.name;
+    target->birthday = person.birthday;
+    target->pictureUrl = person.pictureUrl;
+    return true;
+}
+
+void FBFriendFetcher::NotifyProfile(bool ok) {
+    UIManager::PostToCurrent(kMsgProfile, ok ? 1 : 0, 0, nullptr);
+}
+
+void FBFriendFetcher::NotifyFriends(bool ok) {
+    if (!ok)
+        return;
+    friendsLoaded_ = true;
+    UIManager::PostToCurrent(kMsgFriends, 0, 0, nullptr);
 }

@@ -11,6 +11,7 @@
 
 #include "app/platform/SdlKeys.h"
 #include "app/platform/SystemOpener.h"
+#include "app/platform/WebViewDialogImp.h"
 #include "foundation/DataNode.h"
 #include "graphics/GLFunctions.h"
 
@@ -174,6 +175,8 @@ bool GameForm::Create(const std::string& documentsFolder) {
     LoadGLFunctions();
     SDL_StopTextInput();
     AppSetWindowHost(this);
+    // Embedded web pages are placed over this window and follow it.
+    WebViewDialogImp::Instance()->SetParentView(window_);
     return true;
 }
 
@@ -309,9 +312,13 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         if (pacer_.Due(SDL_GetTicks64())) {
             AppDrawFrame();
             SDL_GL_SwapWindow(window_);
+            // GTK, and with it the web views, takes one step a frame on this thread.
+            WebViewDialogImp::Instance()->Pump();
         }
     }
     AppShutdown();
+    WebViewDialogImp::Instance()->Hide();
+    WebViewDialogImp::Instance()->SetParentView(nullptr);
     SaveCurrentSize();
     return 0;
 }

@@ -8,6 +8,7 @@ const zlib = require('zlib');
 const { describeRequest } = require('./echo');
 const { makeBmp, makeGif } = require('./bitmapImages');
 const { makePng } = require('./png');
+const social = require('./social');
 const { toneReply } = require('./audio');
 
 const MAX_REQUEST_BODY = 16 * 1024 * 1024;
@@ -129,6 +130,8 @@ class HttpService {
             const echo = describeRequest(req, url, body, secure);
             return textReply(200, JSON.stringify(echo), 'application/json');
         }
+        const page = social.handle(req, url, body, secure);
+        if (page) return page;
         const service = this.services?.handle(req, url, body, secure);
         if (service) return service;
         const status = /^\/status\/([0-9]{3})$/.exec(route);
