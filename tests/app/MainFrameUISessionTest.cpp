@@ -278,6 +278,19 @@ TEST_F(MainFrameUISessionTest, TheReferenceDatasetsAreWrittenToTheDocumentsFolde
     EXPECT_GT(matched, 0);
     EXPECT_EQ(bad, 0) << line;
     EXPECT_FALSE(UserProfile::Instance()->LastUpdateTime.empty());
+
+    // The next start reads the saved table in place of the resource copy.
+    auto* tsmc = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName("2330"));
+    ASSERT_NE(tsmc, nullptr);
+    const float per = tsmc->PER;
+    const float eps = tsmc->EPS;
+    AppShutdown();
+    EXPECT_EQ(StockPreset::Table().Count(), 0);
+    Start();
+    tsmc = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName("2330"));
+    ASSERT_NE(tsmc, nullptr);
+    EXPECT_FLOAT_EQ(tsmc->PER, per);
+    EXPECT_FLOAT_EQ(tsmc->EPS, eps);
 }
 
 TEST_F(MainFrameUISessionTest, TheStockListingAndEtfReturnsReachThePresetTables) {
