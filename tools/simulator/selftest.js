@@ -485,6 +485,30 @@ function registerChecks(sim) {
         assert.equal((await request(ports.http, '/image?width=0')).status, 400);
     });
 
+    check('audio: the tone WAV holds its frequency steps and answers byte ranges', async () => {
+        const whole = await request(ports.http, '/audio/tone.wav?freq=441&step=441&seconds=2&rate=44100&channels=1');
+        assert.equal(whole.status, 200);
+        assert.equal(whole.headers['accept-ranges'], 'bytes');
+        assert.equal(whole.body.length, 44 + 2 * 44100 * 2);
+        assert.equal(whole.body.toString('ascii', 8, 16), 'WAVEfmt ');
+        // 441 Hz repeats every 100 samples in second 0, 882 Hz every 50 in second 1.
+        const at = (n) => whole.body.readInt16LE(44 + 2 * n);
+        assert.ok(Math.abs(at(25) - 16384) <= 2, `quarter period ${at(25)}`);
+        assert.ok(Math.abs(at(44100 + 12) - at(44100 + 62)) <= 40, 'second 1 has half the period');
+        const part = await request(ports.http, '/audio/tone.wav?freq=441&step=441&seconds=2&rate=44100&channels=1',
+            { headers: { Range: 'bytes=1000-1999' } });
+        assert.equal(part.status, 206);
+        assert.equal(part.headers['content-range'], `bytes 1000-1999/${whole.body.length}`);
+        assert.deepEqual(part.body, whole.body.subarray(1000, 2000));
+        const tail = await request(ports.http, '/audio/tone.wav?freq=441&step=441&seconds=2&rate=44100&channels=1',
+            { headers: { Range: 'bytes=-10' } });
+        assert.deepEqual(tail.body, whole.body.subarray(whole.body.length - 10));
+        const beyond = await request(ports.http, '/audio/tone.wav?freq=441&step=441&seconds=2&rate=44100&channels=1',
+            { headers: { Range: `bytes=${whole.body.length}-` } });
+        assert.equal(beyond.status, 416);
+        assert.equal((await request(ports.http, '/audio/tone.wav?channels=3')).status, 400);
+    });
+
     check('ws: CONNECT with the token gets CONNECTED 1.1 with the heart-beat header', async () => {
         const peer = await Peer.open(wsUrl('/nyrel2-realtime/portfolio/websocket'));
         const frame = await peer.connect(TOKEN);
