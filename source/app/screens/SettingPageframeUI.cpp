@@ -1,0 +1,252 @@
+// The main frame's settings page.
+#include "app/screens/SettingPageframeUI.h"
+
+#include <cstdio>
+
+#include "app/platform/WebViewDialogImp.h"
+#include "app/screens/ChangePasswordUI.h"
+#include "app/screens/MailUI.h"
+#include "app/screens/ScreenControls.h"
+#include "app/screens/UpdateLogUI.h"
+#include "app/screens/mainframe/MainFrameUI.h"
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCObjectList.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/AppNotification.h"
+#include "ui/MessageBoxUI.h"
+
+namespace {
+
+// The entries in order: the index of each page button ("FuncButton<index>") and its page.
+struct PageSpec {
+    int32_t buttonIndex;
+    std::unique_ptr<CustomUI> (*make)();
+};
+template <class Page>
+std::unique_ptr<CustomUI> Make() {
+    return std::make_unique<Page>();
+}
+const PageSpec kPages[] = {
+    {0, &Make<ChangePasswordUI>},
+    {3, &Make<SettingMailUI>},
+    {4, &Make<UpdateLogUI>},
+};
+
+constexpr int32_t kBarLogout = 4;
+
+}  // namespace
+
+SettingPageframeUI::SettingPageframeUI() = default;
+
+SettingPageframeUI::~SettingPageframeUI() = default;
+
+std::string SettingPageframeUI::SocialPageOfRole(int32_t role) {
+    // One page per product; Orvath and Hollin members share one.
+    static const char* const kPagesByRole[] = {
+        "https://www.facebook.com/marrowin.tw",  "https://www.facebook.com/drexo.tw",
+        "https://www.facebook.com/tarvik.tw",    "https://www.facebook.com/orvath.tw",
+        "https://www.facebook.com/veldran.tw",   "https://www.facebook.com/orvath.tw",
+        "https://www.facebook.com/skelvar.tw",
+    };
+    if (role < 0 || role >= static_cast<int32_t>(std::size(kPagesByRole)))
+        return {};
+    return kPagesByRole[role];
+}
+
+const char* SettingPageframeUI::PartnerLink() {
+    return "https://blog.skelvar.tw/";
+}
+
+void SettingPageframeUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    bgPanel_ = FindScreenControl(this, "BgPanel");
+    bgBasePanel_ = FindScreenControl(this, "BgBasePanel");
+    facebookButton_ = FindScreenControl<VCButton>(this, "FacebookButton");
+    blogButton_ = FindScreenControl<VCButton>(this, "BlogButton");
+    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
+    accountLabel_ = FindScreenControl<VCLabel>(this, "AccountLabel");
+    specialLabel_ = FindScreenControl<VCLabel>(this, "SpecialLabel");
+    label0_ = FindScreenControl(this, "Label0");
+    if (facebookButton_) {
+        facebookButton_->listener = this;
+        facebookButton_->SetHandler(kHandlerClick, &SettingPageframeUI::OnFacebookButton);
+    }
+    if (blogButton_) {
+        blogButton_->listener = this;
+        blogButton_->SetHandler(kHandlerClick, &SettingPageframeUI::OnBlogButton);
+    }
+    entries_.clear();
+    for (const PageSpec& spec : kPages) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FuncButton%d", spec.buttonIndex);
+        Entry entry;
+        entry.button = FindScreenControl<VCButton>(this, name);
+        if (entry.button) {
+            entry.button->listener = this;
+            entry.button->SetHandler(kHandlerClick, &SettingPageframeUI::OnPageButton);
+        }
+        entry.unopened = spec.make();
+        entry.page = entry.unopened.get();
+        entries_.push_back(std::move(entry));
+    }
+    current_ = 0;
+    CMessageBoxUI::Attach(this, bindings);
+}
+
+CustomUI* SettingPageframeUI::PageOf(size_t index) const {
+    if (index >= entries_.size())
+        return nullptr;
+    const Entry& entry = entries_[index];
+    if (entry.unopened)
+        return entry.page;
+    return entry.page && !entry.life.expired() && !entry.page->IsClosing() ? entry.page : nullptr;
+}
+
+bool SettingPageframeUI::LoadPage(Entry& entry) {
+    if (entry.unopened) {
+        CustomUI* page = entry.unopened.release();  // the manager owns it from here on, loaded or not
+        entry.life = page->GetLifeToken();
+        if (!page->Open(false)) {
+            entry.page = nullptr;
+            return false;
+        }
+        return true;
+    }
+    return entry.page && !entry.life.expired() && !entry.page->IsClosing() && entry.page->IsLoaded();
+}
+
+void SettingPageframeUI::PlacePage(Entry& entry) {
+    if (!bgBasePanel_ || !LoadPage(entry))
+        return;
+    entry.page->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
+    entry.page->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
+}
+
+void SettingPageframeUI::SelectPage(VCButton* button) {
+    Entry* chosen = nullptr;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
+        if (entry.button)
+            entry.button->down = false;
+        if (button && entry.button == button) {
+            entry.button->down = true;
+            chosen = &entry;
+            current_ = static_cast<int32_t>(i);
+        } else if (entry.active) {
+            entry.active = false;
+            if (CustomUI* page = PageOf(i)) {
+                page->SetVisible(false);
+                page->CloseChildren();
+            }
+        }
+    }
+    if (!chosen || chosen->active)
+        return;
+    chosen->active = true;
+    if (!LoadPage(*chosen))
+        return;
+    PlacePage(*chosen);
+    chosen->page->SetVisible(true);
+    chosen->page->BringToFront(this);
+}
+
+void SettingPageframeUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectPage(dynamic_cast<VCButton*>(sender));
+}
+
+void SettingPageframeUI::OnFacebookButton(VisualComponent*, const VCEventArgs&) {
+    GameCenter* center = GameCenter::Instance();
+    const std::string link = SocialPageOfRole(center ? center->serverRole : -1);
+    if (!link.empty())
+        WebViewDialogImp::Instance()->OpenInBrowser(link.c_str());
+}
+
+void SettingPageframeUI::OnBlogButton(VisualComponent*, const VCEventArgs&) {
+    WebViewDialogImp::Instance()->OpenInBrowser(PartnerLink());
+}
+
+void SettingPageframeUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (dt <= 0.0f && current_ >= 0 && current_ < static_cast<int32_t>(entries_.size()))
+        SelectPage(entries_[static_cast<size_t>(current_)].button);
+}
+
+void SettingPageframeUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible) {
+        SelectPage(nullptr);
+        return;
+    }
+    if (MainFrameUI* frame = MainFrameUI::Instance()) {
+        frame->PrepareToolButtons(true);
+        frame->ShowBars(kBarLogout);
+        frame->SetToolButtonsShown(false);
+        frame->SetTitle("");
+    }
+    GameCenter* center = GameCenter::Instance();
+    ShowScreenControl(blogButton_, false);
+    if (center && center->serverRole == kBlogRole)
+        ShowScreenControl(blogButton_, true);
+    FitToMainFrame();
+    if (versionLabel_) {
+        std::string version;
+        AppNotificationImp::Instance()->AppVersion(version);
+        versionLabel_->caption = "Ver." + version;
+    }
+    if (accountLabel_)
+        accountLabel_->caption = center ? center->memberInfo.account : std::string();
+}
+
+void SettingPageframeUI::FitToMainFrame() {
+    int32_t area[4] = {0, 0, bgPanel_ ? bgPanel_->width : 0, bgPanel_ ? bgPanel_->height : 0};
+    if (MainFrameUI* frame = MainFrameUI::Instance())
+        frame->GetPageRect(area, true);
+    else
+        GetWindowSize(area[2], area[3]);
+    if (bgPanel_)
+        bgPanel_->height = area[3] - area[1];
+    if (versionLabel_)
+        versionLabel_->top = area[3] - versionLabel_->height;
+    if (label0_ && blogButton_) {
+        label0_->top = blogButton_->top;
+        if (blogButton_->visible && facebookButton_)
+            label0_->top = blogButton_->top + blogButton_->height + (blogButton_->top - (facebookButton_->top + facebookButton_->height));
+    }
+    for (Entry& entry : entries_) {
+        if (entry.active) {
+            PlacePage(entry);
+            break;
+        }
+    }
+}
+
+void SettingPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    CustomUI::OnMessage(message, handled);
+}
+
+void SettingPageframeUI::OnResize(int32_t width, int32_t height) {
+    CustomUI::OnResize(width, height);
+    if (VCObjectList* controls = GetControls()) {
+        int32_t x = 0, y = 0;
+        controls->GetOffset(&x, &y);
+        if (x != 0 || y != 0)
+            controls->SetOffset(0, 0);
+    }
+}
+
+void SettingPageframeUI::OnClose() {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
+        if (entry.unopened) {
+            entry.unopened.reset();  // never loaded: deleted here
+        } else if (CustomUI* page = PageOf(i)) {
+            page->Close();  // its manager deletes it a frame later
+        }
+        entry.page = nullptr;
+    }
+    entries_.clear();
+    CustomUI::OnClose();
+}

@@ -1,0 +1,56 @@
+// The main frame's web page screen: one URL shown by the web view bridge over the screen's background panel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/CustomUI.h"
+
+class VCLabel;
+
+class WebUI : public CustomUI {
+public:
+    enum : int32_t {
+        kMsgBack = 1,
+        kMsgServerNotice = 8,
+        kMsgMessageBoxShown = 15,
+        kMsgBusy = 349,
+        kMsgOpenInBrowser = 353,
+    };
+
+    WebUI();
+    ~WebUI() override;
+
+    const char* GetClassName() const override { return "WebUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<WebUI>(); }
+    std::string GetLayoutName() const override { return "webui.xml"; }
+    void OnCreate(UIBindings* bindings) override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // Keeps the page's address and shows the title in the screen's label; the page opens on the next update
+    // after the screen is shown.
+    void SetPage(const std::string& url, const std::string& title);
+
+    const std::string& GetUrl() const { return url_; }
+    bool IsOpened() const { return opened_; }
+    VisualComponent* GetBgPanel() const { return bgPanel_; }
+
+    // The hooks the screen installs in the bridge.
+    static void LinkHook(const char* url, bool* allow);
+    static void PageLoadedHook(const char* url);
+    static void MessageHook(const char* message);
+
+private:
+    // The background panel's rectangle in the drawing view's pixels, for the bridge.
+    void PlaceWebView(bool withInsets);
+
+    VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout
+    VCLabel* mainLabel_ = nullptr;
+    std::string url_;
+    bool opened_ = false;
+};
