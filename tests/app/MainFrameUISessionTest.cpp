@@ -333,6 +333,26 @@ TEST_F(MainFrameUISessionTest, LogoutReturnsToTheLoginScreenSignedOut) {
     EXPECT_EQ(AppGetGameCenter()->loginState, 0);
 }
 
+// The member service answers result 912 (signed in elsewhere): the data centre tells every window, the frame
+// shows the server's own words and any button of the box signs the member out.
+TEST_F(MainFrameUISessionTest, AKickOutFromTheMemberServiceLogsOutAfterItsBox) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(Simulator::Control("POST", "/service/rule",
+                                    R"({"path":")" + scope + R"(","txid":"ZRK_O_25","result":"912","message":"Signed in on another device"})")
+                     .empty());
+    ASSERT_TRUE(AppGetGameCenter()->RequestGroupList(false, "MainFrameUI"));
+    UI* box = frame->GetBindings().messageBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return box->IsVisible() && box->ShownMessageBox().title == "kick_out"; }));
+    EXPECT_EQ(box->ShownMessageBox().text, "Signed in on another device");
+    EXPECT_EQ(AppGetGameCenter()->loginState, 3);
+    frame->OnMessageBoxResult(box->ShownMessageBox(), kResultCancel);
+    ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() && FindScreen<LoginUI>()->IsVisible(); }));
+    EXPECT_EQ(FindScreen<MainFrameUI>(), nullptr);
+    EXPECT_EQ(AppGetGameCenter()->loginState, 0);
+}
+
 TEST_F(MainFrameUISessionTest, AnotherProductSignsInAgainThroughTheReloginScreen) {
     MainFrameUI* frame = SignIn();
     ASSERT_NE(frame, nullptr);
