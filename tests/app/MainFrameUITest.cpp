@@ -195,7 +195,11 @@ TEST_F(MainFrameUITest, OpensWithTheRegistryOf43PagesAndDisablesThoseWithoutAScr
         EXPECT_EQ(entry.button, frame->GetMenuButton(i));
         EXPECT_EQ(entry.button->enabled, entry.page != nullptr) << entry.pageClass;
     }
-    EXPECT_NE(frame->GetRegistry()[39].page, nullptr);  // the warning page exists
+    EXPECT_NE(frame->GetRegistry()[39].page, nullptr);  // the warning and web pages exist
+    EXPECT_NE(frame->GetRegistry()[38].page, nullptr);
+    EXPECT_NE(frame->GetRegistry()[32].page, nullptr);  // and the settings page, on menu button 31
+    EXPECT_TRUE(frame->GetMenuButton(31)->enabled);
+    EXPECT_NE(savedFactories[kEntryHome], nullptr) << "the program registers its home panel";
     BgUI* bg = frame->GetBackground();
     ASSERT_NE(bg, nullptr);
     EXPECT_TRUE(bg->HasFlag(kUIStayAtBottom));

@@ -5,8 +5,11 @@
 #include <string_view>
 
 #include "app/screens/LoginUI.h"
+#include "app/screens/MainUI.h"
+#include "app/screens/SettingPageframeUI.h"
 #include "app/screens/ScreenControls.h"
 #include "app/screens/WarningUI.h"
+#include "app/screens/WebUI.h"
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/screens/mainframe/SearchUI.h"
@@ -59,10 +62,10 @@ struct PageClass {
 
 // The registry in its fixed order. Entries of screens that later areas add have no factory yet: their menu
 // buttons stay disabled and nothing opens them.
-// FIXME: each area adds its factories here as its screens land (home panel, web page, settings and the page
-// frames of the stock lists, market, strategy, bond, information and quote views).
+// FIXME: each area adds its factories here as its screens land (the page frames of the stock lists, market,
+// strategy, bond, information and quote views).
 PageClass kPages[MainFrameUI::kPageCount] = {
-    {"MainUI", nullptr},
+    {"MainUI", &Make<MainUI>},
     {"ViewPageframeUI", nullptr},
     {"MarketPageframeUI", nullptr},
     {"IndustryPageframeUI", nullptr},
@@ -94,13 +97,13 @@ PageClass kPages[MainFrameUI::kPageCount] = {
     {"NewsUI", nullptr},
     {"EtfPageframeUI", nullptr},
     {"MarketCalendarUI", nullptr},
-    {"SettingPageframeUI", nullptr},
+    {"SettingPageframeUI", &Make<SettingPageframeUI>},
     {"ViewBlockUI", nullptr},
     {"ViewDetailUI", nullptr},
     {"IndustryListUI", nullptr},
     {"RiseFallPageframeUI", nullptr},
     {"FuturesUI", nullptr},
-    {"WebUI", nullptr},
+    {"WebUI", &Make<WebUI>},
     {"WarningUI", &Make<WarningUI>},
     {"ViewBrowseUI", nullptr},
     {"CompareUI", nullptr},
@@ -733,9 +736,11 @@ void MainFrameUI::ArrangeTopBar() {
 // Operations of the pages
 
 void MainFrameUI::OpenWebPage(const std::string& url, const std::string& title, const std::string& returnClass) {
-    // FIXME: the web page screen takes the address and title (WebUI::SetPage) once it exists.
-    (void)url;
-    (void)title;
+    const int32_t entry = EntryOfClass("WebUI");
+    if (entry < 0 || !PageAlive(registry_[entry]))
+        return;
+    if (auto* web = dynamic_cast<WebUI*>(registry_[entry].page))
+        web->SetPage(url, title);
     ShowPageByClass("WebUI", true, returnClass);
 }
 
