@@ -324,6 +324,9 @@ TEST_F(AudioRecorderImpTest, ClosingAStalledLoadReturnsAndCallsWithoutAPlayerDoN
     // The server holds back its reply far longer than the test runs; closing interrupts the wait.
     bridge_->PlayUrl(ToneUrl("seconds=2&_delay=300000"), 1.0f);
     EXPECT_EQ(bridge_->GetPlayerStatus(), 0);
+    // Not ready yet: nothing plays and there is no position.
+    EXPECT_FALSE(bridge_->IsPlaying());
+    EXPECT_EQ(bridge_->GetPositionMs(), -1);
     bridge_->ClosePlayer();
     EXPECT_FALSE(bridge_->IsPlaying());
 
