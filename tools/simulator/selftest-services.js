@@ -177,8 +177,10 @@ print('ok')
         assert.equal(tsmc[1], '台積電');
         assert.match(tsmc[6], /^[0-9]+$/);
         assert.match(tsmc[7], /^[0-9]+$/);
-        const other = JSON.parse((await getData(scope, 'api/data/BU25-15023b', token)).body.toString());
+        const other = JSON.parse((await getData(scope, 'api/data/BU25-99999b', token)).body.toString());
         assert.deepEqual(other, { Data: [] });
+        const listing = JSON.parse((await getData(scope, 'api/data/BU25-15023b', token)).body.toString());
+        assert.deepEqual(listing.Data.find((row) => row[0] === '5347'), ['5347', '世界', '20261130', '2', '0']);
     });
 
     check('member: wrong password, unknown account, bad checksum and a stale member token fail', async () => {
