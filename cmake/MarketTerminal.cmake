@@ -37,5 +37,7 @@ function(mt_add_test_suite name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_MODE PRE_TEST
+    # Listing the tests of a sanitized binary can take seconds on a loaded machine.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ${properties})
 endfunction()
