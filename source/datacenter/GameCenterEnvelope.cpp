@@ -205,10 +205,17 @@ std::string GameCenter::DeviceModel() {
 }
 
 std::string GameCenter::SystemVersion() {
+    // The OS-version line of the feedback mail: the release alone (the desk knows the platform), printable
+    // bytes only so nothing stray reaches the mail.
     utsname names{};
     if (uname(&names) != 0)
         return std::string();
-    return std::string(names.sysname) + " " + names.release;
+    std::string release;
+    for (const char* p = names.release; *p; ++p) {
+        if (*p > ' ' && *p < 0x7F)
+            release += *p;
+    }
+    return release;
 }
 
 int32_t GameCenter::CurrentManagerIndex() {

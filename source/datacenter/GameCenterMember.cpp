@@ -130,8 +130,7 @@ bool GameCenter::RequestVersionInfo(const std::string& tag) {
 
 bool GameCenter::RequestSendMail(int32_t type, const std::string& content, const std::string& receiver,
                                  const std::string& subject, const std::string& tag) {
-    if (memberInfo.memberToken.empty())
-        return false;
+    // Feedback is taken from signed-out members too (the login screen's mail): the token then goes empty.
     std::string version;
     AppNotificationImp::Instance()->AppVersion(version);
     return DataTransRequest::Member(tag)

@@ -247,6 +247,30 @@ print('ok')
         assert.equal((await login(newScope('other'), '0922000111', issued)).result, '1064');
     });
 
+    check('member: feedback mail from members and signed-out writers; the update log beside the files', async () => {
+        const scope = newScope('mail');
+        const token = (await login(scope)).memberToken;
+        const mail = (params) => member(scope, 'ZRK_O_22', { productId: PRODUCT, type: '1', content: 'text',
+            ...params });
+        assert.equal((await mail({ memberToken: token, receiver: '' })).result, '0');  // the member's own address
+        assert.equal((await mail({ memberToken: '', receiver: 'reader@example.com', subject: '主旨' })).result, '0');
+        assert.equal((await mail({ memberToken: '', receiver: '' })).result, '1021');
+        assert.equal((await mail({ memberToken: '', receiver: 'not an address' })).result, '1021');
+        assert.equal((await mail({ memberToken: 'mt-never-issued', receiver: 'reader@example.com' })).result, '1005');
+        assert.equal((await mail({ receiver: 'reader@example.com', subject: '意'.repeat(21) })).result, '1022');
+        assert.equal((await mail({ receiver: 'reader@example.com', subject: '意'.repeat(20) })).result, '0');
+        assert.equal((await mail({ receiver: 'reader@example.com', content: 'x'.repeat(4001) })).result, '1023');
+        assert.equal((await mail({ receiver: 'reader@example.com', subject: 'cut \ufffd' })).result, '1024');
+        assert.equal((await mail({ receiver: 'reader@example.com', type: 'one' })).result, '1000');
+        const log = await request(ports.https, `${scope}files/updatelist.txt`, { secure: true });
+        assert.equal(log.status, 200);
+        const entries = JSON.parse(log.body.toString());
+        assert.ok(Array.isArray(entries) && entries.every((e) => typeof e.Version === 'string'));
+        // The unscoped folder stays the resource updater's tab-separated list.
+        const files = await request(ports.https, '/files/updatelist.txt', { secure: true });
+        assert.match(files.body.toString(), /^1\.0\.0\tnotes\//);
+    });
+
     check('switches: results 912 and 943 with a message, once, and a result left out or not a number', async () => {
         const scope = newScope('results');
         await rule({ path: scope, txid: 'ZRK_O_06', result: '912', message: '系統維護中', times: 1 });

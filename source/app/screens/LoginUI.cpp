@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screens/EULA_UI.h"
+#include "app/screens/MailUI.h"
 #include "app/screens/RegisterUI.h"
 #include "app/screens/ResetPasswordUI.h"
 #include "app/screens/ScreenControls.h"
@@ -52,6 +54,19 @@ void SetMainFrameOpener(MainFrameOpener opener) {
 LoginUI::LoginUI() = default;
 LoginUI::~LoginUI() = default;
 
+MailUI* LoginUI::GetMailScreen() const {
+    return mailSlot_.Peek();
+}
+EULA_UI* LoginUI::GetAgreementScreen() const {
+    return eulaSlot_.Peek();
+}
+RegisterUI* LoginUI::GetRegisterScreen() const {
+    return registerSlot_.Peek();
+}
+ResetPasswordUI* LoginUI::GetResetScreen() const {
+    return resetSlot_.Peek();
+}
+
 VisualComponent* LoginUI::Control(const char* name) const {
     return FindScreenControl(this, name);
 }
@@ -97,12 +112,12 @@ void LoginUI::OnCreate(UIBindings* bindings) {
         bind(name, kHandlerClick, &LoginUI::OnWindowButton);
         ShowScreenControl(Control(name), false);
     }
+    bind("ServiceButton", kHandlerClick, &LoginUI::OnServiceButton);
     bind("RegisterButton", kHandlerClick, &LoginUI::OnRegisterButton);
     bind("ResetButton", kHandlerClick, &LoginUI::OnResetButton);
     ShowScreenControl(Control("RegisterButton"), true);
     ShowScreenControl(Control("ResetButton"), true);
-    // FIXME: the feedback mail screen is not built yet; its button stays hidden until it is.
-    ShowScreenControl(Control("ServiceButton"), false);
+    ShowScreenControl(Control("ServiceButton"), true);
     ShowScreenControl(Control("ScrollBar"), false);
     // One item per role, named by the role's service-name text.
     if (roleList_ && roleList_->items.size() < kRoleCount) {
@@ -288,9 +303,20 @@ void LoginUI::OnContactButton(VisualComponent* sender, const VCEventArgs&) {
         AppOpenExternal(sender->hint);
 }
 
+void LoginUI::OnServiceButton(VisualComponent*, const VCEventArgs&) {
+    if (MailUI* mail = mailSlot_.Get())
+        CloseAnimatedTo(mail);
+}
+
 void LoginUI::OnRegisterButton(VisualComponent*, const VCEventArgs&) {
-    // FIXME: the licence agreement comes first once it is built; accepting it opens the registration.
-    OpenRegistration();
+    if (EULA_UI* agreement = eulaSlot_.Get())
+        agreement->ShowModal(true);
+}
+
+void LoginUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+    if (child == eulaSlot_.Peek() && result == kResultOk)
+        OpenRegistration();
 }
 
 void LoginUI::OpenRegistration() {

@@ -15,6 +15,8 @@ class VCCheckBox;
 class VCEdit;
 class VCLabel;
 class VCListBox;
+class EULA_UI;
+class MailUI;
 
 // Opens what follows a completed sign-in (the main frame with its news panel); true when it opened. The main
 // frame installs it; without one the screens stay and report the sign-in on standard error.
@@ -47,6 +49,7 @@ public:
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnResize(int32_t width, int32_t height) override;
+    void OnChildClosed(UI* child, int32_t result) override;
 
     // Handlers of the layout's controls.
     void OnSelectButton(VisualComponent* sender, const VCEventArgs& args);
@@ -60,7 +63,9 @@ public:
     void OnEyeButton(VisualComponent* sender, const VCEventArgs& args);
     void OnContactButton(VisualComponent* sender, const VCEventArgs& args);
     void OnWindowButton(VisualComponent* sender, const VCEventArgs& args);
-    // The registration (FIXME: after the licence agreement once it is built).
+    // The feedback mail: the login screen fades out and the mail screen returns to it.
+    void OnServiceButton(VisualComponent* sender, const VCEventArgs& args);
+    // The licence agreement, modally; accepting it leads on to the registration.
     void OnRegisterButton(VisualComponent* sender, const VCEventArgs& args);
     // The password reset, modally over this screen.
     void OnResetButton(VisualComponent* sender, const VCEventArgs& args);
@@ -72,8 +77,10 @@ public:
     VCEdit* GetPhoneEdit() const { return phoneEdit_; }
     VCEdit* GetCodeEdit() const { return codeEdit_; }
     // The popups while they live, else null.
-    RegisterUI* GetRegisterScreen() const { return registerSlot_.Peek(); }
-    ResetPasswordUI* GetResetScreen() const { return resetSlot_.Peek(); }
+    MailUI* GetMailScreen() const;
+    EULA_UI* GetAgreementScreen() const;
+    RegisterUI* GetRegisterScreen() const;
+    ResetPasswordUI* GetResetScreen() const;
 
     // Sets the data centre's role and its service-name text.
     static void ApplyServerRole(int32_t role);
@@ -99,6 +106,8 @@ private:
     VCButton* maxButton_ = nullptr;
     VCButton* normButton_ = nullptr;
     int32_t tokenBudget_ = kTokenRetries;
+    PopupSlot<MailUI> mailSlot_{this};
+    PopupSlot<EULA_UI> eulaSlot_{this};
     PopupSlot<RegisterUI> registerSlot_{this};
     PopupSlot<ResetPasswordUI> resetSlot_{this};
 };

@@ -20,6 +20,7 @@ const memberAccount = require('./memberAccount');
 const strategy = require('./strategy');
 const trading = require('./trading');
 const watchGroups = require('./watchGroups');
+const memberMail = require('./memberMail');
 
 const MAX_RULES = 1000;
 const MAX_RECORDS = 1000;
@@ -257,6 +258,8 @@ class Services {
 
     // The reply of a service path as { status, headers, body, modifiers }, or null when the path is none.
     handle(req, url, body, secure) {
+        const logScope = memberMail.updateLogScope(url.pathname);
+        if (logScope !== null) return this.updateLog(req, url, secure);
         const place = Services.locate(url.pathname);
         if (!place) return null;
         const record = { path: url.pathname, family: place.family, method: req.method, secure,
@@ -274,6 +277,19 @@ class Services {
             : this.bearer(req, url, body, place, record);
         record.status = reply.modifiers?.status ?? reply.status;
         return reply;
+    }
+
+    // The member service's update log under a scope, logged and shaped by rules (route "files/updatelist.txt").
+    updateLog(req, url, secure) {
+        const record = { path: url.pathname, family: 'files', method: req.method, secure, query: url.search,
+            headers: { ...req.headers }, body: '' };
+        if (this.records.length >= MAX_RECORDS) this.records.shift();
+        this.records.push(record);
+        const rule = this.takeRule(url.pathname, 'files/updatelist.txt', undefined);
+        const reply = req.method === 'GET' ? memberMail.updateLogReply() : textReply(405, 'GET required\n');
+        const shaped = Services.shape(rule, reply);
+        record.status = shaped.modifiers?.status ?? shaped.status;
+        return shaped;
     }
 
     // The first rule for this request, counted; rules with a txid match only data transfer requests.
@@ -421,16 +437,13 @@ class Services {
         case 'ZRK_O_10': // version information
             if (!need('productId')) return this.result(RESULTS.badParameter);
             return { ...this.result(RESULTS.ok), ...SERVICE_VERSION };
-        case 'ZRK_O_22': { // feedback mail
-            if (!need('memberToken', 'productId', 'type', 'content')) return this.result(RESULTS.badParameter);
-            return this.result(byToken() ? RESULTS.ok : RESULTS.badMemberToken);
-        }
         case 'ZRK_O_28': // device registration
             return this.result(need('mobile', 'deviceType', 'deviceUUID') ? RESULTS.ok : RESULTS.badParameter);
         default: {
             const ctx = this.context(fields, scope);
             return memberAccount.handle(txid, ctx) ?? information.handle(txid, ctx)
-                ?? watchGroups.handle(txid, ctx) ?? this.result(RESULTS.unknownCode);
+                ?? watchGroups.handle(txid, ctx) ?? memberMail.handle(txid, ctx)
+                ?? this.result(RESULTS.unknownCode);
         }
         }
     }

@@ -1,0 +1,239 @@
+// The text pages driven through the terminal's core with synthetic input: the licence agreement from the
+// login screen (accept, decline, links, dragging and the wheel), the service pages and the manuals.
+#include "app/screens/EULA_UI.h"
+#include "app/screens/ManualUI.h"
+#include "app/screens/ServiceUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ScreenAppFixture.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+
+namespace {
+
+using screenapp::ScreenAppTest;
+
+// The window point at the middle of the viewer's first item linking to `link`, scrolled into view; false
+// when there is none.
+bool LinkPoint(VCHTMLViewer* viewer, const std::string& link, int32_t& x, int32_t& y) {
+    for (HTMLItem* item : viewer->GetItems()) {
+        if (item->link != link)
+            continue;
+        viewer->vScrollBar->position = std::max(0, item->y - 40);
+        viewer->vScrollBar->Update();
+        x = viewer->left + viewer->Margin() - viewer->HorizontalOffset() + item->x + item->width / 2;
+        y = viewer->top + viewer->Margin() - viewer->VerticalOffset() + item->y + item->height / 2;
+        return true;
+    }
+    return false;
+}
+
+class EulaTest : public ScreenAppTest {
+protected:
+    EULA_UI* OpenAgreement() {
+        Click(FindScreenControl(Login(), "RegisterButton"));
+        EULA_UI* agreement = nullptr;
+        const bool shown = RunUntil([&] {
+            agreement = Login()->GetAgreementScreen();
+            return agreement && agreement->IsVisible();
+        });
+        EXPECT_TRUE(shown) << "the agreement did not open";
+        return shown ? agreement : nullptr;
+    }
+};
+
+TEST_F(EulaTest, OpensModallyAtTheTopAndReportsAcceptOrDecline) {
+    Start();
+    struct Case {
+        const char* name;
+        std::function<void(EULA_UI*)> act;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"cancel button", [](EULA_UI* a) { Click(FindScreenControl(a, "CancelButton")); }, kResultCancel},
+        {"back request", [](EULA_UI*) { AppBackRequest(); }, kResultCancel},
+        {"ok button", [](EULA_UI* a) { Click(FindScreenControl(a, "OkButton")); }, kResultOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EULA_UI* agreement = OpenAgreement();
+        ASSERT_NE(agreement, nullptr);
+        EXPECT_TRUE(agreement->IsModal());
+        EXPECT_FALSE(Login()->IsEnabled());  // the login screen waits for the answer
+        VCHTMLViewer* viewer = agreement->GetViewer();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->vScrollBar->position, 0);
+        EXPECT_GT(viewer->contentHeight, viewer->height);  // the text is long enough to scroll
+        // Scrolled down, then shown again: back at the top.
+        viewer->vScrollBar->position = 100;
+        c.act(agreement);
+        Frames(2);
+        EXPECT_FALSE(agreement->IsVisible());
+        EXPECT_EQ(agreement->GetResult(), c.result);
+        if (c.result == kResultCancel) {
+            // Declining leaves the login screen as it was.
+            EXPECT_TRUE(Login()->IsVisible());
+            EXPECT_TRUE(Login()->IsEnabled());
+        }
+    }
+}
+
+TEST_F(EulaTest, ATappedLinkOpensInTheBrowserAndADragFromItScrollsInstead) {
+    Start();
+    EULA_UI* agreement = OpenAgreement();
+    ASSERT_NE(agreement, nullptr);
+    VCHTMLViewer* viewer = agreement->GetViewer();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(LinkPoint(viewer, "https://www.example.com/privacy", x, y));
+    Frames(1);
+    AppMouseDown(0, x, y);
+    AppMouseRelease(0, x, y);
+    Frames(1);
+    EXPECT_EQ(host.opened, std::vector<std::string>{"https://www.example.com/privacy"});
+
+    // A drag that begins on the link moves the text and opens nothing.
+    host.opened.clear();
+    ASSERT_TRUE(LinkPoint(viewer, "https://www.example.com/privacy", x, y));
+    const int32_t before = viewer->vScrollBar->position;
+    AppMouseDown(0, x, y);
+    ASSERT_GT(before, 0);
+    for (int step = 1; step <= 10; ++step) {
+        AppMouseMove(0, x, y + 12 * step);  // pulling the text down goes back toward its top
+        AppDrawFrame();
+    }
+    AppMouseRelease(0, x, y + 120);
+    Frames(5);
+    EXPECT_TRUE(host.opened.empty()) << host.opened.front();
+    EXPECT_LT(viewer->vScrollBar->position, before);
+    EXPECT_TRUE(agreement->IsVisible());
+}
+
+TEST_F(EulaTest, TheWheelOverTheTextScrollsIt) {
+    Start();
+    EULA_UI* agreement = OpenAgreement();
+    ASSERT_NE(agreement, nullptr);
+    VCHTMLViewer* viewer = agreement->GetViewer();
+    ASSERT_EQ(viewer->vScrollBar->position, 0);
+    AppScrollWheel(viewer->left + viewer->width / 2, viewer->top + viewer->height / 2, -300.0f);
+    Frames(1);
+    EXPECT_GT(viewer->vScrollBar->position, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Service pages and manuals, opened as their owners would
+
+class TextPageTest : public ScreenAppTest {};
+
+TEST_F(TextPageTest, ServicePagesCloseWithResultOneByButtonOrBack) {
+    Start();
+    struct Case {
+        const char* name;
+        std::function<ServiceUI*()> make;
+        const char* heading;
+        bool back;
+    };
+    const Case cases[] = {
+        {"service, button", [] { return new ServiceUI(); }, "服務條款", false},
+        {"service, back", [] { return new ServiceUI(); }, "服務條款", true},
+        {"privacy, button", [] { return new PrivacyUI(); }, "隱私權政策", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceUI* page = c.make();  // the manager deletes it once closed
+        ASSERT_TRUE(page->Open(true));
+        page->ShowModal(false);
+        ASSERT_TRUE(RunUntil([&] { return page->IsVisible(); }));
+        EXPECT_EQ(FindScreenControl<VCLabel>(page, "MainLabel")->caption, c.heading);
+        ASSERT_NE(page->GetViewer(), nullptr);
+        EXPECT_EQ(page->GetViewer()->vScrollBar->position, 0);
+        if (c.back)
+            AppBackRequest();
+        else
+            Click(FindScreenControl(page, "YesButton"));
+        Frames(2);
+        EXPECT_FALSE(page->IsVisible());
+        EXPECT_EQ(page->GetResult(), kResultOk);
+        page->Close();
+    }
+}
+
+TEST_F(TextPageTest, ManualClosesOnEnterOrBackAndIgnoresArrowsAndWheel) {
+    Start();
+    auto* manual = new ManualUI();
+    ASSERT_TRUE(manual->Open(true));
+    manual->ShowModal(false);
+    ASSERT_TRUE(RunUntil([&] { return manual->IsVisible(); }));
+    VCHTMLViewer* viewer = manual->GetViewer();
+    ASSERT_NE(viewer, nullptr);
+    // Arrows and the wheel are swallowed: the manual stays and its text does not move.
+    for (int32_t key : {38, 40}) {
+        AppKeyDown(key);
+        Frames(1);
+    }
+    AppScrollWheel(viewer->left + viewer->width / 2, viewer->top + viewer->height / 2, -300.0f);
+    Frames(1);
+    EXPECT_TRUE(manual->IsVisible());
+    EXPECT_EQ(viewer->vScrollBar->position, 0);
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"enter", [] { AppKeyDown(13); }},
+        {"back", [] { AppBackRequest(); }},
+        {"ok button", [manual] { Click(FindScreenControl(manual, "OkButton")); }},
+        {"cancel button", [manual] { Click(FindScreenControl(manual, "CancelButton")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manual->SetResult(kResultNone);
+        manual->ShowModal(false);
+        ASSERT_TRUE(RunUntil([&] { return manual->IsVisible(); }));
+        c.act();
+        Frames(2);
+        EXPECT_FALSE(manual->IsVisible());
+        EXPECT_EQ(manual->GetResult(), kResultOk);
+    }
+}
+
+TEST_F(TextPageTest, Manual2CentresItemsOneFiveNineInTheirRows) {
+    Start();
+    auto* manual = new Manual2UI();
+    ASSERT_TRUE(manual->Open(true));
+    ASSERT_TRUE(RunUntil([&] { return manual->IsVisible(); }));
+    VCListBox* list = manual->GetList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->HasHandler(kHandlerItemDraw));
+    ASSERT_GE(list->items.size(), 10u);
+    const int32_t rect[4] = {100, 200, 501, 229};
+    for (int32_t index = 0; index < 10; ++index) {
+        SCOPED_TRACE(index);
+        // What the list box prepares before it asks for an item.
+        list->canvas.font = list->font;
+        list->canvas.font.horizontalAlignment = kAlignLeft;
+        list->canvas.MoveTo(111, 203);
+        VCEventArgs args;
+        args.key = index;
+        args.data = rect;
+        manual->OnDrawItem(list, args);
+        int32_t x = 0, y = 0;
+        list->canvas.GetPen(&x, &y);
+        if (index % 4 == 1) {
+            EXPECT_EQ(list->canvas.font.horizontalAlignment, kAlignCenter);
+            EXPECT_EQ(list->canvas.font.verticalAlignment, kAlignMiddle);
+            EXPECT_EQ(std::make_pair(x, y), std::make_pair(300, 214));  // 100 + 401 / 2, 200 + 29 / 2
+        } else {
+            EXPECT_EQ(list->canvas.font.horizontalAlignment, kAlignLeft);
+            EXPECT_EQ(std::make_pair(x, y), std::make_pair(111, 203));
+        }
+    }
+}
+
+}  // namespace
