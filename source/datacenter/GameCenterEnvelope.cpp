@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datacenter/ServiceConfig.h"
+#include "foundation/AppNotification.h"
 #include "foundation/Base64.h"
 #include "foundation/DataNode.h"
 #include "foundation/Digest.h"
@@ -32,18 +33,6 @@ std::mutex& DeviceTokenMutex() {
 std::string& DeviceTokenText() {
     static std::string token;
     return token;
-}
-
-// The first line of a small system file, without surrounding white space; empty when it cannot be read.
-std::string FirstLineOf(const char* path) {
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line))
-        return std::string();
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    line.erase(line.begin(), std::find_if_not(line.begin(), line.end(), blank));
-    line.erase(std::find_if_not(line.rbegin(), line.rend(), blank).base(), line.end());
-    return line;
 }
 
 // Whether `text` is exactly one JSON array (white space around it allowed), so it may enter a body as one.
@@ -194,13 +183,16 @@ std::string GameCenter::DeviceToken() {
     return DeviceTokenText();
 }
 
+// The device facts come from the notification bridge, which never hands out the raw machine id.
 std::string GameCenter::DeviceUUID() {
-    static const std::string uuid = FirstLineOf("/etc/machine-id");
+    std::string uuid;
+    AppNotificationImp::Instance()->GetPlatformUUID(uuid);
     return uuid;
 }
 
 std::string GameCenter::DeviceModel() {
-    static const std::string model = FirstLineOf("/sys/class/dmi/id/product_name");
+    std::string model;
+    AppNotificationImp::Instance()->GetDeviceModel(model);
     return model;
 }
 
