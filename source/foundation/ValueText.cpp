@@ -206,6 +206,18 @@ std::string ParseFloating(std::string_view text, T& value, T (*convert)(const ch
     if (start == text.size())
         return {};
     const size_t end = ScanFloatToken(text, start);
+    // Most numbers take the quick road: from_chars rounds as strtof does and needs no copy or locale. It takes
+    // no "+" and reports underflow as well as overflow as out of range, so those go the long way below.
+    const size_t digits = start + (text[start] == '+' ? 1 : 0);
+    if (digits < end) {
+        T quick = 0;
+        const char* const tokenEnd = text.data() + end;
+        const std::from_chars_result result = std::from_chars(text.data() + digits, tokenEnd, quick);
+        if (result.ec == std::errc() && result.ptr == tokenEnd) {
+            value = quick;
+            return RestFrom(text, end);
+        }
+    }
     const std::string token(text.substr(start, end - start));
     char* parsedEnd = nullptr;
     const T parsed = convert(token.c_str(), &parsedEnd, ClassicNumericLocale());
