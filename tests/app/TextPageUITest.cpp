@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -19,23 +22,52 @@ namespace {
 
 using screenapp::ScreenAppTest;
 
-// The window point at the middle of the viewer's first item linking to `link`, scrolled into view; false
-// when there is none.
-bool LinkPoint(VCHTMLViewer* viewer, const std::string& link, int32_t& x, int32_t& y) {
-    for (HTMLItem* item : viewer->GetItems()) {
-        if (item->link != link)
-            continue;
-        viewer->vScrollBar->position = std::max(0, item->y - 40);
-        viewer->vScrollBar->Update();
-        x = viewer->left + viewer->Margin() - viewer->HorizontalOffset() + item->x + item->width / 2;
-        y = viewer->top + viewer->Margin() - viewer->VerticalOffset() + item->y + item->height / 2;
-        return true;
-    }
-    return false;
-}
-
 class EulaTest : public ScreenAppTest {
 protected:
+    // A stand-in xdg-open first in PATH that logs the links the system would open.
+    void SetUp() override {
+        ScreenAppTest::SetUp();
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        const std::string script = opener_.File("xdg-open");
+        ASSERT_TRUE(testsupport::WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opener_.File("log") + "'\n"));
+        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+        setenv("PATH", (opener_.Path() + ":" + savedPath_).c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath_.c_str(), 1);
+        ScreenAppTest::TearDown();
+    }
+    // The opener's log once it holds a line; empty at the deadline.
+    std::string OpenedLinks() {
+        std::string log;
+        RunUntil([&] {
+            log = testsupport::ReadFileBytes(opener_.File("log"));
+            return !log.empty();
+        });
+        return log;
+    }
+
+    testsupport::ScopedTempDir opener_;
+    std::string savedPath_;
+
+    // The window point at the middle of the first item linking to `link`, scrolled into view through the
+    // page's scroll controller (which owns the bar's position); false when there is none.
+    static bool LinkPoint(TextPageUI* page, const std::string& link, int32_t& x, int32_t& y) {
+        VCHTMLViewer* viewer = page->GetViewer();
+        for (HTMLItem* item : viewer->GetItems()) {
+            if (item->link != link)
+                continue;
+            page->GetScrollCtrl()->AnimateTo(std::max(0, item->y - 40), 1.0e6f);
+            if (!RunUntil([page] { return !page->GetScrollCtrl()->IsAnimating(); }))
+                return false;
+            x = viewer->left + viewer->Margin() - viewer->HorizontalOffset() + item->x + item->width / 2;
+            y = viewer->top + viewer->Margin() - viewer->VerticalOffset() + item->y + item->height / 2;
+            return true;
+        }
+        return false;
+    }
+
     EULA_UI* OpenAgreement() {
         Click(FindScreenControl(Login(), "RegisterButton"));
         EULA_UI* agreement = nullptr;
@@ -89,29 +121,29 @@ TEST_F(EulaTest, ATappedLinkOpensInTheBrowserAndADragFromItScrollsInstead) {
     EULA_UI* agreement = OpenAgreement();
     ASSERT_NE(agreement, nullptr);
     VCHTMLViewer* viewer = agreement->GetViewer();
-    int32_t x = 0, y = 0;
-    ASSERT_TRUE(LinkPoint(viewer, "https://www.example.com/privacy", x, y));
-    Frames(1);
-    AppMouseDown(0, x, y);
-    AppMouseRelease(0, x, y);
-    Frames(1);
-    EXPECT_EQ(host.opened, std::vector<std::string>{"https://www.example.com/privacy"});
-
+    const std::string link = "https://www.example.com/privacy";
     // A drag that begins on the link moves the text and opens nothing.
-    host.opened.clear();
-    ASSERT_TRUE(LinkPoint(viewer, "https://www.example.com/privacy", x, y));
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(LinkPoint(agreement, link, x, y));
     const int32_t before = viewer->vScrollBar->position;
-    AppMouseDown(0, x, y);
     ASSERT_GT(before, 0);
+    AppMouseDown(0, x, y);
     for (int step = 1; step <= 10; ++step) {
         AppMouseMove(0, x, y + 12 * step);  // pulling the text down goes back toward its top
         AppDrawFrame();
     }
     AppMouseRelease(0, x, y + 120);
-    Frames(5);
-    EXPECT_TRUE(host.opened.empty()) << host.opened.front();
+    // The text glides on after the release; wait until it rests.
+    ASSERT_TRUE(RunUntil([&] { return agreement->GetScrollCtrl()->GetVelocity() == 0.0f; }));
     EXPECT_LT(viewer->vScrollBar->position, before);
     EXPECT_TRUE(agreement->IsVisible());
+
+    // A tap opens a link, once, as the opener's one argument; the dragged one (started earlier) never came.
+    const std::string mail = "mailto:service@example.com";
+    ASSERT_TRUE(LinkPoint(agreement, mail, x, y));
+    AppMouseDown(0, x, y);
+    AppMouseRelease(0, x, y);
+    EXPECT_EQ(OpenedLinks(), mail + "\n");
 }
 
 TEST_F(EulaTest, TheWheelOverTheTextScrollsIt) {

@@ -2,13 +2,12 @@
 #include "app/screens/TextPageUI.h"
 
 #include "app/screens/ScreenControls.h"
-#include "app/shell/AppCore.h"
+#include "app/platform/WebViewDialogImp.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "ui/ScrollController.h"
 
 bool OpenLinkInBrowser(const std::string& link) {
-    // FIXME: goes through the window's opener until the web view bridge's OpenInBrowser is in place.
-    return !link.empty() && AppOpenExternal(link);
+    return !link.empty() && WebViewDialogImp::Instance()->OpenInBrowser(link.c_str());
 }
 
 void TextPageUI::BindViewer(const char* name) {
