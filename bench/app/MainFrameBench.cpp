@@ -170,8 +170,10 @@ void BM_MainFrameWith100LiveRows(benchmark::State& state) {
         glFinish();
         const long rssBefore = ResidentKb();
         const double cpuBefore = CpuSeconds();
+        const bool live = state.range(0) != 0;
         for (auto _ : state) {
-            rows->Tick(frameNumber++);
+            if (live)
+                rows->Tick(frameNumber++);
             AppDrawFrame();
         }
         glFinish();
@@ -185,7 +187,8 @@ void BM_MainFrameWith100LiveRows(benchmark::State& state) {
     InternetStateImp::Instance()->ForceStatus(-1);
     OSMesaDestroyContext(context);
 }
-// 3,000 frames: 50 s of a focused window at 60 frames a second.
-BENCHMARK(BM_MainFrameWith100LiveRows)->Unit(benchmark::kMillisecond)->Iterations(3000);
+// 3,000 frames: 50 s of a focused window at 60 frames a second. Argument 1: every row's texts change every
+// frame (the worst case of a live list); 0: the same screen standing still, the frame's own cost.
+BENCHMARK(BM_MainFrameWith100LiveRows)->Unit(benchmark::kMillisecond)->Iterations(3000)->Arg(1)->Arg(0);
 
 }  // namespace
