@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -90,6 +91,7 @@ protected:
         Simulator::Control("POST", "/reset", R"({"path":")" + feedPath + R"("})");
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         documents = docs.Path() + "/";
+        startFolder = std::filesystem::current_path().string();  // the start-up changes the working folder
         iosFileSystem::Instance().Setup(documents.c_str(), testsupport::SourcePath("media").c_str(), true);
         FeedUrl() = "ws://127.0.0.1:" + std::to_string(Simulator::Port("http")) + feedPath;
         MainFrameUI::SetPageFactory(kEntryMarket, &MakeMarketPage);
@@ -175,6 +177,7 @@ protected:
     std::string documents;
     std::string scope;
     std::string feedPath;
+    std::string startFolder;
 };
 
 TEST_F(MainFrameUISessionTest, SigningInHandsOverToTheMainFrameWithTheRolesMenu) {
@@ -431,7 +434,7 @@ TEST_P(MainFrameUILookTest, TheBarsFitTheWindowWithoutOverlaps) {
     const std::string kept = std::string("mainframe-") + c.name + ".png";
     AppRequestScreenshot(0, 0, c.width, c.height, documents + kept);
     ASSERT_TRUE(RunUntil([&] { return testsupport::FileExists(documents + kept); }));
-    testsupport::WriteFileBytes(kept, testsupport::ReadFileBytes(documents + kept));
+    testsupport::WriteFileBytes(startFolder + "/" + kept, testsupport::ReadFileBytes(documents + kept));
 }
 
 const LookCase kLookCases[] = {{"ratio16", 1440, 900}, {"ratio19", 1710, 900}};
