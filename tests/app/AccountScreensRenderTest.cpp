@@ -18,6 +18,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -127,8 +128,8 @@ TEST_P(AccountScreensRenderTest, ControlsStayInsideTheBoardWithoutOverlapAndCapt
     UI* screen = screenCase.open(*this, login);
     ASSERT_NE(screen, nullptr);
     Frames(30);  // fades finished
-    const std::string png = std::filesystem::current_path().string() + "/account-" + screenCase.name + "-" +
-                            std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+    const std::string png = testsupport::OutputPath(std::string("account-") + screenCase.name + "-" +
+                            std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
     std::filesystem::remove(png);
     AppRequestScreenshot(0, 0, c.width, c.height, png);
     Frames(2);

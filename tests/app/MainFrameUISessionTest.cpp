@@ -91,7 +91,6 @@ protected:
         Simulator::Control("POST", "/reset", R"({"path":")" + feedPath + R"("})");
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         documents = docs.Path() + "/";
-        startFolder = std::filesystem::current_path().string();  // the start-up changes the working folder
         iosFileSystem::Instance().Setup(documents.c_str(), testsupport::SourcePath("media").c_str(), true);
         FeedUrl() = "ws://127.0.0.1:" + std::to_string(Simulator::Port("http")) + feedPath;
         MainFrameUI::SetPageFactory(kEntryMarket, &MakeMarketPage);
@@ -177,7 +176,6 @@ protected:
     std::string documents;
     std::string scope;
     std::string feedPath;
-    std::string startFolder;
 };
 
 TEST_F(MainFrameUISessionTest, SigningInHandsOverToTheMainFrameWithTheRolesMenu) {
@@ -434,7 +432,7 @@ TEST_P(MainFrameUILookTest, TheBarsFitTheWindowWithoutOverlaps) {
     const std::string kept = std::string("mainframe-") + c.name + ".png";
     AppRequestScreenshot(0, 0, c.width, c.height, documents + kept);
     ASSERT_TRUE(RunUntil([&] { return testsupport::FileExists(documents + kept); }));
-    testsupport::WriteFileBytes(startFolder + "/" + kept, testsupport::ReadFileBytes(documents + kept));
+    testsupport::WriteFileBytes(testsupport::OutputPath(kept), testsupport::ReadFileBytes(documents + kept));
 }
 
 const LookCase kLookCases[] = {{"ratio16", 1440, 900}, {"ratio19", 1710, 900}};

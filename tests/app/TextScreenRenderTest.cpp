@@ -148,8 +148,8 @@ TEST_P(TextScreenRenderTest, ControlsStayOnTheBoardWithoutOverlapAndCaptionsFit)
         manager->DrawControls();
         display.EndDraw();
         const std::vector<uint32_t> frame = gl.ReadPixels();
-        const std::string png = std::filesystem::current_path().string() + "/textscreen-" + screenCase.name + "-" +
-                                std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        const std::string png = testsupport::OutputPath(std::string("textscreen-") + screenCase.name + "-" +
+                                std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
         std::vector<uint8_t> rgb(frame.size() * 3);
         for (size_t i = 0; i < frame.size(); ++i) {
             for (int ch = 0; ch < 3; ++ch)

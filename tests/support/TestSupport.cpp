@@ -51,6 +51,15 @@ std::string SourcePath(std::string_view relative) {
     return std::string(MT_SOURCE_DIR) + "/" + std::string(relative);
 }
 
+namespace {
+// Taken while the program loads, before any test changes the working folder.
+const std::string kStartFolder = std::filesystem::current_path().string();
+}  // namespace
+
+std::string OutputPath(std::string_view name) {
+    return kStartFolder + "/" + std::string(name);
+}
+
 ScopedTimeZone::ScopedTimeZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) {
         hadValue_ = true;

@@ -31,6 +31,9 @@ bool FileExists(const std::string& path);
 
 // A path inside the source tree (tests run from the build tree).
 std::string SourcePath(std::string_view relative);
+// A path in the folder the test program started in, for pictures kept for looking at. The terminal's start-up
+// moves the working folder into the source tree's layouts, so the current folder will not do.
+std::string OutputPath(std::string_view name);
 
 // Sets TZ for the life of the scope and restores the previous value afterwards.
 class ScopedTimeZone {
