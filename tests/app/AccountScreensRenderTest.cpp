@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,30 +15,15 @@
 #include "app/screens/ResetPasswordUI.h"
 #include "app/screens/VerifyUI.h"
 #include "controls/VCButton.h"
-#include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
+#include "support/RenderChecks.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using accounttest::AccountScreenTest;
 
-struct Rect {
-    int64_t left, top, right, bottom;
-};
-
-Rect Extent(const VisualComponent* control) {
-    return {control->left, control->top, int64_t{control->left} + control->width,
-            int64_t{control->top} + control->height};
-}
-
-bool Inside(const Rect& a, const Rect& b) {
-    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
+using namespace rendercheck;
 
 struct ScreenCase {
     const char* name;
@@ -128,8 +112,8 @@ TEST_P(AccountScreensRenderTest, ControlsStayInsideTheBoardWithoutOverlapAndCapt
     UI* screen = screenCase.open(*this, login);
     ASSERT_NE(screen, nullptr);
     Frames(30);  // fades finished
-    const std::string png = testsupport::OutputPath(std::string("account-") + screenCase.name + "-" +
-                            std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
+    // The terminal's own screenshot path writes this one.
+    const std::string png = testsupport::OutputPath(FrameName("account", screenCase.name, c.width, c.height));
     std::filesystem::remove(png);
     AppRequestScreenshot(0, 0, c.width, c.height, png);
     Frames(2);
@@ -137,58 +121,18 @@ TEST_P(AccountScreensRenderTest, ControlsStayInsideTheBoardWithoutOverlapAndCapt
 
     auto* board = ControlOf<VCPanel>(screen, "BgPanel");
     ASSERT_NE(board, nullptr);
-    const Rect boardRect = Extent(board);
-    EXPECT_GE(boardRect.left, 0);
-    EXPECT_GE(boardRect.top, 0);
-    EXPECT_LE(boardRect.right, c.width);
-    EXPECT_LE(boardRect.bottom, c.height);
-    std::vector<std::pair<std::string, Rect>> shown;
-    VCObjectList* controls = screen->GetControls();
-    for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
-        VCPropertyTable* table = controls->GetObject(i);
-        VisualComponent* control = table->GetComponent();
-        const std::string name = table->GetName();
-        if (!control || !control->visible || control == board || name == "BasePanel")
-            continue;
-        const Rect r = Extent(control);
-        EXPECT_TRUE(Inside(r, boardRect)) << name;
-        shown.emplace_back(name, r);
-        std::string caption;
-        VCFontStyle font;
-        if (auto* button = dynamic_cast<VCButton*>(control)) {
-            caption = button->caption;
-            font = button->font;
-        } else if (auto* label = dynamic_cast<VCLabel*>(control)) {
-            caption = label->caption;
-            font = label->font;
-        }
-        if (!caption.empty()) {
-            control->canvas.font = font;
-            int32_t w = 0, h = 0;
-            ASSERT_TRUE(control->canvas.TextExtent(caption, &w, &h));
-            EXPECT_LE(w, control->width) << name << " " << caption;
-            EXPECT_LE(h, control->height) << name << " " << caption;
-        }
-    }
-    for (size_t i = 0; i < shown.size(); ++i) {
-        for (size_t j = i + 1; j < shown.size(); ++j)
-            EXPECT_FALSE(Overlap(shown[i].second, shown[j].second)) << shown[i].first << " and " << shown[j].first;
-    }
+    Layout layout;
+    layout.board = board;
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(screen->GetControls(), layout, c.width, c.height));
     // Drawn: the board's own colour near its lower left corner, and light text inside it.
     const std::vector<uint32_t> frame = gl->ReadPixels();
     ASSERT_EQ(frame.size(), static_cast<size_t>(c.width) * c.height);
-    auto pixel = [&](int64_t x, int64_t y) { return frame[static_cast<size_t>(y * c.width + x)]; };
-    const uint32_t inBoard = pixel(boardRect.left + 3, boardRect.bottom - 4);
+    const rendercheck::Rect boardRect = Extent(board);
+    const uint32_t inBoard = PixelAt(frame, c.width, boardRect.left + 3, boardRect.bottom - 4);
     const float channels[3] = {board->color.r, board->color.g, board->color.b};
     for (int ch = 0; ch < 3; ++ch)
-        EXPECT_NEAR(static_cast<int>((inBoard >> (8 * ch)) & 0xFF), static_cast<int>(channels[ch] * 255.0f + 0.5f), 3)
-            << std::hex << inBoard;
-    int light = 0;
-    for (int64_t y = boardRect.top; y < boardRect.bottom; y += 2) {
-        for (int64_t x = boardRect.left; x < boardRect.right; x += 2)
-            light += (pixel(x, y) & 0xFF) > 0xC0 ? 1 : 0;
-    }
-    EXPECT_GT(light, 50);
+        EXPECT_NEAR(Channel(inBoard, ch), static_cast<int>(channels[ch] * 255.0f + 0.5f), 3) << std::hex << inBoard;
+    EXPECT_GT(CountLight(frame, c.width, boardRect, 0xC0), 50);
 }
 
 std::vector<RenderCase> AllCases() {

@@ -6,47 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "controls/VCButton.h"
-#include "controls/VCLabel.h"
-#include "controls/VCObjectList.h"
-#include "controls/VCPropertyTable.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StringPreset.h"
-#include "foundation/UserProfile.h"
-#include "graphics/ImageFileIO.h"
-#include "graphics/OffscreenGL.h"
-#include "graphics/ShapeFontIOS.h"
-#include "graphics/glesDisplay.h"
-#include "support/TestFileSystems.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
 #include "support/TestSupport.h"
 #include "ui/UIManager.h"
 
 namespace {
 
-int Channel(uint32_t color, int c) {
-    return static_cast<int>((color >> (8 * c)) & 0xFF);
-}
-
-struct Rect {
-    int64_t left, top, right, bottom;
-};
-
-Rect Extent(const VisualComponent* control) {
-    return {control->left, control->top, int64_t{control->left} + control->width,
-            int64_t{control->top} + control->height};
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
+using namespace rendercheck;
 
 struct ScreenCase {
     const char* name;
@@ -81,106 +54,28 @@ class HomePanelRenderTest : public testing::TestWithParam<RenderCase> {};
 TEST_P(HomePanelRenderTest, ControlsStayInTheWindowWithoutOverlapAndCaptionsFit) {
     const RenderCase c = GetParam();
     const ScreenCase screenCase = Screens()[c.screen];
-    OffscreenGL gl(c.width, c.height);
-    ASSERT_TRUE(gl.IsValid());
-    glesDisplay display;
-    display.SetSize(c.width, c.height);
-    display.SetViewport(nullptr);
-    ASSERT_TRUE(display.Init());
-    display.AddFont(ShapeFontIOS::Create());
-    SetCurrentDisplay(&display);
-    testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-    {
-        testsupport::ScopedFileSystem useMedia(&media);
-        StringPreset::Table().Clear();
-        ASSERT_TRUE(StringPreset::LoadDefault());
-    }
-    const int32_t language = GetTextLanguage();
-    SetTextLanguage(1);
-    {
-        testsupport::FolderFileSystem files(testsupport::SourcePath("media/ui"));
-        testsupport::ScopedFileSystem useFiles(&files);
-        testsupport::ScopedTempDir folder;
-        UserProfile profile(folder.Path());
-        GameCenter center(nullptr);
-        center.serverRole = 6;
-        center.memberInfo.account = "0912345678";
-        auto manager = std::make_unique<CustomUIManager>();
-        manager->SetCurrent();
-        manager->Resize(c.width, c.height);
-        CustomUI* screen = screenCase.open();
-        ASSERT_NE(screen, nullptr);
-        manager->Update(0.0f);
-        manager->Update(0.5f);
+    // The member the home panel shows, kept past the screens.
+    GameCenter center(nullptr);
+    center.serverRole = 6;
+    center.memberInfo.account = "0912345678";
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    CustomUI* screen = screenCase.open();
+    ASSERT_NE(screen, nullptr);
+    scene.Manager()->Update(0.0f);
+    scene.Manager()->Update(0.5f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("homepanel", screenCase.name, c.width, c.height)));
 
-        display.BeginDraw();
-        display.Clear(0xff181410u);
-        manager->DrawControls();
-        display.EndDraw();
-        const std::vector<uint32_t> frame = gl.ReadPixels();
-        const std::string png = testsupport::OutputPath(std::string("homepanel-") + screenCase.name + "-" +
-                                std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
-        std::vector<uint8_t> rgb(frame.size() * 3);
-        for (size_t i = 0; i < frame.size(); ++i) {
-            for (int ch = 0; ch < 3; ++ch)
-                rgb[i * 3 + ch] = static_cast<uint8_t>(Channel(frame[i], ch));
-        }
-        EXPECT_TRUE(ImageFileIO::SavePng(png, c.width, c.height, 3, c.width * 3, rgb.data(), false));
-
-        std::vector<std::pair<std::string, Rect>> shown;
-        VCObjectList* controls = screen->GetControls();
-        for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
-            VCPropertyTable* table = controls->GetObject(i);
-            VisualComponent* control = table->GetComponent();
-            const std::string name = table->GetName();
-            if (!control || !control->visible || name == "BasePanel")
-                continue;
-            const Rect r = Extent(control);
-            // Backgrounds may reach past the window (the home panel's covers the design area).
-            if (screenCase.backgrounds.count(name))
-                continue;
-            EXPECT_GE(r.left, 0) << name;
-            EXPECT_GE(r.top, 0) << name;
-            EXPECT_LE(r.right, c.width) << name;
-            EXPECT_LE(r.bottom, c.height) << name;
-            shown.emplace_back(name, r);
-            std::string caption;
-            VCFontStyle font;
-            if (auto* button = dynamic_cast<VCButton*>(control)) {
-                caption = button->caption;
-                font = button->font;
-            } else if (auto* label = dynamic_cast<VCLabel*>(control)) {
-                caption = label->caption;
-                font = label->font;
-            }
-            if (!caption.empty()) {
-                control->canvas.font = font;
-                int32_t w = 0, h = 0;
-                ASSERT_TRUE(control->canvas.TextExtent(caption, &w, &h));
-                EXPECT_LE(w, control->width) << name << " " << caption;
-                EXPECT_LE(h, control->height) << name << " " << caption;
-            }
-        }
-        for (size_t i = 0; i < shown.size(); ++i) {
-            for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(Overlap(shown[i].second, shown[j].second)) << shown[i].first << " and " << shown[j].first;
-        }
-        // Text is drawn: light pixels somewhere on the frame.
-        int light = 0;
-        for (int y = 0; y < c.height; y += 2) {
-            for (int x = 0; x < c.width; x += 2) {
-                if (Channel(gl.Pixel(x, y), 0) > 0xA0)
-                    ++light;
-            }
-        }
-        EXPECT_GT(light, 20);
-        screen->Close();
-        manager->Update(0.0f);
-        manager.reset();
-    }
-    SetTextLanguage(language);
-    StringPreset::Table().Clear();
-    SetCurrentDisplay(nullptr);
+    // Backgrounds may reach past the window (the home panel's covers the design area).
+    Layout layout;
+    layout.underlays = screenCase.backgrounds;
+    layout.underlaysMayLeave = true;
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(screen->GetControls(), layout, c.width, c.height));
+    // Text is drawn: light pixels somewhere on the frame.
+    EXPECT_GT(CountLight(frame, c.width, Window(c.width, c.height), 0xA0), 20);
+    screen->Close();
+    scene.Manager()->Update(0.0f);
 }
 
 std::vector<RenderCase> AllCases() {
