@@ -386,4 +386,37 @@ TEST_F(AppCoreTest, TheMorningResetRunsOncePerWindowFromTheFrame) {
     EXPECT_EQ(last.tm_mday, 15);
 }
 
+template <class T>
+void AddOne(GuardedList<T>& list) {
+    list.Add(MakeRef<T>());
+}
+
+// The morning reset empties the lists of the day's figures, so the screens ask again for the new trading day.
+TEST_F(AppCoreTest, TheMorningResetEmptiesTheDaysLists) {
+    Start();
+    GameCenter* center = GameCenter::Instance();
+    ASSERT_NE(center, nullptr);
+    AddOne(center->informationCategoryList);
+    for (auto& summary : center->sectorSummaryLists)
+        AddOne(summary);
+    AddOne(center->marketCalendarList);
+    AddOne(center->marketChartList1);
+    AddOne(center->netProfileList);
+    AddOne(center->strategy10024bBuyList);
+    AddOne(center->strategy10030bList);
+    AddOne(center->conceptList);
+    center->etfHoldings0050.push_back("2330");
+    AppDailyReset();
+    EXPECT_EQ(center->informationCategoryList.Size(), 0u);
+    for (auto& summary : center->sectorSummaryLists)
+        EXPECT_EQ(summary.Size(), 0u);
+    EXPECT_EQ(center->marketCalendarList.Size(), 0u);
+    EXPECT_EQ(center->marketChartList1.Size(), 0u);
+    EXPECT_EQ(center->netProfileList.Size(), 0u);
+    EXPECT_EQ(center->strategy10024bBuyList.Size(), 0u);
+    EXPECT_EQ(center->strategy10030bList.Size(), 0u);
+    EXPECT_EQ(center->conceptList.Size(), 0u);
+    EXPECT_TRUE(center->etfHoldings0050.empty());
+}
+
 }  // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 // The entries in order: the index of each page button ("FuncButton<index>") and its page.
-struct PageSpec {
+struct PageEntry {
     int32_t buttonIndex;
     std::unique_ptr<CustomUI> (*make)();
 };
@@ -27,7 +27,7 @@ template <class Page>
 std::unique_ptr<CustomUI> Make() {
     return std::make_unique<Page>();
 }
-const PageSpec kPages[] = {
+const PageEntry kPages[] = {
     {0, &Make<ChangePasswordUI>},
     {3, &Make<SettingMailUI>},
     {4, &Make<UpdateLogUI>},
@@ -77,16 +77,16 @@ void SettingPageframeUI::OnCreate(UIBindings* bindings) {
         blogButton_->SetHandler(kHandlerClick, &SettingPageframeUI::OnBlogButton);
     }
     entries_.clear();
-    for (const PageSpec& spec : kPages) {
+    for (const PageEntry& page : kPages) {
         char name[32];
-        std::snprintf(name, sizeof name, "FuncButton%d", spec.buttonIndex);
+        std::snprintf(name, sizeof name, "FuncButton%d", page.buttonIndex);
         Entry entry;
         entry.button = FindScreenControl<VCButton>(this, name);
         if (entry.button) {
             entry.button->listener = this;
             entry.button->SetHandler(kHandlerClick, &SettingPageframeUI::OnPageButton);
         }
-        entry.unopened = spec.make();
+        entry.unopened = page.make();
         entry.page = entry.unopened.get();
         entries_.push_back(std::move(entry));
     }
