@@ -1,13 +1,13 @@
 // The feedback mail screens.
 #include "app/screens/MailUI.h"
 
+#include "app/screens/AccountForms.h"
 #include "app/screens/ScreenControls.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCRichEdit.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/AppNotification.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
 
@@ -128,12 +128,7 @@ void MailUI::OnVisibleChanged(bool visible) {
         subjectEdit_->SetText(DefaultSubject());
     if (contentEdit_)
         contentEdit_->Clear();
-    if (versionLabel_) {
-        std::string label, version;
-        GetText(label, kTextVersion);
-        AppNotificationImp::Instance()->AppVersion(version);
-        versionLabel_->caption = label + version;
-    }
+    accountforms::SetVersionCaption(versionLabel_);
     if (okButton_)
         okButton_->enabled = true;
 }
