@@ -60,6 +60,23 @@ bool ReadSkelvarReply(GameCenter& center, HTTPRequest* request, DataNode& docume
     return center.ParseEncryptedQuotedReply(request, &document, &status);
 }
 
+// The reply whose `key` array refills one list of records, each read by its own Read; the list stays as it was
+// when the reply does not read.
+template <class Record>
+void RefillFromItems(HTTPRequest* request, GuardedList<Record> GameCenter::*list, const char* key, int32_t message) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    DataNode document;
+    int32_t status = -1;
+    if (ReadSkelvarReply(*center, request, document, status)) {
+        datacenter::RefillList(center->*list,
+                               datacenter::ReadItems<Record>(
+                                   document, key, [](Record& record, const DataNode& item) { record.Read(item); }));
+    }
+    GameCenter::PostReply(request, message, status);
+}
+
 // Finds the cache's record of `stockNo` or appends a new one; the caller holds the cache's lock.
 RefPtr<datacenter::PlexaStock> CacheRecord(GuardedList<datacenter::PlexaStock>& cache, const std::string& stockNo) {
     RefPtr<datacenter::PlexaStock> record = cache.Find(stockNo);
@@ -266,48 +283,15 @@ bool GameCenter::RequestSkelvarInductionHistory104(const std::string& stockNo, b
 // --- Readers ---
 
 void GameCenter::OnSkelvarSurpriseIndexReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
-        datacenter::RefillList(center->surpriseIndexList,
-                               datacenter::ReadItems<PlexaExponentSurpriseIndex>(
-                                   document, "Data",
-                                   [](PlexaExponentSurpriseIndex& record, const DataNode& item) { record.Read(item); }));
-    }
-    PostReply(request, kMsgSurpriseIndex, status);
+    RefillFromItems(request, &GameCenter::surpriseIndexList, "Data", kMsgSurpriseIndex);
 }
 
 void GameCenter::OnSkelvarFilterConditionsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
-        datacenter::RefillList(center->filterConditionList,
-                               datacenter::ReadItems<PlexaFilterCondition>(
-                                   document, "condition",
-                                   [](PlexaFilterCondition& record, const DataNode& item) { record.Read(item); }));
-    }
-    PostReply(request, kMsgFilterConditions, status);
+    RefillFromItems(request, &GameCenter::filterConditionList, "condition", kMsgFilterConditions);
 }
 
 void GameCenter::OnSkelvarMemberTacticsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
-        datacenter::RefillList(center->memberTacticList,
-                               datacenter::ReadItems<PlexaTactics>(
-                                   document, "tactics",
-                                   [](PlexaTactics& record, const DataNode& item) { record.Read(item); }));
-    }
-    PostReply(request, kMsgMemberTactics, status);
+    RefillFromItems(request, &GameCenter::memberTacticList, "tactics", kMsgMemberTactics);
 }
 
 void GameCenter::OnSkelvarSaveTacticsReply(HTTPRequest* request) {
@@ -383,18 +367,7 @@ void GameCenter::OnSkelvarStocks89Reply(HTTPRequest* request) {
 }
 
 void GameCenter::OnSkelvarCompareDataReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
-        datacenter::RefillList(center->plexaCompareList,
-                               datacenter::ReadItems<PlexaCompareData>(
-                                   document, "stocks",
-                                   [](PlexaCompareData& record, const DataNode& item) { record.Read(item); }));
-    }
-    PostReply(request, kMsgCompareData, status);
+    RefillFromItems(request, &GameCenter::plexaCompareList, "stocks", kMsgCompareData);
 }
 
 void GameCenter::OnSkelvarReportUrl92Reply(HTTPRequest* request) {
