@@ -119,8 +119,9 @@ TEST_F(ClipboardMenuUITest, OffersTheCommandsTheEditAllowsInBarOrder) {
         separators.pop_back();
         for (const char* name : all) {
             if (std::find_if(c.shown.begin(), c.shown.end(), [&](const char* s) { return std::string(s) == name; }) ==
-                c.shown.end())
+                c.shown.end()) {
                 EXPECT_FALSE(Control(name)->visible) << name;
+            }
         }
         EXPECT_EQ(bar->width, x - bar->left);
         EXPECT_EQ(menu->GetSeparators(), separators);

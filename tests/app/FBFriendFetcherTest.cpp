@@ -38,8 +38,9 @@ TEST_F(FBFriendFetcherTest, SelectKeepsTheFetcherOfTheSameProviderAndRefusesUnkn
         }
         ASSERT_NE(fetcher, nullptr) << c.provider;
         EXPECT_STREQ(fetcher->GetProvider(), c.want);
-        if (before && beforeProvider == c.want)
+        if (before && beforeProvider == c.want) {
             EXPECT_EQ(fetcher, before) << c.provider;
+        }
         EXPECT_EQ(fetcher->GetProfilePath(), folder.File("fb_profile.xml"));
     }
 }
@@ -82,8 +83,9 @@ TEST_F(FBFriendFetcherTest, TheStoredProfileIsReadAtSelectAndWrittenBackTheSame)
 
 TEST_F(FBFriendFetcherTest, AMissingOrBrokenProfileLeavesAnEmptySignedOutFetcher) {
     for (const char* content : {static_cast<const char*>(nullptr), "<facebook><me><id>1</id>", "\x01\x02"}) {
-        if (content)
+        if (content) {
             ASSERT_TRUE(testsupport::WriteFileBytes(folder.File("fb_profile.xml"), content));
+        }
         FBFriendFetcher::Destroy();
         FBFriendFetcher* fetcher = FBFriendFetcher::Select("google");
         ASSERT_NE(fetcher, nullptr);

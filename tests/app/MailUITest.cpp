@@ -226,10 +226,12 @@ TEST_F(MailUITest, RefusalsAndFailuresShowTheirErrorAndKeepTheFields) {
         for (const std::string& part : c.inText)
             EXPECT_NE(text.find(part), std::string::npos) << text;
         // The stale message of an earlier reply never stands in for a failed transfer.
-        if (std::string(c.name) == "transfer failed")
+        if (std::string(c.name) == "transfer failed") {
             EXPECT_EQ(text.find("意見內容過長"), std::string::npos) << text;
+        }
         CloseBox(mail);
-        // One box per failure: the notice is not followed by a second one for the same reply.
+        // The box fades out in real time; once it has gone, no second box follows for the same reply.
+        ASSERT_TRUE(RunUntil([&] { return !BoxShown(mail); }));
         Frames(20);
         EXPECT_FALSE(BoxShown(mail)) << ShownBox(mail).first;
         EXPECT_TRUE(mail->IsVisible());

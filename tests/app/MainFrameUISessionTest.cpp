@@ -312,8 +312,9 @@ TEST_F(MainFrameUISessionTest, TheStockListingAndEtfReturnsReachThePresetTables)
         ASSERT_NE(stock, nullptr) << want.number;
         EXPECT_EQ(stock->IsListed, want.listed) << want.number;
         EXPECT_EQ(stock->IsETF, want.etf) << want.number;
-        if (want.market)
+        if (want.market) {
             EXPECT_EQ(stock->Class, want.market) << want.number;
+        }
     }
     auto* inverse = dynamic_cast<EtfPreset*>(EtfPreset::Table().FindByName("00632R"));
     ASSERT_NE(inverse, nullptr);

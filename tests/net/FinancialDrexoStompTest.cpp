@@ -82,8 +82,9 @@ TEST_F(FinancialDrexoStompTest, LastBodyIsKeptPerDestinationAndTheMessageCarries
     EXPECT_EQ(FinancialDrexoStomp::GetLastBody("/topic/alert.longShort"), "{\"n\":2}");
     EXPECT_EQ(FinancialDrexoStomp::GetLastBody("/topic/alert.never"), "");
     for (const feedtest::Message& message : feedtest::Messages()) {
-        if (message.id == FinancialDrexoStomp::kMsgData)
+        if (message.id == FinancialDrexoStomp::kMsgData) {
             EXPECT_EQ(message.p1, uint64_t(std::atoi(id.c_str() + 4)));
+        }
     }
     EXPECT_EQ(env_->Subscribes().size(), 1u);
 

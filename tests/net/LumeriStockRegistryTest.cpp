@@ -197,8 +197,9 @@ TEST_F(LumeriStockRegistryTest, BodiesFromTwoThreadsWhileAReaderHoldsTheLock) {
     std::thread second(deliver, "sub-2317");
     for (int i = 0; i < 200; ++i) {
         RefMutexLock lock(registry_.Mutex());
-        if (RefPtr<LumeriStock> record = registry_.Find("2330"))
+        if (RefPtr<LumeriStock> record = registry_.Find("2330")) {
             EXPECT_FALSE(record->flowText.empty());
+        }
     }
     first.join();
     second.join();

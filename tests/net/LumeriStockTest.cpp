@@ -150,8 +150,9 @@ TEST_F(LumeriStockTest, LiveTradesFollowTheSessionWindows) {
         EXPECT_EQ(record.lastRowPreOpen, c.preOpen) << c.row;
         EXPECT_EQ(record.lastRowClosingTrial, c.closingTrial) << c.row;
         EXPECT_EQ(record.lastRowToday, c.today) << c.row;
-        if (c.appended && c.row.find("1330") != std::string::npos)
+        if (c.appended && c.row.find("1330") != std::string::npos) {
             EXPECT_TRUE(record.rows[0].isClosing) << c.row;
+        }
     }
 }
 

@@ -374,8 +374,9 @@ TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
         const std::vector<Connection> connections = Connections();
         ASSERT_FALSE(connections.empty());
         EXPECT_EQ(connections[0].idleClosed, c.dropped);
-        if (!c.dropped)
+        if (!c.dropped) {
             EXPECT_GE(connections[0].heartBeats, 10);
+        }
     }
 }
 
