@@ -768,7 +768,7 @@ function registerChecks(sim) {
         const elsewhere = Date.now();
         (await Peer.open(wsUrl('/not-held/feed'))).end();
         assert.ok(Date.now() - elsewhere < 1450, 'other paths are not held');
-        await control(ports, 'POST', '/hold', { ms: 0 });
+        await control(ports, 'POST', '/hold', { ms: 0, path: '/held/' });
         const after = Date.now();
         (await Peer.open(wsUrl('/held/feed'))).end();
         assert.ok(Date.now() - after < 1450, 'ms 0 ends the hold');

@@ -10,6 +10,7 @@ const MAX_CONTROL_BODY = 1024 * 1024;
 const MAX_WAIT_MS = 10000;
 const MAX_REFUSE_MS = 600000;
 const MAX_HOLD_MS = 300000;
+const MAX_HOLDS = 256; // the oldest goes first, so stray prefixes cannot grow the map for ever
 
 class ControlError extends Error {
     constructor(status, message) {
@@ -206,24 +207,31 @@ class Control {
 
 // While a refusal window is open, new connections (or, with a path, requests and upgrades on that path)
 // are cut without a reply. A new window replaces the previous one. Apart from that, WebSocket upgrades on
-// one path can be held back for a while before their answer; the gate knows which are waiting.
+// a path can be held back for a while before their answer (a hold per path, so tests side by side keep
+// theirs apart); the gate knows which are waiting.
 class Gate {
     constructor() {
         this.until = 0;
         this.pathPrefix = '';
-        this.holdMs = 0;
-        this.holdPrefix = '';
+        this.holds = new Map(); // path prefix -> ms
         this.held = new Map(); // request target -> upgrades of it waiting
     }
 
-    // Upgrades on the path prefix wait `ms` before their answer from now on (0 ends it); replaces the last.
+    // Upgrades on the path prefix wait `ms` before their answer from now on (0 ends it); replaces the hold of
+    // the same prefix.
     hold(ms, pathPrefix) {
-        this.holdMs = ms;
-        this.holdPrefix = pathPrefix;
+        if (ms > 0 && !this.holds.has(pathPrefix) && this.holds.size >= MAX_HOLDS) {
+            this.holds.delete(this.holds.keys().next().value);
+        }
+        if (ms > 0) this.holds.set(pathPrefix, ms);
+        else this.holds.delete(pathPrefix);
     }
 
+    // The longest hold whose prefix the target starts with.
     holdFor(url) {
-        return this.holdMs > 0 && url.startsWith(this.holdPrefix) ? this.holdMs : 0;
+        let ms = 0;
+        for (const [prefix, hold] of this.holds) if (url.startsWith(prefix)) ms = Math.max(ms, hold);
+        return ms;
     }
 
     // Counts one upgrade of the target as waiting; the returned function ends the wait (once).
