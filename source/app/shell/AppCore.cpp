@@ -281,7 +281,7 @@ void StompBroadcastText(int32_t id, const std::string& text, uint64_t p2) {
 // feeds live beside the services, so wss is rewritten as https of the same origin would be, and ws as http.
 std::string FollowServiceRewrite(const char* configured) {
     static const std::pair<std::string_view, std::string_view> kSchemes[] = {{"wss://", "https://"},
-                                                                            {"ws://", "http://"}};
+                                                                             {"ws://", "http://"}};
     std::string url = configured ? configured : "";
     HTTPConnectionImp* connection = State().connection.get();
     for (const auto& [feedScheme, webScheme] : kSchemes) {
@@ -299,14 +299,16 @@ std::string FollowServiceRewrite(const char* configured) {
     return url;
 }
 
-// Where the feeds connect and what they present: the configured URLs, and the role's feed and the tokens as
-// the data centre holds them when a client starts connecting.
+// Where the feeds connect and what they present: the configured URLs where the services went, and the role's
+// feed and the tokens as the data centre holds them when a client starts connecting.
 void InstallFeedSources() {
     using FeedEndpoints::Feed;
     FeedEndpoints::SetSource(Feed::kNyrelStock, [] { return FollowServiceRewrite(ConfigNyrelStockWsUrl()); });
     FeedEndpoints::SetSource(Feed::kIndex, [] { return FollowServiceRewrite(ConfigIndexWsUrl()); });
-    FeedEndpoints::SetSource(Feed::kLumeriStock, [] { return FollowServiceRewrite(ConfigLumeriStockWsUrl()); });
-    FeedEndpoints::SetSource(Feed::kLumeriFuture, [] { return FollowServiceRewrite(ConfigLumeriFutureWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kLumeriStock,
+                             [] { return FollowServiceRewrite(ConfigLumeriStockWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kLumeriFuture,
+                             [] { return FollowServiceRewrite(ConfigLumeriFutureWsUrl()); });
     FeedEndpoints::SetSource(Feed::kRole, [] {
         GameCenter* center = State().center.get();
         return center ? FollowServiceRewrite(center->RoleWebSocketUrl()) : std::string();
@@ -390,7 +392,7 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     core.clipboard->menuHook = &AppOpenClipboardMenu;
     core.connection = std::make_unique<HTTPConnectionImp>();
     // "from=to": requests whose URL begins with `from` go to `to` instead, so one build can be pointed at a
-    // simulator on other ports (the end-to-end tests do) without rebuilding.
+    // simulator on other ports (the end-to-end tests do) without rebuilding; the live feeds follow.
     if (const char* rewrite = std::getenv("MT_SERVICE_REWRITE"); rewrite && *rewrite) {
         const std::string pair = rewrite;
         const size_t equals = pair.find('=');
