@@ -222,20 +222,26 @@ TEST_F(AppCoreTest, ARightClickOpensTheClipboardMenuWithTheEditsCommands) {
     EXPECT_EQ(FBFriendFetcher::Get(), nullptr);
 }
 
-// The live feeds learn their URLs from the configuration and their tokens and the role's alert feed from the
-// data centre as it is when they connect; after the shut-down they learn nothing.
+// The live feeds learn their URLs from the configuration, sent where the services are redirected (here to
+// this test's scope of the simulator), and their tokens and the role's alert feed from the data centre as it
+// is when they connect; after the shut-down they learn nothing.
 TEST_F(AppCoreTest, TheFeedsReadTheirUrlsAndTokensFromTheRunningCore) {
     using FeedEndpoints::Feed;
     Start();
-    EXPECT_EQ(FeedEndpoints::Url(Feed::kNyrelStock), ConfigNyrelStockWsUrl());
-    EXPECT_EQ(FeedEndpoints::Url(Feed::kIndex), ConfigIndexWsUrl());
-    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriStock), ConfigLumeriStockWsUrl());
-    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriFuture), ConfigLumeriFutureWsUrl());
+    const std::string port = std::to_string(Simulator::Port("https"));
+    const std::string origin = "wss://127.0.0.1:" + port + scope;
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kNyrelStock), origin + "nyrel2-realtime/portfolio/websocket");
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kIndex), origin + "nyrel2-realtime/portfolio/websocket");
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriStock), origin + "nyrel2-realtime/portfolio/websocket");
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriFuture), origin + "nyrel2-taifex/portfolio/websocket");
     GameCenter* center = AppGetGameCenter();
     const struct {
         int32_t role;
         std::string url;
-    } roles[] = {{1, ConfigDrexoWsUrl()}, {2, ConfigTarvikWsUrl()}, {6, ""}, {0, ""}};
+    } roles[] = {{1, origin + "FinancialDrexoWebSocket/chat/websocket"},
+                 {2, origin + "tarvikWebSocket/portfolio/websocket/"},
+                 {6, ""},
+                 {0, ""}};
     for (const auto& c : roles) {
         center->serverRole = c.role;
         EXPECT_EQ(FeedEndpoints::Url(Feed::kRole), c.url) << c.role;
@@ -245,10 +251,19 @@ TEST_F(AppCoreTest, TheFeedsReadTheirUrlsAndTokensFromTheRunningCore) {
     center->serverRole = 2;
     EXPECT_EQ(FeedTokens::DataToken(), "data-token");
     EXPECT_EQ(FeedTokens::RoleServiceToken(), "tarvik-token");
+
+    // Services moved to plain HTTP take the feeds to plain WebSockets.
+    AppGetConnection()->SetHostRewrite(ConfigManagementApiUrl(), "http://127.0.0.1:" + port + "/plain/");
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriStock),
+              "ws://127.0.0.1:" + port + "/plain/nyrel2-realtime/portfolio/websocket");
     AppShutdown();
     EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriStock), "");
     EXPECT_EQ(FeedEndpoints::Url(Feed::kRole), "");
     EXPECT_EQ(FeedTokens::DataToken(), "");
+
+    // A core whose services are not redirected leaves the feeds where the configuration puts them.
+    ASSERT_TRUE(AppCreateContext(kWidth, kHeight, testsupport::SourcePath("media"), docs.Path(), nullptr));
+    EXPECT_EQ(FeedEndpoints::Url(Feed::kLumeriStock), ConfigLumeriStockWsUrl());
 }
 
 TEST_F(AppCoreTest, AWrongPasswordIsReportedAndLeavesTheMemberSignedOut) {

@@ -707,6 +707,73 @@ function registerChecks(sim) {
         peer.end();
     });
 
+    check('clients: the report keeps the last MESSAGE frames sent to each client', async () => {
+        const peer = await Peer.open(wsUrl('/sent-log/feed'));
+        await peer.connect(TOKEN);
+        peer.send(stompText('SUBSCRIBE', { id: 'sub-9', destination: '/topic/sent' }));
+        for (const body of ['one', 'two', 'three']) {
+            const { json } = await control(ports, 'POST', '/publish', { destination: '/topic/sent', body,
+                path: '/sent-log/', waitMs: 5000 });
+            assert.equal(json.delivered, 1);
+            assert.equal((await peer.frame()).body, body);
+        }
+        const client = (await control(ports, 'GET', '/clients?path=/sent-log/')).json.clients[0];
+        assert.equal(client.messagesSent, 3);
+        assert.deepEqual(client.messages.map((m) => [m.subscription, m.destination, m.body]),
+            [['sub-9', '/topic/sent', 'one'], ['sub-9', '/topic/sent', 'two'], ['sub-9', '/topic/sent', 'three']]);
+        assert.equal(new Set(client.messages.map((m) => m.messageId)).size, 3);
+        await control(ports, 'POST', '/reset', { path: '/sent-log/' });
+        const emptied = (await control(ports, 'GET', '/clients?path=/sent-log/')).json.clients[0];
+        assert.deepEqual([emptied.messages, emptied.messagesSent], [[], 0]);
+        peer.end();
+    });
+
+    check('stomp: the market feeds also take the data API token of their scope until it expires', async () => {
+        const scope = `/feed-token-${process.pid}/`;
+        const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+            headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+            body: 'appId=12345678901234567&appSecret=5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' });
+        assert.equal(auth.status, 200);
+        const token = JSON.parse(auth.body.toString()).token;
+        const tryConnect = async (route) => {
+            const peer = await Peer.open(wssUrl(route));
+            peer.send(stompText('CONNECT', { 'accept-version': '1.1', Bearer: token }));
+            const { command } = await peer.frame();
+            peer.end();
+            return command;
+        };
+        assert.equal(await tryConnect(`${scope}nyrel2-realtime/portfolio/websocket`), 'CONNECTED');
+        assert.equal(await tryConnect(`${scope}nyrel2-taifex/portfolio/websocket?x=1`), 'CONNECTED');
+        assert.equal(await tryConnect(`/another${scope}nyrel2-realtime/portfolio/websocket`), 'ERROR');
+        assert.equal(await tryConnect(`${scope}FinancialDrexoWebSocket/chat/websocket`), 'ERROR');
+        await control(ports, 'POST', '/service/expire', { path: scope });
+        assert.equal(await tryConnect(`${scope}nyrel2-realtime/portfolio/websocket`), 'ERROR');
+        await control(ports, 'POST', '/service/reset', { path: scope });
+    });
+
+    check('hold: upgrades on the path wait before their answer and are counted while they wait', async () => {
+        await control(ports, 'POST', '/hold', { ms: 1500, path: '/held/' });
+        const started = Date.now();
+        const opening = Peer.open(wsUrl('/held/feed'));
+        let held = 0;
+        for (let i = 0; i < 100 && held === 0; ++i) {
+            held = (await control(ports, 'GET', '/clients?path=/held/')).json.held;
+            if (held === 0) await sleep(5);
+        }
+        assert.equal(held, 1);
+        const peer = await opening;
+        assert.ok(Date.now() - started >= 1450);
+        assert.equal((await control(ports, 'GET', '/clients?path=/held/')).json.held, 0);
+        peer.end();
+        const elsewhere = Date.now();
+        (await Peer.open(wsUrl('/not-held/feed'))).end();
+        assert.ok(Date.now() - elsewhere < 1450, 'other paths are not held');
+        await control(ports, 'POST', '/hold', { ms: 0, path: '/held/' });
+        const after = Date.now();
+        (await Peer.open(wsUrl('/held/feed'))).end();
+        assert.ok(Date.now() - after < 1450, 'ms 0 ends the hold');
+    });
+
     check('drop: every connection ends, or with a path only those on it; mode close sends 1001', async () => {
         const a = await Peer.open(wsUrl('/drop/a'));
         const b = await Peer.open(wssUrl('/drop/b'));
@@ -813,6 +880,7 @@ function registerChecks(sim) {
     check('control: bad requests get 400 and unknown endpoints 404', async () => {
         assert.equal((await control(ports, 'POST', '/publish', { body: 'no destination' })).status, 400);
         assert.equal((await control(ports, 'POST', '/refuse', { ms: -1 })).status, 400);
+        assert.equal((await control(ports, 'POST', '/hold', {})).status, 400);
         assert.equal((await control(ports, 'POST', '/drop', { mode: 'bounce' })).status, 400);
         assert.equal((await control(ports, 'GET', '/nothing')).status, 404);
         const broken = await request(ports.control, '/publish', { method: 'POST', body: '{not json' });

@@ -39,10 +39,11 @@ function main() {
     }
 
     const gate = new Gate();
-    const broker = new StompBroker({ tokens: options.tokens, heartBeat: options.heartBeat,
-        idleTimeoutMs: options.idleTimeoutMs }, log);
-    broker.feeds = new Feeds(broker, { everywhere: options.feeds });
     const services = new Services({ stockFile: options.stockFile, log });
+    const broker = new StompBroker({ tokens: options.tokens, heartBeat: options.heartBeat,
+        idleTimeoutMs: options.idleTimeoutMs,
+        acceptsToken: (target, token) => services.acceptsFeedToken(target, token) }, log);
+    broker.feeds = new Feeds(broker, { everywhere: options.feeds });
     const service = new HttpService(options, gate, log, services);
     const webSockets = new WebSocketServer({ noServer: true, maxPayload: MAX_WEBSOCKET_MESSAGE,
         perMessageDeflate: false });
@@ -50,7 +51,8 @@ function main() {
     const servers = {};
 
     // Query parameters starting with "_" shape the handshake: _delay=ms before answering, _status=code
-    // answered instead of 101, _badAccept=1 a 101 whose Sec-WebSocket-Accept is wrong.
+    // answered instead of 101, _badAccept=1 a 101 whose Sec-WebSocket-Accept is wrong. A hold set on the
+    // control port delays the upgrades of its path as _delay does; the gate counts them while they wait.
     const upgrade = (req, socket, head, secure) => {
         socket.on('error', () => {});
         if (gate.refuses(req.url)) {
@@ -63,9 +65,11 @@ function main() {
             return;
         }
         const params = url.searchParams;
-        const delay = Math.min(Number(params.get('_delay')) || 0, 300000);
+        const delay = Math.max(Math.min(Number(params.get('_delay')) || 0, 300000), gate.holdFor(req.url));
         const status = Number(params.get('_status')) || 0;
+        const release = delay > 0 ? gate.holding(req.url) : () => {};
         const proceed = () => {
+            release();
             if (socket.destroyed) return;
             if (status >= 200 && status <= 599) {
                 socket.end(`HTTP/1.1 ${status} Simulated\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/AppPresetTables.h"
@@ -275,17 +277,41 @@ void StompBroadcastText(int32_t id, const std::string& text, uint64_t p2) {
     BroadcastKeyText(id, text, p2, -1, nullptr);
 }
 
-// Where the feeds connect and what they present: the configured URLs, and the role's feed and the tokens as
-// the data centre holds them when a client starts connecting.
+// A feed URL where the connection's host rewrite sends the services (MT_SERVICE_REWRITE, or a test's): the
+// feeds live beside the services, so wss is rewritten as https of the same origin would be, and ws as http.
+std::string FollowServiceRewrite(const char* configured) {
+    static const std::pair<std::string_view, std::string_view> kSchemes[] = {{"wss://", "https://"},
+                                                                             {"ws://", "http://"}};
+    std::string url = configured ? configured : "";
+    HTTPConnectionImp* connection = State().connection.get();
+    for (const auto& [feedScheme, webScheme] : kSchemes) {
+        if (!connection || url.compare(0, feedScheme.size(), feedScheme) != 0)
+            continue;
+        std::string web = std::string(webScheme) + url.substr(feedScheme.size());
+        if (!connection->ApplyHostRewrite(web))
+            return url;
+        for (const auto& [backFeed, backWeb] : kSchemes) {
+            if (web.compare(0, backWeb.size(), backWeb) == 0)
+                return std::string(backFeed) + web.substr(backWeb.size());
+        }
+        return url;  // rewritten to no web URL at all: the configured one is the better guess
+    }
+    return url;
+}
+
+// Where the feeds connect and what they present: the configured URLs where the services went, and the role's
+// feed and the tokens as the data centre holds them when a client starts connecting.
 void InstallFeedSources() {
     using FeedEndpoints::Feed;
-    FeedEndpoints::SetSource(Feed::kNyrelStock, [] { return std::string(ConfigNyrelStockWsUrl()); });
-    FeedEndpoints::SetSource(Feed::kIndex, [] { return std::string(ConfigIndexWsUrl()); });
-    FeedEndpoints::SetSource(Feed::kLumeriStock, [] { return std::string(ConfigLumeriStockWsUrl()); });
-    FeedEndpoints::SetSource(Feed::kLumeriFuture, [] { return std::string(ConfigLumeriFutureWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kNyrelStock, [] { return FollowServiceRewrite(ConfigNyrelStockWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kIndex, [] { return FollowServiceRewrite(ConfigIndexWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kLumeriStock,
+                             [] { return FollowServiceRewrite(ConfigLumeriStockWsUrl()); });
+    FeedEndpoints::SetSource(Feed::kLumeriFuture,
+                             [] { return FollowServiceRewrite(ConfigLumeriFutureWsUrl()); });
     FeedEndpoints::SetSource(Feed::kRole, [] {
         GameCenter* center = State().center.get();
-        return center ? std::string(center->RoleWebSocketUrl()) : std::string();
+        return center ? FollowServiceRewrite(center->RoleWebSocketUrl()) : std::string();
     });
     FeedTokens::SetDataTokenSource([] {
         GameCenter* center = State().center.get();
@@ -366,7 +392,7 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     core.clipboard->menuHook = &AppOpenClipboardMenu;
     core.connection = std::make_unique<HTTPConnectionImp>();
     // "from=to": requests whose URL begins with `from` go to `to` instead, so one build can be pointed at a
-    // simulator on other ports (the end-to-end tests do) without rebuilding.
+    // simulator on other ports (the end-to-end tests do) without rebuilding; the live feeds follow.
     if (const char* rewrite = std::getenv("MT_SERVICE_REWRITE"); rewrite && *rewrite) {
         const std::string pair = rewrite;
         const size_t equals = pair.find('=');

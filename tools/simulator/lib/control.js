@@ -1,4 +1,4 @@
-// The control interface, JSON over HTTP on its own port: publish, ping, drop, refuse, clients, reset, health,
+// The control interface, JSON over HTTP on its own port: publish, ping, drop, refuse, hold, clients, reset, health,
 // the live feeds and the switches of the web services.
 'use strict';
 
@@ -9,6 +9,8 @@ const { MAX_RATE: MAX_FEED_RATE, MAX_ROUNDS: MAX_FEED_ROUNDS } = require('./feed
 const MAX_CONTROL_BODY = 1024 * 1024;
 const MAX_WAIT_MS = 10000;
 const MAX_REFUSE_MS = 600000;
+const MAX_HOLD_MS = 300000;
+const MAX_HOLDS = 256; // the oldest goes first, so stray prefixes cannot grow the map for ever
 
 class ControlError extends Error {
     constructor(status, message) {
@@ -93,9 +95,11 @@ class Control {
         case 'GET /health':
             sendJson(res, 200, { ok: true, ...this.service.ports() });
             return;
-        case 'GET /clients':
-            sendJson(res, 200, { clients: broker.report(url.searchParams.get('path') ?? '') });
+        case 'GET /clients': {
+            const path = url.searchParams.get('path') ?? '';
+            sendJson(res, 200, { clients: broker.report(path), held: gate.heldCount(path) });
             return;
+        }
         case 'POST /publish': {
             const body = await readJson(req);
             const destination = optionalString(body, 'destination');
@@ -155,6 +159,14 @@ class Control {
             sendJson(res, 200, { refusingMs: ms });
             return;
         }
+        case 'POST /hold': {
+            const body = await readJson(req);
+            const ms = boundedNumber(body, 'ms', MAX_HOLD_MS, undefined);
+            if (ms === undefined) throw new ControlError(400, '"ms" is required');
+            gate.hold(ms, optionalString(body, 'path'));
+            sendJson(res, 200, { holdingMs: ms });
+            return;
+        }
         case 'POST /reset': {
             const body = await readJson(req);
             broker.reset(optionalString(body, 'path'));
@@ -194,11 +206,51 @@ class Control {
 }
 
 // While a refusal window is open, new connections (or, with a path, requests and upgrades on that path)
-// are cut without a reply. A new window replaces the previous one.
+// are cut without a reply. A new window replaces the previous one. Apart from that, WebSocket upgrades on
+// a path can be held back for a while before their answer (a hold per path, so tests side by side keep
+// theirs apart); the gate knows which are waiting.
 class Gate {
     constructor() {
         this.until = 0;
         this.pathPrefix = '';
+        this.holds = new Map(); // path prefix -> ms
+        this.held = new Map(); // request target -> upgrades of it waiting
+    }
+
+    // Upgrades on the path prefix wait `ms` before their answer from now on (0 ends it); replaces the hold of
+    // the same prefix.
+    hold(ms, pathPrefix) {
+        if (ms > 0 && !this.holds.has(pathPrefix) && this.holds.size >= MAX_HOLDS) {
+            this.holds.delete(this.holds.keys().next().value);
+        }
+        if (ms > 0) this.holds.set(pathPrefix, ms);
+        else this.holds.delete(pathPrefix);
+    }
+
+    // The longest hold whose prefix the target starts with.
+    holdFor(url) {
+        let ms = 0;
+        for (const [prefix, hold] of this.holds) if (url.startsWith(prefix)) ms = Math.max(ms, hold);
+        return ms;
+    }
+
+    // Counts one upgrade of the target as waiting; the returned function ends the wait (once).
+    holding(url) {
+        this.held.set(url, (this.held.get(url) ?? 0) + 1);
+        let released = false;
+        return () => {
+            if (released) return;
+            released = true;
+            const left = this.held.get(url) - 1;
+            if (left > 0) this.held.set(url, left);
+            else this.held.delete(url);
+        };
+    }
+
+    heldCount(pathPrefix) {
+        let count = 0;
+        for (const [url, waiting] of this.held) if (url.startsWith(pathPrefix)) count += waiting;
+        return count;
     }
 
     refuse(ms, pathPrefix) {

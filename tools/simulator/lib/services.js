@@ -67,6 +67,9 @@ const FAMILIES = {
     trade: { kind: 'bearer' },
 };
 
+// The WebSocket path segments of the feeds that present the data API's token.
+const DATA_FEED_SEGMENTS = new Set(['nyrel2-realtime', 'nyrel2-taifex']);
+
 const RESULTS = {
     ok: ['0', '成功'],
     badParameter: ['1000', '參數錯誤'],
@@ -252,6 +255,16 @@ class Services {
 
     report(prefix) {
         return this.records.filter((record) => record.path.startsWith(prefix));
+    }
+
+    // The market-data feeds take the bearer token the data API issued in the connection's scope (the path
+    // before the feed's segment), as long as it has not expired.
+    acceptsFeedToken(target, token) {
+        const segments = target.split('?')[0].split('/');
+        const at = segments.findIndex((segment, i) => i > 0 && DATA_FEED_SEGMENTS.has(segment));
+        if (at < 0) return false;
+        const scope = this.scopes.get(`${segments.slice(0, at).join('/')}/`);
+        return scope?.tokens.get('nyrel2-api')?.has(token) ?? false;
     }
 
     // ---------------------------------------------------------------- requests

@@ -1,5 +1,5 @@
 // STOMP 1.1 broker over WebSocket connections: sessions, subscriptions, delivery, heart-beats and the record
-// of what each client sent.
+// of what each client sent and was sent.
 'use strict';
 
 const { StompReader, StompError, formatFrame, headerValue } = require('./stompFrame');
@@ -8,6 +8,7 @@ const MAX_RECORDS = 256; // connections kept in the report; the oldest closed on
 const MAX_FRAMES_PER_RECORD = 1000;
 const MAX_RECORDED_BODY = 64 * 1024;
 const MAX_PONGS = 100;
+const MAX_MESSAGES_PER_RECORD = 200; // the last MESSAGE frames sent to a client
 const HEARTBEAT_GRACE = 2; // a client silent for this many negotiated intervals is dropped
 
 // Every byte of a heart-beat message is an end of line.
@@ -64,6 +65,8 @@ class Session {
             idleClosed: false,
             frames: [],
             framesDropped: 0,
+            messages: [],
+            messagesSent: 0,
             subscriptions: Object.create(null),
         };
     }
@@ -199,10 +202,11 @@ class Session {
             this.fail('unsupported protocol version', 'Supported protocol versions are 1.1');
             return;
         }
-        const tokens = this.broker.options.tokens;
+        const { tokens, acceptsToken } = this.broker.options;
         if (tokens.length > 0) {
             const token = headerValue(headerList, 'Bearer');
-            if (token === undefined || !tokens.includes(token)) {
+            if (token === undefined
+                || !(tokens.includes(token) || acceptsToken?.(this.record.path ?? '', token))) {
                 this.fail('invalid token', token === undefined ? 'the Bearer header is missing'
                     : 'the Bearer token is not accepted');
                 return;
@@ -240,11 +244,13 @@ class Session {
         return count;
     }
 
-    // One MESSAGE to one subscription.
+    // One MESSAGE to one subscription, kept in the record's list of the last ones sent.
     deliverTo(id, destination, body, headers = {}, fragments = 1) {
+        if (this.ws.readyState !== this.ws.OPEN) return;
+        const messageId = this.broker.nextMessageId();
         const list = [
             ['subscription', id],
-            ['message-id', this.broker.nextMessageId()],
+            ['message-id', messageId],
             ['destination', destination],
             ['content-type', 'application/json;charset=UTF-8'],
         ];
@@ -254,6 +260,11 @@ class Session {
             else list.push([key, String(value)]);
         }
         this.send(formatFrame('MESSAGE', list, body), fragments);
+        const sent = this.record.messages;
+        if (sent.length >= MAX_MESSAGES_PER_RECORD) sent.shift();
+        sent.push({ subscription: id, destination, messageId,
+            body: Buffer.from(body, 'utf8').subarray(0, MAX_RECORDED_BODY).toString('utf8') });
+        ++this.record.messagesSent;
     }
 
     // STOMP says the server closes the connection after an ERROR frame.
@@ -279,7 +290,9 @@ class Session {
 
 class StompBroker {
     constructor(options, log) {
-        this.options = options; // { tokens: [...], heartBeat: "x,y", idleTimeoutMs }
+        // { tokens: [...], acceptsToken(path, token): another token CONNECT may carry, heartBeat: "x,y",
+        // idleTimeoutMs }
+        this.options = options;
         this.log = log;
         this.feeds = null; // the live feeds' content (lib/feeds.js), set by the simulator
         this.sessions = new Set();
@@ -401,6 +414,8 @@ class StompBroker {
             if (!matches(record)) continue;
             record.frames = [];
             record.framesDropped = 0;
+            record.messages = [];
+            record.messagesSent = 0;
             record.pings = 0;
             record.pongs = [];
         }
