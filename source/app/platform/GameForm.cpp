@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/platform/ImageFileDialogImp.h"
 #include "app/platform/SdlKeys.h"
 #include "app/platform/SystemOpener.h"
 #include "app/platform/WebViewDialogImp.h"
@@ -314,9 +315,11 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
             SDL_GL_SwapWindow(window_);
             // GTK, and with it the web views, takes one step a frame on this thread.
             WebViewDialogImp::Instance()->Pump();
+            ImageFileDialogImp::Instance()->Pump();
         }
     }
     AppShutdown();
+    ImageFileDialogImp::Instance()->Cancel();
     WebViewDialogImp::Instance()->Hide();
     WebViewDialogImp::Instance()->SetParentView(nullptr);
     SaveCurrentSize();
