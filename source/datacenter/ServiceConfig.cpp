@@ -45,6 +45,9 @@ const char* ConfigTradeApiUrl() {
 const char* ConfigTessivoAdminUrl() {
     return MT_URL_TESSIVO_ADMIN;
 }
+const char* ConfigMediaServiceUrl() {
+    return MT_URL_MEDIA_SERVICE;
+}
 const char* ConfigDrexoWsUrl() {
     return MT_URL_DREXO_WS;
 }

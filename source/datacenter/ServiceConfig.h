@@ -22,6 +22,8 @@ const char* ConfigTradeApiUrl();
 // Ends in the "memberToken=" query key; the page is opened in the application's own web view only, never
 // handed to the system browser with the token appended.
 const char* ConfigTessivoAdminUrl();
+// The in-house media service, whose player pages show the information screens' videos.
+const char* ConfigMediaServiceUrl();
 const char* ConfigDrexoWsUrl();
 const char* ConfigTarvikWsUrl();
 const char* ConfigLumeriFutureWsUrl();

@@ -108,10 +108,28 @@ void AppNotificationImp::SetFactFiles(std::string_view modelFile, std::string_vi
     machineIdFile_ = machineIdFile;
 }
 
-bool AppNotificationImp::SetBrightness(float) {
-    return false;
+void AppNotificationImp::SetBrightnessHooks(BrightnessSetter setter, BrightnessGetter getter) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    brightnessSetter_ = setter;
+    brightnessGetter_ = getter;
 }
 
-bool AppNotificationImp::GetBrightness(float&) {
-    return false;
+bool AppNotificationImp::SetBrightness(float level) {
+    if (!(level >= 0.0f && level <= 1.0f))
+        return false;
+    BrightnessSetter setter = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        setter = brightnessSetter_;
+    }
+    return setter && setter(level);
+}
+
+bool AppNotificationImp::GetBrightness(float& out) {
+    BrightnessGetter getter = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        getter = brightnessGetter_;
+    }
+    return getter && getter(out);
 }

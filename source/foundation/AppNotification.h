@@ -37,9 +37,15 @@ public:
     // Derived from /etc/machine-id, never the id itself: other programs reading the id cannot match it.
     bool GetPlatformUUID(std::string& out) override;
     bool GetAppVersion(std::string& out) override;
-    // FIXME: the display brightness is not offered; both answer false.
+    // The window's brightness, 0 to 1, through the hooks the shell installs while its window exists. Set
+    // refuses a level outside 0 to 1 (NaN too) without calling the hook; both answer false without hooks or
+    // when the hook does.
     bool SetBrightness(float level);
     bool GetBrightness(float& out);
+    using BrightnessSetter = bool (*)(float level);
+    using BrightnessGetter = bool (*)(float& out);
+    // The foundation links no window library, so the shell hands these in; nulls remove them.
+    void SetBrightnessHooks(BrightnessSetter setter, BrightnessGetter getter);
 
     // The application-specific UUID of a machine id: a SHA-256 of the id with this application's prefix,
     // shaped as a version-8 UUID in lower case; empty for an empty id.
@@ -59,4 +65,6 @@ private:
     std::string versionOverride_;
     std::string modelFile_;
     std::string machineIdFile_;
+    BrightnessSetter brightnessSetter_ = nullptr;
+    BrightnessGetter brightnessGetter_ = nullptr;
 };

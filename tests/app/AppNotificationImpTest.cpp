@@ -1,14 +1,18 @@
 // Device facts of the notification bridge: the model and the application's own machine identifier from the
-// system's files (the identifier checked against sha256sum), the release from uname, the version text.
+// system's files (the identifier checked against sha256sum), the release from uname, the version text, and
+// the brightness levels that reach the window's hooks.
 #include "foundation/AppNotification.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -92,6 +96,77 @@ TEST_F(AppNotificationImpTest, TheOsVersionIsTheKernelReleaseAndTheAppVersionThe
     ASSERT_TRUE(AppNotificationImp::Instance()->GetAppVersion(out));
     EXPECT_EQ(out, "1.10.0.2");
     AppNotificationImp::Instance()->SetAppVersion("");
+}
+
+// What the installed brightness hooks were asked, and what they answer.
+struct BrightnessHooks {
+    std::vector<float> set;
+    int gets = 0;
+    bool answer = true;
+    float level = 0.25f;
+};
+BrightnessHooks hooks;
+
+bool RecordSet(float level) {
+    hooks.set.push_back(level);
+    return hooks.answer;
+}
+bool RecordGet(float& out) {
+    ++hooks.gets;
+    out = hooks.level;
+    return hooks.answer;
+}
+
+class AppNotificationBrightnessTest : public ::testing::Test {
+protected:
+    void SetUp() override { hooks = BrightnessHooks{}; }
+    void TearDown() override { AppNotificationImp::Instance()->SetBrightnessHooks(nullptr, nullptr); }
+};
+
+TEST_F(AppNotificationBrightnessTest, LevelsOutside0To1NeverReachTheWindow) {
+    AppNotificationImp* bridge = AppNotificationImp::Instance();
+    bridge->SetBrightnessHooks(&RecordSet, &RecordGet);
+    const struct {
+        float level;
+        bool passes;
+    } cases[] = {
+        {0.0f, true},
+        {0.5f, true},
+        {1.0f, true},
+        {-0.0f, true},
+        {1.5f, false},
+        {-0.01f, false},
+        {std::nextafter(1.0f, 2.0f), false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+        {-std::numeric_limits<float>::infinity(), false},
+    };
+    for (const auto& c : cases) {
+        hooks.set.clear();
+        EXPECT_EQ(bridge->SetBrightness(c.level), c.passes) << c.level;
+        EXPECT_EQ(hooks.set, c.passes ? std::vector<float>{c.level} : std::vector<float>{}) << c.level;
+    }
+}
+
+TEST_F(AppNotificationBrightnessTest, TheWindowsAnswerIsTheBridgesAndWithoutAWindowItIsFalse) {
+    AppNotificationImp* bridge = AppNotificationImp::Instance();
+    float level = -1.0f;
+    EXPECT_FALSE(bridge->SetBrightness(0.5f));
+    EXPECT_FALSE(bridge->GetBrightness(level));
+    bridge->SetBrightnessHooks(&RecordSet, &RecordGet);
+    EXPECT_TRUE(bridge->SetBrightness(0.5f));
+    EXPECT_TRUE(bridge->GetBrightness(level));
+    EXPECT_EQ(level, 0.25f);
+    hooks.answer = false;  // the window system refuses
+    EXPECT_FALSE(bridge->SetBrightness(0.5f));
+    EXPECT_FALSE(bridge->GetBrightness(level));
+    EXPECT_EQ(hooks.set, (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_EQ(hooks.gets, 2);
+    bridge->SetBrightnessHooks(nullptr, nullptr);  // the window has gone
+    EXPECT_FALSE(bridge->SetBrightness(0.5f));
+    EXPECT_FALSE(bridge->GetBrightness(level));
+    EXPECT_EQ(hooks.set.size(), 2u);
+    EXPECT_EQ(hooks.gets, 2);
 }
 
 }  // namespace

@@ -3,16 +3,13 @@
 #include "app/platform/SystemOpener.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "app/platform/GameForm.h"
-#include "support/TestSupport.h"
+#include "support/FakePrograms.h"
 
 namespace {
 
@@ -35,34 +32,12 @@ TEST(SystemOpenerTest, OnlyWebAndMailLinksAndAbsolutePathsReachTheOpener) {
         EXPECT_EQ(SystemOpener::IsOpenable(c.text, c.files), c.want) << c.text;
 }
 
-// A stand-in xdg-open first in PATH that appends its argument count and arguments to a log.
+// A stand-in xdg-open, the only program on PATH, that records its arguments.
 class FakeOpenerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* path = std::getenv("PATH");
-        savedPath_ = path ? path : "";
-        const std::string script = folder_.File("xdg-open");
-        ASSERT_TRUE(testsupport::WriteFileBytes(
-            script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + folder_.File("log") + "'\n"));
-        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-        setenv("PATH", folder_.Path().c_str(), 1);
-    }
-    void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
+    void SetUp() override { ASSERT_TRUE(programs_.AddRecorder("xdg-open")); }
 
-    // The log once it holds at least `size` bytes (the opener runs on its own); empty at the deadline.
-    std::string LogOfAtLeast(size_t size) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::string log = testsupport::ReadFileBytes(folder_.File("log"));
-            if (log.size() >= size)
-                return log;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return {};
-    }
-
-    testsupport::ScopedTempDir folder_;
-    std::string savedPath_;
+    testsupport::FakePrograms programs_;
 };
 
 TEST_F(FakeOpenerTest, AcceptedTextsArriveAsOneVerbatimArgumentAndRefusedOnesNeverStartIt) {
@@ -86,21 +61,21 @@ TEST_F(FakeOpenerTest, AcceptedTextsArriveAsOneVerbatimArgumentAndRefusedOnesNev
         {"window", window, "--version", false},
         {"window", window, "https://example.com/\r\nx", false},
     };
-    std::string expected;
+    std::vector<std::vector<std::string>> expected;
     for (const auto& c : cases) {
         EXPECT_EQ(c.open(c.text), c.want) << c.name << " " << c.text;
         if (!c.want)
             continue;
         // Wait for this child before starting the next, so the log keeps the order of the calls.
-        expected += "1\n" + c.text + "\n";
-        EXPECT_EQ(LogOfAtLeast(expected.size()), expected) << c.name << " " << c.text;
+        expected.push_back({c.text});
+        EXPECT_EQ(programs_.Calls(expected.size()), expected) << c.name << " " << c.text;
     }
     // Every refused text was refused before anything started.
-    EXPECT_EQ(testsupport::ReadFileBytes(folder_.File("log")), expected);
+    EXPECT_EQ(programs_.CallsNow(), expected);
 }
 
 TEST_F(FakeOpenerTest, AMissingOpenerIsAFailureNotASuccess) {
-    ASSERT_EQ(std::remove(folder_.File("xdg-open").c_str()), 0);
+    ASSERT_TRUE(programs_.Remove("xdg-open"));
     EXPECT_FALSE(SystemOpener::Open("https://example.com", false));
     GameForm form;
     EXPECT_FALSE(form.OpenExternal("/home/u/Documents/MarketTerminal/terminal.deb"));

@@ -657,7 +657,7 @@ TEST(ServiceConfigTest, EndpointsAreSecureBasesAndTheStockFeedsShareOne) {
     const char* (*const bases[])() = {ConfigNyrelDataApiUrl, ConfigMarrowinApiUrl, ConfigDrexoApiUrl,
                                       ConfigTarvikApiUrl,    ConfigOrvathApiUrl,   ConfigVeldranApiUrl,
                                       ConfigHollinApiUrl,    ConfigSkelvarApiUrl,  ConfigManagementApiUrl,
-                                      ConfigTradeApiUrl};
+                                      ConfigTradeApiUrl,     ConfigMediaServiceUrl};
     for (auto base : bases) {
         std::string url = base();
         EXPECT_TRUE(IsSecureServiceUrl(url.c_str())) << url;

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/platform/ImageFileDialogImp.h"
 #include "app/platform/SdlKeys.h"
 #include "app/platform/SystemOpener.h"
 #include "app/platform/WebViewDialogImp.h"
+#include "foundation/AppNotification.h"
 #include "foundation/DataNode.h"
 #include "graphics/GLFunctions.h"
 
@@ -34,6 +36,21 @@ int32_t LeadingInt(const std::string& text) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+// The notification bridge's display brightness is the window's gamma, while a window exists.
+SDL_Window* brightnessWindow = nullptr;
+
+bool SetWindowBrightness(float level) {
+    return brightnessWindow && SDL_SetWindowBrightness(brightnessWindow, level) == 0;
+}
+
+bool GetWindowBrightness(float& out) {
+    Uint16 ramp[3][256];
+    if (!brightnessWindow || SDL_GetWindowGammaRamp(brightnessWindow, ramp[0], ramp[1], ramp[2]) != 0)
+        return false;
+    out = SDL_GetWindowBrightness(brightnessWindow);
+    return true;
 }
 
 }  // namespace
@@ -68,6 +85,10 @@ GameForm::~GameForm() {
     if (currentForm == this)
         currentForm = nullptr;
     AppSetWindowHost(nullptr);
+    if (window_ && brightnessWindow == window_) {
+        AppNotificationImp::Instance()->SetBrightnessHooks(nullptr, nullptr);
+        brightnessWindow = nullptr;
+    }
     if (context_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_)
@@ -177,6 +198,8 @@ bool GameForm::Create(const std::string& documentsFolder) {
     AppSetWindowHost(this);
     // Embedded web pages are placed over this window and follow it.
     WebViewDialogImp::Instance()->SetParentView(window_);
+    brightnessWindow = window_;
+    AppNotificationImp::Instance()->SetBrightnessHooks(&SetWindowBrightness, &GetWindowBrightness);
     return true;
 }
 
@@ -314,9 +337,11 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
             SDL_GL_SwapWindow(window_);
             // GTK, and with it the web views, takes one step a frame on this thread.
             WebViewDialogImp::Instance()->Pump();
+            ImageFileDialogImp::Instance()->Pump();
         }
     }
     AppShutdown();
+    ImageFileDialogImp::Instance()->Cancel();
     WebViewDialogImp::Instance()->Hide();
     WebViewDialogImp::Instance()->SetParentView(nullptr);
     SaveCurrentSize();
