@@ -183,6 +183,23 @@ TEST_F(ImageFileDialogImpTest, ASecondOpenWhileThePanelIsUpDoesNothingAndShutDow
     EXPECT_EQ(calls[1][3], "--title=Later");
 }
 
+TEST_F(ImageFileDialogImpTest, ACompletedNameThatExistsBringsThePanelBackOnIt) {
+    // zenity asked about "chart" before overwriting, never about "chart.jpg": the member must see that name.
+    const std::string typed = programs_.File("chart");
+    ASSERT_TRUE(testsupport::WriteFileBytes(typed + ".jpg", "an earlier capture"));
+    // The stand-in answers the name it is offered, or else the name as typed.
+    ASSERT_TRUE(FakeZenity("case \"$6\" in --filename=*) printf '%s\\n' \"${6#--filename=}\";; "
+                           "*) printf '%s\\n' '" + typed + "';; esac"));
+    panel_.Open("SaveFileTo");
+    ASSERT_TRUE(PumpUntil([&] { return !panel_.IsOpen() && programs_.CallsNow().size() == 2; }));
+    const auto calls = programs_.CallsNow();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].size(), 5u);
+    EXPECT_EQ(calls[1].back(), "--filename=" + typed + ".jpg");
+    EXPECT_EQ(calls[1][3], "--title=SaveFileTo");
+    EXPECT_EQ(delivered.paths, std::vector<std::string>{typed + ".jpg"});
+}
+
 TEST_F(ImageFileDialogImpTest, WithoutZenityNothingHappens) {
     panel_.Open("SaveFileTo");
     EXPECT_FALSE(panel_.IsOpen());

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,10 @@ std::string ImageFileDialogImp::WithPictureSuffix(const std::string& path) {
 }
 
 void ImageFileDialogImp::Open(const char* message) {
+    Start(message ? message : "", std::string());
+}
+
+void ImageFileDialogImp::Start(const std::string& message, const std::string& proposed) {
     if (pid_ > 0)
         return;
     int pipeEnds[2];
@@ -61,8 +66,10 @@ void ImageFileDialogImp::Open(const char* message) {
                                   "--file-selection",
                                   "--save",
                                   "--confirm-overwrite",
-                                  "--title=" + std::string(message ? message : ""),
+                                  "--title=" + message,
                                   "--file-filter=*.jpg *.png"};
+    if (!proposed.empty())
+        argv.push_back("--filename=" + proposed);
     std::vector<char*> args;
     for (std::string& arg : argv)
         args.push_back(arg.data());
@@ -80,6 +87,7 @@ void ImageFileDialogImp::Open(const char* message) {
     output_ = pipeEnds[0];
     answer_.clear();
     answerTooLong_ = false;
+    message_ = message;
 }
 
 void ImageFileDialogImp::ReadAnswer() {
@@ -119,8 +127,15 @@ void ImageFileDialogImp::Pump() {
     // Only a whole path is written to: a relative one would land in whatever folder the terminal runs in.
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
         return;
-    path = WithPictureSuffix(path);
-    OnResult(path.c_str());
+    const std::string completed = WithPictureSuffix(path);
+    // The panel asked before replacing the name as typed, not the completed one: an existing file of that
+    // name brings the panel back on it, so the member is asked before it is replaced.
+    struct stat existing;
+    if (completed != path && stat(completed.c_str(), &existing) == 0) {
+        Start(message_, completed);
+        return;
+    }
+    OnResult(completed.c_str());
 }
 
 void ImageFileDialogImp::Cancel() {

@@ -32,10 +32,13 @@ public:
     static std::string WithPictureSuffix(const std::string& path);
 
 private:
+    // Starts zenity with the title and, when not empty, the path it proposes.
+    void Start(const std::string& message, const std::string& proposed);
     void ReadAnswer();
 
     int pid_ = -1;
     int output_ = -1;  // the read end of the panel's standard output, non-blocking
     std::string answer_;
+    std::string message_;  // the open panel's title, for opening it again
     bool answerTooLong_ = false;
 };
