@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "AppScreens.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
@@ -87,7 +88,7 @@ protected:
         connection->SetHostRewrite(ConfigManagementApiUrl(),
                                    "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
         ASSERT_TRUE(RunUntil([this] {
-            login = Find<LoginUI>();
+            login = FindScreen<LoginUI>();
             return login && login->IsVisible();
         })) << "no login screen";
     }
@@ -106,18 +107,6 @@ protected:
     void Frames(int count) {
         for (int i = 0; i < count; ++i)
             AppDrawFrame();
-    }
-
-    template <class Screen>
-    static Screen* Find() {
-        UIManager* manager = AppGetManager();
-        if (!manager)
-            return nullptr;
-        for (UI* ui : manager->Snapshot()) {
-            if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
-                return screen;
-        }
-        return nullptr;
     }
 
     template <class Control = VisualComponent>

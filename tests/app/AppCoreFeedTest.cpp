@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "AppScreens.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
@@ -111,18 +112,6 @@ int ThreadCount() {
             return std::atoi(line.c_str() + 8);
     }
     return -1;
-}
-
-template <class Screen>
-Screen* FindScreen() {
-    UIManager* manager = AppGetManager();
-    if (!manager)
-        return nullptr;
-    for (UI* ui : manager->Snapshot()) {
-        if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
-            return screen;
-    }
-    return nullptr;
 }
 
 class AppCoreFeedTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "AppScreens.h"
 #include "app/platform/FBFriendFetcher.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
@@ -66,18 +67,6 @@ public:
     bool textInput = false;
     int32_t inputTop = -1;
 };
-
-template <class Screen>
-Screen* FindScreen() {
-    UIManager* manager = AppGetManager();
-    if (!manager)
-        return nullptr;
-    for (UI* ui : manager->Snapshot()) {
-        if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
-            return screen;
-    }
-    return nullptr;
-}
 
 class AppCoreTest : public ::testing::Test {
 protected:

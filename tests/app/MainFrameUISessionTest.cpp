@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "AppScreens.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
@@ -48,18 +49,6 @@ constexpr int32_t kHeight = 900;
 std::string& FeedUrl() {
     static std::string url;
     return url;
-}
-
-template <class Screen>
-Screen* FindScreen() {
-    UIManager* manager = AppGetManager();
-    if (!manager)
-        return nullptr;
-    for (UI* ui : manager->Snapshot()) {
-        if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
-            return screen;
-    }
-    return nullptr;
 }
 
 // The market page, whose screen another area builds, under its registry class name.

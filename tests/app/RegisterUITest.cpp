@@ -99,8 +99,8 @@ TEST_F(RegisterUITest, RegistrationWithTheCodeSignsTheNewMemberInFromTheLoginScr
     // (the login screen then hands over to the main frame and goes).
     bool loginShown = false;
     ASSERT_TRUE(RunUntil([&] {
-        LoginUI* shown = Find<LoginUI>();
-        RegisterUI* still = Find<RegisterUI>();
+        LoginUI* shown = FindScreen<LoginUI>();
+        RegisterUI* still = FindScreen<RegisterUI>();
         loginShown = loginShown || (shown && shown->IsVisible() && !(still && still->IsVisible()));
         return loginShown && AppGetGameCenter()->loginState == 3;
     })) << "state " << AppGetGameCenter()->loginState << ", login screen shown " << loginShown;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "AppScreens.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
@@ -84,17 +85,6 @@ protected:
             << "no login screen";
     }
 
-    template <class Screen>
-    static Screen* FindScreen() {
-        UIManager* manager = AppGetManager();
-        if (!manager)
-            return nullptr;
-        for (UI* ui : manager->Snapshot()) {
-            if (auto* screen = dynamic_cast<Screen*>(ui); screen && !screen->IsClosing())
-                return screen;
-        }
-        return nullptr;
-    }
     static LoginUI* Login() { return FindScreen<LoginUI>(); }
 
     // Frames until the condition holds; false after a generous guard.
