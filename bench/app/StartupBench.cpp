@@ -45,9 +45,20 @@ std::string SourceDir() {
 
 // Runs argv with the extra environment, its standard error (and output, when asked) into a pipe.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int* errorFd) {
+    // An inherited variable of the same name would come first and win (SSL_CERT_FILE and HOME are often set).
+    auto overridden = [&](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        for (const std::string& e : extraEnv) {
+            if (e.compare(0, name.size(), name) == 0)
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        envText.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        if (!overridden(*e))
+            envText.emplace_back(*e);
+    }
     for (const std::string& e : extraEnv)
         envText.push_back(e);
     std::vector<char*> args, env;

@@ -11,12 +11,15 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AppScreens.h"
+#include "app/platform/AudioM4aWriter.h"
 #include "app/platform/FBFriendFetcher.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/platform/SoftKeyboardImp.h"
+#include "app/platform/WebViewController.h"
 #include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
@@ -158,6 +161,36 @@ TEST_F(AppCoreTest, StartsWithTheUpdateScreenThenSignsTheTestMemberInToState3) {
     ASSERT_TRUE(saved.LoadFile((documents + "user_profile.xml").c_str()));
     const std::string text = testsupport::ReadFileBytes(documents + "user_profile.xml");
     EXPECT_EQ(text.find("Sim-pass-2468"), std::string::npos);
+}
+
+// What of the web view and media libraries the process has mapped.
+std::vector<std::string> HeavyLibrariesMapped() {
+    const std::string maps = testsupport::ReadFileBytes("/proc/self/maps");
+    std::vector<std::string> found;
+    for (const char* name : {"mt_webkit.so", "libwebkit2gtk-4.1", "libgtk-3", "mt_media.so", "libavcodec",
+                             "libavformat"}) {
+        if (maps.find(name) != std::string::npos)
+            found.emplace_back(name);
+    }
+    return found;
+}
+
+// WebKitGTK and FFmpeg cost the start-up time and memory the login screen does not need: they come with the
+// first web view or sound.
+TEST_F(AppCoreTest, TheLoginScreenIsReachedWithoutWebViewOrMediaLibraries) {
+    if (!HeavyLibrariesMapped().empty())
+        GTEST_SKIP() << "an earlier test of this process loaded them (CTest runs each test alone)";
+    Start();
+    ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() && FindScreen<LoginUI>()->IsVisible(); }));
+    EXPECT_EQ(HeavyLibrariesMapped(), std::vector<std::string>{});
+
+    // The first use of web views brings their libraries, whether or not there is a display to show them on.
+    WebViewToolkit::Start();
+    EXPECT_EQ(HeavyLibrariesMapped(), (std::vector<std::string>{"mt_webkit.so", "libwebkit2gtk-4.1", "libgtk-3"}));
+    AudioM4aWriter writer;
+    std::string error;
+    EXPECT_TRUE(writer.Open(44100, 2, 64000, error)) << error;
+    EXPECT_EQ(HeavyLibrariesMapped().size(), 6u);
 }
 
 // A right click over an edit opens the clipboard menu above it through the clipboard bridge's hook; the masked

@@ -573,6 +573,44 @@ TEST_F(HTTPConnectionImpTest, RawDownloadsReportProgressUpToTheLength) {
 
 // --- cancelling, threads and load ---
 
+// Between frames the transfers move on, over TLS too, but what they bring waits for the next Poll.
+TEST_F(HTTPConnectionImpTest, WaitingBetweenFramesRunsTransfersAndLeavesTheirCompletionToPoll) {
+    // Nothing running: nothing to wait for (a wait would hold the test for a minute).
+    EXPECT_FALSE(connection_.WaitForTransfers(60000, -1));
+    for (const char* port : {"http", "https"}) {
+        SCOPED_TRACE(port);
+        Exchange exchange(Url(port, "/text?body=between"), HTTPRequest::kMethodGet);
+        ASSERT_TRUE(exchange.SendOn(connection_));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Sent and not yet polled: the wait starts it, and keeps it going until it has ended.
+        while (connection_.WaitForTransfers(1000, -1))
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        EXPECT_EQ(exchange.seen.completions, 0);
+        EXPECT_EQ(exchange.request->state, HTTPRequest::kStateQueued);
+        connection_.Poll();
+        ASSERT_EQ(exchange.seen.completions, 1);
+        EXPECT_EQ(exchange.request->state, HTTPRequest::kStateCompleted);
+        EXPECT_EQ(exchange.Reply(), "between");
+        EXPECT_EQ(exchange.seen.threads, std::vector<std::thread::id>{testThread_});
+    }
+}
+
+TEST_F(HTTPConnectionImpTest, AWaitForAStalledTransferEndsWhenTheWakeDescriptorIsReadable) {
+    Exchange exchange(Url("http", "/text?_delay=300000"), HTTPRequest::kMethodGet);
+    ASSERT_TRUE(exchange.SendOn(connection_));
+    int wake[2];
+    ASSERT_EQ(pipe(wake), 0);
+    ASSERT_EQ(write(wake[1], "x", 1), 1);
+    // Without the descriptor this wait would last a minute.
+    EXPECT_TRUE(connection_.WaitForTransfers(60000, wake[0]));
+    EXPECT_EQ(exchange.seen.completions, 0);
+    close(wake[0]);
+    close(wake[1]);
+    connection_.CancelAll();
+    connection_.Poll();
+    EXPECT_EQ(connection_.TransferCount(), 0u);
+}
+
 TEST_F(HTTPConnectionImpTest, CancelInFlightCompletesOnceAndKeepsTheRequestUntilTheTransferEnds) {
     Exchange exchange(Url("http", "/text?_delay=1500"), HTTPRequest::kMethodGet);
     ASSERT_TRUE(exchange.SendOn(connection_));

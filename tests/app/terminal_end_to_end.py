@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The terminal program end to end: under Xvfb against the simulator, the test member signs in by synthetic
-typing and reaches the main frame, the terminal's own capture (F12) of the home panel is checked for its size
-and content and kept as terminal-home-panel.png, and a SIGTERM closes it cleanly with the profile and
-preference.xml saved.
+"""The terminal program end to end: under Xvfb against the simulator, the login screen comes up without
+WebKitGTK or FFmpeg in the process, the test member signs in by synthetic typing and reaches the main frame,
+the terminal's own capture (F12) of the home panel is checked for its size and content and kept as
+terminal-home-panel.png, and a SIGTERM closes it cleanly with the profile and preference.xml saved.
 
 Usage: terminal_end_to_end.py <terminal> (MT_SIMULATOR_STATE names the simulator fixture's state folder)."""
 import json
@@ -19,6 +19,7 @@ ACCOUNT = "0912345678"
 PASSWORD = "Sim-pass-2468"
 SCOPE = "/terminal-e2e/"
 WIDTH, HEIGHT = 1600, 900
+HEAVY_LIBRARIES = ("mt_webkit.so", "libwebkit2gtk", "libgtk-3", "mt_media.so", "libavcodec", "libavformat")
 
 
 def fail(message):
@@ -78,6 +79,12 @@ def main():
         wait_for(lambda: "login screen shown" in read_log() or process.poll() is not None, "the login screen")
         if process.poll() is not None:
             fail("the terminal exited early:\n" + read_log())
+        # Web views and audio are loaded on their first use, which the login screen is not.
+        with open(f"/proc/{process.pid}/maps") as f:
+            maps = f.read()
+        loaded = [name for name in HEAVY_LIBRARIES if name in maps]
+        if loaded:
+            fail("loaded before their first use: " + ", ".join(loaded))
         xdo("windowfocus", "--sync", window)
         xdo("type", "--delay", "30", ACCOUNT)
         xdo("key", "Tab")

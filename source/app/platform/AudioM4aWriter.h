@@ -3,26 +3,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
-struct AVStream;
+class M4aEncoder;
 
-// FFmpeg's native AAC encoder (float planar, 1,024-sample frames) into the "ipod" muxer with faststart. The
-// container is written to memory, so the caller decides whether and where the result is saved and a failed
-// recording never touches a file. Not thread-safe: one thread feeds it.
+// FFmpeg's native AAC encoder (float planar, 1,024-sample frames) into the "ipod" muxer with faststart, in the
+// media module, loaded by the first Open. The container is written to memory, so the caller decides whether
+// and where the result is saved and a failed recording never touches a file. Not thread-safe: one thread
+// feeds it.
 class AudioM4aWriter {
 public:
-    AudioM4aWriter() = default;
+    AudioM4aWriter();
     ~AudioM4aWriter();
     AudioM4aWriter(const AudioM4aWriter&) = delete;
     AudioM4aWriter& operator=(const AudioM4aWriter&) = delete;
 
-    // Sets up the encoder and writes the container's header; false with `error` saying why.
+    // Sets up the encoder and writes the container's header; false with `error` saying why (also when the
+    // media module is not available).
     bool Open(int sampleRate, int channels, int64_t bitRate, std::string& error);
     // Encodes interleaved samples (`frames` x channels values); false once anything has failed.
     bool Write(const float* interleaved, size_t frames);
@@ -31,31 +30,10 @@ public:
     bool Finish(std::string& error);
 
     // The complete file after a successful Finish.
-    const std::vector<uint8_t>& Bytes() const { return output_.bytes; }
+    const std::vector<uint8_t>& Bytes() const;
     // Samples a channel written so far.
-    int64_t SampleCount() const { return samples_; }
-
-    // The in-memory output file; the muxer reopens it for reading when it moves the index to the front.
-    struct MemoryFile {
-        std::vector<uint8_t> bytes;
-        int64_t position = 0;
-    };
+    int64_t SampleCount() const;
 
 private:
-    bool EncodeFrame(AVFrame* frame);
-    void Fail(const std::string& reason);
-
-    MemoryFile output_;
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* encoder_ = nullptr;
-    AVStream* stream_ = nullptr;
-    AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    int channels_ = 0;
-    int frameFill_ = 0;  // samples a channel already in frame_
-    int64_t samples_ = 0;
-    int64_t nextPts_ = 0;
-    bool headerWritten_ = false;
-    bool finished_ = false;
-    std::string error_;
+    std::unique_ptr<M4aEncoder> encoder_;  // made by the first Open
 };

@@ -1,7 +1,8 @@
-// The audio bridge's player: FFmpeg decodes a file or an http URL on a loader thread, SDL plays it.
+// The audio bridge's player: the media module decodes a file or an http URL on a loader thread, SDL plays it.
 #include "app/platform/AudioPlayerController.h"
 
-#include "app/platform/AudioFFmpeg.h"
+#include "app/platform/MediaModule.h"
+#include "app/platform/PlatformModule.h"
 #include "foundation/AsciiCase.h"
 
 #include <algorithm>
@@ -26,64 +27,6 @@ bool AllowedUrl(const std::string& url) {
     }
     return false;
 }
-
-// The FFmpeg objects of one load, freed whichever way the loader ends.
-struct Decoding {
-    AVFormatContext* input = nullptr;
-    AVCodecContext* decoder = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwrContext* resampler = nullptr;
-    // What the resampler was set up for.
-    AVChannelLayout inLayout{};
-    int inFormat = -1;
-    int inRate = 0;
-
-    Decoding() = default;
-    Decoding(const Decoding&) = delete;
-    Decoding& operator=(const Decoding&) = delete;
-    ~Decoding() {
-        ResetResampler();
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&decoder);
-        avformat_close_input(&input);
-    }
-
-    void ResetResampler() {
-        swr_free(&resampler);
-        av_channel_layout_uninit(&inLayout);
-        inFormat = -1;
-        inRate = 0;
-    }
-
-    // A resampler from the frame's format to the device's; false when none can be made.
-    bool ResamplerFor(const AVFrame* source) {
-        AVChannelLayout layout{};
-        if (source->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&layout, source->ch_layout.nb_channels);
-        else if (av_channel_layout_copy(&layout, &source->ch_layout) < 0)
-            return false;
-        if (resampler && source->format == inFormat && source->sample_rate == inRate &&
-            av_channel_layout_compare(&layout, &inLayout) == 0) {
-            av_channel_layout_uninit(&layout);
-            return true;
-        }
-        ResetResampler();
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, AudioPlayerController::kSampleRate,
-                                &layout, AVSampleFormat(source->format), source->sample_rate, 0, nullptr) < 0 ||
-            swr_init(resampler) < 0) {
-            swr_free(&resampler);
-            av_channel_layout_uninit(&layout);
-            return false;
-        }
-        inLayout = layout;  // owns whatever the copy allocated
-        inFormat = source->format;
-        inRate = source->sample_rate;
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -111,6 +54,14 @@ void AudioPlayerController::Play(const std::string& url, float volume) {
         status_.store(kStatusFailed);
         return;
     }
+    // Made here, so the media module loads on the frame thread.
+    MediaKit* kit = LoadMediaKit();
+    std::unique_ptr<AudioDecoder> decoder = kit ? kit->CreateDecoder() : nullptr;
+    if (!decoder) {
+        LogLoadFailed("no audio decoder");
+        status_.store(kStatusFailed);
+        return;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
     wanted.format = AUDIO_F32SYS;
@@ -128,7 +79,7 @@ void AudioPlayerController::Play(const std::string& url, float volume) {
     // The device runs from now on and plays silence until the item is ready and playing.
     SDL_PauseAudioDevice(device_, 0);
     try {
-        loader_ = std::thread(&AudioPlayerController::Load, this, url);
+        loader_ = std::thread(&AudioPlayerController::Load, this, url, std::move(decoder));
     } catch (const std::system_error& failure) {
         LogLoadFailed(failure.what());
         status_.store(kStatusFailed);
@@ -207,99 +158,22 @@ void AudioPlayerController::Feed(float* out, size_t frames) {
         wake_.notify_all();
 }
 
-void AudioPlayerController::Load(std::string url) {
-    Decoding decoding;
-    // The line is out before the status says failed, so whoever sees the status also finds the line.
-    auto failed = [this](const std::string& why) {
+void AudioPlayerController::Load(std::string url, std::unique_ptr<AudioDecoder> decoder) {
+    std::string error;
+    if (!decoder->Open(url, kSampleRate, kReadTimeoutUs, &AudioPlayerController::Interrupted, this, error)) {
+        // The line is out before the status says failed, so whoever sees the status also finds the line.
         if (!stop_.load())
-            LogLoadFailed(why);
+            LogLoadFailed(error);
         status_.store(kStatusFailed);
-    };
-    decoding.input = avformat_alloc_context();
-    if (!decoding.input)
-        return failed("out of memory");
-    decoding.input->interrupt_callback.callback = &AudioPlayerController::Interrupted;
-    decoding.input->interrupt_callback.opaque = this;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls", 0);
-    av_dict_set_int(&options, "rw_timeout", kReadTimeoutUs, 0);
-    int result = avformat_open_input(&decoding.input, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (result < 0)
-        return failed(AvErrorText(result));
-    if ((result = avformat_find_stream_info(decoding.input, nullptr)) < 0)
-        return failed(AvErrorText(result));
-    const AVCodec* codec = nullptr;
-    const int index = av_find_best_stream(decoding.input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (index < 0 || !codec)
-        return failed("no audio stream");
-    for (unsigned i = 0; i < decoding.input->nb_streams; ++i) {
-        if (int(i) != index)
-            decoding.input->streams[i]->discard = AVDISCARD_ALL;
+        return;
     }
-    AVStream* stream = decoding.input->streams[index];
-    decoding.decoder = avcodec_alloc_context3(codec);
-    decoding.packet = av_packet_alloc();
-    decoding.frame = av_frame_alloc();
-    if (!decoding.decoder || !decoding.packet || !decoding.frame)
-        return failed("out of memory");
-    if ((result = avcodec_parameters_to_context(decoding.decoder, stream->codecpar)) < 0)
-        return failed(AvErrorText(result));
-    decoding.decoder->pkt_timebase = stream->time_base;
-    if ((result = avcodec_open2(decoding.decoder, codec, nullptr)) < 0)
-        return failed(AvErrorText(result));
-    const double timeBase = av_q2d(stream->time_base);
-    const int64_t startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-
     if (stop_.load())
         return;
     // Ready to play.
     playing_.store(true);
     status_.store(kStatusReadyToPlay);
 
-    double nextTime = 0.0;   // the item's time at the next decoded sample when a frame has no timestamp
-    double skipUntil = -1.0; // after a seek, sound before the target is dropped
     bool inputEnded = false;
-
-    auto queueFrame = [&](AVFrame* frame) {
-        if (!decoding.ResamplerFor(frame))
-            return;
-        double start = frame->best_effort_timestamp != AV_NOPTS_VALUE
-                           ? double(frame->best_effort_timestamp - startPts) * timeBase
-                           : nextTime;
-        start = std::max(start, 0.0);
-        const int capacity = swr_get_out_samples(decoding.resampler, frame->nb_samples);
-        if (capacity <= 0)
-            return;
-        std::vector<float> samples(size_t(capacity) * kChannels);
-        auto* output = reinterpret_cast<uint8_t*>(samples.data());
-        const int got = swr_convert(decoding.resampler, &output, capacity,
-                                    const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-        if (got <= 0)
-            return;
-        size_t frames = size_t(got);
-        size_t skip = 0;
-        if (skipUntil > start)
-            skip = std::min(frames, size_t(std::lround((skipUntil - start) * kSampleRate)));
-        nextTime = start + double(frames) / kSampleRate;
-        if (skip == frames)
-            return;
-        skipUntil = -1.0;
-        start += double(skip) / kSampleRate;
-        frames -= skip;
-        samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(skip * kChannels));
-        samples.resize(frames * kChannels);
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(Chunk{start, std::move(samples), 0});
-        queuedFrames_ += frames;
-    };
-    auto receiveFrames = [&] {
-        while (avcodec_receive_frame(decoding.decoder, decoding.frame) >= 0) {
-            queueFrame(decoding.frame);
-            av_frame_unref(decoding.frame);
-        }
-    };
-
     for (;;) {
         int32_t seek = -1;
         {
@@ -318,41 +192,26 @@ void AudioPlayerController::Load(std::string url) {
             }
         }
         if (seek >= 0) {
-            const int64_t target =
-                startPts + av_rescale_q(int64_t(seek) * AV_TIME_BASE, AV_TIME_BASE_Q, stream->time_base);
-            result = avformat_seek_file(decoding.input, index, INT64_MIN, target, target, 0);
-            if (result < 0 && !stop_.load())
-                std::fprintf(stderr, "player seek failed:%s\n", AvErrorText(result).c_str());
-            avcodec_flush_buffers(decoding.decoder);
-            decoding.ResetResampler();
+            const bool moved = decoder->Seek(seek, error);
+            if (!moved && !stop_.load())
+                std::fprintf(stderr, "player seek failed:%s\n", error.c_str());
             inputEnded = false;
-            if (result >= 0) {
-                skipUntil = double(seek);
-                nextTime = double(seek);
+            if (moved)
                 currentTime_.store(double(seek));
-            }
             continue;
         }
-        result = av_read_frame(decoding.input, decoding.packet);
-        if (result < 0) {
-            if (stop_.load())
-                return;
-            if (result != AVERROR_EOF)
-                std::fprintf(stderr, "player read failed:%s\n", AvErrorText(result).c_str());
-            // Whatever the decoder still holds is the item's last sound.
-            avcodec_send_packet(decoding.decoder, nullptr);
-            receiveFrames();
+        Chunk chunk;
+        std::string readError;
+        const AudioDecoder::Result result = decoder->Next(chunk.samples, chunk.start, readError);
+        if (!readError.empty() && !stop_.load())
+            std::fprintf(stderr, "player read failed:%s\n", readError.c_str());
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (result == AudioDecoder::kEnd) {
             inputEnded = true;
-            std::lock_guard<std::mutex> lock(mutex_);
             ended_ = true;
             continue;
         }
-        if (decoding.packet->stream_index == index) {
-            result = avcodec_send_packet(decoding.decoder, decoding.packet);
-            // A damaged packet is skipped; the next one may decode.
-            if (result >= 0)
-                receiveFrames();
-        }
-        av_packet_unref(decoding.packet);
+        queuedFrames_ += chunk.samples.size() / kChannels;
+        queue_.push_back(std::move(chunk));
     }
 }

@@ -1,16 +1,19 @@
-// The audio bridge's player: FFmpeg decodes a file or an http URL on a loader thread, SDL plays it.
+// The audio bridge's player: the media module decodes a file or an http URL on a loader thread, SDL plays it.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <SDL2/SDL_audio.h>
+
+class AudioDecoder;
 
 // Driven from the frame thread. The loader thread opens the input, marks the player playing once it is ready
 // and keeps a short queue of decoded sound filled; SDL's audio thread takes from the queue, keeps the current
@@ -29,7 +32,8 @@ public:
     AudioPlayerController& operator=(const AudioPlayerController&) = delete;
 
     // Closes the earlier player, then loads the URL (a "file:" URL or http/https); it plays once it is ready.
-    // Other schemes are refused, so a URL from a reply cannot reach FFmpeg's other protocols.
+    // Other schemes are refused, so a URL from a reply cannot reach FFmpeg's other protocols. Without the
+    // media module the load fails.
     void Play(const std::string& url, float volume);
     // Stops and releases the player; nothing without one.
     void Close();
@@ -57,7 +61,7 @@ private:
 
     static void SDLCALL OnPlayback(void* self, Uint8* stream, int length);
     void Feed(float* out, size_t frames);
-    void Load(std::string url);
+    void Load(std::string url, std::unique_ptr<AudioDecoder> decoder);
     static int Interrupted(void* self);
 
     // About half a second of decoded sound ahead of the device.

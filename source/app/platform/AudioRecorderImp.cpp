@@ -1,13 +1,12 @@
 // The audio bridge on Linux: SDL2 devices, AAC recordings in "voice.m4a", playback through FFmpeg.
 #include "app/platform/AudioRecorderImp.h"
 
-#include "app/platform/AudioFFmpeg.h"
 #include "app/platform/AudioPlayerController.h"
 #include "app/platform/AudioVoiceRecorder.h"
+#include "app/platform/MediaModule.h"
+#include "app/platform/PlatformModule.h"
 #include "foundation/IFileSystem.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -37,11 +36,7 @@ void AudioRecorderImp::DestroyInstance() {
     TheInstance().reset();
 }
 
-AudioRecorderImp::AudioRecorderImp(std::string recordPath) : recordPath_(std::move(recordPath)) {
-    // FFmpeg's progress notes would flood standard error; the bridge logs its own failures in one line each.
-    if (av_log_get_level() > AV_LOG_ERROR)
-        av_log_set_level(AV_LOG_ERROR);
-}
+AudioRecorderImp::AudioRecorderImp(std::string recordPath) : recordPath_(std::move(recordPath)) {}
 
 AudioRecorderImp::~AudioRecorderImp() {
     if (recorder_)
@@ -174,16 +169,6 @@ int AudioRecorderImp::GetPlayerStatus() {
 }
 
 int32_t AudioRecorderImp::GetRecordDurationMs() {
-    AVFormatContext* input = nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int result = avformat_open_input(&input, ("file:" + recordPath_).c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (result < 0)
-        return 0;
-    int32_t ms = 0;
-    if (avformat_find_stream_info(input, nullptr) >= 0 && input->duration != AV_NOPTS_VALUE && input->duration > 0)
-        ms = int32_t(std::min<int64_t>(input->duration / 1000, INT32_MAX));
-    avformat_close_input(&input);
-    return ms;
+    MediaKit* kit = LoadMediaKit();
+    return kit ? kit->DurationMs(recordPath_) : 0;
 }

@@ -1,4 +1,5 @@
-// The audio bridge on Linux: SDL2 devices, AAC recordings in "voice.m4a", playback through FFmpeg.
+// The audio bridge on Linux: SDL2 devices, AAC recordings in "voice.m4a", playback through FFmpeg (in the media
+// module, loaded on first use).
 #pragma once
 
 #include "app/platform/AudioRecorder.h"

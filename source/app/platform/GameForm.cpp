@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/platform/EventWait.h"
 #include "app/platform/ImageFileDialogImp.h"
 #include "app/platform/SdlKeys.h"
 #include "app/platform/SystemOpener.h"
@@ -324,7 +325,7 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         SDL_Event event;
         // Input and frames take turns on this thread; between frames the loop sleeps in the event wait.
         const uint32_t wait = pacer_.WaitMs(SDL_GetTicks64());
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint32_t>(wait, 1)))) {
+        if (WaitEventOrTransfers(window_, &event, std::max<uint32_t>(wait, 1))) {
             do {
                 if (!HandleEvent(&event))
                     quit_ = true;

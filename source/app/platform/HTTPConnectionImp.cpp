@@ -563,6 +563,30 @@ void HTTPConnectionImp::Poll() {
     polling_ = false;
 }
 
+bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd) {
+    if (!multi_ || polling_)
+        return false;
+    AddTransfers();
+    int running = 0;
+    curl_multi_perform(Multi(multi_), &running);
+    if (running == 0)
+        return false;
+    curl_waitfd wake{wakeFd, CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(Multi(multi_), wakeFd >= 0 ? &wake : nullptr, wakeFd >= 0 ? 1 : 0, std::max(timeoutMs, 0),
+                    nullptr);
+    curl_multi_perform(Multi(multi_), &running);
+    return true;
+}
+
+void HTTPConnectionImp::AddTransfers() {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& transfer : transfers_) {
+        if (!transfer->cancelled && !transfer->startFailed && !transfer->inMulti &&
+            curl_multi_add_handle(Multi(multi_), transfer->easy) == CURLM_OK)
+            transfer->inMulti = true;
+    }
+}
+
 // Adds new transfers to the multi handle, reports those that could not start, and takes cancelled ones
 // down. Callbacks run, and transfers are destroyed, outside the lock.
 void HTTPConnectionImp::StartTransfers() {

@@ -1,4 +1,4 @@
-// The platform side of the HTTP connection: libcurl transfers driven by the UI thread, once per frame.
+// The platform side of the HTTP connection: libcurl transfers driven by the UI thread, delivered once per frame.
 #pragma once
 
 #include "net/HTTPConnection.h"
@@ -11,10 +11,11 @@
 
 struct HTTPTransfer;
 
-// Send may be called on any thread; it only builds the transfer. The transfers run, and every progress
-// notice, reply setter, Complete and so every request callback of a transfer happens, inside Poll, which
-// the UI thread calls each frame; Cancel and CancelAll (which complete or drop at once) belong to the UI
-// thread as well. No transfer ever calls back on another thread.
+// Send may be called on any thread; it only builds the transfer. The transfers run inside Poll, which the UI
+// thread calls each frame, and WaitForTransfers, which it calls between frames; every progress notice, reply
+// setter, Complete and so every request callback of a transfer happens inside Poll. Cancel and CancelAll
+// (which complete or drop at once) belong to the UI thread as well. No transfer ever calls back on another
+// thread.
 //
 // A transfer holds its own reference to its request, so a request that Cancel completed or CancelAll
 // dropped stays alive until Poll has taken its transfer down; a cancelled transfer never reports.
@@ -39,6 +40,11 @@ public:
     // Runs the transfers without blocking and delivers what has happened since the last call. UI thread
     // only; a call from inside one of its own callbacks returns at once.
     void Poll();
+    // Between frames: starts the transfers sent since the last Poll, then waits up to `timeoutMs` for their
+    // sockets (or for `wakeFd`, when it is not -1, to become readable) and moves them on, so a reply does not
+    // wait a frame for each of its round trips. Nothing reports or completes before the next Poll. False,
+    // without waiting, when no transfer is running. UI thread only.
+    bool WaitForTransfers(int timeoutMs, int wakeFd);
     // Transfers started and not yet taken down by Poll (cancelled ones included).
     size_t TransferCount();
 
@@ -61,11 +67,13 @@ private:
 
     std::unique_ptr<HTTPTransfer> BuildTransfer(HTTPRequest* request);
     void StartTransfers();
+    // Hands the transfers sent since to libcurl; those that cannot start are left for StartTransfers.
+    void AddTransfers();
     void ReportProgress();
     void Finish(HTTPTransfer& transfer, int result);
     bool IsCancelled(const HTTPTransfer& transfer);
 
-    void* multi_ = nullptr;  // the libcurl multi handle; touched by Poll and the destructor only
+    void* multi_ = nullptr;  // the libcurl multi handle; touched by the UI thread and the destructor only
     bool polling_ = false;
 
     std::mutex lock_;  // guards everything below

@@ -1,5 +1,6 @@
 // One native web view (WebKitGTK in a GTK window of the terminal's own process) and the GTK side of the
-// process that drives it from the frame loop.
+// process that drives it from the frame loop. Both live in the web view module, loaded on first use; without
+// it nothing can be shown and every call answers as if there were no display.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/WebViewModule.h"
+
 // The GTK toolkit, started on first use and driven by one non-blocking main-context iteration a frame.
 namespace WebViewToolkit {
-// Starts GTK (X11 backend) once; false when there is no display to start it on.
+// Loads the web view module and starts GTK (X11 backend) once; false when either cannot be done.
 bool Start();
+// Neither of these two loads the module.
 bool Started();
 // One g_main_context_iteration without blocking; nothing before Start.
 void Pump();
@@ -41,22 +45,16 @@ struct WebViewEvents {
 
 // A web view over a rectangle of the screen (a borderless window kept above the terminal's window) or in a
 // window of its own. Rectangles are in screen points.
-class WebViewController {
+class WebViewController final : private WebViewClient {
 public:
-    struct Options {
-        std::vector<std::string> messageHandlers;  // script message handler names
-        bool scriptMayOpenWindows = false;          // window.open shows a popup window of its own
-        std::string popupTitle;                      // the popup window's title
-        // Transient-for parent: the terminal's X11 window, 0 for none.
-        unsigned long parentWindow = 0;
-    };
+    using Options = WebViewOptions;
 
     WebViewController(WebViewEvents events, Options options);
     ~WebViewController();
     WebViewController(const WebViewController&) = delete;
     WebViewController& operator=(const WebViewController&) = delete;
 
-    // Makes the window and the view (GTK must be started); false when they cannot be made.
+    // Makes the window and the view, starting GTK on first use; false when they cannot be made.
     bool Show(bool ownWindow, const int32_t rect[4]);
     void LoadUrl(const std::string& url);
     // Loads the text with the base URI; remembers that an HTML text is shown.
@@ -81,10 +79,14 @@ public:
     const WebViewEvents& Events() const { return events_; }
     const Options& GetOptions() const { return options_; }
 
-    struct Native;  // the GTK objects (WebViewController.cpp)
-
 private:
-    std::unique_ptr<Native> native_;
+    // WebViewClient: the module's signals, passed on to the events.
+    bool DecideNavigation(const std::string& uri) override;
+    void PageLoaded(const std::string& uri) override;
+    void ScriptMessage(const std::string& handler, const std::string& body, bool isText) override;
+    void CloseRequested() override;
+
+    std::unique_ptr<WebViewNative> native_;
     WebViewEvents events_;
     Options options_;
     int32_t bounds_[4] = {0, 0, 0, 0};

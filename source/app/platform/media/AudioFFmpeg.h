@@ -1,4 +1,4 @@
-// The FFmpeg headers the audio bridge uses, and FFmpeg's error codes as text.
+// The FFmpeg headers the media module uses, and FFmpeg's error codes as text.
 #pragma once
 
 extern "C" {

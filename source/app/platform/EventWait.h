@@ -1,0 +1,13 @@
+// The frame loop's wait for input, during which the HTTP transfers in flight move on.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+union SDL_Event;
+
+// As SDL_WaitEventTimeout: true with the next event, false once `timeoutMs` passed without one. While the
+// terminal's HTTP transfers run it waits on their sockets and the display's connection together and moves the
+// transfers on meanwhile, so each round trip of a reply (connection, TLS, request) no longer waits for a frame;
+// their completions still come with the next frame.
+bool WaitEventOrTransfers(SDL_Window* window, SDL_Event* event, uint32_t timeoutMs);
