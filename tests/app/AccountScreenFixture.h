@@ -92,18 +92,6 @@ protected:
             return login && login->IsVisible();
         })) << "no login screen";
     }
-
-    // Frames until `done` holds; false after the guard deadline.
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            AppDrawFrame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
     void Frames(int count) {
         for (int i = 0; i < count; ++i)
             AppDrawFrame();

@@ -48,12 +48,12 @@ std::vector<ScreenCase> AccountScreensRenderTest::Screens() {
         auto& self = static_cast<AccountScreensRenderTest&>(test);
         login->OpenRegistration();
         RegisterUI* screen = login->GetRegisterScreen();
-        if (!screen || !self.RunUntil([screen] { return screen->IsVisible(); }))
+        if (!screen || !RunUntil([screen] { return screen->IsVisible(); }))
             return nullptr;
         self.Type(screen, "NameEdit", "member@example.com");
         self.Click(screen, "ConfirmButton");
         auto* ok = ControlOf<VCButton>(screen, "OkButton");
-        if (!ok || !self.RunUntil([ok] { return ok->enabled; }))
+        if (!ok || !RunUntil([ok] { return ok->enabled; }))
             return nullptr;
         self.Type(screen, "PhoneEdit", "0922333444");
         self.Type(screen, "PasswordEdit", "Abcd1234");
@@ -69,7 +69,7 @@ std::vector<ScreenCase> AccountScreensRenderTest::Screens() {
                  return nullptr;
              self.Click(screen, "OkButton");
              VerifyUI* verify = nullptr;
-             self.RunUntil([&] {
+             RunUntil([&] {
                  verify = screen->PeekVerify();
                  return verify && verify->IsVisible();
              });
@@ -81,7 +81,7 @@ std::vector<ScreenCase> AccountScreensRenderTest::Screens() {
              auto& self = static_cast<AccountScreensRenderTest&>(test);
              self.Click(login, "ResetButton");
              ResetPasswordUI* reset = nullptr;
-             self.RunUntil([&] {
+             RunUntil([&] {
                  reset = login->GetResetScreen();
                  return reset && reset->IsVisible();
              });

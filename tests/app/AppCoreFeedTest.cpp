@@ -163,17 +163,8 @@ protected:
         ASSERT_FALSE(AppGetGameCenter()->dataToken.empty());
     }
 
-    // Frames through the core's own entry until the condition holds; false after a generous guard.
-    static bool RunUntil(const std::function<bool()>& done, int seconds = 60) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            AppDrawFrame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
+    // Frames as everywhere else, with more time: the feeds connect and stream before the condition holds.
+    static bool RunUntil(const std::function<bool()>& done, int seconds = 60) { return ::RunUntil(done, seconds); }
     // The same without frames, for after the shut-down.
     static bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -102,16 +102,6 @@ protected:
                                    "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
     }
 
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            AppDrawFrame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
 
     void SignIn(const char* account, const char* password) {
         ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() != nullptr; })) << "no login screen";

@@ -109,16 +109,6 @@ protected:
         FeedTokens::SetRoleTokenSource([] { return Simulator::Token(); });
     }
 
-    bool RunUntil(const std::function<bool()>& done, int seconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            AppDrawFrame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
 
     // Signs the test member in by typing and waits for the main frame.
     MainFrameUI* SignIn() {

@@ -87,17 +87,6 @@ protected:
 
     static LoginUI* Login() { return FindScreen<LoginUI>(); }
 
-    // Frames until the condition holds; false after a generous guard.
-    static bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            AppDrawFrame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i)
             AppDrawFrame();
