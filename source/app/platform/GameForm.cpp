@@ -92,8 +92,11 @@ GameForm::~GameForm() {
     }
     if (context_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_)
+    if (window_) {
+        // Run forgets the window too, but not when it ended before its loop (no display context).
+        WebViewDialogImp::Instance()->SetParentView(nullptr);
         SDL_DestroyWindow(window_);
+    }
     if (window_ || context_)
         SDL_Quit();
 }

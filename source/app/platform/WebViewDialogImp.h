@@ -55,6 +55,7 @@ public:
 
     // ---- State, for the screens that place pages and for tests ----
     void GetBounds(int32_t rect[4]) const;
+    SDL_Window* GetParentView() const { return parent_; }
     // The current page's controller, or null.
     WebViewController* GetController() const { return controller_.get(); }
     // The video-sharing service's host (scheme and host, no trailing "/").

@@ -1,5 +1,5 @@
 // The desktop window made for real under Xvfb: while it exists, the notification bridge's brightness is the
-// window's gamma; once it has gone, the bridge answers false.
+// window's gamma and web pages are placed over it; once it has gone, neither bridge holds on to it.
 #include "app/platform/GameForm.h"
 
 #include <SDL2/SDL.h>
@@ -32,8 +32,9 @@ TEST(GameFormWindowTest, TheBrightnessIsTheWindowsGammaWhileTheWindowExists) {
             EXPECT_TRUE(bridge->SetBrightness(1.0f));
             EXPECT_FLOAT_EQ(SDL_GetWindowBrightness(window), 1.0f);
         }
-        WebViewDialogImp::Instance()->SetParentView(nullptr);
+        EXPECT_EQ(WebViewDialogImp::Instance()->GetParentView(), window);
     }
+    EXPECT_EQ(WebViewDialogImp::Instance()->GetParentView(), nullptr);
     EXPECT_FALSE(bridge->SetBrightness(0.5f));
     EXPECT_FALSE(bridge->GetBrightness(level));
 }
