@@ -183,7 +183,7 @@ void FunnelPickUI::OnCancel(VisualComponent*, const VCEventArgs&) {
 }
 
 void FunnelPickUI::OnInfo(VisualComponent*, const VCEventArgs&) {
-    // FIXME: goes through the shell's web view bridge once it exists; until then whoever sets the opener.
+    // The shell hands in its web view bridge's browser opener: this layer cannot reach the platform.
     if (infoButton_ && Opener() && !infoButton_->caption.empty())
         Opener()(infoButton_->caption);
 }

@@ -25,6 +25,7 @@
 #include "app/screens/LoginUI.h"
 #include "app/screens/UpdateUI.h"
 #include "controls/TextClipboard.h"
+#include "controls/VCButton.h"
 #include "controls/VCEdit.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPropertyTable.h"
@@ -38,7 +39,9 @@
 #include "graphics/OffscreenGL.h"
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
+#include "support/FakePrograms.h"
 #include "support/TestSupport.h"
+#include "ui/FunnelPickUI.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -232,6 +235,21 @@ TEST_F(AppCoreTest, ARightClickOpensTheClipboardMenuWithTheEditsCommands) {
     AppShutdown();
     EXPECT_EQ(TextClipboard::Get(), nullptr);
     EXPECT_EQ(FBFriendFetcher::Get(), nullptr);
+}
+
+// The indicator filter's help link reaches the system's browser through the web view bridge the shell hands
+// the dialog.
+TEST_F(AppCoreTest, TheIndicatorFilterHelpLinkOpensInTheSystemBrowser) {
+    testsupport::FakePrograms programs;
+    ASSERT_TRUE(programs.AddRecorder("xdg-open"));
+    Start();
+    auto* dialog = new FunnelPickUI();  // owned by the screen manager once open
+    ASSERT_TRUE(dialog->Open(false));
+    auto* info = dynamic_cast<VCButton*>(dialog->GetControls()->FindObject("InfoButton")->GetComponent());
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->caption.empty());
+    info->OnClick();
+    EXPECT_EQ(programs.Calls(1), std::vector<std::vector<std::string>>{{info->caption}});
 }
 
 // The live feeds learn their URLs from the configuration, sent where the services are redirected (here to

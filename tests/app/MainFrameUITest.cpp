@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AppPresetTables.h"
+#include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/mainframe/BgUI.h"
@@ -838,6 +839,49 @@ TEST_F(MainFrameUITest, LogoutIsConfirmedThenReturnsToTheLoginScreen) {
     EXPECT_EQ(Find<MainFrameUI>(), nullptr);
     EXPECT_EQ(MainFrameUI::Instance(), nullptr);
     EXPECT_NE(Find<LoginUI>(), nullptr);
+}
+
+// A social sign-in that only counts its logouts.
+class CountingSocialSignIn : public FBFriendFetcher {
+public:
+    explicit CountingSocialSignIn(std::string token) : token_(std::move(token)) {}
+    const char* GetProvider() const override { return "facebook"; }
+    void OpenLogin() override {}
+    void Logout() override { ++logouts; }
+    void RequestProfile() override {}
+    void RequestFriends() override {}
+    bool PostFeed(const FBFeedPost&, const std::string*) override { return false; }
+    bool GetAccessToken(std::string& out) const override {
+        out = token_;
+        return !token_.empty();
+    }
+    int logouts = 0;
+
+private:
+    std::string token_;
+};
+
+TEST_F(MainFrameUITest, LogoutSignsOutOfTheSocialProviderOnlyWhenSignedInThere) {
+    for (const char* token : {"social-token", ""}) {
+        SCOPED_TRACE(*token ? "signed in" : "signed out");
+        auto social = std::make_unique<CountingSocialSignIn>(token);
+        ASSERT_EQ(FBFriendFetcher::Get(), social.get());
+        center.loginState = 3;
+        MainFrameUI* frame = OpenFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->Logout();
+        EXPECT_EQ(social->logouts, *token ? 1 : 0);
+        EXPECT_EQ(center.loginState, 0);
+        Frames(10, 0.02f);
+        ASSERT_EQ(Find<MainFrameUI>(), nullptr);
+    }
+    // Without a social sign-in the logout goes on as before.
+    ASSERT_EQ(FBFriendFetcher::Get(), nullptr);
+    center.loginState = 3;
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->Logout();
+    EXPECT_EQ(center.loginState, 0);
 }
 
 TEST_F(MainFrameUITest, AServerNoticeCarriesItsOwnTextAndAnyButtonLogsOut) {

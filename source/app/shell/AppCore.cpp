@@ -19,6 +19,7 @@
 #include "app/platform/InternetStateImp.h"
 #include "app/platform/SoftKeyboardImp.h"
 #include "app/platform/TextClipboardImp.h"
+#include "app/platform/WebViewDialogImp.h"
 #include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
@@ -53,6 +54,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStockStompClient.h"
 #include "net/NyrelStompClient.h"
+#include "ui/FunnelPickUI.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIManager.h"
@@ -390,6 +392,9 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
 
     core.clipboard = std::make_unique<TextClipboardImp>();
     core.clipboard->menuHook = &AppOpenClipboardMenu;
+    // The indicator filter's help link leaves for the system's browser through the web view bridge.
+    FunnelPickUI::SetBrowserOpener(
+        [](const std::string& address) { return WebViewDialogImp::Instance()->OpenInBrowser(address.c_str()); });
     core.connection = std::make_unique<HTTPConnectionImp>();
     // "from=to": requests whose URL begins with `from` go to `to` instead, so one build can be pointed at a
     // simulator on other ports (the end-to-end tests do) without rebuilding; the live feeds follow.
@@ -474,6 +479,7 @@ void AppShutdown() {
     FinancialDrexoStomp::DestroyPool();
     NyrelStompClient::SetHost(StompClientHost{});
     RemoveFeedSources();
+    FunnelPickUI::SetBrowserOpener(nullptr);
     if (core.profile)
         core.profile->Save();
     if (core.connection)

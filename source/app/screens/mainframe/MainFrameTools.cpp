@@ -3,6 +3,7 @@
 // the photo editor and the stock search.
 #include "app/screens/mainframe/MainFrameUI.h"
 
+#include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/ScreenControls.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
@@ -196,7 +197,12 @@ void MainFrameUI::Logout() {
     // The feeds close and the live data go before the data centre forgets the member.
     AppCloseAllStompClients();
     AppResetAllQuoteData();
-    // FIXME: the social sign-in's own logout joins here once the social bridge exists.
+    // A member signed in through a social provider is signed out of it too.
+    if (FBFriendFetcher* social = FBFriendFetcher::Get()) {
+        std::string token;
+        if (social->GetAccessToken(token) && !token.empty())
+            social->Logout();
+    }
     if (GameCenter* center = GameCenter::Instance())
         center->Logout();
     returnCountdown_ = kReturnToLoginDelay;
