@@ -71,6 +71,8 @@ public:
 
     // --- Service role (SetServerRole) ---
     int32_t serverRole = -1;
+    // The role's service name as the login screens set it with the role; the mail subject names it.
+    std::string serviceName;
     std::string productId;
     std::string courseLink;
     std::pair<float, float> estimateGoldRange{0.0f, 0.0f};

@@ -190,8 +190,8 @@ void LoginUI::ApplyServerRole(int32_t role) {
     GameCenter* center = GameCenter::Instance();
     if (!center || role < 0 || role >= kRoleCount)
         return;
-    // FIXME: the role's service-name text (text 30000 + 2 x role) has no place in the data centre yet.
     center->SetServerRole(role);
+    GetText(center->serviceName, kTextServiceName + 2 * role);
 }
 
 void LoginUI::OnSelectButton(VisualComponent*, const VCEventArgs&) {

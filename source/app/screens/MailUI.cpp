@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t kTextCodeDetail = 16;
-constexpr int32_t kRoleCount = 7;
 constexpr int32_t kStatusNotice = 912;
 constexpr int32_t kStatusNoticeOther = 943;
 constexpr int32_t kTextUnreadable = 9037;
@@ -86,13 +85,10 @@ std::string MailUI::MemberEmail() {
 std::string MailUI::DefaultSubject() const {
     if (!subjectEdit_)
         return std::string();
-    std::string serviceName;
     GameCenter* center = GameCenter::Instance();
-    if (center && center->serverRole >= 0 && center->serverRole < kRoleCount)
-        GetText(serviceName, kTextServiceName + 2 * center->serverRole);
     // The template is layout text: the bounded formatter takes at most its conversions and one argument.
     std::string subject;
-    FormatTextArgs(subject, subjectEdit_->hint, serviceName);
+    FormatTextArgs(subject, subjectEdit_->hint, center ? center->serviceName : std::string());
     return CutUtf8(subject, kSubjectBytes);
 }
 

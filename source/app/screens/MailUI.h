@@ -23,7 +23,6 @@ public:
         kTextNoReceiver = 1009,
         kTextSent = 1046,
         kTextNoContent = 1047,
-        kTextServiceName = 30000,
         kMailType = 1,
         // The service's subject field holds 62 bytes (63 with its terminator).
         kSubjectBytes = 62,
