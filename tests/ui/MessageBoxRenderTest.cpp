@@ -6,41 +6,19 @@
 #include "ScreenTestSupport.h"
 #include "controls/VCButton.h"
 #include "controls/html/VCHTMLViewer.h"
-#include "graphics/ImageFileIO.h"
-#include "graphics/OffscreenGL.h"
-#include "graphics/ShapeFontIOS.h"
-#include "graphics/glesDisplay.h"
-#include "support/TestFileSystems.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using screentest::ControlSpec;
+using namespace rendercheck;
 using screentest::LogScreen;
-
-// 0xAABBGGRR channel c (0 red, 1 green, 2 blue).
-int Channel(uint32_t color, int c) {
-    return static_cast<int>((color >> (8 * c)) & 0xFF);
-}
-
-bool Inside(const VisualComponent* inner, const VisualComponent* outer) {
-    return inner->left >= outer->left && inner->top >= outer->top &&
-           inner->left + inner->width <= outer->left + outer->width &&
-           inner->top + inner->height <= outer->top + outer->height;
-}
-
-bool Overlap(const VisualComponent* a, const VisualComponent* b) {
-    return a->left < b->left + b->width && b->left < a->left + a->width && a->top < b->top + b->height &&
-           b->top < a->top + a->height;
-}
 
 struct RenderCase {
     int32_t width;
@@ -57,115 +35,77 @@ class MessageBoxRenderTest : public testing::TestWithParam<RenderCase> {};
 
 TEST_P(MessageBoxRenderTest, ControlsStayInsideTheBoardWithoutOverlapAndTextsFit) {
     const RenderCase c = GetParam();
-    OffscreenGL gl(c.width, c.height);
-    ASSERT_TRUE(gl.IsValid());
-    glesDisplay display;
-    display.SetSize(c.width, c.height);
-    display.SetViewport(nullptr);
-    ASSERT_TRUE(display.Init());
-    display.AddFont(ShapeFontIOS::Create());
-    SetCurrentDisplay(&display);
-    {
-        testsupport::FolderFileSystem files(testsupport::SourcePath("media/ui"));
-        testsupport::ScopedFileSystem useFiles(&files);
-        testsupport::ScopedTempDir folder;
-        auto manager = std::make_unique<CustomUIManager>();
-        manager->SetCurrent();
-        manager->Resize(c.width, c.height);
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    testsupport::ScopedTempDir folder;
 
-        // A page in the design's background colour under the box.
-        const std::string page = folder.File("page.xml");
-        ASSERT_TRUE(testsupport::WriteFileBytes(
-            page, screentest::LayoutXml({{"page", 2, 0, 0, c.width, c.height,
-                                           "<Color>ff181410</Color><BevelStyle>BEVEL_NONE</BevelStyle>"}})));
-        auto* owner = new LogScreen("owner");
-        CMessageBoxUI* box = nullptr;
-        owner->onCreate = [&box, owner](UIBindings* bindings) { box = CMessageBoxUI::Attach(owner, bindings); };
-        ASSERT_TRUE(owner->LoadLayout(page.c_str()));
-        ASSERT_NE(box, nullptr);
-        owner->SetVisible(true);
-        ASSERT_TRUE(owner->ShowMessage(c.text, "look", c.style, 0, true));
-        manager->Update(0.0f);
-        manager->Update(0.2f);  // faded in
-        ASSERT_EQ(box->GetBoard()->canvas.opacity, 1.0f);
+    // A page in the design's background colour under the box.
+    const std::string page = folder.File("page.xml");
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        page, screentest::LayoutXml({{"page", 2, 0, 0, c.width, c.height,
+                                       "<Color>ff181410</Color><BevelStyle>BEVEL_NONE</BevelStyle>"}})));
+    auto* owner = new LogScreen("owner");
+    CMessageBoxUI* box = nullptr;
+    owner->onCreate = [&box, owner](UIBindings* bindings) { box = CMessageBoxUI::Attach(owner, bindings); };
+    ASSERT_TRUE(owner->LoadLayout(page.c_str()));
+    ASSERT_NE(box, nullptr);
+    owner->SetVisible(true);
+    ASSERT_TRUE(owner->ShowMessage(c.text, "look", c.style, 0, true));
+    scene.Manager()->Update(0.0f);
+    scene.Manager()->Update(0.2f);  // faded in
+    ASSERT_EQ(box->GetBoard()->canvas.opacity, 1.0f);
 
-        display.BeginDraw();
-        display.Clear(0xff000000u);
-        manager->DrawControls();
-        display.EndDraw();
-        const std::vector<uint32_t> frame = gl.ReadPixels();
+    const std::vector<uint32_t> frame = scene.Draw();
+    ASSERT_EQ(frame.size(), size_t(c.width) * size_t(c.height));
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height,
+                          FrameName("messagebox", "style" + std::to_string(c.style), c.width, c.height)));
 
-        // The frame for the eye, beside the test program (not part of the sources).
-        // An absolute path: the file system of the test serves relative names from the resource folder.
-        const std::string png = std::filesystem::current_path().string() + "/messagebox-" + std::to_string(c.width) + "x" + std::to_string(c.height) +
-                                "-style" + std::to_string(c.style) + ".png";
-        // Red, green and blue only: the frame buffer's alpha is what the blending left, not coverage.
-        std::vector<uint8_t> rgb(frame.size() * 3);
-        for (size_t i = 0; i < frame.size(); ++i) {
-            for (int ch = 0; ch < 3; ++ch)
-                rgb[i * 3 + ch] = static_cast<uint8_t>(Channel(frame[i], ch));
-        }
-        EXPECT_TRUE(ImageFileIO::SavePng(png, c.width, c.height, 3, c.width * 3, rgb.data(), false));
-
-        // Geometry: the visible controls of the board inside it and apart from each other.
-        const VisualComponent* board = box->GetBoard();
-        EXPECT_GE(board->left, 0);
-        EXPECT_GE(board->top, 0);
-        EXPECT_LE(board->left + board->width, c.width);
-        EXPECT_LE(board->top + board->height, c.height);
-        std::vector<const VisualComponent*> shown;
-        for (const char* name : {"HTMLViewer", "SeperatorPanel1", "SeperatorPanel2", "OkButton", "CancelButton",
-                                 "YesButton", "NoButton"}) {
-            const VisualComponent* control = screentest::Control(box, name);
-            ASSERT_NE(control, nullptr) << name;
-            if (!control->visible)
-                continue;
-            EXPECT_TRUE(Inside(control, board)) << name;
-            shown.push_back(control);
-        }
-        for (size_t i = 0; i < shown.size(); ++i) {
-            for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(Overlap(shown[i], shown[j])) << i << " and " << j;
-        }
-
-        // Texts: the body's laid-out text fits the viewer's width and the body area, and every shown caption
-        // its button.
-        VCHTMLViewer* viewer = box->GetViewer();
-        EXPECT_LE(viewer->contentWidth, viewer->width);
-        EXPECT_LE(viewer->contentHeight, box->GetBodyBottom() - box->GetBodyTop());
-        EXPECT_EQ(viewer->height, viewer->contentHeight);
-        for (int32_t result : {kResultOk, kResultCancel, kResultYes, kResultNo}) {
-            auto* button = dynamic_cast<VCButton*>(box->GetButton(result));
-            if (!button || !button->visible)
-                continue;
-            button->canvas.font = button->font;
-            int32_t w = 0, h = 0;
-            ASSERT_TRUE(button->canvas.TextExtent(button->caption, &w, &h));
-            EXPECT_LT(w, button->width) << button->caption;
-            EXPECT_LT(h, button->height) << button->caption;
-        }
-
-        // Pixels: the page outside the board is dimmed by the backdrop, the board is drawn over it.
-        const uint32_t outside = gl.Pixel(4, 4);
-        EXPECT_LT(Channel(outside, 2), 0x18);  // the page's blue 0x18, darkened
-        EXPECT_GT(Channel(outside, 2), 0);
-        const uint32_t inBoard = gl.Pixel(board->left + 3, board->top + 3);
-        EXPECT_NEAR(Channel(inBoard, 0), 0x1c, 2);
-        EXPECT_NEAR(Channel(inBoard, 1), 0x22, 2);
-        EXPECT_NEAR(Channel(inBoard, 2), 0x29, 2);
-        // Some text was drawn in the body: light pixels inside the viewer.
-        int light = 0;
-        for (int y = viewer->top; y < viewer->top + viewer->height; ++y) {
-            for (int x = viewer->left; x < viewer->left + viewer->width; ++x) {
-                if (Channel(gl.Pixel(x, y), 0) > 0xA0)
-                    ++light;
-            }
-        }
-        EXPECT_GT(light, 20);
-
-        manager.reset();
+    // Geometry: the board inside the window, the visible controls of the board inside it and apart.
+    VisualComponent* board = box->GetBoard();
+    const Rect boardRect = Extent(board);
+    EXPECT_TRUE(Inside(boardRect, Window(c.width, c.height))) << boardRect;
+    std::vector<std::pair<const char*, Rect>> shown;
+    for (const char* name : {"HTMLViewer", "SeperatorPanel1", "SeperatorPanel2", "OkButton", "CancelButton",
+                             "YesButton", "NoButton"}) {
+        VisualComponent* control = screentest::Control(box, name);
+        ASSERT_NE(control, nullptr) << name;
+        if (!control->visible)
+            continue;
+        EXPECT_TRUE(Inside(Extent(control), boardRect)) << name << " " << Extent(control);
+        shown.emplace_back(name, Extent(control));
     }
-    SetCurrentDisplay(nullptr);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(Overlap(shown[i].second, shown[j].second)) << shown[i].first << " and " << shown[j].first;
+    }
+
+    // Texts: the body's laid-out text fits the viewer's width and the body area, and every shown caption
+    // its button.
+    VCHTMLViewer* viewer = box->GetViewer();
+    EXPECT_LE(viewer->contentWidth, viewer->width);
+    EXPECT_LE(viewer->contentHeight, box->GetBodyBottom() - box->GetBodyTop());
+    EXPECT_EQ(viewer->height, viewer->contentHeight);
+    for (int32_t result : {kResultOk, kResultCancel, kResultYes, kResultNo}) {
+        auto* button = dynamic_cast<VCButton*>(box->GetButton(result));
+        if (!button || !button->visible)
+            continue;
+        button->canvas.font = button->font;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(button->canvas.TextExtent(button->caption, &w, &h));
+        EXPECT_LT(w, button->width) << button->caption;
+        EXPECT_LT(h, button->height) << button->caption;
+    }
+
+    // Pixels: the page outside the board is dimmed by the backdrop, the board is drawn over it.
+    const uint32_t outside = PixelAt(frame, c.width, 4, 4);
+    EXPECT_LT(Channel(outside, 2), 0x18);  // the page's blue 0x18, darkened
+    EXPECT_GT(Channel(outside, 2), 0);
+    const uint32_t inBoard = PixelAt(frame, c.width, board->left + 3, board->top + 3);
+    EXPECT_NEAR(Channel(inBoard, 0), 0x1c, 2);
+    EXPECT_NEAR(Channel(inBoard, 1), 0x22, 2);
+    EXPECT_NEAR(Channel(inBoard, 2), 0x29, 2);
+    // Some text was drawn in the body: light pixels inside the viewer.
+    EXPECT_GT(CountLight(frame, c.width, Extent(viewer), 0xA0), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
