@@ -95,10 +95,8 @@ bool ReadDataRows(std::string_view text, const std::function<void(const DataNode
 }
 
 bool ReadDataRowsFast(HTTPRequest* request, const std::function<void(const DataNode&)>& visit) {
-    if (request->state != HTTPRequest::kStateCompleted || request->responseLength <= 0 || request->response.empty())
-        return false;
-    const size_t size = std::min(static_cast<size_t>(request->responseLength), request->response.size());
-    if (!ReadDataRows(std::string_view(reinterpret_cast<const char*>(request->response.data()), size), visit))
+    const std::string_view text = request->ResponseText();
+    if (request->state != HTTPRequest::kStateCompleted || text.empty() || !ReadDataRows(text, visit))
         return false;
     BroadcastMessage(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex, nullptr);
     return true;

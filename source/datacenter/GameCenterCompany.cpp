@@ -246,11 +246,7 @@ void GameCenter::OnEtfDividend10028aReply(HTTPRequest* request) {
             records.push_back(MakeRef<ETF_DividendData>());
             records.back()->Read(*row);
         }
-        GuardedListLock lock(center->etfDividendList);
-        center->etfDividendList.Clear();
-        center->etfDividendList.name = ReplyTag(request, 0);
-        for (const RefPtr<ETF_DividendData>& record : records)
-            center->etfDividendList.Add(record);
+        datacenter::RefillList(center->etfDividendList, records, &ReplyTag(request, 0));
     }
     // Queued in the window that is current now, whichever window asked.
     if (UIManager* manager = UIManager::GetCurrent())
@@ -331,13 +327,8 @@ void GameCenter::OnMarketCorporate10003aReply(HTTPRequest* request) {
                 records.push_back(MakeRef<MarketCorporateData>());
                 records.back()->ReadRowAlt(*row);
             }
-            GuardedList<MarketCorporateData>& list = center->marketInstitutionalLists[market];
-            GuardedListLock lock(list);
-            const std::string name = list.name;  // the list is not named by this reply; Clear would drop it
-            list.Clear();
-            list.name = name;
-            for (const RefPtr<MarketCorporateData>& record : records)
-                list.Add(record);
+            // The list is not named by this reply: it keeps its name.
+            datacenter::RefillList(center->marketInstitutionalLists[market], records);
         }
     }
     PostReply(request, kMsgMarketCorporate, status, static_cast<uint64_t>(market));

@@ -24,14 +24,6 @@ namespace {
 constexpr int32_t kRestUnreadable = 9045;
 constexpr int32_t kApiUnreadable = 9049;
 
-// The reply body as one text.
-std::string ReplyText(const HTTPRequest* request) {
-    if (request->responseLength <= 0 || request->response.empty())
-        return std::string();
-    size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
-    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
-}
-
 // The token text of a token reply; empty when the child is missing or empty, which is never a token.
 std::string TokenOf(DataNode& document) {
     DataNode* token = document.FindChild("token");
@@ -349,7 +341,7 @@ int32_t KeepRawReply(HTTPRequest* request, std::string GameCenter::*text) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0)
-        center->*text = ReplyText(request);
+        center->*text = std::string(request->ResponseText());
     return status;
 }
 

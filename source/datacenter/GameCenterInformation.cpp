@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string ReplyText(const HTTPRequest* request) {
-    if (request->responseLength <= 0 || request->response.empty())
-        return std::string();
-    size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
-    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
-}
-
 int32_t SentInt(const HTTPRequest* request, const char* key) {
     int32_t value = 0;
     ParseInt(SentParam(request, key), value);
@@ -235,7 +228,7 @@ void GameCenter::OnUpdateListReply(HTTPRequest* request) {
         return;
     int32_t status = request->state;
     if (request->state == HTTPRequest::kStateCompleted) {
-        center->updateListText = ReplyText(request);
+        center->updateListText = std::string(request->ResponseText());
         status = 0;
     }
     PostReply(request, kMsgUpdateList, status);

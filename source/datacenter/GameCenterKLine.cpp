@@ -7,6 +7,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KLineReply.h"
+#include "datacenter/ReplyList.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -70,34 +71,6 @@ std::string BasedPath(const char* format, const std::string& symbol, int32_t cou
     return url.size() > base.size() ? url.substr(base.size()) : std::string();
 }
 
-// Which of a series' row forms a reader uses.
-template <class T>
-using RowReader = void (T::*)(const DataNode&);
-
-// The positional records of every "Data" row, each new record inserted at the front, so the result holds
-// the rows in the reverse of the reply's order.
-template <class T>
-std::vector<RefPtr<T>> ReadRowsReversed(DataNode& document, RowReader<T> readRow) {
-    std::vector<RefPtr<T>> records;
-    for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
-        RefPtr<T> record = MakeRef<T>();
-        ((*record).*readRow)(*row);
-        records.push_back(std::move(record));
-    }
-    return std::vector<RefPtr<T>>(records.rbegin(), records.rend());
-}
-
-// Replaces the list's records under its lock. The list is named with `name` when one is given; otherwise it
-// keeps the name it had.
-template <class T>
-void Refill(GuardedList<T>& list, const std::vector<RefPtr<T>>& records, const std::string* name) {
-    GuardedListLock lock(list);
-    std::string kept = list.name;
-    list.Clear();
-    list.name = name ? *name : kept;
-    for (const RefPtr<T>& record : records)
-        list.Add(record);
-}
 
 bool IsOneOf(const std::string& text, const auto& table) {
     for (const char* entry : table)
@@ -264,13 +237,13 @@ void GameCenter::OnCorporateData10002aReply(HTTPRequest* request) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        std::vector<RefPtr<CorporateData>> records = ReadRowsReversed(document, &CorporateData::Read);
-        records = std::vector<RefPtr<CorporateData>>(records.rbegin(), records.rend());  // reply order
+        const std::vector<RefPtr<CorporateData>> records = datacenter::ReadItems<CorporateData>(
+            document, "Data", [](CorporateData& record, const DataNode& row) { record.Read(row); });
         const std::string& symbol = ReplyTag(request, 0);
         if (IsOneOf(symbol, kMarketSymbols))
-            Refill(center->corporateList2, records, nullptr);
+            datacenter::RefillList(center->corporateList2, records);
         else
-            Refill(center->corporateList1, records, &symbol);
+            datacenter::RefillList(center->corporateList1, records, &symbol);
     }
     PostReply(request, kMsgCorporateData, status, 0);
 }
@@ -282,10 +255,10 @@ void GameCenter::OnMarketCorporateData10005bReply(HTTPRequest* request) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        std::vector<RefPtr<MarketCorporateData>> records =
-            ReadRowsReversed(document, &MarketCorporateData::ReadRow);
-        records = std::vector<RefPtr<MarketCorporateData>>(records.rbegin(), records.rend());
-        Refill(center->marketCorporateList, records, nullptr);
+        datacenter::RefillList(center->marketCorporateList,
+                               datacenter::ReadItems<MarketCorporateData>(
+                                   document, "Data",
+                                   [](MarketCorporateData& record, const DataNode& row) { record.ReadRow(row); }));
     }
     PostReply(request, kMsgMarketCorporateData, status, 0);
 }
@@ -326,12 +299,7 @@ void GameCenter::OnNyrelStrategyBuySellReply(HTTPRequest* request) {
             symbols += record->stockNo;
             records.push_back(std::move(record));
         }
-        {
-            GuardedListLock lock(center->strategyStockList);
-            center->strategyStockList.Clear();
-            for (const RefPtr<StrategyStock>& record : records)
-                center->strategyStockList.Add(record);
-        }
+        datacenter::RefillList(center->strategyStockList, records);
         center->strategySymbols = std::move(symbols);
     }
     PostReply(request, kMsgStrategyBuySell, status, static_cast<uint64_t>(replyValue));

@@ -32,13 +32,6 @@ std::string Text(int32_t id) {
     return text;
 }
 
-std::string ReplyText(const HTTPRequest* request) {
-    if (request->responseLength <= 0 || request->response.empty())
-        return std::string();
-    const size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
-    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
-}
-
 // What a failed last-average-volume transfer reports: always a text of its own, so the message box never
 // repeats what another reader left behind.
 std::string AverageVolumeFailure(const HTTPRequest* request) {
@@ -88,7 +81,7 @@ void GameCenter::OnLastAverageVolumeReply(HTTPRequest* request) {
         return;
     BroadcastMessage(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex, nullptr);
     if (request->state == HTTPRequest::kStateCompleted) {
-        const std::string body = ReplyText(request);
+        const std::string body = std::string(request->ResponseText());
         // An empty body carries no figure; the stock's summary stays as it was.
         if (body.find_first_not_of(" \t\r\n") != std::string::npos) {
             std::string destination;

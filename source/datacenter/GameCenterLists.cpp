@@ -64,12 +64,7 @@ void GameCenter::OnBondList10037bReply(HTTPRequest* request) {
             bond->Read(*row);
             bonds.push_back(std::move(bond));
         }
-        {
-            GuardedListLock lock(center->bondList);
-            center->bondList.Clear();
-            for (const RefPtr<ConvertibleBond>& bond : bonds)
-                center->bondList.Add(bond);
-        }
+        datacenter::RefillList(center->bondList, bonds);
         // The table's message comes with the second step, which completes the records.
         if (!center->RequestBondList14399b(request->requester, true))
             status = -1;  // no token left for it: the screens must hear of the download all the same
@@ -151,11 +146,7 @@ void GameCenter::OnStockFundHoldings10032aReply(HTTPRequest* request) {
             if (record->text1 == key)
                 records.push_back(std::move(record));
         }
-        GuardedListLock lock(center->stockFundHoldingsList);
-        center->stockFundHoldingsList.Clear();
-        center->stockFundHoldingsList.name = ReplyTag(request, 0);
-        for (const RefPtr<StockFundHoldings>& record : records)
-            center->stockFundHoldingsList.Add(record);
+        datacenter::RefillList(center->stockFundHoldingsList, records, &ReplyTag(request, 0));
     }
     PostReply(request, kMsgStockFundHoldings, status);
 }

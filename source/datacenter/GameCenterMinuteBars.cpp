@@ -7,6 +7,7 @@
 
 #include "app/platform/InternetStateImp.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyList.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -34,13 +35,6 @@ std::string Text(int32_t id) {
     std::string text;
     GetText(text, id);
     return text;
-}
-
-std::string ReplyText(const HTTPRequest* request) {
-    if (request->responseLength <= 0 || request->response.empty())
-        return std::string();
-    size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
-    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
 }
 
 // Whether the text is one whole JSON object or array: the registry is never handed anything else.
@@ -72,7 +66,7 @@ bool ReadSnapshot(GameCenter& center, HTTPRequest* request, std::string& body, i
         }
         return false;
     }
-    body = ReplyText(request);
+    body = std::string(request->ResponseText());
     if (!IsWholeJson(body)) {
         status = kUnreadable;
         return false;
@@ -118,15 +112,11 @@ void ReadMinuteHistory(HTTPRequest* request, bool keepRows) {
                         bars.push_back(std::move(bar));
                     }
                 }
-                GuardedListLock lock(*list);
-                list->Clear();
-                list->name = GameCenter::ReplyTag(request, 0);
-                for (const RefPtr<datacenter::MinK>& bar : bars)
-                    list->Add(bar);
+                datacenter::RefillList(*list, bars, &GameCenter::ReplyTag(request, 0));
             }
         } else {
             HandOver(request, Text(LumeriStockRegistry::kTextMinuteBar) + GameCenter::ReplyTag(request, 1),
-                     ReplyText(request));
+                     std::string(request->ResponseText()));
         }
     }
     GameCenter::PostReply(request, kMsgMinuteKLineHistory, status, static_cast<uint64_t>(period));
@@ -281,7 +271,7 @@ void GameCenter::OnSellBuyMinutesReply(HTTPRequest* request) {
                 center->sellBuyMinuteList.Add(minute);
             }
         } else {
-            HandOver(request, Text(LumeriStockRegistry::kTextFlow), ReplyText(request));
+            HandOver(request, Text(LumeriStockRegistry::kTextFlow), std::string(request->ResponseText()));
         }
     }
     PostReply(request, kMsgSellBuyMinutes, status);

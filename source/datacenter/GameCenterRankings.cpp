@@ -7,6 +7,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
+#include "datacenter/ReplyList.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -106,26 +107,6 @@ void PostToEveryWindow(int32_t id, int32_t status) {
     BroadcastMessage(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow, nullptr);
 }
 
-// Replaces a list's records under its lock, which is held for the whole refill.
-template <class T>
-void Refill(GuardedList<T>& list, const std::vector<RefPtr<T>>& records) {
-    GuardedListLock lock(list);
-    list.Clear();
-    for (const RefPtr<T>& record : records)
-        list.Add(record);
-}
-
-// The records of every child `itemKey` of a reply, each read by `read`.
-template <class T, class Read>
-std::vector<RefPtr<T>> ReadItems(DataNode& document, const char* itemKey, Read read) {
-    std::vector<RefPtr<T>> records;
-    datacenter::ForEachNamedChild(document, itemKey, [&records, &read](const DataNode& item) {
-        records.push_back(MakeRef<T>());
-        read(*records.back(), item);
-    });
-    return records;
-}
-
 // Reads a group or concept reply ("datas" items of the given kind) into `list`. The status of the reply.
 int32_t ReadGroups(HTTPRequest* request, GuardedList<GameCenter::IndustryDistrib> GameCenter::*list,
                    int32_t kind) {
@@ -133,7 +114,7 @@ int32_t ReadGroups(HTTPRequest* request, GuardedList<GameCenter::IndustryDistrib
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0)
-        Refill(center->*list, ReadItems<GameCenter::IndustryDistrib>(
+        datacenter::RefillList(center->*list, datacenter::ReadItems<GameCenter::IndustryDistrib>(
                                   document, "datas", [kind](GameCenter::IndustryDistrib& group, const DataNode& item) {
                                       group.Read(item);
                                       group.kind = kind;
@@ -147,7 +128,7 @@ int32_t ReadMembers(HTTPRequest* request, GuardedList<GameCenter::Stock> GameCen
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0)
-        Refill(center->*list, ReadItems<GameCenter::Stock>(
+        datacenter::RefillList(center->*list, datacenter::ReadItems<GameCenter::Stock>(
                                   document, "data", [](GameCenter::Stock& stock, const DataNode& item) {
                                       stock.Read(item);
                                   }));
@@ -173,8 +154,8 @@ void ReadTradeSides(HTTPRequest* request, GuardedList<GameCenter::NetSellBuyInSh
             record->ReadRow(*row);
             (side == 'B' ? bought : sold).push_back(std::move(record));
         }
-        Refill(center->*buyList, bought);
-        Refill(center->*sellList, sold);
+        datacenter::RefillList(center->*buyList, bought);
+        datacenter::RefillList(center->*sellList, sold);
     }
     GameCenter::PostReply(request, message, status);
 }
@@ -187,7 +168,7 @@ void ReadStrategyStocks(HTTPRequest* request, GuardedList<GameCenter::Stock> Gam
     DataNode document;
     int32_t status = -1;
     if (center->ParseRestReply(request, &document, &status) && status == 0)
-        Refill(center->*list, ReadItems<GameCenter::Stock>(
+        datacenter::RefillList(center->*list, datacenter::ReadItems<GameCenter::Stock>(
                                   document, "Data", [](GameCenter::Stock& stock, const DataNode& row) {
                                       stock.ReadRow(row);
                                   }));

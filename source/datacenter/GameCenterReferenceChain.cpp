@@ -34,14 +34,6 @@ constexpr ChainStep kSteps[kStepCount] = {
 // Seconds from the last step's reply to the convertible-bond list request of the tick.
 constexpr float kBondListDelay = 0.15f;
 
-// The reply body as one text, byte for byte.
-std::string ReplyText(const HTTPRequest* request) {
-    if (request->responseLength <= 0 || request->response.empty())
-        return std::string();
-    size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
-    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
-}
-
 // Whether a reply that parsed carries a row or a value: an empty body, or one whose members are all empty, is
 // no dataset.
 bool HoldsData(const std::string& body, const DataNode& document) {
@@ -119,7 +111,7 @@ void GameCenter::ReadReferenceStep(HTTPRequest* request, int32_t step) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        std::string body = ReplyText(request);
+        std::string body = std::string(request->ResponseText());
         if (HoldsData(body, document))
             center->*shape.text = std::move(body);
         else

@@ -27,14 +27,6 @@ constexpr int32_t kNoResult = -1;
 constexpr size_t kListReserve = 2000;
 constexpr int kBlockSize = 16;
 
-// The reply body as one text.
-std::string ReplyText(const HTTPRequest* request) {
-    if (request->responseLength <= 0 || request->response.empty())
-        return std::string();
-    size_t length = std::min(static_cast<size_t>(request->responseLength), request->response.size());
-    return std::string(reinterpret_cast<const char*>(request->response.data()), length);
-}
-
 // Switches the window's busy indicator off and turns a failed transfer into its code. True when the transfer
 // completed with a reply to read.
 bool TransferCompleted(HTTPRequest* request, int32_t transportCode, int32_t& code) {
@@ -99,7 +91,7 @@ bool ReadList(HTTPRequest* request, DataNode* document, int32_t* code, int32_t t
     if (!TransferCompleted(request, transportCode, *code))
         return false;
     document->children.reserve(kListReserve);
-    if (!ParseWhole(WrapList(ReplyText(request), "data"), document)) {
+    if (!ParseWhole(WrapList(std::string(request->ResponseText()), "data"), document)) {
         *code = unreadable;
         return false;
     }
@@ -113,7 +105,7 @@ bool GameCenter::ParseDataReply(HTTPRequest* request, DataNode* document, int32_
     if (!TransferCompleted(request, kTransferFailed, *code))
         return false;
     document->children.reserve(kListReserve);
-    if (!ParseWhole(WrapList(ReplyText(request), "Data"), document)) {
+    if (!ParseWhole(WrapList(std::string(request->ResponseText()), "Data"), document)) {
         *code = kUnreadable;
         return false;
     }
@@ -134,7 +126,7 @@ bool GameCenter::ParseEncryptedReply(HTTPRequest* request, DataNode* document, i
         return false;
     DataNode outer;
     DataNode* inner = nullptr;
-    if (!ParseWhole(ReplyText(request), &outer) || !(inner = outer.FindChild("response_data")) ||
+    if (!ParseWhole(std::string(request->ResponseText()), &outer) || !(inner = outer.FindChild("response_data")) ||
         !DecryptReply(request, inner->value, document, true, kBlockSize)) {
         *code = kUnreadable;
         return false;
@@ -147,7 +139,7 @@ bool GameCenter::ParseEncryptedReply(HTTPRequest* request, DataNode* document, i
 bool GameCenter::ParseQuotedReply(HTTPRequest* request, DataNode* document, int32_t* code) {
     if (!TransferCompleted(request, kTransferFailed, *code))
         return false;
-    std::string text = JsonUnescape(ReplyText(request));
+    std::string text = JsonUnescape(std::string(request->ResponseText()));
     if (text.size() < 2 || !ParseWhole(std::string_view(text).substr(1, text.size() - 2), document)) {
         *code = kUnreadable;
         return false;
@@ -169,7 +161,7 @@ bool GameCenter::ParseWrappedReply(HTTPRequest* request, DataNode* document, int
     if (!TransferCompleted(request, kTransferFailed, *code))
         return false;
     document->children.reserve(kListReserve);
-    if (!ParseWhole("{\"data\":" + ReplyText(request) + "}", document)) {
+    if (!ParseWhole("{\"data\":" + std::string(request->ResponseText()) + "}", document)) {
         *code = kUnreadable;
         return false;
     }
@@ -180,7 +172,7 @@ bool GameCenter::ParseWrappedReply(HTTPRequest* request, DataNode* document, int
 bool GameCenter::ParseEncryptedQuotedReply(HTTPRequest* request, DataNode* document, int32_t* code) {
     if (!TransferCompleted(request, kTransferFailed, *code))
         return false;
-    std::string text = ReplyText(request);
+    std::string text = std::string(request->ResponseText());
     if (!text.empty() && text[0] == '"') {
         text = JsonUnescape(text);
         text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();

@@ -209,10 +209,7 @@ void GameCenter::OnDayPriceVolumeReply(HTTPRequest* request) {
             days.push_back(MakeRef<DayPriceVolume>());
             days.back()->Read(item);
         });
-        GuardedListLock lock(center->dayPriceVolumeList);
-        center->dayPriceVolumeList.Clear();
-        for (const RefPtr<DayPriceVolume>& day : days)
-            center->dayPriceVolumeList.Add(day);
+        datacenter::RefillList(center->dayPriceVolumeList, days);
     }
     // Queued in the window that is current now, whichever window asked.
     if (UIManager* manager = UIManager::GetCurrent())
@@ -287,10 +284,7 @@ void GameCenter::OnUpDownCountReply(HTTPRequest* request) {
                 bucket->count = values.Int(kBuckets + k);
                 buckets.push_back(std::move(bucket));
             }
-            GuardedListLock lock(center->upDownList);
-            center->upDownList.Clear();
-            for (const RefPtr<UpDown>& bucket : buckets)
-                center->upDownList.Add(bucket);
+            datacenter::RefillList(center->upDownList, buckets);
         }
     }
     PostReply(request, kMsgUpDownCount, status);
@@ -378,11 +372,7 @@ void GameCenter::OnSectorSummaryReply(HTTPRequest* request) {
             }
         });
         for (int p = 0; p < kSectorSummaryPeriods; ++p) {
-            GuardedList<Industry>& list = center->sectorSummaryLists[p];
-            GuardedListLock lock(list);
-            list.Clear();
-            for (const RefPtr<Industry>& record : periods[p])
-                list.Add(record);
+            datacenter::RefillList(center->sectorSummaryLists[p], periods[p]);
         }
     }
     PostReply(request, kMsgSectorSummary, status);

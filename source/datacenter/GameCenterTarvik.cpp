@@ -570,10 +570,7 @@ void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
     int32_t status = -1;
     if (ReadTarvikReply(*center, request, document, status, Envelope::kApi) && ReplyTag(request, 0) == "1") {
         // The stock-list rows parse the reply themselves: keep the text as received, an array wrapped.
-        std::string text;
-        if (request->responseLength > 0 && !request->response.empty())
-            text.assign(reinterpret_cast<const char*>(request->response.data()),
-                        std::min(static_cast<size_t>(request->responseLength), request->response.size()));
+        std::string text(request->ResponseText());
         if (text.empty())
             text = "{\"data\":[]}";
         else if (text[0] == '[')

@@ -96,22 +96,9 @@ std::vector<RefPtr<GameCenter::Match>> ReadMatches(DataNode& document, size_t sy
     return matches;
 }
 
-void Refill(GuardedList<GameCenter::Match>& list, const std::vector<RefPtr<GameCenter::Match>>& matches,
-            const std::string* name) {
-    GuardedListLock lock(list);
-    list.Clear();
-    if (name)
-        list.name = *name;
-    for (const RefPtr<GameCenter::Match>& match : matches)
-        list.Add(match);
-}
-
 // The reply body as the screens parse it: {"data":[]} for nothing, a bare array wrapped under "data".
 std::string NormalisedBody(const HTTPRequest* request) {
-    std::string body;
-    if (request->responseLength > 0 && !request->response.empty())
-        body.assign(reinterpret_cast<const char*>(request->response.data()),
-                    std::min(static_cast<size_t>(request->responseLength), request->response.size()));
+    std::string body(request->ResponseText());
     // Leading white space goes, so the text always starts with its object's brace.
     body.erase(0, std::min(body.size(), body.find_first_not_of(" \t\r\n")));
     if (body.empty())
@@ -157,7 +144,8 @@ void GameCenter::OnStockMatchReply(HTTPRequest* request) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0)
-        Refill(kind == 4 ? center->matchList4 : center->matchList, ReadMatches(document, 0), &ReplyTag(request, 0));
+        datacenter::RefillList(kind == 4 ? center->matchList4 : center->matchList, ReadMatches(document, 0),
+                               &ReplyTag(request, 0));
     PostReply(request, message, status);
 }
 
@@ -186,7 +174,7 @@ void GameCenter::OnStockMatchThenSellBuyReply(HTTPRequest* request) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        Refill(center->matchSellBuyList, ReadMatches(document, 0), nullptr);
+        datacenter::RefillList(center->matchSellBuyList, ReadMatches(document, 0));
         // A second step that cannot go out (the token went meanwhile) is a failure the screens must hear of.
         if (!center->RequestSellBuyAfterMatch(ReplyTag(request, 1), kind, true, std::string()))
             status = -1;
@@ -258,22 +246,11 @@ void GameCenter::OnStockMatchDataReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnSellBuyListReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        center->sellBuyList.Clear();
-        for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
-            if (!item->FindChild("symbol"))
-                std::fprintf(stderr, "GameCenter: a sell/buy element without a symbol\n");
-            RefPtr<StockSellBuy> record = MakeRef<StockSellBuy>();
-            record->Read(*item);
-            center->sellBuyList.Add(record);
-        }
-    }
-    PostReply(request, kMsgSellBuyList, status);
+    ReadListReply(request, &GameCenter::sellBuyList, ApiShape(kMsgSellBuyList), [](StockSellBuy& record, DataNode& item) {
+        if (!item.FindChild("symbol"))
+            std::fprintf(stderr, "GameCenter: a sell/buy element without a symbol\n");
+        record.Read(item);
+    });
 }
 
 void GameCenter::OnEstimateVolumeReply(HTTPRequest* request) {
@@ -289,10 +266,7 @@ void GameCenter::OnEstimateVolumeReply(HTTPRequest* request) {
             record->Read(*item);
             records.push_back(std::move(record));
         }
-        GuardedListLock lock(center->estimateVolumeList);
-        center->estimateVolumeList.Clear();
-        for (const RefPtr<StockEstimateVolume>& record : records)
-            center->estimateVolumeList.Add(record);
+        datacenter::RefillList(center->estimateVolumeList, records);
     }
     // Queued on the window that is current now, not broadcast.
     if (UIManager* manager = UIManager::GetCurrent())
@@ -319,10 +293,7 @@ void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
                 marks.push_back(std::move(mark));
             }
         }
-        GuardedListLock lock(center->dataHighLowList);
-        center->dataHighLowList.Clear();
-        for (const RefPtr<HighLow>& mark : marks)
-            center->dataHighLowList.Add(mark);
+        datacenter::RefillList(center->dataHighLowList, marks);
     }
     PostReply(request, kMsgHighLow, status);
 }
@@ -390,6 +361,6 @@ void GameCenter::OnStockFuturesMatchReply(HTTPRequest* request) {
     int32_t status = -1;
     // The underlying stock's code: the first three characters of the futures code.
     if (center->ParseApiReply(request, &document, &status) && status == 0)
-        Refill(center->stockFuturesMatchList, ReadMatches(document, 3), nullptr);
+        datacenter::RefillList(center->stockFuturesMatchList, ReadMatches(document, 3));
     PostReply(request, kMsgStockFuturesMatch, status);
 }

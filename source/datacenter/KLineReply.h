@@ -9,6 +9,7 @@
 
 #include "datacenter/DataRows.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyList.h"
 #include "foundation/DataNode.h"
 #include "foundation/GuardedList.h"
 #include "foundation/JsonDoc.h"
@@ -74,12 +75,7 @@ void ReadKLineReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& li
         std::vector<RefPtr<T>> newestFirst(records.rbegin(), records.rend());
         const std::string& symbol = GameCenter::ReplyTag(request, 0);
         if (shape.destination == 0 || GameCenter::ReplyTag(request, 1) == "0") {
-            GuardedListLock lock(list);
-            std::string kept = list.name;
-            list.Clear();
-            list.name = shape.nameFromTag0 ? symbol : kept;
-            for (const RefPtr<T>& record : newestFirst)
-                list.Add(record);
+            datacenter::RefillList(list, newestFirst, shape.nameFromTag0 ? &symbol : nullptr);
         } else if constexpr (requires(const T& record, DataNode& node) { record.WriteKbars(node); }) {
             std::string destination;
             GetText(destination, shape.destination);

@@ -1,8 +1,11 @@
-// ReadListReply: the one shape of every reply reader that refills a record list from a parsed reply.
+// The reply lists: reply items read into new records, record lists refilled or extended under their lock, and
+// ReadListReply, the one shape of every reply reader that refills a record list from a parsed reply.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datacenter/GameCenter.h"
@@ -10,6 +13,44 @@
 #include "foundation/GuardedList.h"
 #include "foundation/RefCountable.h"
 #include "net/HTTPRequest.h"
+
+namespace datacenter {
+
+// One new record per child `key` of `parent`, in document order, each filled by `read(record, child)`.
+template <class T, class Read>
+std::vector<RefPtr<T>> ReadItems(const DataNode& parent, std::string_view key, Read read) {
+    std::vector<RefPtr<T>> records;
+    for (const DataNode& child : parent.children) {
+        if (child.name != key)
+            continue;
+        RefPtr<T> record = MakeRef<T>();
+        read(*record, child);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// Replaces the list's records under its lock, which is held for the whole refill so a screen never sees a
+// half-filled list. The list is named `name` when one is given; otherwise it keeps the name it had.
+template <class T>
+void RefillList(GuardedList<T>& list, const std::vector<RefPtr<T>>& records, const std::string* name = nullptr) {
+    GuardedListLock lock(list);
+    std::string kept = name ? *name : list.name;
+    list.Clear();
+    list.name = std::move(kept);
+    for (const RefPtr<T>& record : records)
+        list.Add(record);
+}
+
+// Appends the records under the list's lock.
+template <class T>
+void ExtendList(GuardedList<T>& list, const std::vector<RefPtr<T>>& records) {
+    GuardedListLock lock(list);
+    for (const RefPtr<T>& record : records)
+        list.Add(record);
+}
+
+}  // namespace datacenter
 
 // How a reader places the records of one reply.
 struct ReplyListShape {
@@ -39,17 +80,10 @@ void ReadListReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& lis
             read(*record, *item);
             records.push_back(std::move(record));
         }
-        GuardedListLock lock(list);
-        list.Clear();
-        if (shape.nameFromTag0)
-            list.name = GameCenter::ReplyTag(request, 0);
-        if (shape.atFront) {
-            for (auto it = records.rbegin(); it != records.rend(); ++it)
-                list.Add(*it);
-        } else {
-            for (const RefPtr<T>& record : records)
-                list.Add(record);
-        }
+        if (shape.atFront)
+            std::reverse(records.begin(), records.end());
+        const std::string unnamed;
+        datacenter::RefillList(list, records, shape.nameFromTag0 ? &GameCenter::ReplyTag(request, 0) : &unnamed);
     }
     GameCenter::PostReply(request, shape.message, status, shape.p2);
 }

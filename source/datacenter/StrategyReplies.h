@@ -1,5 +1,5 @@
-// StrategyReplies: what the strategy-service readers share: reply items read into new records, lists refilled
-// or extended under their lock, pool symbol texts joined, and a bearer family's token renewed after a 401.
+// StrategyReplies: what the strategy-service readers share beside the reply lists: JSON carried in texts, pool
+// symbol texts joined, dataTrans sends, history lists of one stock, and a bearer family's token renewed after a 401.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyList.h"
 #include "foundation/DataNode.h"
 #include "foundation/GuardedList.h"
 #include "foundation/JsonDoc.h"
@@ -15,39 +16,6 @@
 #include "net/HTTPRequest.h"
 
 namespace datacenter {
-
-// One new record per child `key` of `parent`, in document order, each filled by `read(record, child)`.
-template <class T, class Read>
-std::vector<RefPtr<T>> ReadItems(const DataNode& parent, std::string_view key, Read read) {
-    std::vector<RefPtr<T>> records;
-    for (const DataNode& child : parent.children) {
-        if (child.name != key)
-            continue;
-        RefPtr<T> record = MakeRef<T>();
-        read(*record, child);
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
-// Replaces the list's records under its lock; the list keeps its name.
-template <class T>
-void RefillList(GuardedList<T>& list, const std::vector<RefPtr<T>>& records) {
-    GuardedListLock lock(list);
-    std::string name = list.name;
-    list.Clear();
-    list.name = std::move(name);
-    for (const RefPtr<T>& record : records)
-        list.Add(record);
-}
-
-// Appends the records under the list's lock.
-template <class T>
-void ExtendList(GuardedList<T>& list, const std::vector<RefPtr<T>>& records) {
-    GuardedListLock lock(list);
-    for (const RefPtr<T>& record : records)
-        list.Add(record);
-}
 
 // Parses `text` as one JSON value and nothing after it but white space: JSON carried inside a reply's text is
 // read whole or not at all.

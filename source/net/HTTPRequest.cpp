@@ -176,6 +176,13 @@ bool HTTPRequest::GetImageSize(int& width, int& height) const {
     return true;
 }
 
+std::string_view HTTPRequest::ResponseText() const {
+    if (responseLength <= 0 || response.empty())
+        return std::string_view();
+    return std::string_view(reinterpret_cast<const char*>(response.data()),
+                            std::min(static_cast<size_t>(responseLength), response.size()));
+}
+
 void HTTPRequest::ClearResponse() {
     std::vector<uint8_t>().swap(response);
     responseKind = kResponseNone;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class HTTPRequest;
@@ -76,6 +77,9 @@ public:
     // True, with the size, only for a decoded image reply.
     bool GetImageSize(int& width, int& height) const;
     void ClearResponse();
+    // The reply's bytes as text: the first responseLength of them, never past what arrived; empty without a
+    // reply. Valid until the response changes.
+    std::string_view ResponseText() const;
 
     // Deletes the temporary file of a spooled multipart body, if any; the body is built again when next asked
     // for.

@@ -81,12 +81,7 @@ protected:
     void Start(int32_t width = 1600, int32_t height = 1000) {
         gl = std::make_unique<OffscreenGL>(width, height);
         ASSERT_TRUE(gl->IsValid());
-        ASSERT_TRUE(AppCreateContext(width, height, testsupport::SourcePath("media"), docs.Path(), nullptr));
-        HTTPConnectionImp* connection = AppGetConnection();
-        ASSERT_NE(connection, nullptr);
-        connection->SetCaFile(Simulator::CaFile());
-        connection->SetHostRewrite(ConfigManagementApiUrl(),
-                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
+        ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(width, height, docs.Path(), scope));
         ASSERT_TRUE(RunUntil([this] {
             login = FindScreen<LoginUI>();
             return login && login->IsVisible();

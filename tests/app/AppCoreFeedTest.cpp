@@ -142,13 +142,7 @@ protected:
     // The start-up with the services, and so the feeds, sent to this test's scope of the simulator; the test
     // member signs in by typing and the main frame opens at login state 3.
     void SignInToMainFrame() {
-        ASSERT_TRUE(
-            AppCreateContext(kWidth, kHeight, testsupport::SourcePath("media"), docs.Path(), nullptr));
-        HTTPConnectionImp* connection = AppGetConnection();
-        ASSERT_NE(connection, nullptr);
-        connection->SetCaFile(Simulator::CaFile());
-        connection->SetHostRewrite(ConfigManagementApiUrl(),
-                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
+        ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWidth, kHeight, docs.Path(), scope));
         ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() && FindScreen<LoginUI>()->IsVisible(); }))
             << "no login screen";
         AppTextInput("0912345678");

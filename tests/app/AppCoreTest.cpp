@@ -97,12 +97,7 @@ protected:
 
     // The start-up with the services pointed at this test's scope of the simulator.
     void Start() {
-        ASSERT_TRUE(AppCreateContext(kWidth, kHeight, testsupport::SourcePath("media"), docs.Path(), nullptr));
-        HTTPConnectionImp* connection = AppGetConnection();
-        ASSERT_NE(connection, nullptr);
-        connection->SetCaFile(Simulator::CaFile());
-        connection->SetHostRewrite(ConfigManagementApiUrl(),
-                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
+        ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWidth, kHeight, docs.Path(), scope));
     }
 
 

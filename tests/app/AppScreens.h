@@ -1,11 +1,19 @@
-// The open screens and the frames of the running application core, for the tests that drive the whole core.
+// The running application core for the tests that drive it whole: its start-up against the simulator, its open
+// screens and its frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include "app/platform/HTTPConnectionImp.h"
 #include "app/shell/AppCore.h"
+#include "datacenter/ServiceConfig.h"
+#include "support/TestSupport.h"
 #include "ui/UI.h"
 #include "ui/UIManager.h"
 
@@ -32,4 +40,17 @@ inline bool RunUntil(const std::function<bool()>& done, int seconds = 30) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+// The start-up with the member service pointed at `scope` of the simulator, trusting its test CA. Call through
+// ASSERT_NO_FATAL_FAILURE.
+inline void StartCoreAgainstSimulator(int32_t width, int32_t height, const std::string& documents,
+                                      const std::string& scope) {
+    ASSERT_TRUE(AppCreateContext(width, height, testsupport::SourcePath("media"), documents, nullptr));
+    HTTPConnectionImp* connection = AppGetConnection();
+    ASSERT_NE(connection, nullptr);
+    connection->SetCaFile(testsupport::Simulator::CaFile());
+    connection->SetHostRewrite(ConfigManagementApiUrl(), "https://127.0.0.1:" +
+                                                             std::to_string(testsupport::Simulator::Port("https")) +
+                                                             scope);
 }

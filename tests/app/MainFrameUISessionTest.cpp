@@ -96,12 +96,7 @@ protected:
     }
 
     void Start() {
-        ASSERT_TRUE(AppCreateContext(kWidth, kHeight, testsupport::SourcePath("media"), docs.Path(), nullptr));
-        HTTPConnectionImp* connection = AppGetConnection();
-        ASSERT_NE(connection, nullptr);
-        connection->SetCaFile(Simulator::CaFile());
-        connection->SetHostRewrite(ConfigManagementApiUrl(),
-                                   "https://127.0.0.1:" + std::to_string(Simulator::Port("https")) + scope);
+        ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWidth, kHeight, docs.Path(), scope));
         // The live feeds on this test's own path of the simulator's broker, in place of the configured ones.
         for (FeedEndpoints::Feed feed : {FeedEndpoints::Feed::kLumeriStock, FeedEndpoints::Feed::kRole})
             FeedEndpoints::SetSource(feed, [] { return FeedUrl(); });

@@ -74,13 +74,7 @@ protected:
 
     // The start-up with the member service pointed at this test's scope; then the login screen, shown.
     void Start() {
-        ASSERT_TRUE(AppCreateContext(kWidth, kHeight, testsupport::SourcePath("media"), docs.Path(), nullptr));
-        HTTPConnectionImp* connection = AppGetConnection();
-        ASSERT_NE(connection, nullptr);
-        connection->SetCaFile(testsupport::Simulator::CaFile());
-        connection->SetHostRewrite(ConfigManagementApiUrl(), "https://127.0.0.1:" +
-                                                                 std::to_string(testsupport::Simulator::Port("https")) +
-                                                                 scope);
+        ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWidth, kHeight, docs.Path(), scope));
         ASSERT_TRUE(RunUntil([this] { return Login() && Login()->IsVisible() && Login()->IsEnabled(); }))
             << "no login screen";
     }

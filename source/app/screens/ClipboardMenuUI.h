@@ -8,7 +8,7 @@
 #include "ui/CustomUI.h"
 
 class VCEdit;
-class VCEventArgs;
+struct VCEventArgs;
 
 class ClipboardMenuUI : public CustomUI {
 public:
