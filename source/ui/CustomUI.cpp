@@ -162,6 +162,7 @@ void CustomUI::Hook33() {}
 void CustomUI::Hook34() {}
 void CustomUI::Hook35() {}
 void CustomUI::Hook41() {}
+void CustomUI::FitToMainFrame() {}
 
 bool CustomUI::IsFloating() const {
     return true;

@@ -385,14 +385,26 @@ TEST_F(AppCoreTest, ResizeIgnoresAMinimisedWindowAndRescalesTheUI) {
     AppFrameChanged(0, 0, false);  // minimised
     AppGetUIScale(x, y);
     EXPECT_FLOAT_EQ(x, kWidth / 1920.0f);
-    AppFrameChanged(1600, 1000, false);
+    const float startX = x, startY = y;
+    // Text and pictures scale as the layouts do, fitted to the width, also for a window wider than the
+    // design proportions (1919 x 1010), where the smaller of the two ratios would shrink them below their
+    // controls.
+    const int32_t sizes[][2] = {{1600, 1000}, {1919, 1010}};
+    for (const auto& size : sizes) {
+        AppFrameChanged(size[0], size[1], false);
+        AppGetUIScale(x, y);
+        EXPECT_FLOAT_EQ(x, size[0] / 1920.0f) << size[0] << "x" << size[1];
+        EXPECT_NEAR(y, x, 0.002f) << size[0] << "x" << size[1];
+        int32_t width = 0, height = 0;
+        AppGetManager()->GetScreenSize(width, height);
+        EXPECT_EQ(width, size[0]);
+        EXPECT_EQ(height, size[1]);
+    }
+    // Back at the start-up size, the scale is the start-up one: one rule for both.
+    AppFrameChanged(kWidth, kHeight, false);
     AppGetUIScale(x, y);
-    EXPECT_FLOAT_EQ(x, std::min(1600 / 1920.0f, 1000 / 1024.0f));
-    EXPECT_FLOAT_EQ(x, y);
-    int32_t width = 0, height = 0;
-    AppGetManager()->GetScreenSize(width, height);
-    EXPECT_EQ(width, 1600);
-    EXPECT_EQ(height, 1000);
+    EXPECT_FLOAT_EQ(x, startX);
+    EXPECT_FLOAT_EQ(y, startY);
 }
 
 TEST_F(AppCoreTest, TheMorningResetRunsOncePerWindowFromTheFrame) {

@@ -283,13 +283,14 @@ bool GameForm::HandleEvent(const void* raw) {
         const SDL_Keycode sym = event.key.keysym.sym;
         const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
         if (sym == SDLK_F12 && !event.key.repeat) {
-            // The window's own capture, into the documents folder.
+            // The window's own capture, into the documents folder; no screen reacts to it, so it can be taken
+            // of any screen without changing what shows.
             int32_t width = 0, height = 0;
             GetDrawableSize(width, height);
             std::string path = documentsFolder_;
             if (!path.empty() && path.back() != '/')
                 path += '/';
-            AppRequestScreenshot(0, 0, width, height, path + "screencapture.png");
+            AppRequestScreenshot(0, 0, width, height, path + "screencapture.png", false);
             break;
         }
         const MappedKey key = MapSdlKey(sym, ctrl);

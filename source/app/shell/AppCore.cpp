@@ -25,6 +25,7 @@
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/MainFrameUI.h"
 #include "app/screens/UpdateUI.h"
+#include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
 #include "controls/VCContainer.h"
 #include "controls/VCEdit.h"
@@ -68,6 +69,7 @@ constexpr int32_t kMsgScreenshot = 325;
 
 struct Screenshot {
     bool pending = false;
+    bool announce = true;  // the window's own capture (F12) is not a screen's, so no screen hears of it
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::string path;
 };
@@ -201,6 +203,8 @@ void AppOpenClipboardMenu(VCEdit* edit) {
     menu->SetVisible(true);
 }
 
+// The scale of fonts and pictures: the design area fitted to the window's width, as the screens fit their
+// layouts, both at start-up and after every resize, so text and bitmaps always match the controls they sit in.
 void SetUIScaleFromWindow(int32_t width, int32_t height) {
     Core& core = State();
     int32_t rect[4] = {0, 0, 0, 0};
@@ -252,7 +256,11 @@ void CaptureScreenshot() {
             result = written ? 1 : 0;
         }
     }
-    PostScreenshotResult(result, request.path);
+    // The end-to-end test reads what the capture shows as controls beside its pixels.
+    if (const char* dump = std::getenv(kControlDumpVariable); dump && *dump && core.manager)
+        WriteControlDump(*core.manager, dump);
+    if (request.announce)
+        PostScreenshotResult(result, request.path);
 }
 
 void UpdateStompClients(float dt) {
@@ -607,8 +615,10 @@ void AppResetAllQuoteData() {
 void AppBeginQuoteReset() {}
 void AppEndQuoteReset() {}
 
-void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path) {
+void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path,
+                          bool announce) {
     Screenshot& shot = State().screenshot;
+    shot.announce = announce;
     shot.left = x;
     shot.top = y;
     shot.right = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + width, INT32_MIN, INT32_MAX));
@@ -638,8 +648,7 @@ void AppFrameChanged(int32_t width, int32_t height, bool fullScreen) {
     core.display->SetSize(width, height);
     const int32_t viewport[4] = {0, 0, width, height};
     core.display->SetViewport(viewport);
-    const float scale = std::min(static_cast<float>(width) / kDesignWidth, static_cast<float>(height) / kDesignHeight);
-    core.scaleX = core.scaleY = scale;
+    SetUIScaleFromWindow(width, height);
     core.display->ClearTextCache();
     AppInstallFonts();
     core.manager->Resize(width, height);

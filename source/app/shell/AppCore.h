@@ -70,7 +70,9 @@ void AppBeginQuoteReset();
 void AppEndQuoteReset();
 void AppDailyReset();
 // The rectangle is clamped to the display when the next frame captures it; ".jpg" or ".png" ends the path.
-void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path);
+// Announced captures end with message 325 to the screens; the window's own capture key is not announced.
+void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path,
+                          bool announce = true);
 void AppQuit();
 void AppMaximizeWindow();
 void AppRestoreWindow();
