@@ -49,7 +49,9 @@ void AppendControls(const UI& screen, std::string& out) {
         out += "{\"name\":" + Quoted(table->GetName()) + ",\"type\":" +
                Quoted(GetClassTypeName(table->GetClassType())) + ",\"rect\":[" + std::to_string(control->left) +
                "," + std::to_string(control->top) + "," + std::to_string(control->width) + "," +
-               std::to_string(control->height) + "],\"caption\":" + Quoted(Caption(control)) + "}";
+               std::to_string(control->height) + "],\"enabled\":" + (control->enabled ? "true" : "false") +
+               ",\"pickable\":" + (control->pickable ? "true" : "false") + ",\"caption\":" +
+               Quoted(Caption(control)) + "}";
     }
     out += "]";
 }

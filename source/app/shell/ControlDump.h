@@ -9,7 +9,7 @@ class UIManager;
 inline constexpr const char* kControlDumpVariable = "MT_CONTROL_DUMP";
 
 // {"window":[w,h],"screens":[{"class","name","modal","top","controls":[{"name","type","rect":[l,t,w,h],
-// "caption"}]}]}, screens in the manager's order, only visible screens (with every ancestor visible) and their
+// "enabled","pickable","caption"}]}]}, screens in the manager's order, only visible screens (with every ancestor visible) and their
 // visible controls. The file is replaced whole; false when it could not be written.
 bool WriteControlDump(const UIManager& manager, const std::string& path);
 // The JSON text itself.
