@@ -297,14 +297,25 @@ void NamedInLayouts(Named& named, size_t& layouts) {
     }
 }
 
-// The ids of media/string.txt (first column of every row after the header).
+// The ids of media/string.txt whose row has a text in every language column (an empty column shows as no
+// text in that language).
 std::set<int> TableIds() {
     std::set<int> ids;
     const std::string table = testsupport::ReadFileBytes(testsupport::SourcePath("media/string.txt"));
     for (size_t line = table.find('\n'); line != std::string::npos; line = table.find('\n', line + 1)) {
         const size_t start = line + 1;
-        if (start < table.size() && std::isdigit(static_cast<unsigned char>(table[start])))
-            ids.insert(std::stoi(table.substr(start, table.find('\t', start) - start)));
+        const size_t end = std::min(table.find('\r', start), table.size());
+        if (start >= end || !std::isdigit(static_cast<unsigned char>(table[start])))
+            continue;
+        std::vector<std::string> columns;
+        for (size_t at = start; at <= end;) {
+            const size_t tab = std::min(table.find('\t', at), end);
+            columns.push_back(table.substr(at, tab - at));
+            at = tab + 1;
+        }
+        // id, type, then the three languages
+        if (columns.size() == 5 && !columns[2].empty() && !columns[3].empty() && !columns[4].empty())
+            ids.insert(std::stoi(columns[0]));
     }
     return ids;
 }
@@ -323,7 +334,7 @@ TEST(TextTableIdsTest, EveryIdTheSourcesOrLayoutsNameHasARow) {
 
     const std::set<int> table = TableIds();
     for (const auto& [id, where] : named.ids)
-        EXPECT_TRUE(table.count(id)) << "text " << id << " is missing; named in "
+        EXPECT_TRUE(table.count(id)) << "text " << id << " is missing or empty; named in "
                                      << ::testing::PrintToString(where);
 }
 
