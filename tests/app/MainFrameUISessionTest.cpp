@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -374,6 +375,36 @@ struct LookCase {
     int32_t width, height;
 };
 
+// Every shown control of the screen but its backgrounds lies in the area (left, top, right, bottom) and
+// overlaps no other; returns how many were checked.
+size_t ExpectInsideWithoutOverlaps(const UI* screen, const int32_t area[4], const std::set<std::string>& backgrounds) {
+    std::vector<std::pair<std::string, const VisualComponent*>> shown;
+    VCObjectList* controls = screen->GetControls();
+    for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
+        VCPropertyTable* table = controls->GetObject(i);
+        const VisualComponent* control = table->GetComponent();
+        const std::string& name = table->GetName();
+        if (!control || !control->visible || backgrounds.count(name))
+            continue;
+        EXPECT_TRUE(control->left >= area[0] && control->top >= area[1] &&
+                    control->left + control->width <= area[2] && control->top + control->height <= area[3])
+            << screen->GetClassName() << "." << name << " at " << control->left << "," << control->top << " "
+            << control->width << "x" << control->height << " outside " << area[0] << "," << area[1] << "-"
+            << area[2] << "," << area[3];
+        shown.emplace_back(name, control);
+    }
+    for (size_t a = 0; a < shown.size(); ++a) {
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            const VisualComponent* p = shown[a].second;
+            const VisualComponent* q = shown[b].second;
+            const bool apart = p->left + p->width <= q->left || q->left + q->width <= p->left ||
+                               p->top + p->height <= q->top || q->top + q->height <= p->top;
+            EXPECT_TRUE(apart) << shown[a].first << " overlaps " << shown[b].first;
+        }
+    }
+    return shown.size();
+}
+
 class MainFrameUILookTest : public MainFrameUISessionTest, public ::testing::WithParamInterface<LookCase> {};
 
 // The frame at the window shapes the shell allows: every shown control of the bars inside the window and
@@ -385,29 +416,9 @@ TEST_P(MainFrameUILookTest, TheBarsFitTheWindowWithoutOverlaps) {
     AppFrameChanged(c.width, c.height, false);
     for (int i = 0; i < 10; ++i)
         AppDrawFrame();
-    std::vector<std::pair<std::string, VisualComponent*>> shown;
-    VCObjectList* controls = frame->GetControls();
-    for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
-        VCPropertyTable* table = controls->GetObject(i);
-        VisualComponent* control = table->GetComponent();
-        const std::string& name = table->GetName();
-        if (!control || !control->visible || name == "TopPanel" || name == "BottomPanel")
-            continue;  // the bars' own panels lie under everything
-        shown.emplace_back(table->GetName(), control);
-        EXPECT_GE(control->left, 0) << table->GetName();
-        EXPECT_LE(control->left + control->width, c.width) << table->GetName();
-        EXPECT_LE(control->top + control->height, c.height) << table->GetName();
-    }
-    EXPECT_GT(shown.size(), 10u);
-    for (size_t a = 0; a < shown.size(); ++a) {
-        for (size_t b = a + 1; b < shown.size(); ++b) {
-            const VisualComponent* p = shown[a].second;
-            const VisualComponent* q = shown[b].second;
-            const bool apart = p->left + p->width <= q->left || q->left + q->width <= p->left ||
-                               p->top + p->height <= q->top || q->top + q->height <= p->top;
-            EXPECT_TRUE(apart) << shown[a].first << " overlaps " << shown[b].first;
-        }
-    }
+    // The bars' own panels lie under everything.
+    const int32_t window[4] = {0, 0, c.width, c.height};
+    EXPECT_GT(ExpectInsideWithoutOverlaps(frame, window, {"TopPanel", "BottomPanel"}), 10u);
     const std::string kept = std::string("mainframe-") + c.name + ".png";
     AppRequestScreenshot(0, 0, c.width, c.height, documents + kept);
     ASSERT_TRUE(RunUntil([&] { return testsupport::FileExists(documents + kept); }));
@@ -417,35 +428,6 @@ TEST_P(MainFrameUILookTest, TheBarsFitTheWindowWithoutOverlaps) {
 const LookCase kLookCases[] = {{"ratio16", 1440, 900}, {"ratio19", 1710, 900}};
 INSTANTIATE_TEST_SUITE_P(Shapes, MainFrameUILookTest, ::testing::ValuesIn(kLookCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Every shown control of the screen, but its backgrounds, lies in the area and overlaps no other.
-void ExpectInsideWithoutOverlaps(const UI* screen, const int32_t area[4]) {
-    std::vector<std::pair<std::string, const VisualComponent*>> shown;
-    VCObjectList* controls = screen->GetControls();
-    for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
-        VCPropertyTable* table = controls->GetObject(i);
-        const VisualComponent* control = table->GetComponent();
-        const std::string& name = table->GetName();
-        if (!control || !control->visible || name == "BasePanel" || name == "BgPanel" || name == "BgBasePanel")
-            continue;
-        EXPECT_TRUE(control->left >= area[0] && control->top >= area[1] &&
-                    control->left + control->width <= area[2] && control->top + control->height <= area[3])
-            << screen->GetClassName() << "." << name << " at " << control->left << "," << control->top << " "
-            << control->width << "x" << control->height << " outside the page area " << area[0] << ","
-            << area[1] << "-" << area[2] << "," << area[3];
-        shown.emplace_back(name, control);
-    }
-    EXPECT_FALSE(shown.empty()) << screen->GetClassName() << " shows nothing";
-    for (size_t a = 0; a < shown.size(); ++a) {
-        for (size_t b = a + 1; b < shown.size(); ++b) {
-            const VisualComponent* p = shown[a].second;
-            const VisualComponent* q = shown[b].second;
-            const bool apart = p->left + p->width <= q->left || q->left + q->width <= p->left ||
-                               p->top + p->height <= q->top || q->top + q->height <= p->top;
-            EXPECT_TRUE(apart) << shown[a].first << " overlaps " << shown[b].first;
-        }
-    }
-}
 
 // The settings page opened by its menu button as the member does, in the program's own frame: its column and
 // its first entry lie in the page area between the bars, at the start-up size and again after the window was
@@ -469,8 +451,9 @@ TEST_F(MainFrameUISessionTest, TheSettingsPageFillsThePageAreaBeforeAndAfterARes
         frame->GetPageRect(page, true);
         EXPECT_EQ(page[2] - page[0], size[0]);
         EXPECT_GT(page[3] - page[1], size[1] * 8 / 10);
-        ExpectInsideWithoutOverlaps(FindScreen<SettingPageframeUI>(), page);
-        ExpectInsideWithoutOverlaps(FindScreen<ChangePasswordUI>(), page);
+        const std::set<std::string> backgrounds = {"BasePanel", "BgPanel", "BgBasePanel"};
+        EXPECT_GT(ExpectInsideWithoutOverlaps(FindScreen<SettingPageframeUI>(), page, backgrounds), 5u);
+        EXPECT_GT(ExpectInsideWithoutOverlaps(FindScreen<ChangePasswordUI>(), page, backgrounds), 3u);
     }
 }
 
