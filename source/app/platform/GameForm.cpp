@@ -330,6 +330,9 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         // Input and frames take turns on this thread; between frames the loop sleeps in the event wait.
         const uint32_t wait = pacer_.WaitMs(SDL_GetTicks64());
         if (WaitEventOrTransfers(window_, &event, std::max<uint32_t>(wait, 1))) {
+            // Any event draws the next frame: an exposed, resized or refocused window may have lost its
+            // contents, and input is answered on screen at once.
+            AppInvalidateFrame();
             do {
                 if (!HandleEvent(&event))
                     quit_ = true;
@@ -338,8 +341,9 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         if (quit_)
             break;
         if (pacer_.Due(SDL_GetTicks64())) {
-            AppDrawFrame();
-            SDL_GL_SwapWindow(window_);
+            // An unchanged picture is neither drawn nor swapped: the window keeps showing the last one.
+            if (AppDrawFrame())
+                SDL_GL_SwapWindow(window_);
             // GTK, and with it the web views, takes one step a frame on this thread.
             WebViewDialogImp::Instance()->Pump();
             ImageFileDialogImp::Instance()->Pump();

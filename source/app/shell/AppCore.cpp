@@ -524,10 +524,10 @@ bool AppIsRunning() {
 // ---------------------------------------------------------------------------------------------------------
 // Frame
 
-void AppDrawFrame() {
+bool AppDrawFrame() {
     Core& core = State();
     if (!core.running || !MakeCurrent())
-        return;
+        return false;
     const uint64_t now = NowMs();
     const float dt = static_cast<float>(static_cast<uint32_t>(now) - core.lastFrameTick) / 1000.0f;
     core.connection->Poll();
@@ -537,16 +537,29 @@ void AppDrawFrame() {
     TaipeiNow(taipei);
     if (DailyResetDue(taipei, core.lastReset))
         AppDailyReset();
-    core.display->Clear(0xff000000u);
     core.manager->Update(dt);
-    core.display->BeginDraw();
-    core.manager->Draw();
-    core.display->EndDraw();
+    // The capture reads the frame it follows, so that frame is drawn whole.
     if (core.screenshot.pending)
-        CaptureScreenshot();
+        core.manager->InvalidateFrame();
+    // The clear waits for the decision: on a software renderer it costs as much as a small frame.
+    const bool drawn = core.manager->FrameDue(dt);
+    if (drawn) {
+        core.display->Clear(0xff000000u);
+        core.display->BeginDraw();
+        core.manager->Draw();
+        core.display->EndDraw();
+        if (core.screenshot.pending)
+            CaptureScreenshot();
+    }
     core.lastFrameTick = static_cast<uint32_t>(now);
     if (core.idleCountdown > 0.0f)
         core.idleCountdown = std::max(0.0f, core.idleCountdown - dt);
+    return drawn;
+}
+
+void AppInvalidateFrame() {
+    if (UIManager* manager = State().manager.get())
+        manager->InvalidateFrame();
 }
 
 void AppDailyReset() {
