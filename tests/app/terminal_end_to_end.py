@@ -1,10 +1,21 @@
 #!/usr/bin/env python3
-"""The terminal program end to end: under Xvfb against the simulator, the login screen comes up without
-WebKitGTK or FFmpeg in the process, the test member signs in by synthetic typing and reaches the main frame,
-the terminal's own capture (F12) of the home panel is checked for its size and content and kept as
-terminal-home-panel.png, and a SIGTERM closes it cleanly with the profile and preference.xml saved.
+"""The terminal program end to end, as a member sees it: under Xvfb against the simulator, with the start-up,
+preferences and default window size of `make run`.
 
-Usage: terminal_end_to_end.py <terminal> (MT_SIMULATOR_STATE names the simulator fixture's state folder)."""
+The login screen comes up without WebKitGTK or FFmpeg in the process; the test member signs in by synthetic
+typing and reaches the main frame. Then, at each window size of SIZES and again after a live resize of the
+window, the tour opens every enabled menu page, the settings entries, the screenshot box and the main frame's
+pop-ups, and takes the terminal's own capture (F12) of each. Each capture is checked as a person would look at
+it: every visible control of the shown screens lies inside the window and overlaps no other control of its
+screen (backgrounds and deliberate overlays excepted, by name, in the tables below), the page area is not
+blank, and dialogs and message boxes are centred in the window. The captures are kept beside the test program
+as terminal-<size>-<stop>.png. Finally the idle home panel's processor share is measured and a SIGTERM closes
+the terminal cleanly with the profile and preference.xml saved.
+
+Adding a page to the tour is one line of TOUR (or of POPUPS for a pop-up of the main frame).
+
+Usage: terminal_end_to_end.py <terminal> (MT_SIMULATOR_STATE names the simulator fixture's state folder).
+"""
 import json
 import os
 import shutil
@@ -15,11 +26,55 @@ import tempfile
 import time
 import urllib.request
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import terminal_cpu  # noqa: E402
+
 ACCOUNT = "0912345678"
 PASSWORD = "Sim-pass-2468"
 SCOPE = "/terminal-e2e/"
-WIDTH, HEIGHT = 1600, 900
+SCREEN = (1920, 1080)
+# (width, height, resized to after the tour at this size, or None)
+SIZES = [(1280, 720, (1600, 900)), (1600, 900, (1440, 900)), (1920, 1010, None)]
 HEAVY_LIBRARIES = ("mt_webkit.so", "libwebkit2gtk", "libgtk-3", "mt_media.so", "libavcodec", "libavformat")
+IDLE_CPU_LIMIT = 0.03
+
+# Controls that may reach past the window and lie under others: the backgrounds of every screen (its BasePanel,
+# its BgPanel and a dialog's BoardPanel) and those of each screen class; None: every control of the screen is a
+# backdrop.
+BACKGROUNDS = {"BasePanel", "BgPanel", "BoardPanel"}
+UNDERLAYS = {
+    "MainFrameUI": {"TopPanel", "BottomPanel"},
+    "MainUI": {"FramePanel"},
+    "BgUI": None,
+    "SettingPageframeUI": {"BgBasePanel"},
+    "LoadingUI": None,
+}
+# Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
+# the main frame's top bar that share a slot (only one of each set shows at a time).
+OVERLAYS = {
+    "MainFrameUI": {"PluginListBox", "TitleLabel", "FpsLabel"},
+}
+
+# The tour of the pages, in order. Each stop: its name, what to press (screen class, control name), the screen
+# class that must then show, and whether that screen is a dialog centred in the window. Every enabled menu
+# button of the frame must be pressed by one stop.
+TOUR = [
+    ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
+    ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
+    ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
+    ("settings-updates", ("SettingPageframeUI", "FuncButton4"), "UpdateLogUI", False),
+]
+# The pop-ups the main frame offers, from the page the tour stands on: what to press, what must then show
+# (a screen class, or a screen class and one of its controls), whether it is a dialog centred in the window,
+# and how it closes (a key, or a control to press). The screenshot box is the photo editor the capture button
+# opens. A pop-up whose button this member's frame does not show or does not let be pressed is passed over.
+POPUPS = [
+    ("screenshot-box", ("MainFrameUI", "CaptureButton"), ("EditPhotoUI", None), True, "Escape"),
+    ("logout-box", ("MainFrameUI", "LogoutButton"), ("CMessageBoxUI", None), True, "Escape"),
+    ("products", ("MainFrameUI", "PluginButton"), ("MainFrameUI", "PluginListBox"), False,
+     ("MainFrameUI", "PluginButton")),
+    ("search", ("MainFrameUI", "SearchButton"), ("SearchUI", None), True, "Escape"),
+]
 
 
 def fail(message):
@@ -39,7 +94,7 @@ def wait_for(condition, what, seconds=60.0):
 
 def start_xvfb():
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
                              "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -53,8 +108,308 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+# ---------------------------------------------------------------------------------------------------------
+# What a capture shows
+
+
+def rect_of(control):
+    left, top, width, height = control["rect"]
+    return left, top, left + width, top + height
+
+
+def inside(inner, outer):
+    return inner[0] >= outer[0] and inner[1] >= outer[1] and inner[2] <= outer[2] and inner[3] <= outer[3]
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def screen_of(dump, class_name):
+    for screen in dump["screens"]:
+        if screen["class"] == class_name:
+            return screen
+    return None
+
+
+def control_of(screen, name):
+    for control in screen["controls"]:
+        if control["name"] == name:
+            return control
+    return None
+
+
+def layout_faults(dump):
+    """Controls outside the window or overlapping another of their screen."""
+    faults = []
+    window = (0, 0, dump["window"][0], dump["window"][1])
+    for screen in dump["screens"]:
+        underlays = UNDERLAYS.get(screen["class"], set())
+        if underlays is None:
+            continue
+        underlays = underlays | BACKGROUNDS
+        overlays = OVERLAYS.get(screen["class"], set())
+        shown = []
+        for control in screen["controls"]:
+            r = rect_of(control)
+            if r[2] <= r[0] or r[3] <= r[1] or control["name"] in underlays:
+                continue
+            if not inside(r, window):
+                faults.append(f"{screen['class']}.{control['name']} at {r} outside the window {window[2:]}")
+            if control["name"] not in overlays:
+                shown.append((control["name"], r))
+        for i, (name, r) in enumerate(shown):
+            for other, s in shown[i + 1:]:
+                if overlap(r, s):
+                    faults.append(f"{screen['class']}: {name} {r} overlaps {other} {s}")
+    return faults
+
+
+def bounds_of(screen):
+    rects = [rect_of(c) for c in screen["controls"] if c["rect"][2] > 0 and c["rect"][3] > 0]
+    return (min(r[0] for r in rects), min(r[1] for r in rects), max(r[2] for r in rects), max(r[3] for r in rects))
+
+
+def centring_fault(dump, class_name):
+    """A dialog's box (its BgPanel or BoardPanel, else all its controls) centred in the window."""
+    screen = screen_of(dump, class_name)
+    if not screen or not screen["controls"]:
+        return f"{class_name} shows no controls"
+    panel = control_of(screen, "BgPanel") or control_of(screen, "BoardPanel")
+    box = rect_of(panel) if panel else bounds_of(screen)
+    width, height = dump["window"]
+    dx = (box[0] + box[2]) / 2 - width / 2
+    dy = (box[1] + box[3]) / 2 - height / 2
+    if abs(dx) > max(4, width * 0.01) or abs(dy) > max(4, height * 0.02):
+        return f"{class_name} at {box} is not centred in the {width}x{height} window (off by {dx:+.0f},{dy:+.0f})"
+    return None
+
+
+def deviation(picture, area=None):
+    """The standard deviation of the picture's pixels (0 to 1), in an area (left, top, right, bottom)."""
+    command = ["convert", picture]
+    if area:
+        command += ["-crop", f"{area[2] - area[0]}x{area[3] - area[1]}+{area[0]}+{area[1]}", "+repage"]
+    command += ["-format", "%[fx:standard_deviation]", "info:"]
+    return float(subprocess.run(command, capture_output=True, text=True, check=True).stdout)
+
+
+def page_area(dump):
+    """The main frame's page rectangle: between the top bar and the bottom bar."""
+    frame = screen_of(dump, "MainFrameUI")
+    if not frame:
+        return None
+    top_panel = control_of(frame, "TopPanel")
+    bottom_panel = control_of(frame, "BottomPanel")
+    top = rect_of(top_panel)[3] if top_panel else 0
+    bottom = rect_of(bottom_panel)[1] if bottom_panel else dump["window"][1]
+    return (0, max(0, top), dump["window"][0], min(dump["window"][1], bottom))
+
+
+# ---------------------------------------------------------------------------------------------------------
+# The terminal under test
+
+
+class Terminal:
+    def __init__(self, program, env, home):
+        self.env = env
+        self.home = home
+        self.documents = os.path.join(home, "MarketTerminal")
+        self.capture_path = os.path.join(self.documents, "screencapture.png")
+        self.dump_path = env["MT_CONTROL_DUMP"]
+        self.log_path = os.path.join(home, "terminal.log")
+        with open(self.log_path, "w") as log:
+            self.process = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.window = wait_for(lambda: self.xdo("search", "--name", "Market Terminal").stdout.split(),
+                               "the window")[0].decode()
+        self.failures = []
+
+    def read_log(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env, check=False, capture_output=True)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def geometry(self):
+        text = self.xdo("getwindowgeometry", "--shell", self.window).stdout.decode()
+        values = dict(line.split("=") for line in text.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def sign_in(self):
+        wait_for(lambda: "login screen shown" in self.read_log() or not self.alive(), "the login screen")
+        if not self.alive():
+            fail("the terminal exited early:\n" + self.read_log())
+        # Web views and audio are loaded on their first use, which the login screen is not.
+        with open(f"/proc/{self.process.pid}/maps") as f:
+            maps = f.read()
+        loaded = [name for name in HEAVY_LIBRARIES if name in maps]
+        if loaded:
+            fail("loaded before their first use: " + ", ".join(loaded))
+        self.xdo("windowfocus", "--sync", self.window)
+        self.xdo("type", "--delay", "30", ACCOUNT)
+        self.xdo("key", "Tab")
+        self.xdo("type", "--delay", "30", PASSWORD)
+        self.xdo("key", "Return")
+        wait_for(lambda: "signed in: login state 3" in self.read_log(), "login state 3")
+        wait_for(lambda: "main frame shown" in self.read_log(), "the main frame")
+
+    def capture(self):
+        """Presses F12 and returns the control dump once the capture and the dump are written."""
+        for path in (self.capture_path, self.dump_path):
+            if os.path.exists(path):
+                os.remove(path)
+        self.xdo("key", "--window", self.window, "F12")
+        wait_for(lambda: os.path.exists(self.capture_path) and os.path.exists(self.dump_path), "the capture")
+        with open(self.dump_path) as f:
+            return json.load(f)
+
+    def settle(self, condition, what, seconds=20.0):
+        """Captures until the dump satisfies the condition, then once more after the animations ended."""
+        deadline = time.monotonic() + seconds
+        while True:
+            dump = self.capture()
+            if condition(dump):
+                break
+            if time.monotonic() > deadline:
+                fail(f"{what}: the screen did not show; the capture shows "
+                     + ", ".join(s["class"] for s in dump["screens"]))
+            time.sleep(0.25)
+        time.sleep(0.6)
+        return self.capture()
+
+    def click(self, dump, class_name, control_name):
+        screen = screen_of(dump, class_name)
+        control = control_of(screen, control_name) if screen else None
+        if not control:
+            fail(f"{class_name}.{control_name} is not shown")
+        left, top, right, bottom = rect_of(control)
+        self.xdo("mousemove", "--window", self.window, (left + right) // 2, (top + bottom) // 2)
+        self.xdo("click", "--window", self.window, 1)
+
+    def check(self, dump, stop, dialog_class, size_name):
+        """Checks one capture as a person would and keeps it."""
+        width, height = self.geometry()
+        if dump["window"] != [width, height]:
+            self.failures.append(f"{stop}: the screens think the window is {dump['window']}, it is {width}x{height}")
+        identify = subprocess.run(["identify", "-format", "%w %h", self.capture_path], capture_output=True,
+                                  text=True, check=True).stdout.split()
+        if [int(identify[0]), int(identify[1])] != [width, height]:
+            self.failures.append(f"{stop}: capture {identify[0]}x{identify[1]}, window {width}x{height}")
+        self.failures += [f"{size_name} {stop}: {fault}" for fault in layout_faults(dump)]
+        area = page_area(dump)
+        if area and deviation(self.capture_path, area) < 0.02:
+            self.failures.append(f"{size_name} {stop}: the page area {area} is blank")
+        if dialog_class:
+            fault = centring_fault(dump, dialog_class)
+            if fault:
+                self.failures.append(f"{size_name} {stop}: {fault}")
+        shutil.copy(self.capture_path, os.path.join(os.getcwd(), f"terminal-{size_name}-{stop}.png"))
+
+    def resize(self, width, height):
+        self.xdo("windowsize", "--sync", self.window, width, height)
+        wait_for(lambda: self.geometry() == (width, height), f"the window at {width}x{height}", 10)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            code = self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            fail("the terminal did not exit")
+        if code != 0:
+            fail(f"exit status {code}:\n" + self.read_log())
+
+
+def shows(class_name, control_name=None):
+    def condition(dump):
+        screen = screen_of(dump, class_name)
+        return screen is not None and (control_name is None or control_of(screen, control_name) is not None)
+    return condition
+
+
+def untoured_menu_pages(dump):
+    """Enabled menu buttons of the frame that no stop of the tour presses."""
+    frame = screen_of(dump, "MainFrameUI")
+    toured = {control for _, (screen, control), _, _ in TOUR if screen == "MainFrameUI"}
+    return [c["caption"] for c in (frame["controls"] if frame else [])
+            if c["name"].startswith("MenuButton") and c["enabled"] and c["pickable"] and c["name"] not in toured]
+
+
+def tour(terminal, size_name):
+    """Every stop at the window's present size."""
+    dump = terminal.settle(shows("MainFrameUI"), "the main frame")
+    terminal.check(dump, "home" if screen_of(dump, "MainUI") else "current-page", None, size_name)
+    untoured = untoured_menu_pages(dump)
+    if untoured:
+        terminal.failures.append("enabled menu pages the tour does not open: " + ", ".join(untoured))
+    for stop, (screen, control), expected, dialog in TOUR:
+        terminal.click(dump, screen, control)
+        dump = terminal.settle(shows(expected), stop)
+        terminal.check(dump, stop, expected if dialog else None, size_name)
+    for stop, (screen, control), (expected, part), dialog, close in POPUPS:
+        button = control_of(screen_of(dump, screen), control) if screen_of(dump, screen) else None
+        if not button or not button["enabled"] or not button["pickable"]:
+            continue
+        terminal.click(dump, screen, control)
+        dump = terminal.settle(shows(expected, part), stop)
+        terminal.check(dump, stop, expected if dialog else None, size_name)
+        if isinstance(close, str):
+            terminal.xdo("key", "--window", terminal.window, close)
+        else:
+            terminal.click(dump, *close)
+        dump = terminal.settle(lambda d: not shows(expected, part)(d), stop + " closing")
+
+
+def run_size(program, base_env, width, height, resize_to):
+    home = tempfile.mkdtemp(prefix="terminal-e2e-")
+    documents = os.path.join(home, "MarketTerminal")
+    os.makedirs(documents)
+    # The saved size of make run's window; the shell keeps the width between 1.6 and 1.9 heights.
+    with open(os.path.join(documents, "preference.xml"), "w") as f:
+        f.write(f"<data><width>{width}</width><height>{height}</height></data>\n")
+    env = dict(base_env, XDG_DOCUMENTS_DIR=home, HOME=home, MT_CONTROL_DUMP=os.path.join(home, "controls.json"))
+    terminal = Terminal(program, env, home)
+    try:
+        terminal.sign_in()
+        width, height = terminal.geometry()
+        size_name = f"{width}x{height}"
+        # The home panel at rest costs next to nothing: frames are drawn only when something changed.
+        terminal.settle(shows("MainUI"), "the home panel")
+        terminal.xdo("mousemove", "--window", terminal.window, width - 1, height - 1)
+        time.sleep(2)
+        share = terminal_cpu.cpu_share(terminal.process.pid, 10)
+        print(f"{size_name}: the idle home panel takes {share * 100:.1f} % of a core")
+        if share > IDLE_CPU_LIMIT:
+            terminal.failures.append(f"{size_name}: the idle home panel takes {share * 100:.1f} % of a core")
+        tour(terminal, size_name)
+        if resize_to:
+            terminal.resize(*resize_to)
+            tour(terminal, f"{resize_to[0]}x{resize_to[1]}-resized")
+        final = terminal.geometry()
+        terminal.stop()
+        for name in ("user_profile.xml", "preference.xml"):
+            if not os.path.exists(os.path.join(documents, name)):
+                fail(name + " was not saved")
+        with open(os.path.join(documents, "preference.xml")) as f:
+            preference = f.read()
+        if f"<width>{final[0]}</width>" not in preference:
+            fail("preference.xml holds another size: " + preference)
+        with open(os.path.join(documents, "user_profile.xml")) as f:
+            if PASSWORD in f.read():
+                fail("the password reached the profile without being asked to")
+        return terminal.failures
+    finally:
+        if terminal.alive():
+            terminal.process.kill()
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
-    terminal = os.path.abspath(sys.argv[1])
+    program = os.path.abspath(sys.argv[1])
     state = os.environ["MT_SIMULATOR_STATE"]
     with open(os.path.join(state, "ports.json")) as f:
         ports = json.load(f)
@@ -63,76 +418,19 @@ def main():
                                      headers={"Content-Type": "application/json"}, method="POST")
     urllib.request.urlopen(request, timeout=10).read()
 
-    home = tempfile.mkdtemp(prefix="terminal-e2e-")
-    documents = os.path.join(home, "MarketTerminal")
     xvfb, display = start_xvfb()
-    log_path = os.path.join(home, "terminal.log")
+    failures = []
     try:
-        env = dict(os.environ, DISPLAY=display, XDG_DOCUMENTS_DIR=home, HOME=home,
-                   SSL_CERT_FILE=os.path.join(state, "ca.pem"), LANG="zh_TW.UTF-8",
+        env = dict(os.environ, DISPLAY=display, SSL_CERT_FILE=os.path.join(state, "ca.pem"), LANG="zh_TW.UTF-8",
                    MT_SERVICE_REWRITE=f"https://127.0.0.1:47443/=https://127.0.0.1:{ports['https']}{SCOPE}")
-        with open(log_path, "w") as log:
-            process = subprocess.Popen([terminal], env=env, stdout=log, stderr=subprocess.STDOUT)
-        read_log = lambda: open(log_path, errors="replace").read()
-        xdo = lambda *args: subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True)
-        window = wait_for(lambda: xdo("search", "--name", "Market Terminal").stdout.split(), "the window")[0]
-        wait_for(lambda: "login screen shown" in read_log() or process.poll() is not None, "the login screen")
-        if process.poll() is not None:
-            fail("the terminal exited early:\n" + read_log())
-        # Web views and audio are loaded on their first use, which the login screen is not.
-        with open(f"/proc/{process.pid}/maps") as f:
-            maps = f.read()
-        loaded = [name for name in HEAVY_LIBRARIES if name in maps]
-        if loaded:
-            fail("loaded before their first use: " + ", ".join(loaded))
-        xdo("windowfocus", "--sync", window)
-        xdo("type", "--delay", "30", ACCOUNT)
-        xdo("key", "Tab")
-        xdo("type", "--delay", "30", PASSWORD)
-        xdo("key", "Return")
-        wait_for(lambda: "signed in: login state 3" in read_log(), "login state 3")
-        # The login screen hands over to the main frame with its home panel.
-        wait_for(lambda: "main frame shown" in read_log(), "the main frame")
-
-        capture = os.path.join(documents, "screencapture.png")
-        xdo("key", "F12")
-        wait_for(lambda: os.path.exists(capture) and os.path.getsize(capture) > 0, "the screen capture")
-        time.sleep(0)  # the file is renamed into place whole
-        size = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env,
-                              capture_output=True, text=True).stdout
-        geometry = dict(line.split("=") for line in size.split())
-        identify = subprocess.run(["identify", "-format", "%w %h %[fx:standard_deviation]", capture],
-                                  capture_output=True, text=True, check=True).stdout.split()
-        if (identify[0], identify[1]) != (geometry["WIDTH"], geometry["HEIGHT"]):
-            fail(f"capture {identify[0]}x{identify[1]}, window {geometry['WIDTH']}x{geometry['HEIGHT']}")
-        if float(identify[2]) < 0.02:
-            fail("the capture is blank")
-        shutil.copy(capture, os.path.join(os.getcwd(), "terminal-home-panel.png"))
-
-        process.send_signal(signal.SIGTERM)
-        try:
-            code = process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            fail("the terminal did not exit")
-        if code != 0:
-            fail(f"exit status {code}:\n" + read_log())
-        for name in ("user_profile.xml", "preference.xml"):
-            if not os.path.exists(os.path.join(documents, name)):
-                fail(name + " was not saved")
-        preference = open(os.path.join(documents, "preference.xml")).read()
-        if f"<width>{geometry['WIDTH']}</width>" not in preference:
-            fail("preference.xml holds another size: " + preference)
-        profile = open(os.path.join(documents, "user_profile.xml")).read()
-        if PASSWORD in profile:
-            fail("the password reached the profile without being asked to")
-        print("terminal signed in, captured and closed cleanly")
+        for width, height, resize_to in SIZES:
+            failures += run_size(program, env, width, height, resize_to)
     finally:
-        if 'process' in locals() and process.poll() is None:
-            process.kill()
         xvfb.terminate()
         xvfb.wait()
-        shutil.rmtree(home, ignore_errors=True)
+    if failures:
+        fail("\n".join(failures))
+    print("terminal signed in, toured, captured and closed cleanly")
 
 
 if __name__ == "__main__":
