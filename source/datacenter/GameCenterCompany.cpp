@@ -10,8 +10,8 @@
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -249,8 +249,7 @@ void GameCenter::OnEtfDividend10028aReply(HTTPRequest* request) {
         datacenter::RefillList(center->etfDividendList, records, &ReplyTag(request, 0));
     }
     // Queued in the window that is current now, whichever window asked.
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(kMsgEtfDividend, StatusParam(status), 0, nullptr);
+    GetMessagePort().PostToCurrent(kMsgEtfDividend, StatusParam(status), 0);
 }
 
 namespace {

@@ -12,9 +12,9 @@
 #include "foundation/Base64.h"
 #include "foundation/DataNode.h"
 #include "foundation/Gzip.h"
+#include "foundation/MessagePort.h"
 #include "foundation/TacticsRecord.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ constexpr int32_t kMsgSymbolTreasure = 251;
 constexpr int32_t kMsgVolumeAverage = 252;
 constexpr int32_t kMsgMyTactics = 253;
 constexpr int32_t kMsgSaveMyTactics = 254;
-constexpr int32_t kEveryWindow = -1;
 // What a reply that passed the envelope but whose pool, series or tactics text does not read reports.
 constexpr int32_t kUnreadable = 9037;
 
@@ -359,6 +358,6 @@ void GameCenter::OnDrexoSaveMyTacticsReply(HTTPRequest* request) {
         if (ReadTacticsText(datacenter::TripleValue(request, "strategy"), records))
             ReplaceTactics(*center, records);
     }
-    BroadcastMessage(kMsgSaveMyTactics, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow,
-                     nullptr);
+    GetMessagePort().Post(kMsgSaveMyTactics, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
+                          MessagePort::kEveryWindow);
 }

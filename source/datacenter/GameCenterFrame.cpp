@@ -11,12 +11,12 @@
 #include "datacenter/ServiceConfig.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ const std::string& GameCenter::ReplyTag(const HTTPRequest* request, size_t index
 }
 
 void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2) {
-    BroadcastMessage(id, StatusParam(status), p2, request->managerIndex, nullptr);
+    GetMessagePort().Post(id, StatusParam(status), p2, request->managerIndex);
 }
 
 // --- K-line series ---

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/InternetStateImp.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ReplyList.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
+#include "net/InternetState.h"
 #include "net/LumeriStockRegistry.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ bool IsWholeJson(const std::string& text) {
 // is JSON. A failure gives its status: 9039 offline, the HTTP status from 400 to 500 (its text kept as the
 // registry failure text), 9038 otherwise, and 9037 for a body that is not JSON.
 bool ReadSnapshot(GameCenter& center, HTTPRequest* request, std::string& body, int32_t& status) {
-    BroadcastMessage(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex,
-                     nullptr);
+    GetMessagePort().Post(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request),
+                          request->managerIndex);
     if (request->state != HTTPRequest::kStateCompleted) {
-        if (!InternetStateImp::Instance()->IsConnected()) {
+        if (!InternetState::Installed().IsConnected()) {
             status = kNoConnection;
         } else if (request->status == 401) {
             status = 401;

@@ -11,8 +11,8 @@
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -33,9 +33,6 @@ constexpr int32_t kConceptKind = 5;
 
 // The service reads at most this many characters of a group or concept URL.
 constexpr size_t kGroupUrlLimit = 511;
-
-// Every window rather than the one that asked.
-constexpr int32_t kEveryWindow = -1;
 
 // One Velquor ranking: its path after "api/velquor/", its symbol list and its reply message.
 struct VelquorRanking {
@@ -96,15 +93,16 @@ bool ReadVelquor(HTTPRequest* request, Velquor ranking) {
                                       [&symbols](const DataNode& symbol) { symbols.push_back(symbol.value); });
     }
     if (shape.everyWindow)
-        BroadcastMessage(shape.message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow,
-                         nullptr);
+        GetMessagePort().Post(shape.message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
+                              MessagePort::kEveryWindow);
     else
         GameCenter::PostReply(request, shape.message, status);
     return read;
 }
 
 void PostToEveryWindow(int32_t id, int32_t status) {
-    BroadcastMessage(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow, nullptr);
+    GetMessagePort().Post(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
+                          MessagePort::kEveryWindow);
 }
 
 // Reads a group or concept reply ("datas" items of the given kind) into `list`. The status of the reply.

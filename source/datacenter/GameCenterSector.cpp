@@ -12,9 +12,9 @@
 #include "datacenter/ReplyRow.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ bool GameCenter::RequestSectorData(bool showBusy, const std::string& tag) {
     GetTaipeiTime(now);
     // Once a day: a table fetched today is answered at once, to every window.
     if (SameDay(sectorPeriodTable.stamp, now)) {
-        BroadcastMessage(kMsgSectorData, 0, 0, -1, nullptr);
+        GetMessagePort().Post(kMsgSectorData, 0, 0, MessagePort::kEveryWindow);
         return true;
     }
     return RequestDataApi("api/data/BU1-10004b", OnSectorDataReply, showBusy, tag);
@@ -212,8 +212,7 @@ void GameCenter::OnDayPriceVolumeReply(HTTPRequest* request) {
         datacenter::RefillList(center->dayPriceVolumeList, days);
     }
     // Queued in the window that is current now, whichever window asked.
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(kMsgDayPriceVolume, StatusParam(status), 0, nullptr);
+    GetMessagePort().PostToCurrent(kMsgDayPriceVolume, StatusParam(status), 0);
 }
 
 // --- Money flow ---
@@ -243,8 +242,9 @@ void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
                 center->moneyFlow[k] = values[k];
             // Screens read each value through p1, which points at it.
             for (int k = 0; k < kMoneyFlowValues; ++k)
-                BroadcastMessage(kMsgMoneyFlowValue + k, reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
-                                 request->managerIndex, nullptr);
+                GetMessagePort().Post(kMsgMoneyFlowValue + k,
+                                      reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
+                                      request->managerIndex);
         }
     }
     PostReply(request, kMsgMoneyFlow, status);

@@ -13,9 +13,9 @@
 #include "datacenter/StrategyReplies.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -129,8 +129,7 @@ void PostStatusOnly(HTTPRequest* request, int32_t message) {
 
 // A message queued in the window that is current when it is posted, not the one that asked.
 void PostToCurrentWindow(int32_t id, int32_t status) {
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, nullptr);
+    GetMessagePort().PostToCurrent(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0);
 }
 
 void ReadReportUrl(HTTPRequest* request) {

@@ -11,10 +11,10 @@
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -269,8 +269,8 @@ void GameCenter::OnEstimateVolumeReply(HTTPRequest* request) {
         datacenter::RefillList(center->estimateVolumeList, records);
     }
     // Queued on the window that is current now, not broadcast.
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(kMsgEstimateVolume, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, nullptr);
+    GetMessagePort().PostToCurrent(kMsgEstimateVolume, static_cast<uint64_t>(static_cast<int64_t>(status)),
+                                   0);
 }
 
 void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {

@@ -95,9 +95,9 @@ public:
 
     static void SetHost(const StompClientHost& host);
     static const StompClientHost& Host();
-    // Queues a UI message in every window through the host's callbacks, or the screen managers' broadcast
-    // when the host has none. BroadcastKey's message owns a copy of the key (a subscription id) and carries
-    // the address of its characters as p1.
+    // Queues a UI message in every window through the host's callbacks, or the message port when the host
+    // has none. BroadcastKey's message owns a copy of the key (a subscription id) and carries the address of
+    // its characters as p1.
     static void Broadcast(int32_t id, uint64_t p1, uint64_t p2);
     static void BroadcastKey(int32_t id, const std::string& key, uint64_t p2);
     // A feed's error line, "<class> Error <code>(<message>)" (just "Error ..." without a class), on standard

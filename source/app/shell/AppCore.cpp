@@ -23,8 +23,8 @@
 #include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/mainframe/MainFrameUI.h"
 #include "app/screens/UpdateUI.h"
+#include "app/screens/mainframe/MainFrameUI.h"
 #include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
 #include "controls/VCContainer.h"
@@ -46,6 +46,7 @@
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
 #include "net/FinancialDrexoStomp.h"
+#include "net/InternetState.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStockMatchingStomp.h"
 #include "net/LumeriStockMinuteKBarStomp.h"
@@ -361,6 +362,8 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     if (core.running)
         return true;  // one start-up per process; the objects of the first stay in use
     core.savingDir = savingDir;
+    // The data centre asks reachability through net's bridge; the monitor lives as long as the process.
+    InternetState::Install(InternetStateImp::Instance());
     // The version the member service compares is the configured one (release text and build suffix).
     AppNotificationImp::Instance()->SetAppVersion(std::string(ConfigVersionText()) + ConfigBuildText());
     GetFileSystem()->ChangeDir(workingDir.c_str());
