@@ -224,7 +224,6 @@ void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t statu
 
 namespace {
 
-constexpr int32_t kMsgCandleChart = 146;
 // The service's K-line paths are at most 62 characters; a longer one would be cut into a request for another
 // symbol or count, so it is not sent at all.
 constexpr size_t kKLinePathLimit = 62;

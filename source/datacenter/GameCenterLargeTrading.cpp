@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMsgLargeTradingPower = 213;
-constexpr int32_t kMsgRegistryFailure = 25;
 constexpr int32_t kNoConnection = 9039;
 constexpr int32_t kTransferFailed = 9038;
 constexpr int32_t kAverageVolumeNotLoaded = 9042;
@@ -95,5 +93,5 @@ void GameCenter::OnLastAverageVolumeReply(HTTPRequest* request) {
     if (request->status == kTokenExpired && InternetState::Installed().IsConnected() &&
         request->headers == "Authorization:Bearer " + center->dataToken)
         center->ExpireDataToken();
-    GetMessagePort().PostText(kMsgRegistryFailure, center->registryFailureText, 0, request->managerIndex);
+    GetMessagePort().PostText(kMsgNotice, center->registryFailureText, 0, request->managerIndex);
 }

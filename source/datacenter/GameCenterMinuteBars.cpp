@@ -20,12 +20,6 @@
 
 namespace {
 
-constexpr int32_t kMsgSellBuyOfSymbol = 197;
-constexpr int32_t kMsgMatchDetailsTag = 198;
-constexpr int32_t kMsgMinuteKLine = 199;
-constexpr int32_t kMsgMinuteKLineHistory = 200;
-constexpr int32_t kMsgTxfMinuteKLineHistory = 201;
-constexpr int32_t kMsgSellBuyMinutes = 203;
 constexpr int32_t kNoConnection = 9039;
 constexpr int32_t kTransferFailed = 9038;
 constexpr int32_t kUnreadable = 9037;
@@ -119,7 +113,7 @@ void ReadMinuteHistory(HTTPRequest* request, bool keepRows) {
                      std::string(request->ResponseText()));
         }
     }
-    GameCenter::PostReply(request, kMsgMinuteKLineHistory, status, static_cast<uint64_t>(period));
+    GameCenter::PostReply(request, GameCenter::kMsgMinuteKLineHistory, status, static_cast<uint64_t>(period));
 }
 
 }  // namespace

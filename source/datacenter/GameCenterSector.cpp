@@ -18,20 +18,6 @@
 
 namespace {
 
-constexpr int32_t kMsgSectorStocks = 99;
-constexpr int32_t kMsgMoneyFlow = 102;
-constexpr int32_t kMsgMoneyFlowValue = 103;  // 103, 104 and 105, one per value
-constexpr int32_t kMsgSectorData = 106;
-constexpr int32_t kMsgSectorLongRanking = 132;
-constexpr int32_t kMsgSectorShortRanking = 133;
-constexpr int32_t kMsgSectorSummary = 134;
-constexpr int32_t kMsgEtfHoldings0050 = 135;
-constexpr int32_t kMsgPriceVolumeSum = 137;
-constexpr int32_t kMsgDayPriceVolume = 138;
-constexpr int32_t kMsgUpDownCount = 142;
-constexpr int32_t kMsgUpDownList = 143;
-constexpr int32_t kMsgUpDownTrendline = 144;
-
 // The data API's "unreadable reply" code, for replies that parse but lack what the reader needs.
 constexpr int32_t kApiUnreadable = 9049;
 
@@ -241,9 +227,10 @@ void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
             for (int k = 0; k < kMoneyFlowValues; ++k)
                 center->moneyFlow[k] = values[k];
             // Screens read each value through p1, which points at it.
+            static constexpr int32_t kFlowMessages[kMoneyFlowValues] = {
+                kMsgMoneyFlowLarge, kMsgMoneyFlowMedium, kMsgMoneyFlowSmall};
             for (int k = 0; k < kMoneyFlowValues; ++k)
-                GetMessagePort().Post(kMsgMoneyFlowValue + k,
-                                      reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
+                GetMessagePort().Post(kFlowMessages[k], reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
                                       request->managerIndex);
         }
     }

@@ -18,16 +18,6 @@
 
 namespace {
 
-constexpr int32_t kMsgStockMatch = 191;
-constexpr int32_t kMsgStockMatch4 = 195;
-constexpr int32_t kMsgStockMatchData = 196;
-constexpr int32_t kMsgSellBuyList = 204;
-constexpr int32_t kMsgStockQuote = 205;
-constexpr int32_t kMsgEstimateVolume = 206;
-constexpr int32_t kMsgStockMks = 207;
-constexpr int32_t kMsgStockBest5 = 208;
-constexpr int32_t kMsgStockFuturesMatch = 209;
-constexpr int32_t kMsgHighLow = 210;
 // The body {"symbols":[]}: no symbol to ask for.
 constexpr size_t kEmptySymbolsBody = 14;
 
@@ -140,7 +130,9 @@ void GameCenter::OnStockMatchReply(HTTPRequest* request) {
     if (!center)
         return;
     const int32_t kind = KindOf(request);
-    const int32_t message = kind == 4 ? kMsgStockMatch4 : kind >= 1 && kind <= 3 ? kMsgStockMatch + kind : kMsgStockMatch;
+    static constexpr int32_t kMessageOfKind[] = {kMsgStockMatch, kMsgStockMatchKind1, kMsgStockMatchKind2,
+                                                 kMsgStockMatchKind3, kMsgStockMatchKind4};
+    const int32_t message = kind >= 1 && kind <= 4 ? kMessageOfKind[kind] : kMsgStockMatch;
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0)
@@ -295,7 +287,7 @@ void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->dataHighLowList, marks);
     }
-    PostReply(request, kMsgHighLow, status);
+    PostReply(request, kMsgDataMarrowinHighLowMatch, status);
 }
 
 // --- Quotes and minute bars as JSON text ---

@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <string>
 
+// The one message every part of the system may send: a notice that the parentless message box shows, its
+// text in the message's own copy (PostText), or p1 -> NUL-terminated characters that outlive the message
+// (the feeds' offline notice).
+enum PortMessageId : int32_t {
+    kMsgNotice = 25,
+};
+
 // Where a posted message goes. Every operation may be called from any thread, also while the caller holds a
 // lock of its own; none calls a screen.
 class MessagePort {

@@ -153,7 +153,7 @@ int32_t NyrelStompClient::EnsureConnected() {
         static std::string offlineText;
         GetText(offlineText, kOfflineTextId);
         if (host.broadcast)
-            host.broadcast(kOfflineMessage, uint64_t(reinterpret_cast<uintptr_t>(offlineText.c_str())), 0);
+            host.broadcast(kMsgNotice, uint64_t(reinterpret_cast<uintptr_t>(offlineText.c_str())), 0);
         return kIdle;
     }
     CollectConnect();

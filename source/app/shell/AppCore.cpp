@@ -23,8 +23,8 @@
 #include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/UpdateUI.h"
 #include "app/screens/mainframe/MainFrameUI.h"
+#include "app/screens/UpdateUI.h"
 #include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
 #include "controls/VCContainer.h"
@@ -62,11 +62,6 @@
 #include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kMsgBackRequest = 1;
-constexpr int32_t kMsgDayReset = 346;
-constexpr int32_t kMsgResized = 348;
-constexpr int32_t kMsgScreenshot = 325;
 
 struct Screenshot {
     bool pending = false;
@@ -792,7 +787,7 @@ void AppTextInput(const char* text) {
 
 void AppBackRequest() {
     if (MakeCurrent())
-        State().manager->SendMessage(kMsgBackRequest, 0, 0, nullptr);
+        State().manager->SendMessage(kMsgBack, 0, 0, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
