@@ -18,7 +18,6 @@
 
 namespace {
 
-const int32_t kImageFetchedMessage = 324;
 const int32_t kJpegQuality = 90;
 const size_t kMaxExtensionLength = 5;
 
@@ -115,7 +114,7 @@ VCBitmap* KeepDecodedImage(const HTTPRequest& request) {
     VCBitmap* kept = bitmap.get();
     if (!DefaultBitmapCache().Add(std::move(bitmap)))
         return nullptr;
-    UIManager::PostToCurrent(kImageFetchedMessage, 0, 0, nullptr);
+    UIManager::PostToCurrent(kMsgImageFetched, 0, 0, nullptr);
     return kept;
 }
 
@@ -194,5 +193,5 @@ void FetchImageReply(HTTPRequest* request) {
         fetch->outcome.store(whole ? ImageFetchRequest::kCompleted : ImageFetchRequest::kFailed,
                              std::memory_order_release);
     }
-    UIManager::PostToCurrent(kImageFetchedMessage, 0, 0, nullptr);
+    UIManager::PostToCurrent(kMsgImageFetched, 0, 0, nullptr);
 }

@@ -3,12 +3,19 @@
 
 #include "foundation/RefCountable.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 class HTTPConnection;
 class HTTPRequest;
 class VCBitmap;
+
+// Posted to the current screen manager (both values 0) when a download has been saved, or a decoded picture
+// kept in memory, so the screens waiting for it ask FetchImage again.
+enum ImageFetchMessage : int32_t {
+    kMsgImageFetched = 324,
+};
 
 // The connection downloads go through (none until set) and the image cache folder (see ImageCachePath.h).
 void SetImageFetchContext(HTTPConnection* connection, std::string_view folder);
@@ -26,6 +33,6 @@ bool FetchImage(const std::string& url, const std::string& cachePath, VCBitmap*&
                 RefPtr<HTTPRequest>& request, bool refresh);
 
 // The completion of the downloads FetchImage starts, on the thread that completes transfers: saves a good
-// reply under the request's cache path (through a temporary file), then posts message 324 to the current
+// reply under the request's cache path (through a temporary file), then posts kMsgImageFetched to the current
 // screen manager.
 void FetchImageReply(HTTPRequest* request);

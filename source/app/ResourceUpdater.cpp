@@ -187,12 +187,12 @@ void ResourceUpdater::OnFileReply(HTTPRequest* request) {
 
     done_.push_back(std::move(queue_.front()));
     queue_.erase(queue_.begin());
-    Broadcast(kMessageFileSaved, 0, 0);
+    Broadcast(kMsgFileSaved, 0, 0);
     if (queue_.empty()) {
         // The run stays busy, with done_ holding its files, until Reset, Cancel or LoadLocalUpdateList.
         pending_.Reset();
         finishedNames_.push_back(done_.front().fileName);
-        Broadcast(kMessageRunDone, reinterpret_cast<uint64_t>(finishedNames_.back().c_str()), 0);
+        Broadcast(kMsgRunDone, reinterpret_cast<uint64_t>(finishedNames_.back().c_str()), 0);
         return;
     }
     RequestFront();
@@ -229,7 +229,7 @@ void ResourceUpdater::OnProgress(HTTPRequest* request, int32_t received, int32_t
     RefMutexLock hold(lock_);
     if (!request || pending_.Get() != request)
         return;
-    Broadcast(kMessageProgress, static_cast<uint64_t>(std::max(received, 0)),
+    Broadcast(kMsgProgress, static_cast<uint64_t>(std::max(received, 0)),
               static_cast<uint64_t>(std::max(expected, 0)));
 }
 
@@ -246,7 +246,7 @@ void ResourceUpdater::Abort() {
     pending_.Reset();
     done_.clear();
     queue_.clear();
-    Broadcast(kMessageRunAborted, 0, 0);
+    Broadcast(kMsgRunAborted, 0, 0);
 }
 
 void ResourceUpdater::Reset() {
@@ -313,7 +313,7 @@ void ResourceUpdater::OnUpdateListReply(HTTPRequest* request) {
         ReadUpdateList(std::string_view(reinterpret_cast<const char*>(request->response.data()),
                                         static_cast<size_t>(request->responseLength)));
     }
-    Broadcast(kMessageListRead, 0, queue_.size());
+    Broadcast(kMsgListRead, 0, queue_.size());
 }
 
 void ResourceUpdater::LoadLocalUpdateList() {

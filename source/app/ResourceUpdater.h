@@ -29,11 +29,11 @@ struct UpdateEntry {
 class ResourceUpdater {
 public:
     // Broadcast to every screen manager with no target screen.
-    static constexpr int32_t kMessageListRead = 328;  // p2: entries queued
-    static constexpr int32_t kMessageFileSaved = 329;
-    static constexpr int32_t kMessageRunDone = 330;  // p1: const char* name of the run's first file
-    static constexpr int32_t kMessageRunAborted = 331;
-    static constexpr int32_t kMessageProgress = 332;  // p1: bytes received, p2: expected total (0 unknown)
+    static constexpr int32_t kMsgListRead = 328;    // p2: entries queued
+    static constexpr int32_t kMsgFileSaved = 329;
+    static constexpr int32_t kMsgRunDone = 330;     // p1: const char* name of the run's first file
+    static constexpr int32_t kMsgRunAborted = 331;
+    static constexpr int32_t kMsgProgress = 332;    // p1: bytes received, p2: expected total (0 unknown)
 
     // FIXME: the production update host; connections may rewrite it (HTTPConnection::SetHostRewrite).
     static constexpr const char* kUpdateServerBase = "https://update.marketterminal.invalid/files/";

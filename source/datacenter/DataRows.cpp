@@ -7,8 +7,8 @@
 
 #include "datacenter/GameCenter.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -98,6 +98,7 @@ bool ReadDataRowsFast(HTTPRequest* request, const std::function<void(const DataN
     const std::string_view text = request->ResponseText();
     if (request->state != HTTPRequest::kStateCompleted || text.empty() || !ReadDataRows(text, visit))
         return false;
-    BroadcastMessage(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex, nullptr);
+    GetMessagePort().Post(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request),
+                          request->managerIndex);
     return true;
 }

@@ -46,12 +46,12 @@ public:
         kMsgStockTable = 179,
         kMsgData15023b = 180,
         kMsgData10015b = 181,
-        kMsgData13028b = 182,
-        kMsgBondList10037b = 229,
         kMsgMarrowinToken = 238,
         kMsgTarvikToken = 268,
         kMsgOrvathToken = 303,
         kMsgHollinToken = 310,
+        // The window's busy indicator: p1 1 on, 0 off (-1 off at once), p2 the request or 0. Send switches it
+        // on for a request that shows it, the reply readers off.
         kMsgBusy = 349,
     };
 
@@ -248,6 +248,10 @@ public:
     // --- Sector members and the sector period table (GameCenterSector.cpp): false, nothing sent, without a data
     // token or a sector id. The period table is fetched once a day: asked again the same day (UTC+8), message
     // 106 goes to every window at once with status 0 and nothing is sent. ---
+    enum : int32_t {
+        kMsgSectorStocks = 99,
+        kMsgSectorData = 106,
+    };
     virtual bool RequestMainSectorStocks(const std::string& sectorId, bool showBusy, const std::string& tag);
     virtual bool RequestSectorStocks(const std::string& sectorId, bool showBusy, const std::string& tag);
     virtual bool RequestSectorData(bool showBusy, const std::string& tag);
@@ -384,6 +388,9 @@ public:
 
     // --- Watch groups (GameCenterGroups.cpp); replies broadcast p1 = the status ---
     enum : int32_t {
+        // Not a reply: posted by a group editor after a save and by the home panel after installing a default
+        // pool, so the main frame reloads the member's pool text.
+        kMsgGroupPoolChanged = 24,
         kMsgGroupList = 93,
         kMsgGroups = 94,
         kMsgRenameGroup = 95,
@@ -453,6 +460,18 @@ public:
     // --- K-line, candle and futures series (GameCenterKLine.cpp): bearer GET on the data API, false without a
     // data token (and without a symbol where the series needs one). Replies broadcast p1 = the status, p2 the
     // series kind (1, 2, 3); a failed reply leaves its list as it was. ---
+    enum : int32_t {
+        kMsgCandleChart = 146,
+        kMsgCandleData = 147,
+        kMsgBondCandleChart = 148,
+        kMsgCorporateData = 149,
+        kMsgMarketCorporateData = 150,
+        kMsgMarketChart = 165,
+        kMsgTxfCandle = 175,
+        kMsgZtxaCandle2 = 176,
+        kMsgZtxaCandle3 = 177,
+        kMsgStrategyBuySell = 228,
+    };
     using CandleChartData = datacenter::CandleChartData;
     using MarketChartData = datacenter::MarketChartData;
     using CandleData = datacenter::CandleData;
@@ -519,6 +538,17 @@ public:
 
     // --- Reference-dataset chain (GameCenterReferenceChain.cpp): eight datasets kept as raw text, each reply
     // sending the next step; the last arms the convertible-bond list. False without a data token. ---
+    // Each step's message carries p1 the status and p2 the step's flag bit (0 for steps 1, 7 and 8).
+    enum : int32_t {
+        kMsgData13028b = 182,
+        kMsgData12734b = 183,
+        kMsgData12995b = 184,
+        kMsgData12735b = 185,
+        kMsgData13277b = 186,
+        kMsgData12981b = 187,
+        kMsgData14955b = 188,
+        kMsgData10009b = 190,
+    };
     bool RequestData12734b(bool showBusy, const std::string& tag);
     bool RequestData12995b(bool showBusy, const std::string& tag);
     bool RequestData12735b(bool showBusy, const std::string& tag);
@@ -542,6 +572,15 @@ public:
 
     // --- ETF, warrant and convertible-bond lists (GameCenterLists.cpp): bearer GET on the data API read
     // with ParseRestReply; false without a data token (or without the key where one is needed). ---
+    enum : int32_t {
+        kMsgBondList = 229,  // every convertible-bond list reply, the tick's included
+        kMsgEtfShareHolding = 230,
+        kMsgStockFundHoldings = 231,
+        kMsgWarrantIssues = 232,
+        kMsgWarrantMoneyFlowAll = 233,
+        kMsgEtfList = 234,
+        kMsgEtfEquity = 236,
+    };
     using ConvertibleBond = datacenter::ConvertibleBond;
     using ETF_ShareHolding = datacenter::ETF_ShareHolding;
     using StockFundHoldings = datacenter::StockFundHoldings;
@@ -577,6 +616,22 @@ public:
 
     // --- Trades, sell/buy and quotes (GameCenterTrades.cpp): bearer POST with a JSON body on the data API;
     // false without a data token, without symbols, or when a caller's body is not a JSON object. ---
+    enum : int32_t {
+        // A match reply of kind 1 to 3 answers with 191 + kind, kind 4 with 195, any other kind with 191.
+        kMsgStockMatch = 191,
+        kMsgStockMatchKind1 = 192,
+        kMsgStockMatchKind2 = 193,
+        kMsgStockMatchKind3 = 194,
+        kMsgStockMatchKind4 = 195,
+        kMsgStockMatchData = 196,
+        kMsgSellBuyList = 204,
+        kMsgStockQuote = 205,
+        kMsgEstimateVolume = 206,
+        kMsgStockMks = 207,
+        kMsgStockBest5 = 208,
+        kMsgStockFuturesMatch = 209,
+        kMsgDataMarrowinHighLowMatch = 210,
+    };
     // One trade element of a reply, kept whole as XML text so that every member survives.
     class Match : public RefCountable {
     public:
@@ -627,6 +682,14 @@ public:
     // --- Minute bars and live-registry snapshots (GameCenterMinuteBars.cpp): bearer requests on the data API
     // whose replies go to the live quote registry as the feed's own messages, or, when not delivered, into the
     // lists below. False without a data token or a symbol. ---
+    enum : int32_t {
+        kMsgSellBuyOfSymbol = 197,
+        kMsgMatchDetailsTag = 198,
+        kMsgMinuteKLine = 199,
+        kMsgMinuteKLineHistory = 200,     // p2 the period
+        kMsgTxfMinuteKLineHistory = 201,  // p2 the period
+        kMsgSellBuyMinutes = 203,
+    };
     using MinK = datacenter::MinK;
     using FundsNetFlowData = datacenter::FundsNetFlowData;
     // The bar periods of the minute K-line lists, in the order of minuteKLineLists.
@@ -657,6 +720,14 @@ public:
 
     // --- Orvath requests (GameCenterOrvath.cpp): bearer POST on the Orvath service, false without its token.
     // A 401 for the held token drops it and asks for one renewal. Replies broadcast p1 = the status, p2 0. ---
+    enum : int32_t {
+        // 304 answers two requests; a screen that sends both tells them apart by what it reads afterwards.
+        kMsgOrvathStrategyBonds = 304,
+        kMsgOrvathBondLogic = 305,
+        kMsgOrvathBrokerD101 = 306,
+        kMsgOrvathBrokerD102 = 307,
+        kMsgOrvathBrokerStrategy = 304,
+    };
     using ConvertibleBondStrategy = datacenter::ConvertibleBondStrategy;
     using ConvertibleBondStrategyFields = datacenter::ConvertibleBondStrategyFields;
     using MainforceOverBuyInShares = datacenter::MainforceOverBuyInShares;
@@ -686,6 +757,12 @@ public:
 
     // --- Veldran (dataTrans, GameCenterVeldran.cpp) and Hollin (bearer POST) requests; replies broadcast
     // p1 = the status, p2 0 ---
+    enum : int32_t {
+        kMsgVeldranStocks = 308,
+        kMsgVeldranHistory = 309,
+        kMsgHollinOverall = 311,
+        kMsgHollinToday = 312,
+    };
     using ConvertibleBond_Brannic = datacenter::ConvertibleBond_Brannic;
     GuardedList<ConvertibleBond_Brannic> hollinBondList;  // cleared by Logout
     // The stock pool of a caller's request code into strategyStockList (message 308).
@@ -703,6 +780,23 @@ public:
     // --- Skelvar screening requests (GameCenterSkelvar.cpp): dataTrans, or stringTrans for KSV_O_58, 99 and
     // 100; every builder sends. Replies broadcast p1 = the status, p2 0 (294 and 293 are queued in the current
     // window instead). ---
+    enum : int32_t {
+        kMsgSkelvarFilterConditions = 126,
+        kMsgSkelvarMemberTactics = 127,
+        kMsgSkelvarSaveTactics = 128,
+        kMsgSkelvarDeleteTactics = 129,
+        kMsgSkelvarTacticsStocks = 130,
+        kMsgSkelvarCompareData = 140,
+        kMsgSkelvarReportUrl = 141,
+        kMsgSkelvarSurpriseIndex = 289,
+        kMsgSkelvarStocks = 290,
+        kMsgSkelvarInductionHistory = 291,
+        kMsgSkelvarStockScores = 292,
+        kMsgSkelvarStockBySymbol = 293,
+        kMsgSkelvarStocks89 = 294,
+        kMsgSkelvarStocks99 = 295,
+        kMsgSkelvarStocks100 = 296,
+    };
     using PlexaStock = datacenter::PlexaStock;
     using PlexaExponentSurpriseIndex = datacenter::PlexaExponentSurpriseIndex;
     using PlexaFilterCondition = datacenter::PlexaFilterCondition;
@@ -753,6 +847,14 @@ public:
 
     // --- Marrowin strategy requests (GameCenterMarrowin.cpp): bearer POST, false without the Marrowin token or
     // without the key. A 401 for the held token drops it and asks for one renewal. Replies: p2 0. ---
+    enum : int32_t {
+        kMsgMarrowinStrategyStocks = 239,
+        kMsgMarrowinTodayStrategyStocks = 240,
+        kMsgMarrowinHistory = 241,
+        kMsgMarrowinStrategyHistory = 242,
+        kMsgMarrowinHighLow = 243,
+        kMsgMarrowinHighLowMatch = 244,
+    };
     using HighLow = datacenter::HighLow;
     GuardedList<StrategyStock> todayStrategyStockList;
     GuardedList<HighLow> marrowinHighLowList;
@@ -776,6 +878,18 @@ public:
     // --- Drexo requests (GameCenterDrexo.cpp): dataTrans, every builder sends (but the comparison series
     // without a stock number). Replies broadcast p1 = the status. The pool readers refill strategyStockList and
     // strategySymbols together; a pool, series or tactics text that does not read is a failure that keeps them.
+    enum : int32_t {
+        kMsgDrexoPool = 245,
+        kMsgDrexoSymbolEnergySurge = 246,
+        kMsgDrexoEnergySurge = 247,
+        kMsgDrexoCompareData = 248,  // p2 1 for series 129, 2 for 130
+        kMsgDrexoTreasure120 = 249,
+        kMsgDrexoTreasure121 = 250,
+        kMsgDrexoSymbolTreasure = 251,
+        kMsgDrexoVolumeAverage = 252,
+        kMsgDrexoMyTactics = 253,
+        kMsgDrexoSaveMyTactics = 254,  // to every window
+    };
     using TreasureStock = datacenter::TreasureStock;
     using EnergySurgeLog = datacenter::EnergySurgeLog;
     using CompareData = datacenter::CompareData;
@@ -828,6 +942,27 @@ public:
     // --- Tarvik requests (GameCenterTarvik.cpp): bearer POST, false without the Tarvik token (and without the
     // key where one is needed). The up and down multiples are attackUp and attackDown, the long/short day count
     // trailingStop. A 401 for the held token drops it and asks for one renewal. Replies: p2 0 unless noted. ---
+    enum : int32_t {
+        kMsgTarvikEma23 = 270,
+        kMsgTarvikEma30Min = 271,
+        kMsgTarvikEma5Min = 272,
+        kMsgTarvikMatch0905 = 273,
+        kMsgTarvikLongShortSymbolMatch = 274,
+        kMsgTarvikStrategyHistory = 275,
+        kMsgTarvikCowbearHistory = 276,
+        kMsgTarvikLongShortHistoryBySymbol = 277,
+        kMsgTarvikLongShortMatches = 278,
+        kMsgTarvikStrategyHistoryToday = 279,
+        kMsgTarvikCowbearTypeHistory = 280,
+        kMsgTarvikCowbearHistoryByType = 281,
+        kMsgTarvikLongShortList = 282,
+        kMsgTarvikLongShortHistory = 283,
+        kMsgTarvikCowbearMatch = 284,
+        kMsgTarvikCowbearKLine = 285,
+        kMsgTarvikJokerMatch = 286,
+        kMsgTarvikJokerHistoryBySymbol = 287,
+        kMsgTarvikJoker = 288,
+    };
     using EmaData = datacenter::EmaData;
     using LongShortMatch = datacenter::LongShortMatch;
     using ShortSellBuyLog = datacenter::ShortSellBuyLog;
@@ -901,6 +1036,23 @@ public:
     // --- Company and market datasets (GameCenterCompany.cpp): bearer GET on the data API, one list per
     // dataset named with the symbol; false, nothing sent, without a data token, without the symbol, or when
     // the URL would be longer than the service takes. A failed reply leaves its list as it was. ---
+    enum : int32_t {
+        kMsgMarketCorporate = 151,
+        kMsgSeasonDividend = 156,
+        kMsgEtfDividend = 157,
+        kMsgIndicator = 158,
+        kMsgSupervisor = 160,
+        kMsgCapitalExpenditure = 161,
+        kMsgBasicData = 162,
+        kMsgTreasuryShares = 189,
+        kMsgPerformance = 214,
+        kMsgPerformanceSum = 215,
+        kMsgMonthlyRevenue = 216,
+        kMsgShareHoldingDistribution = 217,
+        kMsgShareHolder = 218,  // p2 1 for 10016a, 2 for 10020a
+        kMsgTxfChips = 223,
+        kMsgNetProfile = 224,
+    };
     using BasicData = datacenter::BasicData;
     using PerformanceData = datacenter::PerformanceData;
     using PerformanceSumData = datacenter::PerformanceSumData;
@@ -984,19 +1136,30 @@ public:
 
     // --- Large trading power and last average volume (GameCenterLargeTrading.cpp): bearer GET on the data
     // API, false without a data token or a symbol. ---
+    enum : int32_t {
+        kMsgLargeTradingPower = 213,
+    };
     using LargeTradingData = datacenter::LargeTradingData;
     // One record per minute of the stock asked last, in the order the minutes first appear (message 213).
     GuardedList<LargeTradingData> largeTradingList;
     // Role 1 asks its own large-trade path; the other roles the Tarvik-side one.
     bool RequestLargeTradingPower(const std::string& symbol, bool showBusy, const std::string& tag);
-    // The reply goes to the live quote registry as the stock's summary. A failure is reported only by message
-    // 25 with a text of its own (kept as registryFailureText); a 401 also drops the data token for renewal.
+    // The reply goes to the live quote registry as the stock's summary. A failure is reported only by a
+    // notice (kMsgNotice) with a text of its own (kept as registryFailureText); a 401 also drops the data
+    // token for renewal.
     bool RequestLastAverageVolume(const std::string& symbol, bool showBusy, const std::string& tag);
     static void OnLargeTradingPowerReply(HTTPRequest* request);
     static void OnLastAverageVolumeReply(HTTPRequest* request);
 
     // --- News, calendars and small datasets (GameCenterNews.cpp): bearer GET on the data API, false without
     // a data token or when the URL would be longer than the service reads. A failed reply keeps what was there.
+    enum : int32_t {
+        kMsgMarketCalendar = 171,
+        kMsgStockCalendar = 172,
+        kMsgData10033a = 173,
+        kMsgStockTreasuryShares = 174,
+        kMsgNews = 202,
+    };
     using CalendarData = datacenter::CalendarData;
     // One news row: columns 0 to 4 of a reply row, empty where the row is shorter.
     struct NewsRow {
@@ -1026,6 +1189,13 @@ public:
     // --- Broker requests (GameCenterBrokers.cpp): bearer requests on the data API, false without a data token
     // or their key. The broker table (BrokerPreset, "broker.txt") is rebuilt by the tick's broker ids and
     // flagged and saved by the tags that follow; the other replies broadcast p1 = the status. ---
+    enum : int32_t {
+        kMsgBrokerDaysTop15 = 211,
+        kMsgBrokerBuySellTop15 = 219,
+        kMsgBrokerCombobox = 220,
+        kMsgDailyByBroker = 221,
+        kMsgBrokerLatestTop10 = 222,
+    };
     using BrokerTopLists = datacenter::BrokerTopLists;
     using BrokerTopTable = datacenter::BrokerTopTable;
     // What one broker bought and sold most: pair 0 the latest top 10, pairs 1 to 9 the days top 15.
@@ -1051,6 +1221,22 @@ public:
     // --- Sector and real-time market requests (GameCenterSector.cpp): bearer GET on the data API, false without
     // a data token (or without the key where one is needed). A failed reply leaves its list or values as they
     // were; the reply message follows with p1 = the status, p2 0. ---
+    enum : int32_t {
+        kMsgMoneyFlow = 102,
+        // On success each flow first, p1 -> its value in moneyFlow: large, medium and small orders.
+        kMsgMoneyFlowLarge = 103,
+        kMsgMoneyFlowMedium = 104,
+        kMsgMoneyFlowSmall = 105,
+        kMsgSectorLongRanking = 132,
+        kMsgSectorShortRanking = 133,
+        kMsgSectorSummary = 134,
+        kMsgEtfHoldings0050 = 135,
+        kMsgPriceVolumeSum = 137,
+        kMsgDayPriceVolume = 138,
+        kMsgUpDownCount = 142,
+        kMsgUpDownList = 143,
+        kMsgUpDownTrendline = 144,
+    };
     using IndustryStock = datacenter::IndustryStock;
     using Industry = datacenter::Industry;
     using PriceVolume = datacenter::PriceVolume;
@@ -1108,6 +1294,29 @@ public:
     // --- Rankings, groups and strategies (GameCenterRankings.cpp): bearer GET on the data API, false without
     // a data token (or without the key where one is needed). Replies: p1 the status, p2 0; a failed reply
     // leaves its list as it was. ---
+    enum : int32_t {
+        kMsgGroupSharesSymbol = 100,
+        kMsgConceptSymbol = 101,
+        kMsgStockFuturesVolumeRanking = 212,
+        kMsgNyrelStrategy10024b = 225,
+        kMsgNyrelStrategy10025b = 226,
+        kMsgConcept = 227,
+        kMsgNyrelStrategy10030b = 235,
+        kMsgNyrelStrategy10031b = 237,
+        kMsgVelquorSectorMoneyFlowLong = 255,
+        kMsgVelquorSectorMoneyFlowShort = 256,
+        kMsgVelquorStrongStocks = 257,
+        kMsgVelquorWeakStocks = 258,
+        kMsgVelquorTaiexLong = 259,
+        kMsgVelquorTaiexShort = 260,
+        kMsgVelquorTechLong = 261,
+        kMsgVelquorTpexFilterVolumeLong = 262,
+        kMsgVelquorTpexFilterVolumeShort = 263,
+        kMsgVelquorVolumeKeltnerLong = 264,
+        kMsgVelquorVolumeKeltnerShort = 265,
+        kMsgCowbearType206 = 266,
+        kMsgCowbearType202 = 267,
+    };
     using IndustryDistrib = datacenter::IndustryDistrib;
     using Stock = datacenter::Stock;
     using NetSellBuyInShares = datacenter::NetSellBuyInShares;

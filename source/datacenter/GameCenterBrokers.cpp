@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMsgBrokerDaysTop15 = 211;
-constexpr int32_t kMsgBrokerBuySellTop15 = 219;
-constexpr int32_t kMsgBrokerCombobox = 220;
-constexpr int32_t kMsgDailyByBroker = 221;
-constexpr int32_t kMsgBrokerLatestTop10 = 222;
-
 constexpr size_t kUrlLimit = 254;
 // A branch item is its four-character code, one separator and the branch name.
 constexpr size_t kCodeLength = 4;

@@ -10,26 +10,10 @@
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kMsgMarketCorporate = 151;
-constexpr int32_t kMsgSeasonDividend = 156;
-constexpr int32_t kMsgEtfDividend = 157;
-constexpr int32_t kMsgIndicator = 158;
-constexpr int32_t kMsgSupervisor = 160;
-constexpr int32_t kMsgCapitalExpenditure = 161;
-constexpr int32_t kMsgBasicData = 162;
-constexpr int32_t kMsgTreasuryShares = 189;
-constexpr int32_t kMsgPerformance = 214;
-constexpr int32_t kMsgPerformanceSum = 215;
-constexpr int32_t kMsgMonthlyRevenue = 216;
-constexpr int32_t kMsgShareHoldingDistribution = 217;
-constexpr int32_t kMsgShareHolder = 218;
-constexpr int32_t kMsgNetProfile = 224;
-constexpr int32_t kMsgTxfChips = 223;
 
 // The service reads at most this many characters of a URL (the ETF dividends fewer).
 constexpr size_t kUrlLimit = 254;
@@ -249,8 +233,7 @@ void GameCenter::OnEtfDividend10028aReply(HTTPRequest* request) {
         datacenter::RefillList(center->etfDividendList, records, &ReplyTag(request, 0));
     }
     // Queued in the window that is current now, whichever window asked.
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(kMsgEtfDividend, StatusParam(status), 0, nullptr);
+    GetMessagePort().PostToCurrent(kMsgEtfDividend, StatusParam(status), 0);
 }
 
 namespace {
@@ -296,7 +279,7 @@ void ReadShareHolders(HTTPRequest* request, bool firstLayout) {
             }
         }
     }
-    GameCenter::PostReply(request, kMsgShareHolder, status, firstLayout ? 1 : 2);
+    GameCenter::PostReply(request, GameCenter::kMsgShareHolder, status, firstLayout ? 1 : 2);
 }
 
 }  // namespace

@@ -12,23 +12,12 @@
 #include "foundation/Base64.h"
 #include "foundation/DataNode.h"
 #include "foundation/Gzip.h"
+#include "foundation/MessagePort.h"
 #include "foundation/TacticsRecord.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
-constexpr int32_t kMsgPool = 245;
-constexpr int32_t kMsgSymbolEnergySurge = 246;
-constexpr int32_t kMsgEnergySurge = 247;
-constexpr int32_t kMsgCompareData = 248;
-constexpr int32_t kMsgTreasure120 = 249;
-constexpr int32_t kMsgTreasure121 = 250;
-constexpr int32_t kMsgSymbolTreasure = 251;
-constexpr int32_t kMsgVolumeAverage = 252;
-constexpr int32_t kMsgMyTactics = 253;
-constexpr int32_t kMsgSaveMyTactics = 254;
-constexpr int32_t kEveryWindow = -1;
 // What a reply that passed the envelope but whose pool, series or tactics text does not read reports.
 constexpr int32_t kUnreadable = 9037;
 
@@ -104,7 +93,7 @@ void ReadSeries(HTTPRequest* request, GuardedList<datacenter::CompareData> GameC
         else
             status = kUnreadable;
     }
-    GameCenter::PostReply(request, kMsgCompareData, status, p2);
+    GameCenter::PostReply(request, GameCenter::kMsgDrexoCompareData, status, p2);
 }
 
 void ReplaceTactics(GameCenter& center, const std::vector<RefPtr<TacticsRecord>>& records) {
@@ -241,7 +230,7 @@ void GameCenter::OnDrexoStrategyPoolReply(HTTPRequest* request, int32_t replyVal
     int32_t status = -1;
     if (ReadDrexoReply(*center, request, document, status))
         ReplacePool(*center, ReadPoolStocks(document, "stocks"));
-    PostReply(request, kMsgPool, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
+    PostReply(request, kMsgDrexoPool, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnDrexoStrategyPoolWrappedReply(HTTPRequest* request, int32_t replyValue) {
@@ -260,15 +249,15 @@ void GameCenter::OnDrexoStrategyPoolWrappedReply(HTTPRequest* request, int32_t r
         else
             status = kUnreadable;  // a pool that does not read is no empty pool
     }
-    PostReply(request, kMsgPool, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
+    PostReply(request, kMsgDrexoPool, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnDrexoEnergySurgeLogBySymbolReply(HTTPRequest* request) {
-    ReadSimpleList(request, &GameCenter::symbolEnergySurgeList, kMsgSymbolEnergySurge);
+    ReadSimpleList(request, &GameCenter::symbolEnergySurgeList, kMsgDrexoSymbolEnergySurge);
 }
 
 void GameCenter::OnDrexoEnergySurgeLogReply(HTTPRequest* request) {
-    ReadSimpleList(request, &GameCenter::marketEnergySurgeList, kMsgEnergySurge);
+    ReadSimpleList(request, &GameCenter::marketEnergySurgeList, kMsgDrexoEnergySurge);
 }
 
 void GameCenter::OnDrexoCompareData129Reply(HTTPRequest* request) {
@@ -294,15 +283,15 @@ void GameCenter::OnDrexoTreasureStocks120Reply(HTTPRequest* request) {
         datacenter::RefillList(center->treasureList120, records);
         center->strategySymbols = std::move(symbols);
     }
-    PostReply(request, kMsgTreasure120, status);
+    PostReply(request, kMsgDrexoTreasure120, status);
 }
 
 void GameCenter::OnDrexoTreasureStocks121Reply(HTTPRequest* request) {
-    ReadSimpleList(request, &GameCenter::treasureList121, kMsgTreasure121);
+    ReadSimpleList(request, &GameCenter::treasureList121, kMsgDrexoTreasure121);
 }
 
 void GameCenter::OnDrexoTreasureStocksBySymbolReply(HTTPRequest* request) {
-    ReadSimpleList(request, &GameCenter::symbolTreasureList, kMsgSymbolTreasure);
+    ReadSimpleList(request, &GameCenter::symbolTreasureList, kMsgDrexoSymbolTreasure);
 }
 
 void GameCenter::OnDrexoVolumeAverageReply(HTTPRequest* request) {
@@ -325,7 +314,7 @@ void GameCenter::OnDrexoVolumeAverageReply(HTTPRequest* request) {
         }
         center->volumeAverageTexts = std::move(pieces);
     }
-    PostReply(request, kMsgVolumeAverage, status);
+    PostReply(request, kMsgDrexoVolumeAverage, status);
 }
 
 void GameCenter::OnDrexoMyTacticsReply(HTTPRequest* request) {
@@ -344,7 +333,7 @@ void GameCenter::OnDrexoMyTacticsReply(HTTPRequest* request) {
         else
             status = kUnreadable;
     }
-    PostReply(request, kMsgMyTactics, status);
+    PostReply(request, kMsgDrexoMyTactics, status);
 }
 
 void GameCenter::OnDrexoSaveMyTacticsReply(HTTPRequest* request) {
@@ -359,6 +348,6 @@ void GameCenter::OnDrexoSaveMyTacticsReply(HTTPRequest* request) {
         if (ReadTacticsText(datacenter::TripleValue(request, "strategy"), records))
             ReplaceTactics(*center, records);
     }
-    BroadcastMessage(kMsgSaveMyTactics, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow,
-                     nullptr);
+    GetMessagePort().Post(kMsgDrexoSaveMyTactics, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
+                          MessagePort::kEveryWindow);
 }

@@ -15,11 +15,11 @@
 #include "foundation/DataNode.h"
 #include "foundation/Digest.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/Rijndael.h"
 #include "foundation/Sha1Hasher.h"
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ bool GameCenter::Send(HTTPRequest* request, bool showBusy) {
         return false;
     }
     if (showBusy)
-        BroadcastMessage(kMsgBusy, 1, reinterpret_cast<uintptr_t>(request), index, nullptr);
+        GetMessagePort().Post(kMsgBusy, 1, reinterpret_cast<uintptr_t>(request), index);
     return true;
 }
 
@@ -211,6 +211,5 @@ std::string GameCenter::SystemVersion() {
 }
 
 int32_t GameCenter::CurrentManagerIndex() {
-    auto* manager = dynamic_cast<CustomUIManager*>(UIManager::GetCurrent());
-    return manager ? manager->InstanceNumber() : -1;
+    return GetMessagePort().CurrentWindow();
 }

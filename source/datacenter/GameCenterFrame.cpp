@@ -11,12 +11,12 @@
 #include "datacenter/ServiceConfig.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -217,14 +217,13 @@ const std::string& GameCenter::ReplyTag(const HTTPRequest* request, size_t index
 }
 
 void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2) {
-    BroadcastMessage(id, StatusParam(status), p2, request->managerIndex, nullptr);
+    GetMessagePort().Post(id, StatusParam(status), p2, request->managerIndex);
 }
 
 // --- K-line series ---
 
 namespace {
 
-constexpr int32_t kMsgCandleChart = 146;
 // The service's K-line paths are at most 62 characters; a longer one would be cut into a request for another
 // symbol or count, so it is not sent at all.
 constexpr size_t kKLinePathLimit = 62;

@@ -10,7 +10,6 @@
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "datacenter/ReplyList.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -23,12 +23,11 @@ int32_t SentInt(const HTTPRequest* request, const char* key) {
 
 // To the window that is current when the reply arrives, not the one that asked.
 void BroadcastToCurrent(int32_t id, int32_t status) {
-    BroadcastMessage(id, StatusParam(status), 0, GameCenter::CurrentManagerIndex(), nullptr);
+    GetMessagePort().Post(id, StatusParam(status), 0, GameCenter::CurrentManagerIndex());
 }
 
 void PostToCurrent(int32_t id, int32_t status) {
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(id, StatusParam(status), 0, nullptr);
+    GetMessagePort().PostToCurrent(id, StatusParam(status), 0);
 }
 
 int32_t ReadEncrypted(GameCenter& center, HTTPRequest* request, DataNode& document) {
@@ -223,7 +222,7 @@ void GameCenter::OnCourseResearchPageReply(HTTPRequest* request) {
 
 void GameCenter::OnUpdateListReply(HTTPRequest* request) {
     GameCenter* center = GameCenter::Instance();
-    BroadcastMessage(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex, nullptr);
+    GetMessagePort().Post(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex);
     if (!center)
         return;
     int32_t status = request->state;

@@ -16,17 +16,6 @@
 
 namespace {
 
-constexpr int32_t kMsgCandleChart = 146;
-constexpr int32_t kMsgCandleData = 147;
-constexpr int32_t kMsgBondCandleChart = 148;
-constexpr int32_t kMsgCorporateData = 149;
-constexpr int32_t kMsgMarketCorporateData = 150;
-constexpr int32_t kMsgMarketChart = 165;
-constexpr int32_t kMsgTxfCandle = 175;
-constexpr int32_t kMsgZtxaCandle2 = 176;
-constexpr int32_t kMsgZtxaCandle3 = 177;
-constexpr int32_t kMsgStrategyBuySell = 228;
-
 // The two market symbols whose institutional figures go to their own list. They are the services' own
 // symbols, so they are fixed here rather than looked up in the language-dependent text table.
 constexpr const char* kMarketSymbols[] = {"TSE", "OTC"};

@@ -5,20 +5,18 @@
 #include <cstdio>
 #include <string>
 
-#include "app/platform/InternetStateImp.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/RankingRecords.h"
 #include "datacenter/ReplyRow.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "net/HTTPRequest.h"
+#include "net/InternetState.h"
 #include "net/LumeriStockRegistry.h"
-#include "ui/UIManager.h"
 
 namespace {
 
-constexpr int32_t kMsgLargeTradingPower = 213;
-constexpr int32_t kMsgRegistryFailure = 25;
 constexpr int32_t kNoConnection = 9039;
 constexpr int32_t kTransferFailed = 9038;
 constexpr int32_t kAverageVolumeNotLoaded = 9042;
@@ -35,7 +33,7 @@ std::string Text(int32_t id) {
 // What a failed last-average-volume transfer reports: always a text of its own, so the message box never
 // repeats what another reader left behind.
 std::string AverageVolumeFailure(const HTTPRequest* request) {
-    if (!InternetStateImp::Instance()->IsConnected())
+    if (!InternetState::Installed().IsConnected())
         return Text(kNoConnection) + Text(kAverageVolumeNotLoaded);
     const int32_t status = request->status;
     if (status >= 400 && status <= 500) {
@@ -79,7 +77,7 @@ void GameCenter::OnLastAverageVolumeReply(HTTPRequest* request) {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    BroadcastMessage(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex, nullptr);
+    GetMessagePort().Post(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex);
     if (request->state == HTTPRequest::kStateCompleted) {
         const std::string body = std::string(request->ResponseText());
         // An empty body carries no figure; the stock's summary stays as it was.
@@ -92,8 +90,8 @@ void GameCenter::OnLastAverageVolumeReply(HTTPRequest* request) {
     }
     center->registryFailureText = AverageVolumeFailure(request);
     // An expired data token is renewed by the tick once it is dropped; the next selection asks again.
-    if (request->status == kTokenExpired && InternetStateImp::Instance()->IsConnected() &&
+    if (request->status == kTokenExpired && InternetState::Installed().IsConnected() &&
         request->headers == "Authorization:Bearer " + center->dataToken)
         center->ExpireDataToken();
-    BroadcastText(kMsgRegistryFailure, center->registryFailureText, 0, request->managerIndex, nullptr);
+    GetMessagePort().PostText(kMsgNotice, center->registryFailureText, 0, request->managerIndex);
 }

@@ -12,14 +12,6 @@
 
 namespace {
 
-constexpr int32_t kMsgBondList = 229;
-constexpr int32_t kMsgEtfShareHolding = 230;
-constexpr int32_t kMsgStockFundHoldings = 231;
-constexpr int32_t kMsgWarrantIssues = 232;
-constexpr int32_t kMsgWarrantMoneyFlowAll = 233;
-constexpr int32_t kMsgEtfList = 234;
-constexpr int32_t kMsgEtfEquity = 236;
-
 // Base and path formatted together and cut at 254 characters, as the lists' fixed buffer does; the key is
 // percent-encoded first. The base is taken off again for RequestDataApi.
 std::string FormattedPath(const char* format, const std::string& key, int32_t count = 0) {

@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMsgStrategyStocks = 239;
-constexpr int32_t kMsgTodayStrategyStocks = 240;
-constexpr int32_t kMsgHistory = 241;
-constexpr int32_t kMsgStrategyHistory = 242;
-constexpr int32_t kMsgHighLow = 243;
-constexpr int32_t kMsgHighLowMatch = 244;
 constexpr int32_t kDayCountText = 16;
 // The high/low reply's first two "datas" items are the symbol's summary, not marks.
 constexpr size_t kHighLowSkipped = 2;
@@ -129,11 +123,11 @@ bool GameCenter::RequestMarrowinHighLowMatch(const std::vector<std::string>& sym
 }
 
 void GameCenter::OnMarrowinStrategyStocksReply(HTTPRequest* request) {
-    ReadStockList(request, &GameCenter::strategyStockList, kMsgStrategyStocks);
+    ReadStockList(request, &GameCenter::strategyStockList, kMsgMarrowinStrategyStocks);
 }
 
 void GameCenter::OnMarrowinTodayStrategyStocksReply(HTTPRequest* request) {
-    ReadStockList(request, &GameCenter::todayStrategyStockList, kMsgTodayStrategyStocks);
+    ReadStockList(request, &GameCenter::todayStrategyStockList, kMsgMarrowinTodayStrategyStocks);
 }
 
 void GameCenter::OnMarrowinHistoryReply(HTTPRequest* request) {
@@ -148,7 +142,7 @@ void GameCenter::OnMarrowinHistoryReply(HTTPRequest* request) {
             datacenter::ReadItems<StrategyHistory>(
                 document, "data", [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
     }
-    PostReply(request, kMsgHistory, status);
+    PostReply(request, kMsgMarrowinHistory, status);
 }
 
 void GameCenter::OnMarrowinStrategyHistoryReply(HTTPRequest* request) {
@@ -163,7 +157,7 @@ void GameCenter::OnMarrowinStrategyHistoryReply(HTTPRequest* request) {
                                    document, "data",
                                    [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
     }
-    PostReply(request, kMsgStrategyHistory, status);
+    PostReply(request, kMsgMarrowinStrategyHistory, status);
 }
 
 void GameCenter::OnMarrowinHighLowReply(HTTPRequest* request) {
@@ -186,7 +180,7 @@ void GameCenter::OnMarrowinHighLowReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->marrowinHighLowList, records);
     }
-    PostReply(request, kMsgHighLow, status);
+    PostReply(request, kMsgMarrowinHighLow, status);
 }
 
 void GameCenter::OnMarrowinHighLowMatchReply(HTTPRequest* request) {
@@ -212,5 +206,5 @@ void GameCenter::OnMarrowinHighLowMatchReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->marrowinHighLowMatchList, records);
     }
-    PostReply(request, kMsgHighLowMatch, status);
+    PostReply(request, kMsgMarrowinHighLowMatch, status);
 }

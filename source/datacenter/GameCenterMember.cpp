@@ -7,9 +7,9 @@
 #include "datacenter/ServiceConfig.h"
 #include "foundation/AppNotification.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "globalfunc/AppUtil.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void ReportStatus(HTTPRequest* request, int32_t message) {
         return;
     DataNode document;
     int32_t status = ReadMemberReply(*center, request, document);
-    BroadcastMessage(message, StatusParam(status), 0, request->managerIndex, nullptr);
+    GetMessagePort().Post(message, StatusParam(status), 0, request->managerIndex);
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ void GameCenter::OnLoginReply(HTTPRequest* request) {
         }
     }
     if (status != 0)
-        BroadcastMessage(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex, nullptr);
+        GetMessagePort().Post(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex);
 }
 
 void GameCenter::OnMemberInfoReply(HTTPRequest* request) {
@@ -190,7 +190,7 @@ void GameCenter::OnMemberInfoReply(HTTPRequest* request) {
     if (status == 0 && center->loginState == 0)
         status = kNoResult;
     if (status != 0) {
-        BroadcastMessage(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex, nullptr);
+        GetMessagePort().Post(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex);
         return;
     }
     const std::string token = center->memberInfo.memberToken;
@@ -199,7 +199,7 @@ void GameCenter::OnMemberInfoReply(HTTPRequest* request) {
         center->memberInfo.memberToken = token;  // an empty token never replaces the one the login gave
     if (center->loginState == 1)
         center->loginState = 2;
-    BroadcastMessage(kMsgMemberInfo, 0, 0, request->managerIndex, nullptr);
+    GetMessagePort().Post(kMsgMemberInfo, 0, 0, request->managerIndex);
 }
 
 void GameCenter::OnAccountCheckReply(HTTPRequest* request) {
@@ -212,7 +212,7 @@ void GameCenter::OnRegisterReply(HTTPRequest* request) {
         return;
     DataNode document;
     int32_t status = ReadMemberReply(*center, request, document);
-    BroadcastMessage(kMsgRegister, StatusParam(status), 0, request->managerIndex, nullptr);
+    GetMessagePort().Post(kMsgRegister, StatusParam(status), 0, request->managerIndex);
     if (status == 0)
         center->RequestLogin(SentParam(request, "account"), SentParam(request, "pwd1"), std::string());
 }
@@ -229,7 +229,7 @@ void GameCenter::OnPushStatusReply(HTTPRequest* request) {
     int32_t status = ReadMemberReply(*center, request, document);
     if (status == 0)
         center->memberInfo.push_status = SentParam(request, "pushStatus") == "1" ? 1 : 0;
-    BroadcastMessage(kMsgPushStatus, StatusParam(status), 0, request->managerIndex, nullptr);
+    GetMessagePort().Post(kMsgPushStatus, StatusParam(status), 0, request->managerIndex);
 }
 
 void GameCenter::OnChangePasswordReply(HTTPRequest* request) {
@@ -255,7 +255,7 @@ void GameCenter::OnVersionInfoReply(HTTPRequest* request) {
             update && IsNewerThanAppVersion(update->value))
             bits |= 2;
     }
-    BroadcastMessage(kMsgVersionInfo, StatusParam(status), bits, request->managerIndex, nullptr);
+    GetMessagePort().Post(kMsgVersionInfo, StatusParam(status), bits, request->managerIndex);
 }
 
 void GameCenter::OnSendMailReply(HTTPRequest* request) {

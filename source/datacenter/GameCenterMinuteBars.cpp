@@ -5,27 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/InternetStateImp.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ReplyList.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
+#include "net/InternetState.h"
 #include "net/LumeriStockRegistry.h"
-#include "ui/UIManager.h"
 
 namespace {
 
-constexpr int32_t kMsgSellBuyOfSymbol = 197;
-constexpr int32_t kMsgMatchDetailsTag = 198;
-constexpr int32_t kMsgMinuteKLine = 199;
-constexpr int32_t kMsgMinuteKLineHistory = 200;
-constexpr int32_t kMsgTxfMinuteKLineHistory = 201;
-constexpr int32_t kMsgSellBuyMinutes = 203;
 constexpr int32_t kNoConnection = 9039;
 constexpr int32_t kTransferFailed = 9038;
 constexpr int32_t kUnreadable = 9037;
@@ -50,10 +44,10 @@ bool IsWholeJson(const std::string& text) {
 // is JSON. A failure gives its status: 9039 offline, the HTTP status from 400 to 500 (its text kept as the
 // registry failure text), 9038 otherwise, and 9037 for a body that is not JSON.
 bool ReadSnapshot(GameCenter& center, HTTPRequest* request, std::string& body, int32_t& status) {
-    BroadcastMessage(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex,
-                     nullptr);
+    GetMessagePort().Post(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request),
+                          request->managerIndex);
     if (request->state != HTTPRequest::kStateCompleted) {
-        if (!InternetStateImp::Instance()->IsConnected()) {
+        if (!InternetState::Installed().IsConnected()) {
             status = kNoConnection;
         } else if (request->status == 401) {
             status = 401;
@@ -119,7 +113,7 @@ void ReadMinuteHistory(HTTPRequest* request, bool keepRows) {
                      std::string(request->ResponseText()));
         }
     }
-    GameCenter::PostReply(request, kMsgMinuteKLineHistory, status, static_cast<uint64_t>(period));
+    GameCenter::PostReply(request, GameCenter::kMsgMinuteKLineHistory, status, static_cast<uint64_t>(period));
 }
 
 }  // namespace

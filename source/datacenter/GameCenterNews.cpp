@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int32_t kMsgMarketCalendar = 171;
-constexpr int32_t kMsgStockCalendar = 172;
-constexpr int32_t kMsgData10033a = 173;
-constexpr int32_t kMsgStockTreasuryShares = 174;
-constexpr int32_t kMsgNews = 202;
 // The service reads at most this many characters of a URL; a cut one would ask for another key or count.
 constexpr size_t kUrlLimit = 254;
 // The second kind of the stock calendar counts only with its detail (column 5).

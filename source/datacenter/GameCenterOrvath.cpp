@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr int32_t kMsgStrategyBonds = 304;
-constexpr int32_t kMsgBondLogic = 305;
-constexpr int32_t kMsgBrokerD101 = 306;
-constexpr int32_t kMsgBrokerD102 = 307;
-constexpr int32_t kMsgBrokerStrategy = 304;
 constexpr size_t kStrategyBondsIdLength = 4;
 
 // Reads an Orvath reply; a 401 for the held token renews it once.
@@ -110,7 +105,7 @@ void GameCenter::OnOrvathStrategyBondsReply(HTTPRequest* request) {
                                        record.Read(item);
                                    }));
     }
-    PostReply(request, kMsgStrategyBonds, status);
+    PostReply(request, kMsgOrvathStrategyBonds, status);
 }
 
 void GameCenter::OnOrvathBondLogicReply(HTTPRequest* request) {
@@ -125,15 +120,15 @@ void GameCenter::OnOrvathBondLogicReply(HTTPRequest* request) {
         fresh.Read(document);
         center->bondLogic = static_cast<const ConvertibleBondStrategyFields&>(fresh);
     }
-    PostReply(request, kMsgBondLogic, status);
+    PostReply(request, kMsgOrvathBondLogic, status);
 }
 
 void GameCenter::OnOrvathBrokerStrategyD101Reply(HTTPRequest* request) {
-    ReadBrokerList(request, &GameCenter::brokerStrategyListD101, kMsgBrokerD101);
+    ReadBrokerList(request, &GameCenter::brokerStrategyListD101, kMsgOrvathBrokerD101);
 }
 
 void GameCenter::OnOrvathBrokerStrategyD102Reply(HTTPRequest* request) {
-    ReadBrokerList(request, &GameCenter::brokerStrategyListD102, kMsgBrokerD102);
+    ReadBrokerList(request, &GameCenter::brokerStrategyListD102, kMsgOrvathBrokerD102);
 }
 
 void GameCenter::OnOrvathBrokerStrategyReply(HTTPRequest* request) {
@@ -154,5 +149,5 @@ void GameCenter::OnOrvathBrokerStrategyReply(HTTPRequest* request) {
         }
         center->strategySymbols = std::move(symbols);
     }
-    PostReply(request, kMsgBrokerStrategy, status);
+    PostReply(request, kMsgOrvathBrokerStrategy, status);
 }

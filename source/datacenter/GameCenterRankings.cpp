@@ -11,21 +11,10 @@
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kMsgGroupSharesSymbol = 100;
-constexpr int32_t kMsgConceptSymbol = 101;
-constexpr int32_t kMsgStockFuturesVolumeRanking = 212;
-constexpr int32_t kMsgNyrel10024b = 225;
-constexpr int32_t kMsgNyrel10025b = 226;
-constexpr int32_t kMsgConcept = 227;
-constexpr int32_t kMsgNyrel10030b = 235;
-constexpr int32_t kMsgNyrel10031b = 237;
-constexpr int32_t kMsgCowbearType206 = 266;
-constexpr int32_t kMsgCowbearType202 = 267;
 
 // Kinds of the group records: a group of the group shares, a concept.
 constexpr int32_t kGroupKind = 4;
@@ -33,9 +22,6 @@ constexpr int32_t kConceptKind = 5;
 
 // The service reads at most this many characters of a group or concept URL.
 constexpr size_t kGroupUrlLimit = 511;
-
-// Every window rather than the one that asked.
-constexpr int32_t kEveryWindow = -1;
 
 // One Velquor ranking: its path after "api/velquor/", its symbol list and its reply message.
 struct VelquorRanking {
@@ -60,17 +46,23 @@ enum Velquor : int {
 };
 
 constexpr VelquorRanking kVelquor[] = {
-    {"sectorMoneyFlowLong", &GameCenter::velquorSectorMoneyFlowLong, 255, true},
-    {"sectorMoneyFlowShort", &GameCenter::velquorSectorMoneyFlowShort, 256, true},
-    {"strongStocks", &GameCenter::velquorStrongStocks, 257, true},
-    {"weakStocks", &GameCenter::velquorWeakStocks, 258, true},
-    {"taiexLong", &GameCenter::velquorTaiexLong, 259, true},
-    {"taiexShort", &GameCenter::velquorTaiexShort, 260, true},
-    {"techLong", &GameCenter::velquorTechLong, 261, true},
-    {"tpexRankingFilterVolumeLong", &GameCenter::velquorTpexFilterVolumeLong, 262, true},
-    {"tpexRankingFilterVolumeShort", &GameCenter::velquorTpexFilterVolumeShort, 263, true},
-    {"volumeKeltnerLong", &GameCenter::velquorVolumeKeltnerLong, 264, false},
-    {"volumeKeltnerShort", &GameCenter::velquorVolumeKeltnerShort, 265, false},
+    {"sectorMoneyFlowLong", &GameCenter::velquorSectorMoneyFlowLong,
+     GameCenter::kMsgVelquorSectorMoneyFlowLong, true},
+    {"sectorMoneyFlowShort", &GameCenter::velquorSectorMoneyFlowShort,
+     GameCenter::kMsgVelquorSectorMoneyFlowShort, true},
+    {"strongStocks", &GameCenter::velquorStrongStocks, GameCenter::kMsgVelquorStrongStocks, true},
+    {"weakStocks", &GameCenter::velquorWeakStocks, GameCenter::kMsgVelquorWeakStocks, true},
+    {"taiexLong", &GameCenter::velquorTaiexLong, GameCenter::kMsgVelquorTaiexLong, true},
+    {"taiexShort", &GameCenter::velquorTaiexShort, GameCenter::kMsgVelquorTaiexShort, true},
+    {"techLong", &GameCenter::velquorTechLong, GameCenter::kMsgVelquorTechLong, true},
+    {"tpexRankingFilterVolumeLong", &GameCenter::velquorTpexFilterVolumeLong,
+     GameCenter::kMsgVelquorTpexFilterVolumeLong, true},
+    {"tpexRankingFilterVolumeShort", &GameCenter::velquorTpexFilterVolumeShort,
+     GameCenter::kMsgVelquorTpexFilterVolumeShort, true},
+    {"volumeKeltnerLong", &GameCenter::velquorVolumeKeltnerLong, GameCenter::kMsgVelquorVolumeKeltnerLong,
+     false},
+    {"volumeKeltnerShort", &GameCenter::velquorVolumeKeltnerShort, GameCenter::kMsgVelquorVolumeKeltnerShort,
+     false},
 };
 
 bool RequestVelquor(GameCenter& center, Velquor ranking, HTTPCallback reader, const std::string& tag,
@@ -96,15 +88,16 @@ bool ReadVelquor(HTTPRequest* request, Velquor ranking) {
                                       [&symbols](const DataNode& symbol) { symbols.push_back(symbol.value); });
     }
     if (shape.everyWindow)
-        BroadcastMessage(shape.message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow,
-                         nullptr);
+        GetMessagePort().Post(shape.message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
+                              MessagePort::kEveryWindow);
     else
         GameCenter::PostReply(request, shape.message, status);
     return read;
 }
 
 void PostToEveryWindow(int32_t id, int32_t status) {
-    BroadcastMessage(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, kEveryWindow, nullptr);
+    GetMessagePort().Post(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
+                          MessagePort::kEveryWindow);
 }
 
 // Reads a group or concept reply ("datas" items of the given kind) into `list`. The status of the reply.
@@ -370,20 +363,20 @@ bool GameCenter::RequestNyrelStrategy10031b(const std::string& tag, bool showBus
 
 void GameCenter::OnNyrelStrategy10024bReply(HTTPRequest* request) {
     ReadTradeSides(request, &GameCenter::strategy10024bBuyList, &GameCenter::strategy10024bSellList,
-                   kMsgNyrel10024b);
+                   kMsgNyrelStrategy10024b);
 }
 
 void GameCenter::OnNyrelStrategy10025bReply(HTTPRequest* request) {
     ReadTradeSides(request, &GameCenter::strategy10025bBuyList, &GameCenter::strategy10025bSellList,
-                   kMsgNyrel10025b);
+                   kMsgNyrelStrategy10025b);
 }
 
 void GameCenter::OnNyrelStrategy10030bReply(HTTPRequest* request) {
-    ReadStrategyStocks(request, &GameCenter::strategy10030bList, kMsgNyrel10030b);
+    ReadStrategyStocks(request, &GameCenter::strategy10030bList, kMsgNyrelStrategy10030b);
 }
 
 void GameCenter::OnNyrelStrategy10031bReply(HTTPRequest* request) {
-    ReadStrategyStocks(request, &GameCenter::strategy10031bList, kMsgNyrel10031b);
+    ReadStrategyStocks(request, &GameCenter::strategy10031bList, kMsgNyrelStrategy10031b);
 }
 
 // --- Sector groups and concepts ---

@@ -25,10 +25,14 @@ struct ChainStep {
 };
 
 constexpr ChainStep kSteps[kStepCount] = {
-    {182, 0, &GameCenter::data13028bText},  {183, 1, &GameCenter::data12734bText},
-    {184, 2, &GameCenter::data12995bText},  {185, 4, &GameCenter::data12735bText},
-    {186, 8, &GameCenter::data13277bText},  {187, 16, &GameCenter::data12981bText},
-    {188, 0, &GameCenter::data14955bText},  {190, 0, &GameCenter::data10009bText},
+    {GameCenter::kMsgData13028b, 0, &GameCenter::data13028bText},
+    {GameCenter::kMsgData12734b, 1, &GameCenter::data12734bText},
+    {GameCenter::kMsgData12995b, 2, &GameCenter::data12995bText},
+    {GameCenter::kMsgData12735b, 4, &GameCenter::data12735bText},
+    {GameCenter::kMsgData13277b, 8, &GameCenter::data13277bText},
+    {GameCenter::kMsgData12981b, 16, &GameCenter::data12981bText},
+    {GameCenter::kMsgData14955b, 0, &GameCenter::data14955bText},
+    {GameCenter::kMsgData10009b, 0, &GameCenter::data10009bText},
 };
 
 // Seconds from the last step's reply to the convertible-bond list request of the tick.

@@ -5,14 +5,14 @@
 #include <charconv>
 #include <vector>
 
-#include "app/platform/InternetStateImp.h"
 #include "foundation/Base64.h"
 #include "foundation/DataNode.h"
 #include "foundation/Digest.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/Rijndael.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
+#include "net/InternetState.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ constexpr int kBlockSize = 16;
 // Switches the window's busy indicator off and turns a failed transfer into its code. True when the transfer
 // completed with a reply to read.
 bool TransferCompleted(HTTPRequest* request, int32_t transportCode, int32_t& code) {
-    BroadcastMessage(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex,
-                     nullptr);
+    GetMessagePort().Post(GameCenter::kMsgBusy, 0, reinterpret_cast<uintptr_t>(request),
+                          request->managerIndex);
     if (request->state == HTTPRequest::kStateCompleted)
         return true;
-    if (!InternetStateImp::Instance()->IsConnected())
+    if (!InternetState::Installed().IsConnected())
         code = kNoConnection;
     else if (request->status >= 400 && request->status <= 500)
         code = request->status;
@@ -74,7 +74,8 @@ int32_t ReadResult(GameCenter& center, DataNode* document) {
 // 912 and 943 also put the server's message before every window, as the message's own copy.
 void NoticeIfServerMessage(const GameCenter& center, int32_t code) {
     if (code == 912 || code == 943)
-        BroadcastText(GameCenter::kMsgServerNotice, center.serverMessage, 0, -1, nullptr);
+        GetMessagePort().PostText(GameCenter::kMsgServerNotice, center.serverMessage, 0,
+                                  MessagePort::kEveryWindow);
 }
 
 // The list readers' first step: an empty text is an empty list, a bare array the list under `member`.

@@ -12,25 +12,11 @@
 #include "datacenter/ReplyRow.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kMsgSectorStocks = 99;
-constexpr int32_t kMsgMoneyFlow = 102;
-constexpr int32_t kMsgMoneyFlowValue = 103;  // 103, 104 and 105, one per value
-constexpr int32_t kMsgSectorData = 106;
-constexpr int32_t kMsgSectorLongRanking = 132;
-constexpr int32_t kMsgSectorShortRanking = 133;
-constexpr int32_t kMsgSectorSummary = 134;
-constexpr int32_t kMsgEtfHoldings0050 = 135;
-constexpr int32_t kMsgPriceVolumeSum = 137;
-constexpr int32_t kMsgDayPriceVolume = 138;
-constexpr int32_t kMsgUpDownCount = 142;
-constexpr int32_t kMsgUpDownList = 143;
-constexpr int32_t kMsgUpDownTrendline = 144;
 
 // The data API's "unreadable reply" code, for replies that parse but lack what the reader needs.
 constexpr int32_t kApiUnreadable = 9049;
@@ -121,7 +107,7 @@ bool GameCenter::RequestSectorData(bool showBusy, const std::string& tag) {
     GetTaipeiTime(now);
     // Once a day: a table fetched today is answered at once, to every window.
     if (SameDay(sectorPeriodTable.stamp, now)) {
-        BroadcastMessage(kMsgSectorData, 0, 0, -1, nullptr);
+        GetMessagePort().Post(kMsgSectorData, 0, 0, MessagePort::kEveryWindow);
         return true;
     }
     return RequestDataApi("api/data/BU1-10004b", OnSectorDataReply, showBusy, tag);
@@ -212,8 +198,7 @@ void GameCenter::OnDayPriceVolumeReply(HTTPRequest* request) {
         datacenter::RefillList(center->dayPriceVolumeList, days);
     }
     // Queued in the window that is current now, whichever window asked.
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(kMsgDayPriceVolume, StatusParam(status), 0, nullptr);
+    GetMessagePort().PostToCurrent(kMsgDayPriceVolume, StatusParam(status), 0);
 }
 
 // --- Money flow ---
@@ -242,9 +227,11 @@ void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
             for (int k = 0; k < kMoneyFlowValues; ++k)
                 center->moneyFlow[k] = values[k];
             // Screens read each value through p1, which points at it.
+            static constexpr int32_t kFlowMessages[kMoneyFlowValues] = {
+                kMsgMoneyFlowLarge, kMsgMoneyFlowMedium, kMsgMoneyFlowSmall};
             for (int k = 0; k < kMoneyFlowValues; ++k)
-                BroadcastMessage(kMsgMoneyFlowValue + k, reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
-                                 request->managerIndex, nullptr);
+                GetMessagePort().Post(kFlowMessages[k], reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
+                                      request->managerIndex);
         }
     }
     PostReply(request, kMsgMoneyFlow, status);

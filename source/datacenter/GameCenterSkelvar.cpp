@@ -13,27 +13,12 @@
 #include "datacenter/StrategyReplies.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
-constexpr int32_t kMsgFilterConditions = 126;
-constexpr int32_t kMsgMemberTactics = 127;
-constexpr int32_t kMsgSaveTactics = 128;
-constexpr int32_t kMsgDeleteTactics = 129;
-constexpr int32_t kMsgTacticsStocks = 130;
-constexpr int32_t kMsgCompareData = 140;
-constexpr int32_t kMsgReportUrl = 141;
-constexpr int32_t kMsgSurpriseIndex = 289;
-constexpr int32_t kMsgStocks = 290;
-constexpr int32_t kMsgInductionHistory = 291;
-constexpr int32_t kMsgStockScores = 292;
-constexpr int32_t kMsgStockBySymbol = 293;
-constexpr int32_t kMsgStocks89 = 294;
-constexpr int32_t kMsgStocks99 = 295;
-constexpr int32_t kMsgStocks100 = 296;
 // What a reply that passed the envelope but whose own payload does not read reports: the envelope's
 // "unreadable reply" code.
 constexpr int32_t kUnreadable = 9037;
@@ -129,8 +114,7 @@ void PostStatusOnly(HTTPRequest* request, int32_t message) {
 
 // A message queued in the window that is current when it is posted, not the one that asked.
 void PostToCurrentWindow(int32_t id, int32_t status) {
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, nullptr);
+    GetMessagePort().PostToCurrent(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0);
 }
 
 void ReadReportUrl(HTTPRequest* request) {
@@ -146,7 +130,7 @@ void ReadReportUrl(HTTPRequest* request) {
         else
             status = kUnreadable;
     }
-    GameCenter::PostReply(request, kMsgReportUrl, status);
+    GameCenter::PostReply(request, GameCenter::kMsgSkelvarReportUrl, status);
 }
 
 }  // namespace
@@ -259,7 +243,7 @@ bool GameCenter::RequestSkelvarReportUrl93(const std::string& stockNo, bool show
 
 bool GameCenter::RequestSkelvarStockBySymbol95(const std::string& stockNo, bool showBusy) {
     if (stockNo.empty()) {
-        PostToCurrentWindow(kMsgStockBySymbol, 0);
+        PostToCurrentWindow(kMsgSkelvarStockBySymbol, 0);
         return true;
     }
     return SendForStock(*this, "KSV_O_95", stockNo, OnSkelvarStockBySymbol95Reply, showBusy);
@@ -283,43 +267,43 @@ bool GameCenter::RequestSkelvarInductionHistory104(const std::string& stockNo, b
 // --- Readers ---
 
 void GameCenter::OnSkelvarSurpriseIndexReply(HTTPRequest* request) {
-    RefillFromItems(request, &GameCenter::surpriseIndexList, "Data", kMsgSurpriseIndex);
+    RefillFromItems(request, &GameCenter::surpriseIndexList, "Data", kMsgSkelvarSurpriseIndex);
 }
 
 void GameCenter::OnSkelvarFilterConditionsReply(HTTPRequest* request) {
-    RefillFromItems(request, &GameCenter::filterConditionList, "condition", kMsgFilterConditions);
+    RefillFromItems(request, &GameCenter::filterConditionList, "condition", kMsgSkelvarFilterConditions);
 }
 
 void GameCenter::OnSkelvarMemberTacticsReply(HTTPRequest* request) {
-    RefillFromItems(request, &GameCenter::memberTacticList, "tactics", kMsgMemberTactics);
+    RefillFromItems(request, &GameCenter::memberTacticList, "tactics", kMsgSkelvarMemberTactics);
 }
 
 void GameCenter::OnSkelvarSaveTacticsReply(HTTPRequest* request) {
-    PostStatusOnly(request, kMsgSaveTactics);
+    PostStatusOnly(request, kMsgSkelvarSaveTactics);
 }
 
 void GameCenter::OnSkelvarDeleteTacticsReply(HTTPRequest* request) {
-    PostStatusOnly(request, kMsgDeleteTactics);
+    PostStatusOnly(request, kMsgSkelvarDeleteTactics);
 }
 
 void GameCenter::OnSkelvarTacticsStocksReply(HTTPRequest* request) {
-    UpdateStockCache(request, kMsgTacticsStocks, true);
+    UpdateStockCache(request, kMsgSkelvarTacticsStocks, true);
 }
 
 void GameCenter::OnSkelvarStocksReply(HTTPRequest* request) {
-    UpdateStockCache(request, kMsgStocks, true);
+    UpdateStockCache(request, kMsgSkelvarStocks, true);
 }
 
 void GameCenter::OnSkelvarStocks99Reply(HTTPRequest* request) {
-    UpdateStockCache(request, kMsgStocks99, true);
+    UpdateStockCache(request, kMsgSkelvarStocks99, true);
 }
 
 void GameCenter::OnSkelvarStocks100Reply(HTTPRequest* request) {
-    UpdateStockCache(request, kMsgStocks100, true);
+    UpdateStockCache(request, kMsgSkelvarStocks100, true);
 }
 
 void GameCenter::OnSkelvarStockBySymbol95Reply(HTTPRequest* request) {
-    UpdateStockCache(request, kMsgStockBySymbol, false);
+    UpdateStockCache(request, kMsgSkelvarStockBySymbol, false);
 }
 
 void GameCenter::OnSkelvarStockScores86Reply(HTTPRequest* request) {
@@ -338,7 +322,7 @@ void GameCenter::OnSkelvarStockScores86Reply(HTTPRequest* request) {
             record->stockNo = stockNo;  // a reply's own "stockNo" cannot move the record to another key
         }
     }
-    PostReply(request, kMsgStockScores, status);
+    PostReply(request, kMsgSkelvarStockScores, status);
 }
 
 void GameCenter::OnSkelvarStocks89Reply(HTTPRequest* request) {
@@ -363,11 +347,11 @@ void GameCenter::OnSkelvarStocks89Reply(HTTPRequest* request) {
             center->strategySymbols = std::move(symbols);
         }
     }
-    PostToCurrentWindow(kMsgStocks89, status);
+    PostToCurrentWindow(kMsgSkelvarStocks89, status);
 }
 
 void GameCenter::OnSkelvarCompareDataReply(HTTPRequest* request) {
-    RefillFromItems(request, &GameCenter::plexaCompareList, "stocks", kMsgCompareData);
+    RefillFromItems(request, &GameCenter::plexaCompareList, "stocks", kMsgSkelvarCompareData);
 }
 
 void GameCenter::OnSkelvarReportUrl92Reply(HTTPRequest* request) {
@@ -405,5 +389,5 @@ void GameCenter::OnSkelvarInductionHistoryReply(HTTPRequest* request) {
                 center->strategyHistoryList1.Add(record);
         }
     }
-    PostReply(request, kMsgInductionHistory, status);
+    PostReply(request, kMsgSkelvarInductionHistory, status);
 }

@@ -20,25 +20,6 @@
 
 namespace {
 
-constexpr int32_t kMsgEma23 = 270;
-constexpr int32_t kMsgEma30Min = 271;
-constexpr int32_t kMsgEma5Min = 272;
-constexpr int32_t kMsgMatch0905 = 273;
-constexpr int32_t kMsgLongShortSymbolMatch = 274;
-constexpr int32_t kMsgStrategyHistory = 275;
-constexpr int32_t kMsgCowbearHistory = 276;
-constexpr int32_t kMsgLongShortHistoryBySymbol = 277;
-constexpr int32_t kMsgLongShortMatches = 278;
-constexpr int32_t kMsgStrategyHistoryToday = 279;
-constexpr int32_t kMsgCowbearTypeHistory = 280;
-constexpr int32_t kMsgCowbearHistoryByType = 281;
-constexpr int32_t kMsgLongShortList = 282;
-constexpr int32_t kMsgLongShortHistory = 283;
-constexpr int32_t kMsgCowbearMatch = 284;
-constexpr int32_t kMsgCowbearKLine = 285;
-constexpr int32_t kMsgJokerMatch = 286;
-constexpr int32_t kMsgJokerHistoryBySymbol = 287;
-constexpr int32_t kMsgJoker = 288;
 constexpr int32_t kDayCountText = 16;
 constexpr int32_t kMultipleText = 9;
 constexpr float kDefaultMultiple = 0.1f;
@@ -402,19 +383,19 @@ bool GameCenter::RequestTarvikJokerHistoryToday(const std::string& strategyId, b
 // --- Readers (7.108) ---
 
 void GameCenter::OnTarvikEma23Reply(HTTPRequest* request) {
-    ReadEma(request, &GameCenter::ema23List, false, kMsgEma23);
+    ReadEma(request, &GameCenter::ema23List, false, kMsgTarvikEma23);
 }
 
 void GameCenter::OnTarvikEma30MinReply(HTTPRequest* request) {
-    ReadEma(request, &GameCenter::ema30MinList, true, kMsgEma30Min);
+    ReadEma(request, &GameCenter::ema30MinList, true, kMsgTarvikEma30Min);
 }
 
 void GameCenter::OnTarvikEma5MinReply(HTTPRequest* request) {
-    ReadEma(request, &GameCenter::ema5MinList, true, kMsgEma5Min);
+    ReadEma(request, &GameCenter::ema5MinList, true, kMsgTarvikEma5Min);
 }
 
 void GameCenter::OnTarvikStrategy0905MatchReply(HTTPRequest* request) {
-    ReadMatchQueue(request, &GameCenter::match0905Queue, kMsgMatch0905, Envelope::kRest);
+    ReadMatchQueue(request, &GameCenter::match0905Queue, kMsgTarvikMatch0905, Envelope::kRest);
 }
 
 void GameCenter::OnTarvikLongShortSymbolMatchReply(HTTPRequest* request) {
@@ -434,7 +415,7 @@ void GameCenter::OnTarvikLongShortSymbolMatchReply(HTTPRequest* request) {
         }
         center->longShortSymbolMatchQueue = std::move(entries);
     }
-    PostReply(request, kMsgLongShortSymbolMatch, status);
+    PostReply(request, kMsgTarvikLongShortSymbolMatch, status);
 }
 
 void GameCenter::OnTarvikStrategyHistoryReply(HTTPRequest* request) {
@@ -457,11 +438,12 @@ void GameCenter::OnTarvikStrategyHistoryReply(HTTPRequest* request) {
         }
         datacenter::ExtendStockHistory(center->strategyHistoryList1, ReplyTag(request, 1), kept);
     }
-    PostReply(request, kMsgStrategyHistory, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+    PostReply(request, kMsgTarvikStrategyHistory, status,
+              static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
 }
 
 void GameCenter::OnTarvikLongShortHistoryBySymbolReply(HTTPRequest* request) {
-    ExtendSymbolSignals(request, kMsgLongShortHistoryBySymbol);
+    ExtendSymbolSignals(request, kMsgTarvikLongShortHistoryBySymbol);
 }
 
 void GameCenter::OnTarvikLongShortMatchesReply(HTTPRequest* request) {
@@ -484,15 +466,15 @@ void GameCenter::OnTarvikLongShortMatchesReply(HTTPRequest* request) {
                                            datacenter::ItemText(item, "date") + datacenter::ItemText(item, "hhmm");
                                    }));
     }
-    PostReply(request, kMsgLongShortMatches, status);
+    PostReply(request, kMsgTarvikLongShortMatches, status);
 }
 
 void GameCenter::OnTarvikStrategyHistoryTodayReply(HTTPRequest* request) {
-    RefillSignals(request, kMsgStrategyHistoryToday);
+    RefillSignals(request, kMsgTarvikStrategyHistoryToday);
 }
 
 void GameCenter::OnTarvikLongShortHistoryReply(HTTPRequest* request) {
-    RefillSignals(request, kMsgLongShortHistory);
+    RefillSignals(request, kMsgTarvikLongShortHistory);
 }
 
 void GameCenter::OnTarvikLongShortListReply(HTTPRequest* request) {
@@ -525,13 +507,13 @@ void GameCenter::OnTarvikLongShortListReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgLongShortList, status);
+    PostReply(request, kMsgTarvikLongShortList, status);
 }
 
 // --- Readers (7.109) ---
 
 void GameCenter::OnTarvikCowbearHistoryReply(HTTPRequest* request) {
-    ExtendSymbolSignals(request, kMsgCowbearHistory);
+    ExtendSymbolSignals(request, kMsgTarvikCowbearHistory);
 }
 
 void GameCenter::OnTarvikCowbearTypeHistoryReply(HTTPRequest* request) {
@@ -555,11 +537,11 @@ void GameCenter::OnTarvikCowbearTypeHistoryReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgCowbearTypeHistory, status);
+    PostReply(request, kMsgTarvikCowbearTypeHistory, status);
 }
 
 void GameCenter::OnTarvikCowbearHistoryByTypeReply(HTTPRequest* request) {
-    RefillSignals(request, kMsgCowbearHistoryByType);
+    RefillSignals(request, kMsgTarvikCowbearHistoryByType);
 }
 
 void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
@@ -577,7 +559,7 @@ void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
             text = "{\"data\":" + text + "}";
         center->cowbearMatchText = std::move(text);
     }
-    PostReply(request, kMsgCowbearMatch, status);
+    PostReply(request, kMsgTarvikCowbearMatch, status);
 }
 
 void GameCenter::OnTarvikCowbearKLineReply(HTTPRequest* request) {
@@ -592,11 +574,11 @@ void GameCenter::OnTarvikCowbearKLineReply(HTTPRequest* request) {
                                    record.key = datacenter::ItemText(item, "icon") + datacenter::ItemText(item, "date");
                                }));
     }
-    PostReply(request, kMsgCowbearKLine, status);
+    PostReply(request, kMsgTarvikCowbearKLine, status);
 }
 
 void GameCenter::OnTarvikJokerMatchReply(HTTPRequest* request) {
-    ReadMatchQueue(request, &GameCenter::jokerMatchQueue, kMsgJokerMatch, Envelope::kApi);
+    ReadMatchQueue(request, &GameCenter::jokerMatchQueue, kMsgTarvikJokerMatch, Envelope::kApi);
 }
 
 void GameCenter::OnTarvikJokerHistoryBySymbolReply(HTTPRequest* request) {
@@ -618,7 +600,8 @@ void GameCenter::OnTarvikJokerHistoryBySymbolReply(HTTPRequest* request) {
         }
         datacenter::ExtendStockHistory(center->strategyHistoryList1, symbol, ReadSignals(document));
     }
-    PostReply(request, kMsgJokerHistoryBySymbol, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+    PostReply(request, kMsgTarvikJokerHistoryBySymbol, status,
+              static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
 }
 
 void GameCenter::OnTarvikJokerHistoryReply(HTTPRequest* request) {
@@ -632,7 +615,7 @@ void GameCenter::OnTarvikJokerHistoryReply(HTTPRequest* request) {
         strategyId = IdValue(ReplyTag(request, 0));
         datacenter::RefillList(center->strategyHistoryList2, ReadSignals(document));
     }
-    PostReply(request, kMsgJoker, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+    PostReply(request, kMsgTarvikJoker, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
 }
 
 void GameCenter::OnTarvikJokerListReply(HTTPRequest* request) {
@@ -653,7 +636,7 @@ void GameCenter::OnTarvikJokerListReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgJoker, status);
+    PostReply(request, kMsgTarvikJoker, status);
 }
 
 void GameCenter::OnTarvikJokerHistoryTodayReply(HTTPRequest* request) {
@@ -675,5 +658,5 @@ void GameCenter::OnTarvikJokerHistoryTodayReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgJoker, status);
+    PostReply(request, kMsgTarvikJoker, status);
 }

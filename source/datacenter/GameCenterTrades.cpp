@@ -11,23 +11,13 @@
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 
-constexpr int32_t kMsgStockMatch = 191;
-constexpr int32_t kMsgStockMatch4 = 195;
-constexpr int32_t kMsgStockMatchData = 196;
-constexpr int32_t kMsgSellBuyList = 204;
-constexpr int32_t kMsgStockQuote = 205;
-constexpr int32_t kMsgEstimateVolume = 206;
-constexpr int32_t kMsgStockMks = 207;
-constexpr int32_t kMsgStockBest5 = 208;
-constexpr int32_t kMsgStockFuturesMatch = 209;
-constexpr int32_t kMsgHighLow = 210;
 // The body {"symbols":[]}: no symbol to ask for.
 constexpr size_t kEmptySymbolsBody = 14;
 
@@ -140,7 +130,9 @@ void GameCenter::OnStockMatchReply(HTTPRequest* request) {
     if (!center)
         return;
     const int32_t kind = KindOf(request);
-    const int32_t message = kind == 4 ? kMsgStockMatch4 : kind >= 1 && kind <= 3 ? kMsgStockMatch + kind : kMsgStockMatch;
+    static constexpr int32_t kMessageOfKind[] = {kMsgStockMatch, kMsgStockMatchKind1, kMsgStockMatchKind2,
+                                                 kMsgStockMatchKind3, kMsgStockMatchKind4};
+    const int32_t message = kind >= 1 && kind <= 4 ? kMessageOfKind[kind] : kMsgStockMatch;
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0)
@@ -269,8 +261,8 @@ void GameCenter::OnEstimateVolumeReply(HTTPRequest* request) {
         datacenter::RefillList(center->estimateVolumeList, records);
     }
     // Queued on the window that is current now, not broadcast.
-    if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(kMsgEstimateVolume, static_cast<uint64_t>(static_cast<int64_t>(status)), 0, nullptr);
+    GetMessagePort().PostToCurrent(kMsgEstimateVolume, static_cast<uint64_t>(static_cast<int64_t>(status)),
+                                   0);
 }
 
 void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
@@ -295,7 +287,7 @@ void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->dataHighLowList, marks);
     }
-    PostReply(request, kMsgHighLow, status);
+    PostReply(request, kMsgDataMarrowinHighLowMatch, status);
 }
 
 // --- Quotes and minute bars as JSON text ---

@@ -14,7 +14,6 @@
 #include "foundation/JsonDoc.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 namespace {
 

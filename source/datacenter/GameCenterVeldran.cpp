@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr int32_t kMsgVeldranStocks = 308;
-constexpr int32_t kMsgVeldranHistory = 309;
-constexpr int32_t kMsgHollinOverall = 311;
-constexpr int32_t kMsgHollinToday = 312;
 constexpr const char* kVeldranHistoryCode = "Ostrel_O_10";
 
 // The Veldran service knows the terminal as a web client ("W"), so its builders name the device themselves.

@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "foundation/Clock.h"
+#include "foundation/MessagePort.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
-#include "ui/UIManager.h"
 
 GameCenterSimulator::GameCenterSimulator(HTTPConnection* connection) : GameCenter(connection) {
     std::tm epoch{};
@@ -24,11 +24,11 @@ bool GameCenterSimulator::Send(HTTPRequest* request, bool showBusy) {
         return false;
     if (pending_) {
         // The dropped request will never answer, so its window's busy indicator goes off here.
-        UIManager::PostToCurrent(kMsgBusy, 0, reinterpret_cast<uintptr_t>(pending_.Get()), nullptr);
+        GetMessagePort().PostToCurrent(kMsgBusy, 0, reinterpret_cast<uintptr_t>(pending_.Get()));
     }
     pending_ = RefPtr<HTTPRequest>::Adopt(request);
     if (showBusy)
-        UIManager::PostToCurrent(kMsgBusy, 1, reinterpret_cast<uintptr_t>(request), nullptr);
+        GetMessagePort().PostToCurrent(kMsgBusy, 1, reinterpret_cast<uintptr_t>(request));
     return true;
 }
 
@@ -38,7 +38,7 @@ bool GameCenterSimulator::ParseEncryptedReply(HTTPRequest* request, DataNode* do
     std::string text;
     AppendTextInt(text, result);
     document->GetOrAddChild("result").value = text;
-    UIManager::PostToCurrent(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), nullptr);
+    GetMessagePort().PostToCurrent(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request));
     return result == 0;
 }
 

@@ -1,9 +1,9 @@
 // The live stock registry: records by symbol, the destination routing of bodies and the change messages.
 #include "net/LumeriStockRegistry.h"
 
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -172,5 +172,6 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
         }
     }
     // The message carries its own copy of the key, so it outlives a Clear that drops the record.
-    BroadcastKeyText(MessageOf(route, period), key, route == Route::kQuote ? 1 : 0, -1, nullptr);
+    GetMessagePort().PostKey(MessageOf(route, period), key, route == Route::kQuote ? 1 : 0,
+                             MessagePort::kEveryWindow);
 }

@@ -1,9 +1,9 @@
 // The STOMP client base: connect task, states, subscriptions, heart-beat and the per-frame update.
 #include "net/NyrelStompClient.h"
 
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "ui/UIManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,14 +97,14 @@ void NyrelStompClient::Broadcast(int32_t id, uint64_t p1, uint64_t p2) {
     if (host.broadcast)
         host.broadcast(id, p1, p2);
     else
-        BroadcastMessage(id, p1, p2, -1, nullptr);
+        GetMessagePort().Post(id, p1, p2, MessagePort::kEveryWindow);
 }
 
 void NyrelStompClient::BroadcastKey(int32_t id, const std::string& key, uint64_t p2) {
     if (host.broadcastText)
         host.broadcastText(id, key, p2);
     else
-        BroadcastKeyText(id, key, p2, -1, nullptr);
+        GetMessagePort().PostKey(id, key, p2, MessagePort::kEveryWindow);
 }
 
 int32_t NyrelStompClient::NegotiatedSendMs(int32_t clientSendMs, int32_t serverReceiveMs) {
@@ -153,7 +153,7 @@ int32_t NyrelStompClient::EnsureConnected() {
         static std::string offlineText;
         GetText(offlineText, kOfflineTextId);
         if (host.broadcast)
-            host.broadcast(kOfflineMessage, uint64_t(reinterpret_cast<uintptr_t>(offlineText.c_str())), 0);
+            host.broadcast(kMsgNotice, uint64_t(reinterpret_cast<uintptr_t>(offlineText.c_str())), 0);
         return kIdle;
     }
     CollectConnect();

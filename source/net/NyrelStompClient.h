@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/AsyncTask.h"
+#include "foundation/MessagePort.h"
 #include "net/StompFrame.h"
 #include "net/WsClient.h"
 
@@ -82,8 +83,7 @@ public:
     // Delay before the first try to restore a lost connection; it doubles up to the last.
     static constexpr float kFirstRetrySeconds = 1.0f;
     static constexpr float kLastRetrySeconds = 30.0f;
-    // The UI message and text-table entry that tell the screens there is no network.
-    static constexpr int32_t kOfflineMessage = 25;
+    // The text-table entry of the notice (kMsgNotice) that tells the screens there is no network.
     static constexpr int32_t kOfflineTextId = 9039;
     // A server silent for this many of its negotiated heart-beat intervals counts as lost.
     static constexpr float kHeartbeatGrace = 2.0f;
@@ -95,9 +95,9 @@ public:
 
     static void SetHost(const StompClientHost& host);
     static const StompClientHost& Host();
-    // Queues a UI message in every window through the host's callbacks, or the screen managers' broadcast
-    // when the host has none. BroadcastKey's message owns a copy of the key (a subscription id) and carries
-    // the address of its characters as p1.
+    // Queues a UI message in every window through the host's callbacks, or the message port when the host
+    // has none. BroadcastKey's message owns a copy of the key (a subscription id) and carries the address of
+    // its characters as p1.
     static void Broadcast(int32_t id, uint64_t p1, uint64_t p2);
     static void BroadcastKey(int32_t id, const std::string& key, uint64_t p2);
     // A feed's error line, "<class> Error <code>(<message>)" (just "Error ..." without a class), on standard
@@ -136,7 +136,7 @@ public:
     virtual void OnSocketOpen() = 0;
 
     // Moves the connection on by one step while online (0: queue the connect; 2: send CONNECT) and returns
-    // the state; offline it tells the screens (UI message 25) and returns 0.
+    // the state; offline it tells the screens (kMsgNotice) and returns 0.
     int32_t EnsureConnected();
     // Sends UNSUBSCRIBE for the symbol's id (when connected) and forgets the subscription.
     void Unsubscribe(const std::string& symbol);

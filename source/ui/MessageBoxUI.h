@@ -4,6 +4,7 @@
 
 #include "controls/VCCanvas.h"
 #include "foundation/DataNode.h"
+#include "foundation/MessagePort.h"
 #include "ui/UI.h"
 
 #include <cstdint>
@@ -13,13 +14,12 @@
 class UI_FadeCtrl;
 class VCHTMLViewer;
 
-// Message ids of the boxes.
+// Message ids of the boxes; the back request (kMsgBack) presses the style's back button, and a notice
+// (kMsgNotice) shows the parentless box.
 enum MessageBoxMessage : int32_t {
-    kMsgBack = 1,          // the back request (Escape): presses the style's back button
     kMsgConfirm = 3,       // Enter: presses the style's confirm button
     kMsgBoxShown = 15,     // sent when a box is shown, so screens with native views over the window hide them
     kMsgBoxHidden = 16,    // sent when it is hidden again
-    kMsgNotice = 25,       // a notice for the parentless box: its text in UIMessage::text, or p1 -> NUL-terminated
 };
 
 // Text-table ids of the button captions.

@@ -5,6 +5,7 @@
 #include "controls/VCObjectList.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/MessagePort.h"
 #include "foundation/RefMutex.h"
 #include "graphics/ShapeDisplay.h"
 #include "ui/FrameSignatureDisplay.h"
@@ -30,10 +31,35 @@ ManagerRegistry& Registry() {
 std::atomic<UIManager*> currentManager{nullptr};
 std::atomic<int32_t> instanceCounter{0};
 
+// The road of the feeds and the data centre to the windows: the broadcast below.
+class ManagerMessagePort final : public MessagePort {
+public:
+    void Post(int32_t id, uint64_t p1, uint64_t p2, int32_t window) override {
+        BroadcastMessage(id, p1, p2, window, nullptr);
+    }
+    void PostText(int32_t id, const std::string& text, uint64_t p2, int32_t window) override {
+        BroadcastText(id, text, p2, window, nullptr);
+    }
+    void PostKey(int32_t id, const std::string& key, uint64_t p2, int32_t window) override {
+        BroadcastKeyText(id, key, p2, window, nullptr);
+    }
+    void PostToCurrent(int32_t id, uint64_t p1, uint64_t p2) override {
+        UIManager::PostToCurrent(id, p1, p2, nullptr);
+    }
+    int32_t CurrentWindow() override {
+        auto* manager = dynamic_cast<CustomUIManager*>(UIManager::GetCurrent());
+        return manager ? manager->InstanceNumber() : kEveryWindow;
+    }
+};
+
 }  // namespace
 
 // The container sizes its desktop from the current display, so the shell creates managers after it.
 UIManager::UIManager() : UIList(nullptr), container_(std::make_unique<VCContainer>()) {
+    // Installed with the first manager; before it no window exists for a message to reach anyway.
+    static ManagerMessagePort port;
+    static const bool installed = (InstallMessagePort(&port), true);
+    (void)installed;
     // Focus changes reach the screens as message 343, the loss before the gain, so that the screen of the
     // control that lost the focus lets it go even when another screen's control takes it.
     container_->focusCallback = [this](VisualComponent* control) {

@@ -19,9 +19,14 @@ struct UIMessage {
     std::shared_ptr<const std::string> text;
 };
 
-// The ids the screen framework itself sends or handles. Pointers in p1 or p2 of input messages (333 to 340)
-// point to the sender's storage and are valid only while the message is being dispatched.
+// The ids the screen framework itself sends or handles, and those the shell sends to the screens of its
+// window. Pointers in p1 or p2 of input messages (333 to 340) point to the sender's storage and are valid
+// only while the message is being dispatched.
 enum UIMessageId : int32_t {
+    kMsgBack = 1,             // the back request (Escape); dialogs press their back button
+    kMsgScreenshot = 325,     // a requested screenshot: p1 1 written, 0 not; its path in the text
+    kMsgDayReset = 346,       // the morning reset cleared the day's lists and the live data
+    kMsgResized = 348,        // the window's size changed and the layout was redone
     kMsgPointerDown = 333,    // p1 button (0 primary), p2 -> int32 {x, y}
     kMsgPointerMove = 334,    // as 333
     kMsgPointerUp = 335,      // as 333
@@ -33,5 +38,4 @@ enum UIMessageId : int32_t {
     kMsgKeyboardShown = 341,  // p2 the soft keyboard's height
     kMsgKeyboardHidden = 342,
     kMsgFocusChanged = 343,   // p1 the control that got the focus or 0, p2 0 or the one that lost it
-    kMsgBusy = 349,           // p1 1 on, 0 off (-1 off at once), p2 the request or 0
 };

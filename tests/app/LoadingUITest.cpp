@@ -8,6 +8,7 @@
 
 #include "controls/VCObjectList.h"
 #include "controls/VCPropertyTable.h"
+#include "datacenter/GameCenter.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
@@ -31,7 +32,7 @@ protected:
         SetCurrentDisplay(nullptr);
     }
     void Busy(int64_t state, uint64_t request) {
-        manager->PostMessage(kMsgBusy, static_cast<uint64_t>(state), request, nullptr);
+        manager->PostMessage(GameCenter::kMsgBusy, static_cast<uint64_t>(state), request, nullptr);
         manager->Update(0.0f);
     }
     // Runs frames of `dt` for `seconds`.

@@ -618,7 +618,7 @@ TEST_P(MainFrameRefusedDatasetTest, AnUnreadableOrEmptyDatasetChangesNoTableAndS
     EXPECT_FALSE(frame->ApplyStockListing(text));
     EXPECT_FALSE(frame->ApplyEtfReturns(text));
     EXPECT_FALSE(frame->ApplyFuturesContracts(text));
-    for (int32_t message = MainFrameUI::kMsgInDisposal; message <= MainFrameUI::kMsgDayTradingForbidden; ++message)
+    for (int32_t message = GameCenter::kMsgData12734b; message <= GameCenter::kMsgData14955b; ++message)
         EXPECT_FALSE(frame->ApplyFlagRows(message, text));
     EXPECT_FALSE(frame->ApplyValuations(text));
     EXPECT_EQ(tsmc->IsListed, before.listed);
@@ -652,12 +652,13 @@ TEST_F(MainFrameUITest, FlagRowsSetOnlyListedStocksAndSplitNeedsExactlyOne) {
     StockPreset* c = Stock("2454");
     ASSERT_TRUE(a && b && c);
     c->InDisposal = 1;
-    EXPECT_TRUE(frame->ApplyFlagRows(MainFrameUI::kMsgInDisposal, R"({"Data":[["2330"],["2317","x"],["0000"]]})"));
+    EXPECT_TRUE(
+        frame->ApplyFlagRows(GameCenter::kMsgData12734b, R"({"Data":[["2330"],["2317","x"],["0000"]]})"));
     EXPECT_EQ(a->InDisposal, 1);
     EXPECT_EQ(b->InDisposal, 1);
     EXPECT_EQ(c->InDisposal, 0);  // absent from the rows: cleared
 
-    EXPECT_TRUE(frame->ApplyFlagRows(MainFrameUI::kMsgInSplit,
+    EXPECT_TRUE(frame->ApplyFlagRows(GameCenter::kMsgData12995b,
                                      R"({"Data":[["2330","","","","1"],["2317","","","","01"],["2454","","",""," 1"]]})"));
     EXPECT_EQ(a->InSplit, 1);
     EXPECT_EQ(b->InSplit, 0);
@@ -888,7 +889,7 @@ TEST_F(MainFrameUITest, AServerNoticeCarriesItsOwnTextAndAnyButtonLogsOut) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     std::string text = "Signed in elsewhere";
-    BroadcastText(MainFrameUI::kMsgServerNotice, text, 0, -1, nullptr);
+    BroadcastText(GameCenter::kMsgServerNotice, text, 0, -1, nullptr);
     text = "overwritten before the message is read";
     Frames(1);
     UI* box = frame->GetBindings().messageBox;
@@ -904,7 +905,7 @@ TEST_F(MainFrameUITest, AServerNoticeCarriesItsOwnTextAndAnyButtonLogsOut) {
 TEST_F(MainFrameUITest, AnEmptyServerNoticeLogsOutAtOnce) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
-    BroadcastText(MainFrameUI::kMsgServerNotice, "", 0, -1, nullptr);
+    BroadcastText(GameCenter::kMsgServerNotice, "", 0, -1, nullptr);
     Frames(1);
     EXPECT_EQ(center.loginState, 0);
     EXPECT_GT(frame->GetReturnCountdown(), 0.0f);
@@ -986,7 +987,7 @@ TEST_F(MainFrameUITest, AWrittenScreenshotOpensInThePhotoEditor) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     UIMessage failed;
-    failed.id = MainFrameUI::kMsgScreenshot;
+    failed.id = kMsgScreenshot;
     failed.p1 = 0;
     failed.text = std::make_shared<const std::string>("/tmp/none.png");
     manager->PostMessage(failed);

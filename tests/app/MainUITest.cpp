@@ -132,7 +132,7 @@ TEST_F(MainUITest, WithNothingToAskForTheProductServicesStartAtOnce) {
         CountingMainUI* panel = OpenPanel();
         ASSERT_NE(panel, nullptr);
         center.stockTableCurrent = false;
-        panel->SendMessage(MainUI::kMsgGroupList, 0, 0);
+        panel->SendMessage(GameCenter::kMsgGroupList, 0, 0);
         EXPECT_TRUE(panel->IsSnapshotPending()) << name;
         manager->Update(0.02f);
         // Not before the stock table is current.
@@ -150,11 +150,11 @@ TEST_F(MainUITest, WithNothingToAskForTheProductServicesStartAtOnce) {
 
 TEST_F(MainUITest, EverySnapshotReplyEndsTheChainOnce) {
     const std::pair<int32_t, uint64_t> cases[] = {
-        {MainUI::kMsgSnapshotStocks, 404},  // a failed first snapshot skips the ETFs
-        {MainUI::kMsgSnapshotStocks, 0},    // no ETF to ask for: straight on
-        {MainUI::kMsgSnapshotEtfs, 500},
-        {MainUI::kMsgSnapshotEtfs, 0},
-        {MainUI::kMsgSnapshotOther, 0},
+        {GameCenter::kMsgStockMatchKind1, 404},  // a failed first snapshot skips the ETFs
+        {GameCenter::kMsgStockMatchKind1, 0},    // no ETF to ask for: straight on
+        {GameCenter::kMsgStockMatchKind2, 500},
+        {GameCenter::kMsgStockMatchKind2, 0},
+        {GameCenter::kMsgStockMatchKind3, 0},
     };
     for (const auto& [id, status] : cases) {
         CountingMainUI* panel = OpenPanel();
@@ -170,7 +170,7 @@ TEST_F(MainUITest, AMemberWithoutGroupsGetsTheDefaultPoolAndAFailedListShowsTheE
     CountingMainUI* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(center.groupList.Size(), 0u);
-    panel->SendMessage(MainUI::kMsgGroupList, 0, 0);
+    panel->SendMessage(GameCenter::kMsgGroupList, 0, 0);
     std::string pool;
     GetText(pool, MainUI::kTextDefaultGroupPool);
     ASSERT_NE(pool.find("\"pool\""), std::string::npos);
@@ -183,7 +183,7 @@ TEST_F(MainUITest, AMemberWithoutGroupsGetsTheDefaultPoolAndAFailedListShowsTheE
 
     CountingMainUI* second = OpenPanel();
     ASSERT_NE(second, nullptr);
-    second->SendMessage(MainUI::kMsgGroupList, 9039, 0);
+    second->SendMessage(GameCenter::kMsgGroupList, 9039, 0);
     EXPECT_FALSE(second->IsSnapshotPending());
 }
 

@@ -46,7 +46,7 @@ protected:
 std::vector<int32_t> Steps(const std::vector<UIMessage>& messages) {
     std::vector<int32_t> ids;
     for (const UIMessage& message : messages) {
-        if (message.id != ResourceUpdater::kMessageProgress || ids.empty() || ids.back() != message.id)
+        if (message.id != ResourceUpdater::kMsgProgress || ids.empty() || ids.back() != message.id)
             ids.push_back(message.id);
     }
     return ids;
@@ -55,7 +55,7 @@ std::vector<int32_t> Steps(const std::vector<UIMessage>& messages) {
 std::vector<int32_t> WithoutProgress(const std::vector<UIMessage>& messages) {
     std::vector<int32_t> ids;
     for (const UIMessage& message : messages) {
-        if (message.id != ResourceUpdater::kMessageProgress)
+        if (message.id != ResourceUpdater::kMsgProgress)
             ids.push_back(message.id);
     }
     return ids;
@@ -132,8 +132,8 @@ protected:
 
     bool RunToEnd() {
         return PollUntil([this] {
-            return Contains(manager_.received, ResourceUpdater::kMessageRunDone) ||
-                   Contains(manager_.received, ResourceUpdater::kMessageRunAborted);
+            return Contains(manager_.received, ResourceUpdater::kMsgRunDone) ||
+                   Contains(manager_.received, ResourceUpdater::kMsgRunAborted);
         });
     }
 
@@ -151,7 +151,7 @@ TEST_F(ResourceUpdaterTest, UpdateListAndItsFilesArriveWithMessagesInOrder) {
     ASSERT_TRUE(PollUntil([this] { return !manager_.received.empty(); }));
     // The sample list: 1.0.0 (older than 1.5.0.0, left out), then two files of 2.0.0.
     ASSERT_EQ(manager_.received.size(), 1u);
-    EXPECT_EQ(manager_.received[0].id, ResourceUpdater::kMessageListRead);
+    EXPECT_EQ(manager_.received[0].id, ResourceUpdater::kMsgListRead);
     EXPECT_EQ(manager_.received[0].p1, 0u);
     EXPECT_EQ(manager_.received[0].p2, 2u);
     EXPECT_EQ(manager_.received[0].target, nullptr);
@@ -175,11 +175,11 @@ TEST_F(ResourceUpdaterTest, UpdateListAndItsFilesArriveWithMessagesInOrder) {
     size_t file = 0;
     uint64_t last = 0;
     for (size_t i = 0; i < messages.size(); ++i) {
-        if (messages[i].id == ResourceUpdater::kMessageFileSaved) {
+        if (messages[i].id == ResourceUpdater::kMsgFileSaved) {
             EXPECT_EQ(messages[i - 1].p1, sizes[file]) << "the last progress before file " << file;
             ++file;
             last = 0;
-        } else if (messages[i].id == ResourceUpdater::kMessageProgress) {
+        } else if (messages[i].id == ResourceUpdater::kMsgProgress) {
             EXPECT_EQ(messages[i].p2, sizes[file]);
             EXPECT_GE(messages[i].p1, last);
             EXPECT_LE(messages[i].p1, messages[i].p2);

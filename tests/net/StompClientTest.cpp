@@ -6,6 +6,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/MessagePort.h"
 #include "net/StompFrame.h"
 #include "net/TCPSocket.h"
 #include "net/TLSSocket.h"
@@ -544,7 +545,7 @@ TEST(StompClientOfflineTest, EnsureConnectedTellsTheScreensAndQueuesNothing) {
     EXPECT_EQ(client.EnsureConnected(), NyrelStompClient::kIdle);
     EXPECT_EQ(client.GetState(), NyrelStompClient::kIdle);
     ASSERT_EQ(broadcasts.size(), 1u);
-    EXPECT_EQ(broadcasts[0].id, NyrelStompClient::kOfflineMessage);
+    EXPECT_EQ(broadcasts[0].id, kMsgNotice);
     EXPECT_NE(broadcasts[0].p1, 0u) << "the address of the offline text";
     EXPECT_EQ(broadcasts[0].p2, 0u);
 

@@ -3,6 +3,7 @@
 
 #include "controls/VCContainer.h"
 #include "controls/VCPanel.h"
+#include "foundation/MessagePort.h"
 #include "support/EventRecorder.h"
 #include "support/RecordingDisplay.h"
 #include "ui/ScreenTestSupport.h"
@@ -160,6 +161,42 @@ TEST(UIManagerTest, CurrentManagerFollowsSetCurrentAndDestruction) {
         EXPECT_EQ(UIManager::GetCurrent(), &second);
     }
     EXPECT_EQ(UIManager::GetCurrent(), nullptr);
+}
+
+// The feeds and the data centre reach the windows only through the port the managers install: the same
+// broadcast, texts owned by the message, and the current window by its number.
+TEST(UIManagerTest, TheMessagePortReachesTheManagersAsTheBroadcastDoes) {
+    RecordingManager first;  // installs the port
+    RecordingManager second;
+    MessagePort& port = GetMessagePort();
+    EXPECT_EQ(port.CurrentWindow(), first.InstanceNumber());
+    second.SetCurrent();
+    EXPECT_EQ(port.CurrentWindow(), second.InstanceNumber());
+
+    port.Post(349, 1, 2, MessagePort::kEveryWindow);
+    port.Post(350, 3, 0, first.InstanceNumber());
+    port.PostText(351, "notice", 4, second.InstanceNumber());
+    std::string key = "sub-2330";
+    port.PostKey(352, key, 5, MessagePort::kEveryWindow);
+    key.assign("sub-0050");  // the queued messages keep their own copy
+    port.PostToCurrent(353, 6, 7);
+    first.Update(0);
+    second.Update(0);
+
+    EXPECT_EQ(Ids(first.received), (std::vector<int32_t>{349, 350, 352}));
+    ASSERT_EQ(Ids(second.received), (std::vector<int32_t>{349, 351, 352, 353}));
+    EXPECT_EQ(second.received[0].p1, 1u);
+    EXPECT_EQ(second.received[0].p2, 2u);
+    ASSERT_TRUE(second.received[1].text);
+    EXPECT_EQ(*second.received[1].text, "notice");
+    EXPECT_EQ(second.received[1].p1, 0u);
+    EXPECT_EQ(second.received[1].p2, 4u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(second.received[2].p1), "sub-2330");
+    EXPECT_STREQ(reinterpret_cast<const char*>(first.received[2].p1), "sub-2330");
+    EXPECT_EQ(second.received[3].p1, 6u);
+    EXPECT_EQ(second.received[3].p2, 7u);
+    for (const UIMessage& message : second.received)
+        EXPECT_EQ(message.target, nullptr);
 }
 
 // A screen handler that takes a lock which another thread holds while it posts: the poster must get through,

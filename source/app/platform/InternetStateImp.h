@@ -1,7 +1,7 @@
 // Reachability from the network interfaces: reachable while one other than loopback is up and running.
 #pragma once
 
-#include "app/platform/InternetState.h"
+#include "net/InternetState.h"
 
 #include <atomic>
 #include <cstdint>

@@ -8,8 +8,6 @@ class SoftKeyboard {
 public:
     // Input kind of an edit that takes Return as text.
     static constexpr int32_t kInputKindMultiLine = 6;
-    static constexpr int32_t kMsgShown = 341;
-    static constexpr int32_t kMsgHidden = 342;
 
     virtual ~SoftKeyboard() = default;
     // Starts text input for the focused edit; the edit's text stays where it is. True.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/screens/ScreenControls.h"
+#include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "ui/AnimationController.h"
 #include "ui/MessageBoxUI.h"
@@ -92,7 +93,7 @@ void LoadingUI::FadeAway() {
 }
 
 void LoadingUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (message.id != kMsgBusy) {
+    if (message.id != GameCenter::kMsgBusy) {
         CustomUI::OnMessage(message, handled);
         return;
     }

@@ -418,7 +418,7 @@ void LoginUI::EnterMainFrame(UI* screen) {
         return;  // nothing to hand over to yet: the screen stays
     screen->Close();
     if (UIManager* manager = UIManager::GetCurrent())
-        manager->PostMessage(kMsgBusy, 1, 0, nullptr);
+        manager->PostMessage(GameCenter::kMsgBusy, 1, 0, nullptr);
     opener();
 }
 

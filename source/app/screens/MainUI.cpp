@@ -110,10 +110,10 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
     const auto status = static_cast<int32_t>(message.p1);
     switch (message.id) {
     case kMsgBack:
-        SendMessage(kMsgLogoutAsk, 0, 0);
+        SendMessage(MainFrameUI::kMsgLogoutAsk, 0, 0);
         *handled = true;
         return;
-    case kMsgGroupList: {
+    case GameCenter::kMsgGroupList: {
         *handled = true;
         if (status != 0) {
             ShowErrorCode(status);
@@ -125,7 +125,7 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
             std::string pool;
             GetText(pool, kTextDefaultGroupPool);
             profile->groupPoolJson = pool;
-            SendMessage(kMsgGroupPoolChanged, 0, 0);
+            SendMessage(GameCenter::kMsgGroupPoolChanged, 0, 0);
         }
         if (profile) {
             profile->AlreadyLaunched = true;
@@ -134,7 +134,7 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
         snapshotPending_ = true;
         return;
     }
-    case kMsgSnapshotStocks:
+    case GameCenter::kMsgStockMatchKind1:
         *handled = true;
         if (status == 0) {
             if (MainFrameUI* frame = MainFrameUI::Instance())
@@ -144,8 +144,8 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
             StartProductServices();
         }
         return;
-    case kMsgSnapshotEtfs:
-    case kMsgSnapshotOther:
+    case GameCenter::kMsgStockMatchKind2:
+    case GameCenter::kMsgStockMatchKind3:
         *handled = true;
         if (status == 0) {
             if (MainFrameUI* frame = MainFrameUI::Instance())

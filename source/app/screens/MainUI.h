@@ -14,13 +14,6 @@ class VCScrollBar;
 class MainUI : public CustomUI {
 public:
     enum : int32_t {
-        kMsgBack = 1,
-        kMsgLogoutAsk = 7,
-        kMsgGroupPoolChanged = 24,
-        kMsgGroupList = 93,
-        kMsgSnapshotStocks = 192,
-        kMsgSnapshotEtfs = 193,
-        kMsgSnapshotOther = 194,
         kTextDefaultGroupPool = 9992,
         kKindStocks = 1,
         kKindEtfs = 2,

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMsgFileStored = 329;
-constexpr int32_t kMsgQueueEmpty = 330;
-constexpr int32_t kMsgDownloadFailed = 331;
-constexpr int32_t kMsgProgress = 332;
 const char* const kFailTitle = "fail";
 
 }  // namespace
@@ -145,10 +141,10 @@ void UpdateUI::OnMessage(const UIMessage& message, bool* handled) {
             countdown_ = 0.1f;
         }
         return;
-    case kMsgFileStored:
+    case ResourceUpdater::kMsgFileSaved:
         *handled = true;
         return;
-    case kMsgQueueEmpty: {
+    case ResourceUpdater::kMsgRunDone: {
         *handled = true;
         std::string name = message.text ? *message.text : std::string();
         if (name.empty() && message.p1)
@@ -162,14 +158,14 @@ void UpdateUI::OnMessage(const UIMessage& message, bool* handled) {
             AppQuit();
         return;
     }
-    case kMsgDownloadFailed: {
+    case ResourceUpdater::kMsgRunAborted: {
         *handled = true;
         std::string text;
         GetText(text, kTextDownloadFailed);
         ShowMessage(text, kFailTitle, 0, 0, true);
         return;
     }
-    case kMsgProgress:
+    case ResourceUpdater::kMsgProgress:
         *handled = true;
         ShowProgress(message.p1, message.p2);
         return;

@@ -51,7 +51,7 @@ void WarningUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         return;
     }
-    if (message.id == 1) {
+    if (message.id == kMsgBack) {
         Finish(kResultCancel);
         *handled = true;
         return;

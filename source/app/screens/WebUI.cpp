@@ -116,14 +116,14 @@ void WebUI::OnMessage(const UIMessage& message, bool* handled) {
             frame->ReturnToPreviousPage(true);
         *handled = true;
         return;
-    case kMsgServerNotice:
+    case GameCenter::kMsgServerNotice:
         if (!MainFrameUI::Instance()) {
             ShowMessage(message.text ? *message.text : std::string(), kKickOutTitle, 0, 0, true);
             *handled = true;
             return;
         }
         break;
-    case kMsgMessageBoxShown:
+    case kMsgBoxShown:
         // The native view would cover the box.
         WebViewDialogImp::Instance()->Hide();
         *handled = true;
@@ -172,7 +172,7 @@ void WebUI::LinkHook(const char* url, bool* allow) {
 }
 
 void WebUI::PageLoadedHook(const char*) {
-    BroadcastMessage(kMsgBusy, 0, 0, -1, nullptr);
+    BroadcastMessage(GameCenter::kMsgBusy, 0, 0, -1, nullptr);
 }
 
 void WebUI::MessageHook(const char* message) {

@@ -12,11 +12,7 @@ class VCLabel;
 class WebUI : public CustomUI {
 public:
     enum : int32_t {
-        kMsgBack = 1,
-        kMsgServerNotice = 8,
-        kMsgMessageBoxShown = 15,
-        kMsgBusy = 349,
-        kMsgOpenInBrowser = 353,
+        kMsgOpenInBrowser = 353,  // posted by the link hook: p1 -> the document's address
     };
 
     WebUI();

@@ -46,6 +46,7 @@
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
 #include "net/FinancialDrexoStomp.h"
+#include "net/InternetState.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStockMatchingStomp.h"
 #include "net/LumeriStockMinuteKBarStomp.h"
@@ -61,11 +62,6 @@
 #include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kMsgBackRequest = 1;
-constexpr int32_t kMsgDayReset = 346;
-constexpr int32_t kMsgResized = 348;
-constexpr int32_t kMsgScreenshot = 325;
 
 struct Screenshot {
     bool pending = false;
@@ -361,6 +357,8 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     if (core.running)
         return true;  // one start-up per process; the objects of the first stay in use
     core.savingDir = savingDir;
+    // The data centre asks reachability through net's bridge; the monitor lives as long as the process.
+    InternetState::Install(InternetStateImp::Instance());
     // The version the member service compares is the configured one (release text and build suffix).
     AppNotificationImp::Instance()->SetAppVersion(std::string(ConfigVersionText()) + ConfigBuildText());
     GetFileSystem()->ChangeDir(workingDir.c_str());
@@ -802,7 +800,7 @@ void AppTextInput(const char* text) {
 
 void AppBackRequest() {
     if (MakeCurrent())
-        State().manager->SendMessage(kMsgBackRequest, 0, 0, nullptr);
+        State().manager->SendMessage(kMsgBack, 0, 0, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "app/platform/WebViewController.h"
 #include "app/platform/WebViewDialogImp.h"
 #include "app/screens/LoginUI.h"
+#include "datacenter/GameCenter.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
@@ -114,7 +115,7 @@ TEST_F(WebUITest, TheKickOutBoxWithoutAMainFrameReturnsToTheLogin) {
     ASSERT_NE(web, nullptr);
     web->SetVisible(true);
     UIMessage notice;
-    notice.id = WebUI::kMsgServerNotice;
+    notice.id = GameCenter::kMsgServerNotice;
     notice.text = std::make_shared<const std::string>("Signed in elsewhere");
     bool handled = false;
     web->OnMessage(notice, &handled);

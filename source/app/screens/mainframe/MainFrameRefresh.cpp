@@ -134,38 +134,38 @@ bool MainFrameUI::OnRefreshMessage(const UIMessage& message, bool* handled) {
         return false;
     const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
-    case kMsgStockListing:
-    case kMsgEtfReturns:
-    case kMsgFuturesContracts:
-    case kMsgInDisposal:
-    case kMsgInSplit:
-    case kMsgFullDelivery:
-    case kMsgStopTrading:
-    case kMsgInAttention:
-    case kMsgDayTradingForbidden:
-    case kMsgValuations:
-    case kMsgConvertibleBonds:
+    case GameCenter::kMsgData15023b:
+    case GameCenter::kMsgData10015b:
+    case GameCenter::kMsgData13028b:
+    case GameCenter::kMsgData12734b:
+    case GameCenter::kMsgData12995b:
+    case GameCenter::kMsgData12735b:
+    case GameCenter::kMsgData13277b:
+    case GameCenter::kMsgData12981b:
+    case GameCenter::kMsgData14955b:
+    case GameCenter::kMsgData10009b:
+    case GameCenter::kMsgBondList:
         // Other screens see these replies too.
         if (status == kStatusUnauthorised) {
             center->RequestDataToken(true, kTag);
         } else if (status == 0) {
             switch (message.id) {
-            case kMsgStockListing: ApplyStockListing(center->data15023bText); break;
-            case kMsgEtfReturns: ApplyEtfReturns(center->data10015bText); break;
-            case kMsgFuturesContracts: ApplyFuturesContracts(center->data13028bText); break;
-            case kMsgInDisposal: ApplyFlagRows(message.id, center->data12734bText); break;
-            case kMsgInSplit: ApplyFlagRows(message.id, center->data12995bText); break;
-            case kMsgFullDelivery: ApplyFlagRows(message.id, center->data12735bText); break;
-            case kMsgStopTrading: ApplyFlagRows(message.id, center->data13277bText); break;
-            case kMsgInAttention: ApplyFlagRows(message.id, center->data12981bText); break;
-            case kMsgDayTradingForbidden: ApplyFlagRows(message.id, center->data14955bText); break;
-            case kMsgValuations: ApplyValuations(center->data10009bText); break;
+            case GameCenter::kMsgData15023b: ApplyStockListing(center->data15023bText); break;
+            case GameCenter::kMsgData10015b: ApplyEtfReturns(center->data10015bText); break;
+            case GameCenter::kMsgData13028b: ApplyFuturesContracts(center->data13028bText); break;
+            case GameCenter::kMsgData12734b: ApplyFlagRows(message.id, center->data12734bText); break;
+            case GameCenter::kMsgData12995b: ApplyFlagRows(message.id, center->data12995bText); break;
+            case GameCenter::kMsgData12735b: ApplyFlagRows(message.id, center->data12735bText); break;
+            case GameCenter::kMsgData13277b: ApplyFlagRows(message.id, center->data13277bText); break;
+            case GameCenter::kMsgData12981b: ApplyFlagRows(message.id, center->data12981bText); break;
+            case GameCenter::kMsgData14955b: ApplyFlagRows(message.id, center->data14955bText); break;
+            case GameCenter::kMsgData10009b: ApplyValuations(center->data10009bText); break;
             default: ApplyConvertibleBonds(); break;
             }
         }
         return true;
-    case kMsgInformationCategories:
-    case kMsgMediaList:
+    case GameCenter::kMsgInformationCategories:
+    case GameCenter::kMsgMediaList:
         *handled = true;
         if (status == kStatusNotice912 || status == kStatusNotice943)
             return true;
@@ -173,13 +173,13 @@ bool MainFrameUI::OnRefreshMessage(const UIMessage& message, bool* handled) {
             ShowErrorCode(status);
             return true;
         }
-        if (message.id == kMsgMediaList) {
+        if (message.id == GameCenter::kMsgMediaList) {
             CollectMediaStocks();
         } else if (RefPtr<GameCenter::InformationCategory> first = center->informationCategoryList.At(0)) {
             center->RequestMediaList(first->id, 1, 20, "", kTag);
         }
         return true;
-    case kMsgHollinToken:
+    case GameCenter::kMsgHollinToken:
         if (status == 0)
             hollinCountdown_ = kHollinAfterToken;
         return true;
@@ -311,12 +311,12 @@ bool MainFrameUI::ApplyFuturesContracts(const std::string& text) {
 bool MainFrameUI::ApplyFlagRows(int32_t message, const std::string& text) {
     int32_t StockPreset::*flag = nullptr;
     switch (message) {
-    case kMsgInDisposal: flag = &StockPreset::InDisposal; break;
-    case kMsgInSplit: flag = &StockPreset::InSplit; break;
-    case kMsgFullDelivery: flag = &StockPreset::FullDelivery; break;
-    case kMsgStopTrading: flag = &StockPreset::StopTrading; break;
-    case kMsgInAttention: flag = &StockPreset::InAttention; break;
-    case kMsgDayTradingForbidden: flag = &StockPreset::DayTradingForbidden; break;
+    case GameCenter::kMsgData12734b: flag = &StockPreset::InDisposal; break;
+    case GameCenter::kMsgData12995b: flag = &StockPreset::InSplit; break;
+    case GameCenter::kMsgData12735b: flag = &StockPreset::FullDelivery; break;
+    case GameCenter::kMsgData13277b: flag = &StockPreset::StopTrading; break;
+    case GameCenter::kMsgData12981b: flag = &StockPreset::InAttention; break;
+    case GameCenter::kMsgData14955b: flag = &StockPreset::DayTradingForbidden; break;
     default: return false;
     }
     const Dataset data(text);
@@ -328,7 +328,7 @@ bool MainFrameUI::ApplyFlagRows(int32_t message, const std::string& text) {
         StockPreset* stock = FindStock(row.Text(0));
         if (!stock)
             continue;
-        stock->*flag = message == kMsgInSplit ? (row.Text(4) == "1" ? 1 : 0) : 1;
+        stock->*flag = message == GameCenter::kMsgData12995b ? (row.Text(4) == "1" ? 1 : 0) : 1;
     }
     return true;
 }

@@ -41,7 +41,7 @@ bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         return true;
     }
-    case kMsgServerNotice: {
+    case GameCenter::kMsgServerNotice: {
         // The notice's own copy of the server's words: the data centre rewrites its text with the next reply.
         const std::string text = message.text ? *message.text : std::string();
         if (text.empty())
@@ -51,12 +51,12 @@ bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         return true;
     }
-    case kMsgGroupPoolChanged:
+    case GameCenter::kMsgGroupPoolChanged:
         OnGroupPoolChanged();
         *handled = true;
         return true;
-    case kMsgGroupList:
-    case kMsgGroupStocks:
+    case GameCenter::kMsgGroups:
+    case GameCenter::kMsgGroupStocks:
         *handled = true;
         if (status == kStatusNotice912 || status == kStatusNotice943)
             return true;
@@ -67,7 +67,7 @@ bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
         // FIXME: the active stock list page reloads its pages (ReloadPages, or OnGroupUpdated with the group
         // name this message carries) once the stock list page exists.
         return true;
-    case kMsgStockTable:
+    case GameCenter::kMsgStockTable:
         if (status != 0) {
             std::string text;
             GetText(text, kTextStockTableFailed);

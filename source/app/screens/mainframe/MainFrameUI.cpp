@@ -25,6 +25,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "net/FinancialDrexoStomp.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIManager.h"
 
@@ -443,7 +444,7 @@ void MainFrameUI::OnVisibleChanged(bool visible) {
 
 void MainFrameUI::OnFirstShow() {
     if (UIManager* manager = GetManager())
-        manager->PostMessage(kMsgBusy, 0, 0, nullptr);
+        manager->PostMessage(GameCenter::kMsgBusy, 0, 0, nullptr);
     if (bg_ && !bgLife_.expired())
         bg_->SetVisible(true);
     PressPageButton(pageKeys_[kKeyHome].get(), true);
@@ -476,9 +477,9 @@ void MainFrameUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     if (message.id == kMsgResized) {
         RelayoutForResize();
-    } else if (message.id == kMsgAlertData) {
+    } else if (message.id == FinancialDrexoStomp::kMsgData) {
         OnAlertData(message.p1);
-    } else if (message.id == kMsgAlertError) {
+    } else if (message.id == FinancialDrexoStomp::kMsgError) {
         for (AlertTopic& topic : alertTopics_)
             topic.id.clear();
     } else if (!OnToolsMessage(message, handled)) {

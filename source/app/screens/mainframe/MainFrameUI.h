@@ -71,44 +71,19 @@ public:
     static constexpr int32_t kSettingsMenu = 31;
     static constexpr float kReturnToLoginDelay = 0.1f;
 
-    // Messages the frame sends, handles or posts.
+    // Messages the frame sends to its pages or takes from them; the replies and feeds it handles are
+    // declared with their requests.
     enum : int32_t {
-        kMsgBack = 1,
         kMsgLogoutAsk = 7,
-        kMsgServerNotice = 8,
         kMsgWatch = 13,
         kMsgDetail = 14,
-        kMsgGroupPoolChanged = 24,
         kMsgTablesSaved = 32,
-        kMsgAlertData = 57,
-        kMsgAlertError = 58,
-        kMsgGroupList = 94,
-        kMsgGroupStocks = 97,
-        kMsgInformationCategories = 107,
-        kMsgMediaList = 108,
-        kMsgStockTable = 179,
-        kMsgStockListing = 180,
-        kMsgEtfReturns = 181,
-        kMsgFuturesContracts = 182,
-        kMsgInDisposal = 183,
-        kMsgInSplit = 184,
-        kMsgFullDelivery = 185,
-        kMsgStopTrading = 186,
-        kMsgInAttention = 187,
-        kMsgDayTradingForbidden = 188,
-        kMsgValuations = 190,
-        kMsgConvertibleBonds = 229,
         kMsgNoticeLongShort = 297,
         kMsgNoticeVolumeEnergy = 298,
         kMsgNoticeInfantry = 299,
         kMsgNoticeTurnoverKama = 300,
         kMsgNoticeDailyVE1 = 301,
         kMsgNoticeDailyVE2 = 302,
-        kMsgHollinToken = 310,
-        kMsgScreenshot = 325,
-        kMsgDayReset = 346,
-        kMsgResized = 348,
-        kMsgBusy = 349,
     };
     // Texts of the text table.
     enum : int32_t {
