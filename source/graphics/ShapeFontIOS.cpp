@@ -612,6 +612,12 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
     font_->primary->Activate(points_);
     if (font_->fallback)
         font_->fallback->Activate(points_);
+    const bool sameFont = laidOutFont_.primary == font_->primary && laidOutFont_.fallback == font_->fallback &&
+                          laidOutPoints_ == points_;
+    if (sameFont && laidOutText_ == text) {
+        line = laidOut_;
+        return true;
+    }
 
     // An invalid sequence ends the line: what stands before it is laid out.
     std::u32string codePoints;
@@ -646,6 +652,10 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
         line.descent = font_->primary->Descent();
     }
     line.width = pen;
+    laidOutText_ = text;
+    laidOutFont_ = *font_;
+    laidOutPoints_ = points_;
+    laidOut_ = line;
     return true;
 }
 

@@ -111,6 +111,11 @@ private:
     BlendTable blendTables_[8];      // the colours of the last passes; replaced in turn
     size_t nextBlendTable_ = 0;
     std::unique_ptr<Line> line_;     // the prepared line
+    // The last line laid out: a label is measured, prepared and drawn in turn with the same text and font.
+    std::string laidOutText_;
+    Font laidOutFont_{nullptr, nullptr};
+    int32_t laidOutPoints_ = 0;
+    Line laidOut_;
     double lineStroke_ = 1;          // pen width of the outline pass
     bool castsShadow_ = false;
     double textColor_[4] = {1, 1, 1, 1};
