@@ -550,15 +550,16 @@ bool ShapeFontIOS::SetCanvasSize(int32_t width, int32_t height) {
     if (width > 0 && height > 0 && width <= kMaxCanvasSide && height <= kMaxCanvasSide &&
         width != canvasWidth_ && height != canvasHeight_) {
         const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-        canvas_.assign(pixels, 0);
-        canvasFill_ = 0;
-        inked_ = PixelBox();
+        for (Canvas& canvas : canvases_)
+            canvas = Canvas();
+        canvas_ = &canvases_[0];
+        canvas_->pixels.assign(pixels, 0);
         coverage_.assign(pixels, 0);
         covered_ = PixelBox();
         canvasWidth_ = width;
         canvasHeight_ = height;
     }
-    return !canvas_.empty();
+    return canvas_ != nullptr;
 }
 
 bool ShapeFontIOS::SetFont(const std::string& name, int32_t size, int32_t style) {
@@ -660,7 +661,7 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
 }
 
 bool ShapeFontIOS::PrepareLine(const std::string& text, int32_t& width, int32_t& height) {
-    if (text.empty() || canvas_.empty() || !font_)
+    if (text.empty() || !canvas_ || !font_)
         return false;
     auto line = std::make_unique<Line>();
     if (!LayOut(text, *line))
@@ -676,7 +677,7 @@ bool ShapeFontIOS::PrepareLine(const std::string& text, int32_t& width, int32_t&
 }
 
 bool ShapeFontIOS::RenderLine(int32_t xOffset) {
-    if (!line_ || canvas_.empty() || xOffset >= canvasWidth_ || xOffset + line_->width < 0)
+    if (!line_ || !canvas_ || xOffset >= canvasWidth_ || xOffset + line_->width < 0)
         return false;
     ClearCanvas();
     if (style_ & FontStyleOutline) {
@@ -695,7 +696,7 @@ bool ShapeFontIOS::RenderLine(int32_t xOffset) {
 void ShapeFontIOS::ReleaseLine() { line_.reset(); }
 
 bool ShapeFontIOS::MeasureText(const std::string& text, int32_t& width, int32_t& height) {
-    if (text.empty() || canvas_.empty() || !font_)
+    if (text.empty() || !canvas_ || !font_)
         return false;
     Line line;
     if (!LayOut(text, line))
@@ -712,11 +713,11 @@ bool ShapeFontIOS::Accepts(const std::string& name, int32_t size) {
 }
 
 const uint8_t* ShapeFontIOS::GetPixels() {
-    return canvas_.empty() ? nullptr : reinterpret_cast<const uint8_t*>(canvas_.data());
+    return canvas_ ? reinterpret_cast<const uint8_t*>(canvas_->pixels.data()) : nullptr;
 }
 
 bool ShapeFontIOS::GetCanvasSize(int32_t& width, int32_t& height) {
-    if (canvas_.empty())
+    if (!canvas_)
         return false;
     width = canvasWidth_;
     height = canvasHeight_;
@@ -766,16 +767,6 @@ bool RasterizeGlyph(FT_Face face, uint32_t glyphIndex, FT_Vector origin, FT_Stro
     return drawn;
 }
 
-// The rounded blend of one 8-bit channel, (value x weight + have x (total - weight)) / total, or -1 when it
-// lies exactly half-way between two bytes.
-int32_t BlendExact(int32_t value, int32_t weight, int32_t have, int32_t total) {
-    const int32_t sum = value * weight + have * (total - weight);
-    const int32_t rest = sum % total;
-    if (rest * 2 == total)
-        return -1;
-    return (sum + total / 2) / total;
-}
-
 } // namespace
 
 void ShapeFontIOS::PixelBox::Add(int32_t l, int32_t b, int32_t r, int32_t t) {
@@ -794,16 +785,27 @@ void ShapeFontIOS::PixelBox::Add(int32_t l, int32_t b, int32_t r, int32_t t) {
 void ShapeFontIOS::ClearCanvas() {
     uint32_t fill = 0;
     std::memcpy(&fill, fillPixel_, sizeof fill);
-    if (fill != canvasFill_) {
-        std::fill(canvas_.begin(), canvas_.end(), fill);
-        canvasFill_ = fill;
-    } else if (!inked_.Empty()) {
-        for (int32_t row = inked_.bottom; row < inked_.top; ++row) {
-            uint32_t* target = canvas_.data() + static_cast<size_t>(row) * canvasWidth_;
-            std::fill(target + inked_.left, target + inked_.right, fill);
-        }
+    Canvas* chosen = nullptr;
+    for (Canvas& canvas : canvases_) {
+        if (!canvas.pixels.empty() && canvas.fill == fill)
+            chosen = &canvas;
     }
-    inked_ = PixelBox();
+    if (chosen) {
+        const PixelBox& inked = chosen->inked;
+        for (int32_t row = inked.bottom; row < inked.top && !inked.Empty(); ++row) {
+            uint32_t* target = chosen->pixels.data() + static_cast<size_t>(row) * canvasWidth_;
+            std::fill(target + inked.left, target + inked.right, fill);
+        }
+    } else {
+        chosen = &*std::min_element(canvases_.begin(), canvases_.end(), [](const Canvas& a, const Canvas& b) {
+            return a.lastUse < b.lastUse;
+        });
+        chosen->pixels.assign(static_cast<size_t>(canvasWidth_) * static_cast<size_t>(canvasHeight_), fill);
+        chosen->fill = fill;
+    }
+    chosen->inked = PixelBox();
+    chosen->lastUse = ++canvasUses_;
+    canvas_ = chosen;
 }
 
 void ShapeFontIOS::ClearCoverage() {
@@ -917,28 +919,38 @@ void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
 
     // Source-over onto premultiplied pixels, the source premultiplied by its alpha and coverage. When the
     // colour is whole bytes and its alpha whole twentieths (as SetTextStyle makes them) the blend is worked
-    // in whole numbers, rounding as the floating-point form does; a channel exactly half-way, or any other
-    // colour, takes the floating-point form.
-    int32_t bytes[4] = {0, 0, 0, 255};
+    // in whole numbers, (colour x weight + pixel x (total - weight)) / total rounded, which is what the
+    // floating-point form gives; a pixel with a channel exactly half-way, or any other colour, takes that form.
+    uint32_t bytes[4] = {0, 0, 0, 255};
     bool whole = true;
     for (int channel = 0; channel < 3; ++channel) {
-        bytes[channel] = static_cast<int32_t>(std::lround(color[channel] * 255.0));
-        whole = whole && bytes[channel] >= 0 && bytes[channel] <= 255 && bytes[channel] / 255.0 == color[channel];
+        const long rounded = std::lround(color[channel] * 255.0);
+        whole = whole && rounded >= 0 && rounded <= 255 && static_cast<double>(rounded) / 255.0 == color[channel];
+        bytes[channel] = whole ? static_cast<uint32_t>(rounded) : 0;
     }
-    const auto twentieths = static_cast<int32_t>(std::lround(color[3] * 20.0));
-    whole = whole && twentieths >= 0 && twentieths <= 20 && twentieths / 20.0 == color[3];
-    constexpr int32_t kTotal = 20 * 255;
+    const long twentieths = std::lround(color[3] * 20.0);
+    whole = whole && twentieths >= 0 && twentieths <= 20 && static_cast<double>(twentieths) / 20.0 == color[3];
+    constexpr uint32_t kTotal = 20 * 255;
     auto blend = [&](uint8_t cover, uint8_t* pixel) {
-        const double alpha = color[3] * cover / 255.0;
-        const int32_t weight = twentieths * cover;
-        for (int channel = 0; channel < 4; ++channel) {
-            const int32_t blended = whole ? BlendExact(bytes[channel], weight, pixel[channel], kTotal) : -1;
-            if (blended >= 0) {
-                pixel[channel] = static_cast<uint8_t>(blended);
-            } else {
-                const double own = channel < 3 ? color[channel] * 255.0 : 255.0;
-                pixel[channel] = static_cast<uint8_t>(std::lround(own * alpha + pixel[channel] * (1.0 - alpha)));
+        if (whole) {
+            const uint32_t weight = static_cast<uint32_t>(twentieths) * cover;
+            uint8_t blended[4];
+            bool halfWay = false;
+            for (int channel = 0; channel < 4; ++channel) {
+                const uint32_t sum = bytes[channel] * weight + pixel[channel] * (kTotal - weight) + kTotal / 2;
+                const uint32_t rounded = sum / kTotal;
+                halfWay = halfWay || rounded * kTotal == sum;
+                blended[channel] = static_cast<uint8_t>(rounded);
             }
+            if (!halfWay) {
+                std::memcpy(pixel, blended, sizeof blended);
+                return;
+            }
+        }
+        const double alpha = color[3] * cover / 255.0;
+        for (int channel = 0; channel < 4; ++channel) {
+            const double own = channel < 3 ? color[channel] * 255.0 : 255.0;
+            pixel[channel] = static_cast<uint8_t>(std::lround(own * alpha + pixel[channel] * (1.0 - alpha)));
         }
     };
 
@@ -947,7 +959,7 @@ void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
         const uint32_t key = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(twentieths) << 24;
         for (BlendTable& candidate : blendTables_) {
-            if (candidate.used && candidate.color == key && candidate.base == canvasFill_)
+            if (candidate.used && candidate.color == key && candidate.base == canvas_->fill)
                 table = &candidate;
         }
         if (!table) {
@@ -956,7 +968,7 @@ void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
             table->known.fill(0);
             table->used = true;
             table->color = key;
-            table->base = canvasFill_;
+            table->base = canvas_->fill;
         }
     }
 
@@ -965,7 +977,7 @@ void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
     uint8_t* const known = table ? table->known.data() : nullptr;
     for (int32_t sourceRow = firstRow; sourceRow < endRow; ++sourceRow) {
         const uint8_t* source = coverage_.data() + static_cast<size_t>(sourceRow) * canvasWidth_;
-        uint32_t* target = canvas_.data() + static_cast<size_t>(sourceRow + dy) * canvasWidth_;
+        uint32_t* target = canvas_->pixels.data() + static_cast<size_t>(sourceRow + dy) * canvasWidth_;
         auto one = [&](int32_t column) {
             const uint8_t cover = source[column];
             if (cover == 0)
@@ -1000,7 +1012,7 @@ void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
         for (; column < endColumn; ++column)
             one(column);
     }
-    inked_.Add(firstColumn + dx, firstRow + dy, endColumn + dx, endRow + dy);
+    canvas_->inked.Add(firstColumn + dx, firstRow + dy, endColumn + dx, endRow + dy);
 }
 
 void ShapeFontIOS::CompositeWithShadow(const double color[4]) {

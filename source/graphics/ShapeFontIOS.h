@@ -82,7 +82,8 @@ private:
 
     ShapeFontIOS();
     bool LayOut(const std::string& text, Line& line);
-    // Brings the canvas back to the fill value: the whole of it when the fill changed, else what was inked.
+    // Makes a canvas holding the current fill value current: one that holds it already, clearing what its
+    // last line inked, or else the least recently used one, filled whole.
     void ClearCanvas();
     // Zeroes what the last pass covered.
     void ClearCoverage();
@@ -103,9 +104,18 @@ private:
     int32_t style_ = 0;
     int32_t canvasWidth_ = 0;
     int32_t canvasHeight_ = 0;
-    std::vector<uint32_t> canvas_;   // red, green, blue, alpha bytes a pixel, bottom text row first
-    uint32_t canvasFill_ = 0;        // what the canvas holds outside `inked_`
-    PixelBox inked_;                 // canvas pixels that may differ from the fill
+    // Red, green, blue, alpha bytes a pixel, bottom text row first; the fill it holds outside `inked`.
+    struct Canvas {
+        std::vector<uint32_t> pixels;
+        uint32_t fill = 0;
+        PixelBox inked;  // pixels that may differ from the fill
+        uint64_t lastUse = 0;
+    };
+    // A canvas for each fill of the last few lines: a live list alternates its rising and falling colours,
+    // and filling a whole canvas anew for each line would cost more than the line.
+    std::array<Canvas, 4> canvases_;
+    Canvas* canvas_ = nullptr;  // the canvas of the last line; null without a canvas size
+    uint64_t canvasUses_ = 0;
     std::vector<uint8_t> coverage_;  // one drawing pass's coverage, the canvas's size
     PixelBox covered_;               // coverage pixels that may be non-zero
     BlendTable blendTables_[8];      // the colours of the last passes; replaced in turn
