@@ -14,7 +14,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -320,28 +322,78 @@ public:
         pixels_ = FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) == 0 ? pixels : 0;
     }
     double Scale() const { return static_cast<double>(pixels_) / face_->units_per_EM; }
-    uint32_t GlyphFor(char32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint); }
+    uint32_t GlyphFor(char32_t codePoint) {
+        if (codePoint >= kAscii)
+            return FT_Get_Char_Index(face_, codePoint);
+        AsciiGlyph& known = Ascii(codePoint);
+        return known.glyph;
+    }
     double Ascent() const { return ascentUnits_ * Scale(); }
     double Descent() const { return descentUnits_ * Scale(); }
-    double Advance(uint32_t glyph) const {
-        FT_Fixed units = 0;
-        return FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? units * Scale() : 0.0;
+    // The advance of the character's glyph.
+    double Advance(char32_t codePoint, uint32_t glyph) {
+        if (codePoint < kAscii)
+            return Ascii(codePoint).advanceUnits * Scale();
+        return AdvanceUnits(glyph) * Scale();
     }
-    double Kerning(uint32_t left, uint32_t right) const {
-        if (!kerning_.Empty())
-            return kerning_.Lookup(left, right) * Scale();
-        FT_Vector delta{0, 0};
-        if (FT_HAS_KERNING(face_) && FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &delta) == 0)
-            return delta.x * Scale();
-        return 0.0;
+    // The kerning between two characters' glyphs.
+    double Kerning(char32_t leftCode, uint32_t left, char32_t rightCode, uint32_t right) {
+        if (leftCode >= kAscii || rightCode >= kAscii)
+            return KerningUnits(left, right) * Scale();
+        // Pairs of ASCII characters (every figure of a quote list) are kept once looked up.
+        if (!asciiKerning_) {
+            asciiKerning_ = std::make_unique<int16_t[]>(kAscii * kAscii);
+            std::fill_n(asciiKerning_.get(), kAscii * kAscii, kUnknownKerning);
+        }
+        int16_t& known = asciiKerning_[leftCode * kAscii + rightCode];
+        if (known != kUnknownKerning)
+            return known * Scale();
+        const int32_t units = KerningUnits(left, right);
+        if (units > kUnknownKerning && units <= INT16_MAX)
+            known = static_cast<int16_t>(units);
+        return units * Scale();
     }
     // The widest horizontal reach of any glyph from its pen position, in pixels.
     double ReachLeft() const { return std::min<FT_Pos>(face_->bbox.xMin, 0) * Scale(); }
     double ReachRight() const { return std::max<FT_Pos>(face_->bbox.xMax, 0) * Scale(); }
 
 private:
+    static constexpr char32_t kAscii = 128;
+    static constexpr int16_t kUnknownKerning = INT16_MIN;
+    struct AsciiGlyph {
+        bool known = false;
+        uint32_t glyph = 0;
+        FT_Fixed advanceUnits = 0;
+    };
+
+    AsciiGlyph& Ascii(char32_t codePoint) {
+        AsciiGlyph& known = ascii_[codePoint];
+        if (!known.known) {
+            known.glyph = FT_Get_Char_Index(face_, codePoint);
+            known.advanceUnits = AdvanceUnits(known.glyph);
+            known.known = true;
+        }
+        return known;
+    }
+    FT_Fixed AdvanceUnits(uint32_t glyph) const {
+        FT_Fixed units = 0;
+        return FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? units : 0;
+    }
+    int32_t KerningUnits(uint32_t left, uint32_t right) const {
+        if (!kerning_.Empty())
+            return kerning_.Lookup(left, right);
+        FT_Vector delta{0, 0};
+        if (FT_HAS_KERNING(face_) && FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &delta) == 0)
+            return static_cast<int32_t>(std::clamp<FT_Pos>(delta.x, INT32_MIN, INT32_MAX));
+        return 0;
+    }
+
     FT_Face face_;
     GposKerning kerning_;
+    // Glyphs, advances and pair kerning of ASCII characters, looked up once: in font units, so they hold
+    // at every size.
+    std::array<AsciiGlyph, kAscii> ascii_;
+    std::unique_ptr<int16_t[]> asciiKerning_;
     FT_Pos ascentUnits_ = 0;
     FT_Pos descentUnits_ = 0;
     int32_t pixels_ = 0;
@@ -626,6 +678,7 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
     double pen = 0;
     SystemFace* previousFace = nullptr;
     uint32_t previousGlyph = 0;
+    char32_t previousCode = 0;
     for (char32_t codePoint : codePoints) {
         if (codePoint < 0x20 || codePoint == 0x7f) {
             previousFace = nullptr;  // control characters draw nothing and break kerning
@@ -640,13 +693,14 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
             }
         }
         if (face == previousFace)
-            pen += face->Kerning(previousGlyph, glyph);
+            pen += face->Kerning(previousCode, previousGlyph, codePoint, glyph);
         line.glyphs.push_back(PlacedGlyph{face, glyph, pen});
-        pen += face->Advance(glyph);
+        pen += face->Advance(codePoint, glyph);
         line.ascent = std::max(line.ascent, face->Ascent());
         line.descent = std::max(line.descent, face->Descent());
         previousFace = face;
         previousGlyph = glyph;
+        previousCode = codePoint;
     }
     if (line.glyphs.empty()) {
         line.ascent = font_->primary->Ascent();
