@@ -133,7 +133,8 @@ void PresentFrame() {
 }
 
 // The signed-in window off screen: the core started over the source tree's media, the main frame open on the
-// live rows page, the start-up's own screens closed. `rows` is null when something failed (`error` says what).
+// live rows page, the start-up's own screens closed. `rows` is null when something failed (`error` says
+// what).
 class LiveWindow {
 public:
     LiveWindow() : buffer_(static_cast<size_t>(kWidth) * kHeight * 4) {
@@ -255,7 +256,8 @@ void BM_MainFrameLiveRowsTenMinutes(benchmark::State& state) {
             for (int i = 0; i < kFramesPerMinute; ++i) {
                 window.rows->Tick(frameNumber);
                 // 60 frames a second as whole milliseconds: 16 or 17 ms apart.
-                clockMs = 1'000'000 + uint64_t{1000} * static_cast<uint64_t>(frameNumber + 1) / kFramesPerSecond;
+                clockMs =
+                    1'000'000 + uint64_t{1000} * static_cast<uint64_t>(frameNumber + 1) / kFramesPerSecond;
                 ++frameNumber;
                 PresentFrame();
             }

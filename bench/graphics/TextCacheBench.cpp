@@ -159,18 +159,18 @@ void BM_RenderNewLines(benchmark::State& state, bool system) {
 std::string QuoteCell(int index) {
     char text[32];
     switch (index % 4) {
-    case 0:
-        std::snprintf(text, sizeof text, "%.2f", 100.0 + index % 5000 * 0.05);
-        break;
-    case 1:
-        std::snprintf(text, sizeof text, "%+.2f", (index % 41 - 20) * 0.05);
-        break;
-    case 2:
-        std::snprintf(text, sizeof text, "%d", 1000 + index % 90000);
-        break;
-    default:
-        std::snprintf(text, sizeof text, "10:%02d:%02d", index / 60 % 60, index % 60);
-        break;
+        case 0:
+            std::snprintf(text, sizeof text, "%.2f", 100.0 + index % 5000 * 0.05);
+            break;
+        case 1:
+            std::snprintf(text, sizeof text, "%+.2f", (index % 41 - 20) * 0.05);
+            break;
+        case 2:
+            std::snprintf(text, sizeof text, "%d", 1000 + index % 90000);
+            break;
+        default:
+            std::snprintf(text, sizeof text, "10:%02d:%02d", index / 60 % 60, index % 60);
+            break;
     }
     return text;
 }

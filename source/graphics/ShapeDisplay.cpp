@@ -353,8 +353,8 @@ void ShapeDisplay::EvictOldestLine() {
         return;
     auto oldest = std::prev(textCache_.end());
     TextCacheEntry& entry = **oldest;
-    auto [first, last] = textIndex_.equal_range(TextKeyHash(entry.text, entry.fontName, entry.fontSize,
-                                                            entry.fontStyle));
+    auto [first, last] =
+        textIndex_.equal_range(TextKeyHash(entry.text, entry.fontName, entry.fontSize, entry.fontStyle));
     for (auto at = first; at != last; ++at) {
         if (at->second.entry == oldest) {
             textIndex_.erase(at);

@@ -135,15 +135,16 @@ protected:
     int32_t textCacheHeight_ = 0;
     int32_t textCacheLimit_ = 200;
     TextCacheList textCache_;  // the front is the most recently used
-    // The entries by a hash of text, font name, size and style, so a lookup need not walk the whole list; each
-    // with the tick of its last use, which orders them as the list does.
+    // The entries by a hash of text, font name, size and style, so a lookup need not walk the whole list;
+    // each with the tick of its last use, which orders them as the list does.
     struct IndexedLine {
         TextCacheList::iterator entry;
         uint64_t lastUse;
     };
     std::unordered_multimap<size_t, IndexedLine> textIndex_;
     uint64_t useTick_ = 0;
-    // Strips of evicted lines, whose textures new lines re-upload instead of creating their own; oldest first.
+    // Strips of evicted lines, whose textures new lines re-upload instead of creating their own; oldest
+    // first.
     std::vector<std::unique_ptr<ShapeSurface>> spareStrips_;
 };
 

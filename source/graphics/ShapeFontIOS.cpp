@@ -1,7 +1,7 @@
 // The system font on FreeType and fontconfig.
 //
-// Sections: pair kerning from GPOS tables; the faces and their cache; rasterised glyphs; the font's operations;
-// rasterising.
+// Sections: pair kerning from GPOS tables; the faces and their cache; rasterised glyphs; the font's
+// operations; rasterising.
 #include "graphics/ShapeFontIOS.h"
 
 #include <ft2build.h>
@@ -516,7 +516,7 @@ public:
         int32_t pixels;
         int32_t originX;  // 26.6 sub-pixel origin, 0 to 64
         int32_t originY;
-        int32_t stroke;   // 26.6 stroke radius, 0 for the filled glyph
+        int32_t stroke;  // 26.6 stroke radius, 0 for the filled glyph
 
         bool operator==(const Key&) const = default;
     };
@@ -537,12 +537,14 @@ public:
         bytes_ += bytes;
         return &images_.insert_or_assign(key, std::move(image)).first->second;
     }
+
 private:
     struct KeyHash {
         size_t operator()(const Key& key) const {
             uint64_t h = reinterpret_cast<uintptr_t>(key.face);
-            for (uint64_t part : {uint64_t{key.glyph}, uint64_t(uint32_t(key.pixels)), uint64_t(uint32_t(key.originX)),
-                                  uint64_t(uint32_t(key.originY)), uint64_t(uint32_t(key.stroke))})
+            for (uint64_t part :
+                 {uint64_t{key.glyph}, uint64_t(uint32_t(key.pixels)), uint64_t(uint32_t(key.originX)),
+                  uint64_t(uint32_t(key.originY)), uint64_t(uint32_t(key.stroke))})
                 h = (h ^ part) * 0x100000001b3ull + (h >> 29);
             return static_cast<size_t>(h);
         }
@@ -665,8 +667,8 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
     font_->primary->Activate(points_);
     if (font_->fallback)
         font_->fallback->Activate(points_);
-    const bool sameFont = laidOutFont_.primary == font_->primary && laidOutFont_.fallback == font_->fallback &&
-                          laidOutPoints_ == points_;
+    const bool sameFont = laidOutFont_.primary == font_->primary &&
+                          laidOutFont_.fallback == font_->fallback && laidOutPoints_ == points_;
     if (sameFont && laidOutText_ == text) {
         line = laidOut_;
         return true;
@@ -789,7 +791,8 @@ uint8_t AddCoverage(uint8_t have, uint8_t add) {
 
 // The glyph's outline (stroked when a stroker is given) rasterised at the origin; false when FreeType could
 // not give a grey bitmap, which draws nothing either way.
-bool RasterizeGlyph(FT_Face face, uint32_t glyphIndex, FT_Vector origin, FT_Stroker stroker, GlyphImage& image) {
+bool RasterizeGlyph(FT_Face face, uint32_t glyphIndex, FT_Vector origin, FT_Stroker stroker,
+                    GlyphImage& image) {
     image = GlyphImage();
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
         return false;
@@ -811,9 +814,10 @@ bool RasterizeGlyph(FT_Face face, uint32_t glyphIndex, FT_Vector origin, FT_Stro
             image.coverage.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.rows));
             const int64_t pitch = bitmap.pitch;
             for (int64_t i = 0; i < image.rows; ++i) {
-                const uint8_t* source = pitch >= 0 ? bitmap.buffer + i * pitch
-                                                   : bitmap.buffer + (image.rows - 1 - i) * -pitch;
-                std::memcpy(image.coverage.data() + i * image.width, source, static_cast<size_t>(image.width));
+                const uint8_t* source =
+                    pitch >= 0 ? bitmap.buffer + i * pitch : bitmap.buffer + (image.rows - 1 - i) * -pitch;
+                std::memcpy(image.coverage.data() + i * image.width, source,
+                            static_cast<size_t>(image.width));
             }
         }
     }
@@ -851,9 +855,8 @@ void ShapeFontIOS::ClearCanvas() {
             std::fill(target + inked.left, target + inked.right, fill);
         }
     } else {
-        chosen = &*std::min_element(canvases_.begin(), canvases_.end(), [](const Canvas& a, const Canvas& b) {
-            return a.lastUse < b.lastUse;
-        });
+        chosen = &*std::min_element(canvases_.begin(), canvases_.end(),
+                                    [](const Canvas& a, const Canvas& b) { return a.lastUse < b.lastUse; });
         chosen->pixels.assign(static_cast<size_t>(canvasWidth_) * static_cast<size_t>(canvasHeight_), fill);
         chosen->fill = fill;
     }
@@ -889,20 +892,17 @@ void ShapeFontIOS::RasterizeGlyphs(int32_t xOffset, double strokeRadius) {
             continue;
         const double column = std::floor(pen);
         const FT_Vector origin{std::lround((pen - column) * 64), baseFraction};
-        const GlyphImageCache::Key key{face,
-                                       placed.glyph,
-                                       points_,
-                                       static_cast<int32_t>(origin.x),
-                                       static_cast<int32_t>(origin.y),
-                                       stroke};
+        const GlyphImageCache::Key key{
+            face,  placed.glyph, points_, static_cast<int32_t>(origin.x), static_cast<int32_t>(origin.y),
+            stroke};
         const GlyphImage* image = glyphImages_->Find(key);
         GlyphImage uncached;
         if (!image) {
             if (stroke > 0 && !stroker && !strokerFailed) {
                 strokerFailed = FT_Stroker_New(faces_->Library(), &stroker) != 0;
                 if (!strokerFailed)
-                    FT_Stroker_Set(stroker, stroke, FT_STROKER_LINECAP_BUTT, FT_STROKER_LINEJOIN_MITER_VARIABLE,
-                                   10 << 16);
+                    FT_Stroker_Set(stroker, stroke, FT_STROKER_LINECAP_BUTT,
+                                   FT_STROKER_LINEJOIN_MITER_VARIABLE, 10 << 16);
             }
             RasterizeGlyph(face->Face(), placed.glyph, origin, stroker, uncached);
             // Without its stroker the glyph is drawn filled this once, but not kept under the stroked key.
@@ -974,16 +974,19 @@ void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
     // Source-over onto premultiplied pixels, the source premultiplied by its alpha and coverage. When the
     // colour is whole bytes and its alpha whole twentieths (as SetTextStyle makes them) the blend is worked
     // in whole numbers, (colour x weight + pixel x (total - weight)) / total rounded, which is what the
-    // floating-point form gives; a pixel with a channel exactly half-way, or any other colour, takes that form.
+    // floating-point form gives; a pixel with a channel exactly half-way, or any other colour, takes that
+    // form.
     uint32_t bytes[4] = {0, 0, 0, 255};
     bool whole = true;
     for (int channel = 0; channel < 3; ++channel) {
         const long rounded = std::lround(color[channel] * 255.0);
-        whole = whole && rounded >= 0 && rounded <= 255 && static_cast<double>(rounded) / 255.0 == color[channel];
+        whole =
+            whole && rounded >= 0 && rounded <= 255 && static_cast<double>(rounded) / 255.0 == color[channel];
         bytes[channel] = whole ? static_cast<uint32_t>(rounded) : 0;
     }
     const long twentieths = std::lround(color[3] * 20.0);
-    whole = whole && twentieths >= 0 && twentieths <= 20 && static_cast<double>(twentieths) / 20.0 == color[3];
+    whole =
+        whole && twentieths >= 0 && twentieths <= 20 && static_cast<double>(twentieths) / 20.0 == color[3];
     constexpr uint32_t kTotal = 20 * 255;
     auto blend = [&](uint8_t cover, uint8_t* pixel) {
         if (whole) {
@@ -991,7 +994,8 @@ void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
             uint8_t blended[4];
             bool halfWay = false;
             for (int channel = 0; channel < 4; ++channel) {
-                const uint32_t sum = bytes[channel] * weight + pixel[channel] * (kTotal - weight) + kTotal / 2;
+                const uint32_t sum =
+                    bytes[channel] * weight + pixel[channel] * (kTotal - weight) + kTotal / 2;
                 const uint32_t rounded = sum / kTotal;
                 halfWay = halfWay || rounded * kTotal == sum;
                 blended[channel] = static_cast<uint8_t>(rounded);

@@ -73,8 +73,8 @@ private:
     // Composited pixels over an untouched canvas pixel, by coverage, for one colour: most pixels of a pass
     // land on the fill, and their blend then depends on the coverage alone.
     struct BlendTable {
-        uint32_t base = 0;        // the canvas pixel the table blends over
-        uint32_t color = 0;       // red, green, blue bytes and alpha in twentieths, packed
+        uint32_t base = 0;   // the canvas pixel the table blends over
+        uint32_t color = 0;  // red, green, blue bytes and alpha in twentieths, packed
         bool used = false;
         std::array<uint8_t, 256> known = {};  // which coverages are filled in
         uint32_t blended[256] = {};

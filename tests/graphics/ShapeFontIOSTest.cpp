@@ -289,8 +289,10 @@ TEST(ShapeFontIOSTest, ALineLooksTheSameWhateverTheFontDrewBefore) {
           {14, "+0.35", FontStyleOutline, blue, white, 0}},
          {14, "99.5", FontStyleShadow, red, black, 0}},
         {{{18, "+0.35", FontStyleShadow, green, black, 0}}, {18, "+0.35", FontStyleOutline, white, red, 3}},
-        {{{36, "股票 台積電", FontStyleBold, white, black, 0}}, {12, "10:42:07", FontStyleUnderline, white, black, 0}},
-        {{{24, "MMMMMMMMMMMMMMMM", 0, white, black, 0}}, {24, "MMMMMMMMMMMMMMMM", 0, white, black, -kCanvasWidth}},
+        {{{36, "股票 台積電", FontStyleBold, white, black, 0}},
+         {12, "10:42:07", FontStyleUnderline, white, black, 0}},
+        {{{24, "MMMMMMMMMMMMMMMM", 0, white, black, 0}},
+         {24, "MMMMMMMMMMMMMMMM", 0, white, black, -kCanvasWidth}},
         {{{9, "tiny", FontStyleItalic, white, black, 0}},
          {48, "Ay", FontStyleBold | FontStyleItalic | FontStyleShadow, 0xff2040ff, green, -7}},
     };
