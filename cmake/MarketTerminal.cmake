@@ -21,6 +21,9 @@ function(mt_all_libraries out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
+# Every test program runs through this launcher (as CTest's emulator), which fails a skip when CI=true.
+set(MT_TEST_LAUNCHER "${PROJECT_SOURCE_DIR}/tests/support/fail-skips-under-ci.sh")
+
 # One GoogleTest executable for a subsystem, registered test by test with CTest.
 # SIMULATOR: the suite talks to the service simulator (tests/simulator), which CTest starts first.
 function(mt_add_test_suite name)
@@ -34,6 +37,9 @@ function(mt_add_test_suite name)
   if(ARG_SIMULATOR)
     set(properties ENVIRONMENT "MT_SIMULATOR_STATE=${MT_SIMULATOR_STATE_DIR}" FIXTURES_REQUIRED simulator)
   endif()
+  # Discovery marks a GTEST_SKIP as skipped in CTest (SKIP_REGULAR_EXPRESSION); under CI=true the launcher
+  # turns it into a failure.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${MT_TEST_LAUNCHER}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_MODE PRE_TEST

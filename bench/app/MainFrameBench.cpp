@@ -220,7 +220,8 @@ void BM_MainFrameWith100LiveRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 // 3,000 frames: 50 s of a focused window at 60 frames a second. Argument 1: every row's texts change every
-// frame (the worst case of a live list); 0: the same screen standing still, the frame's own cost.
+// frame (the worst case of a live list; every frame is drawn and also signed); 0: the same screen standing
+// still, whose frames run their updates and the signature of the unchanged picture but draw nothing.
 BENCHMARK(BM_MainFrameWith100LiveRows)->Unit(benchmark::kMillisecond)->Iterations(3000)->Arg(1)->Arg(0);
 
 // Ten minutes of the live window at 60 frames a second, on a simulated clock so the frames run back to back:

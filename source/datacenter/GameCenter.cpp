@@ -251,30 +251,32 @@ void GameCenter::Logout() {
     memberInfo.Reset();
     // An unsaved group edit belongs to the member who leaves.
     DropPendingGroupSave();
+    futuresRankingWaiting = false;  // the next member's screens ask for themselves
+    // The lists a member fills or that screens fetch only while empty, so that the next member asks again.
     groupList.Clear();
     groupStockList.Clear();
     informationCategoryList.Clear();
+    etfHoldings0050.clear();
+    marketCorporateList.Clear();
+    corporateList2.Clear();
+    conceptList.Clear();
+    symbolTreasureList.Clear();
+    for (GuardedList<Industry>& summary : sectorSummaryLists)
+        summary.Clear();
+    marketCalendarList.Clear();
+    hollinBondList.Clear();
     marketChartList1.Clear();
     marketChartList2.Clear();
     marketChartList3.Clear();
-    marketCorporateList.Clear();
-    marketCalendarList.Clear();
-    brokerStrategyListD101.Clear();
-    brokerStrategyListD102.Clear();
-    hollinBondList.Clear();
-    screeningStockList.Clear();
     surpriseIndexList.Clear();
-    symbolTreasureList.Clear();
-    etfHoldings0050.clear();
-    conceptList.Clear();
-    for (GuardedList<Industry>& summary : sectorSummaryLists)
-        summary.Clear();
+    netProfileList.Clear();
+    treasurySharesList.Clear();
     strategy10024bBuyList.Clear();
     strategy10024bSellList.Clear();
     strategy10025bBuyList.Clear();
     strategy10025bSellList.Clear();
-    futuresRankingWaiting = false;  // the next member's screens ask for themselves
-    // FIXME: the member-bound lists of the remaining record families (the corporate, calendar, bond, chart,
-    // profit, shares and plexa lists) join this order, before the tactics, as their families are built.
+    brokerStrategyListD101.Clear();
+    brokerStrategyListD102.Clear();
+    screeningStockList.Clear();
     tacticsList.Clear();
 }

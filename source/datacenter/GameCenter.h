@@ -473,7 +473,7 @@ public:
     GuardedList<TXFCandleData> txfCandleList2;
     GuardedList<TXFCandleData> txfCandleList3;
     GuardedList<CorporateData> corporateList1;              // one symbol's figures, named with it
-    GuardedList<CorporateData> corporateList2;              // the two market symbols' figures
+    GuardedList<CorporateData> corporateList2;              // the market symbols' figures; cleared by Logout
     GuardedList<MarketCorporateData> marketCorporateList;   // cleared by Logout
     GuardedList<StrategyStock> strategyStockList;           // the last strategy pool, in reply order
     // `deliver` hands the series to the live quote registry instead of the list.
@@ -937,11 +937,11 @@ public:
     // The stock whose holders were asked for last; replies for any other stock are dropped.
     std::string shareHolderSymbol;
     GuardedList<IndicatorData> indicatorList;
-    GuardedList<NetProfileData> netProfileList;
+    GuardedList<NetProfileData> netProfileList;  // cleared by Logout
     // Institutional figures of the markets "Y9999", "GB999", "X9999" and "Z9999", in this order.
     GuardedList<MarketCorporateData> marketInstitutionalLists[4];
     GuardedList<TXFChipsData> txfChipsList;
-    GuardedList<TreasurySharesData> treasurySharesList;
+    GuardedList<TreasurySharesData> treasurySharesList;  // BU1-10040b; cleared by Logout
     bool RequestBasicData14681a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
     bool RequestPerformance15026a(const std::string& symbol, int32_t count, bool showBusy, const std::string& tag);
     bool RequestPerformanceSum10038a(const std::string& symbol, int32_t count, bool showBusy,

@@ -1,6 +1,13 @@
 // Base bodies of the surface interface: a surface that cannot do a thing says so.
 #include "graphics/ShapeSurface.h"
 
+#include <atomic>
+
+uint64_t ShapeSurface::NextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 bool ShapeSurface::Query2(const void*, int32_t) {
     return false;
 }

@@ -41,4 +41,10 @@ public:
     int32_t hasAlpha = 0;  // set by the first upload
     int32_t option = -1;
     ShapeDisplay* owner;  // the display that created the surface, or none; not owned
+    // Taken anew by every surface and by every upload into it, so a frame's signature tells two pictures
+    // apart even when a freed surface's address is reused or a texture is refilled in place.
+    uint64_t serial = NextSerial();
+
+    // Process-wide, never 0, safe from any thread.
+    static uint64_t NextSerial();
 };

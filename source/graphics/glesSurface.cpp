@@ -107,6 +107,7 @@ void glesSurface::Release() {
 bool glesSurface::Upload(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t alpha) {
     if (!pixels || imageWidth <= 0 || imageHeight <= 0)
         return false;
+    serial = NextSerial();
     const int32_t newHasAlpha = alpha != 0 ? 1 : 0;
     const int32_t bytesPerPixel = newHasAlpha ? 4 : 3;
     const GLenum format = newHasAlpha ? GL_RGBA : GL_RGB;

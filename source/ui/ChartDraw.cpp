@@ -7,6 +7,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/glesSurface.h"
+#include "ui/FrameSignatureDisplay.h"
 
 #include <GL/gl.h>
 
@@ -21,13 +22,45 @@ namespace {
 constexpr GLsizei kPointStride = sizeof(ChartPoint);
 constexpr GLsizei kColoredStride = sizeof(ChartColoredVertex);
 
+// While the frame loop only takes a frame's signature, the helpers fold what they would draw into it and make
+// no OpenGL call.
+enum : uint32_t {
+    kSignColor = FrameSignatureDisplay::kFirstCallerTag,
+    kSignLineWidth,
+    kSignPointSize,
+    kSignPoints,
+    kSignColored,
+    kSignTextured,
+};
+
 void UntexturedArrays() {
+    if (FrameSignatureDisplay::Current())
+        return;
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
 }
 
+void LineWidth(float width) {
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current())
+        signer->AddBytes(kSignLineWidth, &width, sizeof width);
+    else
+        glLineWidth(width);
+}
+
+void PointSize(float size) {
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current())
+        signer->AddBytes(kSignPointSize, &size, sizeof size);
+    else
+        glPointSize(size);
+}
+
 // Draws `count` points of an array that lives only as long as the caller; the array is disabled again.
 void DrawPoints(const void* vertices, GLsizei count, GLenum mode) {
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current()) {
+        signer->AddBytes(kSignPoints, &mode, sizeof mode);
+        signer->AddBytes(kSignPoints, vertices, static_cast<size_t>(count) * kPointStride);
+        return;
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices);
     glDrawArrays(mode, 0, count);
@@ -35,6 +68,11 @@ void DrawPoints(const void* vertices, GLsizei count, GLenum mode) {
 }
 
 void DrawColored(const ChartColoredVertex* vertices, GLsizei count, GLenum mode) {
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current()) {
+        signer->AddBytes(kSignColored, &mode, sizeof mode);
+        signer->AddBytes(kSignColored, vertices, static_cast<size_t>(count) * kColoredStride);
+        return;
+    }
     glEnable(GL_BLEND);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -64,6 +102,15 @@ bool FindTexture(const VCCustomPicture* control, PictureTexture& out) {
     out.uScale = static_cast<float>(surface->width) / static_cast<float>(surface->GetTextureWidth());
     out.vScale = static_cast<float>(surface->height) / static_cast<float>(surface->GetTextureHeight());
     return true;
+}
+
+// The picture's surface (its serial tells a refilled texture apart) with the vertices it would cover.
+void SignTextured(FrameSignatureDisplay& signer, const VCCustomPicture* control, const float colour[4],
+                  const ChartPoint* vertices, const ChartPoint* coordinates, size_t count) {
+    signer.AddSurface(control->picture.bitmap->GetSurface());
+    signer.AddBytes(kSignTextured, colour, colour ? 4 * sizeof(float) : 0);
+    signer.AddBytes(kSignTextured, vertices, count * sizeof(ChartPoint));
+    signer.AddBytes(kSignTextured, coordinates, count * sizeof(ChartPoint));
 }
 
 void SetTextureFilter(GLint filter) {
@@ -97,6 +144,10 @@ CandlePane MakePane(const VisualComponent* control, float x, float max, float mi
 }  // namespace
 
 void GLSetColor(const float rgba[4]) {
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current()) {
+        signer->AddBytes(kSignColor, rgba, 4 * sizeof(float));
+        return;
+    }
     glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
     if (rgba[3] < 1.0f)
         glEnable(GL_BLEND);
@@ -106,7 +157,7 @@ void GLSetColor(const float rgba[4]) {
 
 void GLDrawLine(float x1, float y1, float x2, float y2, float width) {
     UntexturedArrays();
-    glLineWidth(width);
+    LineWidth(width);
     const float vertices[4] = {x1, y1, x2, y2};
     DrawPoints(vertices, 2, GL_LINE_LOOP);
 }
@@ -115,7 +166,7 @@ void GLDrawLines(const std::vector<ChartPoint>& points, float width) {
     if (points.empty())
         return;
     UntexturedArrays();
-    glLineWidth(width);
+    LineWidth(width);
     DrawPoints(points.data(), static_cast<GLsizei>(points.size()), GL_LINES);
 }
 
@@ -129,7 +180,7 @@ void GLDrawPolyline(const ChartPoint* first, const ChartPoint* end, float width)
     if (!first || end <= first)
         return;
     UntexturedArrays();
-    glLineWidth(width);
+    LineWidth(width);
     DrawPoints(first, static_cast<GLsizei>(end - first), GL_LINE_STRIP);
 }
 
@@ -137,7 +188,7 @@ void GLDrawPoints(const std::vector<ChartPoint>& points, float size) {
     if (points.empty())
         return;
     UntexturedArrays();
-    glPointSize(size);
+    PointSize(size);
     DrawPoints(points.data(), static_cast<GLsizei>(points.size()), GL_POINTS);
 }
 
@@ -161,7 +212,7 @@ void GLDrawDashedLine(int32_t dashes, float x1, float y1, float x2, float y2, fl
 
 void GLDrawRectOutline(float x, float y, float w, float h, float width) {
     UntexturedArrays();
-    glLineWidth(width);
+    LineWidth(width);
     const float vertices[8] = {x, y, x, y + h, x + w, y + h, x + w, y};
     DrawPoints(vertices, 4, GL_LINE_LOOP);
 }
@@ -183,14 +234,15 @@ void GLDrawColoredLines(const std::vector<ChartColoredVertex>& vertices, float w
     if (vertices.empty())
         return;
     UntexturedArrays();
-    glLineWidth(width);
+    LineWidth(width);
     DrawColored(vertices.data(), static_cast<GLsizei>(vertices.size()), GL_LINES);
 }
 
 void GLDrawColoredArray(const ChartColoredVertex* vertices, int32_t count, unsigned int mode) {
     if (!vertices || count <= 0)
         return;
-    glDisable(GL_TEXTURE_2D);
+    if (!FrameSignatureDisplay::Current())
+        glDisable(GL_TEXTURE_2D);
     DrawColored(vertices, count, mode);
 }
 
@@ -258,6 +310,10 @@ void GLDrawTexturedFan(const VCCustomPicture* control, int32_t x, int32_t y, con
         vertices[i] = {static_cast<float>(x) + p.x * static_cast<float>(control->width),
                        static_cast<float>(y) + p.y * static_cast<float>(control->height)};
     }
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current()) {
+        SignTextured(*signer, control, colour, vertices.data(), coordinates.data(), count);
+        return;
+    }
     glColor4f(colour[0], colour[1], colour[2], colour[3]);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);
@@ -296,6 +352,10 @@ void GLDrawTexturedStrip(const VCCustomPicture* control, int32_t x, int32_t y,
         const float v = record.values[5 + 2 * (i % 2)];
         vertices[i] = {static_cast<float>(x) + u * w, static_cast<float>(y) + v * h};
         coordinates[i] = {u * texture.uScale, (1.0f - v) * texture.vScale};
+    }
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current()) {
+        SignTextured(*signer, control, nullptr, vertices.data(), coordinates.data(), count);
+        return;
     }
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);

@@ -162,6 +162,7 @@ void CustomUI::Hook33() {}
 void CustomUI::Hook34() {}
 void CustomUI::Hook35() {}
 void CustomUI::Hook41() {}
+void CustomUI::FitToMainFrame() {}
 
 bool CustomUI::IsFloating() const {
     return true;
@@ -490,6 +491,13 @@ void CustomUI::MoveHome() {
 }
 
 void CustomUI::Update(float dt) {
+    // A running slide, fade or scrolling animation moves the picture by itself: every one of its frames is
+    // checked for drawing.
+    const bool moving = (slideCtrl_ && slideCtrl_->IsRunning()) || (fadeCtrl_ && fadeCtrl_->IsRunning()) ||
+                        (scrollCtrl_ && scrollCtrl_->IsAnimating()) ||
+                        (pageScrollCtrl_ && pageScrollCtrl_->IsAnimating());
+    if (moving && GetManager())
+        GetManager()->RequestFrames();
     if (slideCtrl_)
         slideCtrl_->Update(dt);
     if (fadeCtrl_) {

@@ -80,6 +80,9 @@ public:
     virtual void Hook41();
     // Grows a panel by delta (at least to minHeight), moving the controls below it.
     virtual void ScrollBy(VisualComponent* panel, int32_t delta, int32_t minHeight);
+    // Sizes the screen's parts to the main frame's page area; the frame calls it when it shows the page and
+    // after every window resize. The default leaves the screen as its resize laid it out.
+    virtual void FitToMainFrame();
 
     // ---- Overrides of the screen base ----
     void OnCreate(UIBindings* bindings) override;

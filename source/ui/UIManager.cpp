@@ -6,6 +6,8 @@
 #include "controls/VCPanel.h"
 #include "controls/VCPropertyTable.h"
 #include "foundation/RefMutex.h"
+#include "graphics/ShapeDisplay.h"
+#include "ui/FrameSignatureDisplay.h"
 #include "ui/UI.h"
 
 #include <algorithm>
@@ -250,6 +252,7 @@ void UIManager::OnInput(int32_t type, const int32_t* point, const void* key) {
 }
 
 void UIManager::Resize(int32_t width, int32_t height) {
+    frameInvalid_ = true;
     VCBitPanel* desktop = container_->GetDesktopPanel();
     desktop->width = width;
     desktop->height = height;
@@ -268,6 +271,41 @@ void UIManager::Resize(int32_t width, int32_t height) {
 
 void UIManager::DrawControls() {
     container_->Draw();
+}
+
+bool UIManager::FrameDue(float dt) {
+    unchangedTime_ += dt;
+    unsignedTime_ += dt;
+    if (framesRequested_) {
+        framesRequested_ = false;
+        unchangedTime_ = 0.0f;
+    }
+    const bool resting = unchangedTime_ >= kRestAfter && unsignedTime_ < kRestInterval;
+    if (resting && !frameInvalid_ && !dirty_)
+        return false;
+    const uint64_t signature = DrawSignature();
+    unsignedTime_ = 0.0f;
+    // After the signature: a paint handler may have handled a message.
+    const bool dirty = TakeDirtyFlag(true);
+    if (!frameInvalid_ && !dirty && signature == shownSignature_)
+        return false;
+    frameInvalid_ = false;
+    shownSignature_ = signature;
+    unchangedTime_ = 0.0f;
+    return true;
+}
+
+uint64_t UIManager::DrawSignature() {
+    ShapeDisplay* display = GetCurrentDisplay();
+    if (!display)
+        return 0;
+    if (!signer_)
+        signer_ = std::make_unique<FrameSignatureDisplay>();
+    signer_->Begin(display);
+    SetCurrentDisplay(signer_.get());
+    DrawControls();
+    SetCurrentDisplay(display);
+    return signer_->Signature();
 }
 
 void UIManager::GetScreenSize(int32_t& width, int32_t& height) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class DataNode;
+class FrameSignatureDisplay;
 class UI;
 class VCContainer;
 class VisualComponent;
@@ -81,9 +82,33 @@ public:
     void OnInput(int32_t type, const int32_t* point, const void* key);
     // The window's new size becomes the desktop panel's; then every screen and each of its controls resize.
     void Resize(int32_t width, int32_t height);
-    // Draws every control of the window; once per frame after Update.
+    // Draws every control of the window; once per frame after Update, when FrameDue says so.
     void DrawControls();
     void Draw() { DrawControls(); }
+
+    // ---- Frames ----
+    // A window whose picture has not changed is not drawn again. The picture is described by a signature of
+    // what DrawControls would draw (every call to the display with its arguments, through a display that
+    // draws nothing); the manager keeps the signature of the last frame drawn. Once the picture has stayed
+    // the same for kRestAfter seconds the manager rests: it takes the signature only every kRestInterval
+    // seconds, so a change nobody announced (a field a screen set in its update, a caret's blink) shows at
+    // most that much later, while announced changes still draw at once.
+    static constexpr float kRestAfter = 0.5f;
+    static constexpr float kRestInterval = 0.1f;
+    // Something the signature cannot see asks for the next frame: the window was exposed, resized or
+    // focused, input arrived, a capture waits for a drawn frame.
+    void InvalidateFrame() { frameInvalid_ = true; }
+    // An animation that runs (a screen's slide, fade or scroll) keeps the manager from resting, so that every
+    // one of its frames is checked; asked again each frame while it runs.
+    void RequestFrames() { framesRequested_ = true; }
+    // Once per frame after Update, with the frame's time in seconds: true when the frame must be drawn,
+    // because it was invalidated (the first frame is), a message was handled since the last frame (the dirty
+    // flag, which this clears) or the signature differs from the one drawn last. When true the caller draws,
+    // and the signature is kept as the one on screen.
+    bool FrameDue(float dt);
+    // The signature of what DrawControls would draw now onto the current display; 0 without one. It runs
+    // the controls' updates and paint handlers as a drawn frame does.
+    uint64_t DrawSignature();
     // The window size, as the desktop panel holds it.
     void GetScreenSize(int32_t& width, int32_t& height) const;
     void GetLastPointer(int32_t& x, int32_t& y) const;
@@ -129,6 +154,12 @@ protected:
 private:
     std::vector<UIMessage> queue_;  // first in, first out; guarded by the list's lock
     bool dirty_ = false;            // UI thread only
+    bool frameInvalid_ = true;      // UI thread only, as the frame state below
+    bool framesRequested_ = false;
+    uint64_t shownSignature_ = 0;
+    float unchangedTime_ = 0.0f;  // seconds since a frame was last drawn
+    float unsignedTime_ = 0.0f;   // seconds since the signature was last taken
+    std::unique_ptr<FrameSignatureDisplay> signer_;
     std::unique_ptr<VCContainer> container_;
     UI* currentUI_ = nullptr;  // UI thread only
     VisualComponent* focusReported_ = nullptr;  // the focus last reported with message 343; only compared

@@ -2,6 +2,7 @@
 // screens, signing the test member in by typed input to login state 3, screen captures and resizing.
 #include "app/shell/AppCore.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/UpdateUI.h"
+#include "controls/StdTimer.h"
 #include "controls/TextClipboard.h"
 #include "controls/VCButton.h"
 #include "controls/VCEdit.h"
@@ -31,6 +33,7 @@
 #include "controls/VCPropertyTable.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ServiceConfig.h"
+#include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/UserProfile.h"
@@ -377,6 +380,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppCoreCaptureTest, ::testing::ValuesIn(kCapture
                              return name;
                          });
 
+// An unchanged picture is not drawn again, and what the window shows stays: the frames after it are neither
+// cleared nor drawn. Whatever the signature cannot see (an exposed window, a capture, a resize) draws a whole
+// frame.
+TEST_F(AppCoreTest, AnUnchangedPictureIsNotDrawnAgainButInvalidationCaptureAndResizeDrawItWhole) {
+    Start();
+    ASSERT_TRUE(RunUntil([] {
+        LoginUI* login = FindScreen<LoginUI>();
+        return login && login->IsVisible() && AppGetConnection()->TransferCount() == 0 &&
+               AppGetManager()->QueuedCount() == 0;
+    }));
+    // Time stands still from here, so nothing fades, slides or blinks.
+    const uint64_t now = GetTickMs();
+    AppSetClocks([now] { return now; }, nullptr);
+    stdtimer::SetTickSource([now] { return now; });
+    int undrawn = 0;
+    for (int i = 0; i < 100 && undrawn < 3; ++i)
+        undrawn = AppDrawFrame() ? 0 : undrawn + 1;
+    ASSERT_EQ(undrawn, 3) << "the login screen never came to rest";
+    const std::vector<uint32_t> picture = gl.ReadPixels();
+
+    // Paint the frame buffer over: a frame that is not drawn leaves it so.
+    const auto paintOver = [] {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    paintOver();
+    const std::vector<uint32_t> painted = gl.ReadPixels();
+    EXPECT_FALSE(AppDrawFrame());
+    EXPECT_TRUE(gl.ReadPixels() == painted);
+
+    AppInvalidateFrame();
+    EXPECT_TRUE(AppDrawFrame());
+    EXPECT_TRUE(gl.ReadPixels() == picture) << "an invalidated frame is drawn whole";
+    EXPECT_FALSE(AppDrawFrame());
+
+    paintOver();
+    const std::string path = documents + "rest.png";
+    AppRequestScreenshot(0, 0, kWidth, kHeight, path);
+    EXPECT_TRUE(AppDrawFrame());
+    EXPECT_TRUE(gl.ReadPixels() == picture) << "the capture's frame is drawn whole";
+    // Read back by ImageMagick as RGBA bytes, top row first: the capture holds the picture.
+    FILE* pipe = popen(("convert '" + path + "' rgba:-").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<uint32_t> captured(picture.size());
+    const size_t read = fread(captured.data(), sizeof(uint32_t), captured.size(), pipe);
+    pclose(pipe);
+    ASSERT_EQ(read, picture.size()) << "no capture of the whole window";
+    size_t differing = 0;
+    for (size_t i = 0; i < picture.size(); ++i)
+        differing += ((captured[i] ^ picture[i]) & 0x00ffffffu) != 0 ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+
+    AppFrameChanged(kWidth - 80, kHeight, false);
+    EXPECT_TRUE(AppDrawFrame());
+    stdtimer::SetTickSource(nullptr);
+}
+
 TEST_F(AppCoreTest, ResizeIgnoresAMinimisedWindowAndRescalesTheUI) {
     Start();
     float x = 0, y = 0;
@@ -385,14 +446,26 @@ TEST_F(AppCoreTest, ResizeIgnoresAMinimisedWindowAndRescalesTheUI) {
     AppFrameChanged(0, 0, false);  // minimised
     AppGetUIScale(x, y);
     EXPECT_FLOAT_EQ(x, kWidth / 1920.0f);
-    AppFrameChanged(1600, 1000, false);
+    const float startX = x, startY = y;
+    // Text and pictures scale as the layouts do, fitted to the width, also for a window wider than the
+    // design proportions (1919 x 1010), where the smaller of the two ratios would shrink them below their
+    // controls.
+    const int32_t sizes[][2] = {{1600, 1000}, {1919, 1010}};
+    for (const auto& size : sizes) {
+        AppFrameChanged(size[0], size[1], false);
+        AppGetUIScale(x, y);
+        EXPECT_FLOAT_EQ(x, size[0] / 1920.0f) << size[0] << "x" << size[1];
+        EXPECT_NEAR(y, x, 0.002f) << size[0] << "x" << size[1];
+        int32_t width = 0, height = 0;
+        AppGetManager()->GetScreenSize(width, height);
+        EXPECT_EQ(width, size[0]);
+        EXPECT_EQ(height, size[1]);
+    }
+    // Back at the start-up size, the scale is the start-up one: one rule for both.
+    AppFrameChanged(kWidth, kHeight, false);
     AppGetUIScale(x, y);
-    EXPECT_FLOAT_EQ(x, std::min(1600 / 1920.0f, 1000 / 1024.0f));
-    EXPECT_FLOAT_EQ(x, y);
-    int32_t width = 0, height = 0;
-    AppGetManager()->GetScreenSize(width, height);
-    EXPECT_EQ(width, 1600);
-    EXPECT_EQ(height, 1000);
+    EXPECT_FLOAT_EQ(x, startX);
+    EXPECT_FLOAT_EQ(y, startY);
 }
 
 TEST_F(AppCoreTest, TheMorningResetRunsOncePerWindowFromTheFrame) {

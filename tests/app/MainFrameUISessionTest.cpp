@@ -11,13 +11,17 @@
 #include <filesystem>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "AppScreens.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
+#include "app/screens/ChangePasswordUI.h"
 #include "app/screens/LoginUI.h"
+#include "app/screens/ScreenControls.h"
+#include "app/screens/SettingPageframeUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/shell/AppCore.h"
 #include "controls/VCButton.h"
@@ -371,6 +375,36 @@ struct LookCase {
     int32_t width, height;
 };
 
+// Every shown control of the screen but its backgrounds lies in the area (left, top, right, bottom) and
+// overlaps no other; returns how many were checked.
+size_t ExpectInsideWithoutOverlaps(const UI* screen, const int32_t area[4], const std::set<std::string>& backgrounds) {
+    std::vector<std::pair<std::string, const VisualComponent*>> shown;
+    VCObjectList* controls = screen->GetControls();
+    for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
+        VCPropertyTable* table = controls->GetObject(i);
+        const VisualComponent* control = table->GetComponent();
+        const std::string& name = table->GetName();
+        if (!control || !control->visible || backgrounds.count(name))
+            continue;
+        EXPECT_TRUE(control->left >= area[0] && control->top >= area[1] &&
+                    control->left + control->width <= area[2] && control->top + control->height <= area[3])
+            << screen->GetClassName() << "." << name << " at " << control->left << "," << control->top << " "
+            << control->width << "x" << control->height << " outside " << area[0] << "," << area[1] << "-"
+            << area[2] << "," << area[3];
+        shown.emplace_back(name, control);
+    }
+    for (size_t a = 0; a < shown.size(); ++a) {
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            const VisualComponent* p = shown[a].second;
+            const VisualComponent* q = shown[b].second;
+            const bool apart = p->left + p->width <= q->left || q->left + q->width <= p->left ||
+                               p->top + p->height <= q->top || q->top + q->height <= p->top;
+            EXPECT_TRUE(apart) << shown[a].first << " overlaps " << shown[b].first;
+        }
+    }
+    return shown.size();
+}
+
 class MainFrameUILookTest : public MainFrameUISessionTest, public ::testing::WithParamInterface<LookCase> {};
 
 // The frame at the window shapes the shell allows: every shown control of the bars inside the window and
@@ -382,28 +416,9 @@ TEST_P(MainFrameUILookTest, TheBarsFitTheWindowWithoutOverlaps) {
     AppFrameChanged(c.width, c.height, false);
     for (int i = 0; i < 10; ++i)
         AppDrawFrame();
-    std::vector<std::pair<std::string, VisualComponent*>> shown;
-    VCObjectList* controls = frame->GetControls();
-    for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
-        VCPropertyTable* table = controls->GetObject(i);
-        VisualComponent* control = table->GetComponent();
-        if (!control || !control->visible || table->GetClassType() == 2)
-            continue;  // the bars' own panels lie under everything
-        shown.emplace_back(table->GetName(), control);
-        EXPECT_GE(control->left, 0) << table->GetName();
-        EXPECT_LE(control->left + control->width, c.width) << table->GetName();
-        EXPECT_LE(control->top + control->height, c.height) << table->GetName();
-    }
-    EXPECT_GT(shown.size(), 10u);
-    for (size_t a = 0; a < shown.size(); ++a) {
-        for (size_t b = a + 1; b < shown.size(); ++b) {
-            const VisualComponent* p = shown[a].second;
-            const VisualComponent* q = shown[b].second;
-            const bool apart = p->left + p->width <= q->left || q->left + q->width <= p->left ||
-                               p->top + p->height <= q->top || q->top + q->height <= p->top;
-            EXPECT_TRUE(apart) << shown[a].first << " overlaps " << shown[b].first;
-        }
-    }
+    // The bars' own panels lie under everything.
+    const int32_t window[4] = {0, 0, c.width, c.height};
+    EXPECT_GT(ExpectInsideWithoutOverlaps(frame, window, {"TopPanel", "BottomPanel"}), 10u);
     const std::string kept = std::string("mainframe-") + c.name + ".png";
     AppRequestScreenshot(0, 0, c.width, c.height, documents + kept);
     ASSERT_TRUE(RunUntil([&] { return testsupport::FileExists(documents + kept); }));
@@ -413,5 +428,33 @@ TEST_P(MainFrameUILookTest, TheBarsFitTheWindowWithoutOverlaps) {
 const LookCase kLookCases[] = {{"ratio16", 1440, 900}, {"ratio19", 1710, 900}};
 INSTANTIATE_TEST_SUITE_P(Shapes, MainFrameUILookTest, ::testing::ValuesIn(kLookCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The settings page opened by its menu button as the member does, in the program's own frame: its column and
+// its first entry lie in the page area between the bars, at the start-up size and again after the window was
+// resized (the pages the frame hides its tool panels for once collapsed the page area to nothing).
+TEST_F(MainFrameUISessionTest, TheSettingsPageFillsThePageAreaBeforeAndAfterAResize) {
+    MainFrameUI* frame = SignIn();
+    ASSERT_NE(frame, nullptr);
+    VCButton* settings = FindScreenControl<VCButton>(frame, "MenuButton31");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->visible);
+    AppMouseDown(0, settings->left + settings->width / 2, settings->top + settings->height / 2);
+    AppMouseRelease(0, settings->left + settings->width / 2, settings->top + settings->height / 2);
+    ASSERT_TRUE(RunUntil([] { return FindScreen<ChangePasswordUI>() && FindScreen<ChangePasswordUI>()->IsVisible(); }));
+    const int32_t sizes[][2] = {{kWidth, kHeight}, {1280, 720}, {1919, 1010}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        AppFrameChanged(size[0], size[1], false);
+        for (int i = 0; i < 3; ++i)
+            AppDrawFrame();
+        int32_t page[4] = {0, 0, 0, 0};
+        frame->GetPageRect(page, true);
+        EXPECT_EQ(page[2] - page[0], size[0]);
+        EXPECT_GT(page[3] - page[1], size[1] * 8 / 10);
+        const std::set<std::string> backgrounds = {"BasePanel", "BgPanel", "BgBasePanel"};
+        EXPECT_GT(ExpectInsideWithoutOverlaps(FindScreen<SettingPageframeUI>(), page, backgrounds), 5u);
+        EXPECT_GT(ExpectInsideWithoutOverlaps(FindScreen<ChangePasswordUI>(), page, backgrounds), 3u);
+    }
+}
 
 }  // namespace

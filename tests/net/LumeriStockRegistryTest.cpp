@@ -208,8 +208,17 @@ TEST_F(LumeriStockRegistryTest, BodiesFromTwoThreadsWhileAReaderHoldsTheLock) {
     EXPECT_EQ(Messages().size(), 1000u);
 }
 
-TEST_F(LumeriStockRegistryTest, TheInstanceIsOne) {
-    EXPECT_EQ(&LumeriStockRegistry::Instance(), &LumeriStockRegistry::Instance());
+TEST_F(LumeriStockRegistryTest, TheInstanceIsTheSameRegistryOnEveryThread) {
+    // Feeds deliver on the frame thread and the data centre's snapshots arrive on the main thread: a body
+    // stored by one must be found by the other.
+    LumeriStockRegistry& shared = LumeriStockRegistry::Instance();
+    shared.Clear();
+    std::thread feed([] { LumeriStockRegistry::Instance().HandleMessage("sub-2330", Text(3211), "flow"); });
+    feed.join();
+    const RefPtr<LumeriStock> record = shared.Find("2330");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->flowText, "flow");
+    shared.Clear();
 }
 
 }  // namespace

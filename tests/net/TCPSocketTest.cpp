@@ -9,15 +9,19 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -32,7 +36,7 @@ enum ChildResult : int {
     kTooEarly = 2,          // gave up before the time-out: the silent resolver was not what ended it
     kOverran = 3,           // held the caller well past the time-out
     kResolverNotAsked = 4,  // the query never reached the silent resolver, so the test proved nothing
-    kNoNamespace = 77,      // no private mount namespace here (not root, or a container without the right)
+    kNoNamespace = 77,      // no private namespaces here (neither root nor user namespaces)
 };
 
 constexpr int kTimeoutMs = 500;
@@ -45,11 +49,43 @@ bool DatagramArrived(int descriptor) {
     return poll(&entry, 1, 0) == 1;
 }
 
+bool WriteProcFile(const char* path, const std::string& text) {
+    const int file = open(path, O_WRONLY);
+    if (file < 0)
+        return false;
+    const bool written = write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(file);
+    return written;
+}
+
+// A mount namespace of the child's own: at once as root; otherwise inside a user namespace of its own, with a
+// network namespace whose loopback it brings up itself, so that it may still bind the resolver's port 53.
+bool EnterPrivateNamespaces() {
+    if (unshare(CLONE_NEWNS) == 0)
+        return true;
+    const std::string uid = std::to_string(getuid());
+    const std::string gid = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0 ||
+        !WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+        !WriteProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
+        return false;
+    const int control = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq loopback{};
+    std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = control >= 0 && ioctl(control, SIOCGIFFLAGS, &loopback) == 0;
+    loopback.ifr_flags = static_cast<short>(loopback.ifr_flags | IFF_UP);
+    up = up && ioctl(control, SIOCSIFFLAGS, &loopback) == 0;
+    if (control >= 0)
+        close(control);
+    return up;
+}
+
 // Runs in a child with a mount namespace of its own, where /etc/resolv.conf names a loopback UDP port that
 // takes queries and never answers and /etc/nsswitch.conf sends host names to DNS only.
 int RunLookupsAgainstASilentResolver(const std::string& resolvConf, const std::string& nsswitchConf,
                                      const std::string& silentAddress) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (!EnterPrivateNamespaces() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount(resolvConf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0 ||
         mount(nsswitchConf.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) != 0)
         return kNoNamespace;
@@ -97,8 +133,8 @@ TEST(TCPSocketTest, SilentResolverIsAbandonedAtTheTimeOut) {
     const unsigned id = unsigned(getpid());
     const std::string silentAddress = "127." + std::to_string(1 + id % 200) + "." +
                                       std::to_string((id / 200) % 250 + 1) + "." + std::to_string(53);
-    ASSERT_TRUE(testsupport::WriteFileBytes(folder.File("resolv.conf"),
-                                            "nameserver " + silentAddress + "\noptions timeout:30 attempts:2\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        folder.File("resolv.conf"), "nameserver " + silentAddress + "\noptions timeout:30 attempts:2\n"));
     ASSERT_TRUE(testsupport::WriteFileBytes(folder.File("nsswitch.conf"), "hosts: dns\n"));
 
     const pid_t child = fork();
@@ -120,7 +156,7 @@ TEST(TCPSocketTest, SilentResolverIsAbandonedAtTheTimeOut) {
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     const int result = WEXITSTATUS(status);
     if (result == kNoNamespace)
-        GTEST_SKIP() << "needs root and a private mount namespace (unshare) to give the child its resolver";
+        GTEST_SKIP() << "needs root or user namespaces (unshare) to give the child its resolver";
     EXPECT_EQ(result, kPassed) << "1: connected, 2: gave up too early, 3: overran the time-out, "
                                   "4: the silent resolver was never asked";
 }

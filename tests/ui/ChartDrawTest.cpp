@@ -6,10 +6,12 @@
 #include "graphics/OffscreenGL.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/glesDisplay.h"
+#include "ui/FrameSignatureDisplay.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -323,6 +325,37 @@ TEST_F(ChartDrawTest, RotatedComponentTurnsAboutItsCentreAndTheRotationIsReset) 
     EXPECT_EQ(At(140, 135), kWhite);
     EXPECT_EQ(At(110, 105), kBlack);
     EXPECT_EQ(At(170, 105), kBlack);
+}
+
+// The frame loop signs a frame before it decides to draw it: the helpers then only describe what they would
+// draw, with their own OpenGL calls left out.
+TEST_F(ChartDrawTest, WhileAFrameIsSignedTheHelpersDrawNothingAndSignWhatTheyWouldDraw) {
+    auto picture = Picture(4, 4, [](int, int) { return kWhite; }, 100, 100);
+    const std::vector<ChartPoint> fan = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    FrameSignatureDisplay signer;
+    const auto sign = [&](float close) {
+        signer.Begin(display_.get());
+        SetCurrentDisplay(&signer);
+        GLDrawCandle(picture.get(), 50.0f, 10.0f, 100.0f, 110.0f, 90.0f, close, 120.0f, 80.0f, 0.0f, 0.0f,
+                     -1.0f);
+        GLDrawDashedLine(4, 0.0f, 10.0f, 200.0f, 10.0f, 1.0f);
+        GLDrawTexturedFan(picture.get(), 100, 50, fan, red);
+        SetCurrentDisplay(display_.get());
+        return signer.Signature();
+    };
+    const uint64_t rising = sign(105.0f);
+    EXPECT_EQ(sign(105.0f), rising);
+    EXPECT_NE(sign(95.0f), rising);
+    // Another picture of the same size in the same place: its surface is a new one, whatever its address.
+    picture = Picture(4, 4, [](int, int) { return kUpRed; }, 100, 100);
+    EXPECT_NE(sign(105.0f), rising);
+
+    EXPECT_TRUE(NoArrayLeftOn());
+    const std::vector<uint32_t> pixels = gl_->ReadPixels();
+    const auto lit =
+        std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p | 0xff000000u) != kBlack; });
+    EXPECT_EQ(lit, 0) << "a signed frame drew pixels";
 }
 
 TEST(ChartBitmapTest, CopyChannelToAlphaTakesTheChosenByteAndRefusesMissingChannels) {

@@ -8,6 +8,7 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StringPreset.h"
 #include "support/TestFileSystems.h"
+#include "ui/AnimationController.h"
 #include "ui/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,27 @@ TEST_F(CustomUITest, BasePanelIsTheAnchorAndPaintsTheWholeDisplayInItsColour) {
     std::vector<testsupport::DisplayCall> fills = display.CallsNamed("FillRect");
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].args, (std::vector<int32_t>{0, 0, 800, 600}));  // the recording display's size
+}
+
+TEST_F(CustomUITest, ARunningSlideKeepsTheManagerCheckingEveryFrame) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    TestScreen* screen = Open(Page(), true);
+    ASSERT_NE(screen, nullptr);
+    const auto frame = [this, kFrame] {
+        manager->Update(kFrame);
+        return manager->FrameDue(kFrame);
+    };
+    // Long enough on one picture for the manager to rest.
+    for (float t = 0.0f; t <= UIManager::kRestAfter + kFrame; t += kFrame)
+        frame();
+    ASSERT_FALSE(frame());
+    UI_SlideCtrl* slide = screen->GetSlideCtrl();
+    slide->SetSpeeds(600.0f, 600.0f);
+    slide->SlideToX(300);
+    frame();  // the slide's first step starts where the screen stands
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(frame()) << "step " << i;
+    slide->Finish();
 }
 
 // A grey 24-bit BMP file of w x h pixels.

@@ -283,13 +283,14 @@ bool GameForm::HandleEvent(const void* raw) {
         const SDL_Keycode sym = event.key.keysym.sym;
         const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
         if (sym == SDLK_F12 && !event.key.repeat) {
-            // The window's own capture, into the documents folder.
+            // The window's own capture, into the documents folder; no screen reacts to it, so it can be taken
+            // of any screen without changing what shows.
             int32_t width = 0, height = 0;
             GetDrawableSize(width, height);
             std::string path = documentsFolder_;
             if (!path.empty() && path.back() != '/')
                 path += '/';
-            AppRequestScreenshot(0, 0, width, height, path + "screencapture.png");
+            AppRequestScreenshot(0, 0, width, height, path + "screencapture.png", false);
             break;
         }
         const MappedKey key = MapSdlKey(sym, ctrl);
@@ -329,6 +330,9 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         // Input and frames take turns on this thread; between frames the loop sleeps in the event wait.
         const uint32_t wait = pacer_.WaitMs(SDL_GetTicks64());
         if (WaitEventOrTransfers(window_, &event, std::max<uint32_t>(wait, 1))) {
+            // Any event draws the next frame: an exposed, resized or refocused window may have lost its
+            // contents, and input is answered on screen at once.
+            AppInvalidateFrame();
             do {
                 if (!HandleEvent(&event))
                     quit_ = true;
@@ -337,8 +341,9 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         if (quit_)
             break;
         if (pacer_.Due(SDL_GetTicks64())) {
-            AppDrawFrame();
-            SDL_GL_SwapWindow(window_);
+            // An unchanged picture is neither drawn nor swapped: the window keeps showing the last one.
+            if (AppDrawFrame())
+                SDL_GL_SwapWindow(window_);
             // GTK, and with it the web views, takes one step a frame on this thread.
             WebViewDialogImp::Instance()->Pump();
             ImageFileDialogImp::Instance()->Pump();

@@ -206,6 +206,9 @@ void SettingPageframeUI::FitToMainFrame() {
         GetWindowSize(area[2], area[3]);
     if (bgPanel_)
         bgPanel_->height = area[3] - area[1];
+    // The backdrop fills the page area too, whatever the window's ratio leaves below the scaled layout.
+    if (VisualComponent* base = FindScreenControl(this, "BasePanel"))
+        base->height = area[3] - area[1];
     if (versionLabel_)
         versionLabel_->top = area[3] - versionLabel_->height;
     if (label0_ && blogButton_) {

@@ -44,7 +44,7 @@ public:
 
     // Shows the page of the button (null hides every page).
     void SelectPage(VCButton* button);
-    void FitToMainFrame();
+    void FitToMainFrame() override;
 
     // Handlers of the layout's buttons.
     void OnPageButton(VisualComponent* sender, const VCEventArgs& args);

@@ -25,6 +25,7 @@
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/MainFrameUI.h"
 #include "app/screens/UpdateUI.h"
+#include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
 #include "controls/VCContainer.h"
 #include "controls/VCEdit.h"
@@ -68,6 +69,7 @@ constexpr int32_t kMsgScreenshot = 325;
 
 struct Screenshot {
     bool pending = false;
+    bool announce = true;  // the window's own capture (F12) is not a screen's, so no screen hears of it
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::string path;
 };
@@ -201,6 +203,8 @@ void AppOpenClipboardMenu(VCEdit* edit) {
     menu->SetVisible(true);
 }
 
+// The scale of fonts and pictures: the design area fitted to the window's width, as the screens fit their
+// layouts, both at start-up and after every resize, so text and bitmaps always match the controls they sit in.
 void SetUIScaleFromWindow(int32_t width, int32_t height) {
     Core& core = State();
     int32_t rect[4] = {0, 0, 0, 0};
@@ -252,7 +256,11 @@ void CaptureScreenshot() {
             result = written ? 1 : 0;
         }
     }
-    PostScreenshotResult(result, request.path);
+    // The end-to-end test reads what the capture shows as controls beside its pixels.
+    if (const char* dump = std::getenv(kControlDumpVariable); dump && *dump && core.manager)
+        WriteControlDump(*core.manager, dump);
+    if (request.announce)
+        PostScreenshotResult(result, request.path);
 }
 
 void UpdateStompClients(float dt) {
@@ -516,10 +524,10 @@ bool AppIsRunning() {
 // ---------------------------------------------------------------------------------------------------------
 // Frame
 
-void AppDrawFrame() {
+bool AppDrawFrame() {
     Core& core = State();
     if (!core.running || !MakeCurrent())
-        return;
+        return false;
     const uint64_t now = NowMs();
     const float dt = static_cast<float>(static_cast<uint32_t>(now) - core.lastFrameTick) / 1000.0f;
     core.connection->Poll();
@@ -529,16 +537,29 @@ void AppDrawFrame() {
     TaipeiNow(taipei);
     if (DailyResetDue(taipei, core.lastReset))
         AppDailyReset();
-    core.display->Clear(0xff000000u);
     core.manager->Update(dt);
-    core.display->BeginDraw();
-    core.manager->Draw();
-    core.display->EndDraw();
+    // The capture reads the frame it follows, so that frame is drawn whole.
     if (core.screenshot.pending)
-        CaptureScreenshot();
+        core.manager->InvalidateFrame();
+    // The clear waits for the decision: on a software renderer it costs as much as a small frame.
+    const bool drawn = core.manager->FrameDue(dt);
+    if (drawn) {
+        core.display->Clear(0xff000000u);
+        core.display->BeginDraw();
+        core.manager->Draw();
+        core.display->EndDraw();
+        if (core.screenshot.pending)
+            CaptureScreenshot();
+    }
     core.lastFrameTick = static_cast<uint32_t>(now);
     if (core.idleCountdown > 0.0f)
         core.idleCountdown = std::max(0.0f, core.idleCountdown - dt);
+    return drawn;
+}
+
+void AppInvalidateFrame() {
+    if (UIManager* manager = State().manager.get())
+        manager->InvalidateFrame();
 }
 
 void AppDailyReset() {
@@ -607,8 +628,10 @@ void AppResetAllQuoteData() {
 void AppBeginQuoteReset() {}
 void AppEndQuoteReset() {}
 
-void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path) {
+void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path,
+                          bool announce) {
     Screenshot& shot = State().screenshot;
+    shot.announce = announce;
     shot.left = x;
     shot.top = y;
     shot.right = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + width, INT32_MIN, INT32_MAX));
@@ -638,8 +661,7 @@ void AppFrameChanged(int32_t width, int32_t height, bool fullScreen) {
     core.display->SetSize(width, height);
     const int32_t viewport[4] = {0, 0, width, height};
     core.display->SetViewport(viewport);
-    const float scale = std::min(static_cast<float>(width) / kDesignWidth, static_cast<float>(height) / kDesignHeight);
-    core.scaleX = core.scaleY = scale;
+    SetUIScaleFromWindow(width, height);
     core.display->ClearTextCache();
     AppInstallFonts();
     core.manager->Resize(width, height);

@@ -42,7 +42,11 @@ void AppShutdown();
 bool AppIsRunning();
 
 // ---- Frame, resize and input (window pixels, origin top left) ----
-void AppDrawFrame();
+// Runs one frame: the updates always, the drawing only when the picture changed (UIManager::FrameDue) or a
+// capture waits. True when the frame was drawn, so the window presents it; false leaves the last picture.
+bool AppDrawFrame();
+// The next frame is drawn whatever changed: the window was exposed, resized or focused, or input arrived.
+void AppInvalidateFrame();
 void AppFrameChanged(int32_t width, int32_t height, bool fullScreen);
 void AppMouseDown(int32_t button, int32_t x, int32_t y);
 void AppMouseRelease(int32_t button, int32_t x, int32_t y);
@@ -70,7 +74,9 @@ void AppBeginQuoteReset();
 void AppEndQuoteReset();
 void AppDailyReset();
 // The rectangle is clamped to the display when the next frame captures it; ".jpg" or ".png" ends the path.
-void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path);
+// Announced captures end with message 325 to the screens; the window's own capture key is not announced.
+void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path,
+                          bool announce = true);
 void AppQuit();
 void AppMaximizeWindow();
 void AppRestoreWindow();

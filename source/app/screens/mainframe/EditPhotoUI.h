@@ -20,6 +20,8 @@ public:
     std::string GetLayoutName() const override { return "editphotoui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
+    // The editor lies over the whole window, the frame's bars included, and centres in it.
+    bool IsFloating() const override { return false; }
 
     void SetCaptureOffset(int32_t offset) { captureOffset_ = offset; }
     // False when the path is empty.

@@ -519,6 +519,8 @@ void MainFrameUI::RelayoutForResize() {
     int32_t x = 0, frameY = 0;
     GetPosition(x, frameY);
     registry_[active].page->SetPosition(x, y + topPanel_->top + topPanel_->height);
+    // The resize laid the page out for the whole window; its parts fit the page area again.
+    registry_[active].page->FitToMainFrame();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,0 +1,152 @@
+// Which frames the screen manager draws: a picture that did not change is not drawn again, whatever changed
+// it (a field set directly, a handled message, an invalidation, a resize), and a manager resting on an
+// unchanged picture still sees a silent change within its rest interval.
+#include "ui/UIManager.h"
+
+#include "controls/VCLabel.h"
+#include "ui/ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using screentest::Control;
+using screentest::LogScreen;
+using screentest::ScreenFixture;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int32_t kHandledId = 9001;
+
+class UIManagerFrameTest : public testing::Test, public ScreenFixture {
+public:
+    void SetUp() override {
+        screen =
+            Load("quotes", Layout("quotes.xml", {{"board", 2, 0, 0, 400, 300, "<Color>ff204080</Color>"},
+                                                 {"price", 10, 20, 20, 200, 30, "<Caption>100.5</Caption>"},
+                                                 {"spare", 10, 20, 60, 200, 30, "<Caption>-</Caption>"}}));
+        ASSERT_NE(screen, nullptr);
+        screen->SetVisible(true);
+        screen->onMessage = [](const UIMessage& message) { return message.id == kHandledId; };
+        price = static_cast<VCLabel*>(Control(screen, "price"));
+        spare = static_cast<VCLabel*>(Control(screen, "spare"));
+        ASSERT_NE(price, nullptr);
+        ASSERT_NE(spare, nullptr);
+        spare->Hide();
+        ASSERT_TRUE(Frame()) << "the first frame is drawn";
+        ASSERT_FALSE(Frame());
+    }
+
+    // One frame as the shell runs it: the update, then the decision.
+    bool Frame(float dt = kFrame) {
+        manager->Update(dt);
+        return manager->FrameDue(dt);
+    }
+    // Frames until the manager rests on its unchanged picture.
+    void Rest() {
+        for (float t = 0.0f; t <= UIManager::kRestAfter; t += kFrame)
+            ASSERT_FALSE(Frame());
+    }
+
+    LogScreen* screen = nullptr;
+    VCLabel* price = nullptr;
+    VCLabel* spare = nullptr;
+};
+
+struct FrameCase {
+    const char* name;
+    std::function<void(UIManagerFrameTest&)> change;
+    bool drawn;
+};
+
+class UIManagerFrameCaseTest : public UIManagerFrameTest, public testing::WithParamInterface<FrameCase> {};
+
+TEST_P(UIManagerFrameCaseTest, OnlyAChangedOrAnnouncedPictureIsDrawn) {
+    GetParam().change(*this);
+    EXPECT_EQ(Frame(), GetParam().drawn);
+    EXPECT_FALSE(Frame()) << "drawn once, then the picture is on screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UIManagerFrameCaseTest,
+    testing::Values(
+        FrameCase{"nothing", [](auto&) {}, false},
+        FrameCase{"caption_set_directly", [](auto& f) { f.price->caption = "100.0"; }, true},
+        FrameCase{"same_caption_again", [](auto& f) { f.price->caption = "100.5"; }, false},
+        FrameCase{"control_moved", [](auto& f) { f.price->left += 1; }, true},
+        FrameCase{"hidden_control_changed", [](auto& f) { f.spare->caption = "unseen"; }, false},
+        FrameCase{"hidden_control_shown", [](auto& f) { f.spare->Show(); }, true},
+        FrameCase{"screen_hidden", [](auto& f) { f.screen->SetVisible(false); }, true},
+        FrameCase{"message_handled", [](auto& f) { f.manager->PostMessage(kHandledId, 0, 0, nullptr); },
+                  true},
+        FrameCase{"message_sent_and_handled",
+                  [](auto& f) { EXPECT_TRUE(f.manager->SendMessage(kHandledId, 0, 0, nullptr)); }, true},
+        FrameCase{"message_nobody_handles",
+                  [](auto& f) { f.manager->PostMessage(kHandledId + 1, 0, 0, nullptr); }, false},
+        FrameCase{"invalidated", [](auto& f) { f.manager->InvalidateFrame(); }, true},
+        FrameCase{"resized_to_the_same_size", [](auto& f) { f.manager->Resize(1000, 800); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UIManagerFrameTest, ARestingManagerSeesASilentChangeWithinItsRestInterval) {
+    Rest();
+    price->caption = "101.0";
+    float waited = 0.0f;
+    while (!Frame()) {
+        waited += kFrame;
+        ASSERT_LT(waited, 1.0f) << "the change was never drawn";
+    }
+    EXPECT_LE(waited, UIManager::kRestInterval);
+    EXPECT_GT(waited, 0.0f) << "resting skips the signature on most frames";
+    // The change woke it up: the next silent change is seen on the very next frame.
+    price->caption = "101.5";
+    EXPECT_TRUE(Frame());
+}
+
+TEST_F(UIManagerFrameTest, ARestingManagerDrawsAnnouncedChangesAtOnce) {
+    const std::function<void()> announcements[] = {
+        [this] { manager->PostMessage(kHandledId, 0, 0, nullptr); },
+        [this] { manager->InvalidateFrame(); },
+        [this] { manager->Resize(1000, 800); },
+    };
+    for (const auto& announce : announcements) {
+        Rest();
+        announce();
+        EXPECT_TRUE(Frame());
+    }
+}
+
+TEST_F(UIManagerFrameTest, RequestedFramesKeepTheManagerFromResting) {
+    for (float t = 0.0f; t <= 2 * UIManager::kRestAfter; t += kFrame) {
+        manager->RequestFrames();
+        ASSERT_FALSE(Frame());
+    }
+    price->caption = "99.5";
+    manager->RequestFrames();
+    EXPECT_TRUE(Frame());
+}
+
+TEST_F(UIManagerFrameTest, WithoutADisplayOnlyAnnouncedFramesAreDrawn) {
+    SetCurrentDisplay(nullptr);
+    EXPECT_EQ(manager->DrawSignature(), 0u);
+    price->caption = "unseen";
+    EXPECT_TRUE(Frame()) << "no signature to compare: the first frame without a display counts as a change";
+    EXPECT_FALSE(Frame());
+    manager->InvalidateFrame();
+    EXPECT_TRUE(Frame());
+    SetCurrentDisplay(&display);
+}
+
+TEST_F(UIManagerFrameTest, TheSignaturePassDrawsNothingAndLeavesTheDisplayCurrent) {
+    display.ClearCalls();
+    price->caption = "102.0";
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(GetCurrentDisplay(), &display);
+    for (const testsupport::DisplayCall& call : display.Calls())
+        EXPECT_TRUE(call.op == "SetFont") << call.op << " reached the real display";
+    // Once drawn, the real draw logs the new caption.
+    manager->Draw();
+    EXPECT_EQ(display.DrawnTexts(), (std::vector<std::string>{"102.0"}));
+}
+
+}  // namespace
