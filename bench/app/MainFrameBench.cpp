@@ -125,11 +125,11 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// One frame as the window runs it: drawn, then presented. The window's buffer swap hands the frame to the
-// driver; without it OSMesa keeps queueing every frame's drawing, which grows without bound.
+// One frame as the window runs it: a drawn frame is presented. The window's buffer swap hands the frame to
+// the driver; without it OSMesa keeps queueing every frame's drawing, which grows without bound.
 void PresentFrame() {
-    AppDrawFrame();
-    glFlush();
+    if (AppDrawFrame())
+        glFlush();
 }
 
 // The signed-in window off screen: the core started over the source tree's media, the main frame open on the
