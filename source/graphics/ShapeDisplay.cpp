@@ -170,6 +170,7 @@ void ShapeDisplay::TransformPoints(float* points, int32_t count, int32_t stride)
 }
 
 void ShapeDisplay::ClearTextCache() {
+    lastFound_ = nullptr;
     textIndex_.clear();
     textCache_.clear();
     spareStrips_.clear();
@@ -252,27 +253,37 @@ int32_t AbsHeight(int32_t height) {
 
 }  // namespace
 
+bool ShapeDisplay::LineMatches(const TextCacheEntry& entry, const std::string& text) const {
+    if (entry.text != text || entry.fontStyle != fontStyle_ || entry.fontSize != fontSize_ ||
+        entry.fontName != fontName_)
+        return false;
+    if (entry.coloured && ((entry.textColor ^ textColor_) & 0x00ffffff) != 0)
+        return false;
+    if (entry.coloured && ((entry.shadowColor ^ shadowColor_) & 0x00ffffff) != 0)
+        return false;
+    return true;
+}
+
 TextCacheEntry* ShapeDisplay::FindCachedLine(const std::string& text) {
+    // A label measures its line and then draws it: the line found last is tried first. Standing at the front
+    // it is the most recently used entry, so it is the one a walk of the list would find.
+    if (lastFound_ && lastFound_->entry == textCache_.begin() && LineMatches(**lastFound_->entry, text)) {
+        lastFound_->lastUse = ++useTick_;
+        return textCache_.front().get();
+    }
     // Entries that differ only in colour share a hash; the most recently used of those that match wins, as a
     // walk from the front of the list would find it.
     auto [first, last] = textIndex_.equal_range(TextKeyHash(text, fontName_, fontSize_, fontStyle_));
     IndexedLine* best = nullptr;
     for (auto at = first; at != last; ++at) {
-        const TextCacheEntry& entry = **at->second.entry;
-        if (entry.text != text || entry.fontStyle != fontStyle_ || entry.fontSize != fontSize_ ||
-            entry.fontName != fontName_)
-            continue;
-        if (entry.coloured && ((entry.textColor ^ textColor_) & 0x00ffffff) != 0)
-            continue;
-        if (entry.coloured && ((entry.shadowColor ^ shadowColor_) & 0x00ffffff) != 0)
-            continue;
-        if (!best || at->second.lastUse > best->lastUse)
+        if (LineMatches(**at->second.entry, text) && (!best || at->second.lastUse > best->lastUse))
             best = &at->second;
     }
     if (!best)
         return nullptr;
     best->lastUse = ++useTick_;
     textCache_.splice(textCache_.begin(), textCache_, best->entry);
+    lastFound_ = best;
     return textCache_.front().get();
 }
 
@@ -344,7 +355,7 @@ void ShapeDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {
 
     const size_t hash = TextKeyHash(entry->text, entry->fontName, entry->fontSize, entry->fontStyle);
     textCache_.push_front(std::move(entry));
-    textIndex_.emplace(hash, IndexedLine{textCache_.begin(), ++useTick_});
+    lastFound_ = &textIndex_.emplace(hash, IndexedLine{textCache_.begin(), ++useTick_})->second;
     DrawCacheEntry(*textCache_.front(), x, y);
 }
 
@@ -357,6 +368,8 @@ void ShapeDisplay::EvictOldestLine() {
         textIndex_.equal_range(TextKeyHash(entry.text, entry.fontName, entry.fontSize, entry.fontStyle));
     for (auto at = first; at != last; ++at) {
         if (at->second.entry == oldest) {
+            if (lastFound_ == &at->second)
+                lastFound_ = nullptr;
             textIndex_.erase(at);
             break;
         }

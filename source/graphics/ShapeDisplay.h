@@ -106,6 +106,8 @@ protected:
 
     // The cached line for the display's current text settings, moved to the front; null when absent.
     TextCacheEntry* FindCachedLine(const std::string& text);
+    // Whether the entry holds the text as the display's current font and colours would render it.
+    bool LineMatches(const TextCacheEntry& entry, const std::string& text) const;
     void DrawCacheEntry(const TextCacheEntry& entry, int32_t x, int32_t y);
     // Drops the least recently used entry; its strips are kept as spares for the next lines.
     void EvictOldestLine();
@@ -143,6 +145,7 @@ protected:
     };
     std::unordered_multimap<size_t, IndexedLine> textIndex_;
     uint64_t useTick_ = 0;
+    IndexedLine* lastFound_ = nullptr;  // the line found or added last, in textIndex_
     // Strips of evicted lines, whose textures new lines re-upload instead of creating their own; oldest
     // first.
     std::vector<std::unique_ptr<ShapeSurface>> spareStrips_;
