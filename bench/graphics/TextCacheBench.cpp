@@ -1,8 +1,10 @@
-// The display's text cache on OSMesa: a frame of cached lines, and a frame that renders and uploads new ones.
+// The display's text cache on OSMesa: a frame of cached lines, a frame that renders and uploads new ones, and
+// the cost of a changed line beside the same line drawn from the cache.
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,9 +154,84 @@ void BM_RenderNewLines(benchmark::State& state, bool system) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 
+// A quote cell as a live list shows it: price, change, volume or time, in the list's shadowed rising or
+// falling colour.
+std::string QuoteCell(int index) {
+    char text[32];
+    switch (index % 4) {
+        case 0:
+            std::snprintf(text, sizeof text, "%.2f", 100.0 + index % 5000 * 0.05);
+            break;
+        case 1:
+            std::snprintf(text, sizeof text, "%+.2f", (index % 41 - 20) * 0.05);
+            break;
+        case 2:
+            std::snprintf(text, sizeof text, "%d", 1000 + index % 90000);
+            break;
+        default:
+            std::snprintf(text, sizeof text, "10:%02d:%02d", index / 60 % 60, index % 60);
+            break;
+    }
+    return text;
+}
+
+double ThreadCpuSeconds() {
+    std::timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// What a line costs when its text changes: frames of 100 new texts against frames that draw the same 100
+// texts again from the cache, so the frame's own clear and finish drop out of the difference. Argument 0:
+// the quote lines above (two strips each); 1: quote cells, shadowed and coloured as a live list draws them.
+void BM_ChangedLineCost(benchmark::State& state) {
+    Stage& stage = TheStage();
+    if (!stage.ready || !stage.UseFont(ShapeFontIOS::Create())) {
+        state.SkipWithError("no off-screen context or font");
+        return;
+    }
+    const bool cells = state.range(0) != 0;
+    glesDisplay& display = stage.display;
+    if (cells)
+        display.SetFont("Helvetica", 15, FontStyleShadow);
+    auto frame = [&](int first) {
+        display.Clear(0xff000000);
+        display.BeginDraw();
+        for (int i = 0; i < 100; ++i) {
+            const int x = 10 + (i / 40) * (cells ? 120 : 400);
+            const int y = 10 + (i % 40) * 19;
+            if (cells) {
+                display.SetTextColor((first + i) % 3 ? 0xff3b3be1 : 0xff31a931, 0xff000000);
+                display.DrawText(QuoteCell(first + i), x, y);
+            } else {
+                display.DrawText(QuoteLine(first + i), x, y);
+            }
+        }
+        display.EndDraw();
+        glFinish();
+    };
+    int next = 0;
+    double fresh = 0;
+    double cached = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        frame(next);
+        const double middle = ThreadCpuSeconds();
+        frame(next);
+        cached += ThreadCpuSeconds() - middle;
+        fresh += middle - start;
+        next += 100;
+    }
+    const double lines = static_cast<double>(state.iterations()) * 100;
+    state.counters["new_us/line"] = fresh * 1e6 / lines;
+    state.counters["cached_us/line"] = cached * 1e6 / lines;
+    state.counters["changed_us/line"] = (fresh - cached) * 1e6 / lines;
+}
+
 BENCHMARK_CAPTURE(BM_DrawCachedLines, FillFont, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderNewLines, FillFont, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawCachedLines, SystemFont, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderNewLines, SystemFont, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangedLineCost)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 }  // namespace

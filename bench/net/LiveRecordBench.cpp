@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#ifndef MT_SOURCE_DIR
+#define MT_SOURCE_DIR "."
+#endif
+
 namespace {
 
 constexpr int kDetailRows = 20000;
@@ -121,11 +125,10 @@ BENCHMARK(BM_SnapshotMessageIntoRows)->MinWarmUpTime(0.3);
 
 MT_BENCH_RATIO("Snapshot message into rows vs zlib inflate", "BM_SnapshotMessageIntoRows", "BM_DetailsZlibInflate");
 
-// The text table of the source tree's media/, so the registry compares destinations with the real texts.
+// The text table of the source tree's media/, so the registry compares destinations with the real texts. The
+// build names the tree: __FILE__ may be relative to the build folder (ccache rewrites paths under its base).
 bool LoadTextTable() {
-    std::string path = __FILE__;
-    path.resize(path.rfind("/bench/") + 1);
-    path += "media/string.txt";
+    const std::string path = MT_SOURCE_DIR "/media/string.txt";
     StringPreset::Table().RegisterPrototype(new StringPreset());
     return StringPreset::Table().Load(path.c_str(), true);
 }

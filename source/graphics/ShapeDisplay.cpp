@@ -170,7 +170,10 @@ void ShapeDisplay::TransformPoints(float* points, int32_t count, int32_t stride)
 }
 
 void ShapeDisplay::ClearTextCache() {
+    lastFound_ = nullptr;
+    textIndex_.clear();
     textCache_.clear();
+    spareStrips_.clear();
 }
 
 bool ShapeDisplay::SetTextCache(int32_t canvasWidth, int32_t canvasHeight, int32_t limit) {
@@ -230,6 +233,17 @@ int32_t ScaledFontSize(int32_t size, float scale) {
     return static_cast<int32_t>(scaled);
 }
 
+// Strips kept for reuse: a frame's worth of new lines takes them back at once, more would only hold textures.
+constexpr size_t kMaxSpareStrips = 16;
+
+size_t TextKeyHash(const std::string& text, const std::string& fontName, int32_t size, int32_t style) {
+    size_t h = std::hash<std::string>()(text);
+    for (size_t part : {std::hash<std::string>()(fontName), static_cast<size_t>(static_cast<uint32_t>(size)),
+                        static_cast<size_t>(static_cast<uint32_t>(style))})
+        h ^= part + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
 // A line height without its sign (the sign only tells the row order).
 int32_t AbsHeight(int32_t height) {
     if (height == std::numeric_limits<int32_t>::min())
@@ -239,20 +253,38 @@ int32_t AbsHeight(int32_t height) {
 
 }  // namespace
 
+bool ShapeDisplay::LineMatches(const TextCacheEntry& entry, const std::string& text) const {
+    if (entry.text != text || entry.fontStyle != fontStyle_ || entry.fontSize != fontSize_ ||
+        entry.fontName != fontName_)
+        return false;
+    if (entry.coloured && ((entry.textColor ^ textColor_) & 0x00ffffff) != 0)
+        return false;
+    if (entry.coloured && ((entry.shadowColor ^ shadowColor_) & 0x00ffffff) != 0)
+        return false;
+    return true;
+}
+
 TextCacheEntry* ShapeDisplay::FindCachedLine(const std::string& text) {
-    for (auto it = textCache_.begin(); it != textCache_.end(); ++it) {
-        const TextCacheEntry& entry = **it;
-        if (entry.text != text || entry.fontStyle != fontStyle_ || entry.fontSize != fontSize_ ||
-            entry.fontName != fontName_)
-            continue;
-        if (entry.coloured && ((entry.textColor ^ textColor_) & 0x00ffffff) != 0)
-            continue;
-        if (entry.coloured && ((entry.shadowColor ^ shadowColor_) & 0x00ffffff) != 0)
-            continue;
-        textCache_.splice(textCache_.begin(), textCache_, it);
+    // A label measures its line and then draws it: the line found last is tried first. Standing at the front
+    // it is the most recently used entry, so it is the one a walk of the list would find.
+    if (lastFound_ && lastFound_->entry == textCache_.begin() && LineMatches(**lastFound_->entry, text)) {
+        lastFound_->lastUse = ++useTick_;
         return textCache_.front().get();
     }
-    return nullptr;
+    // Entries that differ only in colour share a hash; the most recently used of those that match wins, as a
+    // walk from the front of the list would find it.
+    auto [first, last] = textIndex_.equal_range(TextKeyHash(text, fontName_, fontSize_, fontStyle_));
+    IndexedLine* best = nullptr;
+    for (auto at = first; at != last; ++at) {
+        if (LineMatches(**at->second.entry, text) && (!best || at->second.lastUse > best->lastUse))
+            best = &at->second;
+    }
+    if (!best)
+        return nullptr;
+    best->lastUse = ++useTick_;
+    textCache_.splice(textCache_.begin(), textCache_, best->entry);
+    lastFound_ = best;
+    return textCache_.front().get();
 }
 
 bool ShapeDisplay::MeasureText(const std::string& text, int32_t& width, int32_t& height) {
@@ -298,14 +330,19 @@ void ShapeDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {
         font.ReleaseLine();
         return;
     }
+    // The oldest line goes first, so its strips can take this line's pixels.
+    if (textCacheLimit_ > 0 && textCache_.size() > static_cast<size_t>(textCacheLimit_))
+        EvictOldestLine();
     const int32_t stripHeight = std::min(AbsHeight(entry->height), canvasHeight);
     int64_t offset = 0;
     for (int64_t remaining = entry->width; remaining > 0; remaining -= canvasWidth, offset -= canvasWidth) {
-        std::unique_ptr<ShapeSurface> strip(CreateSurface());
+        const bool rendered = font.RenderLine(static_cast<int32_t>(offset)) && font.GetPixels();
+        // A strip that was not drawn gets a surface without a texture: a spare one would show its old line.
+        std::unique_ptr<ShapeSurface> strip(rendered ? TakeStripSurface(canvasWidth, stripHeight).release()
+                                                     : CreateSurface());
         if (!strip)
             break;
-        const bool drawn = font.RenderLine(static_cast<int32_t>(offset)) && font.GetPixels() &&
-                           strip->Upload(font.GetPixels(), canvasWidth, stripHeight, 1);
+        const bool drawn = rendered && strip->Upload(font.GetPixels(), canvasWidth, stripHeight, 1);
         if (!drawn) {
             // An empty strip still holds its place, so the strips after it are drawn where they belong.
             strip->width = canvasWidth;
@@ -316,10 +353,46 @@ void ShapeDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {
     }
     font.ReleaseLine();
 
-    if (textCacheLimit_ > 0 && textCache_.size() > static_cast<size_t>(textCacheLimit_))
-        textCache_.pop_back();
+    const size_t hash = TextKeyHash(entry->text, entry->fontName, entry->fontSize, entry->fontStyle);
     textCache_.push_front(std::move(entry));
+    lastFound_ = &textIndex_.emplace(hash, IndexedLine{textCache_.begin(), ++useTick_})->second;
     DrawCacheEntry(*textCache_.front(), x, y);
+}
+
+void ShapeDisplay::EvictOldestLine() {
+    if (textCache_.empty())
+        return;
+    auto oldest = std::prev(textCache_.end());
+    TextCacheEntry& entry = **oldest;
+    auto [first, last] =
+        textIndex_.equal_range(TextKeyHash(entry.text, entry.fontName, entry.fontSize, entry.fontStyle));
+    for (auto at = first; at != last; ++at) {
+        if (at->second.entry == oldest) {
+            if (lastFound_ == &at->second)
+                lastFound_ = nullptr;
+            textIndex_.erase(at);
+            break;
+        }
+    }
+    for (auto& strip : entry.strips) {
+        if (spareStrips_.size() >= kMaxSpareStrips)
+            spareStrips_.erase(spareStrips_.begin());
+        spareStrips_.push_back(std::move(strip));
+    }
+    textCache_.erase(oldest);
+}
+
+std::unique_ptr<ShapeSurface> ShapeDisplay::TakeStripSurface(int32_t width, int32_t height) {
+    // Only a surface of the same size is taken: its texture then holds the new strip exactly, with no rows of
+    // the old line left beside it for linear sampling to reach.
+    for (auto at = spareStrips_.rbegin(); at != spareStrips_.rend(); ++at) {
+        if ((*at)->width == width && (*at)->height == height) {
+            std::unique_ptr<ShapeSurface> strip = std::move(*at);
+            spareStrips_.erase(std::next(at).base());
+            return strip;
+        }
+    }
+    return std::unique_ptr<ShapeSurface>(CreateSurface());
 }
 
 void ShapeDisplay::DrawCacheEntry(const TextCacheEntry& entry, int32_t x, int32_t y) {

@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/ShapeFont.h"
@@ -101,9 +102,17 @@ public:
     ShapeFont* GetCurrentFont() const { return currentFont_; }
 
 protected:
+    using TextCacheList = std::list<std::unique_ptr<TextCacheEntry>>;
+
     // The cached line for the display's current text settings, moved to the front; null when absent.
     TextCacheEntry* FindCachedLine(const std::string& text);
+    // Whether the entry holds the text as the display's current font and colours would render it.
+    bool LineMatches(const TextCacheEntry& entry, const std::string& text) const;
     void DrawCacheEntry(const TextCacheEntry& entry, int32_t x, int32_t y);
+    // Drops the least recently used entry; its strips are kept as spares for the next lines.
+    void EvictOldestLine();
+    // A surface for a new strip of the given size: a spare one of that size when there is, else a new one.
+    std::unique_ptr<ShapeSurface> TakeStripSurface(int32_t width, int32_t height);
 
     int32_t width_ = 0;
     int32_t height_ = 0;
@@ -127,7 +136,19 @@ protected:
     int32_t textCacheWidth_ = 0;
     int32_t textCacheHeight_ = 0;
     int32_t textCacheLimit_ = 200;
-    std::list<std::unique_ptr<TextCacheEntry>> textCache_;  // the front is the most recently used
+    TextCacheList textCache_;  // the front is the most recently used
+    // The entries by a hash of text, font name, size and style, so a lookup need not walk the whole list;
+    // each with the tick of its last use, which orders them as the list does.
+    struct IndexedLine {
+        TextCacheList::iterator entry;
+        uint64_t lastUse;
+    };
+    std::unordered_multimap<size_t, IndexedLine> textIndex_;
+    uint64_t useTick_ = 0;
+    IndexedLine* lastFound_ = nullptr;  // the line found or added last, in textIndex_
+    // Strips of evicted lines, whose textures new lines re-upload instead of creating their own; oldest
+    // first.
+    std::vector<std::unique_ptr<ShapeSurface>> spareStrips_;
 };
 
 // The process-wide display every control, bitmap and text line draws through; null until the shell sets it.

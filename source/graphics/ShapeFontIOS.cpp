@@ -1,6 +1,7 @@
 // The system font on FreeType and fontconfig.
 //
-// Sections: pair kerning from GPOS tables; the faces and their cache; the font's operations; rasterising.
+// Sections: pair kerning from GPOS tables; the faces and their cache; rasterised glyphs; the font's
+// operations; rasterising.
 #include "graphics/ShapeFontIOS.h"
 
 #include <ft2build.h>
@@ -13,11 +14,15 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "foundation/TextEncoding.h"
 
@@ -317,28 +322,78 @@ public:
         pixels_ = FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) == 0 ? pixels : 0;
     }
     double Scale() const { return static_cast<double>(pixels_) / face_->units_per_EM; }
-    uint32_t GlyphFor(char32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint); }
+    uint32_t GlyphFor(char32_t codePoint) {
+        if (codePoint >= kAscii)
+            return FT_Get_Char_Index(face_, codePoint);
+        AsciiGlyph& known = Ascii(codePoint);
+        return known.glyph;
+    }
     double Ascent() const { return ascentUnits_ * Scale(); }
     double Descent() const { return descentUnits_ * Scale(); }
-    double Advance(uint32_t glyph) const {
-        FT_Fixed units = 0;
-        return FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? units * Scale() : 0.0;
+    // The advance of the character's glyph.
+    double Advance(char32_t codePoint, uint32_t glyph) {
+        if (codePoint < kAscii)
+            return Ascii(codePoint).advanceUnits * Scale();
+        return AdvanceUnits(glyph) * Scale();
     }
-    double Kerning(uint32_t left, uint32_t right) const {
-        if (!kerning_.Empty())
-            return kerning_.Lookup(left, right) * Scale();
-        FT_Vector delta{0, 0};
-        if (FT_HAS_KERNING(face_) && FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &delta) == 0)
-            return delta.x * Scale();
-        return 0.0;
+    // The kerning between two characters' glyphs.
+    double Kerning(char32_t leftCode, uint32_t left, char32_t rightCode, uint32_t right) {
+        if (leftCode >= kAscii || rightCode >= kAscii)
+            return KerningUnits(left, right) * Scale();
+        // Pairs of ASCII characters (every figure of a quote list) are kept once looked up.
+        if (!asciiKerning_) {
+            asciiKerning_ = std::make_unique<int16_t[]>(kAscii * kAscii);
+            std::fill_n(asciiKerning_.get(), kAscii * kAscii, kUnknownKerning);
+        }
+        int16_t& known = asciiKerning_[leftCode * kAscii + rightCode];
+        if (known != kUnknownKerning)
+            return known * Scale();
+        const int32_t units = KerningUnits(left, right);
+        if (units > kUnknownKerning && units <= INT16_MAX)
+            known = static_cast<int16_t>(units);
+        return units * Scale();
     }
     // The widest horizontal reach of any glyph from its pen position, in pixels.
     double ReachLeft() const { return std::min<FT_Pos>(face_->bbox.xMin, 0) * Scale(); }
     double ReachRight() const { return std::max<FT_Pos>(face_->bbox.xMax, 0) * Scale(); }
 
 private:
+    static constexpr char32_t kAscii = 128;
+    static constexpr int16_t kUnknownKerning = INT16_MIN;
+    struct AsciiGlyph {
+        bool known = false;
+        uint32_t glyph = 0;
+        FT_Fixed advanceUnits = 0;
+    };
+
+    AsciiGlyph& Ascii(char32_t codePoint) {
+        AsciiGlyph& known = ascii_[codePoint];
+        if (!known.known) {
+            known.glyph = FT_Get_Char_Index(face_, codePoint);
+            known.advanceUnits = AdvanceUnits(known.glyph);
+            known.known = true;
+        }
+        return known;
+    }
+    FT_Fixed AdvanceUnits(uint32_t glyph) const {
+        FT_Fixed units = 0;
+        return FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? units : 0;
+    }
+    int32_t KerningUnits(uint32_t left, uint32_t right) const {
+        if (!kerning_.Empty())
+            return kerning_.Lookup(left, right);
+        FT_Vector delta{0, 0};
+        if (FT_HAS_KERNING(face_) && FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &delta) == 0)
+            return static_cast<int32_t>(std::clamp<FT_Pos>(delta.x, INT32_MIN, INT32_MAX));
+        return 0;
+    }
+
     FT_Face face_;
     GposKerning kerning_;
+    // Glyphs, advances and pair kerning of ASCII characters, looked up once: in font units, so they hold
+    // at every size.
+    std::array<AsciiGlyph, kAscii> ascii_;
+    std::unique_ptr<int16_t[]> asciiKerning_;
     FT_Pos ascentUnits_ = 0;
     FT_Pos descentUnits_ = 0;
     int32_t pixels_ = 0;
@@ -439,6 +494,70 @@ private:
     std::map<std::string, SystemFace*> byPattern_;
 };
 
+// ---- Rasterised glyphs ----------------------------------------------------------------------------------
+
+// One glyph as FreeType rasterised it: coverage rows from the top, and the bitmap's place from the origin.
+struct GlyphImage {
+    int32_t left = 0;  // columns right of the pen's pixel
+    int32_t top = 0;   // rows above the baseline's pixel row
+    int32_t width = 0;
+    int32_t rows = 0;
+    std::vector<uint8_t> coverage;  // rows x width, the top row first; empty for a glyph that drew nothing
+};
+
+// Every glyph a line used, by face, pixel size, sub-pixel origin and stroke: live texts repeat the same few
+// glyphs at the same few positions, and rasterising an outline costs far more than copying its coverage.
+// The images are exactly what the outline rasteriser gives for that key, so a line looks the same either way.
+class GlyphImageCache {
+public:
+    struct Key {
+        const SystemFace* face;
+        uint32_t glyph;
+        int32_t pixels;
+        int32_t originX;  // 26.6 sub-pixel origin, 0 to 64
+        int32_t originY;
+        int32_t stroke;  // 26.6 stroke radius, 0 for the filled glyph
+
+        bool operator==(const Key&) const = default;
+    };
+
+    // The cached image, or null.
+    const GlyphImage* Find(const Key& key) const {
+        auto found = images_.find(key);
+        return found == images_.end() ? nullptr : &found->second;
+    }
+    // Stores the image; when the cache has grown past its bounds it starts again empty, so a text that walks
+    // through many sizes or scripts cannot make it grow without end.
+    const GlyphImage* Add(const Key& key, GlyphImage image) {
+        const size_t bytes = image.coverage.size() + kEntryOverhead;
+        if (images_.size() >= kMaxImages || bytes_ + bytes > kMaxBytes) {
+            images_.clear();
+            bytes_ = 0;
+        }
+        bytes_ += bytes;
+        return &images_.insert_or_assign(key, std::move(image)).first->second;
+    }
+
+private:
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            uint64_t h = reinterpret_cast<uintptr_t>(key.face);
+            for (uint64_t part :
+                 {uint64_t{key.glyph}, uint64_t(uint32_t(key.pixels)), uint64_t(uint32_t(key.originX)),
+                  uint64_t(uint32_t(key.originY)), uint64_t(uint32_t(key.stroke))})
+                h = (h ^ part) * 0x100000001b3ull + (h >> 29);
+            return static_cast<size_t>(h);
+        }
+    };
+
+    static constexpr size_t kMaxImages = 16384;
+    static constexpr size_t kMaxBytes = 8u << 20;
+    static constexpr size_t kEntryOverhead = sizeof(Key) + sizeof(GlyphImage) + 32;
+
+    std::unordered_map<Key, GlyphImage, KeyHash> images_;
+    size_t bytes_ = 0;
+};
+
 // ---- The font -------------------------------------------------------------------------------------------
 
 namespace {
@@ -470,12 +589,14 @@ constexpr FaceChoice kFaceChoices[] = {
 
 ShapeFontIOS* ShapeFontIOS::Create() { return new ShapeFontIOS(); }
 
-ShapeFontIOS::ShapeFontIOS() : faces_(std::make_unique<SystemFaceCache>()) {}
+ShapeFontIOS::ShapeFontIOS()
+    : faces_(std::make_unique<SystemFaceCache>()), glyphImages_(std::make_unique<GlyphImageCache>()) {}
 
-// The line and font point into the cache's faces, so they go first.
+// The line, the font and the glyph images point into the cache's faces, so they go first.
 ShapeFontIOS::~ShapeFontIOS() {
     line_.reset();
     font_.reset();
+    glyphImages_.reset();
     faces_.reset();
 }
 
@@ -483,12 +604,16 @@ bool ShapeFontIOS::SetCanvasSize(int32_t width, int32_t height) {
     if (width > 0 && height > 0 && width <= kMaxCanvasSide && height <= kMaxCanvasSide &&
         width != canvasWidth_ && height != canvasHeight_) {
         const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-        canvas_.assign(pixels * 4, 0);
+        for (Canvas& canvas : canvases_)
+            canvas = Canvas();
+        canvas_ = &canvases_[0];
+        canvas_->pixels.assign(pixels, 0);
         coverage_.assign(pixels, 0);
+        covered_ = PixelBox();
         canvasWidth_ = width;
         canvasHeight_ = height;
     }
-    return !canvas_.empty();
+    return canvas_ != nullptr;
 }
 
 bool ShapeFontIOS::SetFont(const std::string& name, int32_t size, int32_t style) {
@@ -542,6 +667,12 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
     font_->primary->Activate(points_);
     if (font_->fallback)
         font_->fallback->Activate(points_);
+    const bool sameFont = laidOutFont_.primary == font_->primary &&
+                          laidOutFont_.fallback == font_->fallback && laidOutPoints_ == points_;
+    if (sameFont && laidOutText_ == text) {
+        line = laidOut_;
+        return true;
+    }
 
     // An invalid sequence ends the line: what stands before it is laid out.
     std::u32string codePoints;
@@ -549,6 +680,7 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
     double pen = 0;
     SystemFace* previousFace = nullptr;
     uint32_t previousGlyph = 0;
+    char32_t previousCode = 0;
     for (char32_t codePoint : codePoints) {
         if (codePoint < 0x20 || codePoint == 0x7f) {
             previousFace = nullptr;  // control characters draw nothing and break kerning
@@ -563,24 +695,29 @@ bool ShapeFontIOS::LayOut(const std::string& text, Line& line) {
             }
         }
         if (face == previousFace)
-            pen += face->Kerning(previousGlyph, glyph);
+            pen += face->Kerning(previousCode, previousGlyph, codePoint, glyph);
         line.glyphs.push_back(PlacedGlyph{face, glyph, pen});
-        pen += face->Advance(glyph);
+        pen += face->Advance(codePoint, glyph);
         line.ascent = std::max(line.ascent, face->Ascent());
         line.descent = std::max(line.descent, face->Descent());
         previousFace = face;
         previousGlyph = glyph;
+        previousCode = codePoint;
     }
     if (line.glyphs.empty()) {
         line.ascent = font_->primary->Ascent();
         line.descent = font_->primary->Descent();
     }
     line.width = pen;
+    laidOutText_ = text;
+    laidOutFont_ = *font_;
+    laidOutPoints_ = points_;
+    laidOut_ = line;
     return true;
 }
 
 bool ShapeFontIOS::PrepareLine(const std::string& text, int32_t& width, int32_t& height) {
-    if (text.empty() || canvas_.empty() || !font_)
+    if (text.empty() || !canvas_ || !font_)
         return false;
     auto line = std::make_unique<Line>();
     if (!LayOut(text, *line))
@@ -596,10 +733,9 @@ bool ShapeFontIOS::PrepareLine(const std::string& text, int32_t& width, int32_t&
 }
 
 bool ShapeFontIOS::RenderLine(int32_t xOffset) {
-    if (!line_ || canvas_.empty() || xOffset >= canvasWidth_ || xOffset + line_->width < 0)
+    if (!line_ || !canvas_ || xOffset >= canvasWidth_ || xOffset + line_->width < 0)
         return false;
-    for (size_t at = 0; at < canvas_.size(); at += 4)
-        std::copy(fillPixel_, fillPixel_ + 4, canvas_.begin() + static_cast<std::ptrdiff_t>(at));
+    ClearCanvas();
     if (style_ & FontStyleOutline) {
         RasterizeGlyphs(xOffset, lineStroke_ / 2);
         CompositeWithShadow(shadowColor_);
@@ -616,7 +752,7 @@ bool ShapeFontIOS::RenderLine(int32_t xOffset) {
 void ShapeFontIOS::ReleaseLine() { line_.reset(); }
 
 bool ShapeFontIOS::MeasureText(const std::string& text, int32_t& width, int32_t& height) {
-    if (text.empty() || canvas_.empty() || !font_)
+    if (text.empty() || !canvas_ || !font_)
         return false;
     Line line;
     if (!LayOut(text, line))
@@ -632,10 +768,12 @@ bool ShapeFontIOS::Accepts(const std::string& name, int32_t size) {
     return true;
 }
 
-const uint8_t* ShapeFontIOS::GetPixels() { return canvas_.empty() ? nullptr : canvas_.data(); }
+const uint8_t* ShapeFontIOS::GetPixels() {
+    return canvas_ ? reinterpret_cast<const uint8_t*>(canvas_->pixels.data()) : nullptr;
+}
 
 bool ShapeFontIOS::GetCanvasSize(int32_t& width, int32_t& height) {
-    if (canvas_.empty())
+    if (!canvas_)
         return false;
     width = canvasWidth_;
     height = canvasHeight_;
@@ -651,18 +789,98 @@ uint8_t AddCoverage(uint8_t have, uint8_t add) {
     return static_cast<uint8_t>(have + (add * (255 - have) + 127) / 255);
 }
 
+// The glyph's outline (stroked when a stroker is given) rasterised at the origin; false when FreeType could
+// not give a grey bitmap, which draws nothing either way.
+bool RasterizeGlyph(FT_Face face, uint32_t glyphIndex, FT_Vector origin, FT_Stroker stroker,
+                    GlyphImage& image) {
+    image = GlyphImage();
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+        return false;
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0)
+        return false;
+    if (stroker)
+        FT_Glyph_Stroke(&glyph, stroker, 1);
+    bool drawn = false;
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, &origin, 1) == 0) {
+        const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+        const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            drawn = true;
+            image.left = bitmapGlyph->left;
+            image.top = bitmapGlyph->top;
+            image.width = static_cast<int32_t>(bitmap.width);
+            image.rows = static_cast<int32_t>(bitmap.rows);
+            image.coverage.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.rows));
+            const int64_t pitch = bitmap.pitch;
+            for (int64_t i = 0; i < image.rows; ++i) {
+                const uint8_t* source =
+                    pitch >= 0 ? bitmap.buffer + i * pitch : bitmap.buffer + (image.rows - 1 - i) * -pitch;
+                std::memcpy(image.coverage.data() + i * image.width, source,
+                            static_cast<size_t>(image.width));
+            }
+        }
+    }
+    FT_Done_Glyph(glyph);
+    return drawn;
+}
+
 } // namespace
 
-void ShapeFontIOS::RasterizeGlyphs(int32_t xOffset, double strokeRadius) {
-    std::fill(coverage_.begin(), coverage_.end(), 0);
-    FT_Stroker stroker = nullptr;
-    if (strokeRadius > 0 && FT_Stroker_New(faces_->Library(), &stroker) == 0) {
-        FT_Stroker_Set(stroker, std::lround(strokeRadius * 64), FT_STROKER_LINECAP_BUTT,
-                       FT_STROKER_LINEJOIN_MITER_VARIABLE, 10 << 16);
+void ShapeFontIOS::PixelBox::Add(int32_t l, int32_t b, int32_t r, int32_t t) {
+    if (l >= r || b >= t)
+        return;
+    if (Empty()) {
+        *this = PixelBox{l, b, r, t};
+        return;
     }
+    left = std::min(left, l);
+    bottom = std::min(bottom, b);
+    right = std::max(right, r);
+    top = std::max(top, t);
+}
+
+void ShapeFontIOS::ClearCanvas() {
+    uint32_t fill = 0;
+    std::memcpy(&fill, fillPixel_, sizeof fill);
+    Canvas* chosen = nullptr;
+    for (Canvas& canvas : canvases_) {
+        if (!canvas.pixels.empty() && canvas.fill == fill)
+            chosen = &canvas;
+    }
+    if (chosen) {
+        const PixelBox& inked = chosen->inked;
+        for (int32_t row = inked.bottom; row < inked.top && !inked.Empty(); ++row) {
+            uint32_t* target = chosen->pixels.data() + static_cast<size_t>(row) * canvasWidth_;
+            std::fill(target + inked.left, target + inked.right, fill);
+        }
+    } else {
+        chosen = &*std::min_element(canvases_.begin(), canvases_.end(),
+                                    [](const Canvas& a, const Canvas& b) { return a.lastUse < b.lastUse; });
+        chosen->pixels.assign(static_cast<size_t>(canvasWidth_) * static_cast<size_t>(canvasHeight_), fill);
+        chosen->fill = fill;
+    }
+    chosen->inked = PixelBox();
+    chosen->lastUse = ++canvasUses_;
+    canvas_ = chosen;
+}
+
+void ShapeFontIOS::ClearCoverage() {
+    for (int32_t row = covered_.bottom; row < covered_.top && !covered_.Empty(); ++row) {
+        uint8_t* target = coverage_.data() + static_cast<size_t>(row) * canvasWidth_;
+        std::fill(target + covered_.left, target + covered_.right, 0);
+    }
+    covered_ = PixelBox();
+}
+
+void ShapeFontIOS::RasterizeGlyphs(int32_t xOffset, double strokeRadius) {
+    ClearCoverage();
+    FT_Stroker stroker = nullptr;  // made on the first glyph that is not cached
+    bool strokerFailed = false;
     const double baseRowExact = std::floor(line_->descent);
     const int64_t baseRow = static_cast<int64_t>(baseRowExact);
     const FT_Pos baseFraction = std::lround((line_->descent - baseRowExact) * 64);
+    const auto stroke = static_cast<int32_t>(strokeRadius > 0 ? std::lround(strokeRadius * 64) : 0);
 
     for (const PlacedGlyph& placed : line_->glyphs) {
         SystemFace* face = placed.face;
@@ -672,52 +890,65 @@ void ShapeFontIOS::RasterizeGlyphs(int32_t xOffset, double strokeRadius) {
         if (pen + face->ReachRight() + strokeRadius + 1 < 0 ||
             pen + face->ReachLeft() - strokeRadius - 1 > canvasWidth_)
             continue;
-        if (FT_Load_Glyph(face->Face(), placed.glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
-            continue;
-        FT_Glyph glyph = nullptr;
-        if (FT_Get_Glyph(face->Face()->glyph, &glyph) != 0)
-            continue;
-        if (stroker)
-            FT_Glyph_Stroke(&glyph, stroker, 1);
         const double column = std::floor(pen);
-        FT_Vector origin{std::lround((pen - column) * 64), baseFraction};
-        if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, &origin, 1) == 0) {
-            const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
-            const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
-            const int64_t left = static_cast<int64_t>(column) + bitmapGlyph->left;
-            const int64_t top = baseRow + bitmapGlyph->top - 1;  // canvas row of the bitmap's first row
-            const int64_t pitch = bitmap.pitch;
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                for (int64_t i = 0; i < bitmap.rows; ++i) {
-                    const int64_t row = top - i;
-                    if (row < 0 || row >= canvasHeight_)
-                        continue;
-                    const uint8_t* source = pitch >= 0 ? bitmap.buffer + i * pitch
-                                                       : bitmap.buffer + (bitmap.rows - 1 - i) * -pitch;
-                    uint8_t* target = coverage_.data() + row * canvasWidth_;
-                    const int64_t first = std::max<int64_t>(0, -left);
-                    const int64_t last = std::min<int64_t>(bitmap.width, canvasWidth_ - left);
-                    for (int64_t j = first; j < last; ++j) {
-                        if (source[j])
-                            target[left + j] = AddCoverage(target[left + j], source[j]);
-                    }
-                }
+        const FT_Vector origin{std::lround((pen - column) * 64), baseFraction};
+        const GlyphImageCache::Key key{
+            face,  placed.glyph, points_, static_cast<int32_t>(origin.x), static_cast<int32_t>(origin.y),
+            stroke};
+        const GlyphImage* image = glyphImages_->Find(key);
+        GlyphImage uncached;
+        if (!image) {
+            if (stroke > 0 && !stroker && !strokerFailed) {
+                strokerFailed = FT_Stroker_New(faces_->Library(), &stroker) != 0;
+                if (!strokerFailed)
+                    FT_Stroker_Set(stroker, stroke, FT_STROKER_LINECAP_BUTT,
+                                   FT_STROKER_LINEJOIN_MITER_VARIABLE, 10 << 16);
             }
+            RasterizeGlyph(face->Face(), placed.glyph, origin, stroker, uncached);
+            // Without its stroker the glyph is drawn filled this once, but not kept under the stroked key.
+            image = strokerFailed ? &uncached : glyphImages_->Add(key, std::move(uncached));
         }
-        FT_Done_Glyph(glyph);
+        if (image->coverage.empty())
+            continue;
+        const int64_t left = static_cast<int64_t>(column) + image->left;
+        const int64_t top = baseRow + image->top - 1;  // canvas row of the image's first row
+        const int64_t first = std::max<int64_t>(0, -left);
+        const int64_t last = std::min<int64_t>(image->width, canvasWidth_ - left);
+        if (first >= last)
+            continue;
+        int64_t lowest = -1;
+        int64_t highest = -1;
+        for (int64_t i = 0; i < image->rows; ++i) {
+            const int64_t row = top - i;
+            if (row < 0 || row >= canvasHeight_)
+                continue;
+            const uint8_t* source = image->coverage.data() + i * image->width;
+            uint8_t* target = coverage_.data() + row * canvasWidth_ + left;
+            // Adding nothing keeps a pixel and adding to nothing gives the glyph's own coverage, so the row
+            // is added whole, without tests the compiler could not vectorise.
+            for (int64_t j = first; j < last; ++j)
+                target[j] = AddCoverage(target[j], source[j]);
+            lowest = lowest < 0 ? row : std::min(lowest, row);
+            highest = std::max(highest, row);
+        }
+        if (lowest >= 0)
+            covered_.Add(static_cast<int32_t>(left + first), static_cast<int32_t>(lowest),
+                         static_cast<int32_t>(left + last), static_cast<int32_t>(highest + 1));
     }
     if (stroker)
         FT_Stroker_Done(stroker);
 }
 
 void ShapeFontIOS::RasterizeUnderline(int32_t xOffset) {
-    std::fill(coverage_.begin(), coverage_.end(), 0);
+    ClearCoverage();
     const double thickness = size_ / ((style_ & FontStyleBold) ? 8.0 : 12.0);
     const double middle = line_->descent / 2;
     const double low = middle - thickness / 2;
     const double high = middle + thickness / 2;
     const int64_t first = std::max<int64_t>(0, xOffset);
     const int64_t last = std::min<int64_t>(canvasWidth_, xOffset + static_cast<int64_t>(line_->width));
+    if (first >= last)
+        return;
     for (int32_t row = 0; row < canvasHeight_; ++row) {
         const double overlap = std::min<double>(row + 1, high) - std::max<double>(row, low);
         if (overlap <= 0)
@@ -726,29 +957,120 @@ void ShapeFontIOS::RasterizeUnderline(int32_t xOffset) {
         uint8_t* target = coverage_.data() + static_cast<size_t>(row) * canvasWidth_;
         for (int64_t column = first; column < last; ++column)
             target[column] = value;
+        covered_.Add(static_cast<int32_t>(first), row, static_cast<int32_t>(last), row + 1);
     }
 }
 
 void ShapeFontIOS::Composite(const double color[4], int32_t dx, int32_t dy) {
-    for (int32_t row = 0; row < canvasHeight_; ++row) {
-        const int32_t sourceRow = row - dy;
-        if (sourceRow < 0 || sourceRow >= canvasHeight_)
-            continue;
-        const uint8_t* source = coverage_.data() + static_cast<size_t>(sourceRow) * canvasWidth_;
-        uint8_t* target = canvas_.data() + static_cast<size_t>(row) * canvasWidth_ * 4;
-        for (int32_t column = std::max(0, dx); column < canvasWidth_ && column - dx < canvasWidth_; ++column) {
-            const uint8_t cover = source[column - dx];
-            if (cover == 0)
-                continue;
-            // Source-over onto premultiplied pixels, the source premultiplied by its alpha and coverage.
-            const double alpha = color[3] * cover / 255.0;
-            uint8_t* pixel = target + static_cast<size_t>(column) * 4;
-            for (int channel = 0; channel < 3; ++channel)
-                pixel[channel] = static_cast<uint8_t>(
-                    std::lround(color[channel] * 255.0 * alpha + pixel[channel] * (1.0 - alpha)));
-            pixel[3] = static_cast<uint8_t>(std::lround(255.0 * alpha + pixel[3] * (1.0 - alpha)));
+    if (covered_.Empty())
+        return;
+    const int32_t firstRow = std::max(covered_.bottom, -dy);
+    const int32_t endRow = std::min(covered_.top, canvasHeight_ - dy);
+    const int32_t firstColumn = std::max(covered_.left, -dx);
+    const int32_t endColumn = std::min(covered_.right, canvasWidth_ - dx);
+    if (firstRow >= endRow || firstColumn >= endColumn)
+        return;
+
+    // Source-over onto premultiplied pixels, the source premultiplied by its alpha and coverage. When the
+    // colour is whole bytes and its alpha whole twentieths (as SetTextStyle makes them) the blend is worked
+    // in whole numbers, (colour x weight + pixel x (total - weight)) / total rounded, which is what the
+    // floating-point form gives; a pixel with a channel exactly half-way, or any other colour, takes that
+    // form.
+    uint32_t bytes[4] = {0, 0, 0, 255};
+    bool whole = true;
+    for (int channel = 0; channel < 3; ++channel) {
+        const long rounded = std::lround(color[channel] * 255.0);
+        whole =
+            whole && rounded >= 0 && rounded <= 255 && static_cast<double>(rounded) / 255.0 == color[channel];
+        bytes[channel] = whole ? static_cast<uint32_t>(rounded) : 0;
+    }
+    const long twentieths = std::lround(color[3] * 20.0);
+    whole =
+        whole && twentieths >= 0 && twentieths <= 20 && static_cast<double>(twentieths) / 20.0 == color[3];
+    constexpr uint32_t kTotal = 20 * 255;
+    auto blend = [&](uint8_t cover, uint8_t* pixel) {
+        if (whole) {
+            const uint32_t weight = static_cast<uint32_t>(twentieths) * cover;
+            uint8_t blended[4];
+            bool halfWay = false;
+            for (int channel = 0; channel < 4; ++channel) {
+                const uint32_t sum =
+                    bytes[channel] * weight + pixel[channel] * (kTotal - weight) + kTotal / 2;
+                const uint32_t rounded = sum / kTotal;
+                halfWay = halfWay || rounded * kTotal == sum;
+                blended[channel] = static_cast<uint8_t>(rounded);
+            }
+            if (!halfWay) {
+                std::memcpy(pixel, blended, sizeof blended);
+                return;
+            }
+        }
+        const double alpha = color[3] * cover / 255.0;
+        for (int channel = 0; channel < 4; ++channel) {
+            const double own = channel < 3 ? color[channel] * 255.0 : 255.0;
+            pixel[channel] = static_cast<uint8_t>(std::lround(own * alpha + pixel[channel] * (1.0 - alpha)));
+        }
+    };
+
+    BlendTable* table = nullptr;
+    if (whole) {
+        const uint32_t key = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(twentieths) << 24;
+        for (BlendTable& candidate : blendTables_) {
+            if (candidate.used && candidate.color == key && candidate.base == canvas_->fill)
+                table = &candidate;
+        }
+        if (!table) {
+            table = &blendTables_[nextBlendTable_];
+            nextBlendTable_ = (nextBlendTable_ + 1) % std::size(blendTables_);
+            table->known.fill(0);
+            table->used = true;
+            table->color = key;
+            table->base = canvas_->fill;
         }
     }
+
+    const uint32_t base = table ? table->base : 0;
+    uint32_t* const lookup = table ? table->blended : nullptr;
+    uint8_t* const known = table ? table->known.data() : nullptr;
+    for (int32_t sourceRow = firstRow; sourceRow < endRow; ++sourceRow) {
+        const uint8_t* source = coverage_.data() + static_cast<size_t>(sourceRow) * canvasWidth_;
+        uint32_t* target = canvas_->pixels.data() + static_cast<size_t>(sourceRow + dy) * canvasWidth_;
+        auto one = [&](int32_t column) {
+            const uint8_t cover = source[column];
+            if (cover == 0)
+                return;
+            uint32_t& pixel = target[column + dx];
+            if (lookup && pixel == base) {
+                if (!known[cover]) {
+                    uint32_t blended = base;
+                    blend(cover, reinterpret_cast<uint8_t*>(&blended));
+                    lookup[cover] = blended;
+                    known[cover] = 1;
+                }
+                pixel = lookup[cover];
+            } else {
+                blend(cover, reinterpret_cast<uint8_t*>(&pixel));
+            }
+        };
+        // Coverage is read eight pixels at a time and only the covered ones are visited: most of a line's box
+        // lies between, above and below the glyphs.
+        int32_t column = firstColumn;
+        for (; column + 8 <= endColumn; column += 8) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, source + column, sizeof eight);
+            static_assert(std::endian::native == std::endian::little, "byte k is bits 8k to 8k + 7");
+            constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+            uint64_t covered = (((eight & kLow7) + kLow7) | eight) & ~kLow7;  // top bit of each non-zero byte
+            while (covered) {
+                one(column + std::countr_zero(covered) / 8);
+                covered &= covered - 1;
+            }
+        }
+        for (; column < endColumn; ++column)
+            one(column);
+    }
+    canvas_->inked.Add(firstColumn + dx, firstRow + dy, endColumn + dx, endRow + dy);
 }
 
 void ShapeFontIOS::CompositeWithShadow(const double color[4]) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -70,12 +71,17 @@ public:
     }
     void FillRect(int32_t, int32_t, int32_t, int32_t) override {}
     void FillPolygon(const int32_t*, int32_t) override {}
-    ShapeSurface* CreateSurface() override { return new RecordingSurface(this, uploads); }
+    ShapeSurface* CreateSurface() override {
+        if (onCreate)
+            onCreate();
+        return new RecordingSurface(this, uploads);
+    }
 
     std::vector<SurfaceDraw> draws;
     std::vector<uint32_t> colors;
     std::vector<UploadRecord> uploads;
     std::vector<int32_t> polygon;
+    std::function<void()> onCreate;
 };
 
 // A font whose lines have a set size and whose canvas marks each pixel with its line column.
@@ -396,6 +402,59 @@ TEST(ShapeDisplayTest, CacheHoldsLimitPlusOneAndEvictsTheLeastRecentlyUsed) {
 
     f.display.ReleaseResources();
     EXPECT_EQ(f.display.GetTextCacheCount(), 0u);
+}
+
+// With several entries that match, the most recently used one is found, as a walk from the front finds it:
+// an uncoloured line matches every colour, so it stands for a coloured entry of the same text made before it.
+TEST(ShapeDisplayTest, NewestMatchingEntryIsFound) {
+    TextFixture f;
+    f.font->coloured = true;
+    f.display.SetTextColor(0xff0000ff, 0xff000000);
+    f.display.DrawText("a", 0, 0);
+    f.font->coloured = false;
+    f.display.SetTextColor(0xff00ff00, 0xff000000);
+    f.display.DrawText("a", 0, 0);
+    ASSERT_EQ(f.display.GetTextCacheCount(), 2u);
+    const TextCacheEntry* uncoloured = f.display.GetTextCache().front().get();
+    ASSERT_FALSE(uncoloured->coloured);
+
+    f.display.SetTextColor(0xff0000ff, 0xff000000);  // both entries match
+    f.display.DrawText("a", 0, 0);
+    EXPECT_EQ(f.display.GetTextCache().front().get(), uncoloured);
+    EXPECT_EQ(f.font->prepares, 2);
+}
+
+// Evicted lines hand their strips to new lines of the same strip size, which upload into them; a strip of
+// another size, or one the font failed to draw, gets a surface of its own.
+TEST(ShapeDisplayTest, EvictedStripsAreReusedForNewLinesOfTheirSize) {
+    TextFixture f;
+    f.display.SetTextCache(256, 128, 1);  // holds two lines
+    int created = 0;
+    f.display.onCreate = [&created] { ++created; };
+    f.display.DrawText("one", 0, 0);
+    f.display.DrawText("two", 0, 0);
+    ASSERT_EQ(created, 2);
+    ShapeSurface* oldest = f.display.GetTextCache().back()->strips[0].get();
+
+    f.display.DrawText("three", 0, 0);  // evicts "one"
+    EXPECT_EQ(created, 2);
+    const TextCacheEntry& three = *f.display.GetTextCache().front();
+    ASSERT_EQ(three.strips.size(), 1u);
+    EXPECT_EQ(three.strips[0].get(), oldest);
+    EXPECT_EQ(f.display.uploads.size(), 3u);
+    EXPECT_EQ(three.strips[0]->width, 256);
+    EXPECT_EQ(three.strips[0]->height, 12);
+
+    f.font->lineHeight = -20;  // "two" goes; its 12-row strip does not fit a 20-row line
+    f.display.DrawText("four", 0, 0);
+    EXPECT_EQ(created, 3);
+
+    f.font->lineHeight = -12;
+    f.font->failOffsets = {0};  // "three" goes; the undrawn strip must not show its old pixels
+    f.display.DrawText("five", 0, 0);
+    EXPECT_EQ(created, 4);
+    EXPECT_EQ(f.display.uploads.size(), 4u);
+    EXPECT_NE(f.display.GetTextCache().front()->strips[0].get(), oldest);
 }
 
 TEST(ShapeDisplayTest, WideLineIsCutIntoCanvasWideStrips) {

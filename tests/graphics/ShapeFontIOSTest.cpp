@@ -259,6 +259,58 @@ TEST(ShapeFontIOSTest, WideLinesRenderStripByStrip) {
     EXPECT_LT(second.InkColumns().second, first.width - kCanvasWidth + 1);
 }
 
+// The font keeps its rasterised glyphs and clears only what the last line inked, so a line must come out
+// exactly as a fresh font draws it, whatever the font drew before.
+TEST(ShapeFontIOSTest, ALineLooksTheSameWhateverTheFontDrewBefore) {
+    struct Drawn {
+        int32_t size;
+        std::string text;
+        int32_t style;
+        uint32_t textColor;
+        uint32_t shadowColor;
+        int32_t xOffset;
+    };
+    struct Case {
+        std::vector<Drawn> before;
+        Drawn line;
+    };
+    const uint32_t white = 0xffffffff;
+    const uint32_t black = 0xff000000;
+    const uint32_t red = 0xff3b3be1;
+    const uint32_t green = 0xff31a931;
+    const uint32_t blue = 0xffff4020;
+    const Case cases[] = {
+        {{{24, "MMMMMMMMMMMM", 0, white, black, 0}}, {14, "Wg 1.25", 0, white, black, 0}},
+        {{{14, "100.45", 0, white, black, 0}}, {14, "100.50", FontStyleShadow, red, black, 0}},
+        {{{14, "100.50", FontStyleShadow, red, black, 0}}, {14, "100.50", FontStyleShadow, green, black, 0}},
+        // Back to a colour drawn before others: its canvas still holds that colour's last line.
+        {{{24, "MMMMMMMM", FontStyleShadow, red, black, 0},
+          {14, "-0.20", FontStyleShadow, green, black, 0},
+          {14, "+0.35", FontStyleOutline, blue, white, 0}},
+         {14, "99.5", FontStyleShadow, red, black, 0}},
+        {{{18, "+0.35", FontStyleShadow, green, black, 0}}, {18, "+0.35", FontStyleOutline, white, red, 3}},
+        {{{36, "股票 台積電", FontStyleBold, white, black, 0}},
+         {12, "10:42:07", FontStyleUnderline, white, black, 0}},
+        {{{24, "MMMMMMMMMMMMMMMM", 0, white, black, 0}},
+         {24, "MMMMMMMMMMMMMMMM", 0, white, black, -kCanvasWidth}},
+        {{{9, "tiny", FontStyleItalic, white, black, 0}},
+         {48, "Ay", FontStyleBold | FontStyleItalic | FontStyleShadow, 0xff2040ff, green, -7}},
+    };
+    auto render = [](ShapeFontIOS& font, const Drawn& d) {
+        return Render(font, d.size, d.text, d.style, d.textColor, d.shadowColor, d.xOffset);
+    };
+    auto used = MakeFont(14, 0);
+    for (const Case& c : cases) {
+        for (const Drawn& before : c.before)
+            render(*used, before);
+        const Rendered again = render(*used, c.line);
+        auto fresh = MakeFont(c.line.size, c.line.style);
+        const Rendered expected = render(*fresh, c.line);
+        ASSERT_EQ(again.width, expected.width) << c.line.text;
+        EXPECT_TRUE(again.pixels == expected.pixels) << c.before.back().text << " then " << c.line.text;
+    }
+}
+
 TEST(ShapeFontIOSTest, FailuresDrawNothing) {
     std::unique_ptr<ShapeFontIOS> font(ShapeFontIOS::Create());
     int32_t width = 0;
