@@ -10,8 +10,9 @@ namespace fuzz {
 
 using DecodeFunction = bool (*)(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& image);
 
-// Images above this many pixels are checked header-only, so one input cannot take the run's memory.
-constexpr int64_t kFullDecodeLimit = int64_t{1} << 22;
+// Images above this many pixels (512 x 512) are checked header-only: a whole decode costs in proportion to
+// the pixels, clearing and copying canvases, and a larger image takes no path a smaller one does not.
+constexpr int64_t kFullDecodeLimit = int64_t{1} << 18;
 
 inline int FuzzDecoder(DecodeFunction decode, const uint8_t* data, size_t size) {
     DecodedImage header;

@@ -1,11 +1,13 @@
-// Fuzz target: HTML-subset documents parsed at a fuzzed width and re-wrapped at several others. After each
-// layout every run is valid UTF-8, the text of the runs is what the parse gave, a line is wider than the
-// layout only when it holds a single character or box, positions stay inside the content, and on input
-// without markup the text equals a plain stripper's (line breaks and tabs dropped, bad bytes replaced).
+// Fuzz target: HTML-subset documents parsed at a fuzzed width and re-wrapped, in turn, at the widths a third
+// byte picks (a bit for each of seven, from zero to wider than any screen). After each layout every run is
+// valid UTF-8, the text of the runs is what the parse gave, a line is wider than the layout only when it
+// holds a single character or box, positions stay inside the content, and on input without markup the text
+// equals a plain stripper's (line breaks and tabs dropped, bad bytes replaced).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,13 +134,14 @@ void CheckLayout(const HTMLDocument& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2 || size > 1 << 16)
+    if (size < 3 || size > 1 << 16)
         return 0;
     static MeasuringDisplay display;
     SetCurrentDisplay(&display);
     const int32_t firstWidth = data[0] * 4;
     const int32_t pageHeight = data[1] % 64;
-    const std::string source(reinterpret_cast<const char*>(data + 2), size - 2);
+    const uint8_t rewraps = data[2];
+    const std::string source(reinterpret_cast<const char*>(data + 3), size - 3);
 
     HTMLDocument document;
     document.width = firstWidth;
@@ -151,8 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (source.find('<') == std::string::npos && source.find('&') == std::string::npos)
         CHECK(text == StripPlain(source));
 
-    for (const int32_t width : {0, 1, 9, 40, 333, firstWidth, 4000}) {
-        document.width = width;
+    const int32_t widths[] = {0, 1, 9, 40, 333, firstWidth, 4000};
+    for (size_t i = 0; i < std::size(widths); ++i) {
+        if (!(rewraps >> i & 1))
+            continue;
+        document.width = widths[i];
         document.WrapLines(true);
         CheckLayout(document);
         CHECK(RunText(document) == text);

@@ -1,5 +1,5 @@
-// Shared by the live-record fuzz targets: the input cut into lines, each one body or content, and the check
-// that names what failed.
+// Shared by the live-record fuzz targets and the others that take their input line by line: the input cut
+// into lines, each one body or content, and the check that names what failed.
 #pragma once
 
 #include <cstddef>

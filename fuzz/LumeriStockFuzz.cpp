@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "LiveRecordFuzz.h"
 #include "foundation/Clock.h"
@@ -32,7 +33,19 @@ void CheckRows(const LumeriStock& record) {
     }
 }
 
+// The room a history reserves for a day of trades, handed from one input's record to the next: reserving it
+// anew for every input costs more than reading the input. An empty vector with room behaves as a fresh one.
+std::vector<MatchRow>& SpareRows() {
+    static std::vector<MatchRow> rows;
+    return rows;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SpareRows().reserve(LumeriStock::kRowsReserve);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::tm now{};
@@ -41,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     now.tm_mday = 5;
     now.tm_hour = 10;
     LumeriStock record;
+    record.rows.swap(SpareRows());
     record.tradingSession = 0;
     size_t index = 0;
     // Few lines: every history page reserves room for a day of trades.
@@ -85,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     record.ClearHistory();
     fuzz::Check(record.rows.empty() && record.content.empty(), "ClearHistory");
+    record.rows.swap(SpareRows());
     return 0;
 }

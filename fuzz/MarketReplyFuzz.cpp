@@ -141,9 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request->response.push_back(0);
     request->responseLength = static_cast<int32_t>(size - 1);
     const std::string quote = center->quoteText;
+    const std::string bars = center->minuteBarsText;
     reader.read(request.Get());
-    // A kept quote text is always a JSON object, whatever the body was.
-    if (center->quoteText != quote && (center->quoteText.empty() || center->quoteText[0] != '{'))
+    // A kept quote or minute-bar text is always a JSON object, whatever the body was.
+    const auto isObject = [](const std::string& text) { return !text.empty() && text[0] == '{'; };
+    if ((center->quoteText != quote && !isObject(center->quoteText)) ||
+        (center->minuteBarsText != bars && !isObject(center->minuteBarsText)))
         std::abort();
     return 0;
 }

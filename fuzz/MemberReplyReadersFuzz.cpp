@@ -1,11 +1,15 @@
 // Fuzz target: arbitrary reply text through the information, watch-group and simulated-trading reply readers,
-// as the deciphered inner reply of their data transfer requests and as a plain body, one data centre per
-// input so that the readers run in turn on the lists the earlier ones filled.
+// as the deciphered inner reply of their data transfer requests and as a plain body. Each input line is one
+// reply, its first byte picking the reader; one data centre per input, so that a line's reader runs on the
+// lists the earlier lines filled (groups, then their stocks; orders, then their states).
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "LiveRecordFuzz.h"
 #include "app/platform/InternetStateImp.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Base64.h"
@@ -20,8 +24,6 @@ struct ReaderCase {
     void (*reader)(HTTPRequest*);
 };
 
-// In an order where earlier replies fill what later ones look up (groups, then their stocks; orders, then
-// their states).
 const ReaderCase kReaders[] = {
     {"ZRK_O_16", GameCenter::OnInformationCategoriesReply},
     {"ZRK_O_12", GameCenter::OnMediaListReply},
@@ -45,11 +47,15 @@ const ReaderCase kReaders[] = {
     {"", GameCenter::OnTradeRequestStateReply},
 };
 
+// The member service's cipher for each reader's code (the key is the SHA-256 of the code), keyed once.
+std::vector<CRijndael>& Ciphers() {
+    static std::vector<CRijndael> ciphers;
+    return ciphers;
+}
+
 // The text enciphered as the member service enciphers its inner replies, URL-safe Base64.
-std::string Encipher(const std::string& code, const std::string& text) {
-    const std::string digest = Sha256Hex(code);
-    CRijndael cipher;
-    cipher.MakeKey(digest.data(), digest.data() + digest.size() - 16, 16, 16);
+std::string Encipher(size_t reader, const std::string& text) {
+    CRijndael cipher = Ciphers()[reader];  // the chain starts afresh for every reply
     std::vector<char> out(text.size() / 16 * 16 + 16);
     int length = cipher.Encrypt(text.c_str(), out.data(), out.size(), CRijndael::CBC);
     return length > 0 ? Base64UrlEncode(out.data(), length) : std::string();
@@ -77,20 +83,28 @@ void Complete(const ReaderCase& c, const std::string& body) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool reachable = [] {
-        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
-        return true;
-    }();
-    (void)reachable;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    // The inner reply is a text up to its first NUL, as the service enciphers it.
-    const std::string inner = bytes.substr(0, bytes.find('\0'));
-    GameCenter center(nullptr);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
     for (const ReaderCase& c : kReaders) {
-        Complete(c, bytes);
-        if (*c.code && !inner.empty())
-            Complete(c, "{\"response_data\":\"" + Encipher(c.code, inner) + "\"}");
+        const std::string digest = Sha256Hex(c.code);
+        CRijndael& cipher = Ciphers().emplace_back();
+        cipher.MakeKey(digest.data(), digest.data() + digest.size() - 16, 16, 16);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    GameCenter center(nullptr);
+    for (std::string_view line : fuzz::InputLines(data, size, 16)) {
+        if (line.empty())
+            continue;
+        const size_t reader = static_cast<uint8_t>(line[0]) % std::size(kReaders);
+        const std::string body(line.substr(1));
+        Complete(kReaders[reader], body);
+        // The inner reply is a text up to its first NUL, as the service enciphers it.
+        const std::string inner = body.substr(0, body.find('\0'));
+        if (*kReaders[reader].code && !inner.empty())
+            Complete(kReaders[reader], "{\"response_data\":\"" + Encipher(reader, inner) + "\"}");
     }
     return 0;
 }

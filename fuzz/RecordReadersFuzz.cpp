@@ -1,9 +1,12 @@
-// Fuzz target: arbitrary JSON through every market record reader, at the document, each item and each item's
-// children, as the reply readers hand them over; a positional record read from a row shorter than its minimum
-// must stay as constructed, and a K-line bar written as "kbars" must give the texts it holds.
+// Fuzz target: arbitrary JSON through the market record readers of one family (the first byte picks it:
+// K-lines, stocks and strategies, rankings and warrants, holdings and financials, ETFs and bonds), at the
+// document, each item and each item's children, as the reply readers hand them over; a positional record read
+// from a row shorter than its minimum must stay as constructed, and a K-line bar written as "kbars" must give
+// the texts it holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -203,29 +206,30 @@ void ReadEtfsAndBonds(const DataNode& node) {
     brannic.Read(node);
 }
 
-void ReadEverything(const DataNode& node) {
-    ReadKLines(node);
-    ReadStocksAndStrategies(node);
-    ReadRankingsAndWarrants(node);
-    ReadHoldingsAndFinancials(node);
-    ReadEtfsAndBonds(node);
-}
+using Family = void (*)(const DataNode&);
+
+constexpr Family kFamilies[] = {
+    ReadKLines, ReadStocksAndStrategies, ReadRankingsAndWarrants, ReadHoldingsAndFinancials, ReadEtfsAndBonds,
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    DataNode root;
-    if (!JsonDoc(&root).Parse(std::string_view(reinterpret_cast<const char*>(data), size)))
+    if (size == 0)
         return 0;
-    ReadEverything(root);
+    const Family read = kFamilies[data[0] % std::size(kFamilies)];
+    DataNode root;
+    if (!JsonDoc(&root).Parse(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)))
+        return 0;
+    read(root);
     // The readers get the document's items and, for nested replies ("data" holding "stocks"), their items.
     size_t visited = 0;
     for (const DataNode& item : root.children) {
-        ReadEverything(item);
+        read(item);
         for (const DataNode& inner : item.children) {
             if (++visited > 64)
                 return 0;
-            ReadEverything(inner);
+            read(inner);
         }
     }
     return 0;

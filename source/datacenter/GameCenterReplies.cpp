@@ -78,6 +78,12 @@ void NoticeIfServerMessage(const GameCenter& center, int32_t code) {
                                   MessagePort::kEveryWindow);
 }
 
+// Room for a list reply's items before it is read: a long list grows no more, and a short reply does not take
+// a long list's memory, as every item takes two bytes of its text at least.
+size_t ListReserve(std::string_view text) {
+    return std::min(kListReserve, text.size() / 2 + 1);
+}
+
 // The list readers' first step: an empty text is an empty list, a bare array the list under `member`.
 std::string WrapList(const std::string& text, const char* member) {
     if (text.empty())
@@ -91,8 +97,9 @@ bool ReadList(HTTPRequest* request, DataNode* document, int32_t* code, int32_t t
               int32_t unreadable) {
     if (!TransferCompleted(request, transportCode, *code))
         return false;
-    document->children.reserve(kListReserve);
-    if (!ParseWhole(WrapList(std::string(request->ResponseText()), "data"), document)) {
+    const std::string text = WrapList(std::string(request->ResponseText()), "data");
+    document->children.reserve(ListReserve(text));
+    if (!ParseWhole(text, document)) {
         *code = unreadable;
         return false;
     }
@@ -105,8 +112,9 @@ bool ReadList(HTTPRequest* request, DataNode* document, int32_t* code, int32_t t
 bool GameCenter::ParseDataReply(HTTPRequest* request, DataNode* document, int32_t* code) {
     if (!TransferCompleted(request, kTransferFailed, *code))
         return false;
-    document->children.reserve(kListReserve);
-    if (!ParseWhole(WrapList(std::string(request->ResponseText()), "Data"), document)) {
+    const std::string text = WrapList(std::string(request->ResponseText()), "Data");
+    document->children.reserve(ListReserve(text));
+    if (!ParseWhole(text, document)) {
         *code = kUnreadable;
         return false;
     }
@@ -161,8 +169,9 @@ bool GameCenter::ParseApiReply(HTTPRequest* request, DataNode* document, int32_t
 bool GameCenter::ParseWrappedReply(HTTPRequest* request, DataNode* document, int32_t* code) {
     if (!TransferCompleted(request, kTransferFailed, *code))
         return false;
-    document->children.reserve(kListReserve);
-    if (!ParseWhole("{\"data\":" + std::string(request->ResponseText()) + "}", document)) {
+    const std::string text = "{\"data\":" + std::string(request->ResponseText()) + "}";
+    document->children.reserve(ListReserve(text));
+    if (!ParseWhole(text, document)) {
         *code = kUnreadable;
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datacenter/GameCenter.h"
@@ -86,16 +87,21 @@ std::vector<RefPtr<GameCenter::Match>> ReadMatches(DataNode& document, size_t sy
     return matches;
 }
 
-// The reply body as the screens parse it: {"data":[]} for nothing, a bare array wrapped under "data".
-std::string NormalisedBody(const HTTPRequest* request) {
-    std::string body(request->ResponseText());
-    // Leading white space goes, so the text always starts with its object's brace.
-    body.erase(0, std::min(body.size(), body.find_first_not_of(" \t\r\n")));
+// The reply body as the screens parse it: {"data":[]} for nothing, a bare array wrapped under "data", an
+// object as it is. The tolerant reader also takes bodies that open with commas or other text before the
+// brace; those are refused (false, `text` untouched), so a kept text is always an object.
+bool NormalisedBody(const HTTPRequest* request, std::string& text) {
+    std::string_view body = request->ResponseText();
+    body.remove_prefix(std::min(body.size(), body.find_first_not_of(" \t\r\n")));
     if (body.empty())
-        return "{\"data\":[]}";
-    if (body[0] == '[')
-        return "{\"data\":" + body + "}";
-    return body;
+        text = "{\"data\":[]}";
+    else if (body[0] == '[')
+        text = "{\"data\":" + std::string(body) + "}";
+    else if (body[0] == '{')
+        text = body;
+    else
+        return false;
+    return true;
 }
 
 ReplyListShape ApiShape(int32_t message) {
@@ -311,7 +317,7 @@ void GameCenter::OnStockQuoteReply(HTTPRequest* request) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0 && ReplyTag(request, 0) == "1")
-        center->quoteText = NormalisedBody(request);
+        NormalisedBody(request, center->quoteText);
     PostReply(request, kMsgStockQuote, status);
 }
 
@@ -322,7 +328,7 @@ void GameCenter::OnStockMksReply(HTTPRequest* request) {
     DataNode document;
     int32_t status = -1;
     if (center->ParseApiReply(request, &document, &status) && status == 0)
-        center->minuteBarsText = NormalisedBody(request);
+        NormalisedBody(request, center->minuteBarsText);
     PostReply(request, kMsgStockMks, status);
 }
 

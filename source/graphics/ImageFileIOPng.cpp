@@ -70,6 +70,10 @@ bool ReadPng(ByteReader& reader, bool headerOnly, bool flipRows, PngResult& resu
         return false;
     }
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // Only the chunks the pixels need are read (header, palette, transparency, data); libpng would allocate
+    // the stated length of a text or profile chunk before reading it, gigabytes for a forged one. The others
+    // are skipped unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;

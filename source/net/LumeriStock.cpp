@@ -405,7 +405,8 @@ void LumeriStock::LoadMatchRows() {
     }
 
     DataNode page;
-    page.children.reserve(kHistoryPageItems + 100);
+    // Room for a full page, but no more items than the text can hold (two bytes each at least).
+    page.children.reserve(std::min<size_t>(kHistoryPageItems + 100, content.size() / 2 + 1));
     if (JsonDoc(&page).Parse(content)) {
         const size_t members = page.children.size();
         if (members > 2 && rows.size() + members - 2 > rows.capacity())

@@ -1,6 +1,7 @@
 // GameCenter's trade and quote requests against the simulator: the JSON bodies the builders post, the trade
 // lists by kind, the trade-then-sell/buy chain (whole, failing in the middle, the token expiring between its
-// steps), the quote and minute-bar texts, best five, estimated volume and the high/low marks.
+// steps), the quote and minute-bar texts and the bodies they refuse, best five, estimated volume and the
+// high/low marks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -180,6 +181,43 @@ TEST_F(GameCenterTradesTest, QuoteAndMinuteBarTextsAreJsonObjects) {
     DataNode tree;
     ASSERT_TRUE(JsonDoc(&tree).Parse(center.minuteBarsText));
     EXPECT_EQ(replytest::Children(tree, "data").size(), 2u);
+}
+
+TEST_F(GameCenterTradesTest, BodiesThatAreNoObjectLeaveTheKeptTexts) {
+    const std::string quote = R"({"data":[{"symbol":"0050"}]})";
+    const std::string bars = R"({"data":[{"symbol":"2330"}]})";
+    AddRule(R"("route":"stock/quote","body":")" + JsonEscape(quote) + R"(","times":1)");
+    AddRule(R"("route":"stock/mks","body":")" + JsonEscape(bars) + R"(","times":1)");
+    ASSERT_TRUE(center.RequestStockQuote(kTwoSymbols, true, false, "K"));
+    ASSERT_TRUE(center.RequestStockMks(kTwoSymbols, "K", false));
+    ASSERT_TRUE(RunUntil([&] { return window.Count(205) == 1 && window.Count(207) == 1; }));
+    ASSERT_EQ(center.quoteText, quote);
+    ASSERT_EQ(center.minuteBarsText, bars);
+
+    // The tolerant reader takes each of these whole, commas and characters before the bracket included, but
+    // none is an object or a bare array.
+    const std::string bodies[] = {
+        R"(,[""0 "[])",
+        R"(,{"data":[]})",
+        R"( ,, [{"symbol":"2317"}])",
+        "\xC3\xA9{\"data\":[]}",
+        "\xE5\x80\xBC[{\"symbol\":\"2317\"}]",
+    };
+    int replies = 1;
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        ++replies;
+        AddRule(R"("route":"stock/quote","body":")" + JsonEscape(body) + R"(","times":1)");
+        AddRule(R"("route":"stock/mks","body":")" + JsonEscape(body) + R"(","times":1)");
+        ASSERT_TRUE(center.RequestStockQuote(kTwoSymbols, true, false, "K"));
+        ASSERT_TRUE(center.RequestStockMks(kTwoSymbols, "K", false));
+        ASSERT_TRUE(RunUntil([&] { return window.Count(205) == replies && window.Count(207) == replies; }));
+        // Read as a reply, so it is the text itself that was refused.
+        EXPECT_EQ(Status(Last(205)), 0);
+        EXPECT_EQ(Status(Last(207)), 0);
+        EXPECT_EQ(center.quoteText, quote);
+        EXPECT_EQ(center.minuteBarsText, bars);
+    }
 }
 
 TEST_F(GameCenterTradesTest, BestFiveEstimateAndHighLowLists) {

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -266,6 +267,45 @@ TEST(ImageFileIOTest, HugeDimensionsAreRefused) {
     jpeg.replace(frame + 5, 4, "\xea\x60\xea\x60");
     ASSERT_TRUE(WriteFileBytes(dir.File("huge.jpg"), jpeg));
     EXPECT_FALSE(LoadAny(dir.File("huge.jpg")).ok);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocation hooks, which see libpng's own mallocs.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+std::atomic<size_t> gLargestAllocation{0};
+void NoteAllocation(const volatile void*, size_t size) {
+    size_t largest = gLargestAllocation.load();
+    while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
+    }
+}
+void NoteFree(const volatile void*) {}
+#endif
+
+TEST(ImageFileIOTest, PngChunkLongerThanTheFileTakesNoMemoryForIt) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+#else
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+    ASSERT_TRUE(hooked);
+    // Text and profile chunks after the header that claim about 2 GB each, in a file of a few hundred bytes.
+    for (const char* type : {"tEXt", "zTXt", "iCCP", "eXIf", "sPLT"}) {
+        std::string png = ReadFileBytes(FixturePath("base.png"));
+        ASSERT_GT(png.size(), 33u);
+        png.insert(33, std::string("\x7f\x00\x00\x25", 4) + type + std::string("Comment\0forged", 14));
+        for (const bool headerOnly : {true, false}) {
+            int32_t width = 0, height = 0, channels = 0, rowBytes = 0;
+            std::unique_ptr<uint8_t[]> pixels;
+            gLargestAllocation = 0;
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(ImageFileIO::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(),
+                                                width, height, channels, rowBytes, headerOnly, pixels,
+                                                false));
+            ::testing::internal::GetCapturedStderr();
+            EXPECT_LT(gLargestAllocation.load(), size_t{1} << 20) << type;
+        }
+    }
+#endif
 }
 
 TEST(ImageFileIOTest, GarbageFilesFail) {
