@@ -20,7 +20,6 @@
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/ChangePasswordUI.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/SettingPageframeUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/shell/AppCore.h"
@@ -41,6 +40,7 @@
 #include "net/FeedTokens.h"
 #include "net/LumeriStockStomp.h"
 #include "support/TestSupport.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -107,7 +107,6 @@ protected:
         FeedTokens::SetDataTokenSource([] { return Simulator::Token(); });
         FeedTokens::SetRoleTokenSource([] { return Simulator::Token(); });
     }
-
 
     // Signs the test member in by typing and waits for the main frame.
     MainFrameUI* SignIn() {
@@ -435,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MainFrameUILookTest, ::testing::ValuesIn(kLookC
 TEST_F(MainFrameUISessionTest, TheSettingsPageFillsThePageAreaBeforeAndAfterAResize) {
     MainFrameUI* frame = SignIn();
     ASSERT_NE(frame, nullptr);
-    VCButton* settings = FindScreenControl<VCButton>(frame, "MenuButton31");
+    VCButton* settings = kit::Find<VCButton>(frame, "MenuButton31");
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(settings->visible);
     AppMouseDown(0, settings->left + settings->width / 2, settings->top + settings->height / 2);

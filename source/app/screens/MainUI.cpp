@@ -3,7 +3,6 @@
 
 #include <sstream>
 
-#include "app/screens/ScreenControls.h"
 #include "app/screens/mainframe/MainFrameUI.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
@@ -17,19 +16,18 @@
 #include "foundation/UserProfile.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 MainUI::MainUI() = default;
 MainUI::~MainUI() = default;
 
 void MainUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    if (bgPanel_)
-        bgPanel_->listener = this;
-    scrollBar_ = FindScreenControl<VCScrollBar>(this, "ScrollBar");
-    ShowScreenControl(scrollBar_, false);
-    mainLabel_ = FindScreenControl(this, "MainLabel");
-    ShowScreenControl(mainLabel_, false);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    scrollBar_ = kit::Find<VCScrollBar>(this, "ScrollBar");
+    kit::Show(scrollBar_, false);
+    mainLabel_ = kit::Find(this, "MainLabel");
+    kit::Show(mainLabel_, false);
     CMessageBoxUI::Attach(this, bindings);
 }
 

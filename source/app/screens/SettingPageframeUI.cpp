@@ -6,7 +6,6 @@
 #include "app/platform/WebViewDialogImp.h"
 #include "app/screens/ChangePasswordUI.h"
 #include "app/screens/MailUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/UpdateLogUI.h"
 #include "app/screens/mainframe/MainFrameUI.h"
 #include "controls/VCButton.h"
@@ -15,6 +14,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/AppNotification.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -60,32 +60,20 @@ const char* SettingPageframeUI::PartnerLink() {
 
 void SettingPageframeUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    bgBasePanel_ = FindScreenControl(this, "BgBasePanel");
-    facebookButton_ = FindScreenControl<VCButton>(this, "FacebookButton");
-    blogButton_ = FindScreenControl<VCButton>(this, "BlogButton");
-    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
-    accountLabel_ = FindScreenControl<VCLabel>(this, "AccountLabel");
-    specialLabel_ = FindScreenControl<VCLabel>(this, "SpecialLabel");
-    label0_ = FindScreenControl(this, "Label0");
-    if (facebookButton_) {
-        facebookButton_->listener = this;
-        facebookButton_->SetHandler(kHandlerClick, &SettingPageframeUI::OnFacebookButton);
-    }
-    if (blogButton_) {
-        blogButton_->listener = this;
-        blogButton_->SetHandler(kHandlerClick, &SettingPageframeUI::OnBlogButton);
-    }
+    bgPanel_ = kit::Find(this, "BgPanel");
+    bgBasePanel_ = kit::Find(this, "BgBasePanel");
+    facebookButton_ = kit::Bind<VCButton>(this, "FacebookButton", &SettingPageframeUI::OnFacebookButton);
+    blogButton_ = kit::Bind<VCButton>(this, "BlogButton", &SettingPageframeUI::OnBlogButton);
+    versionLabel_ = kit::Find<VCLabel>(this, "VersionLabel");
+    accountLabel_ = kit::Find<VCLabel>(this, "AccountLabel");
+    specialLabel_ = kit::Find<VCLabel>(this, "SpecialLabel");
+    label0_ = kit::Find(this, "Label0");
     entries_.clear();
     for (const PageEntry& page : kPages) {
         char name[32];
         std::snprintf(name, sizeof name, "FuncButton%d", page.buttonIndex);
         Entry entry;
-        entry.button = FindScreenControl<VCButton>(this, name);
-        if (entry.button) {
-            entry.button->listener = this;
-            entry.button->SetHandler(kHandlerClick, &SettingPageframeUI::OnPageButton);
-        }
+        entry.button = kit::Bind<VCButton>(this, name, &SettingPageframeUI::OnPageButton);
         entry.unopened = page.make();
         entry.page = entry.unopened.get();
         entries_.push_back(std::move(entry));
@@ -185,9 +173,9 @@ void SettingPageframeUI::OnVisibleChanged(bool visible) {
         frame->SetTitle("");
     }
     GameCenter* center = GameCenter::Instance();
-    ShowScreenControl(blogButton_, false);
+    kit::Show(blogButton_, false);
     if (center && center->serverRole == kBlogRole)
-        ShowScreenControl(blogButton_, true);
+        kit::Show(blogButton_, true);
     FitToMainFrame();
     if (versionLabel_) {
         std::string version;
@@ -207,7 +195,7 @@ void SettingPageframeUI::FitToMainFrame() {
     if (bgPanel_)
         bgPanel_->height = area[3] - area[1];
     // The backdrop fills the page area too, whatever the window's ratio leaves below the scaled layout.
-    if (VisualComponent* base = FindScreenControl(this, "BasePanel"))
+    if (VisualComponent* base = kit::Find(this, "BasePanel"))
         base->height = area[3] - area[1];
     if (versionLabel_)
         versionLabel_->top = area[3] - versionLabel_->height;

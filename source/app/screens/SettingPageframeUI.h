@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCButton;
 class VCLabel;
 
 class SettingPageframeUI : public CustomUI {
+    SCREEN_CLASS(SettingPageframeUI)
 public:
     static constexpr int32_t kBlogRole = 6;
 
@@ -30,9 +32,6 @@ public:
     SettingPageframeUI();
     ~SettingPageframeUI() override;
 
-    const char* GetClassName() const override { return "SettingPageframeUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<SettingPageframeUI>(); }
-    std::string GetLayoutName() const override { return "settingpageframeui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;

@@ -7,13 +7,13 @@
 #include "app/ResourceUpdater.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/shell/AppCore.h"
 #include "controls/VCLabel.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -30,18 +30,12 @@ UpdateUI::~UpdateUI() = default;
 
 void UpdateUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    board_ = FindScreenControl(this, "BoardPanel");
-    progressBar_ = FindScreenControl(this, "ProgressBarPanel");
-    baseBar_ = FindScreenControl(this, "BaseBarPanel");
-    messageLabel_ = FindScreenControl<VCLabel>(this, "DownloadMsgLabel");
-    rateLabel_ = FindScreenControl<VCLabel>(this, "DownloadRateLabel");
-    amountLabel_ = FindScreenControl<VCLabel>(this, "DownloadNumLabel");
-    for (VisualComponent* control : {board_, progressBar_, baseBar_, static_cast<VisualComponent*>(messageLabel_),
-                                     static_cast<VisualComponent*>(rateLabel_),
-                                     static_cast<VisualComponent*>(amountLabel_)}) {
-        if (control)
-            control->listener = this;
-    }
+    board_ = kit::Bind(this, "BoardPanel");
+    progressBar_ = kit::Bind(this, "ProgressBarPanel");
+    baseBar_ = kit::Bind(this, "BaseBarPanel");
+    messageLabel_ = kit::Bind<VCLabel>(this, "DownloadMsgLabel");
+    rateLabel_ = kit::Bind<VCLabel>(this, "DownloadRateLabel");
+    amountLabel_ = kit::Bind<VCLabel>(this, "DownloadNumLabel");
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -50,7 +44,7 @@ void UpdateUI::OnVisibleChanged(bool visible) {
     if (!visible)
         return;
     for (VisualComponent* control : {board_, baseBar_, static_cast<VisualComponent*>(messageLabel_)})
-        ShowScreenControl(control, false);
+        kit::Show(control, false);
     if (progressBar_)
         progressBar_->width = 0;
     if (rateLabel_)
@@ -187,7 +181,7 @@ void UpdateUI::OnChildClosed(UI* child, int32_t result) {
         return;
     }
     for (VisualComponent* control : {board_, baseBar_, static_cast<VisualComponent*>(messageLabel_)})
-        ShowScreenControl(control, true);
+        kit::Show(control, true);
     if (progressBar_)
         progressBar_->width = 0;
     ResourceUpdater* updater = ResourceUpdater::Instance();

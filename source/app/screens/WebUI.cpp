@@ -3,13 +3,13 @@
 
 #include "app/platform/WebViewDialogImp.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/mainframe/MainFrameUI.h"
 #include "app/shell/AppCore.h"
 #include "controls/VCLabel.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/AsciiCase.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -25,11 +25,9 @@ WebUI::~WebUI() = default;
 
 void WebUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    if (bgPanel_)
-        bgPanel_->listener = this;
-    mainLabel_ = FindScreenControl<VCLabel>(this, "MainLabel");
-    ShowScreenControl(mainLabel_, false);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    mainLabel_ = kit::Find<VCLabel>(this, "MainLabel");
+    kit::Show(mainLabel_, false);
     CMessageBoxUI::Attach(this, bindings);
 }
 

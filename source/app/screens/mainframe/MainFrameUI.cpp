@@ -7,7 +7,6 @@
 #include "app/screens/LoginUI.h"
 #include "app/screens/MainUI.h"
 #include "app/screens/SettingPageframeUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/WebUI.h"
 #include "app/screens/mainframe/BgUI.h"
@@ -26,6 +25,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -119,7 +119,7 @@ const char* const kBoundNames[] = {
 };
 
 void Show(VisualComponent* control, bool show) {
-    ShowScreenControl(control, show);
+    kit::Show(control, show);
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ bool MainFrameUI::BindControls() {
     char name[31];
     for (int32_t i = 0; i < kMenuCount; ++i) {
         std::snprintf(name, sizeof name, "MenuButton%d", i);
-        menuButtons_[i] = FindScreenControl<VCButton>(this, name);
+        menuButtons_[i] = kit::Find<VCButton>(this, name);
         if (!menuButtons_[i]) {
             std::fprintf(stderr, "MainFrameUI: mainframeui.xml has no button %s\n", name);
             complete = false;
@@ -207,23 +207,23 @@ bool MainFrameUI::BindControls() {
         return false;
     topPanel_ = GetControl("TopPanel");
     bottomPanel_ = GetControl("BottomPanel");
-    titleLabel_ = FindScreenControl<VCLabel>(this, "TitleLabel");
-    fpsLabel_ = FindScreenControl<VCLabel>(this, "FpsLabel");
-    exitButton_ = FindScreenControl<VCButton>(this, "ExitButton");
-    maxButton_ = FindScreenControl<VCButton>(this, "MaxButton");
-    normButton_ = FindScreenControl<VCButton>(this, "NormButton");
-    minButton_ = FindScreenControl<VCButton>(this, "MinButton");
-    logoutButton_ = FindScreenControl<VCButton>(this, "LogoutButton");
-    detailButton_ = FindScreenControl<VCButton>(this, "DetailButton");
-    searchButton_ = FindScreenControl<VCButton>(this, "SearchButton");
-    pluginButton_ = FindScreenControl<VCButton>(this, "PluginButton");
-    captureButton_ = FindScreenControl<VCButton>(this, "CaptureButton");
-    compareButton_ = FindScreenControl<VCButton>(this, "CompareButton");
-    lookAtButton_ = FindScreenControl<VCButton>(this, "LookAtButton");
-    dailyButton_ = FindScreenControl<VCButton>(this, "DailyButton");
-    typeLabel_ = FindScreenControl<VCLabel>(this, "TypeLabel");
-    openButton_ = FindScreenControl<VCButton>(this, "OpenButton");
-    pluginListBox_ = FindScreenControl<VCListBox>(this, "PluginListBox");
+    titleLabel_ = kit::Find<VCLabel>(this, "TitleLabel");
+    fpsLabel_ = kit::Find<VCLabel>(this, "FpsLabel");
+    exitButton_ = kit::Find<VCButton>(this, "ExitButton");
+    maxButton_ = kit::Find<VCButton>(this, "MaxButton");
+    normButton_ = kit::Find<VCButton>(this, "NormButton");
+    minButton_ = kit::Find<VCButton>(this, "MinButton");
+    logoutButton_ = kit::Find<VCButton>(this, "LogoutButton");
+    detailButton_ = kit::Find<VCButton>(this, "DetailButton");
+    searchButton_ = kit::Find<VCButton>(this, "SearchButton");
+    pluginButton_ = kit::Find<VCButton>(this, "PluginButton");
+    captureButton_ = kit::Find<VCButton>(this, "CaptureButton");
+    compareButton_ = kit::Find<VCButton>(this, "CompareButton");
+    lookAtButton_ = kit::Find<VCButton>(this, "LookAtButton");
+    dailyButton_ = kit::Find<VCButton>(this, "DailyButton");
+    typeLabel_ = kit::Find<VCLabel>(this, "TypeLabel");
+    openButton_ = kit::Find<VCButton>(this, "OpenButton");
+    pluginListBox_ = kit::Find<VCListBox>(this, "PluginListBox");
     // A control of the wrong kind counts as missing.
     for (const void* control :
          {static_cast<const void*>(titleLabel_), static_cast<const void*>(fpsLabel_),
@@ -241,22 +241,17 @@ bool MainFrameUI::BindControls() {
         }
     }
 
-    auto bind = [this](VisualComponent* control, void (MainFrameUI::*handler)(VisualComponent*, const VCEventArgs&),
-                       int32_t slot = kHandlerClick) {
-        control->listener = this;
-        control->SetHandler(slot, handler);
-    };
     for (VCButton* button : {exitButton_, maxButton_, normButton_, minButton_, logoutButton_, detailButton_,
                              lookAtButton_})
-        bind(button, &MainFrameUI::OnWindowButton);
-    bind(searchButton_, &MainFrameUI::OnSearchButton);
-    bind(pluginButton_, &MainFrameUI::OnPluginButton);
-    bind(captureButton_, &MainFrameUI::OnCaptureButton);
-    bind(compareButton_, &MainFrameUI::OnPageKeyButton);
-    bind(dailyButton_, &MainFrameUI::OnPageKeyButton);
-    bind(pluginListBox_, &MainFrameUI::OnProductSelected, kHandlerMouseDown);
+        kit::BindHandler(button, this, &MainFrameUI::OnWindowButton);
+    kit::BindHandler(searchButton_, this, &MainFrameUI::OnSearchButton);
+    kit::BindHandler(pluginButton_, this, &MainFrameUI::OnPluginButton);
+    kit::BindHandler(captureButton_, this, &MainFrameUI::OnCaptureButton);
+    kit::BindHandler(compareButton_, this, &MainFrameUI::OnPageKeyButton);
+    kit::BindHandler(dailyButton_, this, &MainFrameUI::OnPageKeyButton);
+    kit::BindHandler(pluginListBox_, this, &MainFrameUI::OnProductSelected, kHandlerMouseDown);
     for (VCButton* button : menuButtons_)
-        bind(button, &MainFrameUI::OnMenuButton);
+        kit::BindHandler(button, this, &MainFrameUI::OnMenuButton);
     // One item per role, named by the role's service-name text.
     if (static_cast<int32_t>(pluginListBox_->items.size()) < kRoleCount) {
         std::vector<std::string> items;
@@ -376,7 +371,7 @@ void MainFrameUI::HidePage(MainFramePage& entry) {
 // Lookups
 
 VisualComponent* MainFrameUI::GetControl(const char* name) const {
-    return FindScreenControl(this, name);
+    return kit::Find(this, name);
 }
 
 VCButton* MainFrameUI::GetMenuButton(int32_t index) const {

@@ -18,6 +18,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class BgUI;
 class EditPhotoUI;
@@ -64,6 +65,7 @@ struct AlertRecord {
 using MainFramePageFactory = std::unique_ptr<CustomUI> (*)();
 
 class MainFrameUI : public CustomUI, public MainFrameAccess {
+    SCREEN_CLASS(MainFrameUI)
 public:
     static constexpr int32_t kMenuCount = 32;
     static constexpr int32_t kPageCount = 43;
@@ -141,9 +143,6 @@ public:
     static const std::vector<int32_t>& RoleMenu(int32_t role);
 
     // ---- Screen ----
-    const char* GetClassName() const override { return "MainFrameUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<MainFrameUI>(); }
-    std::string GetLayoutName() const override { return "mainframeui.xml"; }
     // Binds the layout; a layout without one of the frame's controls fails the open with a diagnostic.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
