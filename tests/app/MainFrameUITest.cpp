@@ -194,11 +194,11 @@ TEST_F(MainFrameUITest, OpensWithTheRegistryOf43PagesAndDisablesThoseWithoutAScr
     for (int32_t i = 0; i < MainFrameUI::kMenuCount; ++i) {
         const MainFramePage& entry = frame->GetRegistry()[i + 1];
         EXPECT_EQ(entry.button, frame->GetMenuButton(i));
-        EXPECT_EQ(entry.button->enabled, entry.page != nullptr) << entry.pageClass;
+        EXPECT_EQ(entry.button->enabled, entry.slot.HasPage()) << entry.pageClass;
     }
-    EXPECT_NE(frame->GetRegistry()[39].page, nullptr);  // the warning and web pages exist
-    EXPECT_NE(frame->GetRegistry()[38].page, nullptr);
-    EXPECT_NE(frame->GetRegistry()[32].page, nullptr);  // and the settings page, on menu button 31
+    EXPECT_TRUE(frame->GetRegistry()[39].slot.HasPage());  // the warning and web pages exist
+    EXPECT_TRUE(frame->GetRegistry()[38].slot.HasPage());
+    EXPECT_TRUE(frame->GetRegistry()[32].slot.HasPage());  // and the settings page, on menu button 31
     EXPECT_TRUE(frame->GetMenuButton(31)->enabled);
     EXPECT_NE(savedFactories[kEntryHome], nullptr) << "the program registers its home panel";
     BgUI* bg = frame->GetBackground();
@@ -356,7 +356,8 @@ TEST_F(MainFrameUITest, PagesOpenByClassAndGoBackToTheirReturnClassOnce) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     // A page's layout loads on its first activation only.
-    EXPECT_NE(frame->GetRegistry()[kEntryMarket].unopened, nullptr);
+    EXPECT_TRUE(frame->GetRegistry()[kEntryMarket].slot.HasPage());
+    EXPECT_FALSE(frame->GetRegistry()[kEntryMarket].slot.IsOpened());
 
     frame->SwitchMenuPage(frame->GetMenuButton(0));
     ASSERT_EQ(frame->ActiveEntry(), kEntryStockList);

@@ -74,8 +74,7 @@ void SettingPageframeUI::OnCreate(UIBindings* bindings) {
         std::snprintf(name, sizeof name, "FuncButton%d", page.buttonIndex);
         Entry entry;
         entry.button = kit::Bind<VCButton>(this, name, &SettingPageframeUI::OnPageButton);
-        entry.unopened = page.make();
-        entry.page = entry.unopened.get();
+        entry.slot = PageSlot<CustomUI>(page.make());
         entries_.push_back(std::move(entry));
     }
     current_ = 0;
@@ -83,32 +82,15 @@ void SettingPageframeUI::OnCreate(UIBindings* bindings) {
 }
 
 CustomUI* SettingPageframeUI::PageOf(size_t index) const {
-    if (index >= entries_.size())
-        return nullptr;
-    const Entry& entry = entries_[index];
-    if (entry.unopened)
-        return entry.page;
-    return entry.page && !entry.life.expired() && !entry.page->IsClosing() ? entry.page : nullptr;
-}
-
-bool SettingPageframeUI::LoadPage(Entry& entry) {
-    if (entry.unopened) {
-        CustomUI* page = entry.unopened.release();  // the manager owns it from here on, loaded or not
-        entry.life = page->GetLifeToken();
-        if (!page->Open(false)) {
-            entry.page = nullptr;
-            return false;
-        }
-        return true;
-    }
-    return entry.page && !entry.life.expired() && !entry.page->IsClosing() && entry.page->IsLoaded();
+    return index < entries_.size() ? entries_[index].slot.Get() : nullptr;
 }
 
 void SettingPageframeUI::PlacePage(Entry& entry) {
-    if (!bgBasePanel_ || !LoadPage(entry))
+    if (!bgBasePanel_ || !entry.slot.Open())
         return;
-    entry.page->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
-    entry.page->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
+    CustomUI* page = entry.slot.Get();
+    page->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
+    page->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
 }
 
 void SettingPageframeUI::SelectPage(VCButton* button) {
@@ -123,20 +105,17 @@ void SettingPageframeUI::SelectPage(VCButton* button) {
             current_ = static_cast<int32_t>(i);
         } else if (entry.active) {
             entry.active = false;
-            if (CustomUI* page = PageOf(i)) {
-                page->SetVisible(false);
-                page->CloseChildren();
-            }
+            entry.slot.Hide();
         }
     }
     if (!chosen || chosen->active)
         return;
     chosen->active = true;
-    if (!LoadPage(*chosen))
+    if (!chosen->slot.Open())
         return;
     PlacePage(*chosen);
-    chosen->page->SetVisible(true);
-    chosen->page->BringToFront(this);
+    chosen->slot.Get()->SetVisible(true);
+    chosen->slot.Get()->BringToFront(this);
 }
 
 void SettingPageframeUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
@@ -229,15 +208,8 @@ void SettingPageframeUI::OnResize(int32_t width, int32_t height) {
 }
 
 void SettingPageframeUI::OnClose() {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        if (entry.unopened) {
-            entry.unopened.reset();  // never loaded: deleted here
-        } else if (CustomUI* page = PageOf(i)) {
-            page->Close();  // its manager deletes it a frame later
-        }
-        entry.page = nullptr;
-    }
+    for (Entry& entry : entries_)
+        entry.slot.Close();
     entries_.clear();
     CustomUI::OnClose();
 }

@@ -22,10 +22,7 @@ public:
     // whether it is shown.
     struct Entry {
         VCButton* button = nullptr;  // not owned
-        // Owned here until its layout is first loaded; the screen manager owns it from then on.
-        std::unique_ptr<CustomUI> unopened;
-        CustomUI* page = nullptr;
-        std::weak_ptr<const UI*> life;  // set once the manager owns the page
+        PageSlot<CustomUI> slot;     // opened when its button is first chosen
         bool active = false;
     };
 
@@ -60,8 +57,6 @@ public:
     CustomUI* PageOf(size_t entry) const;
 
 private:
-    // Loads the entry's page when it is not loaded; false when it has none or it did not load.
-    bool LoadPage(Entry& entry);
     void PlacePage(Entry& entry);
 
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout

@@ -305,27 +305,19 @@ void MainFrameUI::CreatePages() {
             page.button = pageKeys_[kKeyBlock + (entry - kFirstKeyEntry)].get();
         else
             page.button = entry == kEntryCompare ? compareButton_ : dailyButton_;
-        if (kPages[entry].factory) {
-            page.unopened = kPages[entry].factory();
-            page.page = page.unopened.get();
-        }
+        if (kPages[entry].factory)
+            page.slot = PageSlot<CustomUI>(kPages[entry].factory());
         // A page that does not exist yet cannot be opened from its button.
         if (entry >= 1 && entry <= kMenuCount)
-            page.button->SetEnabled(page.page != nullptr);
+            page.button->SetEnabled(page.slot.HasPage());
     }
-    compareButton_->SetEnabled(registry_[kEntryCompare].page != nullptr);
-    dailyButton_->SetEnabled(registry_[kEntryDaily].page != nullptr);
+    compareButton_->SetEnabled(registry_[kEntryCompare].slot.HasPage());
+    dailyButton_->SetEnabled(registry_[kEntryDaily].slot.HasPage());
 }
 
 void MainFrameUI::OnClose() {
-    for (MainFramePage& entry : registry_) {
-        if (entry.unopened) {
-            entry.unopened.reset();
-        } else if (PageAlive(entry)) {
-            entry.page->Close();
-        }
-        entry.page = nullptr;
-    }
+    for (MainFramePage& entry : registry_)
+        entry.slot.Close();
     registry_.clear();
     if (bg_ && !bgLife_.expired())
         bg_->Close();
@@ -336,35 +328,13 @@ void MainFrameUI::OnClose() {
     CustomUI::OnClose();
 }
 
-bool MainFrameUI::PageAlive(const MainFramePage& entry) const {
-    if (!entry.page)
-        return false;
-    if (entry.unopened)
-        return true;
-    return !entry.life.expired() && !entry.page->IsClosing();
-}
-
 bool MainFrameUI::LoadPage(MainFramePage& entry) {
-    if (!entry.page)
-        return false;
-    if (!entry.unopened)
-        return PageAlive(entry);
-    CustomUI* page = entry.unopened.release();  // the manager owns it from here, loaded or not
-    if (!page->Open(false)) {
+    const bool firstOpen = entry.slot.HasPage() && !entry.slot.IsOpened();
+    if (entry.slot.Open())
+        return true;
+    if (firstOpen)
         std::fprintf(stderr, "MainFrameUI: the page %s did not open\n", entry.pageClass.c_str());
-        entry.page = nullptr;
-        return false;
-    }
-    entry.life = page->GetLifeToken();
-    return true;
-}
-
-void MainFrameUI::HidePage(MainFramePage& entry) {
-    entry.active = false;
-    if (!PageAlive(entry) || entry.unopened)
-        return;
-    entry.page->SetVisible(false);
-    entry.page->CloseChildren();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -385,7 +355,7 @@ VCButton* MainFrameUI::GetPageKey(int32_t key) const {
 CustomUI* MainFrameUI::GetPage(int32_t entry) const {
     if (entry < 0 || entry >= static_cast<int32_t>(registry_.size()))
         return nullptr;
-    return PageAlive(registry_[entry]) ? registry_[entry].page : nullptr;
+    return registry_[entry].slot.Get();
 }
 
 int32_t MainFrameUI::ActiveEntry() const {
@@ -451,7 +421,7 @@ void MainFrameUI::OnFirstShow() {
     for (bool& flag : alertFlags_)
         flag = false;
     // The home panel starts the product's services once its snapshots are in; without one they start here.
-    if (!registry_[0].page)
+    if (!registry_[0].slot.HasPage())
         StartProductServices();
 }
 
@@ -509,13 +479,14 @@ void MainFrameUI::RelayoutForResize() {
         y = IndexBarHeight();
     }
     const int32_t active = ActiveEntry();
-    if (active < 0 || !PageAlive(registry_[active]) || registry_[active].unopened)
+    CustomUI* page = active >= 0 ? registry_[active].slot.GetOpened() : nullptr;
+    if (!page)
         return;
     int32_t x = 0, frameY = 0;
     GetPosition(x, frameY);
-    registry_[active].page->SetPosition(x, y + topPanel_->top + topPanel_->height);
+    page->SetPosition(x, y + topPanel_->top + topPanel_->height);
     // The resize laid the page out for the whole window; its parts fit the page area again.
-    registry_[active].page->FitToMainFrame();
+    page->FitToMainFrame();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -549,7 +520,7 @@ void MainFrameUI::ActivatePage(VCButton* button) {
     }
     MainFramePage* target = nullptr;
     for (const MainFramePage& entry : registry_) {
-        if (button && entry.button == button && !entry.page)
+        if (button && entry.button == button && !entry.slot.HasPage())
             return;  // a page that does not exist yet leaves the shown one in place
     }
     for (MainFramePage& entry : registry_) {
@@ -559,7 +530,8 @@ void MainFrameUI::ActivatePage(VCButton* button) {
         }
         if (entry.active)
             previousPageClass_ = entry.pageClass;
-        HidePage(entry);
+        entry.active = false;
+        entry.slot.Hide();
     }
     if (!target)
         return;
@@ -570,8 +542,8 @@ void MainFrameUI::ActivatePage(VCButton* button) {
         target->active = true;
         int32_t x = 0, frameY = 0;
         GetPosition(x, frameY);
-        target->page->SetPosition(x, y + topPanel_->top + topPanel_->height);
-        target->page->SetActive(true);
+        target->slot.Get()->SetPosition(x, y + topPanel_->top + topPanel_->height);
+        target->slot.Get()->SetActive(true);
         return;
     }
     // FIXME: an active stock list page shows the pending stock again (ViewPageframeUI::ShowStock) once the
@@ -583,7 +555,7 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
         return;
     const int32_t index = MenuIndexOf(menuButton);
     // A menu page whose screen does not exist yet: nothing pretends to open it, and the page shown stays.
-    if (index >= 0 && !registry_[index + 1].page)
+    if (index >= 0 && !registry_[index + 1].slot.HasPage())
         return;
     for (VCButton* button : menuButtons_)
         button->down = button == menuButton;
@@ -610,7 +582,7 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
 
 void MainFrameUI::ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass) {
     const int32_t entry = EntryOfClass(className);
-    if (entry < 0 || !registry_[entry].page)
+    if (entry < 0 || !registry_[entry].slot.HasPage())
         return;
     registry_[entry].returnClass = returnClass;
     PressPageButton(registry_[entry].button, reset);
@@ -625,18 +597,19 @@ void MainFrameUI::ReturnToPreviousPage(bool reset) {
         registry_[active].returnClass.clear();
     }
     const int32_t entry = EntryOfClass(previousPageClass_);
-    if (entry >= 0 && registry_[entry].page)
+    if (entry >= 0 && registry_[entry].slot.HasPage())
         PressPageButton(registry_[entry].button, reset);
 }
 
 void MainFrameUI::LayoutActivePage() {
     const int32_t active = ActiveEntry();
-    if (active < 0 || !PageAlive(registry_[active]) || registry_[active].unopened)
+    CustomUI* page = active >= 0 ? registry_[active].slot.GetOpened() : nullptr;
+    if (!page)
         return;
     int32_t x = 0, y = 0;
     GetPosition(x, y);
-    registry_[active].page->SetPosition(x, topPanel_->top + topPanel_->height);
-    registry_[active].page->SetActive(true);
+    page->SetPosition(x, topPanel_->top + topPanel_->height);
+    page->SetActive(true);
 }
 
 void MainFrameUI::GetPageRect(int32_t rect[4], bool) {
@@ -734,9 +707,9 @@ void MainFrameUI::ArrangeTopBar() {
 
 void MainFrameUI::OpenWebPage(const std::string& url, const std::string& title, const std::string& returnClass) {
     const int32_t entry = EntryOfClass("WebUI");
-    if (entry < 0 || !PageAlive(registry_[entry]))
+    if (entry < 0 || !registry_[entry].slot.Get())
         return;
-    if (auto* web = dynamic_cast<WebUI*>(registry_[entry].page))
+    if (auto* web = dynamic_cast<WebUI*>(registry_[entry].slot.Get()))
         web->SetPage(url, title);
     ShowPageByClass("WebUI", true, returnClass);
 }
@@ -745,7 +718,7 @@ void MainFrameUI::OpenWarningPage(const std::vector<std::string>& lines) {
     const int32_t entry = EntryOfClass("WarningUI");
     if (entry < 0 || !LoadPage(registry_[entry]))
         return;
-    auto* warning = dynamic_cast<WarningUI*>(registry_[entry].page);
+    auto* warning = dynamic_cast<WarningUI*>(registry_[entry].slot.Get());
     if (!warning)
         return;
     warning->SetMessage(lines, 1);
@@ -756,7 +729,7 @@ void MainFrameUI::OpenRiseFallPage(const std::string& pageKey) {
     // FIXME: the rise-and-fall page takes its page key (SetPageKey) once it exists.
     (void)pageKey;
     const int32_t entry = EntryOfClass("RiseFallPageframeUI");
-    if (entry >= 0 && registry_[entry].page)
+    if (entry >= 0 && registry_[entry].slot.HasPage())
         PressPageButton(registry_[entry].button, true);
 }
 

@@ -34,11 +34,9 @@ struct MainFramePage {
     std::string pageClass;    // the class name the entry stands for, also while that screen does not exist
     std::string returnClass;  // where the page's back action returns to; empty when nowhere
     VCButton* button = nullptr;  // not owned: a menu button, CompareButton, DailyButton or a hidden key
-    // The page, or null when its screen class does not exist yet (the entry is then disabled). Owned by
-    // `unopened` until its layout is first loaded; the screen manager owns it from then on.
-    CustomUI* page = nullptr;
-    std::unique_ptr<CustomUI> unopened;
-    std::weak_ptr<const UI*> life;  // set once the manager owns the page
+    // The page, opened on its first use; empty when its screen class does not exist yet (the entry is then
+    // disabled).
+    PageSlot<CustomUI> slot;
     bool active = false;
 };
 
@@ -272,10 +270,8 @@ private:
     void CreatePages();
     int32_t MenuIndexOf(const VCButton* button) const;
     int32_t EntryOfClass(const std::string& className) const;
-    bool PageAlive(const MainFramePage& entry) const;
-    // Loads the entry's page on first use; false when it has none or it did not load.
+    // Opens the entry's page on first use; false when it has none or it did not open.
     bool LoadPage(MainFramePage& entry);
-    void HidePage(MainFramePage& entry);
     void RelayoutForResize();
     int32_t IndexBarHeight();
     void OnFirstShow();
