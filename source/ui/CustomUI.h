@@ -6,6 +6,7 @@
 #include "foundation/DataNode.h"
 #include "ui/AnimationController.h"
 #include "ui/LayoutScaling.h"
+#include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UI.h"
 #include "ui/UIList.h"
@@ -25,19 +26,6 @@ inline constexpr int32_t kDragThreshold = 10;
 // The keyboard offset while no edit is lifted above the soft keyboard.
 inline constexpr int32_t kNoKeyboardOffset = 0xFFFF;
 
-// What the screens need of the main frame (the shell's top screen): floating screens sit in its page area.
-class MainFrameAccess {
-public:
-    virtual ~MainFrameAccess() = default;
-    virtual UI* GetScreen() = 0;
-    // The page area (left, top, right, bottom) between the main frame's bars; with the flag the visible
-    // sub-bars are added to the top.
-    virtual void GetPageRect(int32_t rect[4], bool withSubBars) = 0;
-    virtual void ShowHomePage(bool reset) = 0;
-};
-// The main frame, or null before login. Not owned.
-MainFrameAccess* GetMainFrame();
-void SetMainFrame(MainFrameAccess* mainFrame);
 // The drawing view's vertical offset in the window (the shell's), used to place edits above the soft keyboard.
 int32_t GetAppViewOffsetY();
 void SetAppViewOffsetY(int32_t offset);
@@ -126,6 +114,8 @@ public:
     void ShowErrorCode(int32_t code);
 
     // ---- State ----
+    // The frame hosting the pages (the main frame after sign-in), or null: what a page asks of its frame.
+    PageHost* GetHost() const { return GetPageHost(); }
     VisualComponent* GetBasePanel() const { return basePanel_; }
     bool GetFitToWidth() const { return fitToWidth_; }
     void SetFitToWidth(bool fit) { fitToWidth_ = fit; }

@@ -9,7 +9,6 @@
 #include "app/screens/MailUI.h"
 #include "app/screens/RegisterUI.h"
 #include "app/screens/ResetPasswordUI.h"
-#include "app/shell/AppCore.h"
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCContainer.h"
@@ -23,6 +22,7 @@
 #include "foundation/UserProfile.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -294,7 +294,7 @@ void LoginUI::OnEyeButton(VisualComponent*, const VCEventArgs&) {
 
 void LoginUI::OnContactButton(VisualComponent* sender, const VCEventArgs&) {
     if (sender)
-        AppOpenExternal(sender->hint);
+        Shell().OpenExternal(sender->hint);
 }
 
 void LoginUI::OnServiceButton(VisualComponent*, const VCEventArgs&) {
@@ -328,17 +328,17 @@ void LoginUI::OnResetButton(VisualComponent*, const VCEventArgs&) {
 
 void LoginUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {
     if (sender == Control("ExitButton")) {
-        AppQuit();
+        Shell().Quit();
     } else if (sender == maxButton_) {
         kit::Show(maxButton_, false);
         kit::Show(normButton_, true);
-        AppMaximizeWindow();
+        Shell().MaximizeWindow();
     } else if (sender == normButton_) {
         kit::Show(maxButton_, true);
         kit::Show(normButton_, false);
-        AppRestoreWindow();
+        Shell().RestoreWindow();
     } else if (sender == Control("MinButton")) {
-        AppMinimizeWindow();
+        Shell().MinimizeWindow();
     }
 }
 

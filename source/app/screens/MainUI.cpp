@@ -3,7 +3,6 @@
 
 #include <sstream>
 
-#include "app/screens/mainframe/MainFrameUI.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCScrollBar.h"
@@ -66,9 +65,9 @@ void MainUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible)
         return;
-    if (MainFrameUI* frame = MainFrameUI::Instance()) {
-        frame->PrepareToolButtons(false);
-        frame->SetToolButtonsShown(false);
+    if (PageHost* host = GetHost()) {
+        host->PrepareToolButtons(false);
+        host->SetToolButtonsShown(false);
     }
     if (bgPanel_)
         FitComponentToDesignArea(bgPanel_);
@@ -98,8 +97,8 @@ void MainUI::RequestEtfSnapshot() {
 }
 
 void MainUI::StartProductServices() {
-    if (MainFrameUI* frame = MainFrameUI::Instance())
-        frame->StartProductServices();
+    if (PageHost* host = GetHost())
+        host->StartProductServices();
 }
 
 void MainUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -135,8 +134,8 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgSnapshotStocks:
         *handled = true;
         if (status == 0) {
-            if (MainFrameUI* frame = MainFrameUI::Instance())
-                frame->LoadQuoteNodes();
+            if (PageHost* host = GetHost())
+                host->LoadQuoteNodes();
             RequestEtfSnapshot();
         } else {
             StartProductServices();
@@ -146,8 +145,8 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgSnapshotOther:
         *handled = true;
         if (status == 0) {
-            if (MainFrameUI* frame = MainFrameUI::Instance())
-                frame->LoadQuoteNodes();
+            if (PageHost* host = GetHost())
+                host->LoadQuoteNodes();
         }
         StartProductServices();
         return;

@@ -3,18 +3,16 @@
 
 #include <cstdio>
 
-#include "app/platform/WebViewDialogImp.h"
 #include "app/screens/ChangePasswordUI.h"
 #include "app/screens/MailUI.h"
 #include "app/screens/UpdateLogUI.h"
-#include "app/screens/mainframe/MainFrameUI.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/AppNotification.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 
 namespace {
 
@@ -33,7 +31,6 @@ const PageEntry kPages[] = {
     {4, &Make<UpdateLogUI>},
 };
 
-constexpr int32_t kBarLogout = 4;
 
 }  // namespace
 
@@ -126,11 +123,11 @@ void SettingPageframeUI::OnFacebookButton(VisualComponent*, const VCEventArgs&) 
     GameCenter* center = GameCenter::Instance();
     const std::string link = SocialPageOfRole(center ? center->serverRole : -1);
     if (!link.empty())
-        WebViewDialogImp::Instance()->OpenInBrowser(link.c_str());
+        Shell().OpenInBrowser(link);
 }
 
 void SettingPageframeUI::OnBlogButton(VisualComponent*, const VCEventArgs&) {
-    WebViewDialogImp::Instance()->OpenInBrowser(PartnerLink());
+    Shell().OpenInBrowser(PartnerLink());
 }
 
 void SettingPageframeUI::Update(float dt) {
@@ -145,30 +142,27 @@ void SettingPageframeUI::OnVisibleChanged(bool visible) {
         SelectPage(nullptr);
         return;
     }
-    if (MainFrameUI* frame = MainFrameUI::Instance()) {
-        frame->PrepareToolButtons(true);
-        frame->ShowBars(kBarLogout);
-        frame->SetToolButtonsShown(false);
-        frame->SetTitle("");
+    if (PageHost* host = GetHost()) {
+        host->PrepareToolButtons(true);
+        host->ShowBars(PageHost::kBarLogout);
+        host->SetToolButtonsShown(false);
+        host->SetTitle("");
     }
     GameCenter* center = GameCenter::Instance();
     kit::Show(blogButton_, false);
     if (center && center->serverRole == kBlogRole)
         kit::Show(blogButton_, true);
     FitToMainFrame();
-    if (versionLabel_) {
-        std::string version;
-        AppNotificationImp::Instance()->AppVersion(version);
-        versionLabel_->caption = "Ver." + version;
-    }
+    if (versionLabel_)
+        versionLabel_->caption = "Ver." + Shell().GetAppVersion();
     if (accountLabel_)
         accountLabel_->caption = center ? center->memberInfo.account : std::string();
 }
 
 void SettingPageframeUI::FitToMainFrame() {
     int32_t area[4] = {0, 0, bgPanel_ ? bgPanel_->width : 0, bgPanel_ ? bgPanel_->height : 0};
-    if (MainFrameUI* frame = MainFrameUI::Instance())
-        frame->GetPageRect(area, true);
+    if (PageHost* host = GetHost())
+        host->GetPageRect(area, true);
     else
         GetWindowSize(area[2], area[3]);
     if (bgPanel_)

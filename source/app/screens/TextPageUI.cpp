@@ -1,13 +1,13 @@
 // The base of the scrolling text pages.
 #include "app/screens/TextPageUI.h"
 
-#include "app/platform/WebViewDialogImp.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
+#include "ui/ShellServices.h"
 
 bool OpenLinkInBrowser(const std::string& link) {
-    return !link.empty() && WebViewDialogImp::Instance()->OpenInBrowser(link.c_str());
+    return !link.empty() && Shell().OpenInBrowser(link);
 }
 
 void TextPageUI::BindViewer(const char* name) {

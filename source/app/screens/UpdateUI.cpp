@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "app/ResourceUpdater.h"
-#include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
-#include "app/shell/AppCore.h"
 #include "controls/VCLabel.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ void UpdateUI::OnVisibleChanged(bool visible) {
         amountLabel_->caption.clear();
     requested_ = false;
     countdown_ = 0.0f;
-    if (!InternetStateImp::Instance()->IsConnected())
+    if (!Shell().IsInternetReachable())
         GoToLogin();
 }
 
@@ -148,12 +147,12 @@ void UpdateUI::OnMessage(const UIMessage& message, bool* handled) {
         if (name.empty() && message.p1)
             name = reinterpret_cast<const char*>(static_cast<uintptr_t>(message.p1));
         // The updater downloads into the documents folder; the system's package installer opens the file.
-        std::string path = AppGetSavingDir();
+        std::string path = Shell().GetSavingDir();
         if (!path.empty() && path.back() != '/')
             path += '/';
         path += name;
-        if (AppOpenExternal(path))
-            AppQuit();
+        if (Shell().OpenExternal(path))
+            Shell().Quit();
         return;
     }
     case kMsgDownloadFailed: {

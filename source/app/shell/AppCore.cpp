@@ -25,6 +25,7 @@
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/MainFrameUI.h"
 #include "app/screens/UpdateUI.h"
+#include "app/shell/AppShellServices.h"
 #include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
 #include "controls/VCContainer.h"
@@ -58,6 +59,7 @@
 #include "ui/FunnelPickUI.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -446,6 +448,8 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     AppWakeUp(30.0f, 1);
     core.running = true;
 
+    // The screens reach the window and the platform through the shell's services.
+    SetShellServices(&AppShellServices());
     // A completed sign-in hands over to the main frame.
     SetMainFrameOpener(&OpenMainFrame);
     // The first screens: the version check, the busy indicator on top, the parentless message box.
@@ -514,6 +518,7 @@ void AppShutdown() {
     core.scaleX = core.scaleY = 1.0f;
     core.maximized = false;
     core.wideMode = false;
+    SetShellServices(nullptr);
     core.running = false;
 }
 

@@ -12,9 +12,11 @@
 #include "app/platform/WebViewController.h"
 #include "app/platform/WebViewDialogImp.h"
 #include "app/screens/LoginUI.h"
+#include "app/shell/AppShellServices.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -23,6 +25,8 @@ class WebUITest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { WebViewDialogImp::UseEphemeralData(true); }
     WebUITest() {
+        // The shell's services, as its start-up installs them: the page reaches the bridge through them.
+        SetShellServices(&AppShellServices());
         SetCurrentDisplay(&display);
         manager = std::make_unique<CustomUIManager>();
         manager->SetCurrent();
@@ -35,6 +39,7 @@ protected:
         WebViewDialogImp::Instance()->Hide();
         manager.reset();
         SetCurrentDisplay(nullptr);
+        SetShellServices(nullptr);
     }
 
     testsupport::FolderFileSystem files{testsupport::SourcePath("media/ui")};

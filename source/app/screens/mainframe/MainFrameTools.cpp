@@ -7,7 +7,6 @@
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/screens/mainframe/SearchUI.h"
-#include "app/shell/AppCore.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -16,6 +15,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -195,8 +195,8 @@ void MainFrameUI::StartProductServices() {
 
 void MainFrameUI::Logout() {
     // The feeds close and the live data go before the data centre forgets the member.
-    AppCloseAllStompClients();
-    AppResetAllQuoteData();
+    Shell().CloseAllFeeds();
+    Shell().ResetAllQuoteData();
     // A member signed in through a social provider is signed out of it too.
     if (FBFriendFetcher* social = FBFriendFetcher::Get()) {
         std::string token;
@@ -244,7 +244,7 @@ void MainFrameUI::OnCaptureButton(VisualComponent*, const VCEventArgs&) {
         return;
     int32_t width = 0, height = 0;
     manager->GetScreenSize(width, height);
-    AppRequestScreenshot(0, 0, width, height, AppGetSavingDir() + "/screencapture.png");
+    Shell().RequestScreenshot(0, 0, width, height, Shell().GetSavingDir() + "/screencapture.png");
 }
 
 void MainFrameUI::OnScreenshotWritten(const std::string& path) {

@@ -13,7 +13,6 @@
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/screens/mainframe/SearchUI.h"
 #include "app/screens/mainframe/ViewExponentUI.h"
-#include "app/shell/AppCore.h"
 #include "controls/ControlFactory.h"
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
@@ -26,6 +25,7 @@
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -167,13 +167,12 @@ MainFrameUI::MainFrameUI()
       photoEditor_(this) {}
 
 MainFrameUI::~MainFrameUI() {
-    if (GetMainFrame() == this)
-        SetMainFrame(nullptr);
+    if (GetPageHost() == this)
+        SetPageHost(nullptr);
 }
 
 MainFrameUI* MainFrameUI::Instance() {
-    MainFrameAccess* access = GetMainFrame();
-    return access ? dynamic_cast<MainFrameUI*>(access) : nullptr;
+    return dynamic_cast<MainFrameUI*>(GetPageHost());
 }
 
 bool MainFrameUI::Open(bool activate) {
@@ -273,7 +272,7 @@ void MainFrameUI::OnCreate(UIBindings* bindings) {
     if (UIManager* manager = GetManager(); manager && manager->GetContainer())
         manager->GetContainer()->hintFont.size = kHintTextSize;
     SetFlag(kUIStayOnTop, true);
-    SetMainFrame(this);
+    SetPageHost(this);
     for (int32_t key = 0; key < kKeyCount; ++key) {
         auto button = std::make_unique<VCButton>();
         button->visible = false;
@@ -323,8 +322,8 @@ void MainFrameUI::OnClose() {
         bg_->Close();
     bg_ = nullptr;
     pageKeys_.clear();
-    if (GetMainFrame() == this)
-        SetMainFrame(nullptr);
+    if (GetPageHost() == this)
+        SetPageHost(nullptr);
     CustomUI::OnClose();
 }
 
@@ -562,8 +561,8 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
     if (index == currentMenu_)
         return;
     // No subscription of the page being left survives: the new page subscribes again once it shows.
-    AppCloseAllStompClients();
-    AppResetAllQuoteData();
+    Shell().CloseAllFeeds();
+    Shell().ResetAllQuoteData();
     ViewExponentUI* bar = GetIndexBar();
     if (bar)
         bar->ClearTexts();
@@ -823,13 +822,13 @@ void MainFrameUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {
     } else if (sender == maxButton_) {
         Show(maxButton_, false);
         Show(normButton_, true);
-        AppMaximizeWindow();
+        Shell().MaximizeWindow();
     } else if (sender == normButton_) {
         Show(maxButton_, true);
         Show(normButton_, false);
-        AppRestoreWindow();
+        Shell().RestoreWindow();
     } else if (sender == minButton_) {
-        AppMinimizeWindow();
+        Shell().MinimizeWindow();
     } else if (sender == logoutButton_) {
         SendMessage(kMsgLogoutAsk, 0, 0);
     } else if (sender == detailButton_) {
