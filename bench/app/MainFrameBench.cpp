@@ -21,6 +21,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/GLFunctions.h"
+#include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 #ifndef MT_SOURCE_DIR
@@ -101,10 +102,6 @@ public:
     std::vector<VCLabel*> cells;
 };
 
-std::unique_ptr<CustomUI> MakeLiveRows() {
-    return std::make_unique<LiveRowsUI>();
-}
-
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
     std::string key;
@@ -140,12 +137,13 @@ void BM_MainFrameWith100LiveRows(benchmark::State& state) {
     std::string media = std::string(MT_SOURCE_DIR) + "/media";
     InternetStateImp::Instance()->ForceStatus(InternetStateImp::kNotReachable);
     iosFileSystem::Instance().Setup(documents.c_str(), media.c_str(), true);
-    MainFrameUI::SetPageFactory(1, &MakeLiveRows);
     if (!AppCreateContext(kWidth, kHeight, media, documents, nullptr)) {
         state.SkipWithError("the start-up failed");
         OSMesaDestroyContext(context);
         return;
     }
+    // The rows stand in for the stock list page, after the start-up registered the program's pages.
+    RegisterUIPrototype(std::make_unique<LiveRowsUI>());
     AppGetGameCenter()->serverRole = 6;
     MainFrameUI* frame = OpenMainFrame() ? MainFrameUI::Instance() : nullptr;
     // Only the frame and its page are measured: the start-up's own screens go.
@@ -183,7 +181,6 @@ void BM_MainFrameWith100LiveRows(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations() * kRows);
     }
     AppShutdown();
-    MainFrameUI::SetPageFactory(1, nullptr);
     InternetStateImp::Instance()->ForceStatus(-1);
     OSMesaDestroyContext(context);
 }

@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "app/screens/LoginUI.h"
-#include "app/screens/MainUI.h"
-#include "app/screens/SettingPageframeUI.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/WebUI.h"
 #include "app/screens/mainframe/BgUI.h"
@@ -25,6 +23,7 @@
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/UIList.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
@@ -44,71 +43,78 @@ enum PageKey : int32_t {
     kKeyCount,
 };
 
-constexpr int32_t kEntryCompare = 41;
-constexpr int32_t kEntryDaily = 42;
-constexpr int32_t kFirstKeyEntry = 33;  // entries 33 to 40 are keyed by kKeyBlock .. kKeyBrowse
 constexpr int32_t kPanelClassType = 2;  // VC_Panel
 constexpr int32_t kHintTextSize = 20;
 
-template <class Screen>
-std::unique_ptr<CustomUI> Make() {
-    return std::make_unique<Screen>();
-}
+// The button an entry's page hangs on: a menu button, a hidden page key, CompareButton or DailyButton.
+enum class PageButton : uint8_t { kMenu, kKey, kCompare, kDaily };
 
 struct PageClass {
     const char* name;
-    MainFramePageFactory factory;  // null while the screen class does not exist
+    PageButton button;
+    int32_t index;  // the menu button's or the page key's index
 };
 
-// The registry in its fixed order. Entries of screens that later areas add have no factory yet: their menu
-// buttons stay disabled and nothing opens them.
-// FIXME: each area adds its factories here as its screens land (the page frames of the stock lists, market,
-// strategy, bond, information and quote views).
-PageClass kPages[MainFrameUI::kPageCount] = {
-    {"MainUI", &Make<MainUI>},
-    {"ViewPageframeUI", nullptr},
-    {"MarketPageframeUI", nullptr},
-    {"IndustryPageframeUI", nullptr},
-    {"ToplegalPageframeUI", nullptr},
-    {"BrokerPageframeUI", nullptr},
-    {"PoolPageframeUI", nullptr},
-    {"PowerPageframeUI", nullptr},
-    {"PowerDrexoPageframeUI", nullptr},
-    {"TreasurePageframeUI", nullptr},
-    {"AIPageframeUI", nullptr},
-    {"ConbinePageframeUI", nullptr},
-    {"ScoutPageframeUI", nullptr},
-    {"VolumePageframeUI", nullptr},
-    {"PowerTarvikPageframeUI", nullptr},
-    {"PoolTarvikPageframeUI", nullptr},
-    {"ConvertibleBondUI", nullptr},
-    {"ConvertibleBondBeforeUI", nullptr},
-    {"ConvertibleBondAfterUI", nullptr},
-    {"ConvertibleBondASUI", nullptr},
-    {"PowerCBPageframeUI", nullptr},
-    {"PowerOstrelPageframeUI", nullptr},
-    {"InformationUI", nullptr},
-    {"ConvertibleBondBrannicUI", nullptr},
-    {"ConvertibleBondBrannicStgUI", nullptr},
-    {"BrannicFuturesUI", nullptr},
-    {"PowerQuendaPageframeUI", nullptr},
-    {"PowerQuendaFilterPageframeUI", nullptr},
-    {"PowerQuendaFivePageframeUI", nullptr},
-    {"NewsUI", nullptr},
-    {"EtfPageframeUI", nullptr},
-    {"MarketCalendarUI", nullptr},
-    {"SettingPageframeUI", &Make<SettingPageframeUI>},
-    {"ViewBlockUI", nullptr},
-    {"ViewDetailUI", nullptr},
-    {"IndustryListUI", nullptr},
-    {"RiseFallPageframeUI", nullptr},
-    {"FuturesUI", nullptr},
-    {"WebUI", &Make<WebUI>},
-    {"WarningUI", &Make<WarningUI>},
-    {"ViewBrowseUI", nullptr},
-    {"CompareUI", nullptr},
-    {"DailyInformationUI", nullptr},
+// The registry in its fixed order: the class name of each page and the button it hangs on. The pages are
+// made by class name; an entry whose class no area registered yet has its button disabled.
+constexpr PageClass kPages[MainFrameUI::kPageCount] = {
+    {"MainUI", PageButton::kKey, kKeyHome},
+    {"ViewPageframeUI", PageButton::kMenu, 0},
+    {"MarketPageframeUI", PageButton::kMenu, 1},
+    {"IndustryPageframeUI", PageButton::kMenu, 2},
+    {"ToplegalPageframeUI", PageButton::kMenu, 3},
+    {"BrokerPageframeUI", PageButton::kMenu, 4},
+    {"PoolPageframeUI", PageButton::kMenu, 5},
+    {"PowerPageframeUI", PageButton::kMenu, 6},
+    {"PowerDrexoPageframeUI", PageButton::kMenu, 7},
+    {"TreasurePageframeUI", PageButton::kMenu, 8},
+    {"AIPageframeUI", PageButton::kMenu, 9},
+    {"ConbinePageframeUI", PageButton::kMenu, 10},
+    {"ScoutPageframeUI", PageButton::kMenu, 11},
+    {"VolumePageframeUI", PageButton::kMenu, 12},
+    {"PowerTarvikPageframeUI", PageButton::kMenu, 13},
+    {"PoolTarvikPageframeUI", PageButton::kMenu, 14},
+    {"ConvertibleBondUI", PageButton::kMenu, 15},
+    {"ConvertibleBondBeforeUI", PageButton::kMenu, 16},
+    {"ConvertibleBondAfterUI", PageButton::kMenu, 17},
+    {"ConvertibleBondASUI", PageButton::kMenu, 18},
+    {"PowerCBPageframeUI", PageButton::kMenu, 19},
+    {"PowerOstrelPageframeUI", PageButton::kMenu, 20},
+    {"InformationUI", PageButton::kMenu, 21},
+    {"ConvertibleBondBrannicUI", PageButton::kMenu, 22},
+    {"ConvertibleBondBrannicStgUI", PageButton::kMenu, 23},
+    {"BrannicFuturesUI", PageButton::kMenu, 24},
+    {"PowerQuendaPageframeUI", PageButton::kMenu, 25},
+    {"PowerQuendaFilterPageframeUI", PageButton::kMenu, 26},
+    {"PowerQuendaFivePageframeUI", PageButton::kMenu, 27},
+    {"NewsUI", PageButton::kMenu, 28},
+    {"EtfPageframeUI", PageButton::kMenu, 29},
+    {"MarketCalendarUI", PageButton::kMenu, 30},
+    {"SettingPageframeUI", PageButton::kMenu, 31},
+    {"ViewBlockUI", PageButton::kKey, kKeyBlock},
+    {"ViewDetailUI", PageButton::kKey, kKeyDetail},
+    {"IndustryListUI", PageButton::kKey, kKeyIndustryList},
+    {"RiseFallPageframeUI", PageButton::kKey, kKeyRiseFall},
+    {"FuturesUI", PageButton::kKey, kKeyFutures},
+    {"WebUI", PageButton::kKey, kKeyWeb},
+    {"WarningUI", PageButton::kKey, kKeyWarning},
+    {"ViewBrowseUI", PageButton::kKey, kKeyBrowse},
+    {"CompareUI", PageButton::kCompare, 0},
+    {"DailyInformationUI", PageButton::kDaily, 0},
 };
+
+// The page of a registered class, or null while no area registered it.
+std::unique_ptr<CustomUI> MakePage(const char* className) {
+    std::unique_ptr<UI> made = CreateUIByClassName(className);
+    auto* page = dynamic_cast<CustomUI*>(made.get());
+    if (!page) {
+        if (made)
+            std::fprintf(stderr, "MainFrameUI: %s is not a page screen\n", className);
+        return nullptr;
+    }
+    made.release();
+    return std::unique_ptr<CustomUI>(page);
+}
 
 // The names of the controls the frame binds; a layout without any of them does not open.
 const char* const kBoundNames[] = {
@@ -129,15 +135,6 @@ void Show(VisualComponent* control, bool show) {
 
 const char* MainFrameUI::PageClassName(int32_t entry) {
     return entry >= 0 && entry < kPageCount ? kPages[entry].name : "";
-}
-
-MainFramePageFactory MainFrameUI::PageFactory(int32_t entry) {
-    return entry >= 0 && entry < kPageCount ? kPages[entry].factory : nullptr;
-}
-
-void MainFrameUI::SetPageFactory(int32_t entry, MainFramePageFactory factory) {
-    if (entry >= 0 && entry < kPageCount)
-        kPages[entry].factory = factory;
 }
 
 const std::vector<int32_t>& MainFrameUI::RoleMenu(int32_t role) {
@@ -294,24 +291,28 @@ void MainFrameUI::CreatePages() {
     registry_.clear();
     registry_.resize(kPageCount);
     for (int32_t entry = 0; entry < kPageCount; ++entry) {
+        const PageClass& row = kPages[entry];
         MainFramePage& page = registry_[entry];
-        page.pageClass = kPages[entry].name;
-        if (entry == 0)
-            page.button = pageKeys_[kKeyHome].get();
-        else if (entry <= kMenuCount)
-            page.button = menuButtons_[entry - 1];
-        else if (entry < kEntryCompare)
-            page.button = pageKeys_[kKeyBlock + (entry - kFirstKeyEntry)].get();
-        else
-            page.button = entry == kEntryCompare ? compareButton_ : dailyButton_;
-        if (kPages[entry].factory)
-            page.slot = PageSlot<CustomUI>(kPages[entry].factory());
-        // A page that does not exist yet cannot be opened from its button.
-        if (entry >= 1 && entry <= kMenuCount)
+        page.pageClass = row.name;
+        switch (row.button) {
+        case PageButton::kMenu:
+            page.button = menuButtons_[row.index];
+            break;
+        case PageButton::kKey:
+            page.button = pageKeys_[row.index].get();
+            break;
+        case PageButton::kCompare:
+            page.button = compareButton_;
+            break;
+        case PageButton::kDaily:
+            page.button = dailyButton_;
+            break;
+        }
+        page.slot = PageSlot<CustomUI>(MakePage(row.name));
+        // A page that does not exist yet cannot be opened from its button (the hidden keys are never pressed).
+        if (row.button != PageButton::kKey)
             page.button->SetEnabled(page.slot.HasPage());
     }
-    compareButton_->SetEnabled(registry_[kEntryCompare].slot.HasPage());
-    dailyButton_->SetEnabled(registry_[kEntryDaily].slot.HasPage());
 }
 
 void MainFrameUI::OnClose() {

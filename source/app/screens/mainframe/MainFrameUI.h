@@ -41,9 +41,6 @@ struct MainFramePage {
     bool active = false;
 };
 
-// Makes the page screen of one registry class; null for a class whose screen does not exist yet.
-using MainFramePageFactory = std::unique_ptr<CustomUI> (*)();
-
 class MainFrameUI : public CustomUI, public PageHost {
     SCREEN_CLASS(MainFrameUI)
 public:
@@ -105,12 +102,9 @@ public:
 
     // The frame while it lives (the main-frame pointer), else null.
     static MainFrameUI* Instance();
-    // The registry's class names, in order, and the factory of each (null while the screen does not exist).
+    // The registry's class names, in order. The frame makes each page by its class name (CreateUIByClassName)
+    // when it opens: the areas register their screens at start-up and the frame knows names only.
     static const char* PageClassName(int32_t entry);
-    static MainFramePageFactory PageFactory(int32_t entry);
-    // Installs the factory of an entry's screen, for frames made afterwards; an area whose screens land late
-    // registers them here.
-    static void SetPageFactory(int32_t entry, MainFramePageFactory factory);
     // The menu indices each role shows, left to right; empty for a role outside 0 to 6.
     static const std::vector<int32_t>& RoleMenu(int32_t role);
 
