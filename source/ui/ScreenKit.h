@@ -64,7 +64,8 @@ using Handler = void (Listener::*)(VisualComponent* sender, const VCEventArgs& a
 
 // Makes the screen the control's listener and sets its handler in the slot; nothing for a null control.
 template <class Listener, class Screen>
-void BindHandler(VisualComponent* control, Screen* screen, Handler<Listener> handler, int32_t slot = kHandlerClick) {
+void BindHandler(VisualComponent* control, Screen* screen, Handler<Listener> handler,
+                 int32_t slot = kHandlerClick) {
     static_assert(std::is_base_of_v<Listener, Screen>, "the handler must be a member of the screen");
     if (!control)
         return;
@@ -74,7 +75,8 @@ void BindHandler(VisualComponent* control, Screen* screen, Handler<Listener> han
 
 // Finds the control by name and type and sets the screen's handler on it, in one line; null when missing.
 template <class Control = VisualComponent, class Listener, class Screen>
-Control* Bind(Screen* screen, const std::string& name, Handler<Listener> handler, int32_t slot = kHandlerClick) {
+Control* Bind(Screen* screen, const std::string& name, Handler<Listener> handler,
+              int32_t slot = kHandlerClick) {
     Control* control = Find<Control>(screen, name);
     BindHandler(control, screen, handler, slot);
     return control;

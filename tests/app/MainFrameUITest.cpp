@@ -87,8 +87,8 @@ void RegisterFake() {
     RegisterUIPrototype(std::make_unique<FakePage<Entry>>());
 }
 
-// An area's page as an area writes it, under its registry class name: the class line, the bindings in OnCreate,
-// the frame reached through the page host only. The frame's code names no such class.
+// An area's page as an area writes it, under its registry class name: the class line, the bindings in
+// OnCreate, the frame reached through the page host only. The frame's code names no such class.
 class IndustryPageframeUI : public CustomUI {
     SCREEN_CLASS(IndustryPageframeUI)
 public:
@@ -425,8 +425,8 @@ TEST_F(MainFrameUITest, APageRegisteredByClassNameOpensFromItsMenuButtonAndUsesI
     ASSERT_TRUE(testsupport::WriteFileBytes(
         docs.File("industrypageframeui.xml"),
         "<?xml version='1.0'?>\n<VCProject>\n  <Objects>\n"
-        "    <Object><Name>BasePanel</Name><Type>2</Type><Property><Left>0</Left><Top>0</Top><Width>1920</Width>"
-        "<Height>900</Height></Property></Object>\n"
+        "    <Object><Name>BasePanel</Name><Type>2</Type><Property><Left>0</Left><Top>0</Top>"
+        "<Width>1920</Width><Height>900</Height></Property></Object>\n"
         "    <Object><Name>DetailButton</Name><Type>0</Type><Property><Left>40</Left><Top>40</Top>"
         "<Width>200</Width><Height>60</Height></Property></Object>\n"
         "  </Objects>\n</VCProject>\n"));

@@ -83,7 +83,8 @@ TEST_F(ScreensTest, NoScreenSourceReachesIntoTheShell) {
     const std::regex forbidden(R"(#include\s+"app/|\bMainFrameUI\b|\b[A-Z]\w*Imp::)");
     std::vector<std::string> offenders;
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::SourcePath("source/screens"))) {
+    const std::string root = testsupport::SourcePath("source/screens");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
             continue;

@@ -100,7 +100,7 @@ public:
     MainFrameUI();
     ~MainFrameUI() override;
 
-    // The frame while it lives (the main-frame pointer), else null.
+    // The frame while it lives (the installed page host), else null.
     static MainFrameUI* Instance();
     // The registry's class names, in order. The frame makes each page by its class name (CreateUIByClassName)
     // when it opens: the areas register their screens at start-up and the frame knows names only.
@@ -137,11 +137,13 @@ public:
     void PrepareToolButtons(bool) override {}
     void SetToolButtonsShown(bool shown) override;
     void ArrangeTopBar();
-    void OpenWebPage(const std::string& url, const std::string& title, const std::string& returnClass) override;
+    void OpenWebPage(const std::string& url, const std::string& title,
+                     const std::string& returnClass) override;
     void OpenWarningPage(const std::vector<std::string>& lines) override;
     void OpenRiseFallPage(const std::string& pageKey) override;
     bool ShowStockInPageframe(const std::string& stockNo) override;
-    void OpenBrowsePage(const std::string& stockNo, const std::string& symbols, const std::string& returnClass) override;
+    void OpenBrowsePage(const std::string& stockNo, const std::string& symbols,
+                        const std::string& returnClass) override;
     void OpenDetailPage(const std::string& stockNo, int32_t mode, const std::string& returnClass) override;
     void OpenMarketPage(int32_t tab) override;
     void OpenInformationPage(const std::string& text) override;
