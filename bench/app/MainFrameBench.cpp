@@ -21,6 +21,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/IFileSystem.h"
 #include "graphics/GLFunctions.h"
+#include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 #ifndef MT_SOURCE_DIR
@@ -101,10 +102,6 @@ public:
     std::vector<VCLabel*> cells;
 };
 
-std::unique_ptr<CustomUI> MakeLiveRows() {
-    return std::make_unique<LiveRowsUI>();
-}
-
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
     std::string key;
@@ -150,12 +147,13 @@ public:
         const std::string media = std::string(MT_SOURCE_DIR) + "/media";
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kNotReachable);
         iosFileSystem::Instance().Setup(documents.c_str(), media.c_str(), true);
-        MainFrameUI::SetPageFactory(1, &MakeLiveRows);
         if (!AppCreateContext(kWidth, kHeight, media, documents, nullptr)) {
             error = "the start-up failed";
             return;
         }
         started_ = true;
+        // The rows stand in for the stock list page, after the start-up registered the program's pages.
+        RegisterUIPrototype(std::make_unique<LiveRowsUI>());
         AppGetGameCenter()->serverRole = 6;
         MainFrameUI* frame = OpenMainFrame() ? MainFrameUI::Instance() : nullptr;
         // Only the frame and its page are measured: the start-up's own screens go.
@@ -174,7 +172,6 @@ public:
     ~LiveWindow() {
         if (started_)
             AppShutdown();
-        MainFrameUI::SetPageFactory(1, nullptr);
         InternetStateImp::Instance()->ForceStatus(-1);
         AppSetClocks(nullptr, nullptr);
         if (context_)

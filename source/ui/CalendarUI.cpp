@@ -5,8 +5,8 @@
 #include "controls/VCLabel.h"
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
-#include "ui/DialogSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,23 +27,20 @@ CalendarUI::~CalendarUI() = default;
 
 void CalendarUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    if ((okButton_ = dialog::Bind<VCButton>(this, "OkButton")))
-        okButton_->SetHandler(kHandlerClick, &CalendarUI::OnOk);
-    if ((cancelButton_ = dialog::Bind<VCButton>(this, "CancelButton")))
-        cancelButton_->SetHandler(kHandlerClick, &CalendarUI::OnCancel);
+    okButton_ = kit::Bind<VCButton>(this, "OkButton", &CalendarUI::OnOk);
+    cancelButton_ = kit::Bind<VCButton>(this, "CancelButton", &CalendarUI::OnCancel);
     for (int32_t i = 0; i < 3; ++i) {
-        if ((canvases_[i] = dialog::Bind(this, kCanvasNames[i])))
-            canvases_[i]->SetHandler(kHandlerPaint, &CalendarUI::PaintWheel);
-        if ((panels_[i] = dialog::Bind(this, kPanelNames[i]))) {
+        canvases_[i] = kit::Bind(this, kCanvasNames[i], &CalendarUI::PaintWheel, kHandlerPaint);
+        if ((panels_[i] = kit::Bind(this, kPanelNames[i]))) {
             panels_[i]->SetHandler(kHandlerMouseMove, &CalendarUI::OnPanelMove);
             panels_[i]->SetHandler(kHandlerMouseDown, &CalendarUI::OnPanelDown);
             panels_[i]->SetHandler(kHandlerMouseUp, &CalendarUI::OnPanelUp);
         }
-        templates_[i] = dialog::Bind<VCLabel>(this, kTemplateNames[i]);
-        dialog::SetShown(templates_[i], false);
+        templates_[i] = kit::Bind<VCLabel>(this, kTemplateNames[i]);
+        kit::Show(templates_[i], false);
     }
-    slotLabel_ = dialog::Bind<VCLabel>(this, "SlotLabel");
-    resultLabel_ = dialog::Bind<VCLabel>(this, "ResultLabel");
+    slotLabel_ = kit::Bind<VCLabel>(this, "SlotLabel");
+    resultLabel_ = kit::Bind<VCLabel>(this, "ResultLabel");
 }
 
 int32_t CalendarUI::WheelOf(VisualComponent* control) const {
@@ -245,18 +242,18 @@ void CalendarUI::UpdateResultText() {
 }
 
 void CalendarUI::OnOk(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void CalendarUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void CalendarUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     if (message.id == kMsgBack) {
-        dialog::Finish(this, kResultCancel);
+        kit::Finish(this, kResultCancel);
         *handled = true;
         return;
     }

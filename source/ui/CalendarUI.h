@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <ctime>
 #include <memory>
@@ -14,6 +15,7 @@ class VCLabel;
 
 // Every showing starts from today and the current time. On result 1 the owner reads GetResultText.
 class CalendarUI : public CustomUI {
+    SCREEN_CLASS(CalendarUI)
 public:
     // One wheel: at rest, pressed, or moving (flicked, decaying, snapping to a value).
     struct Wheel {
@@ -36,9 +38,6 @@ public:
     CalendarUI();
     ~CalendarUI() override;
 
-    const char* GetClassName() const override { return "CalendarUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<CalendarUI>(); }
-    std::string GetLayoutName() const override { return "calendarui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

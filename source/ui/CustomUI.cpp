@@ -16,7 +16,6 @@
 
 namespace {
 
-MainFrameAccess* mainFrame = nullptr;  // UI thread only
 int32_t appViewOffsetY = 0;
 
 // Codes the data centre handles itself: 401 renews the token, 912 and 943 are announced to every window.
@@ -30,14 +29,6 @@ bool StrictlyInside(const int32_t rect[4], int32_t x, int32_t y) {
 }
 
 }  // namespace
-
-MainFrameAccess* GetMainFrame() {
-    return mainFrame;
-}
-
-void SetMainFrame(MainFrameAccess* frame) {
-    mainFrame = frame;
-}
 
 int32_t GetAppViewOffsetY() {
     return appViewOffsetY;
@@ -252,10 +243,10 @@ void CustomUI::AddWheelTarget(VisualComponent* area, VCScrollBar* bar) {
 }
 
 bool CustomUI::MainFrameShowsOther() const {
-    MainFrameAccess* frame = GetMainFrame();
-    if (!frame)
+    PageHost* host = GetHost();
+    if (!host)
         return false;
-    UI* screen = frame->GetScreen();
+    UI* screen = host->GetScreen();
     return screen && screen != this && screen->IsVisible();
 }
 
@@ -267,8 +258,8 @@ void CustomUI::SetPageScroll(VCScrollBar* control) {
     int32_t width = 0, height = 0;
     GetWindowSize(width, height);
     int32_t area[4] = {0, 0, width, height};
-    if (GetMainFrame() && IsFloating() && !modal_)
-        GetMainFrame()->GetPageRect(area, true);
+    if (GetHost() && IsFloating() && !modal_)
+        GetHost()->GetPageRect(area, true);
     if (!pageScrollCtrl_) {
         pageScrollCtrl_ = std::make_unique<UI_ScrollCtrl>(this);
         pageScrollCtrl_->SetDeceleration(2.0f);
@@ -458,11 +449,10 @@ void CustomUI::CloseAnimatedTo(UI* next) {
 
 void CustomUI::GetHomePosition(int32_t& x, int32_t& y) const {
     GetPosition(x, y);
-    MainFrameAccess* frame = GetMainFrame();
     if (!IsFloating() || !MainFrameShowsOther())
         return;
     int32_t page[4] = {0, 0, 0, 0};
-    frame->GetPageRect(page, true);
+    GetHost()->GetPageRect(page, true);
     x = (page[0] + page[2] - clientWidth_) / 2;
     switch (vAlign_) {
     case kAlignEnd:
@@ -483,7 +473,7 @@ void CustomUI::MoveHome() {
     GetWindowSize(width, height);
     if (IsFloating() && MainFrameShowsOther()) {
         int32_t page[4] = {0, 0, 0, 0};
-        GetMainFrame()->GetPageRect(page, true);
+        GetHost()->GetPageRect(page, true);
         SetPosition((page[0] + page[2] - clientWidth_) / 2, page[1]);
     } else {
         SetPosition(0, (height - kDesignHeight * width / kDesignWidth) / 2);
@@ -534,15 +524,15 @@ void CustomUI::Update(float dt) {
             custom->GetFadeCtrl()->SetSpeed(state == 1 ? 2.0f : 5.0f);
             custom->FadeIn(false);
         }
-    } else if (IsFloating() && GetMainFrame()) {
-        GetMainFrame()->ShowHomePage(false);
+    } else if (IsFloating() && GetHost()) {
+        GetHost()->ShowHomePage(false);
     }
 }
 
 void CustomUI::OnActivate(bool active) {
     if (active && IsFloating() && MainFrameShowsOther() && vAlign_ == kAlignNone) {
         int32_t page[4] = {0, 0, 0, 0};
-        GetMainFrame()->GetPageRect(page, true);
+        GetHost()->GetPageRect(page, true);
         SetPosition((page[0] + page[2] - clientWidth_) / 2, page[1]);
     }
     keyboardOffset_ = kNoKeyboardOffset;
@@ -557,8 +547,8 @@ void CustomUI::OnChildClosed(UI* child, int32_t result) {
 // ---- Messages ----
 
 void CustomUI::GetPointerArea(int32_t rect[4]) const {
-    if (IsFloating() && GetMainFrame()) {
-        GetMainFrame()->GetPageRect(rect, true);
+    if (IsFloating() && GetHost()) {
+        GetHost()->GetPageRect(rect, true);
         return;
     }
     int32_t x = 0, y = 0;

@@ -1,11 +1,12 @@
 // The base of every application screen: layout by class name, background, page scrolling, soft keyboard,
-// show and hide animations, animated close, control groups and the standard error box; and PopupSlot.
+// show and hide animations, animated close, control groups and the standard error box; PopupSlot and PageSlot.
 #pragma once
 
 #include "controls/VCCanvas.h"
 #include "foundation/DataNode.h"
 #include "ui/AnimationController.h"
 #include "ui/LayoutScaling.h"
+#include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UI.h"
 #include "ui/UIList.h"
@@ -25,19 +26,6 @@ inline constexpr int32_t kDragThreshold = 10;
 // The keyboard offset while no edit is lifted above the soft keyboard.
 inline constexpr int32_t kNoKeyboardOffset = 0xFFFF;
 
-// What the screens need of the main frame (the shell's top screen): floating screens sit in its page area.
-class MainFrameAccess {
-public:
-    virtual ~MainFrameAccess() = default;
-    virtual UI* GetScreen() = 0;
-    // The page area (left, top, right, bottom) between the main frame's bars; with the flag the visible
-    // sub-bars are added to the top.
-    virtual void GetPageRect(int32_t rect[4], bool withSubBars) = 0;
-    virtual void ShowHomePage(bool reset) = 0;
-};
-// The main frame, or null before login. Not owned.
-MainFrameAccess* GetMainFrame();
-void SetMainFrame(MainFrameAccess* mainFrame);
 // The drawing view's vertical offset in the window (the shell's), used to place edits above the soft keyboard.
 int32_t GetAppViewOffsetY();
 void SetAppViewOffsetY(int32_t offset);
@@ -126,6 +114,8 @@ public:
     void ShowErrorCode(int32_t code);
 
     // ---- State ----
+    // The frame hosting the pages (the main frame after sign-in), or null: what a page asks of its frame.
+    PageHost* GetHost() const { return GetPageHost(); }
     VisualComponent* GetBasePanel() const { return basePanel_; }
     bool GetFitToWidth() const { return fitToWidth_; }
     void SetFitToWidth(bool fit) { fitToWidth_ = fit; }
@@ -211,5 +201,79 @@ private:
     UI* owner_;  // not owned
     Maker maker_;
     Child* child_ = nullptr;  // not owned: the owner's child list holds it
+    std::weak_ptr<const UI*> life_;
+};
+
+// A page made ahead and opened on first use, as the frames keep theirs: owned here until its first open, its
+// manager's from then on (loaded or not), and watched by its life token, so a page that closed itself is
+// never handed out again. A page that fails to open is dropped for good.
+template <class Page = CustomUI>
+class PageSlot {
+public:
+    PageSlot() = default;
+    explicit PageSlot(std::unique_ptr<Page> page) : unopened_(std::move(page)), page_(unopened_.get()) {
+        if (page_)
+            life_ = page_->GetLifeToken();
+    }
+    PageSlot(PageSlot&& other) noexcept
+        : unopened_(std::move(other.unopened_)),
+          page_(std::exchange(other.page_, nullptr)),
+          life_(std::move(other.life_)) {}
+    PageSlot& operator=(PageSlot&& other) noexcept {
+        unopened_ = std::move(other.unopened_);
+        page_ = std::exchange(other.page_, nullptr);
+        life_ = std::move(other.life_);
+        return *this;
+    }
+    // A page never opened goes with its slot; an opened one is its manager's.
+    ~PageSlot() = default;
+
+    // Whether the slot was given a page that has not failed to open (it may have closed itself since).
+    bool HasPage() const { return page_ != nullptr; }
+    bool IsOpened() const { return page_ && !unopened_; }
+    // The page while it lives: not opened yet, or opened and neither closing nor deleted; else null.
+    Page* Get() const {
+        if (unopened_)
+            return page_;
+        return page_ && !life_.expired() && !page_->IsClosing() ? page_ : nullptr;
+    }
+    // The page once opened, while it lives; null before its first open.
+    Page* GetOpened() const { return unopened_ ? nullptr : Get(); }
+
+    // Opens the page, hidden, on its first use. True while an opened page lives and is loaded; false when the
+    // slot has none, it closed, or its open failed (it then closed itself and its manager deletes it).
+    bool Open() {
+        if (unopened_) {
+            Page* page = unopened_.release();  // its manager's from here on, loaded or not
+            if (!page->Open(false)) {
+                page_ = nullptr;
+                return false;
+            }
+            return true;
+        }
+        Page* page = Get();
+        return page && page->IsLoaded();
+    }
+    // Hides an opened page that lives, and closes its children (the pop-ups it opened).
+    void Hide() {
+        if (Page* page = GetOpened()) {
+            page->SetVisible(false);
+            page->CloseChildren();
+        }
+    }
+    // Ends the page: one never opened is deleted here, an opened one that lives is closed (its manager deletes
+    // it). The slot is empty afterwards.
+    void Close() {
+        if (unopened_)
+            unopened_.reset();
+        else if (Page* page = Get())
+            page->Close();
+        page_ = nullptr;
+        life_.reset();
+    }
+
+private:
+    std::unique_ptr<Page> unopened_;
+    Page* page_ = nullptr;  // not owned once opened
     std::weak_ptr<const UI*> life_;
 };

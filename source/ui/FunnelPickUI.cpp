@@ -4,8 +4,8 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "foundation/UserProfile.h"
-#include "ui/DialogSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,23 +50,20 @@ FunnelPickUI::~FunnelPickUI() = default;
 
 void FunnelPickUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    background_ = dialog::Bind(this, "BgPanel");
-    if ((cancelButton_ = dialog::Bind<VCButton>(this, "CancelButton")))
-        cancelButton_->SetHandler(kHandlerClick, &FunnelPickUI::OnCancel);
-    if ((okButton_ = dialog::Bind<VCButton>(this, "OkButton")))
-        okButton_->SetHandler(kHandlerClick, &FunnelPickUI::OnOk);
-    if ((infoButton_ = dialog::Bind<VCButton>(this, "InfoButton")))
-        infoButton_->SetHandler(kHandlerClick, &FunnelPickUI::OnInfo);
+    background_ = kit::Bind(this, "BgPanel");
+    cancelButton_ = kit::Bind<VCButton>(this, "CancelButton", &FunnelPickUI::OnCancel);
+    okButton_ = kit::Bind<VCButton>(this, "OkButton", &FunnelPickUI::OnOk);
+    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &FunnelPickUI::OnInfo);
     for (size_t g = 0; g < 3; ++g) {
         Group& group = groups_[g];
         const std::string prefix = kGroups[g].prefix;
         group = Group();
-        if ((group.switchButton = dialog::Bind<VCButton>(this, prefix + "SwitchButton")))
-            group.switchButton->SetHandler(kHandlerMouseUp, &FunnelPickUI::OnSwitchUp);
+        group.switchButton =
+            kit::Bind<VCButton>(this, prefix + "SwitchButton", &FunnelPickUI::OnSwitchUp, kHandlerMouseUp);
         // Missing boxes stay as null places, so a plain box and its twin keep the same index.
         for (size_t i = 0; i < kGroups[g].count; ++i) {
-            VCCheckBox* plain = dialog::Bind<VCCheckBox>(this, prefix + "CheckBox" + std::to_string(i));
-            VCCheckBox* on = dialog::Bind<VCCheckBox>(this, prefix + "onCheckBox" + std::to_string(i));
+            VCCheckBox* plain = kit::Bind<VCCheckBox>(this, prefix + "CheckBox" + std::to_string(i));
+            VCCheckBox* on = kit::Bind<VCCheckBox>(this, prefix + "onCheckBox" + std::to_string(i));
             if (plain)
                 plain->SetHandler(kHandlerClick, &FunnelPickUI::OnPlainClick);
             if (on)
@@ -100,14 +97,14 @@ FunnelPickUI::Group* FunnelPickUI::GroupOf(VisualComponent* control, bool* isOn)
 
 void FunnelPickUI::Sync(Group& group) {
     for (size_t i = 0; i < group.plain.size(); ++i) {
-        dialog::SetShown(group.plain[i], false);
-        dialog::SetShown(group.on[i], false);
+        kit::Show(group.plain[i], false);
+        kit::Show(group.on[i], false);
         if (group.plain[i] && group.on[i])
             group.on[i]->checked = group.plain[i]->checked;
     }
     const bool down = group.switchButton && group.switchButton->down;
     for (VCCheckBox* box : down ? group.plain : group.on)
-        dialog::SetShown(box, true);
+        kit::Show(box, true);
 }
 
 void FunnelPickUI::OnSwitchUp(VisualComponent* sender, const VCEventArgs&) {
@@ -175,11 +172,11 @@ void FunnelPickUI::OnOk(VisualComponent*, const VCEventArgs&) {
         if (!profile->Save())
             std::fprintf(stderr, "FunnelPickUI: the profile was not saved\n");
     }
-    dialog::Finish(this, kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void FunnelPickUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void FunnelPickUI::OnInfo(VisualComponent*, const VCEventArgs&) {
@@ -192,12 +189,12 @@ void FunnelPickUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     if (message.id == kMsgKeyDown) {
-        if (message.p1 == dialog::kKeyEnter) {
-            dialog::Finish(this, kResultCancel);
+        if (message.p1 == kit::kKeyEnter) {
+            kit::Finish(this, kResultCancel);
             *handled = true;
             return;
         }
-        if (message.p1 == dialog::kKeyUp || message.p1 == dialog::kKeyDown) {
+        if (message.p1 == kit::kKeyUp || message.p1 == kit::kKeyDown) {
             *handled = true;
             return;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class VCCheckBox;
 // Each group has two box sets in the same place: the plain boxes, shown while the switch is down, and their
 // "on" twins, shown while it is up. On result 1 the owner reads the profile, which Ok saved.
 class FunnelPickUI : public CustomUI {
+    SCREEN_CLASS(FunnelPickUI)
 public:
     struct Group {
         VCButton* switchButton = nullptr;  // not owned: controls of the layout
@@ -30,9 +32,6 @@ public:
     FunnelPickUI();
     ~FunnelPickUI() override;
 
-    const char* GetClassName() const override { return "FunnelPickUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<FunnelPickUI>(); }
-    std::string GetLayoutName() const override { return "funnelpickui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

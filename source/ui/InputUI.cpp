@@ -6,22 +6,19 @@
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "foundation/StringPreset.h"
-#include "ui/DialogSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 InputUI::InputUI() = default;
 InputUI::~InputUI() = default;
 
 void InputUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    board_ = dialog::Bind(this, "BoardPanel");
-    title_ = dialog::Bind<VCLabel>(this, "TitleLabel");
-    if ((edit_ = dialog::Bind<VCEdit>(this, "TextEdit")))
-        edit_->SetHandler(kHandlerChange, &InputUI::OnTextChanged);
-    if ((okButton_ = dialog::Bind<VCButton>(this, "OkButton")))
-        okButton_->SetHandler(kHandlerClick, &InputUI::OnOk);
-    if ((cancelButton_ = dialog::Bind<VCButton>(this, "CancelButton")))
-        cancelButton_->SetHandler(kHandlerClick, &InputUI::OnCancel);
+    board_ = kit::Bind(this, "BoardPanel");
+    title_ = kit::Bind<VCLabel>(this, "TitleLabel");
+    edit_ = kit::Bind<VCEdit>(this, "TextEdit", &InputUI::OnTextChanged, kHandlerChange);
+    okButton_ = kit::Bind<VCButton>(this, "OkButton", &InputUI::OnOk);
+    cancelButton_ = kit::Bind<VCButton>(this, "CancelButton", &InputUI::OnCancel);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -47,11 +44,11 @@ void InputUI::OnTextChanged(VisualComponent*, const VCEventArgs&) {
 void InputUI::OnOk(VisualComponent*, const VCEventArgs&) {
     if (!edit_ || edit_->text.empty())
         return;  // nothing typed: the dialog stays open
-    dialog::Finish(this, kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void InputUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void InputUI::OnVisibleChanged(bool visible) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ class VCLabel;
 
 // The owner sets the title's text, shows the dialog modally and on result 1 reads the edit's text.
 class InputUI : public CustomUI {
+    SCREEN_CLASS(InputUI)
 public:
     // Characters (not bytes) the text may hold.
     static constexpr int32_t kTextLimit = 20;
@@ -21,9 +23,6 @@ public:
     InputUI();
     ~InputUI() override;
 
-    const char* GetClassName() const override { return "InputUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<InputUI>(); }
-    std::string GetLayoutName() const override { return "inputui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

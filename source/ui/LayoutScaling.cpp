@@ -472,11 +472,11 @@ void CustomUI::OnResize(int32_t width, int32_t height) {
         w = overrideW;
         h = overrideH;
     }
-    MainFrameAccess* mainFrame = GetMainFrame();
-    UI* mainScreen = mainFrame ? mainFrame->GetScreen() : nullptr;
+    PageHost* host = GetHost();
+    UI* mainScreen = host ? host->GetScreen() : nullptr;
     if (IsFloating() && mainScreen && mainScreen->IsVisible() && !fitToWidth_) {
         int32_t page[4] = {0, 0, 0, 0};
-        mainFrame->GetPageRect(page, true);
+        host->GetPageRect(page, true);
         w = SaturateInt32(int64_t{page[2]} - page[0]);
         h = SaturateInt32(int64_t{height} + page[3] - page[1] -
                           TruncToInt32(static_cast<double>(height) * clientHeight_ / kDesignHeight + 0.5));

@@ -4,8 +4,8 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
-#include "ui/DialogSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,26 +15,24 @@ OptionListUI::~OptionListUI() = default;
 
 void OptionListUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    if ((listPanel_ = dialog::Bind(this, "BgPanel"))) {
+    if ((listPanel_ = kit::Bind(this, "BgPanel"))) {
         listPanel_->SetHandler(kHandlerMouseMove, &OptionListUI::OnDrag);
         listPanel_->SetHandler(kHandlerMouseDown, &OptionListUI::OnPress);
         listPanel_->SetHandler(kHandlerMouseUp, &OptionListUI::OnRelease);
         listPanel_->SetHandler(kHandlerPaint, &OptionListUI::PaintItems);
     }
-    topPanel_ = dialog::Bind(this, "TopPanel");
-    itemTemplate_ = dialog::Bind(this, "ItemPanel");
-    separatorTemplate_ = dialog::Bind(this, "SeperatorPanel");
-    captionTemplate_ = dialog::Bind<VCLabel>(this, "CaptionLabel");
-    title_ = dialog::Bind<VCLabel>(this, "TitleLabel");
-    if ((cancelButton_ = dialog::Bind<VCButton>(this, "CancelButton")))
-        cancelButton_->SetHandler(kHandlerClick, &OptionListUI::OnCancel);
-    if ((okButton_ = dialog::Bind<VCButton>(this, "OkButton")))
-        okButton_->SetHandler(kHandlerClick, &OptionListUI::OnOk);
-    scrollBar_ = dialog::Bind<VCScrollBar>(this, "ScrollBar");
+    topPanel_ = kit::Bind(this, "TopPanel");
+    itemTemplate_ = kit::Bind(this, "ItemPanel");
+    separatorTemplate_ = kit::Bind(this, "SeperatorPanel");
+    captionTemplate_ = kit::Bind<VCLabel>(this, "CaptionLabel");
+    title_ = kit::Bind<VCLabel>(this, "TitleLabel");
+    cancelButton_ = kit::Bind<VCButton>(this, "CancelButton", &OptionListUI::OnCancel);
+    okButton_ = kit::Bind<VCButton>(this, "OkButton", &OptionListUI::OnOk);
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
     for (VisualComponent* hidden : {itemTemplate_, separatorTemplate_,
                                     static_cast<VisualComponent*>(captionTemplate_),
                                     static_cast<VisualComponent*>(scrollBar_)})
-        dialog::SetShown(hidden, false);
+        kit::Show(hidden, false);
 }
 
 void OptionListUI::OnClose() {
@@ -177,18 +175,18 @@ void OptionListUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
 void OptionListUI::OnOk(VisualComponent*, const VCEventArgs&) {
     if (!current_)
         return;
-    dialog::Finish(this, kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void OptionListUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void OptionListUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     if (message.id == kMsgBack) {
-        dialog::Finish(this, kResultCancel);
+        kit::Finish(this, kResultCancel);
         *handled = true;
         return;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ class VCScrollBar;
 // a drag scrolls the list with the screen's scroll controller, Ok confirms, Cancel and the back request
 // dismiss. Items are deleted when the dialog closes.
 class OptionListUI : public CustomUI {
+    SCREEN_CLASS(OptionListUI)
 public:
     struct Item {
         int32_t y = 0;  // the row's top within the list
@@ -26,9 +28,6 @@ public:
     OptionListUI();
     ~OptionListUI() override;
 
-    const char* GetClassName() const override { return "OptionListUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<OptionListUI>(); }
-    std::string GetLayoutName() const override { return "optionlistui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void OnVisibleChanged(bool visible) override;

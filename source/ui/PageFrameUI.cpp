@@ -19,7 +19,7 @@ void SetButtonDown(VisualComponent* button, bool down) {
 
 PageFrameUI::PageFrameUI() = default;
 
-PageFrameUI::~PageFrameUI() = default;  // unopened pages never met a manager: they go with the frame
+PageFrameUI::~PageFrameUI() = default;  // pages never opened go with their slots
 
 void PageFrameUI::Hook44() {}
 void PageFrameUI::OnPageButtonDown(VisualComponent*) {}
@@ -40,31 +40,12 @@ void PageFrameUI::HandleButtonUp(VisualComponent* sender, const VCEventArgs&) {
 void PageFrameUI::AddPage(VisualComponent* button, std::unique_ptr<CustomUI> page) {
     PageEntry entry;
     entry.button = button;
-    entry.page = page.get();
-    if (page)
-        entry.life = page->GetLifeToken();
-    entry.unopened = std::move(page);
+    entry.slot = PageSlot<CustomUI>(std::move(page));
     pages_.push_back(std::move(entry));
 }
 
-CustomUI* PageFrameUI::LivePage(PageEntry& entry) {
-    if (entry.unopened)
-        return entry.page;
-    if (entry.page && (entry.life.expired() || entry.page->IsClosing())) {
-        entry.page = nullptr;  // closed by someone else: its manager deletes (or deleted) it
-    }
-    return entry.page;
-}
-
 CustomUI* PageFrameUI::PageAt(size_t index) const {
-    if (index >= pages_.size())
-        return nullptr;
-    const PageEntry& entry = pages_[index];
-    if (entry.unopened)
-        return entry.page;
-    if (!entry.page || entry.life.expired() || entry.page->IsClosing())
-        return nullptr;
-    return entry.page;
+    return index < pages_.size() ? pages_[index].slot.Get() : nullptr;
 }
 
 void PageFrameUI::OnCreate(UIBindings* bindings) {
@@ -101,31 +82,19 @@ void PageFrameUI::SelectPage(VisualComponent* button) {
         }
         SetButtonDown(entry.button, false);
         entry.shown = false;
-        if (CustomUI* page = LivePage(entry); page && !entry.unopened) {
-            page->SetVisible(false);
-            page->CloseChildren();
-        }
+        entry.slot.Hide();
     }
     if (!chosen)
         return;
     SetButtonDown(chosen->button, true);
     chosen->shown = true;
-    if (chosen->unopened) {
-        // From here on the page is its manager's: a failed open closes it and the manager deletes it.
-        CustomUI* page = chosen->unopened.release();
-        if (!page->Open(false))
-            chosen->page = nullptr;
-    }
-    if (CustomUI* page = LivePage(*chosen)) {
-        if (!page->IsLoaded() && !page->Open(false)) {
-            chosen->page = nullptr;
-        } else {
-            int32_t pageX = 0, pageY = 0, frameX = 0, frameY = 0;
-            page->GetPosition(pageX, pageY);
-            GetPosition(frameX, frameY);
-            page->SetPosition(pageX, frameY + clientHeight_);
-            page->SetActive(true);
-        }
+    if (chosen->slot.Open()) {
+        CustomUI* page = chosen->slot.Get();
+        int32_t pageX = 0, pageY = 0, frameX = 0, frameY = 0;
+        page->GetPosition(pageX, pageY);
+        GetPosition(frameX, frameY);
+        page->SetPosition(pageX, frameY + clientHeight_);
+        page->SetActive(true);
     }
     if (goingBack_ || !previous || previous == chosen)
         return;
@@ -144,7 +113,7 @@ void PageFrameUI::SelectPageByIndex(int32_t index) {
 
 bool PageFrameUI::SelectPageByName(const std::string& className) {
     for (PageEntry& entry : pages_) {
-        CustomUI* page = LivePage(entry);
+        CustomUI* page = entry.slot.Get();
         if (page && className == page->GetClassName()) {
             SelectPage(entry.button);
             return true;
@@ -178,7 +147,7 @@ void PageFrameUI::SetShownPagesEnabled(bool enabled) {
     for (PageEntry& entry : pages_) {
         if (!entry.shown)
             continue;
-        if (CustomUI* page = LivePage(entry); page && !entry.unopened)
+        if (CustomUI* page = entry.slot.GetOpened())
             page->SetEnabled(enabled);
     }
 }
@@ -198,16 +167,8 @@ void PageFrameUI::OnVisibleChanged(bool visible) {
 }
 
 void PageFrameUI::OnClose() {
-    for (PageEntry& entry : pages_) {
-        // Every page leaves through the screen base: its manager deletes it once, at the end of an update.
-        if (entry.unopened) {
-            entry.unopened.release()->Close();
-        } else if (CustomUI* page = LivePage(entry)) {
-            page->Close();
-        }
-        entry.page = nullptr;
-        entry.life.reset();
-    }
+    for (PageEntry& entry : pages_)
+        entry.slot.Close();
     CustomUI::OnClose();
 }
 

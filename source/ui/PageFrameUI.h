@@ -13,16 +13,14 @@
 inline constexpr int32_t kMsgSelectPage = 9;
 
 // A subclass tells how many "PageButton%d" controls to look for and adds one page per button, in button order,
-// with AddPage. The frame owns the pages: a page that never opened is closed with the frame, an opened one is
-// its manager's like every screen, and the frame only ever closes it (never deletes it).
+// with AddPage. Each page sits in a PageSlot: the frame owns it until its first selection opens it, its
+// manager from then on, and the frame closes the opened ones with itself.
 class PageFrameUI : public CustomUI {
 public:
     struct PageEntry {
         VisualComponent* button = nullptr;  // not owned: a control of the layout
-        CustomUI* page = nullptr;           // null once the page is gone
+        PageSlot<CustomUI> slot;            // opened by the button's first selection
         bool shown = false;
-        std::unique_ptr<CustomUI> unopened;  // the page until its first selection opens it
-        std::weak_ptr<const UI*> life;       // expires when the manager deleted the page
     };
 
     PageFrameUI();
@@ -66,8 +64,6 @@ private:
     void HandleButtonDown(VisualComponent* sender, const VCEventArgs& args);
     void HandleButtonMove(VisualComponent* sender, const VCEventArgs& args);
     void HandleButtonUp(VisualComponent* sender, const VCEventArgs& args);
-    // The entry's page while it lives and has not closed; clears the entry otherwise.
-    CustomUI* LivePage(PageEntry& entry);
 
     std::vector<VisualComponent*> pageButtons_;
     std::vector<PageEntry> pages_;

@@ -4,8 +4,8 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "foundation/UserProfile.h"
-#include "ui/DialogSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,33 +29,28 @@ ParameterPickUI::~ParameterPickUI() = default;
 
 void ParameterPickUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    background_ = dialog::Bind(this, "BgPanel");
+    background_ = kit::Bind(this, "BgPanel");
     for (size_t i = 0; i < looks_.size(); ++i) {
-        looks_[i] = dialog::Bind(this, "BtnLabel" + std::to_string(i));
-        dialog::SetShown(looks_[i], false);
+        looks_[i] = kit::Bind(this, "BtnLabel" + std::to_string(i));
+        kit::Show(looks_[i], false);
     }
     for (size_t i = 0; i < estimate_.size(); ++i) {
-        if ((estimate_[i] = dialog::Bind<VCCheckBox>(this, "EstimateCheckBox" + std::to_string(i))))
-            estimate_[i]->SetHandler(kHandlerClick, &ParameterPickUI::OnEstimate);
+        estimate_[i] =
+            kit::Bind<VCCheckBox>(this, "EstimateCheckBox" + std::to_string(i), &ParameterPickUI::OnEstimate);
     }
     for (size_t i = 0; i < rate_.size(); ++i) {
-        if ((rate_[i] = dialog::Bind<VCCheckBox>(this, "RateCheckBox" + std::to_string(i))))
-            rate_[i]->SetHandler(kHandlerClick, &ParameterPickUI::OnRate);
+        rate_[i] = kit::Bind<VCCheckBox>(this, "RateCheckBox" + std::to_string(i), &ParameterPickUI::OnRate);
     }
-    if ((ban_ = dialog::Bind<VCCheckBox>(this, "BanCheckBox")))
-        ban_->SetHandler(kHandlerClick, &ParameterPickUI::OnBan);
+    ban_ = kit::Bind<VCCheckBox>(this, "BanCheckBox", &ParameterPickUI::OnBan);
     for (size_t i = 0; i < up_.size(); ++i) {
-        if ((up_[i] = dialog::Bind<VCButton>(this, "UpButton" + std::to_string(i))))
-            up_[i]->SetHandler(kHandlerMouseUp, &ParameterPickUI::OnRowButtonUp);
-        if ((down_[i] = dialog::Bind<VCButton>(this, "DownButton" + std::to_string(i))))
-            down_[i]->SetHandler(kHandlerMouseUp, &ParameterPickUI::OnRowButtonUp);
+        up_[i] = kit::Bind<VCButton>(this, "UpButton" + std::to_string(i), &ParameterPickUI::OnRowButtonUp,
+                                     kHandlerMouseUp);
+        down_[i] = kit::Bind<VCButton>(this, "DownButton" + std::to_string(i), &ParameterPickUI::OnRowButtonUp,
+                                       kHandlerMouseUp);
     }
-    if ((okButton_ = dialog::Bind<VCButton>(this, "OkButton")))
-        okButton_->SetHandler(kHandlerClick, &ParameterPickUI::OnOk);
-    if ((cancelButton_ = dialog::Bind<VCButton>(this, "CancelButton")))
-        cancelButton_->SetHandler(kHandlerClick, &ParameterPickUI::OnCancel);
-    if ((resetButton_ = dialog::Bind<VCButton>(this, "ResetButton")))
-        resetButton_->SetHandler(kHandlerClick, &ParameterPickUI::OnReset);
+    okButton_ = kit::Bind<VCButton>(this, "OkButton", &ParameterPickUI::OnOk);
+    cancelButton_ = kit::Bind<VCButton>(this, "CancelButton", &ParameterPickUI::OnCancel);
+    resetButton_ = kit::Bind<VCButton>(this, "ResetButton", &ParameterPickUI::OnReset);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -66,7 +61,7 @@ void ParameterPickUI::ChooseInGroup(std::array<VCCheckBox*, N>& group, int32_t c
             continue;
         const bool on = static_cast<int32_t>(i) == chosen;
         group[i]->checked = on;
-        dialog::CopyPicture(group[i], looks_[on ? 1 : 0]);
+        kit::CopyPicture(group[i], looks_[on ? 1 : 0]);
     }
 }
 
@@ -80,7 +75,7 @@ void ParameterPickUI::PressInRow(std::array<VCButton*, N>& row, int32_t pressed)
 
 void ParameterPickUI::ApplyBanLook() {
     if (ban_)
-        dialog::CopyPicture(ban_, looks_[ban_->checked ? 1 : 0]);
+        kit::CopyPicture(ban_, looks_[ban_->checked ? 1 : 0]);
 }
 
 void ParameterPickUI::OnEstimate(VisualComponent* sender, const VCEventArgs&) {
@@ -141,17 +136,17 @@ void ParameterPickUI::OnOk(VisualComponent*, const VCEventArgs&) {
         if (!profile->Save())
             std::fprintf(stderr, "ParameterPickUI: the profile was not saved\n");
     }
-    dialog::Finish(this, kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void ParameterPickUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void ParameterPickUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgKeyDown && (message.p1 == dialog::kKeyUp || message.p1 == dialog::kKeyDown)) {
+    if (message.id == kMsgKeyDown && (message.p1 == kit::kKeyUp || message.p1 == kit::kKeyDown)) {
         *handled = true;
         return;
     }

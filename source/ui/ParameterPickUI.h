@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <array>
 #include <memory>
@@ -14,13 +15,11 @@ class VCCheckBox;
 // On result 1 the owner reads "EstimateGold", "SpreadRate", "ExcludeDayTradingForbidden", "AttackUp" and
 // "AttackDown" from the profile, which Ok saved. A profile index outside its group checks nothing.
 class ParameterPickUI : public CustomUI {
+    SCREEN_CLASS(ParameterPickUI)
 public:
     ParameterPickUI();
     ~ParameterPickUI() override;
 
-    const char* GetClassName() const override { return "ParameterPickUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<ParameterPickUI>(); }
-    std::string GetLayoutName() const override { return "parameterpickui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

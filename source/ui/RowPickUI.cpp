@@ -4,8 +4,8 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "foundation/UserProfile.h"
-#include "ui/DialogSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 RowPickUI::RowPickUI() = default;
 RowPickUI::~RowPickUI() = default;
@@ -13,14 +13,14 @@ RowPickUI::~RowPickUI() = default;
 void RowPickUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     for (size_t i = 0; i < boxes_.size(); ++i) {
-        boxes_[i] = dialog::Bind<VCCheckBox>(this, "CheckBox" + std::to_string(i));
+        boxes_[i] = kit::Bind<VCCheckBox>(this, "CheckBox" + std::to_string(i));
         if (boxes_[i])
             boxes_[i]->SetHandler(kHandlerClick, &RowPickUI::Choose);
     }
-    okButton_ = dialog::Bind<VCButton>(this, "OkButton");
+    okButton_ = kit::Bind<VCButton>(this, "OkButton");
     if (okButton_)
         okButton_->SetHandler(kHandlerClick, &RowPickUI::OnOk);
-    cancelButton_ = dialog::Bind<VCButton>(this, "CancelButton");
+    cancelButton_ = kit::Bind<VCButton>(this, "CancelButton");
     if (cancelButton_)
         cancelButton_->SetHandler(kHandlerClick, &RowPickUI::OnCancel);
     CMessageBoxUI::Attach(this, bindings);
@@ -39,11 +39,11 @@ void RowPickUI::Choose(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void RowPickUI::OnOk(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void RowPickUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 int32_t RowPickUI::GetSelectedRow() const {

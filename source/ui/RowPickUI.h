@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <array>
 #include <memory>
@@ -13,13 +14,11 @@ class VCCheckBox;
 // Shown modally by the block view; on result 1 the owner reads GetSelectedRow and stores it as
 // "ShowBrowseNum". A box's value is the digit its caption begins with.
 class RowPickUI : public CustomUI {
+    SCREEN_CLASS(RowPickUI)
 public:
     RowPickUI();
     ~RowPickUI() override;
 
-    const char* GetClassName() const override { return "RowPickUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<RowPickUI>(); }
-    std::string GetLayoutName() const override { return "rowpickui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

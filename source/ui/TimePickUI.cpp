@@ -7,8 +7,8 @@
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "ui/DialogSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 #include <algorithm>
 #include <ctime>
@@ -37,28 +37,26 @@ TimePickUI::~TimePickUI() = default;
 
 void TimePickUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    background_ = dialog::Bind(this, "BgPanel");
-    if ((cancelButton_ = dialog::Bind<VCButton>(this, "CancelButton")))
-        cancelButton_->SetHandler(kHandlerClick, &TimePickUI::OnCancel);
-    if ((okButton_ = dialog::Bind<VCButton>(this, "OkButton")))
-        okButton_->SetHandler(kHandlerClick, &TimePickUI::OnOk);
-    dateTemplate_ = dialog::Bind<VCButton>(this, "DateButton");
-    dialog::SetShown(dateTemplate_, false);
+    background_ = kit::Bind(this, "BgPanel");
+    cancelButton_ = kit::Bind<VCButton>(this, "CancelButton", &TimePickUI::OnCancel);
+    okButton_ = kit::Bind<VCButton>(this, "OkButton", &TimePickUI::OnOk);
+    dateTemplate_ = kit::Bind<VCButton>(this, "DateButton");
+    kit::Show(dateTemplate_, false);
     for (int32_t i = 0; i < 2; ++i) {
-        if ((minusButtons_[i] = dialog::Bind<VCButton>(this, "MinusButton" + std::to_string(i))))
-            minusButtons_[i]->SetHandler(kHandlerClick, &TimePickUI::OnMonthButton);
-        if ((plusButtons_[i] = dialog::Bind<VCButton>(this, "PlusButton" + std::to_string(i))))
-            plusButtons_[i]->SetHandler(kHandlerClick, &TimePickUI::OnMonthButton);
+        minusButtons_[i] =
+            kit::Bind<VCButton>(this, "MinusButton" + std::to_string(i), &TimePickUI::OnMonthButton);
+        plusButtons_[i] =
+            kit::Bind<VCButton>(this, "PlusButton" + std::to_string(i), &TimePickUI::OnMonthButton);
     }
     for (VisualComponent** panel : {&startPanel_, &endPanel_}) {
-        *panel = dialog::Bind(this, panel == &startPanel_ ? "StartPanel" : "EndPanel");
+        *panel = kit::Bind(this, panel == &startPanel_ ? "StartPanel" : "EndPanel");
         if (*panel) {
             (*panel)->SetHandler(kHandlerMouseDown, &TimePickUI::OnDayDown);
             (*panel)->SetHandler(kHandlerPaint, &TimePickUI::PaintCells);
         }
     }
-    startList_ = dialog::Bind<VCListBox>(this, "StartListBox");
-    endList_ = dialog::Bind<VCListBox>(this, "EndListBox");
+    startList_ = kit::Bind<VCListBox>(this, "StartListBox");
+    endList_ = kit::Bind<VCListBox>(this, "EndListBox");
     // The weekday header in the member's language, Sunday first.
     std::vector<std::string> weekdays;
     for (int32_t i = 0; i < 7; ++i) {
@@ -69,10 +67,10 @@ void TimePickUI::OnCreate(UIBindings* bindings) {
         if (list && !weekdays[0].empty())
             list->SetHeaders(weekdays);
     }
-    startLabel_ = dialog::Bind<VCLabel>(this, "StartLabel");
-    endLabel_ = dialog::Bind<VCLabel>(this, "EndLabel");
-    currStartLabel_ = dialog::Bind<VCLabel>(this, "CurrStartLabel");
-    currEndLabel_ = dialog::Bind<VCLabel>(this, "CurrEndLabel");
+    startLabel_ = kit::Bind<VCLabel>(this, "StartLabel");
+    endLabel_ = kit::Bind<VCLabel>(this, "EndLabel");
+    currStartLabel_ = kit::Bind<VCLabel>(this, "CurrStartLabel");
+    currEndLabel_ = kit::Bind<VCLabel>(this, "CurrEndLabel");
     currStartCaption_ = currStartLabel_ ? currStartLabel_->caption : std::string();
     currEndCaption_ = currEndLabel_ ? currEndLabel_->caption : std::string();
     CMessageBoxUI::Attach(this, bindings);
@@ -221,11 +219,11 @@ void TimePickUI::OnOk(VisualComponent*, const VCEventArgs&) {
         return;  // both dates are needed: the picker stays open
     if (endKey_ < startKey_)
         std::swap(startKey_, endKey_);
-    dialog::Finish(this, kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void TimePickUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    dialog::Finish(this, kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void TimePickUI::OnVisibleChanged(bool visible) {
@@ -241,12 +239,12 @@ void TimePickUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     if (message.id == kMsgKeyDown) {
-        if (message.p1 == dialog::kKeyEnter) {
-            dialog::Finish(this, kResultCancel);
+        if (message.p1 == kit::kKeyEnter) {
+            kit::Finish(this, kResultCancel);
             *handled = true;
             return;
         }
-        if (message.p1 == dialog::kKeyUp || message.p1 == dialog::kKeyDown) {
+        if (message.p1 == kit::kKeyUp || message.p1 == kit::kKeyDown) {
             *handled = true;
             return;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@ struct TimePickBar {
 // The owner gives the bars with SetDates before each showing, shows the picker modally and on result 1 reads
 // GetStartDate and GetEndDate (start <= end). Enter closes it like Cancel.
 class TimePickUI : public CustomUI {
+    SCREEN_CLASS(TimePickUI)
 public:
     // One day of a shown month, its rectangle relative to its panel.
     struct DayCell {
@@ -38,9 +40,6 @@ public:
     TimePickUI();
     ~TimePickUI() override;
 
-    const char* GetClassName() const override { return "TimePickUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<TimePickUI>(); }
-    std::string GetLayoutName() const override { return "timepickui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

@@ -205,6 +205,19 @@ std::unique_ptr<UI> CreateUIByClassName(const char* name) {
     return nullptr;
 }
 
+bool UnregisterUIPrototype(const char* name) {
+    if (!name)
+        return false;
+    std::vector<std::unique_ptr<UI>>& prototypes = Prototypes();
+    for (auto it = prototypes.begin(); it != prototypes.end(); ++it) {
+        if (std::strcmp((*it)->GetClassName(), name) == 0) {
+            prototypes.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ClearUIPrototypes() {
     std::vector<std::unique_ptr<UI>> gone;
     gone.swap(Prototypes());

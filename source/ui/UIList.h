@@ -106,6 +106,8 @@ private:
 void RegisterUIPrototype(std::unique_ptr<UI> prototype);
 // A new screen made by the prototype registered under that class name, or null.
 std::unique_ptr<UI> CreateUIByClassName(const char* name);
+// Deletes the prototype of that class name; false when none was registered.
+bool UnregisterUIPrototype(const char* name);
 // Deletes every prototype; the shell calls it at shut-down, after the last manager is gone.
 void ClearUIPrototypes();
 int32_t GetUIPrototypeCount();

@@ -45,6 +45,7 @@
 #include "support/FakePrograms.h"
 #include "support/TestSupport.h"
 #include "ui/FunnelPickUI.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -248,6 +249,32 @@ TEST_F(AppCoreTest, TheIndicatorFilterHelpLinkOpensInTheSystemBrowser) {
     ASSERT_FALSE(info->caption.empty());
     info->OnClick();
     EXPECT_EQ(programs.Calls(1), std::vector<std::vector<std::string>>{{info->caption}});
+}
+
+// The screens reach the window, outside programs, the browser and reachability only through the shell's
+// services: installed by the start-up, gone with the shut-down.
+TEST_F(AppCoreTest, TheShellsServicesReachTheWindowAndTheBrowserWhileTheCoreRuns) {
+    testsupport::FakePrograms programs;
+    ASSERT_TRUE(programs.AddRecorder("xdg-open"));
+    Shell().Quit();
+    EXPECT_FALSE(Shell().OpenExternal("/before/start"));
+    EXPECT_EQ(host.quits, 0);
+
+    Start();
+    Shell().Quit();
+    EXPECT_EQ(host.quits, 1);
+    EXPECT_TRUE(Shell().OpenExternal(documents + "installer.deb"));
+    EXPECT_EQ(host.opened, documents + "installer.deb");
+    EXPECT_TRUE(Shell().OpenInBrowser("https://example.com/help"));
+    EXPECT_EQ(programs.Calls(1), std::vector<std::vector<std::string>>{{"https://example.com/help"}});
+    EXPECT_FALSE(Shell().OpenInBrowser("file:///etc/passwd"));  // not a link the browser is handed
+    EXPECT_EQ(Shell().GetSavingDir(), docs.Path());
+    EXPECT_TRUE(Shell().IsInternetReachable());
+
+    AppShutdown();
+    Shell().Quit();
+    EXPECT_EQ(host.quits, 1);
+    EXPECT_FALSE(Shell().IsInternetReachable());
 }
 
 // The live feeds learn their URLs from the configuration, sent where the services are redirected (here to

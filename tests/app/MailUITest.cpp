@@ -80,7 +80,7 @@ class MailUITest : public ScreenAppTest {
 protected:
     // Presses the login screen's mail button and waits until the mail screen has taken over.
     MailUI* OpenMail() {
-        Click(FindScreenControl(Login(), "ServiceButton"));
+        Click(kit::Find(Login(), "ServiceButton"));
         MailUI* mail = nullptr;
         const bool shown = RunUntil([&] {
             mail = Login() ? Login()->GetMailScreen() : nullptr;
@@ -101,7 +101,7 @@ protected:
                 AppTextInput(lines[i].c_str());
         }
     }
-    static void Send(MailUI* mail) { Click(FindScreenControl(mail, "OkButton")); }
+    static void Send(MailUI* mail) { Click(kit::Find(mail, "OkButton")); }
     static std::string Python(const char* expression) {
         const std::string command = std::string("python3 -c '") + expression + "'";
         FILE* pipe = popen(command.c_str(), "r");
@@ -158,7 +158,7 @@ TEST_F(MailUITest, SignedOutMailReachesTheServiceWithCrLfLinesAndTheFormattedDef
     EXPECT_EQ(mail->GetSubjectEdit()->text, "Skelvar 會員意見回饋");  // the layout's template under role 6
     std::string version;
     AppNotificationImp::Instance()->AppVersion(version);
-    EXPECT_EQ(FindScreenControl<VCLabel>(mail, "VersionLabel")->caption, Text(MailUI::kTextVersion) + version);
+    EXPECT_EQ(kit::Find<VCLabel>(mail, "VersionLabel")->caption, Text(MailUI::kTextVersion) + version);
 
     Fill(mail, "reader@example.com", {"第一行", "second line", "third"});
     mail->GetSubjectEdit()->SetText("");  // an emptied subject goes out as the formatted default
@@ -192,7 +192,7 @@ TEST_F(MailUITest, CancelAndBackReturnToTheLoginScreenWithoutSending) {
         if (back)
             AppBackRequest();
         else
-            Click(FindScreenControl(mail, "CancelButton"));
+            Click(kit::Find(mail, "CancelButton"));
         ASSERT_TRUE(RunUntil([&] { return !mail->IsVisible() && Login()->IsVisible() && Login()->IsEnabled(); }));
     }
     EXPECT_TRUE(Logged("ZRK_O_22").empty());
@@ -237,7 +237,7 @@ TEST_F(MailUITest, RefusalsAndFailuresShowTheirErrorAndKeepTheFields) {
         EXPECT_TRUE(mail->IsVisible());
         EXPECT_EQ(mail->GetReceiverEdit()->text, "reader@example.com");
         EXPECT_EQ(MailUI::JoinMailLines(mail->GetContentEdit()->lines.lines), "keep me");
-        EXPECT_TRUE(FindScreenControl(mail, "OkButton")->enabled);
+        EXPECT_TRUE(kit::Find(mail, "OkButton")->enabled);
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(MailUITest, SettingsPageSendsForTheSignedInMemberAndStaysAfterwards) {
     EXPECT_EQ(page->GetReceiverEdit()->text, "member@example.com");
     // The settings frame gives the page its size; the background fills it at the page's origin.
     page->RequestResize(900, 600);
-    VisualComponent* bg = FindScreenControl(page, "BgPanel");
+    VisualComponent* bg = kit::Find(page, "BgPanel");
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(std::make_pair(bg->width, bg->height), std::make_pair(900, 600));
 

@@ -20,7 +20,6 @@
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/ChangePasswordUI.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/SettingPageframeUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/shell/AppCore.h"
@@ -41,6 +40,8 @@
 #include "net/FeedTokens.h"
 #include "net/LumeriStockStomp.h"
 #include "support/TestSupport.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -62,10 +63,6 @@ public:
     std::unique_ptr<UI> New() const override { return std::make_unique<FakeMarketPage>(); }
     std::string GetLayoutName() const override { return "bgui.xml"; }
 };
-std::unique_ptr<CustomUI> MakeMarketPage() {
-    return std::make_unique<FakeMarketPage>();
-}
-constexpr int32_t kEntryMarket = 2;
 
 std::string ChildText(DataNode& node, const char* name) {
     DataNode* child = node.FindChild(name);
@@ -86,11 +83,9 @@ protected:
         documents = docs.Path() + "/";
         iosFileSystem::Instance().Setup(documents.c_str(), testsupport::SourcePath("media").c_str(), true);
         FeedUrl() = "ws://127.0.0.1:" + std::to_string(Simulator::Port("http")) + feedPath;
-        MainFrameUI::SetPageFactory(kEntryMarket, &MakeMarketPage);
     }
     void TearDown() override {
-        AppShutdown();
-        MainFrameUI::SetPageFactory(kEntryMarket, nullptr);
+        AppShutdown();  // forgets the registered screens too
         for (FeedEndpoints::Feed feed : {FeedEndpoints::Feed::kLumeriStock, FeedEndpoints::Feed::kRole})
             FeedEndpoints::SetSource(feed, nullptr);
         FeedTokens::SetDataTokenSource(nullptr);
@@ -101,13 +96,14 @@ protected:
 
     void Start() {
         ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWidth, kHeight, docs.Path(), scope));
+        // The stand-in is registered after the start-up's own registrations, as the last word on its class.
+        RegisterUIPrototype(std::make_unique<FakeMarketPage>());
         // The live feeds on this test's own path of the simulator's broker, in place of the configured ones.
         for (FeedEndpoints::Feed feed : {FeedEndpoints::Feed::kLumeriStock, FeedEndpoints::Feed::kRole})
             FeedEndpoints::SetSource(feed, [] { return FeedUrl(); });
         FeedTokens::SetDataTokenSource([] { return Simulator::Token(); });
         FeedTokens::SetRoleTokenSource([] { return Simulator::Token(); });
     }
-
 
     // Signs the test member in by typing and waits for the main frame.
     MainFrameUI* SignIn() {
@@ -435,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MainFrameUILookTest, ::testing::ValuesIn(kLookC
 TEST_F(MainFrameUISessionTest, TheSettingsPageFillsThePageAreaBeforeAndAfterAResize) {
     MainFrameUI* frame = SignIn();
     ASSERT_NE(frame, nullptr);
-    VCButton* settings = FindScreenControl<VCButton>(frame, "MenuButton31");
+    VCButton* settings = kit::Find<VCButton>(frame, "MenuButton31");
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(settings->visible);
     AppMouseDown(0, settings->left + settings->width / 2, settings->top + settings->height / 2);

@@ -16,6 +16,7 @@
 #include "app/AppPresetTables.h"
 #include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
+#include "app/screens/ShellScreens.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
@@ -28,6 +29,7 @@
 #include "foundation/ConvertibleBondPreset.h"
 #include "foundation/EtfPreset.h"
 #include "foundation/FuturePreset.h"
+#include "foundation/MappingFileSystem.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
@@ -35,10 +37,13 @@
 #include "net/HTTPConnection.h"
 #include "net/LumeriStock.h"
 #include "net/HTTPRequest.h"
+#include "screens/Screens.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -76,10 +81,33 @@ public:
     std::unique_ptr<UI> New() const override { return std::make_unique<FakePage>(); }
     std::string GetLayoutName() const override { return "bgui.xml"; }
 };
+// Registers the stand-in under its page's class name, as an area registers its screen.
 template <int Entry>
-std::unique_ptr<CustomUI> MakeFake() {
-    return std::make_unique<FakePage<Entry>>();
+void RegisterFake() {
+    RegisterUIPrototype(std::make_unique<FakePage<Entry>>());
 }
+
+// An area's page as an area writes it, under its registry class name: the class line, the bindings in
+// OnCreate, the frame reached through the page host only. The frame's code names no such class.
+class IndustryPageframeUI : public CustomUI {
+    SCREEN_CLASS(IndustryPageframeUI)
+public:
+    void OnCreate(UIBindings* bindings) override {
+        CustomUI::OnCreate(bindings);
+        kit::Bind<VCButton>(this, "DetailButton", &IndustryPageframeUI::OnDetail);
+    }
+    void OnVisibleChanged(bool visible) override {
+        CustomUI::OnVisibleChanged(visible);
+        if (PageHost* host = GetHost(); host && visible) {
+            host->SetTitle("Industries");
+            host->ShowBars(PageHost::kBarSearch);
+        }
+    }
+    void OnDetail(VisualComponent*, const VCEventArgs&) {
+        if (PageHost* host = GetHost())
+            host->OpenDetailPage("2330", 0, GetClassName());
+    }
+};
 
 constexpr int kEntryHome = 0;
 constexpr int kEntryStockList = 1;
@@ -87,6 +115,7 @@ constexpr int kEntryMarket = 2;
 constexpr int kEntryIndustry = 3;
 constexpr int kEntrySettings = 32;
 constexpr int kEntryBlock = 33;
+constexpr int kEntryDetail = 34;
 
 // Fixed market clock: 10:00 on a weekday, outside the pre-open window.
 std::time_t TenOClock() {
@@ -99,11 +128,12 @@ std::time_t EightThirtyFive() {
 class MainFrameUITest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Every page of the registry as the program has it; the tests start without a home panel, so the
-        // product's services start on the first show, and plug in stand-ins where they need pages.
-        for (int entry = 0; entry < MainFrameUI::kPageCount; ++entry)
-            savedFactories[entry] = MainFrameUI::PageFactory(entry);
-        MainFrameUI::SetPageFactory(kEntryHome, nullptr);
+        // Every page the program registers (the shell's own; no area's yet); the tests start without a home
+        // panel, so the product's services start on the first show, and register stand-ins where they need
+        // pages.
+        RegisterShellScreens();
+        RegisterScreens();
+        homeRegistered = UnregisterUIPrototype("MainUI");
         files.SetFolder(testsupport::SourcePath("media"));
         AppLoadPresetTables();
         files.SetFolder(testsupport::SourcePath("media/ui"));
@@ -122,8 +152,7 @@ protected:
     }
     void TearDown() override {
         manager.reset();
-        for (int entry = 0; entry < MainFrameUI::kPageCount; ++entry)
-            MainFrameUI::SetPageFactory(entry, savedFactories[entry]);
+        ClearUIPrototypes();
         SetMarketClock(nullptr);
         AppClearPresetTables();
         SetCurrentDisplay(nullptr);
@@ -172,7 +201,7 @@ protected:
     std::unique_ptr<UserProfile> profile;
     std::unique_ptr<CustomUIManager> manager;
     NoticeRecorder* recorder = nullptr;
-    MainFramePageFactory savedFactories[MainFrameUI::kPageCount] = {};
+    bool homeRegistered = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -194,13 +223,13 @@ TEST_F(MainFrameUITest, OpensWithTheRegistryOf43PagesAndDisablesThoseWithoutAScr
     for (int32_t i = 0; i < MainFrameUI::kMenuCount; ++i) {
         const MainFramePage& entry = frame->GetRegistry()[i + 1];
         EXPECT_EQ(entry.button, frame->GetMenuButton(i));
-        EXPECT_EQ(entry.button->enabled, entry.page != nullptr) << entry.pageClass;
+        EXPECT_EQ(entry.button->enabled, entry.slot.HasPage()) << entry.pageClass;
     }
-    EXPECT_NE(frame->GetRegistry()[39].page, nullptr);  // the warning and web pages exist
-    EXPECT_NE(frame->GetRegistry()[38].page, nullptr);
-    EXPECT_NE(frame->GetRegistry()[32].page, nullptr);  // and the settings page, on menu button 31
+    EXPECT_TRUE(frame->GetRegistry()[39].slot.HasPage());  // the warning and web pages exist
+    EXPECT_TRUE(frame->GetRegistry()[38].slot.HasPage());
+    EXPECT_TRUE(frame->GetRegistry()[32].slot.HasPage());  // and the settings page, on menu button 31
     EXPECT_TRUE(frame->GetMenuButton(31)->enabled);
-    EXPECT_NE(savedFactories[kEntryHome], nullptr) << "the program registers its home panel";
+    EXPECT_TRUE(homeRegistered) << "the program registers its home panel";
     BgUI* bg = frame->GetBackground();
     ASSERT_NE(bg, nullptr);
     EXPECT_TRUE(bg->HasFlag(kUIStayAtBottom));
@@ -307,9 +336,9 @@ TEST_F(MainFrameUITest, ShowBarsShowsTheButtonsOfItsBits) {
 // Page switching
 
 TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNothing) {
-    MainFrameUI::SetPageFactory(kEntryMarket, &MakeFake<kEntryMarket>);
-    MainFrameUI::SetPageFactory(kEntryIndustry, &MakeFake<kEntryIndustry>);
-    MainFrameUI::SetPageFactory(kEntrySettings, &MakeFake<kEntrySettings>);
+    RegisterFake<kEntryMarket>();
+    RegisterFake<kEntryIndustry>();
+    RegisterFake<kEntrySettings>();
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     frame->SwitchMenuPage(frame->GetMenuButton(1));
@@ -350,13 +379,14 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
 }
 
 TEST_F(MainFrameUITest, PagesOpenByClassAndGoBackToTheirReturnClassOnce) {
-    MainFrameUI::SetPageFactory(kEntryStockList, &MakeFake<kEntryStockList>);
-    MainFrameUI::SetPageFactory(kEntryMarket, &MakeFake<kEntryMarket>);
-    MainFrameUI::SetPageFactory(kEntryBlock, &MakeFake<kEntryBlock>);
+    RegisterFake<kEntryStockList>();
+    RegisterFake<kEntryMarket>();
+    RegisterFake<kEntryBlock>();
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     // A page's layout loads on its first activation only.
-    EXPECT_NE(frame->GetRegistry()[kEntryMarket].unopened, nullptr);
+    EXPECT_TRUE(frame->GetRegistry()[kEntryMarket].slot.HasPage());
+    EXPECT_FALSE(frame->GetRegistry()[kEntryMarket].slot.IsOpened());
 
     frame->SwitchMenuPage(frame->GetMenuButton(0));
     ASSERT_EQ(frame->ActiveEntry(), kEntryStockList);
@@ -388,9 +418,49 @@ TEST_F(MainFrameUITest, PagesOpenByClassAndGoBackToTheirReturnClassOnce) {
     EXPECT_EQ(frame->ActiveEntry(), kEntryMarket);
 }
 
+// Adding a page takes its class, its layout and one registration line: the frame makes it by class name, hangs
+// it on its menu button and shows it, and the page works the frame through its host.
+TEST_F(MainFrameUITest, APageRegisteredByClassNameOpensFromItsMenuButtonAndUsesItsHost) {
+    // Its layout, served as a copy the resource updater downloaded would be, beside the program's layouts.
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        docs.File("industrypageframeui.xml"),
+        "<?xml version='1.0'?>\n<VCProject>\n  <Objects>\n"
+        "    <Object><Name>BasePanel</Name><Type>2</Type><Property><Left>0</Left><Top>0</Top>"
+        "<Width>1920</Width><Height>900</Height></Property></Object>\n"
+        "    <Object><Name>DetailButton</Name><Type>0</Type><Property><Left>40</Left><Top>40</Top>"
+        "<Width>200</Width><Height>60</Height></Property></Object>\n"
+        "  </Objects>\n</VCProject>\n"));
+    IMappingFileSystem layouts(docs.Path());
+    layouts.Install();
+    ASSERT_TRUE(layouts.AddMapping("industrypageframeui.xml", docs.File("industrypageframeui.xml"),
+                                   "industrypageframeui.xml"));
+    kit::RegisterScreen<IndustryPageframeUI>();  // the one line of its area's registration file
+    RegisterFake<kEntryDetail>();
+
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetMenuButton(2)->enabled);
+    EXPECT_FALSE(frame->GetMenuButton(3)->enabled);  // the next area's page is not registered
+    frame->SwitchMenuPage(frame->GetMenuButton(2));
+    ASSERT_EQ(frame->ActiveEntry(), kEntryIndustry);
+    auto* page = dynamic_cast<IndustryPageframeUI*>(frame->GetPage(kEntryIndustry));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsVisible());
+    EXPECT_EQ(dynamic_cast<VCLabel*>(frame->GetControl("TitleLabel"))->caption, "Industries");
+    EXPECT_TRUE(frame->GetControl("SearchButton")->visible);
+    EXPECT_FALSE(frame->GetControl("LogoutButton")->visible);
+
+    kit::Find<VCButton>(page, "DetailButton")->OnClick();
+    EXPECT_EQ(frame->ActiveEntry(), kEntryDetail);
+    EXPECT_FALSE(page->IsVisible());
+    frame->ReturnToPreviousPage(true);
+    EXPECT_EQ(frame->ActiveEntry(), kEntryIndustry);
+    EXPECT_TRUE(page->IsVisible());
+}
+
 TEST_F(MainFrameUITest, ReturnToPreviousPageStopsAtTheHomePage) {
-    MainFrameUI::SetPageFactory(kEntryHome, &MakeFake<kEntryHome>);
-    MainFrameUI::SetPageFactory(kEntryStockList, &MakeFake<kEntryStockList>);
+    RegisterFake<kEntryHome>();
+    RegisterFake<kEntryStockList>();
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->ActiveEntry(), kEntryHome);  // the first show opens the home page
@@ -427,7 +497,7 @@ TEST_F(MainFrameUITest, StockAndIndustryOperationsKeepTheirTexts) {
 }
 
 TEST_F(MainFrameUITest, TheWarningPageShowsModallyWithoutChangingTheActivePage) {
-    MainFrameUI::SetPageFactory(kEntryStockList, &MakeFake<kEntryStockList>);
+    RegisterFake<kEntryStockList>();
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     frame->SwitchMenuPage(frame->GetMenuButton(0));

@@ -14,7 +14,6 @@
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/shell/AppCore.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ServiceConfig.h"
@@ -24,6 +23,7 @@
 #include "foundation/StringPreset.h"
 #include "graphics/OffscreenGL.h"
 #include "support/TestSupport.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace screenapp {
@@ -113,7 +113,7 @@ protected:
     static void CloseBox(UI* screen) {
         UI* box = screen ? screen->GetBindings().messageBox : nullptr;
         ASSERT_NE(box, nullptr);
-        Click(FindScreenControl(box, "OkButton"));
+        Click(kit::Find(box, "OkButton"));
     }
     static std::string Text(int32_t id) {
         std::string text;

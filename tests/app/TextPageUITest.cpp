@@ -69,7 +69,7 @@ protected:
     }
 
     EULA_UI* OpenAgreement() {
-        Click(FindScreenControl(Login(), "RegisterButton"));
+        Click(kit::Find(Login(), "RegisterButton"));
         EULA_UI* agreement = nullptr;
         const bool shown = RunUntil([&] {
             agreement = Login()->GetAgreementScreen();
@@ -88,9 +88,9 @@ TEST_F(EulaTest, OpensModallyAtTheTopAndReportsAcceptOrDecline) {
         int32_t result;
     };
     const Case cases[] = {
-        {"cancel button", [](EULA_UI* a) { Click(FindScreenControl(a, "CancelButton")); }, kResultCancel},
+        {"cancel button", [](EULA_UI* a) { Click(kit::Find(a, "CancelButton")); }, kResultCancel},
         {"back request", [](EULA_UI*) { AppBackRequest(); }, kResultCancel},
-        {"ok button", [](EULA_UI* a) { Click(FindScreenControl(a, "OkButton")); }, kResultOk},
+        {"ok button", [](EULA_UI* a) { Click(kit::Find(a, "OkButton")); }, kResultOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,13 +181,13 @@ TEST_F(TextPageTest, ServicePagesCloseWithResultOneByButtonOrBack) {
         ASSERT_TRUE(page->Open(true));
         page->ShowModal(false);
         ASSERT_TRUE(RunUntil([&] { return page->IsVisible(); }));
-        EXPECT_EQ(FindScreenControl<VCLabel>(page, "MainLabel")->caption, c.heading);
+        EXPECT_EQ(kit::Find<VCLabel>(page, "MainLabel")->caption, c.heading);
         ASSERT_NE(page->GetViewer(), nullptr);
         EXPECT_EQ(page->GetViewer()->vScrollBar->position, 0);
         if (c.back)
             AppBackRequest();
         else
-            Click(FindScreenControl(page, "YesButton"));
+            Click(kit::Find(page, "YesButton"));
         Frames(2);
         EXPECT_FALSE(page->IsVisible());
         EXPECT_EQ(page->GetResult(), kResultOk);
@@ -220,8 +220,8 @@ TEST_F(TextPageTest, ManualClosesOnEnterOrBackAndIgnoresArrowsAndWheel) {
     const Case cases[] = {
         {"enter", [] { AppKeyDown(13); }},
         {"back", [] { AppBackRequest(); }},
-        {"ok button", [manual] { Click(FindScreenControl(manual, "OkButton")); }},
-        {"cancel button", [manual] { Click(FindScreenControl(manual, "CancelButton")); }},
+        {"ok button", [manual] { Click(kit::Find(manual, "OkButton")); }},
+        {"cancel button", [manual] { Click(kit::Find(manual, "CancelButton")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCEdit.h"
 #include "controls/VCRichEdit.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "support/TestSupport.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_P(TextScreenRenderTest, ControlsStayOnTheBoardWithoutOverlapAndCaptionsFit)
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("textscreen", screenCase.name, c.width, c.height)));
 
-    VisualComponent* board = FindScreenControl(screen, "BgPanel");
+    VisualComponent* board = kit::Find(screen, "BgPanel");
     ASSERT_NE(board, nullptr);
     Layout layout;
     layout.board = board;

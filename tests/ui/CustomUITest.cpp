@@ -1,5 +1,5 @@
 // Application screen base: opening, background, wheel and page scrolling, soft keyboard, control groups,
-// error boxes, animated close, letterboxed resizing and pop-up slots.
+// error boxes, animated close, letterboxed resizing, pop-up slots and page slots.
 #include "ui/CustomUI.h"
 
 #include "controls/VCContainer.h"
@@ -589,6 +589,73 @@ TEST_F(CustomUITest, PopupSlotWhoseChildFailsToOpenGivesNullAndTriesAgainLater) 
     TestScreen* child = slot.Get();
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(made, 2);
+}
+
+TEST_F(CustomUITest, PageSlotOwnsItsPageUntilTheFirstOpenAndThenOnlyWatchesIt) {
+    auto made = std::make_unique<TestScreen>(Page(), &log);
+    TestScreen* page = made.get();
+    std::weak_ptr<const UI*> life = page->GetLifeToken();
+    PageSlot<TestScreen> slot(std::move(made));
+    EXPECT_TRUE(slot.HasPage());
+    EXPECT_FALSE(slot.IsOpened());
+    EXPECT_EQ(slot.Get(), page);  // a page not opened yet is there to be set up
+    EXPECT_EQ(slot.GetOpened(), nullptr);
+    slot.Hide();  // nothing to hide before the first open
+    EXPECT_FALSE(page->IsLoaded());
+
+    ASSERT_TRUE(slot.Open());
+    EXPECT_TRUE(slot.IsOpened());
+    EXPECT_TRUE(page->IsLoaded());
+    EXPECT_FALSE(page->IsVisible());  // opened hidden
+    EXPECT_EQ(slot.GetOpened(), page);
+    EXPECT_TRUE(slot.Open());  // opening again keeps the same page
+    page->SetVisible(true);
+    slot.Hide();
+    EXPECT_FALSE(page->IsVisible());
+
+    page->Close();  // the page closes itself: the manager deletes it, the slot never hands it out again
+    EXPECT_EQ(slot.Get(), nullptr);
+    EXPECT_FALSE(slot.Open());
+    EXPECT_TRUE(slot.HasPage());  // still counted: the frame leaves its button as it was
+    manager->Update(0.0f);
+    EXPECT_TRUE(life.expired());
+    slot.Close();  // nothing left to close
+    EXPECT_FALSE(slot.HasPage());
+}
+
+TEST_F(CustomUITest, PageSlotDropsAPageThatFailsToOpenAndClosesWhatItHolds) {
+    struct Case {
+        const char* label;
+        bool opened;
+        bool goneAtOnce;  // deleted by the slot itself, without waiting for the manager
+    };
+    const Case cases[] = {
+        {"never opened: deleted with the slot's close", false, true},
+        {"opened: closed, then deleted by its manager", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto made = std::make_unique<TestScreen>(Page(), &log);
+        std::weak_ptr<const UI*> life = made->GetLifeToken();
+        PageSlot<TestScreen> slot(std::move(made));
+        if (c.opened)
+            ASSERT_TRUE(slot.Open());
+        slot.Close();
+        EXPECT_FALSE(slot.HasPage());
+        EXPECT_EQ(slot.Get(), nullptr);
+        EXPECT_EQ(life.expired(), c.goneAtOnce);
+        manager->Update(0.0f);
+        EXPECT_TRUE(life.expired());
+    }
+
+    auto broken = std::make_unique<TestScreen>(folder.File("absent.xml"), &log);
+    std::weak_ptr<const UI*> life = broken->GetLifeToken();
+    PageSlot<TestScreen> slot(std::move(broken));
+    EXPECT_FALSE(slot.Open());
+    EXPECT_FALSE(slot.HasPage());  // dropped for good
+    EXPECT_FALSE(slot.Open());
+    manager->Update(0.0f);
+    EXPECT_TRUE(life.expired());  // its manager deleted it
 }
 
 }  // namespace

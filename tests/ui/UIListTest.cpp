@@ -211,7 +211,7 @@ protected:
     void TearDown() override { ClearUIPrototypes(); }
 };
 
-TEST_F(UILayoutNodeTest, RegistryReplacesByClassNameAndMakesNewScreens) {
+TEST_F(UILayoutNodeTest, RegistryReplacesByClassNameMakesNewScreensAndForgetsAClassOnRequest) {
     EXPECT_EQ(GetUIPrototypeCount(), 2);
     RegisterUIPrototype(std::make_unique<NodeScreen>());
     EXPECT_EQ(GetUIPrototypeCount(), 2);
@@ -219,6 +219,13 @@ TEST_F(UILayoutNodeTest, RegistryReplacesByClassNameAndMakesNewScreens) {
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->GetClassName(), "NodeScreen");
     EXPECT_EQ(CreateUIByClassName("Nobody"), nullptr);
+
+    EXPECT_TRUE(UnregisterUIPrototype("NodeScreen"));
+    EXPECT_EQ(CreateUIByClassName("NodeScreen"), nullptr);
+    EXPECT_NE(CreateUIByClassName("OtherNodeScreen"), nullptr);
+    EXPECT_FALSE(UnregisterUIPrototype("NodeScreen"));
+    EXPECT_FALSE(UnregisterUIPrototype(nullptr));
+    EXPECT_EQ(GetUIPrototypeCount(), 1);
 }
 
 TEST_F(UILayoutNodeTest, AManagersDestructionLeavesTheRegistryAlone) {

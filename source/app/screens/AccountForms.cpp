@@ -3,9 +3,9 @@
 
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
-#include "foundation/AppNotification.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/StringUtil.h"
+#include "ui/ShellServices.h"
 
 namespace accountforms {
 
@@ -25,10 +25,9 @@ int32_t CheckNewPassword(const std::string& password, const std::string& confirm
 void SetVersionCaption(VCLabel* label) {
     if (!label)
         return;
-    std::string caption, version;
+    std::string caption;
     GetText(caption, kTextVersion);
-    AppNotificationImp::Instance()->AppVersion(version);
-    label->caption = caption + version;
+    label->caption = caption + Shell().GetAppVersion();
 }
 
 const std::string& EditText(const VCEdit* edit) {

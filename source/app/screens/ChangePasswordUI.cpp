@@ -2,13 +2,13 @@
 #include "app/screens/ChangePasswordUI.h"
 
 #include "app/screens/AccountForms.h"
-#include "app/screens/ScreenControls.h"
 #include "controls/VCEdit.h"
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 using namespace accountforms;
 
@@ -20,14 +20,11 @@ const char* const kSucceedTitle = "succeed";
 
 void ChangePasswordUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    newEdit_ = FindScreenControl<VCEdit>(this, "NewCodeEdit");
-    checkEdit_ = FindScreenControl<VCEdit>(this, "CheckCodeEdit");
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    if (VisualComponent* ok = FindScreenControl(this, "OkButton")) {
-        ok->listener = this;
-        ok->SetHandler(kHandlerClick, &ChangePasswordUI::OnOk);
-    }
-    ShowScreenControl(FindScreenControl(this, "MainLabel"), false);
+    newEdit_ = kit::Find<VCEdit>(this, "NewCodeEdit");
+    checkEdit_ = kit::Find<VCEdit>(this, "CheckCodeEdit");
+    bgPanel_ = kit::Find(this, "BgPanel");
+    kit::Bind(this, "OkButton", &ChangePasswordUI::OnOk);
+    kit::Show(kit::Find(this, "MainLabel"), false);
     CMessageBoxUI::Attach(this, bindings);
 }
 

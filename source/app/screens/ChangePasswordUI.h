@@ -7,14 +7,13 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCEdit;
 
 class ChangePasswordUI : public CustomUI {
+    SCREEN_CLASS(ChangePasswordUI)
 public:
-    const char* GetClassName() const override { return "ChangePasswordUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<ChangePasswordUI>(); }
-    std::string GetLayoutName() const override { return "changepasswordui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

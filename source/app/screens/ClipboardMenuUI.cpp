@@ -1,10 +1,10 @@
 // The clipboard menu over an edit: which commands it offers, where it stands, and carrying them out.
 #include "app/screens/ClipboardMenuUI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
 #include "controls/VCEdit.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -21,23 +21,12 @@ ClipboardMenuUI::~ClipboardMenuUI() = default;
 
 void ClipboardMenuUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    if (bgPanel_) {
-        bgPanel_->listener = this;
-        bgPanel_->SetHandler(kHandlerPaint, &ClipboardMenuUI::PaintBar);
-    }
+    bgPanel_ = kit::Bind(this, "BgPanel", &ClipboardMenuUI::PaintBar, kHandlerPaint);
     for (int i = 0; i < 4; ++i) {
-        buttons_[i] = FindScreenControl(this, kButtonNames[i]);
-        if (buttons_[i]) {
-            buttons_[i]->listener = this;
-            buttons_[i]->SetHandler(kHandlerClick, &ClipboardMenuUI::PressButton);
-        }
+        buttons_[i] = kit::Bind(this, kButtonNames[i], &ClipboardMenuUI::PressButton);
     }
     // Pressing anywhere beside the bar (the base panel covers the window) hides the menu.
-    if (VisualComponent* base = GetBasePanel()) {
-        base->listener = this;
-        base->SetHandler(kHandlerClick, &ClipboardMenuUI::PressButton);
-    }
+    kit::BindHandler(GetBasePanel(), this, &ClipboardMenuUI::PressButton);
 }
 
 VCEdit* ClipboardMenuUI::GetTarget() const {

@@ -1,23 +1,17 @@
 // The licence agreement.
 #include "app/screens/EULA_UI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 void EULA_UI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     BindViewer("DescHTML");
     if (viewer_ && viewer_->vScrollBar)
         AddWheelTarget(viewer_, viewer_->vScrollBar);
-    if (VisualComponent* ok = FindScreenControl(this, "OkButton")) {
-        ok->listener = this;
-        ok->SetHandler(kHandlerClick, &EULA_UI::OnAccept);
-    }
-    if (VisualComponent* cancel = FindScreenControl(this, "CancelButton")) {
-        cancel->listener = this;
-        cancel->SetHandler(kHandlerClick, &EULA_UI::OnDecline);
-    }
+    kit::Bind(this, "OkButton", &EULA_UI::OnAccept);
+    kit::Bind(this, "CancelButton", &EULA_UI::OnDecline);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -30,16 +24,16 @@ void EULA_UI::OnVisibleChanged(bool visible) {
 }
 
 void EULA_UI::OnAccept(VisualComponent*, const VCEventArgs&) {
-    Finish(kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void EULA_UI::OnDecline(VisualComponent*, const VCEventArgs&) {
-    Finish(kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void EULA_UI::OnMessage(const UIMessage& message, bool* handled) {
     if (IsVisible() && message.id == kMsgBack) {
-        Finish(kResultCancel);
+        kit::Finish(this, kResultCancel);
         *handled = true;
         return;
     }

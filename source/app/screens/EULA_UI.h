@@ -5,13 +5,12 @@
 #include <string>
 
 #include "app/screens/TextPageUI.h"
+#include "ui/ScreenKit.h"
 
 // Shown modally by the login screen; its result is 1 when accepted and 2 when declined.
 class EULA_UI : public TextPageUI {
+    SCREEN_CLASS_WITH_LAYOUT(EULA_UI, "eulaui.xml")
 public:
-    const char* GetClassName() const override { return "EULA_UI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<EULA_UI>(); }
-    std::string GetLayoutName() const override { return "eulaui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/screens/ScreenControls.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "ui/AnimationController.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -25,14 +25,11 @@ LoadingUI::~LoadingUI() = default;
 
 void LoadingUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    dot1_ = FindScreenControl(this, "DotPanel");
-    dot2_ = FindScreenControl(this, "DotPanel2");
-    msgLabel_ = FindScreenControl(this, "MsgLabel");
-    if (bgPanel_) {
-        bgPanel_->listener = this;
-        bgPanel_->SetHandler(kHandlerPaint, &LoadingUI::PaintDots);
-    }
+    bgPanel_ = kit::Find(this, "BgPanel");
+    dot1_ = kit::Find(this, "DotPanel");
+    dot2_ = kit::Find(this, "DotPanel2");
+    msgLabel_ = kit::Find(this, "MsgLabel");
+    kit::BindHandler(bgPanel_, this, &LoadingUI::PaintDots, kHandlerPaint);
     CMessageBoxUI::Attach(this, bindings);
 }
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class LoadingUI : public CustomUI {
+    SCREEN_CLASS(LoadingUI)
 public:
     static constexpr float kTimeOut = 30.0f;
     static constexpr int32_t kTextTimeOut = 1029;
@@ -15,9 +17,6 @@ public:
     LoadingUI();
     ~LoadingUI() override;
 
-    const char* GetClassName() const override { return "LoadingUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<LoadingUI>(); }
-    std::string GetLayoutName() const override { return "loadingui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

@@ -9,8 +9,6 @@
 #include "app/screens/MailUI.h"
 #include "app/screens/RegisterUI.h"
 #include "app/screens/ResetPasswordUI.h"
-#include "app/screens/ScreenControls.h"
-#include "app/shell/AppCore.h"
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCContainer.h"
@@ -23,6 +21,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -68,57 +68,51 @@ ResetPasswordUI* LoginUI::GetResetScreen() const {
 }
 
 VisualComponent* LoginUI::Control(const char* name) const {
-    return FindScreenControl(this, name);
+    return kit::Find(this, name);
 }
 
 void LoginUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     bgPanel_ = Control("BgPanel");
-    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
-    selectButton_ = FindScreenControl<VCButton>(this, "SelectButton");
-    openButton_ = FindScreenControl<VCButton>(this, "OpenButton");
-    selectLabel_ = FindScreenControl<VCLabel>(this, "SelectLabel");
-    roleList_ = FindScreenControl<VCListBox>(this, "SelectListBox");
-    nameLabel_ = FindScreenControl<VCLabel>(this, "NameLabel");
-    phoneEdit_ = FindScreenControl<VCEdit>(this, "PhoneEdit");
-    codeEdit_ = FindScreenControl<VCEdit>(this, "CodeEdit");
-    accountBox_ = FindScreenControl<VCCheckBox>(this, "AccountButton");
-    passwordBox_ = FindScreenControl<VCCheckBox>(this, "PswdButton");
-    confirmButton_ = FindScreenControl<VCButton>(this, "ConfirmButton");
-    eyeButton_ = FindScreenControl<VCButton>(this, "EyeButton");
-    maxButton_ = FindScreenControl<VCButton>(this, "MaxButton");
-    normButton_ = FindScreenControl<VCButton>(this, "NormButton");
+    versionLabel_ = kit::Find<VCLabel>(this, "VersionLabel");
+    selectButton_ = kit::Find<VCButton>(this, "SelectButton");
+    openButton_ = kit::Find<VCButton>(this, "OpenButton");
+    selectLabel_ = kit::Find<VCLabel>(this, "SelectLabel");
+    roleList_ = kit::Find<VCListBox>(this, "SelectListBox");
+    nameLabel_ = kit::Find<VCLabel>(this, "NameLabel");
+    phoneEdit_ = kit::Find<VCEdit>(this, "PhoneEdit");
+    codeEdit_ = kit::Find<VCEdit>(this, "CodeEdit");
+    accountBox_ = kit::Find<VCCheckBox>(this, "AccountButton");
+    passwordBox_ = kit::Find<VCCheckBox>(this, "PswdButton");
+    confirmButton_ = kit::Find<VCButton>(this, "ConfirmButton");
+    eyeButton_ = kit::Find<VCButton>(this, "EyeButton");
+    maxButton_ = kit::Find<VCButton>(this, "MaxButton");
+    normButton_ = kit::Find<VCButton>(this, "NormButton");
 
-    auto bind = [this](const char* name, int32_t slot, void (LoginUI::*handler)(VisualComponent*, const VCEventArgs&)) {
-        if (VisualComponent* control = Control(name)) {
-            control->listener = this;
-            control->SetHandler(slot, handler);
-        }
-    };
-    bind("SelectButton", kHandlerClick, &LoginUI::OnSelectButton);
-    bind("SelectListBox", kHandlerMouseDown, &LoginUI::ApplyRole);
-    bind("PhoneEdit", kHandlerKeyDown, &LoginUI::OnEditKey);
-    bind("CodeEdit", kHandlerKeyDown, &LoginUI::OnEditKey);
-    bind("PhoneEdit", kHandlerChange, &LoginUI::OnEditChanged);
-    bind("CodeEdit", kHandlerChange, &LoginUI::OnEditChanged);
-    bind("AccountButton", kHandlerClick, &LoginUI::OnRememberAccount);
-    bind("PswdButton", kHandlerClick, &LoginUI::OnRememberPassword);
-    bind("ConfirmButton", kHandlerClick, &LoginUI::OnConfirm);
-    bind("ClearButton0", kHandlerClick, &LoginUI::OnClearButton);
-    bind("ClearButton1", kHandlerClick, &LoginUI::OnClearButton);
-    bind("EyeButton", kHandlerClick, &LoginUI::OnEyeButton);
-    bind("ContactButton", kHandlerClick, &LoginUI::OnContactButton);
+    kit::Bind(this, "SelectButton", &LoginUI::OnSelectButton);
+    kit::Bind(this, "SelectListBox", &LoginUI::ApplyRole, kHandlerMouseDown);
+    kit::Bind(this, "PhoneEdit", &LoginUI::OnEditKey, kHandlerKeyDown);
+    kit::Bind(this, "CodeEdit", &LoginUI::OnEditKey, kHandlerKeyDown);
+    kit::Bind(this, "PhoneEdit", &LoginUI::OnEditChanged, kHandlerChange);
+    kit::Bind(this, "CodeEdit", &LoginUI::OnEditChanged, kHandlerChange);
+    kit::Bind(this, "AccountButton", &LoginUI::OnRememberAccount);
+    kit::Bind(this, "PswdButton", &LoginUI::OnRememberPassword);
+    kit::Bind(this, "ConfirmButton", &LoginUI::OnConfirm);
+    kit::Bind(this, "ClearButton0", &LoginUI::OnClearButton);
+    kit::Bind(this, "ClearButton1", &LoginUI::OnClearButton);
+    kit::Bind(this, "EyeButton", &LoginUI::OnEyeButton);
+    kit::Bind(this, "ContactButton", &LoginUI::OnContactButton);
     for (const char* name : {"ExitButton", "MaxButton", "NormButton", "MinButton"}) {
-        bind(name, kHandlerClick, &LoginUI::OnWindowButton);
-        ShowScreenControl(Control(name), false);
+        kit::Bind(this, name, &LoginUI::OnWindowButton);
+        kit::Show(Control(name), false);
     }
-    bind("ServiceButton", kHandlerClick, &LoginUI::OnServiceButton);
-    bind("RegisterButton", kHandlerClick, &LoginUI::OnRegisterButton);
-    bind("ResetButton", kHandlerClick, &LoginUI::OnResetButton);
-    ShowScreenControl(Control("RegisterButton"), true);
-    ShowScreenControl(Control("ResetButton"), true);
-    ShowScreenControl(Control("ServiceButton"), true);
-    ShowScreenControl(Control("ScrollBar"), false);
+    kit::Bind(this, "ServiceButton", &LoginUI::OnServiceButton);
+    kit::Bind(this, "RegisterButton", &LoginUI::OnRegisterButton);
+    kit::Bind(this, "ResetButton", &LoginUI::OnResetButton);
+    kit::Show(Control("RegisterButton"), true);
+    kit::Show(Control("ResetButton"), true);
+    kit::Show(Control("ServiceButton"), true);
+    kit::Show(Control("ScrollBar"), false);
     // One item per role, named by the role's service-name text.
     if (roleList_ && roleList_->items.size() < kRoleCount) {
         std::vector<std::string> items;
@@ -144,7 +138,7 @@ void LoginUI::OnVisibleChanged(bool visible) {
     if (passwordBox_)
         passwordBox_->checked = profile && profile->SavePassword;
     for (const char* name : {"ClearButton0", "ClearPanel0", "ClearButton1", "ClearPanel1"})
-        ShowScreenControl(Control(name), false);
+        kit::Show(Control(name), false);
     for (VCEdit* edit : {phoneEdit_, codeEdit_}) {
         if (edit)
             edit->SetText("");
@@ -154,7 +148,7 @@ void LoginUI::OnVisibleChanged(bool visible) {
     tokenBudget_ = kTokenRetries;
     if (openButton_)
         openButton_->down = false;
-    ShowScreenControl(roleList_, false);
+    kit::Show(roleList_, false);
     if (profile && profile->SaveAccount && phoneEdit_) {
         phoneEdit_->SetText(profile->Account);
         phoneEdit_->caret = std::min<int32_t>(kCaretEnd, static_cast<int32_t>(phoneEdit_->text.size()));
@@ -174,7 +168,7 @@ void LoginUI::OnVisibleChanged(bool visible) {
     // Sign-in from this screen is always under role 6; the selector cannot be opened.
     if (roleList_ && static_cast<int32_t>(roleList_->items.size()) > kLoginRole)
         roleList_->rowIndex = kLoginRole;
-    ShowScreenControl(openButton_, false);
+    kit::Show(openButton_, false);
     if (selectButton_)
         selectButton_->pickable = false;
     ApplyRole(roleList_, VCEventArgs());
@@ -198,7 +192,7 @@ void LoginUI::OnSelectButton(VisualComponent*, const VCEventArgs&) {
     if (!openButton_ || !roleList_)
         return;
     openButton_->down = !openButton_->down;
-    ShowScreenControl(roleList_, openButton_->down);
+    kit::Show(roleList_, openButton_->down);
 }
 
 void LoginUI::ApplyRole(VisualComponent*, const VCEventArgs&) {
@@ -213,7 +207,7 @@ void LoginUI::ApplyRole(VisualComponent*, const VCEventArgs&) {
         nameLabel_->caption = roleList_->items[static_cast<size_t>(index)];
     if (openButton_)
         openButton_->down = false;
-    ShowScreenControl(roleList_, false);
+    kit::Show(roleList_, false);
     // The role's product id and endpoints, and the service-name text, follow the selected item.
     ApplyServerRole(std::min(index, kRoleCount - 1));
 }
@@ -235,8 +229,8 @@ void LoginUI::OnEditChanged(VisualComponent* sender, const VCEventArgs&) {
     if (!edit || sender != edit)
         return;
     const bool show = !edit->text.empty();
-    ShowScreenControl(Control(phone ? "ClearButton0" : "ClearButton1"), show);
-    ShowScreenControl(Control(phone ? "ClearPanel0" : "ClearPanel1"), show);
+    kit::Show(Control(phone ? "ClearButton0" : "ClearButton1"), show);
+    kit::Show(Control(phone ? "ClearPanel0" : "ClearPanel1"), show);
 }
 
 void LoginUI::OnRememberAccount(VisualComponent*, const VCEventArgs&) {
@@ -281,8 +275,8 @@ void LoginUI::OnConfirm(VisualComponent*, const VCEventArgs&) {
 void LoginUI::OnClearButton(VisualComponent* sender, const VCEventArgs&) {
     const bool phone = sender == Control("ClearButton0");
     VCEdit* edit = phone ? phoneEdit_ : codeEdit_;
-    ShowScreenControl(sender, false);
-    ShowScreenControl(Control(phone ? "ClearPanel0" : "ClearPanel1"), false);
+    kit::Show(sender, false);
+    kit::Show(Control(phone ? "ClearPanel0" : "ClearPanel1"), false);
     if (!edit)
         return;
     edit->SetText("");
@@ -300,7 +294,7 @@ void LoginUI::OnEyeButton(VisualComponent*, const VCEventArgs&) {
 
 void LoginUI::OnContactButton(VisualComponent* sender, const VCEventArgs&) {
     if (sender)
-        AppOpenExternal(sender->hint);
+        Shell().OpenExternal(sender->hint);
 }
 
 void LoginUI::OnServiceButton(VisualComponent*, const VCEventArgs&) {
@@ -334,17 +328,17 @@ void LoginUI::OnResetButton(VisualComponent*, const VCEventArgs&) {
 
 void LoginUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {
     if (sender == Control("ExitButton")) {
-        AppQuit();
+        Shell().Quit();
     } else if (sender == maxButton_) {
-        ShowScreenControl(maxButton_, false);
-        ShowScreenControl(normButton_, true);
-        AppMaximizeWindow();
+        kit::Show(maxButton_, false);
+        kit::Show(normButton_, true);
+        Shell().MaximizeWindow();
     } else if (sender == normButton_) {
-        ShowScreenControl(maxButton_, true);
-        ShowScreenControl(normButton_, false);
-        AppRestoreWindow();
+        kit::Show(maxButton_, true);
+        kit::Show(normButton_, false);
+        Shell().RestoreWindow();
     } else if (sender == Control("MinButton")) {
-        AppMinimizeWindow();
+        Shell().MinimizeWindow();
     }
 }
 

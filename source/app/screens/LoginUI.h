@@ -9,6 +9,7 @@
 #include "app/screens/RegisterUI.h"
 #include "app/screens/ResetPasswordUI.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCButton;
 class VCCheckBox;
@@ -24,6 +25,7 @@ using MainFrameOpener = std::function<bool()>;
 void SetMainFrameOpener(MainFrameOpener opener);
 
 class LoginUI : public CustomUI {
+    SCREEN_CLASS(LoginUI)
 public:
     enum : int32_t {
         kTextVersion = 12,
@@ -40,9 +42,6 @@ public:
     LoginUI();
     ~LoginUI() override;
 
-    const char* GetClassName() const override { return "LoginUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<LoginUI>(); }
-    std::string GetLayoutName() const override { return "loginui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
@@ -114,13 +113,11 @@ private:
 
 // Signs in again with the account, password and role kept in the profile.
 class ReloginUI : public CustomUI {
+    SCREEN_CLASS(ReloginUI)
 public:
     static constexpr float kTimeOut = 30.0f;
     static constexpr int32_t kTextGaveUp = 9038;
 
-    const char* GetClassName() const override { return "ReloginUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<ReloginUI>(); }
-    std::string GetLayoutName() const override { return "reloginui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

@@ -2,7 +2,6 @@
 #include "app/screens/MailUI.h"
 
 #include "app/screens/AccountForms.h"
-#include "app/screens/ScreenControls.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
@@ -10,6 +9,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -97,20 +97,13 @@ std::string MailUI::DefaultSubject() const {
 
 void MailUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    receiverEdit_ = FindScreenControl<VCEdit>(this, "ReceiverEdit");
-    subjectEdit_ = FindScreenControl<VCEdit>(this, "SubjectEdit");
-    contentEdit_ = FindScreenControl<VCRichEdit>(this, "ContentEdit");
-    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
-    okButton_ = FindScreenControl(this, "OkButton");
-    if (okButton_) {
-        okButton_->listener = this;
-        okButton_->SetHandler(kHandlerClick, &MailUI::OnSend);
-    }
-    if (VisualComponent* cancel = FindScreenControl(this, "CancelButton")) {
-        cancel->listener = this;
-        cancel->SetHandler(kHandlerClick, &MailUI::OnCancel);
-    }
+    bgPanel_ = kit::Find(this, "BgPanel");
+    receiverEdit_ = kit::Find<VCEdit>(this, "ReceiverEdit");
+    subjectEdit_ = kit::Find<VCEdit>(this, "SubjectEdit");
+    contentEdit_ = kit::Find<VCRichEdit>(this, "ContentEdit");
+    versionLabel_ = kit::Find<VCLabel>(this, "VersionLabel");
+    okButton_ = kit::Bind(this, "OkButton", &MailUI::OnSend);
+    kit::Bind(this, "CancelButton", &MailUI::OnCancel);
     CMessageBoxUI::Attach(this, bindings);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCEdit;
 class VCLabel;
@@ -17,6 +18,7 @@ class VCRichEdit;
 // A member writes to the service; the member service sends the mail on with the device model, the application
 // version and the system version. Works signed out too: the reply address is then typed in.
 class MailUI : public CustomUI {
+    SCREEN_CLASS(MailUI)
 public:
     enum : int32_t {
         kTextVersion = 12,
@@ -28,9 +30,6 @@ public:
         kSubjectBytes = 62,
     };
 
-    const char* GetClassName() const override { return "MailUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<MailUI>(); }
-    std::string GetLayoutName() const override { return "mailui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
@@ -70,10 +69,8 @@ protected:
 
 // The same screen as a page of the settings: sized to the page, and it stays after a mail went out.
 class SettingMailUI : public MailUI {
+    SCREEN_CLASS(SettingMailUI)
 public:
-    const char* GetClassName() const override { return "SettingMailUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<SettingMailUI>(); }
-    std::string GetLayoutName() const override { return "settingmailui.xml"; }
     void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
     void OnResize(int32_t width, int32_t height) override;
 };

@@ -3,8 +3,6 @@
 
 #include <sstream>
 
-#include "app/screens/ScreenControls.h"
-#include "app/screens/mainframe/MainFrameUI.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCScrollBar.h"
@@ -17,19 +15,18 @@
 #include "foundation/UserProfile.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 MainUI::MainUI() = default;
 MainUI::~MainUI() = default;
 
 void MainUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    if (bgPanel_)
-        bgPanel_->listener = this;
-    scrollBar_ = FindScreenControl<VCScrollBar>(this, "ScrollBar");
-    ShowScreenControl(scrollBar_, false);
-    mainLabel_ = FindScreenControl(this, "MainLabel");
-    ShowScreenControl(mainLabel_, false);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    scrollBar_ = kit::Find<VCScrollBar>(this, "ScrollBar");
+    kit::Show(scrollBar_, false);
+    mainLabel_ = kit::Find(this, "MainLabel");
+    kit::Show(mainLabel_, false);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -68,9 +65,9 @@ void MainUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible)
         return;
-    if (MainFrameUI* frame = MainFrameUI::Instance()) {
-        frame->PrepareToolButtons(false);
-        frame->SetToolButtonsShown(false);
+    if (PageHost* host = GetHost()) {
+        host->PrepareToolButtons(false);
+        host->SetToolButtonsShown(false);
     }
     if (bgPanel_)
         FitComponentToDesignArea(bgPanel_);
@@ -100,8 +97,8 @@ void MainUI::RequestEtfSnapshot() {
 }
 
 void MainUI::StartProductServices() {
-    if (MainFrameUI* frame = MainFrameUI::Instance())
-        frame->StartProductServices();
+    if (PageHost* host = GetHost())
+        host->StartProductServices();
 }
 
 void MainUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -110,7 +107,7 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
     const auto status = static_cast<int32_t>(message.p1);
     switch (message.id) {
     case kMsgBack:
-        SendMessage(MainFrameUI::kMsgLogoutAsk, 0, 0);
+        SendMessage(PageHost::kMsgLogoutAsk, 0, 0);
         *handled = true;
         return;
     case GameCenter::kMsgGroupList: {
@@ -137,8 +134,8 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
     case GameCenter::kMsgStockMatchKind1:
         *handled = true;
         if (status == 0) {
-            if (MainFrameUI* frame = MainFrameUI::Instance())
-                frame->LoadQuoteNodes();
+            if (PageHost* host = GetHost())
+                host->LoadQuoteNodes();
             RequestEtfSnapshot();
         } else {
             StartProductServices();
@@ -148,8 +145,8 @@ void MainUI::OnMessage(const UIMessage& message, bool* handled) {
     case GameCenter::kMsgStockMatchKind3:
         *handled = true;
         if (status == 0) {
-            if (MainFrameUI* frame = MainFrameUI::Instance())
-                frame->LoadQuoteNodes();
+            if (PageHost* host = GetHost())
+                host->LoadQuoteNodes();
         }
         StartProductServices();
         return;

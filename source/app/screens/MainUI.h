@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCScrollBar;
 
 class MainUI : public CustomUI {
+    SCREEN_CLASS(MainUI)
 public:
     enum : int32_t {
         kTextDefaultGroupPool = 9992,
@@ -23,9 +25,6 @@ public:
     MainUI();
     ~MainUI() override;
 
-    const char* GetClassName() const override { return "MainUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<MainUI>(); }
-    std::string GetLayoutName() const override { return "mainui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override {}
     void Update(float dt) override;

@@ -1,10 +1,10 @@
 // The manual pages.
 #include "app/screens/ManualUI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -15,23 +15,15 @@ constexpr int32_t kKeyDown = 40;
 
 void ManualUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    viewer_ = FindScreenControl<VCHTMLViewer>(this, "HTMLViewer");
+    viewer_ = kit::Find<VCHTMLViewer>(this, "HTMLViewer");
     for (const char* name : {"OkButton", "CancelButton"}) {
-        if (VisualComponent* button = FindScreenControl(this, name)) {
-            button->listener = this;
-            button->SetHandler(kHandlerClick, &ManualUI::OnClose);
-        }
+        kit::Bind(this, name, &ManualUI::OnClose);
     }
     CMessageBoxUI::Attach(this, bindings);
 }
 
-void ManualUI::Finish() {
-    SetResult(kResultOk);
-    SetVisible(false);
-}
-
 void ManualUI::OnClose(VisualComponent*, const VCEventArgs&) {
-    Finish();
+    kit::Finish(this, kResultOk);
 }
 
 void ManualUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -40,7 +32,7 @@ void ManualUI::OnMessage(const UIMessage& message, bool* handled) {
     switch (message.id) {
     case kMsgKeyDown:
         if (message.p1 == kKeyReturn) {
-            Finish();
+            kit::Finish(this, kResultOk);
         } else if (message.p1 != kKeyUp && message.p1 != kKeyDown) {
             break;
         }
@@ -50,7 +42,7 @@ void ManualUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         return;
     case kMsgBack:
-        Finish();
+        kit::Finish(this, kResultOk);
         *handled = true;
         return;
     default:
@@ -61,11 +53,7 @@ void ManualUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void Manual2UI::OnCreate(UIBindings* bindings) {
     ManualUI::OnCreate(bindings);
-    list_ = FindScreenControl<VCListBox>(this, "DataListBox");
-    if (list_) {
-        list_->listener = this;
-        list_->SetHandler(kHandlerItemDraw, &Manual2UI::OnDrawItem);
-    }
+    list_ = kit::Bind<VCListBox>(this, "DataListBox", &Manual2UI::OnDrawItem, kHandlerItemDraw);
 }
 
 void Manual2UI::OnDrawItem(VisualComponent* sender, const VCEventArgs& args) {

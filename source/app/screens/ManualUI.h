@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCHTMLViewer;
 class VCListBox;
@@ -12,10 +13,8 @@ class VCListBox;
 // The text is fixed by the layout and does not scroll: the wheel and the arrow keys are swallowed, Enter
 // and the back request close it with result 1.
 class ManualUI : public CustomUI {
+    SCREEN_CLASS(ManualUI)
 public:
-    const char* GetClassName() const override { return "ManualUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<ManualUI>(); }
-    std::string GetLayoutName() const override { return "manualui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
@@ -26,17 +25,13 @@ public:
     VCHTMLViewer* GetViewer() const { return viewer_; }
 
 protected:
-    void Finish();
-
     VCHTMLViewer* viewer_ = nullptr;  // not owned: controls of the layout
 };
 
 // The ETF manual: every fourth item of its list, from the second on, is a heading centred in its row.
 class Manual2UI : public ManualUI {
+    SCREEN_CLASS(Manual2UI)
 public:
-    const char* GetClassName() const override { return "Manual2UI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<Manual2UI>(); }
-    std::string GetLayoutName() const override { return "manual2ui.xml"; }
     void OnCreate(UIBindings* bindings) override;
 
     // The list box's item drawing: args.key the item index, args.data its rectangle (left, top, right,

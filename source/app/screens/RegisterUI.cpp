@@ -2,7 +2,6 @@
 #include "app/screens/RegisterUI.h"
 
 #include "app/screens/AccountForms.h"
-#include "app/screens/ScreenControls.h"
 #include "controls/VCButton.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
@@ -11,44 +10,28 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/StringUtil.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 using namespace accountforms;
-
-namespace {
-
-void ShowError(UI* screen, int32_t textId) {
-    std::string text;
-    GetText(text, textId);
-    screen->ShowMessage(text, "err", 0, 0, true);
-}
-
-}  // namespace
 
 RegisterUI::RegisterUI() = default;
 RegisterUI::~RegisterUI() = default;
 
 void RegisterUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    nameEdit_ = FindScreenControl<VCEdit>(this, "NameEdit");
-    phoneEdit_ = FindScreenControl<VCEdit>(this, "PhoneEdit");
-    passwordEdit_ = FindScreenControl<VCEdit>(this, "PasswordEdit");
-    confirmEdit_ = FindScreenControl<VCEdit>(this, "ConfirmEdit");
-    verifyLabel_ = FindScreenControl<VCLabel>(this, "VerifyLabel");
-    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
-    okButton_ = FindScreenControl<VCButton>(this, "OkButton");
-    auto bind = [this](const char* name, int32_t slot,
-                       void (RegisterUI::*handler)(VisualComponent*, const VCEventArgs&)) {
-        if (VisualComponent* control = FindScreenControl(this, name)) {
-            control->listener = this;
-            control->SetHandler(slot, handler);
-        }
-    };
-    bind("ConfirmButton", kHandlerClick, &RegisterUI::OnCheckAccount);
-    bind("OkButton", kHandlerClick, &RegisterUI::OnRequestCode);
-    bind("CancelButton", kHandlerClick, &RegisterUI::OnCancel);
-    bind("PhoneButton", kHandlerClick, &RegisterUI::OnPhoneButton);
-    bind("NameEdit", kHandlerChange, &RegisterUI::OnAccountChanged);
-    ShowScreenControl(FindScreenControl(this, "ScrollBar"), false);
+    nameEdit_ = kit::Find<VCEdit>(this, "NameEdit");
+    phoneEdit_ = kit::Find<VCEdit>(this, "PhoneEdit");
+    passwordEdit_ = kit::Find<VCEdit>(this, "PasswordEdit");
+    confirmEdit_ = kit::Find<VCEdit>(this, "ConfirmEdit");
+    verifyLabel_ = kit::Find<VCLabel>(this, "VerifyLabel");
+    versionLabel_ = kit::Find<VCLabel>(this, "VersionLabel");
+    okButton_ = kit::Find<VCButton>(this, "OkButton");
+    kit::Bind(this, "ConfirmButton", &RegisterUI::OnCheckAccount);
+    kit::Bind(this, "OkButton", &RegisterUI::OnRequestCode);
+    kit::Bind(this, "CancelButton", &RegisterUI::OnCancel);
+    kit::Bind(this, "PhoneButton", &RegisterUI::OnPhoneButton);
+    kit::Bind(this, "NameEdit", &RegisterUI::OnAccountChanged, kHandlerChange);
+    kit::Show(kit::Find(this, "ScrollBar"), false);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -76,7 +59,7 @@ void RegisterUI::ForgetAccountCheck() {
     checkedAccount_.clear();
     if (okButton_)
         okButton_->SetEnabled(false);
-    ShowScreenControl(verifyLabel_, false);
+    kit::Show(verifyLabel_, false);
 }
 
 void RegisterUI::OnAccountChanged(VisualComponent*, const VCEventArgs&) {
@@ -89,7 +72,7 @@ void RegisterUI::OnAccountChanged(VisualComponent*, const VCEventArgs&) {
 void RegisterUI::OnCheckAccount(VisualComponent*, const VCEventArgs&) {
     std::string account = EditText(nameEdit_);
     if (account.find('@') == std::string::npos) {
-        ShowError(this, kTextAccountNotMail);
+        kit::ShowTextError(this, kTextAccountNotMail);
         return;
     }
     if (RemoveChar(account, ' '))
@@ -102,7 +85,7 @@ void RegisterUI::OnCheckAccount(VisualComponent*, const VCEventArgs&) {
 
 void RegisterUI::OnRequestCode(VisualComponent*, const VCEventArgs&) {
     if (const int32_t error = CheckNewPassword(EditText(passwordEdit_), EditText(confirmEdit_))) {
-        ShowError(this, error);
+        kit::ShowTextError(this, error);
         return;
     }
     // The button is disabled until a check succeeds; a click that reaches here anyway sends nothing unchecked.
@@ -111,7 +94,7 @@ void RegisterUI::OnRequestCode(VisualComponent*, const VCEventArgs&) {
     // The data centre sends no code request without a number: say so rather than do nothing.
     const std::string& phone = EditText(phoneEdit_);
     if (phone.empty()) {
-        ShowError(this, kTextNoMobile);
+        kit::ShowTextError(this, kTextNoMobile);
         return;
     }
     GameCenter* center = GameCenter::Instance();
@@ -167,7 +150,7 @@ void RegisterUI::OnMessage(const UIMessage& message, bool* handled) {
             checkedAccount_ = account;
             if (okButton_)
                 okButton_->SetEnabled(true);
-            ShowScreenControl(verifyLabel_, true);
+            kit::Show(verifyLabel_, true);
         }
         break;
     }

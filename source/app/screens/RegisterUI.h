@@ -8,19 +8,18 @@
 
 #include "app/screens/VerifyUI.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCButton;
 class VCEdit;
 class VCLabel;
 
 class RegisterUI : public CustomUI {
+    SCREEN_CLASS(RegisterUI)
 public:
     RegisterUI();
     ~RegisterUI() override;
 
-    const char* GetClassName() const override { return "RegisterUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<RegisterUI>(); }
-    std::string GetLayoutName() const override { return "registerui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

@@ -2,13 +2,13 @@
 #include "app/screens/ResetPasswordUI.h"
 
 #include "app/screens/AccountForms.h"
-#include "app/screens/ScreenControls.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 using namespace accountforms;
 
@@ -20,16 +20,10 @@ const char* const kResetTitle = "reset";
 
 void ResetPasswordUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    nameEdit_ = FindScreenControl<VCEdit>(this, "NameEdit");
-    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
-    auto bind = [this](const char* name, void (ResetPasswordUI::*handler)(VisualComponent*, const VCEventArgs&)) {
-        if (VisualComponent* control = FindScreenControl(this, name)) {
-            control->listener = this;
-            control->SetHandler(kHandlerClick, handler);
-        }
-    };
-    bind("OkButton", &ResetPasswordUI::OnOk);
-    bind("CancelButton", &ResetPasswordUI::OnCancel);
+    nameEdit_ = kit::Find<VCEdit>(this, "NameEdit");
+    versionLabel_ = kit::Find<VCLabel>(this, "VersionLabel");
+    kit::Bind(this, "OkButton", &ResetPasswordUI::OnOk);
+    kit::Bind(this, "CancelButton", &ResetPasswordUI::OnCancel);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -38,8 +32,8 @@ void ResetPasswordUI::OnVisibleChanged(bool visible) {
     if (!visible)
         return;
     // The account typed before stays for another try.
-    ShowScreenControl(FindScreenControl(this, "VerifyButton"), false);
-    ShowScreenControl(FindScreenControl(this, "VerifyLabel"), false);
+    kit::Show(kit::Find(this, "VerifyButton"), false);
+    kit::Show(kit::Find(this, "VerifyLabel"), false);
     SetVersionCaption(versionLabel_);
     if (nameEdit_)
         nameEdit_->SetFocus();
@@ -49,11 +43,6 @@ void ResetPasswordUI::OnResize(int32_t width, int32_t height) {
     CustomUI::OnResize(width, height);
     if (GetControls())
         GetControls()->ClearOffset();
-}
-
-void ResetPasswordUI::Finish(int32_t result) {
-    SetResult(result);
-    SetVisible(false);
 }
 
 void ResetPasswordUI::OnOk(VisualComponent*, const VCEventArgs&) {
@@ -71,7 +60,7 @@ void ResetPasswordUI::OnOk(VisualComponent*, const VCEventArgs&) {
 }
 
 void ResetPasswordUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    Finish(kResultCancelled);
+    kit::Finish(this, kResultCancelled);
 }
 
 void ResetPasswordUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -108,5 +97,5 @@ void ResetPasswordUI::OnMessage(const UIMessage& message, bool* handled) {
 void ResetPasswordUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t) {
     // Whatever button closed it, the reset is done: back to the login screen.
     if (request.title == kResetTitle)
-        Finish(kResultReset);
+        kit::Finish(this, kResultReset);
 }

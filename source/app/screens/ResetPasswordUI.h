@@ -7,21 +7,20 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCEdit;
 class VCLabel;
 
 // Shown modally by the login screen; its modal result is 1 after a reset, 2 when cancelled.
 class ResetPasswordUI : public CustomUI {
+    SCREEN_CLASS(ResetPasswordUI)
 public:
     enum : int32_t {
         kResultReset = 1,
         kResultCancelled = 2,
     };
 
-    const char* GetClassName() const override { return "ResetPasswordUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<ResetPasswordUI>(); }
-    std::string GetLayoutName() const override { return "resetpasswordui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
@@ -32,8 +31,6 @@ public:
     void OnCancel(VisualComponent* sender, const VCEventArgs& args);
 
 private:
-    void Finish(int32_t result);
-
     VCEdit* nameEdit_ = nullptr;  // not owned: controls of the layout
     VCLabel* versionLabel_ = nullptr;
     // A reset was sent and its reply is awaited; another screen's 120 is not this one's to report.

@@ -1,17 +1,14 @@
 // The service terms and the privacy statement.
 #include "app/screens/ServiceUI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 void ServiceUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     BindViewer("DescHTML");
-    if (VisualComponent* yes = FindScreenControl(this, "YesButton")) {
-        yes->listener = this;
-        yes->SetHandler(kHandlerClick, &ServiceUI::OnYes);
-    }
+    kit::Bind(this, "YesButton", &ServiceUI::OnYes);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -22,12 +19,12 @@ void ServiceUI::OnVisibleChanged(bool visible) {
 }
 
 void ServiceUI::OnYes(VisualComponent*, const VCEventArgs&) {
-    Finish(kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void ServiceUI::OnMessage(const UIMessage& message, bool* handled) {
     if (IsVisible() && message.id == kMsgBack) {
-        Finish(kResultOk);
+        kit::Finish(this, kResultOk);
         *handled = true;
         return;
     }

@@ -5,13 +5,12 @@
 #include <string>
 
 #include "app/screens/TextPageUI.h"
+#include "ui/ScreenKit.h"
 
 // Kept for the settings and registration pages that may link them; nothing opens them yet.
 class ServiceUI : public TextPageUI {
+    SCREEN_CLASS(ServiceUI)
 public:
-    const char* GetClassName() const override { return "ServiceUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<ServiceUI>(); }
-    std::string GetLayoutName() const override { return "serviceui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnActivate(bool) override {}
     void OnVisibleChanged(bool visible) override;
@@ -21,8 +20,6 @@ public:
 };
 
 class PrivacyUI : public ServiceUI {
+    SCREEN_CLASS(PrivacyUI)
 public:
-    const char* GetClassName() const override { return "PrivacyUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<PrivacyUI>(); }
-    std::string GetLayoutName() const override { return "privacyui.xml"; }
 };

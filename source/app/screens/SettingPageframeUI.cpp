@@ -3,18 +3,16 @@
 
 #include <cstdio>
 
-#include "app/platform/WebViewDialogImp.h"
 #include "app/screens/ChangePasswordUI.h"
 #include "app/screens/MailUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/UpdateLogUI.h"
-#include "app/screens/mainframe/MainFrameUI.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/AppNotification.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 
 namespace {
 
@@ -33,7 +31,6 @@ const PageEntry kPages[] = {
     {4, &Make<UpdateLogUI>},
 };
 
-constexpr int32_t kBarLogout = 4;
 
 }  // namespace
 
@@ -60,34 +57,21 @@ const char* SettingPageframeUI::PartnerLink() {
 
 void SettingPageframeUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    bgBasePanel_ = FindScreenControl(this, "BgBasePanel");
-    facebookButton_ = FindScreenControl<VCButton>(this, "FacebookButton");
-    blogButton_ = FindScreenControl<VCButton>(this, "BlogButton");
-    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
-    accountLabel_ = FindScreenControl<VCLabel>(this, "AccountLabel");
-    specialLabel_ = FindScreenControl<VCLabel>(this, "SpecialLabel");
-    label0_ = FindScreenControl(this, "Label0");
-    if (facebookButton_) {
-        facebookButton_->listener = this;
-        facebookButton_->SetHandler(kHandlerClick, &SettingPageframeUI::OnFacebookButton);
-    }
-    if (blogButton_) {
-        blogButton_->listener = this;
-        blogButton_->SetHandler(kHandlerClick, &SettingPageframeUI::OnBlogButton);
-    }
+    bgPanel_ = kit::Find(this, "BgPanel");
+    bgBasePanel_ = kit::Find(this, "BgBasePanel");
+    facebookButton_ = kit::Bind<VCButton>(this, "FacebookButton", &SettingPageframeUI::OnFacebookButton);
+    blogButton_ = kit::Bind<VCButton>(this, "BlogButton", &SettingPageframeUI::OnBlogButton);
+    versionLabel_ = kit::Find<VCLabel>(this, "VersionLabel");
+    accountLabel_ = kit::Find<VCLabel>(this, "AccountLabel");
+    specialLabel_ = kit::Find<VCLabel>(this, "SpecialLabel");
+    label0_ = kit::Find(this, "Label0");
     entries_.clear();
     for (const PageEntry& page : kPages) {
         char name[32];
         std::snprintf(name, sizeof name, "FuncButton%d", page.buttonIndex);
         Entry entry;
-        entry.button = FindScreenControl<VCButton>(this, name);
-        if (entry.button) {
-            entry.button->listener = this;
-            entry.button->SetHandler(kHandlerClick, &SettingPageframeUI::OnPageButton);
-        }
-        entry.unopened = page.make();
-        entry.page = entry.unopened.get();
+        entry.button = kit::Bind<VCButton>(this, name, &SettingPageframeUI::OnPageButton);
+        entry.slot = PageSlot<CustomUI>(page.make());
         entries_.push_back(std::move(entry));
     }
     current_ = 0;
@@ -95,32 +79,15 @@ void SettingPageframeUI::OnCreate(UIBindings* bindings) {
 }
 
 CustomUI* SettingPageframeUI::PageOf(size_t index) const {
-    if (index >= entries_.size())
-        return nullptr;
-    const Entry& entry = entries_[index];
-    if (entry.unopened)
-        return entry.page;
-    return entry.page && !entry.life.expired() && !entry.page->IsClosing() ? entry.page : nullptr;
-}
-
-bool SettingPageframeUI::LoadPage(Entry& entry) {
-    if (entry.unopened) {
-        CustomUI* page = entry.unopened.release();  // the manager owns it from here on, loaded or not
-        entry.life = page->GetLifeToken();
-        if (!page->Open(false)) {
-            entry.page = nullptr;
-            return false;
-        }
-        return true;
-    }
-    return entry.page && !entry.life.expired() && !entry.page->IsClosing() && entry.page->IsLoaded();
+    return index < entries_.size() ? entries_[index].slot.Get() : nullptr;
 }
 
 void SettingPageframeUI::PlacePage(Entry& entry) {
-    if (!bgBasePanel_ || !LoadPage(entry))
+    if (!bgBasePanel_ || !entry.slot.Open())
         return;
-    entry.page->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
-    entry.page->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
+    CustomUI* page = entry.slot.Get();
+    page->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
+    page->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
 }
 
 void SettingPageframeUI::SelectPage(VCButton* button) {
@@ -135,20 +102,17 @@ void SettingPageframeUI::SelectPage(VCButton* button) {
             current_ = static_cast<int32_t>(i);
         } else if (entry.active) {
             entry.active = false;
-            if (CustomUI* page = PageOf(i)) {
-                page->SetVisible(false);
-                page->CloseChildren();
-            }
+            entry.slot.Hide();
         }
     }
     if (!chosen || chosen->active)
         return;
     chosen->active = true;
-    if (!LoadPage(*chosen))
+    if (!chosen->slot.Open())
         return;
     PlacePage(*chosen);
-    chosen->page->SetVisible(true);
-    chosen->page->BringToFront(this);
+    chosen->slot.Get()->SetVisible(true);
+    chosen->slot.Get()->BringToFront(this);
 }
 
 void SettingPageframeUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
@@ -159,11 +123,11 @@ void SettingPageframeUI::OnFacebookButton(VisualComponent*, const VCEventArgs&) 
     GameCenter* center = GameCenter::Instance();
     const std::string link = SocialPageOfRole(center ? center->serverRole : -1);
     if (!link.empty())
-        WebViewDialogImp::Instance()->OpenInBrowser(link.c_str());
+        Shell().OpenInBrowser(link);
 }
 
 void SettingPageframeUI::OnBlogButton(VisualComponent*, const VCEventArgs&) {
-    WebViewDialogImp::Instance()->OpenInBrowser(PartnerLink());
+    Shell().OpenInBrowser(PartnerLink());
 }
 
 void SettingPageframeUI::Update(float dt) {
@@ -178,36 +142,33 @@ void SettingPageframeUI::OnVisibleChanged(bool visible) {
         SelectPage(nullptr);
         return;
     }
-    if (MainFrameUI* frame = MainFrameUI::Instance()) {
-        frame->PrepareToolButtons(true);
-        frame->ShowBars(kBarLogout);
-        frame->SetToolButtonsShown(false);
-        frame->SetTitle("");
+    if (PageHost* host = GetHost()) {
+        host->PrepareToolButtons(true);
+        host->ShowBars(PageHost::kBarLogout);
+        host->SetToolButtonsShown(false);
+        host->SetTitle("");
     }
     GameCenter* center = GameCenter::Instance();
-    ShowScreenControl(blogButton_, false);
+    kit::Show(blogButton_, false);
     if (center && center->serverRole == kBlogRole)
-        ShowScreenControl(blogButton_, true);
+        kit::Show(blogButton_, true);
     FitToMainFrame();
-    if (versionLabel_) {
-        std::string version;
-        AppNotificationImp::Instance()->AppVersion(version);
-        versionLabel_->caption = "Ver." + version;
-    }
+    if (versionLabel_)
+        versionLabel_->caption = "Ver." + Shell().GetAppVersion();
     if (accountLabel_)
         accountLabel_->caption = center ? center->memberInfo.account : std::string();
 }
 
 void SettingPageframeUI::FitToMainFrame() {
     int32_t area[4] = {0, 0, bgPanel_ ? bgPanel_->width : 0, bgPanel_ ? bgPanel_->height : 0};
-    if (MainFrameUI* frame = MainFrameUI::Instance())
-        frame->GetPageRect(area, true);
+    if (PageHost* host = GetHost())
+        host->GetPageRect(area, true);
     else
         GetWindowSize(area[2], area[3]);
     if (bgPanel_)
         bgPanel_->height = area[3] - area[1];
     // The backdrop fills the page area too, whatever the window's ratio leaves below the scaled layout.
-    if (VisualComponent* base = FindScreenControl(this, "BasePanel"))
+    if (VisualComponent* base = kit::Find(this, "BasePanel"))
         base->height = area[3] - area[1];
     if (versionLabel_)
         versionLabel_->top = area[3] - versionLabel_->height;
@@ -241,15 +202,8 @@ void SettingPageframeUI::OnResize(int32_t width, int32_t height) {
 }
 
 void SettingPageframeUI::OnClose() {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        if (entry.unopened) {
-            entry.unopened.reset();  // never loaded: deleted here
-        } else if (CustomUI* page = PageOf(i)) {
-            page->Close();  // its manager deletes it a frame later
-        }
-        entry.page = nullptr;
-    }
+    for (Entry& entry : entries_)
+        entry.slot.Close();
     entries_.clear();
     CustomUI::OnClose();
 }

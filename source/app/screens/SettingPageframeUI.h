@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCButton;
 class VCLabel;
 
 class SettingPageframeUI : public CustomUI {
+    SCREEN_CLASS(SettingPageframeUI)
 public:
     static constexpr int32_t kBlogRole = 6;
 
@@ -20,19 +22,13 @@ public:
     // whether it is shown.
     struct Entry {
         VCButton* button = nullptr;  // not owned
-        // Owned here until its layout is first loaded; the screen manager owns it from then on.
-        std::unique_ptr<CustomUI> unopened;
-        CustomUI* page = nullptr;
-        std::weak_ptr<const UI*> life;  // set once the manager owns the page
+        PageSlot<CustomUI> slot;     // opened when its button is first chosen
         bool active = false;
     };
 
     SettingPageframeUI();
     ~SettingPageframeUI() override;
 
-    const char* GetClassName() const override { return "SettingPageframeUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<SettingPageframeUI>(); }
-    std::string GetLayoutName() const override { return "settingpageframeui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -61,8 +57,6 @@ public:
     CustomUI* PageOf(size_t entry) const;
 
 private:
-    // Loads the entry's page when it is not loaded; false when it has none or it did not load.
-    bool LoadPage(Entry& entry);
     void PlacePage(Entry& entry);
 
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout

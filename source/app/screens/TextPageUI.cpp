@@ -1,21 +1,19 @@
 // The base of the scrolling text pages.
 #include "app/screens/TextPageUI.h"
 
-#include "app/screens/ScreenControls.h"
-#include "app/platform/WebViewDialogImp.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
+#include "ui/ShellServices.h"
 
 bool OpenLinkInBrowser(const std::string& link) {
-    return !link.empty() && WebViewDialogImp::Instance()->OpenInBrowser(link.c_str());
+    return !link.empty() && Shell().OpenInBrowser(link);
 }
 
 void TextPageUI::BindViewer(const char* name) {
-    viewer_ = FindScreenControl<VCHTMLViewer>(this, name);
+    viewer_ = kit::Bind<VCHTMLViewer>(this, name, &TextPageUI::OnViewerDown, kHandlerMouseDown);
     if (!viewer_)
         return;
-    viewer_->listener = this;
-    viewer_->SetHandler(kHandlerMouseDown, &TextPageUI::OnViewerDown);
     viewer_->SetHandler(kHandlerMouseMove, &TextPageUI::OnViewerMove);
     viewer_->SetHandler(kHandlerMouseUp, &TextPageUI::OnViewerUp);
     viewer_->SetHandler(kHandlerLink, &TextPageUI::OnViewerLink);
@@ -31,11 +29,6 @@ void TextPageUI::ScrollViewerToTop() {
     if (bar->max < 0)
         bar->max = 0;
     GetScrollCtrl()->SetTarget(bar, false);
-}
-
-void TextPageUI::Finish(int32_t result) {
-    SetResult(result);
-    SetVisible(false);
 }
 
 void TextPageUI::OnViewerDown(VisualComponent*, const VCEventArgs& args) {

@@ -24,8 +24,6 @@ protected:
     void BindViewer(const char* name);
     // The viewer's bar at its top, a negative range raised to 0, and the scroll controller on it.
     void ScrollViewerToTop();
-    // Modal result, then hidden: the owner learns the result through OnChildClosed.
-    void Finish(int32_t result);
 
     VCHTMLViewer* viewer_ = nullptr;  // not owned: a control of the layout
     std::string pendingLink_;         // pressed on, opened on a release that did not drag

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCObjectList.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ std::vector<std::string> UpdateLogUI::LogLines(std::string_view updateList, int3
 
 void UpdateLogUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    viewer_ = FindScreenControl<VCHTMLViewer>(this, "HTMLViewer");
+    bgPanel_ = kit::Find(this, "BgPanel");
+    viewer_ = kit::Find<VCHTMLViewer>(this, "HTMLViewer");
 }
 
 void UpdateLogUI::OnVisibleChanged(bool visible) {

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCHTMLViewer;
 
 // Rebuilt from the data centre's update list every time it is shown.
 class UpdateLogUI : public CustomUI {
+    SCREEN_CLASS(UpdateLogUI)
 public:
-    const char* GetClassName() const override { return "UpdateLogUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<UpdateLogUI>(); }
-    std::string GetLayoutName() const override { return "updatelogui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnResize(int32_t width, int32_t height) override;

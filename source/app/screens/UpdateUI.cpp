@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "app/ResourceUpdater.h"
-#include "app/platform/InternetStateImp.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
-#include "app/shell/AppCore.h"
 #include "controls/VCLabel.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 
 namespace {
 
@@ -26,18 +25,12 @@ UpdateUI::~UpdateUI() = default;
 
 void UpdateUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    board_ = FindScreenControl(this, "BoardPanel");
-    progressBar_ = FindScreenControl(this, "ProgressBarPanel");
-    baseBar_ = FindScreenControl(this, "BaseBarPanel");
-    messageLabel_ = FindScreenControl<VCLabel>(this, "DownloadMsgLabel");
-    rateLabel_ = FindScreenControl<VCLabel>(this, "DownloadRateLabel");
-    amountLabel_ = FindScreenControl<VCLabel>(this, "DownloadNumLabel");
-    for (VisualComponent* control : {board_, progressBar_, baseBar_, static_cast<VisualComponent*>(messageLabel_),
-                                     static_cast<VisualComponent*>(rateLabel_),
-                                     static_cast<VisualComponent*>(amountLabel_)}) {
-        if (control)
-            control->listener = this;
-    }
+    board_ = kit::Bind(this, "BoardPanel");
+    progressBar_ = kit::Bind(this, "ProgressBarPanel");
+    baseBar_ = kit::Bind(this, "BaseBarPanel");
+    messageLabel_ = kit::Bind<VCLabel>(this, "DownloadMsgLabel");
+    rateLabel_ = kit::Bind<VCLabel>(this, "DownloadRateLabel");
+    amountLabel_ = kit::Bind<VCLabel>(this, "DownloadNumLabel");
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -46,7 +39,7 @@ void UpdateUI::OnVisibleChanged(bool visible) {
     if (!visible)
         return;
     for (VisualComponent* control : {board_, baseBar_, static_cast<VisualComponent*>(messageLabel_)})
-        ShowScreenControl(control, false);
+        kit::Show(control, false);
     if (progressBar_)
         progressBar_->width = 0;
     if (rateLabel_)
@@ -55,7 +48,7 @@ void UpdateUI::OnVisibleChanged(bool visible) {
         amountLabel_->caption.clear();
     requested_ = false;
     countdown_ = 0.0f;
-    if (!InternetStateImp::Instance()->IsConnected())
+    if (!Shell().IsInternetReachable())
         GoToLogin();
 }
 
@@ -150,12 +143,12 @@ void UpdateUI::OnMessage(const UIMessage& message, bool* handled) {
         if (name.empty() && message.p1)
             name = reinterpret_cast<const char*>(static_cast<uintptr_t>(message.p1));
         // The updater downloads into the documents folder; the system's package installer opens the file.
-        std::string path = AppGetSavingDir();
+        std::string path = Shell().GetSavingDir();
         if (!path.empty() && path.back() != '/')
             path += '/';
         path += name;
-        if (AppOpenExternal(path))
-            AppQuit();
+        if (Shell().OpenExternal(path))
+            Shell().Quit();
         return;
     }
     case ResourceUpdater::kMsgRunAborted: {
@@ -183,7 +176,7 @@ void UpdateUI::OnChildClosed(UI* child, int32_t result) {
         return;
     }
     for (VisualComponent* control : {board_, baseBar_, static_cast<VisualComponent*>(messageLabel_)})
-        ShowScreenControl(control, true);
+        kit::Show(control, true);
     if (progressBar_)
         progressBar_->width = 0;
     ResourceUpdater* updater = ResourceUpdater::Instance();

@@ -7,10 +7,12 @@
 
 #include "app/screens/WarningUI.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCLabel;
 
 class UpdateUI : public CustomUI {
+    SCREEN_CLASS(UpdateUI)
 public:
     enum : int32_t {
         kTextRate = 70,
@@ -24,9 +26,6 @@ public:
     UpdateUI();
     ~UpdateUI() override;
 
-    const char* GetClassName() const override { return "UpdateUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<UpdateUI>(); }
-    std::string GetLayoutName() const override { return "updateui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

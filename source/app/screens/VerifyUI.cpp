@@ -2,42 +2,26 @@
 #include "app/screens/VerifyUI.h"
 
 #include "app/screens/AccountForms.h"
-#include "app/screens/ScreenControls.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 using namespace accountforms;
 
-namespace {
-
-void ShowError(UI* screen, int32_t textId) {
-    std::string text;
-    GetText(text, textId);
-    screen->ShowMessage(text, "err", 0, 0, true);
-}
-
-}  // namespace
-
 void VerifyUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    codeEdit_ = FindScreenControl<VCEdit>(this, "OtpCodeEdit");
-    phoneEdit_ = FindScreenControl<VCEdit>(this, "PhoneEdit");
-    verifyLabel_ = FindScreenControl<VCLabel>(this, "VerifyLabel");
-    versionLabel_ = FindScreenControl<VCLabel>(this, "VersionLabel");
-    auto bind = [this](const char* name, void (VerifyUI::*handler)(VisualComponent*, const VCEventArgs&)) {
-        if (VisualComponent* control = FindScreenControl(this, name)) {
-            control->listener = this;
-            control->SetHandler(kHandlerClick, handler);
-        }
-    };
-    bind("OkButton", &VerifyUI::OnOk);
-    bind("CancelButton", &VerifyUI::OnCancel);
-    bind("ResendButton", &VerifyUI::OnResend);
-    ShowScreenControl(FindScreenControl(this, "ScrollBar"), false);
+    codeEdit_ = kit::Find<VCEdit>(this, "OtpCodeEdit");
+    phoneEdit_ = kit::Find<VCEdit>(this, "PhoneEdit");
+    verifyLabel_ = kit::Find<VCLabel>(this, "VerifyLabel");
+    versionLabel_ = kit::Find<VCLabel>(this, "VersionLabel");
+    kit::Bind(this, "OkButton", &VerifyUI::OnOk);
+    kit::Bind(this, "CancelButton", &VerifyUI::OnCancel);
+    kit::Bind(this, "ResendButton", &VerifyUI::OnResend);
+    kit::Show(kit::Find(this, "ScrollBar"), false);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -47,7 +31,7 @@ void VerifyUI::OnVisibleChanged(bool visible) {
         return;
     SetEditText(codeEdit_, "");
     resendPending_ = false;
-    ShowScreenControl(verifyLabel_, false);
+    kit::Show(verifyLabel_, false);
     SetVersionCaption(versionLabel_);
     if (codeEdit_)
         codeEdit_->SetFocus();
@@ -67,28 +51,22 @@ const std::string& VerifyUI::GetCode() const {
     return EditText(codeEdit_);
 }
 
-void VerifyUI::Finish(int32_t result) {
-    SetResult(result);
-    // Hiding a modal screen hands the result to the opener's OnChildClosed.
-    SetVisible(false);
-}
-
 void VerifyUI::OnOk(VisualComponent*, const VCEventArgs&) {
     if (GetCode().empty()) {
-        ShowError(this, kTextNoCode);
+        kit::ShowTextError(this, kTextNoCode);
         return;
     }
-    Finish(kResultCodeEntered);
+    kit::Finish(this, kResultCodeEntered);
 }
 
 void VerifyUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    Finish(kResultCancelled);
+    kit::Finish(this, kResultCancelled);
 }
 
 void VerifyUI::OnResend(VisualComponent*, const VCEventArgs&) {
     const std::string& phone = EditText(phoneEdit_);
     if (phone.empty()) {
-        ShowError(this, kTextNoMobile);
+        kit::ShowTextError(this, kTextNoMobile);
         return;
     }
     GameCenter* center = GameCenter::Instance();
@@ -101,7 +79,7 @@ void VerifyUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     // Escape cancels this step only; the registration beneath stays.
     if (message.id == kMsgBack) {
-        Finish(kResultCancelled);
+        kit::Finish(this, kResultCancelled);
         *handled = true;
         return;
     }

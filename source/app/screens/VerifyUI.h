@@ -6,12 +6,14 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCEdit;
 class VCLabel;
 
 // Opened modally by the registration screen; its modal result tells the opener how it ended.
 class VerifyUI : public CustomUI {
+    SCREEN_CLASS(VerifyUI)
 public:
     enum : int32_t {
         kResultCodeEntered = 1,
@@ -19,9 +21,6 @@ public:
         kCodeType = 1,  // the code request's type for a registration
     };
 
-    const char* GetClassName() const override { return "VerifyUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<VerifyUI>(); }
-    std::string GetLayoutName() const override { return "verifyui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
@@ -36,8 +35,6 @@ public:
     const std::string& GetCode() const;
 
 private:
-    void Finish(int32_t result);
-
     VCEdit* codeEdit_ = nullptr;  // not owned: controls of the layout
     VCEdit* phoneEdit_ = nullptr;
     VCLabel* verifyLabel_ = nullptr;

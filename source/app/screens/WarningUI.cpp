@@ -1,11 +1,11 @@
 // Notice dialogs and the update question.
 #include "app/screens/WarningUI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "graphics/VCBitmapCache.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -14,45 +14,32 @@ constexpr int32_t kKeyReturn = 13;
 
 void WarningUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    boundary_ = FindScreenControl(this, "BoundaryPanel");
-    title_ = FindScreenControl<VCLabel>(this, "TitleLabel");
-    ok_ = FindScreenControl(this, "OkButton");
-    cancel_ = FindScreenControl(this, "CancelButton");
-    viewer_ = FindScreenControl<VCHTMLViewer>(this, "HTMLViewer");
-    if (ok_) {
-        ok_->listener = this;
-        ok_->SetHandler(kHandlerClick, &WarningUI::OnOk);
-    }
-    if (cancel_) {
-        cancel_->listener = this;
-        cancel_->SetHandler(kHandlerClick, &WarningUI::OnCancel);
-    }
+    boundary_ = kit::Find(this, "BoundaryPanel");
+    title_ = kit::Find<VCLabel>(this, "TitleLabel");
+    ok_ = kit::Bind(this, "OkButton", &WarningUI::OnOk);
+    cancel_ = kit::Bind(this, "CancelButton", &WarningUI::OnCancel);
+    viewer_ = kit::Find<VCHTMLViewer>(this, "HTMLViewer");
     CMessageBoxUI::Attach(this, bindings);
 }
 
-void WarningUI::Finish(int32_t result) {
-    SetResult(result);
-    SetVisible(false);
-}
-
 void WarningUI::OnOk(VisualComponent*, const VCEventArgs&) {
-    Finish(kResultOk);
+    kit::Finish(this, kResultOk);
 }
 
 void WarningUI::OnCancel(VisualComponent*, const VCEventArgs&) {
-    Finish(kResultCancel);
+    kit::Finish(this, kResultCancel);
 }
 
 void WarningUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     if (message.id == kMsgKeyDown && message.p1 == kKeyReturn) {
-        Finish(kResultOk);
+        kit::Finish(this, kResultOk);
         *handled = true;
         return;
     }
     if (message.id == kMsgBack) {
-        Finish(kResultCancel);
+        kit::Finish(this, kResultCancel);
         *handled = true;
         return;
     }
@@ -96,7 +83,7 @@ void UpdateAskUI::SetText(const std::string& title, const std::string& message, 
             }
         } else {
             ok_->left = x + (w - b) / 2;
-            ShowScreenControl(cancel_, false);
+            kit::Show(cancel_, false);
         }
     }
     SetMessage({"<b>", message, "</b>"}, 1);

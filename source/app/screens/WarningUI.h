@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCHTMLViewer;
 class VCLabel;
 
 // The dialog result is the screen's result: 1 OK, 2 Cancel; hiding reports it to the owner.
 class WarningUI : public CustomUI {
+    SCREEN_CLASS(WarningUI)
 public:
-    const char* GetClassName() const override { return "WarningUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<WarningUI>(); }
-    std::string GetLayoutName() const override { return "warningui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnActivate(bool) override {}
     void OnVisibleChanged(bool) override {}
@@ -30,8 +29,6 @@ public:
     void OnCancel(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
-    void Finish(int32_t result);
-
     VisualComponent* boundary_ = nullptr;  // not owned: controls of the layout
     VCLabel* title_ = nullptr;
     VisualComponent* ok_ = nullptr;
@@ -40,10 +37,8 @@ protected:
 };
 
 class UpdateAskUI : public WarningUI {
+    SCREEN_CLASS(UpdateAskUI)
 public:
-    const char* GetClassName() const override { return "UpdateAskUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<UpdateAskUI>(); }
-    std::string GetLayoutName() const override { return "updateaskui.xml"; }
     // Skippable offers Cancel beside OK; otherwise OK alone, centred.
     void SetText(const std::string& title, const std::string& message, int32_t skippable);
 };

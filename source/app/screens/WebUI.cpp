@@ -1,15 +1,13 @@
 // The main frame's web page screen.
 #include "app/screens/WebUI.h"
 
-#include "app/platform/WebViewDialogImp.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
-#include "app/screens/mainframe/MainFrameUI.h"
-#include "app/shell/AppCore.h"
 #include "controls/VCLabel.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/AsciiCase.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -25,11 +23,9 @@ WebUI::~WebUI() = default;
 
 void WebUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel_ = FindScreenControl(this, "BgPanel");
-    if (bgPanel_)
-        bgPanel_->listener = this;
-    mainLabel_ = FindScreenControl<VCLabel>(this, "MainLabel");
-    ShowScreenControl(mainLabel_, false);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    mainLabel_ = kit::Find<VCLabel>(this, "MainLabel");
+    kit::Show(mainLabel_, false);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -42,18 +38,18 @@ void WebUI::SetPage(const std::string& url, const std::string& title) {
 void WebUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible) {
-        WebViewDialogImp::Instance()->Hide();
+        Shell().HideWebView();
         return;
     }
-    MainFrameUI* frame = MainFrameUI::Instance();
+    PageHost* host = GetHost();
     int32_t page[4] = {0, 0, 0, 0};
-    if (frame) {
-        frame->SetTitle(mainLabel_ ? mainLabel_->caption : std::string());
-        frame->SetToolButtonsShown(false);
-        frame->ShowBars(0);
+    if (host) {
+        host->SetTitle(mainLabel_ ? mainLabel_->caption : std::string());
+        host->SetToolButtonsShown(false);
+        host->ShowBars(0);
         if (bgPanel_)
             page[2] = bgPanel_->width, page[3] = bgPanel_->height;
-        frame->GetPageRect(page, true);
+        host->GetPageRect(page, true);
     } else {
         // Without a frame the page takes the whole window.
         GetWindowSize(page[2], page[3]);
@@ -72,13 +68,10 @@ void WebUI::Update(float dt) {
     if (opened_ || !IsVisible())
         return;
     opened_ = true;
-    AppWakeUp(kPageWakeSeconds, 1);
-    WebViewDialogImp* bridge = WebViewDialogImp::Instance();
-    bridge->SetLinkHook(&WebUI::LinkHook);
-    bridge->SetPageLoadedHook(&WebUI::PageLoadedHook);
-    bridge->SetMessageHook(&WebUI::MessageHook);
+    Shell().WakeUp(kPageWakeSeconds, 1);
+    Shell().SetWebViewHooks(&WebUI::LinkHook, &WebUI::PageLoadedHook, &WebUI::MessageHook);
     PlaceWebView(true);
-    bridge->OpenUrl(url_.c_str(), false);
+    Shell().OpenWebView(url_);
 }
 
 void WebUI::PlaceWebView(bool withInsets) {
@@ -86,16 +79,15 @@ void WebUI::PlaceWebView(bool withInsets) {
         return;
     int32_t top = 0, bottom = 0, left = 0, right = 0;
     if (withInsets)
-        AppGetViewInsets(&top, &bottom, &left, &right);
-    WebViewDialogImp::Instance()->SetBounds(bgPanel_->left + left, bgPanel_->top + top, bgPanel_->width,
-                                            bgPanel_->height);
+        Shell().GetViewInsets(&top, &bottom, &left, &right);
+    Shell().SetWebViewBounds(bgPanel_->left + left, bgPanel_->top + top, bgPanel_->width, bgPanel_->height);
 }
 
 void WebUI::OnResize(int32_t width, int32_t height) {
     CustomUI::OnResize(width, height);
     int32_t page[4] = {0, 0, width, height};
-    if (MainFrameUI* frame = MainFrameUI::Instance())
-        frame->GetPageRect(page, true);
+    if (PageHost* host = GetHost())
+        host->GetPageRect(page, true);
     if (bgPanel_) {
         bgPanel_->width = width;
         bgPanel_->height = height;
@@ -109,15 +101,15 @@ void WebUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     switch (message.id) {
     case kMsgBack:
-        AppWakeUp(kBackWakeSeconds, 1);
+        Shell().WakeUp(kBackWakeSeconds, 1);
         if (GetParent())
             CloseAnimated();
-        else if (MainFrameUI* frame = MainFrameUI::Instance())
-            frame->ReturnToPreviousPage(true);
+        else if (PageHost* host = GetHost())
+            host->ReturnToPreviousPage(true);
         *handled = true;
         return;
     case GameCenter::kMsgServerNotice:
-        if (!MainFrameUI::Instance()) {
+        if (!GetHost()) {
             ShowMessage(message.text ? *message.text : std::string(), kKickOutTitle, 0, 0, true);
             *handled = true;
             return;
@@ -125,12 +117,12 @@ void WebUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case kMsgBoxShown:
         // The native view would cover the box.
-        WebViewDialogImp::Instance()->Hide();
+        Shell().HideWebView();
         *handled = true;
         return;
     case kMsgOpenInBrowser:
         if (message.text)
-            WebViewDialogImp::Instance()->OpenInBrowser(message.text->c_str());
+            Shell().OpenInBrowser(*message.text);
         *handled = true;
         return;
     default:
@@ -143,7 +135,7 @@ void WebUI::OnMessage(const UIMessage& message, bool* handled) {
 void WebUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t) {
     if (request.title != kKickOutTitle)
         return;
-    if (GameCenter* center = AppGetGameCenter())
+    if (GameCenter* center = GameCenter::Instance())
         center->Logout();
     Close();
     auto login = std::make_unique<LoginUI>();

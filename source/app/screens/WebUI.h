@@ -6,10 +6,12 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCLabel;
 
 class WebUI : public CustomUI {
+    SCREEN_CLASS(WebUI)
 public:
     enum : int32_t {
         kMsgOpenInBrowser = 353,  // posted by the link hook: p1 -> the document's address
@@ -18,9 +20,6 @@ public:
     WebUI();
     ~WebUI() override;
 
-    const char* GetClassName() const override { return "WebUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<WebUI>(); }
-    std::string GetLayoutName() const override { return "webui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

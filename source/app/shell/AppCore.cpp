@@ -23,8 +23,10 @@
 #include "app/screens/ClipboardMenuUI.h"
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
+#include "app/screens/ShellScreens.h"
 #include "app/screens/mainframe/MainFrameUI.h"
 #include "app/screens/UpdateUI.h"
+#include "app/shell/AppShellServices.h"
 #include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
 #include "controls/VCContainer.h"
@@ -56,9 +58,12 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStockStompClient.h"
 #include "net/NyrelStompClient.h"
+#include "screens/Screens.h"
 #include "ui/FunnelPickUI.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ShellServices.h"
+#include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -444,6 +449,11 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
     AppWakeUp(30.0f, 1);
     core.running = true;
 
+    // The screens reach the window and the platform through the shell's services; the main frame makes its
+    // pages by class name from the shell's and the areas' registrations.
+    SetShellServices(&AppShellServices());
+    RegisterShellScreens();
+    RegisterScreens();
     // A completed sign-in hands over to the main frame.
     SetMainFrameOpener(&OpenMainFrame);
     // The first screens: the version check, the busy indicator on top, the parentless message box.
@@ -493,6 +503,7 @@ void AppShutdown() {
     core.focusedEdit = nullptr;
     core.focusedEditLife.reset();
     core.manager.reset();
+    ClearUIPrototypes();
     SetCurrentBitmapCache(nullptr);
     core.bitmapCache.reset();
     SetCurrentDisplay(nullptr);
@@ -512,6 +523,7 @@ void AppShutdown() {
     core.scaleX = core.scaleY = 1.0f;
     core.maximized = false;
     core.wideMode = false;
+    SetShellServices(nullptr);
     core.running = false;
 }
 

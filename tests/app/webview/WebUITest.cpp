@@ -12,10 +12,12 @@
 #include "app/platform/WebViewController.h"
 #include "app/platform/WebViewDialogImp.h"
 #include "app/screens/LoginUI.h"
+#include "app/shell/AppShellServices.h"
 #include "datacenter/GameCenter.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -24,6 +26,8 @@ class WebUITest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { WebViewDialogImp::UseEphemeralData(true); }
     WebUITest() {
+        // The shell's services, as its start-up installs them: the page reaches the bridge through them.
+        SetShellServices(&AppShellServices());
         SetCurrentDisplay(&display);
         manager = std::make_unique<CustomUIManager>();
         manager->SetCurrent();
@@ -36,6 +40,7 @@ protected:
         WebViewDialogImp::Instance()->Hide();
         manager.reset();
         SetCurrentDisplay(nullptr);
+        SetShellServices(nullptr);
     }
 
     testsupport::FolderFileSystem files{testsupport::SourcePath("media/ui")};

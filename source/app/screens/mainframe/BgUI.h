@@ -5,12 +5,11 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class BgUI : public CustomUI {
+    SCREEN_CLASS(BgUI)
 public:
-    const char* GetClassName() const override { return "BgUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<BgUI>(); }
-    std::string GetLayoutName() const override { return "bgui.xml"; }
     void OnCreate(UIBindings* bindings) override {
         CustomUI::OnCreate(bindings);
         SetFlag(kUIStayAtBottom, true);

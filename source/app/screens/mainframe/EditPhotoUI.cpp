@@ -1,17 +1,14 @@
 // The photo editor.
 #include "app/screens/mainframe/EditPhotoUI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCLabel.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 void EditPhotoUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    pathLabel_ = FindScreenControl<VCLabel>(this, "PathLabel");
-    if (VisualComponent* close = FindScreenControl(this, "CloseButton")) {
-        close->listener = this;
-        close->SetHandler(kHandlerClick, &EditPhotoUI::OnClose);
-    }
+    pathLabel_ = kit::Find<VCLabel>(this, "PathLabel");
+    kit::Bind(this, "CloseButton", &EditPhotoUI::OnClose);
     CMessageBoxUI::Attach(this, bindings);
 }
 

@@ -6,18 +6,17 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCLabel;
 
 // FIXME: the drawing tools, the picture itself and saving come with the media screens; until then the
 // editor keeps what the main frame hands it and names the opened file.
 class EditPhotoUI : public CustomUI {
+    SCREEN_CLASS(EditPhotoUI)
 public:
     static constexpr int32_t kToolCount = 7;
 
-    const char* GetClassName() const override { return "EditPhotoUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<EditPhotoUI>(); }
-    std::string GetLayoutName() const override { return "editphotoui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     // The editor lies over the whole window, the frame's bars included, and centres in it.

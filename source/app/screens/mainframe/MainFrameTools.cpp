@@ -5,10 +5,8 @@
 
 #include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/screens/mainframe/SearchUI.h"
-#include "app/shell/AppCore.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -16,6 +14,8 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
+#include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -113,11 +113,11 @@ void MainFrameUI::OnPluginButton(VisualComponent*, const VCEventArgs&) {
         return;
     if (openButton_->down) {
         openButton_->down = false;
-        ShowScreenControl(pluginListBox_, false);
+        kit::Show(pluginListBox_, false);
         return;
     }
     openButton_->down = true;
-    ShowScreenControl(pluginListBox_, true);
+    kit::Show(pluginListBox_, true);
     if (GetControls())
         GetControls()->BringAllToFront();
 }
@@ -130,7 +130,7 @@ void MainFrameUI::OnProductSelected(VisualComponent*, const VCEventArgs&) {
         return;
     pluginButton_->caption = pluginListBox_->items[static_cast<size_t>(index)];
     openButton_->down = false;
-    ShowScreenControl(pluginListBox_, false);
+    kit::Show(pluginListBox_, false);
     GameCenter* center = GameCenter::Instance();
     const int32_t role = center ? center->serverRole : -1;
     if (index == role) {
@@ -152,11 +152,11 @@ void MainFrameUI::StartProductServices() {
     if (!bound_)
         return;
     ShowPageByClass("ViewPageframeUI", false, "");
-    ShowScreenControl(pluginButton_, true);
-    ShowScreenControl(typeLabel_, true);
-    ShowScreenControl(openButton_, true);
+    kit::Show(pluginButton_, true);
+    kit::Show(typeLabel_, true);
+    kit::Show(openButton_, true);
     pluginButton_->pickable = false;
-    ShowScreenControl(openButton_, false);
+    kit::Show(openButton_, false);
     GameCenter* center = GameCenter::Instance();
     const int32_t role = center ? center->serverRole : -1;
     if (center) {
@@ -180,7 +180,7 @@ void MainFrameUI::StartProductServices() {
             center->RequestHollinToken(kTag);
             break;
         case 6:
-            ShowScreenControl(dailyButton_, true);
+            kit::Show(dailyButton_, true);
             break;
         default:
             break;
@@ -195,8 +195,8 @@ void MainFrameUI::StartProductServices() {
 
 void MainFrameUI::Logout() {
     // The feeds close and the live data go before the data centre forgets the member.
-    AppCloseAllStompClients();
-    AppResetAllQuoteData();
+    Shell().CloseAllFeeds();
+    Shell().ResetAllQuoteData();
     // A member signed in through a social provider is signed out of it too.
     if (FBFriendFetcher* social = FBFriendFetcher::Get()) {
         std::string token;
@@ -244,7 +244,7 @@ void MainFrameUI::OnCaptureButton(VisualComponent*, const VCEventArgs&) {
         return;
     int32_t width = 0, height = 0;
     manager->GetScreenSize(width, height);
-    AppRequestScreenshot(0, 0, width, height, AppGetSavingDir() + "/screencapture.png");
+    Shell().RequestScreenshot(0, 0, width, height, Shell().GetSavingDir() + "/screencapture.png");
 }
 
 void MainFrameUI::OnScreenshotWritten(const std::string& path) {

@@ -5,16 +5,12 @@
 #include <string_view>
 
 #include "app/screens/LoginUI.h"
-#include "app/screens/MainUI.h"
-#include "app/screens/SettingPageframeUI.h"
-#include "app/screens/ScreenControls.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/WebUI.h"
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/screens/mainframe/SearchUI.h"
 #include "app/screens/mainframe/ViewExponentUI.h"
-#include "app/shell/AppCore.h"
 #include "controls/ControlFactory.h"
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
@@ -27,6 +23,9 @@
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIList.h"
+#include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -45,71 +44,78 @@ enum PageKey : int32_t {
     kKeyCount,
 };
 
-constexpr int32_t kEntryCompare = 41;
-constexpr int32_t kEntryDaily = 42;
-constexpr int32_t kFirstKeyEntry = 33;  // entries 33 to 40 are keyed by kKeyBlock .. kKeyBrowse
 constexpr int32_t kPanelClassType = 2;  // VC_Panel
 constexpr int32_t kHintTextSize = 20;
 
-template <class Screen>
-std::unique_ptr<CustomUI> Make() {
-    return std::make_unique<Screen>();
-}
+// The button an entry's page hangs on: a menu button, a hidden page key, CompareButton or DailyButton.
+enum class PageButton : uint8_t { kMenu, kKey, kCompare, kDaily };
 
 struct PageClass {
     const char* name;
-    MainFramePageFactory factory;  // null while the screen class does not exist
+    PageButton button;
+    int32_t index;  // the menu button's or the page key's index
 };
 
-// The registry in its fixed order. Entries of screens that later areas add have no factory yet: their menu
-// buttons stay disabled and nothing opens them.
-// FIXME: each area adds its factories here as its screens land (the page frames of the stock lists, market,
-// strategy, bond, information and quote views).
-PageClass kPages[MainFrameUI::kPageCount] = {
-    {"MainUI", &Make<MainUI>},
-    {"ViewPageframeUI", nullptr},
-    {"MarketPageframeUI", nullptr},
-    {"IndustryPageframeUI", nullptr},
-    {"ToplegalPageframeUI", nullptr},
-    {"BrokerPageframeUI", nullptr},
-    {"PoolPageframeUI", nullptr},
-    {"PowerPageframeUI", nullptr},
-    {"PowerDrexoPageframeUI", nullptr},
-    {"TreasurePageframeUI", nullptr},
-    {"AIPageframeUI", nullptr},
-    {"ConbinePageframeUI", nullptr},
-    {"ScoutPageframeUI", nullptr},
-    {"VolumePageframeUI", nullptr},
-    {"PowerTarvikPageframeUI", nullptr},
-    {"PoolTarvikPageframeUI", nullptr},
-    {"ConvertibleBondUI", nullptr},
-    {"ConvertibleBondBeforeUI", nullptr},
-    {"ConvertibleBondAfterUI", nullptr},
-    {"ConvertibleBondASUI", nullptr},
-    {"PowerCBPageframeUI", nullptr},
-    {"PowerOstrelPageframeUI", nullptr},
-    {"InformationUI", nullptr},
-    {"ConvertibleBondBrannicUI", nullptr},
-    {"ConvertibleBondBrannicStgUI", nullptr},
-    {"BrannicFuturesUI", nullptr},
-    {"PowerQuendaPageframeUI", nullptr},
-    {"PowerQuendaFilterPageframeUI", nullptr},
-    {"PowerQuendaFivePageframeUI", nullptr},
-    {"NewsUI", nullptr},
-    {"EtfPageframeUI", nullptr},
-    {"MarketCalendarUI", nullptr},
-    {"SettingPageframeUI", &Make<SettingPageframeUI>},
-    {"ViewBlockUI", nullptr},
-    {"ViewDetailUI", nullptr},
-    {"IndustryListUI", nullptr},
-    {"RiseFallPageframeUI", nullptr},
-    {"FuturesUI", nullptr},
-    {"WebUI", &Make<WebUI>},
-    {"WarningUI", &Make<WarningUI>},
-    {"ViewBrowseUI", nullptr},
-    {"CompareUI", nullptr},
-    {"DailyInformationUI", nullptr},
+// The registry in its fixed order: the class name of each page and the button it hangs on. The pages are
+// made by class name; an entry whose class no area registered yet has its button disabled.
+constexpr PageClass kPages[MainFrameUI::kPageCount] = {
+    {"MainUI", PageButton::kKey, kKeyHome},
+    {"ViewPageframeUI", PageButton::kMenu, 0},
+    {"MarketPageframeUI", PageButton::kMenu, 1},
+    {"IndustryPageframeUI", PageButton::kMenu, 2},
+    {"ToplegalPageframeUI", PageButton::kMenu, 3},
+    {"BrokerPageframeUI", PageButton::kMenu, 4},
+    {"PoolPageframeUI", PageButton::kMenu, 5},
+    {"PowerPageframeUI", PageButton::kMenu, 6},
+    {"PowerDrexoPageframeUI", PageButton::kMenu, 7},
+    {"TreasurePageframeUI", PageButton::kMenu, 8},
+    {"AIPageframeUI", PageButton::kMenu, 9},
+    {"ConbinePageframeUI", PageButton::kMenu, 10},
+    {"ScoutPageframeUI", PageButton::kMenu, 11},
+    {"VolumePageframeUI", PageButton::kMenu, 12},
+    {"PowerTarvikPageframeUI", PageButton::kMenu, 13},
+    {"PoolTarvikPageframeUI", PageButton::kMenu, 14},
+    {"ConvertibleBondUI", PageButton::kMenu, 15},
+    {"ConvertibleBondBeforeUI", PageButton::kMenu, 16},
+    {"ConvertibleBondAfterUI", PageButton::kMenu, 17},
+    {"ConvertibleBondASUI", PageButton::kMenu, 18},
+    {"PowerCBPageframeUI", PageButton::kMenu, 19},
+    {"PowerOstrelPageframeUI", PageButton::kMenu, 20},
+    {"InformationUI", PageButton::kMenu, 21},
+    {"ConvertibleBondBrannicUI", PageButton::kMenu, 22},
+    {"ConvertibleBondBrannicStgUI", PageButton::kMenu, 23},
+    {"BrannicFuturesUI", PageButton::kMenu, 24},
+    {"PowerQuendaPageframeUI", PageButton::kMenu, 25},
+    {"PowerQuendaFilterPageframeUI", PageButton::kMenu, 26},
+    {"PowerQuendaFivePageframeUI", PageButton::kMenu, 27},
+    {"NewsUI", PageButton::kMenu, 28},
+    {"EtfPageframeUI", PageButton::kMenu, 29},
+    {"MarketCalendarUI", PageButton::kMenu, 30},
+    {"SettingPageframeUI", PageButton::kMenu, 31},
+    {"ViewBlockUI", PageButton::kKey, kKeyBlock},
+    {"ViewDetailUI", PageButton::kKey, kKeyDetail},
+    {"IndustryListUI", PageButton::kKey, kKeyIndustryList},
+    {"RiseFallPageframeUI", PageButton::kKey, kKeyRiseFall},
+    {"FuturesUI", PageButton::kKey, kKeyFutures},
+    {"WebUI", PageButton::kKey, kKeyWeb},
+    {"WarningUI", PageButton::kKey, kKeyWarning},
+    {"ViewBrowseUI", PageButton::kKey, kKeyBrowse},
+    {"CompareUI", PageButton::kCompare, 0},
+    {"DailyInformationUI", PageButton::kDaily, 0},
 };
+
+// The page of a registered class, or null while no area registered it.
+std::unique_ptr<CustomUI> MakePage(const char* className) {
+    std::unique_ptr<UI> made = CreateUIByClassName(className);
+    auto* page = dynamic_cast<CustomUI*>(made.get());
+    if (!page) {
+        if (made)
+            std::fprintf(stderr, "MainFrameUI: %s is not a page screen\n", className);
+        return nullptr;
+    }
+    made.release();
+    return std::unique_ptr<CustomUI>(page);
+}
 
 // The names of the controls the frame binds; a layout without any of them does not open.
 const char* const kBoundNames[] = {
@@ -120,7 +126,7 @@ const char* const kBoundNames[] = {
 };
 
 void Show(VisualComponent* control, bool show) {
-    ShowScreenControl(control, show);
+    kit::Show(control, show);
 }
 
 }  // namespace
@@ -130,15 +136,6 @@ void Show(VisualComponent* control, bool show) {
 
 const char* MainFrameUI::PageClassName(int32_t entry) {
     return entry >= 0 && entry < kPageCount ? kPages[entry].name : "";
-}
-
-MainFramePageFactory MainFrameUI::PageFactory(int32_t entry) {
-    return entry >= 0 && entry < kPageCount ? kPages[entry].factory : nullptr;
-}
-
-void MainFrameUI::SetPageFactory(int32_t entry, MainFramePageFactory factory) {
-    if (entry >= 0 && entry < kPageCount)
-        kPages[entry].factory = factory;
 }
 
 const std::vector<int32_t>& MainFrameUI::RoleMenu(int32_t role) {
@@ -168,13 +165,12 @@ MainFrameUI::MainFrameUI()
       photoEditor_(this) {}
 
 MainFrameUI::~MainFrameUI() {
-    if (GetMainFrame() == this)
-        SetMainFrame(nullptr);
+    if (GetPageHost() == this)
+        SetPageHost(nullptr);
 }
 
 MainFrameUI* MainFrameUI::Instance() {
-    MainFrameAccess* access = GetMainFrame();
-    return access ? dynamic_cast<MainFrameUI*>(access) : nullptr;
+    return dynamic_cast<MainFrameUI*>(GetPageHost());
 }
 
 bool MainFrameUI::Open(bool activate) {
@@ -198,7 +194,7 @@ bool MainFrameUI::BindControls() {
     char name[31];
     for (int32_t i = 0; i < kMenuCount; ++i) {
         std::snprintf(name, sizeof name, "MenuButton%d", i);
-        menuButtons_[i] = FindScreenControl<VCButton>(this, name);
+        menuButtons_[i] = kit::Find<VCButton>(this, name);
         if (!menuButtons_[i]) {
             std::fprintf(stderr, "MainFrameUI: mainframeui.xml has no button %s\n", name);
             complete = false;
@@ -208,23 +204,23 @@ bool MainFrameUI::BindControls() {
         return false;
     topPanel_ = GetControl("TopPanel");
     bottomPanel_ = GetControl("BottomPanel");
-    titleLabel_ = FindScreenControl<VCLabel>(this, "TitleLabel");
-    fpsLabel_ = FindScreenControl<VCLabel>(this, "FpsLabel");
-    exitButton_ = FindScreenControl<VCButton>(this, "ExitButton");
-    maxButton_ = FindScreenControl<VCButton>(this, "MaxButton");
-    normButton_ = FindScreenControl<VCButton>(this, "NormButton");
-    minButton_ = FindScreenControl<VCButton>(this, "MinButton");
-    logoutButton_ = FindScreenControl<VCButton>(this, "LogoutButton");
-    detailButton_ = FindScreenControl<VCButton>(this, "DetailButton");
-    searchButton_ = FindScreenControl<VCButton>(this, "SearchButton");
-    pluginButton_ = FindScreenControl<VCButton>(this, "PluginButton");
-    captureButton_ = FindScreenControl<VCButton>(this, "CaptureButton");
-    compareButton_ = FindScreenControl<VCButton>(this, "CompareButton");
-    lookAtButton_ = FindScreenControl<VCButton>(this, "LookAtButton");
-    dailyButton_ = FindScreenControl<VCButton>(this, "DailyButton");
-    typeLabel_ = FindScreenControl<VCLabel>(this, "TypeLabel");
-    openButton_ = FindScreenControl<VCButton>(this, "OpenButton");
-    pluginListBox_ = FindScreenControl<VCListBox>(this, "PluginListBox");
+    titleLabel_ = kit::Find<VCLabel>(this, "TitleLabel");
+    fpsLabel_ = kit::Find<VCLabel>(this, "FpsLabel");
+    exitButton_ = kit::Find<VCButton>(this, "ExitButton");
+    maxButton_ = kit::Find<VCButton>(this, "MaxButton");
+    normButton_ = kit::Find<VCButton>(this, "NormButton");
+    minButton_ = kit::Find<VCButton>(this, "MinButton");
+    logoutButton_ = kit::Find<VCButton>(this, "LogoutButton");
+    detailButton_ = kit::Find<VCButton>(this, "DetailButton");
+    searchButton_ = kit::Find<VCButton>(this, "SearchButton");
+    pluginButton_ = kit::Find<VCButton>(this, "PluginButton");
+    captureButton_ = kit::Find<VCButton>(this, "CaptureButton");
+    compareButton_ = kit::Find<VCButton>(this, "CompareButton");
+    lookAtButton_ = kit::Find<VCButton>(this, "LookAtButton");
+    dailyButton_ = kit::Find<VCButton>(this, "DailyButton");
+    typeLabel_ = kit::Find<VCLabel>(this, "TypeLabel");
+    openButton_ = kit::Find<VCButton>(this, "OpenButton");
+    pluginListBox_ = kit::Find<VCListBox>(this, "PluginListBox");
     // A control of the wrong kind counts as missing.
     for (const void* control :
          {static_cast<const void*>(titleLabel_), static_cast<const void*>(fpsLabel_),
@@ -242,22 +238,17 @@ bool MainFrameUI::BindControls() {
         }
     }
 
-    auto bind = [this](VisualComponent* control, void (MainFrameUI::*handler)(VisualComponent*, const VCEventArgs&),
-                       int32_t slot = kHandlerClick) {
-        control->listener = this;
-        control->SetHandler(slot, handler);
-    };
     for (VCButton* button : {exitButton_, maxButton_, normButton_, minButton_, logoutButton_, detailButton_,
                              lookAtButton_})
-        bind(button, &MainFrameUI::OnWindowButton);
-    bind(searchButton_, &MainFrameUI::OnSearchButton);
-    bind(pluginButton_, &MainFrameUI::OnPluginButton);
-    bind(captureButton_, &MainFrameUI::OnCaptureButton);
-    bind(compareButton_, &MainFrameUI::OnPageKeyButton);
-    bind(dailyButton_, &MainFrameUI::OnPageKeyButton);
-    bind(pluginListBox_, &MainFrameUI::OnProductSelected, kHandlerMouseDown);
+        kit::BindHandler(button, this, &MainFrameUI::OnWindowButton);
+    kit::BindHandler(searchButton_, this, &MainFrameUI::OnSearchButton);
+    kit::BindHandler(pluginButton_, this, &MainFrameUI::OnPluginButton);
+    kit::BindHandler(captureButton_, this, &MainFrameUI::OnCaptureButton);
+    kit::BindHandler(compareButton_, this, &MainFrameUI::OnPageKeyButton);
+    kit::BindHandler(dailyButton_, this, &MainFrameUI::OnPageKeyButton);
+    kit::BindHandler(pluginListBox_, this, &MainFrameUI::OnProductSelected, kHandlerMouseDown);
     for (VCButton* button : menuButtons_)
-        bind(button, &MainFrameUI::OnMenuButton);
+        kit::BindHandler(button, this, &MainFrameUI::OnMenuButton);
     // One item per role, named by the role's service-name text.
     if (static_cast<int32_t>(pluginListBox_->items.size()) < kRoleCount) {
         std::vector<std::string> items;
@@ -279,7 +270,7 @@ void MainFrameUI::OnCreate(UIBindings* bindings) {
     if (UIManager* manager = GetManager(); manager && manager->GetContainer())
         manager->GetContainer()->hintFont.size = kHintTextSize;
     SetFlag(kUIStayOnTop, true);
-    SetMainFrame(this);
+    SetPageHost(this);
     for (int32_t key = 0; key < kKeyCount; ++key) {
         auto button = std::make_unique<VCButton>();
         button->visible = false;
@@ -301,83 +292,57 @@ void MainFrameUI::CreatePages() {
     registry_.clear();
     registry_.resize(kPageCount);
     for (int32_t entry = 0; entry < kPageCount; ++entry) {
+        const PageClass& row = kPages[entry];
         MainFramePage& page = registry_[entry];
-        page.pageClass = kPages[entry].name;
-        if (entry == 0)
-            page.button = pageKeys_[kKeyHome].get();
-        else if (entry <= kMenuCount)
-            page.button = menuButtons_[entry - 1];
-        else if (entry < kEntryCompare)
-            page.button = pageKeys_[kKeyBlock + (entry - kFirstKeyEntry)].get();
-        else
-            page.button = entry == kEntryCompare ? compareButton_ : dailyButton_;
-        if (kPages[entry].factory) {
-            page.unopened = kPages[entry].factory();
-            page.page = page.unopened.get();
+        page.pageClass = row.name;
+        switch (row.button) {
+        case PageButton::kMenu:
+            page.button = menuButtons_[row.index];
+            break;
+        case PageButton::kKey:
+            page.button = pageKeys_[row.index].get();
+            break;
+        case PageButton::kCompare:
+            page.button = compareButton_;
+            break;
+        case PageButton::kDaily:
+            page.button = dailyButton_;
+            break;
         }
-        // A page that does not exist yet cannot be opened from its button.
-        if (entry >= 1 && entry <= kMenuCount)
-            page.button->SetEnabled(page.page != nullptr);
+        page.slot = PageSlot<CustomUI>(MakePage(row.name));
+        // A page that does not exist yet cannot be opened from its button (the hidden keys are never pressed).
+        if (row.button != PageButton::kKey)
+            page.button->SetEnabled(page.slot.HasPage());
     }
-    compareButton_->SetEnabled(registry_[kEntryCompare].page != nullptr);
-    dailyButton_->SetEnabled(registry_[kEntryDaily].page != nullptr);
 }
 
 void MainFrameUI::OnClose() {
-    for (MainFramePage& entry : registry_) {
-        if (entry.unopened) {
-            entry.unopened.reset();
-        } else if (PageAlive(entry)) {
-            entry.page->Close();
-        }
-        entry.page = nullptr;
-    }
+    for (MainFramePage& entry : registry_)
+        entry.slot.Close();
     registry_.clear();
     if (bg_ && !bgLife_.expired())
         bg_->Close();
     bg_ = nullptr;
     pageKeys_.clear();
-    if (GetMainFrame() == this)
-        SetMainFrame(nullptr);
+    if (GetPageHost() == this)
+        SetPageHost(nullptr);
     CustomUI::OnClose();
 }
 
-bool MainFrameUI::PageAlive(const MainFramePage& entry) const {
-    if (!entry.page)
-        return false;
-    if (entry.unopened)
-        return true;
-    return !entry.life.expired() && !entry.page->IsClosing();
-}
-
 bool MainFrameUI::LoadPage(MainFramePage& entry) {
-    if (!entry.page)
-        return false;
-    if (!entry.unopened)
-        return PageAlive(entry);
-    CustomUI* page = entry.unopened.release();  // the manager owns it from here, loaded or not
-    if (!page->Open(false)) {
+    const bool firstOpen = entry.slot.HasPage() && !entry.slot.IsOpened();
+    if (entry.slot.Open())
+        return true;
+    if (firstOpen)
         std::fprintf(stderr, "MainFrameUI: the page %s did not open\n", entry.pageClass.c_str());
-        entry.page = nullptr;
-        return false;
-    }
-    entry.life = page->GetLifeToken();
-    return true;
-}
-
-void MainFrameUI::HidePage(MainFramePage& entry) {
-    entry.active = false;
-    if (!PageAlive(entry) || entry.unopened)
-        return;
-    entry.page->SetVisible(false);
-    entry.page->CloseChildren();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Lookups
 
 VisualComponent* MainFrameUI::GetControl(const char* name) const {
-    return FindScreenControl(this, name);
+    return kit::Find(this, name);
 }
 
 VCButton* MainFrameUI::GetMenuButton(int32_t index) const {
@@ -391,7 +356,7 @@ VCButton* MainFrameUI::GetPageKey(int32_t key) const {
 CustomUI* MainFrameUI::GetPage(int32_t entry) const {
     if (entry < 0 || entry >= static_cast<int32_t>(registry_.size()))
         return nullptr;
-    return PageAlive(registry_[entry]) ? registry_[entry].page : nullptr;
+    return registry_[entry].slot.Get();
 }
 
 int32_t MainFrameUI::ActiveEntry() const {
@@ -457,7 +422,7 @@ void MainFrameUI::OnFirstShow() {
     for (bool& flag : alertFlags_)
         flag = false;
     // The home panel starts the product's services once its snapshots are in; without one they start here.
-    if (!registry_[0].page)
+    if (!registry_[0].slot.HasPage())
         StartProductServices();
 }
 
@@ -515,13 +480,14 @@ void MainFrameUI::RelayoutForResize() {
         y = IndexBarHeight();
     }
     const int32_t active = ActiveEntry();
-    if (active < 0 || !PageAlive(registry_[active]) || registry_[active].unopened)
+    CustomUI* page = active >= 0 ? registry_[active].slot.GetOpened() : nullptr;
+    if (!page)
         return;
     int32_t x = 0, frameY = 0;
     GetPosition(x, frameY);
-    registry_[active].page->SetPosition(x, y + topPanel_->top + topPanel_->height);
+    page->SetPosition(x, y + topPanel_->top + topPanel_->height);
     // The resize laid the page out for the whole window; its parts fit the page area again.
-    registry_[active].page->FitToMainFrame();
+    page->FitToMainFrame();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -555,7 +521,7 @@ void MainFrameUI::ActivatePage(VCButton* button) {
     }
     MainFramePage* target = nullptr;
     for (const MainFramePage& entry : registry_) {
-        if (button && entry.button == button && !entry.page)
+        if (button && entry.button == button && !entry.slot.HasPage())
             return;  // a page that does not exist yet leaves the shown one in place
     }
     for (MainFramePage& entry : registry_) {
@@ -565,7 +531,8 @@ void MainFrameUI::ActivatePage(VCButton* button) {
         }
         if (entry.active)
             previousPageClass_ = entry.pageClass;
-        HidePage(entry);
+        entry.active = false;
+        entry.slot.Hide();
     }
     if (!target)
         return;
@@ -576,8 +543,8 @@ void MainFrameUI::ActivatePage(VCButton* button) {
         target->active = true;
         int32_t x = 0, frameY = 0;
         GetPosition(x, frameY);
-        target->page->SetPosition(x, y + topPanel_->top + topPanel_->height);
-        target->page->SetActive(true);
+        target->slot.Get()->SetPosition(x, y + topPanel_->top + topPanel_->height);
+        target->slot.Get()->SetActive(true);
         return;
     }
     // FIXME: an active stock list page shows the pending stock again (ViewPageframeUI::ShowStock) once the
@@ -589,15 +556,15 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
         return;
     const int32_t index = MenuIndexOf(menuButton);
     // A menu page whose screen does not exist yet: nothing pretends to open it, and the page shown stays.
-    if (index >= 0 && !registry_[index + 1].page)
+    if (index >= 0 && !registry_[index + 1].slot.HasPage())
         return;
     for (VCButton* button : menuButtons_)
         button->down = button == menuButton;
     if (index == currentMenu_)
         return;
     // No subscription of the page being left survives: the new page subscribes again once it shows.
-    AppCloseAllStompClients();
-    AppResetAllQuoteData();
+    Shell().CloseAllFeeds();
+    Shell().ResetAllQuoteData();
     ViewExponentUI* bar = GetIndexBar();
     if (bar)
         bar->ClearTexts();
@@ -616,7 +583,7 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
 
 void MainFrameUI::ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass) {
     const int32_t entry = EntryOfClass(className);
-    if (entry < 0 || !registry_[entry].page)
+    if (entry < 0 || !registry_[entry].slot.HasPage())
         return;
     registry_[entry].returnClass = returnClass;
     PressPageButton(registry_[entry].button, reset);
@@ -631,18 +598,19 @@ void MainFrameUI::ReturnToPreviousPage(bool reset) {
         registry_[active].returnClass.clear();
     }
     const int32_t entry = EntryOfClass(previousPageClass_);
-    if (entry >= 0 && registry_[entry].page)
+    if (entry >= 0 && registry_[entry].slot.HasPage())
         PressPageButton(registry_[entry].button, reset);
 }
 
 void MainFrameUI::LayoutActivePage() {
     const int32_t active = ActiveEntry();
-    if (active < 0 || !PageAlive(registry_[active]) || registry_[active].unopened)
+    CustomUI* page = active >= 0 ? registry_[active].slot.GetOpened() : nullptr;
+    if (!page)
         return;
     int32_t x = 0, y = 0;
     GetPosition(x, y);
-    registry_[active].page->SetPosition(x, topPanel_->top + topPanel_->height);
-    registry_[active].page->SetActive(true);
+    page->SetPosition(x, topPanel_->top + topPanel_->height);
+    page->SetActive(true);
 }
 
 void MainFrameUI::GetPageRect(int32_t rect[4], bool) {
@@ -740,9 +708,9 @@ void MainFrameUI::ArrangeTopBar() {
 
 void MainFrameUI::OpenWebPage(const std::string& url, const std::string& title, const std::string& returnClass) {
     const int32_t entry = EntryOfClass("WebUI");
-    if (entry < 0 || !PageAlive(registry_[entry]))
+    if (entry < 0 || !registry_[entry].slot.Get())
         return;
-    if (auto* web = dynamic_cast<WebUI*>(registry_[entry].page))
+    if (auto* web = dynamic_cast<WebUI*>(registry_[entry].slot.Get()))
         web->SetPage(url, title);
     ShowPageByClass("WebUI", true, returnClass);
 }
@@ -751,7 +719,7 @@ void MainFrameUI::OpenWarningPage(const std::vector<std::string>& lines) {
     const int32_t entry = EntryOfClass("WarningUI");
     if (entry < 0 || !LoadPage(registry_[entry]))
         return;
-    auto* warning = dynamic_cast<WarningUI*>(registry_[entry].page);
+    auto* warning = dynamic_cast<WarningUI*>(registry_[entry].slot.Get());
     if (!warning)
         return;
     warning->SetMessage(lines, 1);
@@ -762,7 +730,7 @@ void MainFrameUI::OpenRiseFallPage(const std::string& pageKey) {
     // FIXME: the rise-and-fall page takes its page key (SetPageKey) once it exists.
     (void)pageKey;
     const int32_t entry = EntryOfClass("RiseFallPageframeUI");
-    if (entry >= 0 && registry_[entry].page)
+    if (entry >= 0 && registry_[entry].slot.HasPage())
         PressPageButton(registry_[entry].button, true);
 }
 
@@ -856,13 +824,13 @@ void MainFrameUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {
     } else if (sender == maxButton_) {
         Show(maxButton_, false);
         Show(normButton_, true);
-        AppMaximizeWindow();
+        Shell().MaximizeWindow();
     } else if (sender == normButton_) {
         Show(maxButton_, true);
         Show(normButton_, false);
-        AppRestoreWindow();
+        Shell().RestoreWindow();
     } else if (sender == minButton_) {
-        AppMinimizeWindow();
+        Shell().MinimizeWindow();
     } else if (sender == logoutButton_) {
         SendMessage(kMsgLogoutAsk, 0, 0);
     } else if (sender == detailButton_) {

@@ -18,6 +18,8 @@
 #include "foundation/DataNode.h"
 #include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
+#include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 
 class BgUI;
 class EditPhotoUI;
@@ -33,37 +35,14 @@ struct MainFramePage {
     std::string pageClass;    // the class name the entry stands for, also while that screen does not exist
     std::string returnClass;  // where the page's back action returns to; empty when nowhere
     VCButton* button = nullptr;  // not owned: a menu button, CompareButton, DailyButton or a hidden key
-    // The page, or null when its screen class does not exist yet (the entry is then disabled). Owned by
-    // `unopened` until its layout is first loaded; the screen manager owns it from then on.
-    CustomUI* page = nullptr;
-    std::unique_ptr<CustomUI> unopened;
-    std::weak_ptr<const UI*> life;  // set once the manager owns the page
+    // The page, opened on its first use; empty when its screen class does not exist yet (the entry is then
+    // disabled).
+    PageSlot<CustomUI> slot;
     bool active = false;
 };
 
-// Every long/short warning of one stock, oldest first, as parallel columns.
-struct SymbolAlertMarks {
-    std::vector<std::string> types;  // first letter 's' short, 'l' long
-    std::vector<std::string> times;
-    std::vector<float> prices;
-    std::vector<float> spreads;
-    std::vector<std::string> spreadTexts;  // "pxSpread(pxSpreadRate)"
-};
-
-// One queued alert.
-struct AlertRecord {
-    std::string stockNo;
-    std::string time;
-    float price = 0.0f;
-    float spread = 0.0f;
-    float spreadRate = 0.0f;
-    int32_t spreadType = 0;
-};
-
-// Makes the page screen of one registry class; null for a class whose screen does not exist yet.
-using MainFramePageFactory = std::unique_ptr<CustomUI> (*)();
-
-class MainFrameUI : public CustomUI, public MainFrameAccess {
+class MainFrameUI : public CustomUI, public PageHost {
+    SCREEN_CLASS(MainFrameUI)
 public:
     static constexpr int32_t kMenuCount = 32;
     static constexpr int32_t kPageCount = 43;
@@ -71,20 +50,6 @@ public:
     static constexpr int32_t kSettingsMenu = 31;
     static constexpr float kReturnToLoginDelay = 0.1f;
 
-    // Messages the frame sends to its pages or takes from them; the replies and feeds it handles are
-    // declared with their requests.
-    enum : int32_t {
-        kMsgLogoutAsk = 7,
-        kMsgWatch = 13,
-        kMsgDetail = 14,
-        kMsgTablesSaved = 32,
-        kMsgNoticeLongShort = 297,
-        kMsgNoticeVolumeEnergy = 298,
-        kMsgNoticeInfantry = 299,
-        kMsgNoticeTurnoverKama = 300,
-        kMsgNoticeDailyVE1 = 301,
-        kMsgNoticeDailyVE2 = 302,
-    };
     // Texts of the text table.
     enum : int32_t {
         kTextLogoutAsk = 1013,
@@ -92,33 +57,19 @@ public:
         kTextNotAFuture = 170,
         kTextServiceName = 30000,
     };
-    // Bits of ShowBars.
-    enum : int32_t {
-        kBarExit = 1,
-        kBarDetail = 2,
-        kBarLogout = 4,
-        kBarSearch = 8,
-        kBarWatch = 16,
-    };
 
     MainFrameUI();
     ~MainFrameUI() override;
 
-    // The frame while it lives (the main-frame pointer), else null.
+    // The frame while it lives (the installed page host), else null.
     static MainFrameUI* Instance();
-    // The registry's class names, in order, and the factory of each (null while the screen does not exist).
+    // The registry's class names, in order. The frame makes each page by its class name (CreateUIByClassName)
+    // when it opens: the areas register their screens at start-up and the frame knows names only.
     static const char* PageClassName(int32_t entry);
-    static MainFramePageFactory PageFactory(int32_t entry);
-    // Installs the factory of an entry's screen, for frames made afterwards; an area whose screens land late
-    // registers them here.
-    static void SetPageFactory(int32_t entry, MainFramePageFactory factory);
     // The menu indices each role shows, left to right; empty for a role outside 0 to 6.
     static const std::vector<int32_t>& RoleMenu(int32_t role);
 
     // ---- Screen ----
-    const char* GetClassName() const override { return "MainFrameUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<MainFrameUI>(); }
-    std::string GetLayoutName() const override { return "mainframeui.xml"; }
     // Binds the layout; a layout without one of the frame's controls fails the open with a diagnostic.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
@@ -130,57 +81,59 @@ public:
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
 
-    // ---- MainFrameAccess ----
+    // ---- PageHost: what the pages ask of the frame ----
     UI* GetScreen() override { return this; }
     void GetPageRect(int32_t rect[4], bool flag) override;
     void ShowHomePage(bool reset) override;
 
     // ---- Page operations (MainFrameUI.cpp) ----
     void PressPageButton(VCButton* button, bool reset);
-    void ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass);
-    void ReturnToPreviousPage(bool reset);
+    void ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass) override;
+    void ReturnToPreviousPage(bool reset) override;
     void SwitchMenuPage(VCButton* menuButton);
     void ActivatePage(VCButton* button);
-    void LayoutActivePage();
-    void ShowBars(int32_t flags);
-    void SetTitle(const std::string& text);
-    void PrepareToolButtons(bool) {}
-    void SetToolButtonsShown(bool shown);
+    void LayoutActivePage() override;
+    void ShowBars(int32_t flags) override;
+    void SetTitle(const std::string& text) override;
+    void PrepareToolButtons(bool) override {}
+    void SetToolButtonsShown(bool shown) override;
     void ArrangeTopBar();
-    void OpenWebPage(const std::string& url, const std::string& title, const std::string& returnClass);
-    void OpenWarningPage(const std::vector<std::string>& lines);
-    void OpenRiseFallPage(const std::string& pageKey);
-    bool ShowStockInPageframe(const std::string& stockNo);
-    void OpenBrowsePage(const std::string& stockNo, const std::string& symbols, const std::string& returnClass);
-    void OpenDetailPage(const std::string& stockNo, int32_t mode, const std::string& returnClass);
-    void OpenMarketPage(int32_t tab);
-    void OpenInformationPage(const std::string& text);
-    bool OpenIndustryPage(const std::string& industry);
-    bool OpenStockIndustryPage(const std::string& stockNo);
-    const std::string& GetPendingText() const { return pendingStock_; }
-    const std::string& GetIndustryCode() const { return industryText_; }
-    const std::string& GetIndustryName() const { return classificationText_; }
-    void ClearIndustryTexts();
+    void OpenWebPage(const std::string& url, const std::string& title,
+                     const std::string& returnClass) override;
+    void OpenWarningPage(const std::vector<std::string>& lines) override;
+    void OpenRiseFallPage(const std::string& pageKey) override;
+    bool ShowStockInPageframe(const std::string& stockNo) override;
+    void OpenBrowsePage(const std::string& stockNo, const std::string& symbols,
+                        const std::string& returnClass) override;
+    void OpenDetailPage(const std::string& stockNo, int32_t mode, const std::string& returnClass) override;
+    void OpenMarketPage(int32_t tab) override;
+    void OpenInformationPage(const std::string& text) override;
+    bool OpenIndustryPage(const std::string& industry) override;
+    bool OpenStockIndustryPage(const std::string& stockNo) override;
+    const std::string& GetPendingText() const override { return pendingStock_; }
+    const std::string& GetIndustryCode() const override { return industryText_; }
+    const std::string& GetIndustryName() const override { return classificationText_; }
+    void ClearIndustryTexts() override;
     // The index bar, made and opened (not activated) on first use; null when it cannot be made.
     ViewExponentUI* GetIndexBar();
 
     // ---- Alerts (MainFrameAlerts.cpp) ----
-    void MarkAlertShownA();
-    void MarkAlertShownB();
-    void MarkAlertShownC();
-    void MarkAlertShownD();
-    void MarkAlertShownE();
-    void ResetAlerts();
+    void MarkAlertShownA() override;
+    void MarkAlertShownB() override;
+    void MarkAlertShownC() override;
+    void MarkAlertShownD() override;
+    void MarkAlertShownE() override;
+    void ResetAlerts() override;
     // Copies, so a reader never holds into lists that the next message refills.
-    std::optional<SymbolAlertMarks> FindSymbolAlerts(const std::string& stockNo) const;
-    void JoinAlertSymbols(int32_t kind, std::string& out) const;
-    std::optional<AlertRecord> FindQueuedAlertA(const std::string& stockNo) const;
-    std::optional<AlertRecord> FindQueuedAlertB(const std::string& stockNo) const;
-    std::optional<AlertRecord> FindQueuedAlertC(const std::string& stockNo) const;
-    std::optional<AlertRecord> FindQueuedAlertD(const std::string& stockNo) const;
-    std::optional<AlertRecord> FindQueuedAlertE(const std::string& stockNo) const;
-    std::optional<AlertRecord> FindQueuedAlertF(const std::string& stockNo) const;
-    std::optional<AlertRecord> FindQueuedAlertG(const std::string& stockNo) const;
+    std::optional<SymbolAlertMarks> FindSymbolAlerts(const std::string& stockNo) const override;
+    void JoinAlertSymbols(int32_t kind, std::string& out) const override;
+    std::optional<AlertRecord> FindQueuedAlertA(const std::string& stockNo) const override;
+    std::optional<AlertRecord> FindQueuedAlertB(const std::string& stockNo) const override;
+    std::optional<AlertRecord> FindQueuedAlertC(const std::string& stockNo) const override;
+    std::optional<AlertRecord> FindQueuedAlertD(const std::string& stockNo) const override;
+    std::optional<AlertRecord> FindQueuedAlertE(const std::string& stockNo) const override;
+    std::optional<AlertRecord> FindQueuedAlertF(const std::string& stockNo) const override;
+    std::optional<AlertRecord> FindQueuedAlertG(const std::string& stockNo) const override;
     void OnLongShortWarning(const std::string& body);
     void OnInfantryAlerts(const std::string& body, bool longSide);
     void OnTurnoverKamaAlerts(const std::string& body, bool longSide);
@@ -191,9 +144,9 @@ public:
     size_t QueuedAlertCount(char queue) const;
 
     // ---- Data refresh (MainFrameRefresh.cpp) ----
-    RefPtr<LumeriStock> GetQuoteStock(const std::string& stockNo);
-    bool AlertTextContains(const std::string& text) const;
-    void LoadQuoteNodes();
+    RefPtr<LumeriStock> GetQuoteStock(const std::string& stockNo) override;
+    bool AlertTextContains(const std::string& text) const override;
+    void LoadQuoteNodes() override;
     // Each applies one dataset text; false, changing no table and saving nothing, for a text that does not
     // parse or holds no row.
     bool ApplyStockListing(const std::string& text);
@@ -209,7 +162,7 @@ public:
 
     // ---- Logout and tools (MainFrameTools.cpp) ----
     void OnProductSelected(VisualComponent* sender, const VCEventArgs& args);
-    void StartProductServices();
+    void StartProductServices() override;
     void Logout();
     void ReturnToLogin();
     float GetReturnCountdown() const { return returnCountdown_; }
@@ -248,10 +201,8 @@ private:
     void CreatePages();
     int32_t MenuIndexOf(const VCButton* button) const;
     int32_t EntryOfClass(const std::string& className) const;
-    bool PageAlive(const MainFramePage& entry) const;
-    // Loads the entry's page on first use; false when it has none or it did not load.
+    // Opens the entry's page on first use; false when it has none or it did not open.
     bool LoadPage(MainFramePage& entry);
-    void HidePage(MainFramePage& entry);
     void RelayoutForResize();
     int32_t IndexBarHeight();
     void OnFirstShow();

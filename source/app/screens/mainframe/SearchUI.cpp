@@ -1,9 +1,9 @@
 // The stock search popup.
 #include "app/screens/mainframe/SearchUI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCEdit.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 constexpr int32_t kKeyEnter = 13;
@@ -11,19 +11,9 @@ constexpr int32_t kKeyEnter = 13;
 
 void SearchUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    edit_ = FindScreenControl<VCEdit>(this, "SearchEdit");
-    if (edit_) {
-        edit_->listener = this;
-        edit_->SetHandler(kHandlerKeyDown, &SearchUI::OnEditKey);
-    }
-    if (VisualComponent* ok = FindScreenControl(this, "OkButton")) {
-        ok->listener = this;
-        ok->SetHandler(kHandlerClick, &SearchUI::OnOk);
-    }
-    if (VisualComponent* cancel = FindScreenControl(this, "CancelButton")) {
-        cancel->listener = this;
-        cancel->SetHandler(kHandlerClick, &SearchUI::OnCancel);
-    }
+    edit_ = kit::Bind<VCEdit>(this, "SearchEdit", &SearchUI::OnEditKey, kHandlerKeyDown);
+    kit::Bind(this, "OkButton", &SearchUI::OnOk);
+    kit::Bind(this, "CancelButton", &SearchUI::OnCancel);
     CMessageBoxUI::Attach(this, bindings);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCEdit;
 
@@ -12,10 +13,8 @@ class VCEdit;
 // FIXME: the search list of matching stocks comes with the watch-list screens; until then the popup takes
 // the typed text as it is.
 class SearchUI : public CustomUI {
+    SCREEN_CLASS(SearchUI)
 public:
-    const char* GetClassName() const override { return "SearchUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<SearchUI>(); }
-    std::string GetLayoutName() const override { return "searchui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;

@@ -1,14 +1,14 @@
 // The index bar.
 #include "app/screens/mainframe/ViewExponentUI.h"
 
-#include "app/screens/ScreenControls.h"
 #include "controls/VCLabel.h"
+#include "ui/ScreenKit.h"
 
 void ViewExponentUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     static const char* const kNames[kTextCount] = {"TaiexLabel", "TpexLabel", "FuturesLabel"};
     for (int i = 0; i < kTextCount; ++i)
-        labels_[i] = FindScreenControl<VCLabel>(this, kNames[i]);
+        labels_[i] = kit::Find<VCLabel>(this, kNames[i]);
 }
 
 void ViewExponentUI::ClearTexts() {

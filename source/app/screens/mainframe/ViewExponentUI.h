@@ -6,18 +6,17 @@
 #include <string>
 
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCLabel;
 
 // FIXME: the live index quotes and the bar's charts come with the quote views; until then the bar holds its
 // three texts, which the main frame empties on every page switch.
 class ViewExponentUI : public CustomUI {
+    SCREEN_CLASS(ViewExponentUI)
 public:
     static constexpr int kTextCount = 3;
 
-    const char* GetClassName() const override { return "ViewExponentUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<ViewExponentUI>(); }
-    std::string GetLayoutName() const override { return "viewexponentui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     bool IsFloating() const override { return false; }
 

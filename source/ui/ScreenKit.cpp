@@ -1,13 +1,27 @@
-// The picture element of the controls that carry one, for dialogs that copy looks between controls.
-#include "ui/DialogSupport.h"
+// The screen kit's layout names, error box and picture elements.
+#include "ui/ScreenKit.h"
 
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPicture.h"
+#include "foundation/AsciiCase.h"
+#include "foundation/StringPreset.h"
 
-namespace dialog {
+namespace kit {
+
+std::string LayoutNameOf(const char* className) {
+    return AsciiLower(className ? className : "") + ".xml";
+}
+
+void ShowTextError(UI* screen, int32_t textId) {
+    if (!screen)
+        return;
+    std::string text;
+    GetText(text, textId);
+    screen->ShowMessage(text, "err", 0, 0, true);
+}
 
 VCImage* PictureOf(VisualComponent* control) {
     if (auto* box = dynamic_cast<VCBitCheckBox*>(control))
@@ -30,4 +44,4 @@ void CopyPicture(VisualComponent* to, VisualComponent* from) {
         *target = *source;
 }
 
-}  // namespace dialog
+}  // namespace kit

@@ -1,0 +1,59 @@
+// The shell's services: each forwards to the core's entry or to the platform bridge that offers it.
+#include "app/shell/AppShellServices.h"
+
+#include "app/platform/InternetStateImp.h"
+#include "app/platform/WebViewDialogImp.h"
+#include "app/shell/AppCore.h"
+#include "ui/ShellServices.h"
+
+namespace {
+
+class CoreShellServices final : public ShellServices {
+public:
+    void Quit() override { AppQuit(); }
+    void MaximizeWindow() override { AppMaximizeWindow(); }
+    void RestoreWindow() override { AppRestoreWindow(); }
+    void MinimizeWindow() override { AppMinimizeWindow(); }
+    void WakeUp(float seconds, int32_t force) override { AppWakeUp(seconds, force); }
+    void GetViewInsets(int32_t* top, int32_t* bottom, int32_t* left, int32_t* right) override {
+        AppGetViewInsets(top, bottom, left, right);
+    }
+
+    bool OpenExternal(const std::string& pathOrUrl) override { return AppOpenExternal(pathOrUrl); }
+    std::string GetSavingDir() const override { return AppGetSavingDir(); }
+    void RequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height,
+                           const std::string& path) override {
+        AppRequestScreenshot(x, y, width, height, path);
+    }
+
+    bool OpenWebView(const std::string& url) override {
+        return WebViewDialogImp::Instance()->OpenUrl(url.c_str(), false);
+    }
+    bool HideWebView() override { return WebViewDialogImp::Instance()->Hide(); }
+    void SetWebViewBounds(int32_t x, int32_t y, int32_t width, int32_t height) override {
+        WebViewDialogImp::Instance()->SetBounds(x, y, width, height);
+    }
+    void SetWebViewHooks(LinkHook link, PageLoadedHook loaded, MessageHook message) override {
+        WebViewDialogImp* bridge = WebViewDialogImp::Instance();
+        bridge->SetLinkHook(link);
+        bridge->SetPageLoadedHook(loaded);
+        bridge->SetMessageHook(message);
+    }
+    bool OpenInBrowser(const std::string& url) override {
+        return WebViewDialogImp::Instance()->OpenInBrowser(url.c_str());
+    }
+
+    bool IsInternetReachable() override { return InternetStateImp::Instance()->IsConnected(); }
+
+    void CloseAllFeeds() override { AppCloseAllStompClients(); }
+    void ResetAllQuoteData() override { AppResetAllQuoteData(); }
+    void BeginQuoteReset() override { AppBeginQuoteReset(); }
+    void EndQuoteReset() override { AppEndQuoteReset(); }
+};
+
+}  // namespace
+
+ShellServices& AppShellServices() {
+    static CoreShellServices services;
+    return services;
+}

@@ -1,0 +1,6 @@
+// The lists area's screens by class name: one kit::RegisterScreen<X>() line per screen.
+#include "screens/lists/ListsScreens.h"
+
+#include "ui/ScreenKit.h"
+
+void RegisterListsScreens() {}

@@ -1,0 +1,6 @@
+// The strategy area's screens by class name: one kit::RegisterScreen<X>() line per screen.
+#include "screens/strategy/StrategyScreens.h"
+
+#include "ui/ScreenKit.h"
+
+void RegisterStrategyScreens() {}

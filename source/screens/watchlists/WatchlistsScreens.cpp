@@ -1,0 +1,6 @@
+// The watchlists area's screens by class name: one kit::RegisterScreen<X>() line per screen.
+#include "screens/watchlists/WatchlistsScreens.h"
+
+#include "ui/ScreenKit.h"
+
+void RegisterWatchlistsScreens() {}

@@ -1,0 +1,86 @@
+// What an area's screen test starts from: a screen manager over a layout folder, and a page host and shell
+// services that record what the screen asked of them, installed in place of the main frame and the shell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/IFileSystem.h"
+#include "net/LumeriStock.h"
+#include "support/RecordingDisplay.h"
+#include "support/TestFileSystems.h"
+#include "support/TestSupport.h"
+#include "ui/PageHost.h"
+#include "ui/ShellServices.h"
+#include "ui/UIList.h"
+#include "ui/UIManager.h"
+
+namespace screenhost {
+
+// The main frame as a page sees it: a fixed page area below a 100-pixel bar, and a log of the requests.
+class RecordingPageHost : public PageHost {
+public:
+    UI* GetScreen() override { return nullptr; }
+    void GetPageRect(int32_t rect[4], bool) override {
+        rect[0] = 0;
+        rect[1] = 100;
+        rect[2] = 1600;
+        rect[3] = 900;
+    }
+    void SetTitle(const std::string& text) override { calls.push_back("title " + text); }
+    void ShowBars(int32_t flags) override { calls.push_back("bars " + std::to_string(flags)); }
+    void ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass) override {
+        calls.push_back("page " + className + (reset ? " reset" : "") + " back to " + returnClass);
+    }
+    RefPtr<LumeriStock> GetQuoteStock(const std::string&) override { return {}; }
+
+    std::vector<std::string> calls;
+};
+
+// The shell as a screen sees it: links handed to the browser are kept, nothing else happens.
+class RecordingShell : public ShellServices {
+public:
+    bool OpenInBrowser(const std::string& url) override {
+        browsed.push_back(url);
+        return true;
+    }
+    std::vector<std::string> browsed;
+};
+
+// A 1600 x 900 manager whose layouts are read from a folder of the test's own, with the host and the shell
+// installed; the registrations the test makes are forgotten at its end.
+class ScreenHostFixture {
+public:
+    ScreenHostFixture() {
+        SetPageHost(&host);
+        SetShellServices(&shell);
+        SetCurrentDisplay(&display);
+        manager = std::make_unique<CustomUIManager>();
+        manager->SetCurrent();
+        manager->Resize(1600, 900);
+    }
+    ~ScreenHostFixture() {
+        manager.reset();
+        ClearUIPrototypes();
+        SetCurrentDisplay(nullptr);
+        SetShellServices(nullptr);
+        SetPageHost(nullptr);
+    }
+
+    // Writes a layout into the layout folder under its file name, as media/ui holds the program's.
+    void WriteLayout(const std::string& file, const std::string& xml) {
+        testsupport::WriteFileBytes(layouts.File(file), xml);
+    }
+
+    testsupport::ScopedTempDir layouts;
+    testsupport::FolderFileSystem files{layouts.Path()};
+    testsupport::ScopedFileSystem useFiles{&files};
+    testsupport::RecordingDisplay display;
+    RecordingPageHost host;
+    RecordingShell shell;
+    std::unique_ptr<CustomUIManager> manager;
+};
+
+}  // namespace screenhost
