@@ -163,12 +163,16 @@ void FrameSignatureDisplay::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t
     AddPlace();
 }
 
-void FrameSignatureDisplay::DrawPolygon(const int32_t* points, int32_t count) {
+void FrameSignatureDisplay::FoldPoints(uint64_t kind, const int32_t* points, int32_t count) {
     const size_t size = points && count > 0 ? 2 * sizeof(int32_t) * static_cast<size_t>(count) : 0;
-    Fold(kPolygon, static_cast<uint64_t>(size));
+    Fold(kind, static_cast<uint64_t>(size));
     if (size > 0)
         Add(points, size);
     AddPlace();
+}
+
+void FrameSignatureDisplay::DrawPolygon(const int32_t* points, int32_t count) {
+    FoldPoints(kPolygon, points, count);
 }
 
 void FrameSignatureDisplay::FillRect(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -177,11 +181,7 @@ void FrameSignatureDisplay::FillRect(int32_t x, int32_t y, int32_t width, int32_
 }
 
 void FrameSignatureDisplay::FillPolygon(const int32_t* points, int32_t count) {
-    const size_t size = points && count > 0 ? 2 * sizeof(int32_t) * static_cast<size_t>(count) : 0;
-    Fold(kFillPolygon, static_cast<uint64_t>(size));
-    if (size > 0)
-        Add(points, size);
-    AddPlace();
+    FoldPoints(kFillPolygon, points, count);
 }
 
 void FrameSignatureDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {

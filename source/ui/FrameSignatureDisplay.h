@@ -73,6 +73,8 @@ private:
     }
     // Where and how a drawing call lands: viewport, clip, transform and (but for text) colour.
     void AddPlace(bool withColor = true);
+    // A call with a list of points: its kind, the points' bytes and the place it draws in.
+    void FoldPoints(uint64_t kind, const int32_t* points, int32_t count);
     void AddText(const std::string& text);
 
     ShapeDisplay* target_ = nullptr;  // not owned; only used between Begin and the next Begin

@@ -11,6 +11,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "ui/AnimationController.h"
 #include "ui/LayoutScaling.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 
@@ -40,15 +41,6 @@ VisualComponent* FindControl(const VCObjectList& controls, const char* name) {
     return ComponentOf(controls.FindObject(name));
 }
 
-void ShowControl(VisualComponent* control, bool show) {
-    if (!control)
-        return;
-    if (show)
-        control->Show();
-    else
-        control->Hide();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -68,7 +60,7 @@ void MessageBoxUI::OnVisibleChanged(bool visible) {
     VisualComponent* yes = ComponentOf(bindings.yes);
     VisualComponent* no = ComponentOf(bindings.no);
     for (VisualComponent* button : {ok, cancel, yes, no})
-        ShowControl(button, false);
+        kit::Show(button, false);
     int32_t x0 = 0, y0 = 0, width = 0, height = 0;
     GetPosition(x0, y0);
     GetSize(width, height);
@@ -282,13 +274,13 @@ void CMessageBoxUI::ArrangeButtons() {
     if (no)
         no->left = noLeft_;
     if (style == 0) {
-        ShowControl(separator2_, false);
+        kit::Show(separator2_, false);
         if (ok && separator2_)
             ok->left = SaturateInt32(int64_t{separator2_->left} - ok->width / 2);
     } else if (style == 3) {
         // Three buttons do not fit the two places of the layout: Ok, No and Cancel in one centred row,
         // without the divider.
-        ShowControl(separator2_, false);
+        kit::Show(separator2_, false);
         if (ok && cancel && no && board_) {
             const int64_t g = buttonGap_;
             ok->left = SaturateInt32(int64_t{board_->left} + (int64_t{board_->width} - no->width) / 2 - ok->width - g);
@@ -298,17 +290,17 @@ void CMessageBoxUI::ArrangeButtons() {
             ok->top = cancel->top;
         }
     } else {
-        ShowControl(separator2_, style == 1 || style == 2);
+        kit::Show(separator2_, style == 1 || style == 2);
         if (ok)
             ok->left = okLeft_;
     }
     for (VisualComponent* button : {ok, cancel, yes, no})
-        ShowControl(button, false);
+        kit::Show(button, false);
     switch (style) {
-    case 0: ShowControl(ok, true); break;
-    case 1: ShowControl(ok, true); ShowControl(cancel, true); break;
-    case 2: ShowControl(yes, true); ShowControl(no, true); break;
-    case 3: ShowControl(ok, true); ShowControl(cancel, true); ShowControl(no, true); break;
+    case 0: kit::Show(ok, true); break;
+    case 1: kit::Show(ok, true); kit::Show(cancel, true); break;
+    case 2: kit::Show(yes, true); kit::Show(no, true); break;
+    case 3: kit::Show(ok, true); kit::Show(cancel, true); kit::Show(no, true); break;
     default: break;
     }
 }
