@@ -121,13 +121,20 @@ void CheckDataRows(std::string_view body) {
         std::abort();
 }
 
+// Made once, with no token and no connection: chained steps are refused, never sent.
+GameCenter* gCenter = nullptr;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+    gCenter = new GameCenter(nullptr);
+    Readers();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static GameCenter* center = [] {
-        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
-        return new GameCenter(nullptr);  // no token and no connection: chained steps are refused, never sent
-    }();
+    GameCenter* center = gCenter;
     if (size == 0)
         return 0;
     CheckDataRows(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));

@@ -29,21 +29,26 @@ constexpr Reader kReaders[] = {
     &GameCenter::ParseEncryptedQuotedReply,
 };
 
+constexpr char kCode[] = "ZRK_O_06";  // the requests' "txid"
+
+// The member service's cipher for that code (the key is the SHA-256 of the code), keyed once.
+CRijndael gCipher;
+
 // The text enciphered as the member service enciphers its inner replies, URL-safe Base64.
-std::string Encipher(const std::string& code, const std::string& text) {
-    const std::string digest = Sha256Hex(code);
-    CRijndael cipher;
-    cipher.MakeKey(digest.data(), digest.data() + digest.size() - 16, 16, 16);
+std::string Encipher(const std::string& text) {
+    CRijndael cipher = gCipher;  // the chain starts afresh for every reply
     std::vector<char> out(text.size() / 16 * 16 + 16);
     int length = cipher.Encrypt(text.c_str(), out.data(), out.size(), CRijndael::CBC);
     return length > 0 ? Base64UrlEncode(out.data(), length) : std::string();
 }
 
+GameCenter* gCenter = nullptr;  // made once, as the application's data centre is
+
 void ReadAll(GameCenter& center, const std::string& body) {
     for (Reader reader : kReaders) {
         HTTPRequest request("https://127.0.0.1/CorvaniApi/dataTrans.do", HTTPRequest::kMethodPost, false,
                             false);
-        request.SetFormField("txid", "ZRK_O_06", false);
+        request.SetFormField("txid", kCode, false);
         request.state = HTTPRequest::kStateCompleted;
         request.status = 200;
         request.response.assign(body.begin(), body.end());
@@ -59,16 +64,20 @@ void ReadAll(GameCenter& center, const std::string& body) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+    gCenter = new GameCenter(nullptr);
+    const std::string digest = Sha256Hex(kCode);
+    gCipher.MakeKey(digest.data(), digest.data() + digest.size() - 16, 16, 16);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static GameCenter* center = [] {
-        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
-        return new GameCenter(nullptr);
-    }();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    ReadAll(*center, bytes);
+    ReadAll(*gCenter, bytes);
     // The same bytes as the deciphered inner reply (up to a NUL, as a text is enciphered).
     const std::string inner = bytes.substr(0, bytes.find('\0'));
     if (!inner.empty())
-        ReadAll(*center, "{\"response_data\":\"" + Encipher("ZRK_O_06", inner) + "\"}");
+        ReadAll(*gCenter, "{\"response_data\":\"" + Encipher(inner) + "\"}");
     return 0;
 }
