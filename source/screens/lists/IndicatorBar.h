@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,3 +74,13 @@ struct IndicatorBar {
 };
 
 using IndicatorSeries = std::vector<IndicatorBar>;
+
+// ---- Bar texts as the builders fill them (texts 106, 107 and 109 of the current language) ----
+
+// A day bar's date, shortDate, longDate, pickDate and axisLabel from its "yyyymmdd" date. previousDate is the
+// date of the bar before it, empty for the first bar of a series. False, and nothing changed, unless the date
+// is eight digits.
+bool FillDayBarTexts(IndicatorBar& bar, std::string_view date, std::string_view previousDate);
+// An intraday bar's shortDate (hour and minute) and its seconds after 09:00:00, from the bar's UTC+8 clock
+// fields.
+void FillIntradayBarTexts(IndicatorBar& bar, int32_t hour, int32_t minute, int32_t second);
