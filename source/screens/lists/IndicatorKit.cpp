@@ -32,14 +32,22 @@ float WeightedPrice(const IndicatorBar& bar) {
 // The previous bar's cell that the exponential average of period n continues; null for other periods.
 const float* EmaCell(const IndicatorBar& bar, int32_t n) {
     switch (n) {
-    case 5: return &bar.ema5;
-    case 10: return &bar.ema10;
-    case 20: return &bar.ema20;
-    case 23: return &bar.ema23;
-    case 60: return &bar.ema60;
-    case 120: return &bar.ema120;
-    case 240: return &bar.ema240;
-    default: return nullptr;
+        case 5:
+            return &bar.ema5;
+        case 10:
+            return &bar.ema10;
+        case 20:
+            return &bar.ema20;
+        case 23:
+            return &bar.ema23;
+        case 60:
+            return &bar.ema60;
+        case 120:
+            return &bar.ema120;
+        case 240:
+            return &bar.ema240;
+        default:
+            return nullptr;
     }
 }
 
@@ -232,7 +240,8 @@ RsiState IndicatorRsi(const std::vector<IndicatorBar>& series, int32_t index, Rs
         float gains = 0.0f;
         float losses = 0.0f;
         for (int32_t i = 1; i < n; ++i) {
-            const float move = series[static_cast<size_t>(i)].close - series[static_cast<size_t>(i - 1)].close;
+            const float move =
+                series[static_cast<size_t>(i)].close - series[static_cast<size_t>(i - 1)].close;
             if (move > 0.0f)
                 gains += move;
             else if (move < 0.0f)
@@ -311,7 +320,8 @@ BandPair IndicatorBollinger(const std::vector<IndicatorBar>& series, int32_t end
 // ---- Range, direction and trend ----
 
 float IndicatorTrueRange(const IndicatorBar& bar, const IndicatorBar& previous) {
-    return std::max({bar.high - bar.low, std::fabs(bar.high - previous.close), std::fabs(bar.low - previous.close)});
+    return std::max(
+        {bar.high - bar.low, std::fabs(bar.high - previous.close), std::fabs(bar.low - previous.close)});
 }
 
 DmiPair IndicatorDirectionalMove(const IndicatorBar& bar, const IndicatorBar& previous) {
@@ -352,7 +362,8 @@ float IndicatorAtrStep(const std::vector<IndicatorBar>& series, int32_t index, i
     return RunningAverage(range, previous, static_cast<float>(std::min(index, n)));
 }
 
-DmiPair IndicatorDmiStep(const std::vector<IndicatorBar>& series, int32_t index, int32_t n, DmiPair previous) {
+DmiPair IndicatorDmiStep(const std::vector<IndicatorBar>& series, int32_t index, int32_t n,
+                         DmiPair previous) {
     if (!InSeries(series, index) || index == 0)
         return {};
     const DmiPair move =

@@ -22,8 +22,9 @@ TEST(IndicatorBarTest, NewBarIsZeroOverAnyPreviousMemory) {
     IndicatorBar* bar = new (storage) IndicatorBar;
 
     EXPECT_EQ(*bar, IndicatorBar{});
-    EXPECT_TRUE(bar->date.empty() && bar->shortDate.empty() && bar->axisLabel.empty() && bar->longDate.empty() &&
-                bar->pickDate.empty() && bar->note.empty() && bar->points.empty() && bar->values.empty());
+    EXPECT_TRUE(bar->date.empty() && bar->shortDate.empty() && bar->axisLabel.empty() &&
+                bar->longDate.empty() && bar->pickDate.empty() && bar->note.empty() && bar->points.empty() &&
+                bar->values.empty());
     bar->~IndicatorBar();
 }
 
@@ -71,7 +72,7 @@ TEST_F(IndicatorBarTextTest, DayBarTextsAndAxisLabel) {
         const char* longDate;
         const char* axisLabel;
     } cases[] = {
-        {"20240102", "", "01/02", "2024/01/02", "01"},          // first bar of a series: the month
+        {"20240102", "", "01/02", "2024/01/02", "01"},            // first bar of a series: the month
         {"20240102", "20231229", "01/02", "2024/01/02", "2024"},  // January after December: the year
         {"20240201", "20240131", "02/01", "2024/02/01", "02"},
         {"20240215", "20240214", "02/15", "2024/02/15", ""},

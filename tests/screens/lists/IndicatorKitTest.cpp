@@ -44,22 +44,67 @@ Series Closes(std::initializer_list<float> closes) {
 
 struct FloatCell {
     const char* name;
-    float IndicatorBar::* cell;
+    float IndicatorBar::*cell;
 };
 
-#define CELL(name) FloatCell{#name, &IndicatorBar::name}
+#define CELL(name)                 \
+    FloatCell {                    \
+#name, &IndicatorBar::name \
+    }
 const FloatCell kFloatCells[] = {
-    CELL(sma5),       CELL(sma10),        CELL(sma20),        CELL(sma60),        CELL(sma120),
-    CELL(sma240),     CELL(ema5),         CELL(ema10),        CELL(ema20),        CELL(ema60),
-    CELL(ema120),     CELL(ema240),       CELL(volSma5),      CELL(volSma10),     CELL(volSma20),
-    CELL(volSma60),   CELL(volSma120),    CELL(volSma240),    CELL(ema23),        CELL(macdFast),
-    CELL(macdSlow),   CELL(macdSignalState), CELL(macd),      CELL(osc),          CELL(rsi5),
-    CELL(rsiUp5),     CELL(rsiDown5),     CELL(rsi10),        CELL(rsiUp10),      CELL(rsiDown10),
-    CELL(k9),         CELL(d9),           CELL(bollUpper1),   CELL(bollLower1),   CELL(bollUpper2),
-    CELL(bollLower2), CELL(atr10),        CELL(keltnerUpper), CELL(keltnerMid),   CELL(keltnerLower),
-    CELL(keltnerMidState), CELL(atr14),   CELL(plusDm14),     CELL(minusDm14),    CELL(plusDi14),
-    CELL(minusDi14),  CELL(adx14),        CELL(averageCost1), CELL(averageCost2), CELL(averageCost3),
-    CELL(sarExtreme), CELL(sarStep),      CELL(bias20),
+    CELL(sma5),
+    CELL(sma10),
+    CELL(sma20),
+    CELL(sma60),
+    CELL(sma120),
+    CELL(sma240),
+    CELL(ema5),
+    CELL(ema10),
+    CELL(ema20),
+    CELL(ema60),
+    CELL(ema120),
+    CELL(ema240),
+    CELL(volSma5),
+    CELL(volSma10),
+    CELL(volSma20),
+    CELL(volSma60),
+    CELL(volSma120),
+    CELL(volSma240),
+    CELL(ema23),
+    CELL(macdFast),
+    CELL(macdSlow),
+    CELL(macdSignalState),
+    CELL(macd),
+    CELL(osc),
+    CELL(rsi5),
+    CELL(rsiUp5),
+    CELL(rsiDown5),
+    CELL(rsi10),
+    CELL(rsiUp10),
+    CELL(rsiDown10),
+    CELL(k9),
+    CELL(d9),
+    CELL(bollUpper1),
+    CELL(bollLower1),
+    CELL(bollUpper2),
+    CELL(bollLower2),
+    CELL(atr10),
+    CELL(keltnerUpper),
+    CELL(keltnerMid),
+    CELL(keltnerLower),
+    CELL(keltnerMidState),
+    CELL(atr14),
+    CELL(plusDm14),
+    CELL(minusDm14),
+    CELL(plusDi14),
+    CELL(minusDi14),
+    CELL(adx14),
+    CELL(averageCost1),
+    CELL(averageCost2),
+    CELL(averageCost3),
+    CELL(sarExtreme),
+    CELL(sarStep),
+    CELL(bias20),
 };
 #undef CELL
 
@@ -119,14 +164,16 @@ struct EdgeCase {
 
 const EdgeCase kEdgeCases[] = {
     {"two bars: ema from the first close, windows and oscillators still empty",
-     [] { return Closes({10.0f, 12.0f}); },
+     [] {
+         return Closes({10.0f, 12.0f});
+     },
      [](const Series& s) {
          EXPECT_EQ(s[0].ema5, 10.0f);
          EXPECT_FLOAT_EQ(s[1].ema5, 10.0f + 2.0f * 2.0f / 6.0f);
          EXPECT_FLOAT_EQ(s[1].ema240, 10.0f + 2.0f * 2.0f / 241.0f);
          for (const IndicatorBar& bar : s) {
-             for (float cell : {bar.sma5, bar.sma10, bar.sma20, bar.sma60, bar.sma120, bar.sma240, bar.volSma5,
-                                bar.volSma240, bar.rsi5, bar.rsi10, bar.k9, bar.d9, bar.bias20})
+             for (float cell : {bar.sma5, bar.sma10, bar.sma20, bar.sma60, bar.sma120, bar.sma240,
+                                bar.volSma5, bar.volSma240, bar.rsi5, bar.rsi10, bar.k9, bar.d9, bar.bias20})
                  EXPECT_EQ(cell, 0.0f);
          }
          EXPECT_EQ(s[1].sarTrend, 1);
@@ -135,7 +182,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(s[0].sarTrend, 0);
      }},
     {"two bars, the second wholly lower: a falling start from the first bar's high",
-     [] { return Series{Bar(10.0f, 11.0f, 9.0f), Bar(8.0f, 10.5f, 8.0f)}; },
+     [] {
+         return Series{Bar(10.0f, 11.0f, 9.0f), Bar(8.0f, 10.5f, 8.0f)};
+     },
      [](const Series& s) {
          EXPECT_EQ(s[1].sarTrend, -1);
          EXPECT_EQ(s[1].sar, 11.0);
@@ -144,7 +193,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_FALSE(s[1].sarFlip);
      }},
     {"five bars: the five-bar average on the fifth bar only",
-     [] { return Closes({1.0f, 2.0f, 3.0f, 4.0f, 10.0f}); },
+     [] {
+         return Closes({1.0f, 2.0f, 3.0f, 4.0f, 10.0f});
+     },
      [](const Series& s) {
          EXPECT_EQ(s[3].sma5, 0.0f);
          EXPECT_FLOAT_EQ(s[4].sma5, 4.0f);
@@ -152,7 +203,9 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"RSI(5): zero to bar 4; bar 5 from the four moves of bars 1 to 4 over 5",
      // The +6 of bar 5 itself does not count in the first value.
-     [] { return Closes({10.0f, 11.0f, 13.0f, 12.0f, 14.0f, 20.0f, 19.0f}); },
+     [] {
+         return Closes({10.0f, 11.0f, 13.0f, 12.0f, 14.0f, 20.0f, 19.0f});
+     },
      [](const Series& s) {
          for (int i = 0; i < 5; ++i)
              EXPECT_EQ(s[i].rsi5, 0.0f) << i;
@@ -177,7 +230,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_NEAR(s[8].d9, 53.333f, 1e-3);
      }},
     {"KD on a flat series: rsv 0, K a third of the way to 0, D a third of the way to K",
-     [] { return Closes({5, 5, 5, 5, 5, 5, 5, 5, 5, 5}); },
+     [] {
+         return Closes({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+     },
      [](const Series& s) {
          EXPECT_NEAR(s[8].k9, 33.333f, 1e-3);
          EXPECT_NEAR(s[8].d9, 44.444f, 1e-3);
@@ -185,7 +240,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_NEAR(s[9].d9, 37.037f, 1e-3);
      }},
     {"MACD at bar 0: both averages at the weighted price, every line 0",
-     [] { return Series{Bar(10.0f, 12.0f, 6.0f), Bar(11.0f, 11.0f, 11.0f)}; },
+     [] {
+         return Series{Bar(10.0f, 12.0f, 6.0f), Bar(11.0f, 11.0f, 11.0f)};
+     },
      [](const Series& s) {
          EXPECT_EQ(s[0].macdFast, 9.5f);
          EXPECT_EQ(s[0].macdSlow, 9.5f);
@@ -212,7 +269,9 @@ const EdgeCase kEdgeCases[] = {
          }
      }},
     {"up move equal to down move: no directional movement",
-     [] { return Series{Bar(10.0f, 11.0f, 9.0f), Bar(10.0f, 12.0f, 8.0f)}; },
+     [] {
+         return Series{Bar(10.0f, 11.0f, 9.0f), Bar(10.0f, 12.0f, 8.0f)};
+     },
      [](const Series& s) {
          EXPECT_EQ(s[1].plusDm14, 0.0f);
          EXPECT_EQ(s[1].minusDm14, 0.0f);
@@ -221,7 +280,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(s[1].adx14, 0.0f);
      }},
     {"ATR and DMI: plain means until the period, the first bar's adx is its dx",
-     [] { return Series{Bar(10.0f, 10.0f, 10.0f), Bar(11.0f, 12.0f, 10.0f), Bar(12.0f, 13.0f, 11.0f)}; },
+     [] {
+         return Series{Bar(10.0f, 10.0f, 10.0f), Bar(11.0f, 12.0f, 10.0f), Bar(12.0f, 13.0f, 11.0f)};
+     },
      [](const Series& s) {
          EXPECT_FLOAT_EQ(s[1].atr14, 2.0f);
          EXPECT_FLOAT_EQ(s[2].atr14, 2.0f);  // (2 + 2) / 2
@@ -273,7 +334,9 @@ const EdgeCase kEdgeCases[] = {
      },
      [](const Series& s) { EXPECT_FLOAT_EQ(s[21].averageCost1, 80.0f); }},
     {"Keltner at bar 1: a middle line of 2/11 of the weighted price, bar 0's state seeded after",
-     [] { return Series{Bar(10.0f, 10.0f, 10.0f), Bar(22.0f, 24.0f, 20.0f), Bar(22.0f, 24.0f, 20.0f)}; },
+     [] {
+         return Series{Bar(10.0f, 10.0f, 10.0f), Bar(22.0f, 24.0f, 20.0f), Bar(22.0f, 24.0f, 20.0f)};
+     },
      [](const Series& s) {
          EXPECT_EQ(s[0].keltnerMid, 0.0f);
          EXPECT_EQ(s[0].keltnerMidState, 22.0f);
@@ -301,7 +364,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_FLOAT_EQ(s[4].sarStep, 0.02f);
      }},
     {"SAR: the start leaves the step at 0, so without a new extreme the next bar does not move",
-     [] { return Series{Bar(15.0f, 20.0f, 10.0f), Bar(15.0f, 19.0f, 12.0f), Bar(15.0f, 18.0f, 11.0f)}; },
+     [] {
+         return Series{Bar(15.0f, 20.0f, 10.0f), Bar(15.0f, 19.0f, 12.0f), Bar(15.0f, 18.0f, 11.0f)};
+     },
      [](const Series& s) {
          EXPECT_EQ(s[1].sarTrend, 1);
          EXPECT_EQ(s[1].sarStep, 0.0f);
@@ -311,7 +376,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_FALSE(s[2].sarFlip);
      }},
     {"breakout: above or below the three closes before, else carried",
-     [] { return Closes({10, 11, 12, 13, 12.5f, 12.5f, 9, 10, 10}); },
+     [] {
+         return Closes({10, 11, 12, 13, 12.5f, 12.5f, 9, 10, 10});
+     },
      [](const Series& s) {
          const int32_t expected[] = {0, 1, 1, 1, 1, 1, -1, -1, -1};
          for (size_t i = 0; i < s.size(); ++i)
@@ -419,12 +486,14 @@ TEST(IndicatorKitTest, SeededSeriesMatchesNumpyAndPandas) {
         out << "open,high,low,close,volume,amount,w1,w2,w3\n";
         char line[256];
         for (const IndicatorBar& bar : series) {
-            std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g,%.9g,%d,%.17g,%d,%d,%d\n", bar.open, bar.high, bar.low,
-                          bar.close, bar.volume, bar.amount, bar.costWeight1, bar.costWeight2, bar.costWeight3);
+            std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g,%.9g,%d,%.17g,%d,%d,%d\n", bar.open, bar.high,
+                          bar.low, bar.close, bar.volume, bar.amount, bar.costWeight1, bar.costWeight2,
+                          bar.costWeight3);
             out << line;
         }
     }
-    const std::string command = "/usr/bin/python3 '" + testsupport::SourcePath("tests/screens/lists/indicator_reference.py") +
+    const std::string command = "/usr/bin/python3 '" +
+                                testsupport::SourcePath("tests/screens/lists/indicator_reference.py") +
                                 "' '" + folder.File("bars.csv") + "' '" + folder.File("reference.csv") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto reference = ReadCsv(folder.File("reference.csv"));
@@ -449,12 +518,16 @@ TEST(IndicatorKitTest, SeededSeriesMatchesNumpyAndPandas) {
     } checks[] = {
         {{"sma5", "sma10", "sma20", "sma60", "sma120", "sma240"}, price, 5e-6},  // sums of up to 240 closes
         {{"volSma5", "volSma10", "volSma20", "volSma60", "volSma120", "volSma240"}, volume, 1e-6},
-        {{"ema5", "ema10", "ema20", "ema23", "ema60", "ema120", "ema240"}, price, 4e-6},  // 240: ~120 roundings
+        {{"ema5", "ema10", "ema20", "ema23", "ema60", "ema120", "ema240"},
+         price,
+         4e-6},  // 240: ~120 roundings
         {{"macdFast", "macdSlow", "macdSignalState", "macd", "osc"}, price, 2e-6},
         {{"bollUpper1", "bollLower1", "bollUpper2", "bollLower2"}, price, 3e-6},
-        {{"atr10", "atr14", "plusDm14", "minusDm14", "keltnerMid", "keltnerUpper", "keltnerLower"}, price, 2e-6},
+        {{"atr10", "atr14", "plusDm14", "minusDm14", "keltnerMid", "keltnerUpper", "keltnerLower"},
+         price,
+         2e-6},
         {{"averageCost1", "averageCost2", "averageCost3"}, price, 3e-7},  // double sums, one float rounding
-        {{"rsiUp5", "rsiDown5", "rsiUp10", "rsiDown10"}, price, 2e-8},  // moves of about 1 % of the price
+        {{"rsiUp5", "rsiDown5", "rsiUp10", "rsiDown10"}, price, 2e-8},    // moves of about 1 % of the price
         {{"rsi5", "rsi10", "k9", "d9", "plusDi14", "minusDi14", "adx14"}, 100.0f, 2e-6},
         {{"bias20"}, 100.0f, 2e-6},
     };
@@ -473,8 +546,9 @@ TEST(IndicatorKitTest, SeededSeriesMatchesNumpyAndPandas) {
                 if (!(gap <= worst))
                     worst = gap, worstBar = i;
             }
-            EXPECT_LE(worst, allowed) << name << " at bar " << worstBar << ": " << series[worstBar].*(byName[name]->cell)
-                                      << " against " << reference[worstBar].at(name);
+            EXPECT_LE(worst, allowed)
+                << name << " at bar " << worstBar << ": " << series[worstBar].*(byName[name]->cell)
+                << " against " << reference[worstBar].at(name);
         }
     }
 }
@@ -492,10 +566,16 @@ TEST(IndicatorKitTest, UpdatedNewestBarAgainstAFullRunOverTheSameBars) {
         {"600 bars, a bar appended", 600, true, {}},
         {"2 bars, a quote merged", 2, false, {}},
         // The first run seeds bar 0's Keltner state with bar 1's weighted price after bar 1 took its middle
-        // line from 0, so a second full run starts bar 1's middle line from that price: the chain differs from
-        // the updated bar's until it has faded below a float's precision (long before 600 bars).
-        {"3 bars, a bar appended", 3, true, {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
-        {"30 bars, a quote merged", 30, false, {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
+        // line from 0, so a second full run starts bar 1's middle line from that price: the chain differs
+        // from the updated bar's until it has faded below a float's precision (long before 600 bars).
+        {"3 bars, a bar appended",
+         3,
+         true,
+         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
+        {"30 bars, a quote merged",
+         30,
+         false,
+         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
