@@ -11,8 +11,8 @@
 namespace {
 
 // The cells ComputeIndicatorSeries fills, counted by indicator: six close averages, six exponential ones,
-// six volume averages, bias, breakout, ema23, two RSIs, KD, MACD, two Bollinger widths, ATR(14), DMI, ADX,
-// three average costs, ATR(10), Keltner and SAR.
+// six volume averages, bias, breakout, ema23, two RSIs, KD, MACD, Bollinger (both widths), ATR(14), DMI,
+// ADX, three average costs, ATR(10), Keltner and SAR.
 constexpr int kIndicators = 35;
 constexpr int kBars = 100000;
 
