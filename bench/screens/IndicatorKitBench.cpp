@@ -45,8 +45,9 @@ void BM_ComputeIndicatorSeries(benchmark::State& state) {
         benchmark::DoNotOptimize(series.back().sar);
     }
     state.SetItemsProcessed(state.iterations() * kBars);
-    state.counters["ns_per_bar_indicator"] = benchmark::Counter(
-        double(kBars) * kIndicators, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_bar_indicator"] =
+        benchmark::Counter(double(kBars) * kIndicators,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComputeIndicatorSeries)->Unit(benchmark::kMillisecond);
 

@@ -32,7 +32,8 @@ struct IndicatorBar {
     // ---- Indicator cells (the kit) ----
     float sma5 = 0.0f, sma10 = 0.0f, sma20 = 0.0f, sma60 = 0.0f, sma120 = 0.0f, sma240 = 0.0f;
     float ema5 = 0.0f, ema10 = 0.0f, ema20 = 0.0f, ema60 = 0.0f, ema120 = 0.0f, ema240 = 0.0f;
-    float volSma5 = 0.0f, volSma10 = 0.0f, volSma20 = 0.0f, volSma60 = 0.0f, volSma120 = 0.0f, volSma240 = 0.0f;
+    float volSma5 = 0.0f, volSma10 = 0.0f, volSma20 = 0.0f, volSma60 = 0.0f, volSma120 = 0.0f,
+          volSma240 = 0.0f;
     float ema23 = 0.0f;
     float macdFast = 0.0f, macdSlow = 0.0f, macdSignalState = 0.0f;
     float macd = 0.0f, osc = 0.0f;  // DIF is macd + osc
