@@ -472,11 +472,11 @@ void ViewUnitUI::OnWheelMessage(const UIMessage& message, bool* handled) {
     const int32_t c = visibleBars;
     const int32_t p = ScrollPosition();
     const int64_t delta = static_cast<int64_t>(message.p2) / 100;  // signed: p2 carries delta x 100
+    // At least ten slots, and never more slots than bars: a short series fills the view.
     int64_t e = std::max<int64_t>(0, c - delta);
-    if (e > n)
-        e = n;
-    else if (e <= kFewestVisibleBars - 1)
+    if (e <= kFewestVisibleBars - 1)
         e = kFewestVisibleBars;
+    e = std::min<int64_t>(e, n);
     visibleBars = static_cast<int32_t>(e);
     barWidth = visibleBars > 0 ? static_cast<float>(chartPanel->width) / static_cast<float>(visibleBars) : 0.0f;
     scrollBar->max = std::max(0, n - visibleBars);
