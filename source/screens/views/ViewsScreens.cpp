@@ -1,6 +1,11 @@
 // The views area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/views/ViewsScreens.h"
 
+#include "screens/views/ViewBlockUI.h"
+#include "screens/views/ViewUnitUI.h"
 #include "ui/ScreenKit.h"
 
-void RegisterViewsScreens() {}
+void RegisterViewsScreens() {
+    kit::RegisterScreen<ViewBlockUI>();
+    kit::RegisterScreen<ViewUnitUI>();
+}

@@ -1,0 +1,205 @@
+// The quote unit tile: one stock of a watch group as a name line, a live quote line, a candle chart, a net-flow
+// chart (intraday only) and a volume chart in one of eight periods, with its own requests and refresh timers.
+//
+// Files: ViewUnitUI.cpp (fields, controls, update, messages, inputs, layout), ViewUnitUISeries.cpp (the series
+// loaders and the paint handlers).
+#pragma once
+
+#include "globalfunc/Geometry.h"
+#include "screens/lists/IndicatorBar.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class StockInfo;
+class VCButton;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCPanel;
+class VCScrollBar;
+
+// A label of the price axis: its text and its offset from the chart panel's top.
+struct PriceAxisLabel {
+    std::string text;
+    int32_t y = 0;
+};
+
+class ViewUnitUI : public CustomUI {
+    SCREEN_CLASS(ViewUnitUI)
+public:
+    // Sent to the owner (UI::SendMessage): p1 the stock number's characters, p2 the detail page's mode.
+    static constexpr int32_t kMsgOpenDetail = 10;
+    static constexpr int32_t kDetailMode = 6;
+
+    static constexpr int32_t kPeriodCount = 8;
+    static constexpr int32_t kTimerCount = 9;
+    static constexpr int32_t kColourCount = 26;
+    static constexpr int32_t kMainPanelCount = 7;
+    // Periods: 0-4 minute bars (1, 5, 15, 30, 60), then days, weeks and months.
+    static constexpr int32_t kPeriodDay = 5;
+    static constexpr int32_t kPeriodWeek = 6;
+    static constexpr int32_t kPeriodMonth = 7;
+    // Timer 1 asks for the net flow of the shown minute bars; every other timer belongs to one period.
+    static constexpr int32_t kFlowTimer = 1;
+    static constexpr float kSoon = 0.1f;
+    static constexpr float kRefreshSeconds = 15.0f;
+    static constexpr int32_t kDefaultVisibleBars = 60;
+    static constexpr int32_t kFewestVisibleBars = 10;
+    static constexpr int32_t kBarRequestCount = 999;
+
+    // How the tile subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
+    // true with the subscription id, false when no client can take it now.
+    using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
+    static void SetSubscriber(Subscriber subscriber);
+
+    ViewUnitUI();
+    ~ViewUnitUI() override;
+
+    // ---- Virtual operations added here, in their fixed order ----
+    virtual void LoadIntradaySeries();
+    virtual void LoadBarsMonthAxis();
+    virtual void LoadBarsQuarterAxis();
+    virtual void LoadBarsYearAxis();
+    virtual void MergeLiveQuote();
+    virtual void UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous);
+    virtual void UpdateLabels();
+    virtual void LayoutPanels();
+    virtual void PaintVolumePanel(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Overrides of the screen base ----
+    // Also fails, closing the tile, when the layout lacks one of the controls the tile draws with.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- What the creator and the owner call ----
+    // The stock stays the creator's; the tile keeps a copy of its number for what it does after the creator
+    // may have let the item go.
+    void SetStock(StockInfo* stock);
+    void SelectPeriod(int32_t index);
+    // Stores the index; a valid one also picks that entry of the type list.
+    void SetChartType(int32_t index);
+    void ReloadSeries();
+    void ShowLatestLegend();
+    void UpdateRealTimeText();
+    // Folds the stored net-flow text into the minute bars' net flow.
+    void ApplyFundsFlow();
+    void PlaceCursorAt();
+    void UpdateCursorPosition();
+
+    // ---- Handlers ----
+    void OnScroll(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void PaintChartPanel(VisualComponent* sender, const VCEventArgs& args);
+    void PaintFundsPanel(VisualComponent* sender, const VCEventArgs& args);
+    void OnDateTimeButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnDateListPick(VisualComponent* sender, const VCEventArgs& args);
+    void OnTypeButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnTypeListPick(VisualComponent* sender, const VCEventArgs& args);
+    void OnDeleteButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnSearchButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnNameLink(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- State ----
+    const StockInfo* GetStock() const { return stock; }
+    const std::string& GetStockNo() const { return stockNo; }
+    const std::string& GetSubscriptionId() const { return subscriptionId; }
+    int32_t GetPeriod() const { return period; }
+    float GetRefreshTimer(int32_t index) const;
+    bool IsReloadPending() const { return reloadPending; }
+    const std::vector<IndicatorBar>& GetBars() const { return bars; }
+    int32_t GetVisibleBars() const { return visibleBars; }
+    float GetBarWidth() const { return barWidth; }
+    bool IsScrolledBack() const { return scrolledBack; }
+    bool IsCursorShown() const { return cursorShown; }
+    int32_t GetCursorIndex() const { return cursorIndex; }
+    int32_t GetCursorX() const { return cursorX; }
+    int32_t GetChartType() const { return chartType; }
+    const ColorValue& GetColour(int32_t index) const { return colours[static_cast<size_t>(index)]; }
+    const std::vector<PriceAxisLabel>& GetPriceLabels() const { return priceLabels; }
+
+protected:
+    // The tile's stock while it may be read: set, and the tile not closing.
+    StockInfo* LiveStock() const;
+    // Timers 0 and 2-8 to "soon", the net-flow timer spent.
+    void ResetTimers();
+    void RequestPeriodBars(float dt);
+    // Wheel zoom over the chart, net-flow and volume panels.
+    void OnWheelMessage(const UIMessage& message, bool* handled);
+    bool IsForThisStock(const UIMessage& message) const;
+    // The scroll bar's position, 0 without the bar.
+    int32_t ScrollPosition() const;
+    // The bar a view slot shows, or -1 for a slot past the series.
+    int32_t BarIndexOfSlot(int32_t slot) const;
+    // Periods 5-7: the stored day, week or month text parsed into bars.
+    void LoadDayBarsOfPeriod(int32_t which);
+    void FitView();
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* minPanel = nullptr;
+    VCScrollBar* scrollBar = nullptr;
+    VisualComponent* trianglePanel = nullptr;
+    std::array<VisualComponent*, kMainPanelCount> mainPanels{};
+    VCPanel* chartPanel = nullptr;
+    VCPanel* fundsPanel = nullptr;
+    VCPanel* volumePanel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* xLabel = nullptr;
+    VCButton* deleteButton = nullptr;
+    VCButton* searchButton = nullptr;
+    VCButton* dateTimeButton = nullptr;
+    VCButton* dateTimeArrowButton = nullptr;
+    VCListBox* dateListBox = nullptr;
+    VCButton* typeButton = nullptr;
+    VCButton* typeArrowButton = nullptr;
+    VCListBox* typeListBox = nullptr;
+    VCHTMLViewer* nameViewer = nullptr;
+    VCHTMLViewer* realTimeViewer = nullptr;
+    VCHTMLViewer* priceViewer = nullptr;
+    VCHTMLViewer* fundsViewer = nullptr;
+    VCHTMLViewer* volumeViewer = nullptr;
+    bool controlsComplete = false;
+
+    // ---- Quote and series ----
+    std::string subscriptionId;  // empty: not subscribed
+    std::array<float, kTimerCount> refreshTimers{};
+    int32_t period = 0;
+    bool reloadPending = false;
+    std::vector<IndicatorBar> bars;  // oldest first
+    float barWidth = 0.0f;
+    int32_t visibleBars = 0;
+    bool scrolledBack = false;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+    int32_t cursorX = 0;
+    bool cursorShown = false;
+    int32_t cursorIndex = -1;  // within the view
+    // The series index whose legend the next update shows, -1 none; checked against the series when used,
+    // since a rebuild may have shortened it meanwhile.
+    int32_t pendingLegendBar = -1;
+    float priceTop = 0.0f;
+    float priceBottom = 0.0f;
+    int32_t volumeTop = 0;
+    float fundsTop = 0.0f;
+    float fundsBottom = 0.0f;
+    StockInfo* stock = nullptr;  // not owned; dropped when the tile closes
+    std::string stockNo;
+    int32_t chartType = -1;
+    std::vector<PriceAxisLabel> priceLabels;
+    std::array<ColorValue, kColourCount> colours{};
+};

@@ -1,0 +1,419 @@
+// The quote unit tile on its real layout: required controls, periods and panels, refresh timers on the market
+// clock, registry messages of its own stock only, wheel zoom limits, the series of the eight periods from the
+// registry's stored texts, and what closing and hiding leave alone.
+#include "screens/views/ViewUnitUI.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/ScreenHostFixture.h"
+#include "controls/VCButton.h"
+#include "controls/VCListBox.h"
+#include "controls/VCPanel.h"
+#include "controls/VCScrollBar.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStockRegistry.h"
+#include "screens/lists/StockInfo.h"
+
+namespace {
+
+std::time_t g_now = 0;
+std::time_t PinnedClock() {
+    return g_now;
+}
+// 2026-11-30 at hh:mm, UTC+8.
+std::time_t MarketTime(int hour, int minute) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 10;
+    t.tm_mday = 30;
+    t.tm_hour = hour - 8;
+    t.tm_min = minute;
+    return timegm(&t);
+}
+
+bool SubscribeAlways(const std::string& stockNo, std::string& id) {
+    id = "sub-" + stockNo;
+    return true;
+}
+
+// Minute rows as the minute history reply holds them, and K-line rows as the K-line replies hand them to the
+// registry (newest first).
+std::string MinuteText(int count, int minutes) {
+    std::string text = "{\"data\":[";
+    for (int i = 0; i < count; ++i) {
+        const int at = 9 * 60 + (i + 1) * minutes;
+        char row[200];
+        std::snprintf(row, sizeof row,
+                      "%s{\"date\":\"20261130\",\"hhmm\":\"%02d%02d\",\"open\":\"%d\",\"high\":\"%d\","
+                      "\"low\":\"%d\",\"close\":\"%d\",\"volume\":\"%d\",\"avgPrice\":\"%d\"}",
+                      i ? "," : "", at / 60, at % 60, 100 + i, 102 + i, 99 + i, 101 + i, 10 + i, 100 + i);
+        text += row;
+    }
+    return text + "]}";
+}
+
+std::string KLineText(const std::vector<std::string>& datesNewestFirst) {
+    std::string text = "{\"kbars\":[";
+    for (size_t i = 0; i < datesNewestFirst.size(); ++i)
+        text += std::string(i ? "," : "") + "{\"date\":\"" + datesNewestFirst[i] +
+                "\",\"open\":\"50\",\"high\":\"52\",\"low\":\"49\",\"close\":\"51\",\"volume\":\"7\"}";
+    return text + "]}";
+}
+
+class ViewUnitUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
+protected:
+    void SetUp() override {
+        WriteLayout("viewunitui.xml", testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewunitui.xml")));
+        ViewUnitUI::SetSubscriber(&SubscribeAlways);
+        LumeriStockRegistry::Instance().Clear();
+        item.stockNo = "2330";
+        item.stockName = "TSMC";
+        g_now = MarketTime(10, 0);
+        SetMarketClock(&PinnedClock);
+    }
+    void TearDown() override {
+        SetMarketClock(nullptr);
+        ViewUnitUI::SetSubscriber(nullptr);
+        LumeriStockRegistry::Instance().Clear();
+    }
+
+    // Made as the block view makes it: stock, open, sized to a cell, placed; then shown.
+    ViewUnitUI* MakeTile() {
+        auto made = std::make_unique<ViewUnitUI>();
+        ViewUnitUI* tile = made.release();
+        tile->SetStock(&item);
+        EXPECT_TRUE(tile->Open(true));
+        tile->RequestResize(400, 210);
+        tile->SetHomePosition(0, 100);
+        tile->SetVisible(true);
+        return tile;
+    }
+    // A live record with a last match, so its stored texts are read.
+    RefPtr<LumeriStock> Record(const std::string& stockNo) {
+        RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(stockNo);
+        record->match = "101,1,100,100,20261130100000,100,101";
+        return record;
+    }
+    static UIMessage Message(int32_t id, const std::string& text, uint64_t p1 = 0) {
+        UIMessage message;
+        message.id = id;
+        message.p1 = p1;
+        message.text = std::make_shared<const std::string>(text);
+        return message;
+    }
+
+    StockInfo item;
+};
+
+TEST_F(ViewUnitUITest, AnOpenWithoutAControlItDrawsWithFailsAndNamesIt) {
+    const std::string layout = testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewunitui.xml"));
+    for (const char* name : {"VolumePanel", "DateListBox", "NameViewer", "MainPanel6", "ScrollBar"}) {
+        SCOPED_TRACE(name);
+        std::string cut = layout;
+        const size_t at = cut.find(std::string("<Name>") + name + "</Name>");
+        ASSERT_NE(at, std::string::npos);
+        cut.replace(at, 6, "<Name>Gone");
+        WriteLayout("viewunitui.xml", cut);
+        testing::internal::CaptureStderr();
+        ViewUnitUI* tile = new ViewUnitUI();  // its manager deletes it once it closes
+        EXPECT_FALSE(tile->Open(true));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(std::string("has no control ") + name),
+                  std::string::npos);
+        manager->Update(0.0f);
+    }
+}
+
+TEST_F(ViewUnitUITest, APeriodShowsTheNetFlowPanelOnlyForMinuteBarsAndSharesTheFreeHeight) {
+    ViewUnitUI* tile = MakeTile();
+    auto* funds = kit::Find<VCPanel>(tile, "FundsPanel");
+    auto* chart = kit::Find<VCPanel>(tile, "ChartPanel");
+    auto* volume = kit::Find<VCPanel>(tile, "VolumePanel");
+    EXPECT_EQ(tile->GetPeriod(), 0);  // a new tile shows 1-minute bars with the net flow
+    EXPECT_TRUE(funds->visible);
+    for (int32_t period : {5, 0, 7, 3, 6}) {
+        SCOPED_TRACE(period);
+        tile->SelectPeriod(period);
+        EXPECT_EQ(tile->GetPeriod(), period);
+        EXPECT_EQ(funds->visible, period == 0);
+        // The chart stands directly above the next legend.
+        EXPECT_EQ(chart->top + chart->height,
+                  kit::Find(tile, period == 0 ? "FundsViewer" : "VolumeViewer")->top);
+        if (period == 0) {
+            EXPECT_NEAR(chart->height, 2 * volume->height, 1);
+            EXPECT_EQ(funds->height, volume->height);
+        } else {
+            EXPECT_NEAR(chart->height, 2 * volume->height, 2);  // 2/3 and 1/3 of the free height
+        }
+    }
+    tile->SelectPeriod(8);  // past the list: the period stays
+    EXPECT_EQ(tile->GetPeriod(), 6);
+}
+
+TEST_F(ViewUnitUITest, ThePeriodsTimerFiresOnceAndRepeatsOnlyWhileTheMarketIsOpen) {
+    struct Case {
+        int32_t period;
+        int hour, minute;
+        float expected;  // the period's timer after it fired
+    };
+    const Case cases[] = {
+        {0, 10, 0, 15.0f}, {0, 13, 31, 15.0f}, {0, 13, 32, 0.0f}, {0, 8, 59, 0.0f},
+        {3, 9, 0, 15.0f},  {4, 14, 0, 0.0f},   {5, 10, 0, 0.0f},  {7, 10, 0, 0.0f},
+    };
+    ViewUnitUI* tile = MakeTile();
+    tile->Update(0.0f);  // subscribes, and asks for nothing yet
+    EXPECT_EQ(tile->GetSubscriptionId(), "sub-2330");
+    EXPECT_FLOAT_EQ(tile->GetRefreshTimer(0), ViewUnitUI::kSoon);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.period << " at " << c.hour << ":" << c.minute);
+        g_now = MarketTime(c.hour, c.minute);
+        tile->SelectPeriod(c.period);
+        const int32_t timer = c.period == 0 ? 0 : c.period + 1;
+        for (int32_t i = 0; i < ViewUnitUI::kTimerCount; ++i)
+            EXPECT_FLOAT_EQ(tile->GetRefreshTimer(i), i == ViewUnitUI::kFlowTimer ? 0.0f : ViewUnitUI::kSoon);
+        tile->Update(0.05f);
+        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(timer), 0.05f);
+        tile->Update(0.06f);
+        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(timer), c.expected);
+        // Another period's timer does not run meanwhile.
+        const int32_t other = timer == 2 ? 3 : 2;
+        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(other), ViewUnitUI::kSoon);
+    }
+    // A failed minute history, a new data token and the daily reset all restart the timers.
+    g_now = MarketTime(14, 0);
+    for (const auto& [id, status] : std::vector<std::pair<int32_t, uint64_t>>{{200, 503}, {178, 0}, {346, 0}}) {
+        tile->SelectPeriod(1);
+        tile->Update(0.2f);
+        ASSERT_FLOAT_EQ(tile->GetRefreshTimer(2), 0.0f);
+        bool handled = false;
+        tile->OnMessage(Message(id, "", status), &handled);
+        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(2), ViewUnitUI::kSoon) << id;
+    }
+}
+
+TEST_F(ViewUnitUITest, RegistryMessagesConcernOnlyTheShownPeriodOfItsOwnStock) {
+    struct Case {
+        int32_t period;
+        int32_t id;
+        const char* subscription;
+        bool applies;
+    };
+    const Case cases[] = {
+        {0, 45, "sub-2330", true},  {0, 45, "sub-2317", false}, {5, 45, "sub-2330", false},
+        {1, 47, "sub-2330", true},  {4, 50, "sub-2330", true},  {4, 49, "sub-2330", false},
+        {5, 51, "sub-2330", true},  {6, 52, "sub-2330", true},  {7, 53, "sub-2330", true},
+        {7, 53, "sub-23300", false}, {6, 51, "sub-2330", false},
+    };
+    ViewUnitUI* tile = MakeTile();
+    tile->Update(0.0f);  // subscribed as "sub-2330"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.period << " " << c.id << " " << c.subscription);
+        tile->SelectPeriod(c.period);
+        tile->Update(0.0f);  // the period's own rebuild
+        ASSERT_FALSE(tile->IsReloadPending());
+        bool handled = false;
+        tile->OnMessage(Message(c.id, c.subscription), &handled);
+        EXPECT_EQ(handled, c.applies);
+        EXPECT_EQ(tile->IsReloadPending(), c.applies);
+    }
+    // A quote client error makes the tile subscribe again on its next update.
+    bool handled = false;
+    tile->OnMessage(Message(43, ""), &handled);
+    EXPECT_TRUE(tile->GetSubscriptionId().empty());
+}
+
+TEST_F(ViewUnitUITest, EachPeriodBuildsItsBarsOldestFirstFromTheStoredText) {
+    RefPtr<LumeriStock> record = Record("2330");
+    const int32_t minutes[] = {1, 5, 15, 30, 60};
+    for (int32_t p = 0; p < 5; ++p)
+        record->SetMinuteBarText(minutes[p], MinuteText(4 + p, minutes[p]));
+    record->destText3202 = KLineText({"20260202", "20260130", "20260105", "20251231"});
+    record->destText3203 = KLineText({"20260413", "20260302", "20260105", "20251229", "20251124"});
+    record->destText3204 = KLineText({"20260201", "20260101", "20251201"});
+    struct Case {
+        int32_t period;
+        size_t bars;
+        const char* first;
+        const char* last;
+        std::vector<std::string> labels;  // axis labels, oldest first
+    };
+    const Case cases[] = {
+        {0, 4, "202611300901", "202611300904", {"11/30", "", "", ""}},
+        {1, 5, "202611300905", "202611300925", {"11/30", "", "", "", ""}},
+        {2, 6, "202611300915", "202611301030", {"11/30", "", "", "", "", ""}},
+        {4, 8, "202611301000", "202611301700", {"11/30", "", "", "", "", "", "", ""}},
+        {5, 4, "20251231", "20260202", {"12", "2026", "", "02"}},
+        {6, 5, "20251124", "20260413", {"", "", "2026", "", "04"}},
+        {7, 3, "20251201", "20260201", {"2025", "2026", ""}},
+    };
+    ViewUnitUI* tile = MakeTile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        tile->SelectPeriod(c.period);
+        EXPECT_TRUE(tile->GetBars().empty());  // picking a period empties the chart at once
+        tile->Update(0.0f);
+        const std::vector<IndicatorBar>& bars = tile->GetBars();
+        ASSERT_EQ(bars.size(), c.bars);
+        EXPECT_EQ(bars.front().date, c.first);
+        EXPECT_EQ(bars.back().date, c.last);
+        std::vector<std::string> labels;
+        for (const IndicatorBar& bar : bars)
+            labels.push_back(bar.axisLabel);
+        EXPECT_EQ(labels, c.labels);
+        // Fewer bars than the view: all of them fill it and nothing scrolls.
+        EXPECT_EQ(tile->GetVisibleBars(), static_cast<int32_t>(c.bars));
+        EXPECT_FLOAT_EQ(tile->GetBarWidth(),
+                        static_cast<float>(kit::Find<VCPanel>(tile, "ChartPanel")->width) / c.bars);
+    }
+    // The minute day volume accumulates within the day.
+    tile->SelectPeriod(0);
+    tile->Update(0.0f);
+    EXPECT_EQ(tile->GetBars()[3].baseVolume, 10 + 11 + 12 + 13);
+    EXPECT_EQ(tile->GetBars()[3].pickDate, "2026/11/30 09:04");
+}
+
+TEST_F(ViewUnitUITest, TheWheelKeepsTheNewestBarInPlaceAndNeverShowsFewerThanTenSlots) {
+    RefPtr<LumeriStock> record = Record("2330");
+    struct Case {
+        int bars;
+        int64_t delta;   // wheel steps; positive zooms in
+        int32_t visible;
+        int32_t position;
+    };
+    const Case cases[] = {
+        {100, 20, 40, 60}, {100, 55, 10, 90}, {100, 51, 10, 90}, {100, -100, 100, 0},
+        {100, -10, 70, 30}, {8, 3, 8, 0},      {8, -5, 8, 0},
+    };
+    ViewUnitUI* tile = MakeTile();
+    auto* chart = kit::Find<VCPanel>(tile, "ChartPanel");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bars << " bars, delta " << c.delta);
+        record->SetMinuteBarText(1, MinuteText(c.bars, 1));
+        tile->SelectPeriod(0);
+        tile->Update(0.0f);
+        ASSERT_EQ(tile->GetBars().size(), static_cast<size_t>(c.bars));
+        int32_t point[2] = {chart->left + chart->width / 2, chart->top + chart->height / 2};
+        UIMessage wheel;
+        wheel.id = kMsgWheel;
+        wheel.p1 = reinterpret_cast<uint64_t>(point);
+        wheel.p2 = static_cast<uint64_t>(c.delta * 100);
+        bool handled = false;
+        tile->OnMessage(wheel, &handled);
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(tile->GetVisibleBars(), c.visible);
+        EXPECT_TRUE(tile->IsScrolledBack());
+        EXPECT_EQ(kit::Find<VCScrollBar>(tile, "ScrollBar")->position, c.position);
+    }
+    // Not over a chart panel: not the tile's wheel.
+    int32_t outside[2] = {-50, -50};
+    UIMessage wheel;
+    wheel.id = kMsgWheel;
+    wheel.p1 = reinterpret_cast<uint64_t>(outside);
+    wheel.p2 = 100;
+    bool handled = false;
+    tile->OnMessage(wheel, &handled);
+    EXPECT_FALSE(handled);
+}
+
+TEST_F(ViewUnitUITest, TheCursorPicksTheBarUnderThePointerAndSlotsPastTheSeriesReadNothing) {
+    RefPtr<LumeriStock> record = Record("2330");
+    record->SetMinuteBarText(1, MinuteText(20, 1));
+    ViewUnitUI* tile = MakeTile();
+    tile->Update(0.0f);
+    ASSERT_EQ(tile->GetVisibleBars(), 20);
+    const float slot = tile->GetBarWidth();
+    VCEventArgs args;
+    args.x = static_cast<int32_t>(slot * 3.5f);
+    tile->OnChartDoubleClick(nullptr, args);
+    EXPECT_TRUE(tile->IsCursorShown());
+    EXPECT_EQ(tile->GetCursorIndex(), 3);
+    EXPECT_EQ(tile->GetCursorX(), static_cast<int32_t>(3.5f * slot));
+    // The series shrinks under the cursor: the pending legend is re-checked, nothing reads past the end.
+    record->SetMinuteBarText(1, MinuteText(2, 1));
+    tile->Update(0.0f);
+    bool handled = false;
+    tile->OnMessage(Message(45, "sub-2330"), &handled);
+    tile->Update(0.0f);
+    tile->Update(0.0f);
+    EXPECT_EQ(tile->GetBars().size(), 2u);
+    args.x = static_cast<int32_t>(tile->GetBarWidth() * 1.5f);
+    tile->OnChartMouseMove(nullptr, args);
+    EXPECT_EQ(tile->GetCursorIndex(), 1);
+    tile->OnChartDoubleClick(nullptr, args);  // again: the crosshair goes
+    EXPECT_FALSE(tile->IsCursorShown());
+    EXPECT_FALSE(tile->IsScrolledBack());
+}
+
+TEST_F(ViewUnitUITest, HidingClearsOnlyItsOwnStocksStoredTexts) {
+    RefPtr<LumeriStock> own = Record("2330");
+    RefPtr<LumeriStock> other = Record("2317");
+    for (const RefPtr<LumeriStock>& record : {own, other}) {
+        record->SetMinuteBarText(5, MinuteText(3, 5));
+        record->destText3202 = KLineText({"20260202"});
+    }
+    ViewUnitUI* tile = MakeTile();
+    tile->SetVisible(false);
+    EXPECT_TRUE(own->GetMinuteBarText(5).empty());
+    EXPECT_TRUE(own->destText3202.empty());
+    EXPECT_FALSE(other->GetMinuteBarText(5).empty());
+    EXPECT_FALSE(other->destText3202.empty());
+}
+
+TEST_F(ViewUnitUITest, AClosedTileNeverTouchesItsStockAgain) {
+    auto owned = std::make_unique<StockInfo>();
+    owned->stockNo = "2330";
+    auto made = std::make_unique<ViewUnitUI>();
+    ViewUnitUI* tile = made.release();
+    tile->SetStock(owned.get());
+    ASSERT_TRUE(tile->Open(true));
+    tile->SetVisible(true);
+    tile->Close();
+    EXPECT_EQ(tile->GetStock(), nullptr);
+    owned.reset();  // the block view frees its items right after closing the tiles
+    bool handled = false;
+    tile->OnMessage(Message(40, "sub-2330"), &handled);
+    tile->Update(0.1f);
+    manager->Update(0.1f);  // deletes the tile
+}
+
+TEST_F(ViewUnitUITest, TheNameLinksOpenTheTilesOwnStockWhateverTheLinkCarries) {
+    struct Host : screenhost::RecordingPageHost {
+        bool ShowStockInPageframe(const std::string& stockNo) override {
+            calls.push_back("list " + stockNo);
+            return true;
+        }
+        bool OpenStockIndustryPage(const std::string& stockNo) override {
+            calls.push_back("industry " + stockNo);
+            return true;
+        }
+    } recording;
+    SetPageHost(&recording);
+    ViewUnitUI* tile = MakeTile();
+    for (const char* href : {"1=2330", "2=M2300", "2=9999", "3=2330", "2=", "1"}) {
+        VCEventArgs args;
+        args.text = href;
+        tile->OnNameLink(nullptr, args);
+    }
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"list 2330", "industry 2330", "industry 2330"}));
+    SetPageHost(&host);
+}
+
+TEST_F(ViewUnitUITest, SetChartTypeStoresTheIndexAndPicksOnlyAValidType) {
+    ViewUnitUI* tile = MakeTile();
+    auto* list = kit::Find<VCListBox>(tile, "TypeListBox");
+    auto* button = kit::Find<VCButton>(tile, "TypeButton");
+    for (int32_t index : {1, -1, 7, 2}) {
+        SCOPED_TRACE(index);
+        const std::string before = button->caption;
+        tile->SetChartType(index);
+        EXPECT_EQ(tile->GetChartType(), index);
+        const bool valid = index >= 0 && index < static_cast<int32_t>(list->items.size());
+        EXPECT_EQ(button->caption, valid ? list->items[static_cast<size_t>(index)] : before);
+    }
+}
+
+}  // namespace
