@@ -368,7 +368,8 @@ void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t
             RefPtr<GameCenter::StrategyHistory> record = signals.At(n - 1);
             if (!record || record->key.size() < 14)
                 continue;
-            const std::string stockNo = record->key.substr(14);
+            // The record names its stock; the key's tail is only the fallback for a record without one.
+            const std::string stockNo = record->symbol.empty() ? record->key.substr(14) : record->symbol;
             const std::string stamp = record->key.substr(0, 14);
             MyStockInfo row;
             if (!FillRowFromTable(row, stockNo))

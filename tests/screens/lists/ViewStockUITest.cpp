@@ -704,14 +704,20 @@ TEST_F(ViewStockUITest, PowerAndBrokerRowsGetTheirColumnsAndTexts) {
 TEST_F(ViewStockUITest, StrategySignalsGroupByStockAndDropTheCloseStamp) {
     PanelProbe* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
-    const std::pair<const char*, float> records[] = {
-        {"202401051400002330", 600}, {"202401050930002330", 590}, {"202401041000002330", 580},
-        {"202401051015002303", 50},  {"2024010514009999", 1},      {"short", 1},
+    const struct {
+        const char* key;
+        const char* symbol;
+        float price;
+    } records[] = {
+        {"202401051400002330", "", 600}, {"202401050930002330", "", 590}, {"202401041000002330", "", 580},
+        {"20240105101500CB23031", "2303", 50},  // a bond key: the record's symbol names the stock
+        {"2024010514009999", "", 1},           {"short", "", 1},
     };
-    for (const auto& [key, price] : records) {
+    for (const auto& r : records) {
         auto record = MakeRef<GameCenter::StrategyHistory>();
-        record->key = key;
-        record->closePrice = price;
+        record->key = r.key;
+        record->symbol = r.symbol;
+        record->closePrice = r.price;
         center.strategyHistoryList2.Add(record);
     }
     panel->FillFromStrategyStocks(false, true, 0, -1);
