@@ -1,5 +1,11 @@
 // The stock list panel of a page frame: one row per stock, kept live through the feeds and batched requests,
 // filtered, sorted, scrolled and selected; the rows are drawn from hidden template controls of its layout.
+//
+// Files:
+//   ViewStockUI.cpp        frame: construction, controls, resize, filter strip, headers, touch, selection
+//   ViewStockUIUpdate.cpp  per-frame update (subscriptions, ageing, batched requests), messages and replies
+//   ViewStockUIRows.cpp    the row factory and the builders that fill the list from each source
+//   ViewStockUILayout.cpp  row heights and tops, the scroll range, sorting and the plain row drawing
 #pragma once
 
 #include "screens/lists/StockInfo.h"
@@ -7,41 +13,288 @@
 #include "ui/ScreenKit.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class StockPreset;
+class VCButton;
+class VCLabel;
+class VCScrollBar;
 class ViewPageframeUI;
+
+// One live warning topic of the list: the stocks it names, each with its time text.
+struct WarningTopic {
+    std::string topic;
+    std::string subscriptionId;  // empty while not subscribed
+    int32_t id = 0;              // 2001 to 2009, also the text id of the warning's title
+    std::map<std::string, std::string> stocks;
+};
+
+// A broker's net buy of one stock, in shares.
+struct BrokerStockEntry {
+    std::string stockNo;
+    int32_t net = 0;
+};
 
 class ViewStockUI : public CustomUI {
 public:
+    static constexpr int32_t kRankCount = 6;
+    static constexpr int32_t kFilterCount = 9;
+    static constexpr int32_t kShineCount = 3;
+    // The sell/buy batch goes out at once when this many numbers wait.
+    static constexpr size_t kSellBuyBatch = 20;
+    // A subscription that brings nothing for this long is dropped and made again.
+    static constexpr float kSubscriptionTimeout = 10.0f;
+
     explicit ViewStockUI(ViewPageframeUI* owner = nullptr);
     ~ViewStockUI() override;
 
     const char* GetClassName() const override { return "ViewStockUI"; }
     std::unique_ptr<UI> New() const override { return std::make_unique<ViewStockUI>(owner_); }
     std::string GetLayoutName() const override { return "viewstockui.xml"; }
+    // Fails, naming it on standard error, when the layout lacks a control the panel cannot do without.
+    bool Open(bool activate) override;
+
+    // ---- Screen operations ----
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- Virtual operations of the list ----
+    // After-draw of the list panel: every visible shown row.
+    virtual void DrawRows(VisualComponent* panel);
+    // Coordinates relative to the list panel.
+    virtual void OnTouchDown(VisualComponent* panel, int32_t button, int32_t x, int32_t y);
+    virtual void OnTouchUp(VisualComponent* panel, int32_t button, int32_t x, int32_t y);
+    virtual void OnTouchMove(VisualComponent* panel, int32_t x, int32_t y);
+    // A click on a sort header (null or a foreign control counts as no column).
+    virtual void OnHeaderClick(VisualComponent* button);
+    virtual void OnScrollBarChanged() {}
+    virtual void DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, int32_t dy);
+    virtual void DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row);
 
     // ---- Rows ----
     // Deletes every row and forgets the last-trade symbols.
     void ClearRows();
+    // Deletes every warning topic.
+    void ClearSubscriptions();
     // The row of a listed stock (the existing one when unique), or null for a stock the table lacks.
     MyStockInfo* AddStock(const std::string& stockNo, int32_t sourceIndex, bool unique);
+    // Re-reads every row's tag letters from the stock table.
+    void RefreshPresetTags();
     // Rows for a plain list of numbers (a watch group).
     void SetStockList(const std::vector<std::string>& stockNos);
+    // Marks the rows in the visible band and selects the remembered (or first) shown row.
+    void UpdateVisibleRows();
+    // The five-button filter strip, then sort and filter again.
+    void LayoutHeader();
+    // Asks for the high/low marks of every row.
+    void RequestRowQuotes();
+    // Shows only the rows whose scout key is in the set.
+    void FlagRowsInSet(const std::set<int32_t>& keys);
     void CollectStockNumbers(std::vector<std::string>& out) const;
-    const std::vector<MyStockInfo*>& GetRows() const { return rows_; }
+    void FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t ascending, int32_t sortMode);
+    // kinds: bit 1 the first treasure list, 2 the second, 4 one stock's entries.
+    void FillFromTreasure(int32_t kinds);
+    void FillFromAIReply(int32_t typeCode, int32_t textId, const std::deque<std::string>& stockNos);
+    void FillFromBrokerStocks(const std::vector<BrokerStockEntry>& entries);
+    void FillFromDrexoStocksJson(const std::string& text);
+    void FillFromScoutJson(const std::string& text);
+    void FillFromDrexoQuotesJson(const std::string& text, bool withSurgeLog);
+    void FillFromPowerJson(const std::string& text);
+    // Row fundamentals from the screening records, and the row topics of the strategy roles.
+    void RefreshRowFundamentals();
+    void SubscribeRowTopics();
+
+    // ---- Filter, order and layout ----
+    // Click of a filter button; the builders call it to re-apply the current filter.
+    void OnHeaderButton(VisualComponent* button);
+    void ApplyFilter();
+    void SetSortColumn(int32_t column);
+    void SortRows();
+    // Row tops and heights and the scroll range.
+    void LayoutRows();
 
     // ---- Selection ----
+    // The first shown row under the window point, or null.
+    MyStockInfo* RowAt(int32_t x, int32_t y) const;
     bool FindAndScrollTo(const std::string& stockNo);
     void SelectStock(const std::string& rowKey);
     MyStockInfo* FindSelectedRow() const;
     void SelectNextRow();
     void SelectPreviousRow();
+    void OpenTouchedRowIndustry();
 
+    // ---- State ----
     ViewPageframeUI* GetOwner() const { return owner_; }
+    const std::vector<MyStockInfo*>& GetRows() const { return rows_; }
+    int32_t GetSortColumn() const { return sortColumn_; }
+    int32_t GetSortState() const { return sortState_; }
+    int32_t GetFilterIndex() const { return filterIndex_; }
+    int32_t GetScrollRowIndex() const { return scrollRowIndex_; }
+    const MyStockInfo* GetTouchedRow() const;
+    int32_t GetScrollPosition() const;
+    void SetScrollPosition(int32_t position);
+
+    // Template controls whose geometry the layout and the hit tests read; not owned.
+    struct Controls {
+        VisualComponent* bgPanel = nullptr;
+        VisualComponent* listPanel = nullptr;
+        VisualComponent* stockBasePanel = nullptr;
+        VCScrollBar* scrollBar = nullptr;
+        VisualComponent* limitPanel = nullptr;
+        VisualComponent* linePanel = nullptr;
+        VisualComponent* noDataPanel = nullptr;
+        VCLabel* noDataLabel = nullptr;
+        VisualComponent* shinePanels[kShineCount] = {};
+        VisualComponent* selectPanel = nullptr;
+        VisualComponent* warningPanel = nullptr;
+        VisualComponent* candlePanel = nullptr;
+        VisualComponent* xPanel = nullptr;
+        VCLabel* stockNameLabel = nullptr;
+        VCLabel* stockNoLabel = nullptr;
+        VCLabel* testingLabel = nullptr;
+        VCLabel* priceLabel = nullptr;
+        VCLabel* spreadLabel = nullptr;
+        VisualComponent* chartPanel = nullptr;
+        VCLabel* numLabel = nullptr;
+        VCLabel* volLabel = nullptr;
+        VCLabel* fundsLabel = nullptr;
+        VCLabel* brokerLabel = nullptr;
+        VCLabel* epsLabel = nullptr;
+        VCLabel* perLabel = nullptr;
+        VCLabel* industryLabel = nullptr;
+        VCLabel* typeLabel = nullptr;
+        VCLabel* banLabel = nullptr;
+        VCLabel* stateLabel = nullptr;
+        VCLabel* chiliLabel = nullptr;
+        VisualComponent* tarvikPanel = nullptr;
+        VisualComponent* priorityPanel = nullptr;
+        VisualComponent* birdPanel = nullptr;
+        VisualComponent* cowPanel = nullptr;
+        VisualComponent* crownPanel = nullptr;
+        VisualComponent* spadesPanel = nullptr;
+        VCLabel* conditionLabel = nullptr;
+        VCLabel* attackLabel = nullptr;
+        VCLabel* estimateLabel = nullptr;
+        VisualComponent* blockTopPanel = nullptr;
+        VisualComponent* blockCenPanel = nullptr;
+        VisualComponent* blockBtmPanel = nullptr;
+        VisualComponent* histSeperatePanel = nullptr;
+        VCLabel* histSeperateLabel = nullptr;
+        VCLabel* histPriceLabel = nullptr;
+        VCLabel* histTimeLabel = nullptr;
+        VCLabel* histSpreadLabel = nullptr;
+        VisualComponent* dotPanel = nullptr;
+        VCLabel* paramLabel = nullptr;
+        VCLabel* hitBeanLabel = nullptr;
+        VCLabel* hitMessageLabel = nullptr;
+        VCButton* rankButtons[kRankCount] = {};
+        VCButton* arrowButtons[kRankCount] = {};
+        VCButton* filterButtons[kFilterCount] = {};
+        VisualComponent* filterPanel = nullptr;
+    };
+    const Controls& GetControlSet() const { return c_; }
+
+    // Countdowns, in seconds; a countdown at zero or below is idle.
+    struct Countdowns {
+        float sort = 0.0f;
+        float filter = 0.0f;
+        float sellBuy = 0.0f;
+        float minuteBar = 0.0f;
+        float match = 0.0f;
+        float tarvik0905 = 0.0f;
+        float tarvikLongShort = 0.0f;
+        float tarvikJoker = 0.0f;
+    };
+    const Countdowns& GetCountdowns() const { return delays_; }
+    const std::set<std::string>& GetSellBuySymbols() const { return sellBuySymbols_; }
+    const std::set<std::string>& GetMinuteBarSymbols() const { return minuteBarSymbols_; }
+    const std::string& GetMatchSymbols() const { return matchSymbols_; }
+    const std::string& GetStrategySymbols() const { return strategySymbols_; }
+
+    // ---- Reply operations (from OnMessage) ----
+    void ApplySellBuyList();
+    void ApplyHighLowMatches();
+    void ApplyMatchList();
+    void ApplyTarvik0905Matches();
+    void ApplyTarvikLongShortMatches();
+    void ApplyTarvikJokerMatches();
+    void ApplyMinuteBars();
 
 protected:
+    // The topic of a row that the analysis feed serves: signal, kama or score.
+    enum class RowTopic { kSignal, kKama, kScore };
+
+    // Handler adapters of the bound controls.
+    void HandleListDown(VisualComponent* sender, const VCEventArgs& args);
+    void HandleListUp(VisualComponent* sender, const VCEventArgs& args);
+    void HandleListMove(VisualComponent* sender, const VCEventArgs& args);
+    void HandleListPaint(VisualComponent* sender, const VCEventArgs& args);
+    void HandleHeaderClick(VisualComponent* sender, const VCEventArgs& args);
+    void HandleFilterClick(VisualComponent* sender, const VCEventArgs& args);
+    void HandleScrollChange(VisualComponent* sender, const VCEventArgs& args);
+
+    // Update's parts.
+    void UpdateRows(float dt);
+    void UpdateRowTopics(MyStockInfo& row);
+    void AgeRow(MyStockInfo& row, float dt);
+    void UpdateRequests(float dt);
+    // Message 57: the row topic or warning topic of that subscription id gets its last body.
+    void ApplyTopicMessage(const std::string& id);
+    void GiveRowTopicBody(MyStockInfo& row, RowTopic topic, const std::string& body);
+    void GiveWarningBody(WarningTopic& topic, const std::string& body);
+    void CollectRowWarnings(MyStockInfo& row);
+    void ResetRowTopics(MyStockInfo& row);
+    void ClearRowTopicIds();
+
+    // The selected row goes to the frame (two empty texts for none).
+    void TellOwner(const MyStockInfo* row);
+    // Index of the control in the array, or -1.
+    template <size_t N>
+    static int32_t IndexOf(VCButton* const (&buttons)[N], const VisualComponent* control);
+    bool FilterButtonVisible(int32_t index) const;
+    // Builders' strip arrangements.
+    void ArrangeStripHidden();
+    void ArrangeListOverStrip();
+    // Range buttons 0-4 (with the toggle, button 5, twice as wide), or the three tabs 6-8; then the filter again.
+    void ArrangeRangeButtons(bool withToggle);
+    void ArrangeTabs();
+    // The JSON builders' tail: the signal order, positions as source order, the list over the strip.
+    void FinishSignalList();
+    // A row of a listed stock built as AddStock builds it, not added to the list; false for a stock the table lacks.
+    bool FillRowFromTable(MyStockInfo& row, const std::string& stockNo) const;
+    static void SetTableTags(MyStockInfo& row, const StockPreset& stock);
+    // Signal texts of the JSON replies: date and time from a "time" text.
+    static void SplitTime(const std::string& time, std::string& date, std::string& clock);
+
     ViewPageframeUI* owner_ = nullptr;  // not owned: the frame that made the panel
-    std::vector<MyStockInfo*> rows_;    // owned; deleted in ClearRows
+    Controls c_;
+    std::string missingControl_;  // the first required control the layout lacks
+    int32_t filterLow_ = 0;
+    int32_t filterHigh_ = 0;
+    std::string scrollStockNo_;
+    int32_t scrollRowIndex_ = 0;
+    std::vector<MyStockInfo*> rows_;  // owned; deleted in ClearRows
+    // Index of the row under the pointer at the last press, -1 for none; an index, so ClearRows cannot
+    // leave it dangling (ClearRows resets it).
+    int32_t touchedRow_ = -1;
+    int32_t filterIndex_ = 0;
+    Countdowns delays_;
+    std::set<std::string> sellBuySymbols_;
+    std::set<std::string> minuteBarSymbols_;
+    std::string matchSymbols_;
+    std::string strategySymbols_;
+    std::vector<std::unique_ptr<WarningTopic>> warningTopics_;
+    bool warningsChanged_ = false;
+    int32_t sortColumn_ = -1;
+    int32_t sortState_ = 0;
 };
