@@ -2,8 +2,11 @@
 // pinned UTC+8 clock, the day's minute bars, the quote object reader, the price colours and the bond price text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,9 +17,11 @@
 #include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "globalfunc/Rounding.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/Subscription.h"
 #include "screens/lists/StockInfo.h"
+#include "support/ChildProcess.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 #include "ui/PageHost.h"
@@ -529,3 +534,99 @@ TEST_F(StockInfoTest, RefreshAsksTheHostOnlyWhileTheRecordHasNoMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The node program on the search path, or empty.
+std::string FindNode() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/usr/local/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/node";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// The service simulator's seeded day of each symbol at a pinned clock, one JSON line per symbol: the quote
+// members its live topic and trade reply carry, and its minute bars.
+const char kSimulatorQuotes[] = R"(
+const dir = process.argv[1];
+require(dir + '/lib/marketClock').set('2026-11-30 10:30:00');
+const quotes = require(dir + '/lib/stockQuotes');
+for (const symbol of process.argv.slice(2)) {
+    const m = quotes.model(symbol);
+    console.log(JSON.stringify({ content: JSON.stringify(quotes.quoteContent(m)), bars: JSON.stringify(m.bars),
+        reference: m.reference, last: m.last, minutes: m.bars.length }));
+}
+)";
+
+}  // namespace
+
+// The simulator's quote of preset stocks and its fixtures, fed as the feed and the data centre feed them.
+TEST_F(StockInfoTest, SimulatorQuotesOfPresetStocksAndFixtures) {
+    const std::string node = FindNode();
+    ASSERT_FALSE(node.empty()) << "node (tools/install-deps test) runs the service simulator";
+    const char* symbols[] = {"2454", "2603", "1314", "3481", "00632R"};
+    std::vector<std::string> argv = {node, "-e", kSimulatorQuotes, testsupport::SourcePath("tools/simulator")};
+    argv.insert(argv.end(), std::begin(symbols), std::end(symbols));
+    testsupport::ChildProcess simulator(argv);
+    ASSERT_TRUE(simulator.Started());
+    PinClock(10, 30);
+    for (const char* symbol : symbols) {
+        SCOPED_TRACE(symbol);
+        std::string line;
+        ASSERT_TRUE(simulator.ReadLine(line, 20000));
+        DataNode seeded;
+        ASSERT_TRUE(JsonDoc(&seeded).Parse(line)) << line;
+        const std::string content = seeded.FindChild("content")->value;
+        const std::string bars = seeded.FindChild("bars")->value;
+        const double reference = std::atof(seeded.FindChild("reference")->value.c_str());
+        const double last = std::atof(seeded.FindChild("last")->value.c_str());
+        LumeriStockRegistry::Instance().HandleMessage(
+            std::string("sub-") + symbol, Text(LumeriStockRegistry::kTextQuote) + symbol,
+            "{\"content\":\"" + JsonEscape(content) + "\"}");
+        LumeriStockRegistry::Instance().HandleMessage(std::string("sub-") + symbol, "/topic/mk",
+                                                      "{\"kbars\":" + bars + "}");
+        StockInfo quote;
+        quote.stockNo = symbol;
+        quote.Reset(true);
+        quote.RefreshQuote();
+        quote.LoadDayBars();
+        const std::string name = symbol;
+        if (name == "1314") {  // suspended: no trade, so the placeholder stays
+            EXPECT_EQ(quote.priceText, "- -");
+            EXPECT_TRUE(quote.bars.empty());
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(quote.lastPrice, last);
+        EXPECT_EQ(quote.matchTime, "2026/11/30 10:30:00");
+        ASSERT_EQ(quote.bars.size(), 90u);
+        EXPECT_EQ(quote.bars.front().seconds, 60);
+        EXPECT_EQ(quote.bars.back().seconds, 5400);
+        EXPECT_EQ(quote.bars.back().shortDate, "10:30");
+        EXPECT_FLOAT_EQ(quote.bars.back().close, static_cast<float>(last));
+        EXPECT_FLOAT_EQ(static_cast<float>(quote.openPrice), quote.bars.front().open);
+        if (name == "3481") {  // no bullBearRefPx: no reference to divide by
+            EXPECT_DOUBLE_EQ(quote.referencePrice, 0);
+            EXPECT_FLOAT_EQ(quote.changeRate, 0.0f);
+            continue;
+        }
+        EXPECT_NEAR(quote.referencePrice, reference, 1e-4);
+        const float rate = RoundTo(2, static_cast<float>(RoundTo(2, static_cast<float>(last - quote.referencePrice)) /
+                                                         quote.referencePrice * 100));
+        EXPECT_FLOAT_EQ(quote.changeRate, rate);
+        if (name == "2603") {  // locked at limit up
+            EXPECT_EQ(quote.priceLevel, "5");
+            EXPECT_EQ(quote.colour, StockInfo::kUnchanged);
+        } else {
+            EXPECT_EQ(quote.colour, last > reference ? StockInfo::kRising
+                                    : last < reference ? StockInfo::kFalling
+                                                       : StockInfo::kUnchanged);
+        }
+    }
+}
