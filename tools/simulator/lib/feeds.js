@@ -249,6 +249,7 @@ class Series {
         }
         if (kind === 'fivePrice') return { depthBuy: this.depth(-1), depthSell: this.depth(1), seq: this.seq };
         if (kind === 'trade') {
+            if (this.model?.suspended) return { seq: String(this.seq) }; // no trade while suspended
             return { time: this.time, seq: String(this.seq), dayHighLow: `${fixed(this.high)},${fixed(this.low)}`,
                 depthBuy: this.depth(-1), depthSell: this.depth(1),
                 match: `${fixed(this.price)},${this.last},${this.volume},${fixed(this.price * this.last, 0)}` };
