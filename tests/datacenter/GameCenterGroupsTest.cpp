@@ -168,13 +168,13 @@ TEST(GroupPoolJsonTest, OnlyAPoolReplacesTheGroups) {
 
 class GameCenterGroupsTest : public MemberServiceFixture {
 protected:
-    // The simulator's three starting groups.
+    // The simulator's six starting groups (the last three hold 0, 1 and 40 stocks).
     void LoadServiceGroups() {
         window.messages.clear();
         ASSERT_TRUE(center.RequestGroupList(false, "MainUI"));
         ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgGroupList));
         ASSERT_EQ(Status(Message(GameCenter::kMsgGroupList)), 0);
-        ASSERT_EQ(center.groupList.Size(), 3u);
+        ASSERT_EQ(center.groupList.Size(), 6u);
     }
 
     // What an editor does: the edited groups saved in the service's form and reloaded in the local form.

@@ -125,8 +125,9 @@ TEST_P(LumeriStockStompTest, QuotesReachTheRegistryAndTheScreensWithTheSubscript
     double b = 0;
     double c = 0;
     ASSERT_TRUE(record->GetBullBearRef(a, b, c));
-    EXPECT_GT(a, b);
-    EXPECT_GT(b, c);
+    // Limit up, limit down, then the reference between them.
+    EXPECT_GT(a, c);
+    EXPECT_GT(c, b);
 
     // A quote of known numbers, then two rounds of live ones.
     const std::string content = "{\"match\":\"612.00,5,100,3060,20240506093000,611.50,612.50\",\"seq\":\"77\","

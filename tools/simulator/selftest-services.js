@@ -183,6 +183,18 @@ print('ok')
         assert.deepEqual(listing.Data.find((row) => row[0] === '5347'), ['5347', '世界', '20261130', '2', '0']);
     });
 
+    check('member: the watch groups start with 3, 4, 2, 0, 1 and 40 stocks, the forty with the quote fixtures', async () => {
+        const scope = newScope('groups');
+        const signedIn = await login(scope);
+        const reply = await member(scope, 'ZRK_O_25', { memberToken: signedIn.memberToken, productId: PRODUCT });
+        assert.equal(reply.result, '0');
+        assert.deepEqual(reply.groupList.map((group) => group.stockList.length), [3, 4, 2, 0, 1, 40]);
+        const forty = reply.groupList[5].stockList;
+        assert.deepEqual(forty.slice(0, 5).map((stock) => stock.stock_no), ['2603', '1314', '3481', '0050', '00632R']);
+        assert.equal(new Set(forty.map((stock) => stock.stock_no)).size, 40);
+        assert.deepEqual(forty.map((stock) => stock.sort), forty.map((_, i) => String(i + 1)));
+    });
+
     check('member: wrong password, unknown account, bad checksum and a stale member token fail', async () => {
         const scope = newScope('fail');
         assert.equal((await login(scope, ACCOUNT, 'wrong')).result, '1067');

@@ -833,6 +833,8 @@ function registerChecks(sim) {
     });
 
     check('feeds: snapshot with inflatable details on SUBSCRIBE, ticks, and a request answered to its sender', async () => {
+        // After the close the day has traded long enough for a full history.
+        await control(ports, 'POST', '/clock', { time: '2026-11-30 14:00:00' });
         await control(ports, 'POST', '/feeds', { path: '/feeds-check/', snapshots: true });
         const peer = await Peer.open(wsUrl('/feeds-check/feed'));
         await peer.connect(TOKEN);
@@ -860,7 +862,58 @@ function registerChecks(sim) {
         assert.equal(page.match.length, 5);
         assert.equal(page.match[0].split(',')[7], '3', 'the page starts after two trades');
         await control(ports, 'POST', '/feeds', { path: '/feeds-check/' });
+        await control(ports, 'POST', '/clock', { time: '' });
         peer.end();
+    });
+
+    check('feeds: a preset stock\'s quote topic starts at its seeded quote and trades within its limits', async () => {
+        await control(ports, 'POST', '/clock', { time: '2026-11-30 10:30:00' });
+        await control(ports, 'POST', '/feeds', { path: '/feeds-model/', snapshots: true });
+        try {
+            const peer = await Peer.open(wsUrl('/feeds-model/feed'));
+            await peer.connect(TOKEN);
+            const topics = ['2454', '2603', '1314'];
+            for (const symbol of topics) {
+                peer.send(stompText('SUBSCRIBE', { id: symbol, destination: `/topic/quote.${symbol}` }));
+            }
+            const first = new Map();
+            for (let i = 0; i < topics.length; ++i) {
+                const frame = await peer.frame();
+                first.set(frame.headers.subscription, JSON.parse(JSON.parse(frame.body).content));
+            }
+            const sent = await request(ports.https, '/feeds-model/nyrel2-api/auth', { secure: true, method: 'POST',
+                body: 'appId=12345678901234567&appSecret=5f1a7c03e9b2d4f6a0c8e1b3d5f7092a',
+                headers: { 'Content-Type': 'application/x-www-form-urlencoded' } });
+            const { token } = JSON.parse(sent.body.toString());
+            const reply = await request(ports.https, '/feeds-model/nyrel2-api/api/stock/match', { secure: true,
+                method: 'POST', body: JSON.stringify({ symbols: topics }),
+                headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' } });
+            const rest = new Map(JSON.parse(reply.body.toString()).data.map((m) => [m.symbol, m]));
+            for (const symbol of topics) {
+                const content = first.get(symbol);
+                for (const key of ['match', 'bullBearRefPx', 'dayHighLow', 'exchange']) {
+                    assert.equal(content[key], rest.get(symbol)[key], `${symbol} ${key}`);
+                }
+            }
+            const rows = JSON.parse(zlib.inflateSync(Buffer.from(first.get('2454').details, 'base64')).toString());
+            assert.deepEqual(rows[rows.length - 1], first.get('2454').match.split(','));
+            assert.ok(rows.every((row, i) => i === 0 || row[4] > rows[i - 1][4]), 'history in time order');
+            await control(ports, 'POST', '/feeds/tick', { path: '/feeds-model/', rounds: 30 });
+            const last = new Map();
+            for (let i = 0; i < 30 * topics.length; ++i) {
+                const frame = await peer.frame();
+                last.set(frame.headers.subscription, JSON.parse(JSON.parse(frame.body).content));
+            }
+            const [up, down] = first.get('2454').bullBearRefPx.split(',').map(Number);
+            const price = Number(last.get('2454').match.split(',')[0]);
+            assert.ok(price <= up && price >= down, `${price} within ${down}..${up}`);
+            assert.equal(last.get('2603').match.split(',')[0], first.get('2603').bullBearRefPx.split(',')[0]);
+            assert.equal(last.get('1314').match, undefined, 'a suspended stock does not trade');
+            peer.end();
+        } finally {
+            await control(ports, 'POST', '/feeds', { path: '/feeds-model/' });
+            await control(ports, 'POST', '/clock', { time: '' });
+        }
     });
 
     check('reset: the report forgets closed connections and empties open ones', async () => {
@@ -949,6 +1002,7 @@ async function main() {
     registerFixtureChecks();
     registerChecks(sim);
     require('./selftest-services').register({ check, request, control, sim, spawnSimulator, exited });
+    require('./selftest-quotes').register({ check, request, control, sim });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

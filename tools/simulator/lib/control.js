@@ -5,6 +5,7 @@
 const { parseTarget } = require('./httpService');
 const { ServiceError } = require('./services');
 const { MAX_RATE: MAX_FEED_RATE, MAX_ROUNDS: MAX_FEED_ROUNDS } = require('./feeds');
+const marketClock = require('./marketClock');
 
 const MAX_CONTROL_BODY = 1024 * 1024;
 const MAX_WAIT_MS = 10000;
@@ -115,6 +116,20 @@ class Control {
             const fragments = boundedNumber(body, 'fragments', 64, 1) || 1;
             if (waitMs > 0) await broker.waitForSubscriber(destination, path, waitMs);
             sendJson(res, 200, { delivered: broker.publish(destination, text, headers, path, fragments) });
+            return;
+        }
+        case 'GET /clock':
+            sendJson(res, 200, marketClock.state());
+            return;
+        case 'POST /clock': {
+            // The simulator's UTC+8 clock: "time" pins it ("" gives back the machine's), "running" lets it run on.
+            const body = await readJson(req);
+            if (body.running !== undefined && typeof body.running !== 'boolean') {
+                throw new ControlError(400, '"running" must be true or false');
+            }
+            const state = marketClock.set(optionalString(body, 'time'), body.running === true);
+            if (!state) throw new ControlError(400, '"time" must be "YYYY-MM-DD HH:MM[:SS]" (UTC+8) or empty');
+            sendJson(res, 200, state);
             return;
         }
         case 'POST /feeds': {

@@ -6,6 +6,8 @@
 // one cell short of it, the third two cells wider.
 'use strict';
 
+const stockQuotes = require('./stockQuotes');
+
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
 
@@ -83,10 +85,34 @@ function bar(layout, width, symbol, date, random, last) {
     return cells;
 }
 
+// The stock datasets of day, week and month bars: a preset stock's come from its seeded day
+// (lib/stockQuotes.js), the newest closing at its quote's reference price.
+const STOCK_PERIODS = { 'BU1-10001a': 'day', 'BU1-12181a': 'week', 'BU1-12179a': 'month' };
+
+function stockSeries(dataset, symbol, rows) {
+    const layout = LAYOUTS[DATASETS[dataset]];
+    return stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], rows).map((bar) => {
+        // The other cells are seeded by the bar's date, so a bar reads the same whatever count asks for it.
+        const random = generator(`${dataset}/${symbol}/${bar.date}`);
+        const cells = [];
+        for (let i = 0; i < layout.min + 2; ++i) cells.push(String(Math.floor(random() * 1000)));
+        if (layout.symbol !== undefined) cells[layout.symbol] = symbol;
+        cells[layout.date] = bar.date;
+        [bar.open, bar.high, bar.low, bar.close].forEach((price, k) => { cells[layout.open + k] = price.toFixed(2); });
+        cells[layout.volume] = String(bar.volume);
+        cells[layout.price] = (bar.close * 1000).toFixed(0);
+        return cells;
+    });
+}
+
 function series(dataset, symbol, count) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const random = generator(`${dataset}/${symbol}`);
     const rows = Math.max(0, Math.min(MAX_ROWS, count));
+    // The fixture count keeps its fixed rows for every symbol.
+    if (STOCK_PERIODS[dataset] && rows !== FIXTURE_COUNT && stockQuotes.isKnown(symbol)) {
+        return stockSeries(dataset, symbol, rows);
+    }
     const last = { close: 20 + random() * 600 };
     const out = [];
     for (let i = 0; i < rows; ++i) {

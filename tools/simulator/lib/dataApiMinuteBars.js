@@ -4,6 +4,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const stockQuotes = require('./stockQuotes');
 
 function two(n) {
     return String(n).padStart(2, '0');
@@ -43,7 +44,12 @@ function handle(rest, bodyText, method) {
     match = /^api\/stock\/sellBuy\/([^/]+)$/.exec(rest);
     if (match) return { symbol: decodeURIComponent(match[1]), sell: '1200', buy: '1350' };
     match = /^api\/stock\/mk\/([^/]+)$/.exec(rest);
-    if (match) return minuteBars(decodeURIComponent(match[1]), 1, 3);
+    if (match) {
+        // A preset stock's bars of the trading day so far, ending at its quote's last price.
+        const symbol = decodeURIComponent(match[1]);
+        const model = stockQuotes.model(symbol);
+        return model ? model.bars : minuteBars(symbol, 1, 3);
+    }
     match = /^api\/stock\/mkHistory\/([0-9]+)\/([^/]+)$/.exec(rest);
     if (match) return { data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), 4) };
     match = /^api\/stock\/mkRecently\/([0-9]+)\/([^/]+)\/([0-9]+)$/.exec(rest);

@@ -3,6 +3,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const stockQuotes = require('./stockQuotes');
 
 class BodyError extends Error {}
 
@@ -21,14 +22,35 @@ function symbolsOf(bodyText, member) {
     return list;
 }
 
+// A preset stock's last price from its seeded day (lib/stockQuotes.js); a seeded price for other symbols.
 function price(symbol) {
+    const model = stockQuotes.model(symbol);
+    if (model) return model.last.toFixed(2);
     return (10 + generator(`price/${symbol}`)() * 900).toFixed(2);
 }
 
+// The last trade of a symbol: time, price, volume and change, and the quote members the live record reads
+// (match, bullBearRefPx, dayHighLow, exchange, tradingSession). A preset stock's are those of its live quote; a
+// suspended one has no match. Other symbols (bonds, warrants) get a closing trade of the session's day.
 function match(symbol) {
+    const model = stockQuotes.model(symbol);
+    if (model) {
+        const content = stockQuotes.quoteContent(model);
+        return { symbol, time: model.time.slice(8), price: model.last.toFixed(2), volume: String(model.totalVolume),
+            change: (model.suspended ? 0 : model.last - model.reference).toFixed(2), ...content };
+    }
     const random = generator(`match/${symbol}`);
-    return { symbol, time: '133000', price: price(symbol), volume: String(1 + Math.floor(random() * 5000)),
-        change: (random() * 10 - 5).toFixed(2) };
+    const last = price(symbol);
+    const volume = String(1 + Math.floor(random() * 5000));
+    const day = stockQuotes.session().date;
+    return { symbol, time: '133000', price: last, volume, change: (random() * 10 - 5).toFixed(2),
+        match: [last, '1', volume, last, `${day}133000`, last, last].join(','), tradingSession: 0 };
+}
+
+// The quote reply's object: number, name, price and change (spreadType "1" up, "0" down, "2" unchanged).
+function quote(symbol) {
+    const model = stockQuotes.model(symbol);
+    return model ? stockQuotes.quoteObject(model) : { symbol, price: price(symbol) };
 }
 
 function sellBuy(symbol) {
@@ -42,18 +64,22 @@ function best5(symbol) {
     return { symbol, depthBuy: levels(-1), depthSell: levels(1) };
 }
 
+// A symbol's minute bars: "mks", the trading day's bars as the list rows read them (a preset stock's end at its
+// last price), and "kbars", three bars of the older short form.
 function minuteBars(symbol) {
     const random = generator(`mks/${symbol}`);
     let close = Number(price(symbol));
-    return { symbol, kbars: ['0901', '0902', '0903'].map((hhmm) => {
+    const model = stockQuotes.model(symbol);
+    return { symbol, mks: model ? model.bars : [], kbars: ['0901', '0902', '0903'].map((hhmm) => {
         close *= 1 + (random() - 0.5) * 0.01;
         return { date: '20261130', hhmm, close: close.toFixed(2), volume: String(Math.floor(random() * 900)) };
     }) };
 }
 
-// The high/low marks of a symbol: the day's two, then two earlier ones.
+// The high/low marks of a symbol: the day's two, then two earlier ones, around its reference price.
 function highLow(symbol) {
-    const p = Number(price(symbol));
+    const model = stockQuotes.model(symbol);
+    const p = model ? model.reference : Number(price(symbol));
     return { symbol, datas: [['D', '20261130'], ['W', '20261130'], ['M', '20261031'], ['Y', '20251231']].map(
         ([type, date], k) => ({ type, date, high: (p * (1 + 0.02 * (k + 1))).toFixed(2),
             low: (p * (1 - 0.02 * (k + 1))).toFixed(2) })) };
@@ -65,7 +91,7 @@ function handle(rest, bodyText, method) {
     const routes = {
         'api/stock/match': (s) => ({ data: s.map(match) }),
         'api/stock/sellBuy': (s) => ({ data: s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
-        'api/stock/quote': (s) => ({ data: s.map((symbol) => ({ symbol, price: price(symbol) })) }),
+        'api/stock/quote': (s) => ({ data: s.map(quote) }),
         'api/strategy/estimate/volume': (s) => ({ data: s.map((symbol) => ({ symbol, datetime: '20261130 1330',
             volume: String(1000 + symbol.length * 731) })) }),
         'api/stock/mks': (s) => ({ data: s.map(minuteBars) }),

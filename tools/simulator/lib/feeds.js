@@ -2,6 +2,8 @@
 'use strict';
 
 const zlib = require('zlib');
+const clock = require('./marketClock');
+const stockQuotes = require('./stockQuotes');
 
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
@@ -56,10 +58,10 @@ function hash(text) {
 
 const two = (n) => String(n).padStart(2, '0');
 
-// Today in Taipei (UTC+8) as yyyymmdd, whatever the machine's zone.
+// Today in Taipei (UTC+8) as yyyymmdd on the simulator's clock, whatever the machine's zone.
 function taipeiDate() {
-    const t = new Date(Date.now() + 8 * 3600 * 1000);
-    return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
+    const t = clock.taipei();
+    return `${t.year}${two(t.month)}${two(t.day)}`;
 }
 
 // Trade n of the day: one every five seconds from 09:00:00, inside the regular session before the closing
@@ -99,9 +101,45 @@ class Series {
         this.seq = 0;
         this.rows = [];
         this.bars = [];
+        this.model = null;
+    }
+
+    // A preset stock's quote topics start where its seeded day stands (lib/stockQuotes.js): the same reference,
+    // limits, open, range, volume and last trade as the REST replies, its recent minute closes as the history.
+    startFromModel(model) {
+        this.model = model;
+        this.tick = stockQuotes.tickOf(model.last, model.etf);
+        this.reference = model.reference;
+        this.price = model.last;
+        this.open = model.open || model.reference;
+        this.high = model.suspended ? model.reference : model.high;
+        this.low = model.suspended ? model.reference : model.low;
+        this.volume = model.totalVolume;
+        this.last = model.lastVolume;
+        this.time = model.time;
+        // As the trade reply quotes it: the trade at the ask, or at a bid without sellers when locked at limit up.
+        const locked = model.last >= model.limitUp;
+        this.bid = locked ? model.last : Number(Math.max(model.limitDown, model.last - this.tick).toFixed(2));
+        this.ask = locked ? 0 : model.last;
+        const [hh, mm] = [Number(model.time.slice(8, 10)), Number(model.time.slice(10, 12))];
+        this.second = model.suspended ? 9 * 3600 : hh * 3600 + mm * 60;
+        // The minutes before the last trade; the first message adds the last trade itself.
+        let volume = model.totalVolume - model.lastVolume;
+        const earlier = model.bars.slice(-SNAPSHOT_ROWS, -1);
+        for (let i = earlier.length - 1; i >= 0; --i) {
+            const bar = earlier[i];
+            const lots = Math.max(1, Math.floor(Number(bar.volume) / 7));
+            this.rows.unshift([bar.close, String(lots), String(volume), fixed(this.open), `${bar.date}${bar.hhmm}00`,
+                fixed(Number(bar.close) - this.tick), bar.close]);
+            volume -= lots;
+        }
     }
 
     step() {
+        if (this.model) {
+            this.stepModel();
+            return;
+        }
         const move = Math.floor(this.rand() * 5) - 2;
         this.price = Math.max(this.tick, Number((this.price + move * this.tick).toFixed(2)));
         this.high = Math.max(this.high, this.price);
@@ -112,6 +150,29 @@ class Series {
         this.time = taipeiDate() + tradeTime(this.seq);
         this.bid = Number((this.price - this.tick).toFixed(2));
         this.ask = Number((this.price + this.tick).toFixed(2));
+        this.stepBar();
+    }
+
+    // A live trade of a preset stock: within its limits, five seconds after the one before, up to 13:30; a
+    // suspended stock does not trade and one locked at limit up stays there.
+    stepModel() {
+        const m = this.model;
+        this.seq += 1;
+        if (m.suspended) return;
+        if (m.symbol !== stockQuotes.LIMIT_UP) {
+            const move = Math.floor(this.rand() * 5) - 2;
+            this.price = Math.min(m.limitUp, Math.max(m.limitDown, Number((this.price + move * this.tick).toFixed(2))));
+        }
+        this.high = Math.max(this.high, this.price);
+        this.low = Math.min(this.low, this.price);
+        this.last = 1 + Math.floor(this.rand() * 50);
+        this.volume += this.last;
+        this.second = Math.min(13 * 3600 + 30 * 60, this.second + SECONDS_PER_TRADE);
+        const s = this.second;
+        this.time = `${m.date}${two(Math.floor(s / 3600))}${two(Math.floor(s / 60) % 60)}${two(s % 60)}`;
+        const atLimit = this.price >= m.limitUp;
+        this.bid = atLimit ? this.price : Number(Math.max(m.limitDown, this.price - this.tick).toFixed(2));
+        this.ask = atLimit ? 0 : this.price;
         this.stepBar();
     }
 
@@ -132,7 +193,8 @@ class Series {
     }
 
     matchRow() {
-        const parts = [fixed(this.price), String(this.last), String(this.volume), fixed(this.price * this.last, 0),
+        // price, trade volume, accumulated volume, the day's open, time, bid, ask
+        const parts = [fixed(this.price), String(this.last), String(this.volume), fixed(this.open),
             this.time, fixed(this.bid), fixed(this.ask)];
         if (this.topic.kind === 'future') parts.push(String(this.seq % 7), String(this.seq % 3));
         return parts;
@@ -156,11 +218,13 @@ class Series {
     content(snapshot) {
         const kind = this.topic.kind;
         if (kind === 'quote' || kind === 'future') {
+            if (this.model) return this.modelContent(snapshot);
             const row = this.matchRow();
             this.remember(row);
+            // limit up, limit down, reference
             const content = {
                 match: row.join(','),
-                bullBearRefPx: `${fixed(this.reference * 1.1)},${fixed(this.reference)},${fixed(this.reference * 0.9)}`,
+                bullBearRefPx: `${fixed(this.reference * 1.1)},${fixed(this.reference * 0.9)},${fixed(this.reference)}`,
                 dayHighLow: `${fixed(this.high)},${fixed(this.low)}`,
                 exchange: kind === 'future' ? 'TAIFEX' : 'TWSE',
                 tradingSession: 0,
@@ -185,6 +249,7 @@ class Series {
         }
         if (kind === 'fivePrice') return { depthBuy: this.depth(-1), depthSell: this.depth(1), seq: this.seq };
         if (kind === 'trade') {
+            if (this.model?.suspended) return { seq: String(this.seq) }; // no trade while suspended
             return { time: this.time, seq: String(this.seq), dayHighLow: `${fixed(this.high)},${fixed(this.low)}`,
                 depthBuy: this.depth(-1), depthSell: this.depth(1),
                 match: `${fixed(this.price)},${this.last},${this.volume},${fixed(this.price * this.last, 0)}` };
@@ -196,6 +261,20 @@ class Series {
         return { topic: this.topic.destination, seq: this.seq, time: this.time,
             signals: [{ symbol: String(1101 + Math.floor(this.rand() * 8000)), side: this.rand() < 0.5 ? 'long' : 'short',
                 price: fixed(this.price) }] };
+    }
+
+    // A preset stock's quote: the model's members with the series' own trade; no trade while suspended.
+    modelContent(snapshot) {
+        const m = this.model;
+        const content = stockQuotes.quoteContent({ ...m, last: this.price, high: this.high, low: this.low,
+            totalVolume: this.volume, lastVolume: this.last, time: this.time });
+        if (!m.suspended) {
+            content.match = this.matchRow().join(',');
+            this.remember(this.matchRow());
+        }
+        content.seq = this.seq;
+        if (snapshot) content.details = compressRows(this.rows);
+        return content;
     }
 
     barObject(bar) {
@@ -227,6 +306,12 @@ class Feeds {
         let series = this.series.get(destination);
         if (!series) {
             series = new Series(destination, { ...topic, destination });
+            const model = topic.kind === 'quote' || topic.kind === 'trade' ? stockQuotes.model(topic.symbol) : null;
+            if (model) {
+                series.startFromModel(model);
+                this.series.set(destination, series);
+                return series;
+            }
             // A fresh series starts with a short history, so the first snapshot has rows and bars.
             for (let i = 0; i < SNAPSHOT_ROWS; ++i) {
                 series.step();

@@ -21,6 +21,8 @@ const strategy = require('./strategy');
 const trading = require('./trading');
 const watchGroups = require('./watchGroups');
 const memberMail = require('./memberMail');
+const marketClock = require('./marketClock');
+const stockQuotes = require('./stockQuotes');
 
 const MAX_RULES = 1000;
 const MAX_RECORDS = 1000;
@@ -88,7 +90,8 @@ const RESULTS = {
 class ServiceError extends Error {}
 
 // Today in Taipei (UTC+8) as { year, month, day, weekday }.
-function taipeiToday(now = Date.now()) {
+// Today in Taipei on the simulator's clock (lib/marketClock.js).
+function taipeiToday(now = marketClock.now()) {
     const t = new Date(now + 8 * 3600 * 1000);
     return { year: t.getUTCFullYear(), month: t.getUTCMonth() + 1, day: t.getUTCDate(), weekday: t.getUTCDay() };
 }
@@ -195,6 +198,8 @@ class Services {
     constructor({ stockFile, log }) {
         this.log = log;
         this.stockRows = loadStockRows(stockFile) ?? FALLBACK_STOCKS;
+        // The quotes and bars of every stock of the table (number, name, market).
+        stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8]]));
         this.rules = [];
         this.records = [];
         this.scopes = new Map(); // scope path -> { accounts, memberTokens, tokens: family -> Set }

@@ -1,15 +1,25 @@
 // The member's watch groups on the member service (ZRK_O_23 to ZRK_O_27), kept per account in the caller's
-// scope: every new account starts with the same three groups.
+// scope: every new account starts with the same six groups.
 'use strict';
 
 const MAX_GROUPS = 50;
 const MAX_STOCKS = 200;
 const MAX_NAME = 64;
 
+// Forty stocks: the quote fixtures (limit up 2603, suspended 1314, no reference 3481, the ETFs 0050 and 00632R),
+// then preset stocks of both markets.
+const FORTY = ['2603', '1314', '3481', '0050', '00632R', '2330', '2303', '2317', '2454', '3711', '2379', '3034',
+    '2344', '2408', '3443', '3661', '2337', '6415', '5347', '3105', '8299', '6488', '5483', '3529', '2308', '2327',
+    '2881', '2882', '2891', '2886', '2884', '1301', '1303', '2002', '1216', '2412', '3008', '2609', '2615', '4743'];
+
+// The last three give the watch-list pages an empty group, a group of one and one of forty stocks.
 const DEFAULT_GROUPS = [
     { name: '自選股', stocks: ['2330', '2317', '2454'] },
     { name: '金融股', stocks: ['2881', '2882', '2891', '2886'] },
     { name: '觀察名單', stocks: ['6488', '3008'] },
+    { name: '空群組', stocks: [] },
+    { name: '單一', stocks: ['2330'] },
+    { name: '四十檔', stocks: FORTY },
 ];
 
 function stateOf(scope, account) {

@@ -1,0 +1,286 @@
+// The seeded market of the preset stocks: one quote per stock at the simulator's clock, its minute bars of the
+// trading day and its day, week and month bars, all drawn from one model so that they agree: the last day
+// bar's close is the quote's reference price, today's minute bars end at the quote's last price and the day's
+// open, high, low and volume are those of the minute bars.
+//
+// Fixtures, each a stock of the preset table unless named otherwise:
+// - 2603 is locked at limit up from the first minute;
+// - 1314 is suspended: a reference price and bars up to the day before, no trade today;
+// - 3481 trades but its quote carries no "bullBearRefPx";
+// - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const clock = require('./marketClock');
+
+const LIMIT_UP = '2603';
+const SUSPENDED = '1314';
+const NO_REFERENCE = '3481';
+const ETFS = { '0050': { name: '元大台灣50', reference: 190.15 }, '00632R': { name: '元大台灣50反1', reference: 3.51 } };
+const FIXTURES = { limitUp: LIMIT_UP, suspended: SUSPENDED, noReference: NO_REFERENCE, etfs: Object.keys(ETFS) };
+
+const SESSION_MINUTES = 270; // 09:00 to 13:30
+const DAY_MS = 86400000;
+const MAX_DAYS = 25000;
+
+// mulberry32 seeded from a text: the same values on every run.
+function generator(seedText) {
+    let seed = 0x2545f491;
+    for (const ch of seedText) seed = Math.imul(seed ^ ch.codePointAt(0), 0x9e3779b1) >>> 0;
+    return () => {
+        seed = (seed + 0x6d2b79f5) >>> 0;
+        let t = seed;
+        t = Math.imul(t ^ (t >>> 15), t | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+const two = (n) => String(n).padStart(2, '0');
+const fixed = (v) => v.toFixed(2);
+
+// --- The preset table ---
+
+let presets = null; // number -> { name, market }
+
+// Number, name and market ("TWSE" or "OTC") of each preset stock; the simulator hands over its stock table.
+function setPresetStocks(rows) {
+    presets = new Map();
+    for (const [number, name, market] of rows) presets.set(number, { name, market: market || 'TWSE' });
+}
+
+function presetTable() {
+    if (!presets) {
+        // Used without the simulator (a self-test of this module): the source tree's table.
+        const rows = [];
+        try {
+            const lines = fs.readFileSync(path.join(__dirname, '..', '..', '..', 'media', 'stock.txt'), 'utf8')
+                .replace(/^\uFEFF/, '').split(/\r?\n/);
+            const header = lines[0].split('\t');
+            const at = (name) => header.indexOf(name);
+            for (const line of lines.slice(1)) {
+                const cells = line.split('\t');
+                if (cells.length > at('Class')) rows.push([cells[at('StockNo')], cells[at('Name')], cells[at('Class')]]);
+            }
+        } catch {
+            // no table: only the ETFs are known
+        }
+        setPresetStocks(rows);
+    }
+    return presets;
+}
+
+function isKnown(symbol) {
+    return Object.hasOwn(ETFS, symbol) || presetTable().has(symbol);
+}
+
+function presetNumbers() {
+    return [...presetTable().keys()];
+}
+
+// --- Prices ---
+
+function tickOf(price, etf) {
+    if (etf) return price < 50 ? 0.01 : 0.05;
+    if (price < 10) return 0.01;
+    if (price < 50) return 0.05;
+    if (price < 100) return 0.1;
+    if (price < 500) return 0.5;
+    if (price < 1000) return 1;
+    return 5;
+}
+
+// The price on the exchange's tick grid at its level: 'floor', 'ceil' or the nearest.
+function onTick(value, etf, mode) {
+    const tick = tickOf(value, etf);
+    const steps = value / tick;
+    const k = mode === 'floor' ? Math.floor(steps + 1e-9) : mode === 'ceil' ? Math.ceil(steps - 1e-9) : Math.round(steps);
+    return Math.max(tick, Number((k * tick).toFixed(2)));
+}
+
+function referenceOf(symbol) {
+    if (ETFS[symbol]) return ETFS[symbol].reference;
+    const random = generator(`reference/${symbol}`);
+    return onTick(12 + random() * 700, false);
+}
+
+// --- The trading day ---
+
+function ymd(ms) {
+    const t = new Date(ms);
+    return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
+}
+
+function isWeekday(ms) {
+    const day = new Date(ms).getUTCDay();
+    return day !== 0 && day !== 6;
+}
+
+// The trading day the quotes show at a moment and its minutes traded: today from 09:01 on a weekday (up to
+// 13:30), else the whole of the trading day before. `dayMs` is that date at 00:00 UTC.
+function session(ms = clock.now()) {
+    const t = clock.taipei(ms);
+    let dayMs = Date.UTC(t.year, t.month - 1, t.day);
+    const minutes = t.hour * 60 + t.minute - 9 * 60;
+    if (isWeekday(dayMs) && minutes >= 1) return { date: ymd(dayMs), dayMs, minutes: Math.min(SESSION_MINUTES, minutes) };
+    do dayMs -= DAY_MS; while (!isWeekday(dayMs));
+    return { date: ymd(dayMs), dayMs, minutes: SESSION_MINUTES };
+}
+
+// The `count` trading days before the session's day, oldest first, as { date, ms }.
+function daysBefore(dayMs, count) {
+    const days = [];
+    let ms = dayMs;
+    while (days.length < count) {
+        ms -= DAY_MS;
+        if (isWeekday(ms)) days.push({ date: ymd(ms), ms });
+    }
+    return days.reverse();
+}
+
+function hhmmAfterNine(minutes) {
+    const total = 9 * 60 + minutes;
+    return `${two(Math.floor(total / 60))}${two(total % 60)}`;
+}
+
+// --- The model ---
+
+// The stock's day at the simulator's clock: reference, limits, the minute bars so far and the quote they make.
+// Null for a symbol that is no preset stock or ETF.
+function model(symbol, ms = clock.now()) {
+    if (!isKnown(symbol)) return null;
+    const etf = Object.hasOwn(ETFS, symbol);
+    const s = session(ms);
+    const reference = referenceOf(symbol);
+    const limitUp = onTick(reference * 1.1, etf, 'floor');
+    const limitDown = onTick(reference * 0.9, etf, 'ceil');
+    const clamp = (v) => Math.min(limitUp, Math.max(limitDown, onTick(v, etf)));
+    const random = generator(`minutes/${symbol}/${s.date}`);
+    const bars = [];
+    if (symbol !== SUSPENDED) {
+        let previous = clamp(reference * (1 + (random() - 0.5) * 0.01));
+        let volume = 0;
+        let amount = 0;
+        for (let k = 1; k <= s.minutes; ++k) {
+            let open = previous;
+            let close = clamp(previous * (1 + (random() - 0.5) * 0.006));
+            let high = Math.min(limitUp, Math.max(open, close) + (random() < 0.5 ? tickOf(close, etf) : 0));
+            let low = Math.max(limitDown, Math.min(open, close) - (random() < 0.5 ? tickOf(close, etf) : 0));
+            if (symbol === LIMIT_UP) open = close = high = low = limitUp;
+            const lots = 1 + Math.floor(random() * 400);
+            volume += lots;
+            amount += close * lots;
+            bars.push({ date: s.date, hhmm: hhmmAfterNine(k), open: fixed(open), high: fixed(high), low: fixed(low),
+                close: fixed(close), volume: String(lots), avgPrice: fixed(amount / volume), price: fixed(close) });
+            previous = close;
+        }
+    }
+    const last = bars[bars.length - 1];
+    const numbers = (key) => bars.map((bar) => Number(bar[key]));
+    const preset = presetTable().get(symbol);
+    return {
+        symbol, etf, name: etf ? ETFS[symbol].name : preset.name, exchange: preset?.market === 'OTC' ? 'OTC' : 'TWSE',
+        date: s.date, dayMs: s.dayMs, reference, limitUp, limitDown, bars,
+        suspended: bars.length === 0,
+        last: last ? Number(last.close) : reference,
+        open: bars.length ? Number(bars[0].open) : 0,
+        high: bars.length ? Math.max(...numbers('high')) : 0,
+        low: bars.length ? Math.min(...numbers('low')) : 0,
+        totalVolume: numbers('volume').reduce((a, b) => a + b, 0),
+        lastVolume: last ? Math.max(1, Math.floor(Number(last.volume) / 7)) : 0,
+        time: last ? `${s.date}${last.hhmm}00` : '',
+    };
+}
+
+// The quote members of the live feed and of the trade reply: match "price,volume,total volume,open,
+// yyyymmddhhmmss,bid,ask", bullBearRefPx "limit up,limit down,reference", dayHighLow "high,low". A suspended
+// stock has no match and no day range.
+function quoteContent(m) {
+    const content = {};
+    if (!m.suspended) {
+        const tick = tickOf(m.last, m.etf);
+        const atLimitUp = m.last >= m.limitUp;
+        const bid = atLimitUp ? m.last : Math.max(m.limitDown, m.last - tick);
+        const ask = atLimitUp ? 0 : m.last;
+        content.match = [fixed(m.last), m.lastVolume, m.totalVolume, fixed(m.open), m.time, fixed(bid), fixed(ask)].join(',');
+    }
+    if (m.symbol !== NO_REFERENCE) content.bullBearRefPx = [m.limitUp, m.limitDown, m.reference].map(fixed).join(',');
+    if (!m.suspended) content.dayHighLow = `${fixed(m.high)},${fixed(m.low)}`;
+    content.exchange = m.exchange;
+    content.tradingSession = 0;
+    return content;
+}
+
+// The quote object of the quote reply: number, name, price and the change against the reference.
+function quoteObject(m) {
+    const change = m.suspended ? 0 : m.last - m.reference;
+    const rate = m.reference > 0 ? (change * 100) / m.reference : 0;
+    return { symbol: m.symbol, stockNo: m.symbol, stockName: m.name, price: fixed(m.last),
+        spreadType: change > 0 ? '1' : change < 0 ? '0' : '2', pxSpread: fixed(Math.abs(change)),
+        pxSpreadRate: `${fixed(Math.abs(rate))}%` };
+}
+
+// --- Day, week and month bars ---
+
+// `count` day bars before the session's day, oldest first, the last one closing at the reference price.
+function dayBars(symbol, count, ms = clock.now()) {
+    const m = model(symbol, ms);
+    if (!m) return [];
+    const days = daysBefore(m.dayMs, Math.max(0, Math.min(MAX_DAYS, count)));
+    // Each day draws from its own seed, counted back from the newest, so every count gives the same bars.
+    const draws = (back) => {
+        const random = generator(`days/${symbol}/${back}`);
+        return [random(), random(), random(), random(), random()];
+    };
+    const bars = new Array(days.length);
+    let close = m.reference;
+    for (let i = days.length - 1; i >= 0; --i) {
+        const [step, gap, up, down, lots] = draws(days.length - 1 - i);
+        const previous = onTick(close / (1 + (step - 0.5) * 0.04), m.etf);
+        const open = onTick(previous * (1 + (gap - 0.5) * 0.02), m.etf);
+        bars[i] = { date: days[i].date, ms: days[i].ms, open,
+            high: onTick(Math.max(open, close) * (1 + up * 0.01), m.etf, 'ceil'),
+            low: onTick(Math.min(open, close) * (1 - down * 0.01), m.etf, 'floor'),
+            close, volume: 500 + Math.floor(lots * 40000) };
+        close = previous;
+    }
+    return bars;
+}
+
+// Day bars merged by a key: the period's first open, highest high, lowest low, last close and summed volume,
+// dated by its last day.
+function merge(bars, keyOf) {
+    const out = [];
+    for (const bar of bars) {
+        const key = keyOf(bar);
+        const current = out[out.length - 1];
+        if (current && current.key === key) {
+            current.high = Math.max(current.high, bar.high);
+            current.low = Math.min(current.low, bar.low);
+            current.close = bar.close;
+            current.volume += bar.volume;
+            current.date = bar.date;
+            current.ms = bar.ms;
+        } else {
+            out.push({ ...bar, key });
+        }
+    }
+    return out;
+}
+
+// Bars of 'day', 'week' (Monday to Friday) or 'month', oldest first, the newest ending the day before the
+// session's day.
+function periodBars(symbol, period, count, ms = clock.now()) {
+    if (period === 'day') return dayBars(symbol, count, ms);
+    const perPeriod = period === 'week' ? 5 : 23;
+    const days = dayBars(symbol, Math.min(MAX_DAYS, (count + 1) * perPeriod), ms);
+    const keyOf = period === 'week'
+        ? (bar) => Math.floor((bar.ms / DAY_MS + 3) / 7) // weeks from a Monday: 1970-01-01 was a Thursday
+        : (bar) => bar.date.slice(0, 6);
+    const merged = merge(days, keyOf);
+    return merged.slice(Math.max(0, merged.length - count));
+}
+
+module.exports = { model, quoteContent, quoteObject, dayBars, periodBars, session, isKnown, presetNumbers,
+    setPresetStocks, tickOf, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, ETFS };

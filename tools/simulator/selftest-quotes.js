@@ -1,0 +1,166 @@
+// Checks of the seeded stock market over real sockets: every preset stock's quote agrees with its minute, day,
+// week and month bars, the quote fixtures, and the control call that sets the simulator's clock. Run by
+// selftest.js on its private simulator (the clock is the whole simulator's).
+'use strict';
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+
+const DATA_APP = { appId: '12345678901234567', appSecret: '5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' };
+const STOCK_FILE = path.join(__dirname, '..', '..', 'media', 'stock.txt');
+// A Monday of the seeded calendar at 10:30 in Taipei, and the trading day before it.
+const MONDAY_1030 = '2026-11-30 10:30:00';
+const FRIDAY = '20261127';
+
+// The exchange's tick at a price; ETFs ("0050", "00632R") trade in 0.01 below 50 and 0.05 above.
+function tickOf(price, etf) {
+    if (etf) return price < 50 ? 0.01 : 0.05;
+    return price < 10 ? 0.01 : price < 50 ? 0.05 : price < 100 ? 0.1 : price < 500 ? 0.5 : price < 1000 ? 1 : 5;
+}
+
+function onGrid(price, etf) {
+    const steps = price / tickOf(price, etf);
+    return Math.abs(steps - Math.round(steps)) < 1e-6;
+}
+
+function register({ check, request, control, sim }) {
+    const { ports } = sim;
+    const scope = `/quotes-${process.pid}/`;
+    let token = null;
+
+    const data = async (route, body) => {
+        if (!token) {
+            const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+                body: new URLSearchParams(DATA_APP).toString(),
+                headers: { 'Content-Type': 'application/x-www-form-urlencoded' } });
+            token = JSON.parse(auth.body.toString()).token;
+        }
+        const headers = { Authorization: `Bearer ${token}` };
+        if (body !== undefined) headers['Content-Type'] = 'application/json';
+        const reply = await request(ports.https, `${scope}nyrel2-api/${route}`, { secure: true, headers,
+            method: body === undefined ? 'GET' : 'POST', body: body === undefined ? undefined : JSON.stringify(body) });
+        assert.equal(reply.status, 200, reply.body.toString());
+        return JSON.parse(reply.body.toString());
+    };
+    const pinClock = async (time) => {
+        const { status, json } = await control(ports, 'POST', '/clock', { time });
+        assert.equal(status, 200, JSON.stringify(json));
+        return json;
+    };
+    const presets = () => fs.readFileSync(STOCK_FILE, 'utf8').split(/\r?\n/).slice(1).filter(Boolean)
+        .map((line) => line.split('\t')[2]);
+
+    check('clock: pinned, running on, refused when unreadable, back to the machine; the trading day follows', async () => {
+        try {
+            assert.deepEqual(await pinClock('2026-11-28 10:00'), { time: '2026-11-28 10:00:00', pinned: true,
+                running: false });
+            assert.deepEqual(await data('api/isTradingDay'), { isTradingDay: '0', date: '2026-11-28' });
+            await pinClock(MONDAY_1030);
+            assert.deepEqual(await data('api/isTradingDay'), { isTradingDay: '1', date: '2026-11-30' });
+            assert.equal((await control(ports, 'GET', '/clock')).json.time, MONDAY_1030);
+            for (const bad of [{ time: '2026-13-01 10:00' }, { time: 'soon' }, { time: MONDAY_1030, running: 1 }]) {
+                assert.equal((await control(ports, 'POST', '/clock', bad)).status, 400, JSON.stringify(bad));
+            }
+            const running = await control(ports, 'POST', '/clock', { time: '2026-11-30 23:59:59', running: true });
+            assert.equal(running.json.running, true);
+            await new Promise((resolve) => setTimeout(resolve, 1100));
+            assert.match((await control(ports, 'GET', '/clock')).json.time, /^2026-12-01 00:00:0[0-9]$/);
+        } finally {
+            const back = await pinClock('');
+            assert.equal(back.pinned, false);
+        }
+    });
+
+    check('quotes: every preset stock agrees with its minute bars and its day bars end at the reference', async () => {
+        await pinClock(MONDAY_1030);
+        try {
+            const symbols = presets();
+            const matches = new Map((await data('api/stock/match', { symbols })).data.map((m) => [m.symbol, m]));
+            const mks = new Map((await data('api/stock/mks', { symbols })).data.map((m) => [m.symbol, m.mks]));
+            const quotes = new Map((await data('api/stock/quote', { symbols })).data.map((q) => [q.symbol, q]));
+            for (const symbol of symbols) {
+                const quote = matches.get(symbol);
+                assert.ok(quote, symbol);
+                const days = (await data(`api/data/BU1-10001a/${symbol}/5`)).Data;
+                assert.equal(days.length, 5, symbol);
+                assert.equal(days[4][0], FRIDAY, symbol);
+                const reference = Number(days[4][6]);
+                if (symbol !== '3481') {
+                    const [up, down, ref] = quote.bullBearRefPx.split(',').map(Number);
+                    assert.equal(ref, reference, `${symbol}: the last day bar closes at the reference`);
+                    assert.ok(up > ref && ref > down, `${symbol}: ${quote.bullBearRefPx}`);
+                    assert.ok(up <= ref * 1.1 + 1e-9 && down >= ref * 0.9 - 1e-9, `${symbol}: limits within 10 %`);
+                }
+                if (symbol === '1314') continue;
+                const [price, , total, open, stamp] = quote.match.split(',');
+                const bars = mks.get(symbol);
+                assert.equal(bars.length, 90, symbol);
+                assert.equal(bars[89].close, price, `${symbol}: the minute bars end at the last price`);
+                assert.equal(bars[0].open, open, symbol);
+                assert.equal(stamp, '20261130103000', symbol);
+                assert.equal(Number(total), bars.reduce((sum, bar) => sum + Number(bar.volume), 0), symbol);
+                const [high, low] = quote.dayHighLow.split(',').map(Number);
+                assert.equal(high, Math.max(...bars.map((bar) => Number(bar.high))), symbol);
+                assert.equal(low, Math.min(...bars.map((bar) => Number(bar.low))), symbol);
+                assert.ok(onGrid(Number(price), false), `${symbol}: ${price} on the tick grid`);
+                assert.deepEqual(await data(`api/stock/mk/${symbol}`), bars, symbol);
+                assert.equal(quotes.get(symbol).price, price, symbol);
+                assert.equal(quotes.get(symbol).spreadType, Number(price) > reference ? '1'
+                    : Number(price) < reference ? '0' : '2', symbol);
+            }
+        } finally {
+            await pinClock('');
+        }
+    });
+
+    check('quotes: fixtures at limit up, suspended, without bullBearRefPx, and the ETFs 0050 and 00632R', async () => {
+        await pinClock(MONDAY_1030);
+        try {
+            const symbols = ['2603', '1314', '3481', '0050', '00632R'];
+            const [locked, suspended, noReference, etf, inverse] = (await data('api/stock/match', { symbols })).data;
+            const limitUp = locked.bullBearRefPx.split(',')[0];
+            assert.equal(locked.match.split(',')[0], limitUp);
+            const lockedBars = (await data('api/stock/mks', { symbols: ['2603'] })).data[0].mks;
+            assert.ok(lockedBars.every((bar) => bar.open === limitUp && bar.low === limitUp), 'locked all day');
+            assert.equal(suspended.match, undefined);
+            assert.equal(suspended.dayHighLow, undefined);
+            assert.match(suspended.bullBearRefPx, /^[0-9.]+,[0-9.]+,[0-9.]+$/);
+            assert.deepEqual((await data('api/stock/mk/1314')), []);
+            assert.equal(noReference.bullBearRefPx, undefined);
+            assert.equal(noReference.match.split(',').length, 7);
+            assert.equal(etf.bullBearRefPx.split(',')[2], '190.15');
+            assert.equal(inverse.bullBearRefPx.split(',')[2], '3.51');
+            assert.ok(onGrid(Number(etf.match.split(',')[0]), true) && onGrid(Number(inverse.match.split(',')[0]), true));
+            const [quote] = (await data('api/stock/quote', { symbols: ['0050'] })).data;
+            assert.equal(quote.stockName, '元大台灣50');
+        } finally {
+            await pinClock('');
+        }
+    });
+
+    check('bars: week and month bars end the trading day before, closing at the reference; counts agree', async () => {
+        await pinClock(MONDAY_1030);
+        try {
+            const reference = Number((await data('api/stock/match', { symbols: ['2330'] })).data[0]
+                .bullBearRefPx.split(',')[2]);
+            const week = (await data('api/data/BU1-12181a/2330/10')).Data;
+            const month = (await data('api/data/BU1-12179a/2330/4')).Data;
+            assert.equal(week.length, 10);
+            assert.equal(month.length, 4);
+            // The week layout keeps its date in cell 0 and close in 6; the month layout shifts them by one.
+            assert.deepEqual([week[9][0], Number(week[9][6])], [FRIDAY, reference]);
+            assert.deepEqual([month[3][0], month[3][1], Number(month[3][7])], ['2330', FRIDAY, reference]);
+            assert.ok(week.every((row, i) => i === 0 || row[0] > week[i - 1][0]), 'oldest first');
+            const five = (await data('api/data/BU1-10001a/2330/5')).Data;
+            const twenty = (await data('api/data/BU1-10001a/2330/20')).Data;
+            assert.deepEqual(twenty.slice(15), five);
+            // The readers' fixture of three rows keeps its fixed shape.
+            assert.equal((await data('api/data/BU1-10001a/2330/3')).Data[2][0], '20261130');
+        } finally {
+            await pinClock('');
+        }
+    });
+}
+
+module.exports = { register };
