@@ -7,22 +7,11 @@
 'use strict';
 
 const stockQuotes = require('./stockQuotes');
+const { generator } = require('./seeded');
 
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
 
-// A small deterministic generator (mulberry32) seeded from a text.
-function generator(seedText) {
-    let seed = 0x9e3779b9;
-    for (const ch of seedText) seed = Math.imul(seed ^ ch.codePointAt(0), 0x85ebca6b) >>> 0;
-    return () => {
-        seed = (seed + 0x6d2b79f5) >>> 0;
-        let t = seed;
-        t = Math.imul(t ^ (t >>> 15), t | 1);
-        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-}
 
 function two(n) {
     return String(n).padStart(2, '0');

@@ -13,6 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const clock = require('./marketClock');
+const { generator } = require('./seeded');
 
 const LIMIT_UP = '2603';
 const SUSPENDED = '1314';
@@ -24,18 +25,6 @@ const SESSION_MINUTES = 270; // 09:00 to 13:30
 const DAY_MS = 86400000;
 const MAX_DAYS = 25000;
 
-// mulberry32 seeded from a text: the same values on every run.
-function generator(seedText) {
-    let seed = 0x2545f491;
-    for (const ch of seedText) seed = Math.imul(seed ^ ch.codePointAt(0), 0x9e3779b1) >>> 0;
-    return () => {
-        seed = (seed + 0x6d2b79f5) >>> 0;
-        let t = seed;
-        t = Math.imul(t ^ (t >>> 15), t | 1);
-        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-}
 
 const two = (n) => String(n).padStart(2, '0');
 const fixed = (v) => v.toFixed(2);
