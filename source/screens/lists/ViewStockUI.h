@@ -270,6 +270,9 @@ protected:
     void ArrangeTabs();
     // The JSON builders' tail: the signal order, positions as source order, the list over the strip.
     void FinishSignalList();
+    // A row with its signal for each element of the array that names a listed stock; the counter, which
+    // numbers the rows' source order, comes back advanced by the rows made.
+    int32_t AddSignalRows(DataNode& root, const char* array, int32_t counter);
     // A row of a listed stock built as AddStock builds it, not added to the list; false for a stock the table lacks.
     bool FillRowFromTable(MyStockInfo& row, const std::string& stockNo) const;
     static void SetTableTags(MyStockInfo& row, const StockPreset& stock);

@@ -616,26 +616,27 @@ SignalEntry ReadSignalElement(DataNode& element, MyStockInfo& row) {
 
 }  // namespace
 
+int32_t ViewStockUI::AddSignalRows(DataNode& root, const char* array, int32_t counter) {
+    for (DataNode* element = root.FindChild(array); element; element = root.FindNextSibling()) {
+        const std::string stockNo = ChildText(*element, "stockNo");
+        MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, counter, true);
+        if (!row)
+            continue;
+        if (element->FindChild("time")) {
+            const SignalEntry entry = ReadSignalElement(*element, *row);
+            row->RefreshQuote();
+            row->signals.push_back(entry);
+        }
+        ++counter;
+    }
+    return counter;
+}
+
 void ViewStockUI::FillFromDrexoStocksJson(const std::string& text) {
     ClearRows();
     DataNode root;
-    if (JsonDoc(&root).Parse(text)) {
-        int32_t counter = 0;
-        for (const char* array : {"stocks", "data"}) {
-            for (DataNode* element = root.FindChild(array); element; element = root.FindNextSibling()) {
-                const std::string stockNo = ChildText(*element, "stockNo");
-                MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, counter, true);
-                if (!row)
-                    continue;
-                if (element->FindChild("time")) {
-                    const SignalEntry entry = ReadSignalElement(*element, *row);
-                    row->RefreshQuote();
-                    row->signals.push_back(entry);
-                }
-                ++counter;
-            }
-        }
-    }
+    if (JsonDoc(&root).Parse(text))
+        AddSignalRows(root, "data", AddSignalRows(root, "stocks", 0));
     FinishSignalList();
 }
 
@@ -692,20 +693,8 @@ void ViewStockUI::FillFromDrexoQuotesJson(const std::string& text, bool withSurg
     ClearRows();
     DataNode root;
     int32_t counter = 0;
-    if (JsonDoc(&root).Parse(text)) {
-        for (DataNode* element = root.FindChild("stocks"); element; element = root.FindNextSibling()) {
-            const std::string stockNo = ChildText(*element, "stockNo");
-            MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, counter, true);
-            if (!row)
-                continue;
-            if (element->FindChild("time")) {
-                const SignalEntry entry = ReadSignalElement(*element, *row);
-                row->RefreshQuote();
-                row->signals.push_back(entry);
-            }
-            ++counter;
-        }
-    }
+    if (JsonDoc(&root).Parse(text))
+        counter = AddSignalRows(root, "stocks", 0);
     GameCenter* center = GameCenter::Instance();
     if (withSurgeLog && center) {
         for (size_t i = 0;; ++i) {
