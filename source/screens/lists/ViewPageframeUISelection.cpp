@@ -109,8 +109,8 @@ void ViewPageframeUI::SelectStock(const std::string& stockNo, const std::string&
         // FIXME: role 1 asks for the last average volume and role 2 starts the strategy-history chain here
         // once the frame keeps the selected stock's data.
         ArrangeControls(role);
-    } else if (arrangedWithBond_) {
-        // The bond button of the previous stock goes with it.
+    } else if (arrangedWithBond_ && IsVisible()) {
+        // The bond button of the previous stock goes with it (a hidden page shows no panel meanwhile).
         ArrangeControls(role);
     }
     // FIXME: the live quote snapshot (RefreshLiveQuote) and the description (BuildDescriptionHtml) follow
