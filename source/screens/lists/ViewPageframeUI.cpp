@@ -344,6 +344,15 @@ void ViewPageframeUI::PlaceShownPanel() {
     }
 }
 
+void ViewPageframeUI::BringPanelsToFront() {
+    if (ViewStockUI* panel = stockPanel_.GetOpened(); panel && panel->IsVisible())
+        panel->BringToFront(this);
+    for (auto& [className, slot] : analysisPanels_) {
+        if (CustomUI* panel = slot.panel.GetOpened(); slot.shown && panel)
+            panel->BringToFront(this);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Sizing and the page-button layout
 

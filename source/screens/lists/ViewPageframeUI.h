@@ -176,6 +176,8 @@ protected:
     // The data centre's product role, -1 without one.
     static int32_t ProductRole();
     void PlaceShownPanel();
+    // Puts the list panel and the shown analysis panel just above the frame again.
+    void BringPanelsToFront();
     void PlacePanel(CustomUI* panel);
     void FitGroupList();
     // A stock picked in the search strip: its number (the item text up to the first blank) is selected.

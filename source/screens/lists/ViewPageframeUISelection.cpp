@@ -167,6 +167,8 @@ void ViewPageframeUI::OnVisibleChanged(bool visible) {
 void ViewPageframeUI::OnFirstUpdate() {
     ReloadPages();
     ShowAnalysisPanel(GetPageButton(selectedPageButton_));
+    // The host activates the page after showing it, which raises the frame over its panels.
+    BringPanelsToFront();
     PageHost* host = GetHost();
     if (!host || host->GetPendingText().empty())
         return;
