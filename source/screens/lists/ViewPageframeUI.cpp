@@ -427,7 +427,9 @@ void ViewPageframeUI::ArrangeControls(int32_t role) {
         kit::Show(button, false);
     const bool withBond = HasBondStock();
     arrangedWithBond_ = withBond;
-    if (!IsWatchListPage()) {
+    // The layout follows the screen's name, which is the class name unless the screen was given another.
+    const std::string screenName = GetName().empty() ? std::string(GetClassName()) : GetName();
+    if (screenName != "ViewPageframeUI") {
         // A derived frame keeps its layout's buttons and puts the bond button before button 1.
         for (VCButton* button : pageButtons_)
             kit::Show(button, true);

@@ -753,7 +753,6 @@ bool MainFrameUI::ShowStockInPageframe(const std::string& stockNo) {
     pendingStock_ = stockNo;
     currentMenu_ = -1;
     if (ViewPageframeUI* watchList = ActiveWatchListPage()) {
-        pendingStock_.clear();
         watchList->ShowStock(stockNo);
         return true;
     }
