@@ -92,6 +92,8 @@ public:
     virtual bool OpenStockIndustryPage(const std::string&) { return false; }
     // The stock (or text) handed to the page being opened, and the industry of the industry page.
     virtual const std::string& GetPendingText() const;
+    // The page that took the pending text empties it, so it is applied once.
+    virtual void ClearPendingText() {}
     virtual const std::string& GetIndustryCode() const;
     virtual const std::string& GetIndustryName() const;
     virtual void ClearIndustryTexts() {}

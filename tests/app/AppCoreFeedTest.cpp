@@ -32,6 +32,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStockStompClient.h"
 #include "net/WsClient.h"
+#include "screens/lists/ViewPageframeUI.h"
 #include "support/TestSupport.h"
 #include "ui/UIManager.h"
 
@@ -155,6 +156,11 @@ protected:
         })) << "state "
             << AppGetGameCenter()->loginState;
         ASSERT_FALSE(AppGetGameCenter()->dataToken.empty());
+        // The home panel then starts the product's services, which switch to the watch-list page and close
+        // every feed of the page left: the feeds a test opens come after that.
+        ASSERT_TRUE(RunUntil([] {
+            return FindScreen<ViewPageframeUI>() && FindScreen<ViewPageframeUI>()->IsVisible();
+        })) << "no watch-list page";
     }
 
     // Frames as everywhere else, with more time: the feeds connect and stream before the condition holds.

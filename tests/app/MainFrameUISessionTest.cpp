@@ -35,6 +35,7 @@
 #include "foundation/JsonDoc.h"
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
+#include "screens/lists/ViewPageframeUI.h"
 #include "graphics/OffscreenGL.h"
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
@@ -115,6 +116,10 @@ protected:
         AppTextInput("Sim-pass-2468");
         AppKeyDown(13);
         if (!RunUntil([] { return FindScreen<MainFrameUI>() && FindScreen<MainFrameUI>()->IsVisible(); }))
+            return nullptr;
+        // The home panel loads the member's data and then starts the product's services, which switch to the
+        // watch-list page and so close the feeds of the page left: the tests start once that has happened.
+        if (!RunUntil([] { return FindScreen<ViewPageframeUI>() && FindScreen<ViewPageframeUI>()->IsVisible(); }))
             return nullptr;
         return FindScreen<MainFrameUI>();
     }

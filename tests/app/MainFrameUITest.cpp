@@ -38,6 +38,7 @@
 #include "net/LumeriStock.h"
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
+#include "screens/lists/ViewPageframeUI.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
@@ -494,6 +495,27 @@ TEST_F(MainFrameUITest, StockAndIndustryOperationsKeepTheirTexts) {
     EXPECT_EQ(frame->GetIndustryCode(), stock->IndustryName);
     EXPECT_EQ(frame->GetIndustryName(), stock->Classification);
     EXPECT_EQ(frame->GetPendingText(), "2330");
+}
+
+TEST_F(MainFrameUITest, TheWatchListPageShownTakesStocksAndReloadsItsGroupsWhenThePoolChanges) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SwitchMenuPage(frame->GetMenuButton(0));
+    auto* page = dynamic_cast<ViewPageframeUI*>(frame->GetPage(kEntryStockList));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsVisible());
+    Frames(1);  // its first update loads the groups
+
+    EXPECT_TRUE(frame->ShowStockInPageframe("2330"));
+    EXPECT_EQ(page->GetSelectedStockNo(), "2330");
+
+    // A saved group pool comes back through the profile and the page lists its groups again.
+    profile->groupPoolJson = R"({"pool":[{ "name":"Chips", "id":"7", "stockList":[{ "stock_no":"2330", "sort":"1" }], "sort":"1"} ]})";
+    frame->SendMessage(GameCenter::kMsgGroupPoolChanged, 0, 0);
+    ASSERT_EQ(page->GetPages().size(), 1u);
+    EXPECT_EQ(page->GetCurrentPageId(), "7");
+    EXPECT_EQ(page->GetCurrentPage()->stockNos, std::vector<std::string>{"2330"});
+    EXPECT_EQ(page->GetSelectedStockNo(), "");  // a reload forgets the stock
 }
 
 TEST_F(MainFrameUITest, TheWarningPageShowsModallyWithoutChangingTheActivePage) {

@@ -9,7 +9,7 @@ pop-ups, and takes the terminal's own capture (F12) of each. Each capture is che
 it: every visible control of the shown screens lies inside the window and overlaps no other control of its
 screen (backgrounds and deliberate overlays excepted, by name, in the tables below), the page area is not
 blank, and dialogs and message boxes are centred in the window. The captures are kept beside the test program
-as terminal-<size>-<stop>.png. Finally the idle home panel's processor share is measured and a SIGTERM closes
+as terminal-<size>-<stop>.png. Finally the idle watch-list page's processor share is measured and a SIGTERM closes
 the terminal cleanly with the profile and preference.xml saved.
 
 Adding a page to the tour is one line of TOUR (or of POPUPS for a pop-up of the main frame).
@@ -47,6 +47,8 @@ UNDERLAYS = {
     "MainUI": {"FramePanel"},
     "BgUI": None,
     "SettingPageframeUI": {"BgBasePanel"},
+    "ViewPageframeUI": {"TopPanel", "ExpPanel", "StockListPanel", "AddPanel", "BgBasePanel"},
+    "ViewExponentUI": {"BarPanel"},
     "LoadingUI": None,
 }
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
@@ -59,6 +61,7 @@ OVERLAYS = {
 # class that must then show, and whether that screen is a dialog centred in the window. Every enabled menu
 # button of the frame must be pressed by one stop.
 TOUR = [
+    ("watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
@@ -377,14 +380,15 @@ def run_size(program, base_env, width, height, resize_to):
         terminal.sign_in()
         width, height = terminal.geometry()
         size_name = f"{width}x{height}"
-        # The home panel at rest costs next to nothing: frames are drawn only when something changed.
-        terminal.settle(shows("MainUI"), "the home panel")
+        # The home panel loads the member's data and then starts the product's services, which open the
+        # watch-list page; that page at rest costs next to nothing: frames are drawn only when something changed.
+        terminal.settle(shows("ViewPageframeUI"), "the watch-list page after the home panel")
         terminal.xdo("mousemove", "--window", terminal.window, width - 1, height - 1)
         time.sleep(2)
         share = terminal_cpu.cpu_share(terminal.process.pid, 10)
-        print(f"{size_name}: the idle home panel takes {share * 100:.1f} % of a core")
+        print(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
         if share > IDLE_CPU_LIMIT:
-            terminal.failures.append(f"{size_name}: the idle home panel takes {share * 100:.1f} % of a core")
+            terminal.failures.append(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
         tour(terminal, size_name)
         if resize_to:
             terminal.resize(*resize_to)

@@ -2,6 +2,7 @@
 #include "app/screens/ShellScreens.h"
 
 #include "app/screens/MainUI.h"
+#include "app/screens/ManualUI.h"
 #include "app/screens/SettingPageframeUI.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/WebUI.h"
@@ -12,4 +13,6 @@ void RegisterShellScreens() {
     kit::RegisterScreen<SettingPageframeUI>();
     kit::RegisterScreen<WebUI>();
     kit::RegisterScreen<WarningUI>();
+    // The page frames open the manual by its class name.
+    kit::RegisterScreen<ManualUI>();
 }

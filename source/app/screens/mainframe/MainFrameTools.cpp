@@ -14,6 +14,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
+#include "screens/lists/ViewPageframeUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
@@ -64,8 +65,14 @@ bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
             ShowErrorCode(status);
             return true;
         }
-        // FIXME: the active stock list page reloads its pages (ReloadPages, or OnGroupUpdated with the group
-        // name this message carries) once the stock list page exists.
+        if (ViewPageframeUI* watchList = ActiveWatchListPage()) {
+            // The stock-list reply names no group: the page shown takes its own group's list again.
+            if (message.id == GameCenter::kMsgGroupStocks)
+                watchList->OnGroupUpdated(watchList->GetCurrentPageId());
+            else
+                watchList->ReloadPages();
+        }
+        // FIXME: the block view reloads its groups once it exists.
         return true;
     case GameCenter::kMsgStockTable:
         if (status != 0) {
@@ -235,7 +242,9 @@ void MainFrameUI::OnGroupPoolChanged() {
     UserProfile* profile = UserProfile::Instance();
     if (center && profile)
         center->LoadGroupPool(profile->groupPoolJson);
-    // FIXME: the active stock list page reloads its pages and the block view its groups once they exist.
+    if (ViewPageframeUI* watchList = ActiveWatchListPage())
+        watchList->ReloadPages();
+    // FIXME: the block view reloads its groups once it exists.
 }
 
 void MainFrameUI::OnCaptureButton(VisualComponent*, const VCEventArgs&) {

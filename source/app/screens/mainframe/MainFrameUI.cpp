@@ -21,6 +21,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/lists/ViewPageframeUI.h"
 #include "net/FinancialDrexoStomp.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -367,6 +368,13 @@ int32_t MainFrameUI::ActiveEntry() const {
     return -1;
 }
 
+ViewPageframeUI* MainFrameUI::ActiveWatchListPage() const {
+    const int32_t active = ActiveEntry();
+    if (active < 0 || registry_[active].pageClass != "ViewPageframeUI")
+        return nullptr;
+    return dynamic_cast<ViewPageframeUI*>(registry_[active].slot.GetOpened());
+}
+
 int32_t MainFrameUI::MenuIndexOf(const VCButton* button) const {
     for (int32_t i = 0; i < kMenuCount; ++i) {
         if (button && menuButtons_[i] == button)
@@ -547,8 +555,13 @@ void MainFrameUI::ActivatePage(VCButton* button) {
         target->slot.Get()->SetActive(true);
         return;
     }
-    // FIXME: an active stock list page shows the pending stock again (ViewPageframeUI::ShowStock) once the
-    // stock list page exists.
+    // The watch-list page already shown takes the pending stock at once.
+    auto* watchList = dynamic_cast<ViewPageframeUI*>(target->slot.GetOpened());
+    if (watchList && target->pageClass == "ViewPageframeUI" && !pendingStock_.empty()) {
+        const std::string stockNo = pendingStock_;
+        pendingStock_.clear();
+        watchList->ShowStock(stockNo);
+    }
 }
 
 void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
@@ -739,9 +752,8 @@ bool MainFrameUI::ShowStockInPageframe(const std::string& stockNo) {
         return false;
     pendingStock_ = stockNo;
     currentMenu_ = -1;
-    const int32_t active = ActiveEntry();
-    if (active >= 0 && registry_[active].pageClass == "ViewPageframeUI") {
-        // FIXME: ViewPageframeUI::ShowStock(stockNo) once the stock list page exists.
+    if (ViewPageframeUI* watchList = ActiveWatchListPage()) {
+        watchList->ShowStock(stockNo);
         return true;
     }
     SwitchMenuPage(menuButtons_[0]);

@@ -29,6 +29,7 @@ class VCButton;
 class VCLabel;
 class VCListBox;
 class ViewExponentUI;
+class ViewPageframeUI;
 
 // One entry of the page registry.
 struct MainFramePage {
@@ -111,6 +112,7 @@ public:
     bool OpenIndustryPage(const std::string& industry) override;
     bool OpenStockIndustryPage(const std::string& stockNo) override;
     const std::string& GetPendingText() const override { return pendingStock_; }
+    void ClearPendingText() override { pendingStock_.clear(); }
     const std::string& GetIndustryCode() const override { return industryText_; }
     const std::string& GetIndustryName() const override { return classificationText_; }
     void ClearIndustryTexts() override;
@@ -185,6 +187,8 @@ public:
     CustomUI* GetPage(int32_t entry) const;
     // The first active entry, or -1.
     int32_t ActiveEntry() const;
+    // The watch-list page when it is the active page and opened, else null.
+    ViewPageframeUI* ActiveWatchListPage() const;
     VCButton* GetMenuButton(int32_t index) const;
     VCButton* GetPageKey(int32_t key) const;
     VisualComponent* GetControl(const char* name) const;

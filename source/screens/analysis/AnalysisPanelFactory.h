@@ -1,0 +1,18 @@
+// The analysis panels a page frame shows beside its list, made by class name: the analysis area registers a
+// maker per class, and a later registration under the same name replaces the earlier one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CustomUI;
+class ViewPageframeUI;
+
+// Makes the panel of one class for its owner frame (the panel reads the frame's selected stock).
+using AnalysisPanelMaker = std::unique_ptr<CustomUI> (*)(ViewPageframeUI* owner);
+
+void RegisterAnalysisPanel(const std::string& className, AnalysisPanelMaker maker);
+// The panel of that class for the owner, or null while no maker is registered under the name.
+std::unique_ptr<CustomUI> MakeAnalysisPanel(const std::string& className, ViewPageframeUI* owner);
+// Forgets every maker (tests start from an empty table).
+void ClearAnalysisPanels();

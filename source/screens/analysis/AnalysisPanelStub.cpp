@@ -1,0 +1,75 @@
+// The placeholder analysis panel.
+#include "screens/analysis/AnalysisPanelStub.h"
+
+#include "controls/VCLabel.h"
+#include "foundation/StringPreset.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "ui/ScreenKit.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// "Analysis data loading".
+constexpr int32_t kTextLoading = 7090;
+
+template <int32_t Index>
+std::unique_ptr<CustomUI> MakeStub(ViewPageframeUI* owner) {
+    return std::make_unique<AnalysisPanelStub>(AnalysisPanelStub::kClassNames[Index], owner);
+}
+
+template <int32_t... Index>
+void RegisterAll(std::integer_sequence<int32_t, Index...>) {
+    (RegisterAnalysisPanel(AnalysisPanelStub::kClassNames[Index], &MakeStub<Index>), ...);
+}
+
+}  // namespace
+
+const char* const AnalysisPanelStub::kClassNames[] = {
+    "AnalyseRealtimeChartUI",       "AnalysePriceUI",           "AnalyseKlineUI",
+    "AnalyseLegalUI",               "AnalyseMarginUI",          "AnalyseMainforceUI",
+    "AnalyseChipsUI",               "AnalyseShareholderUI",     "AnalyseReportUI",
+    "AnalyseFluidUI",               "AnalyseCalendarUI",        "AnalyseSupervisorUI",
+    "AnalyseInductionUI",           "AnalyseKUI",               "AnalyseChartUI",
+    "AnalyseFullKUI",               "AnalyseDrexoRealtimeChartUI", "AnalyseDrexoInductionUI",
+    "AnalyseDrexoKamaUI",           "AnalyseDrexoChartUI",      "AnalyseDrexoScoutUI",
+    "AnalyseTarvikRealtimeChartUI", "AnalyseTarvikInductionUI", "AnalyseTarvikWavebandUI",
+    "AnalyseCBInductionUI",         "AnalyseBrokerUI",          "AnalyseOstrelInductionUI",
+    "AnalyseCBUI",                  "AnalyseQuendaInductionUI", "AnalyseQuendaFluidUI",
+    "AnalyseFinanceUI",             "AnalyseQuendaReportUI",    "AnalyseDailyUI",
+    "AnalyseCalculateUI",
+};
+const int32_t AnalysisPanelStub::kClassCount = static_cast<int32_t>(std::size(kClassNames));
+
+AnalysisPanelStub::AnalysisPanelStub(std::string className, ViewPageframeUI* owner)
+    : className_(std::move(className)), owner_(owner) {}
+
+std::unique_ptr<UI> AnalysisPanelStub::New() const {
+    return std::make_unique<AnalysisPanelStub>(className_, owner_);
+}
+
+void AnalysisPanelStub::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    panel_ = kit::Find(this, "BgPanel");
+    label_ = kit::Find(this, "NoticeLabel");
+    if (auto* label = dynamic_cast<VCLabel*>(label_))
+        GetText(label->caption, kTextLoading);
+}
+
+void AnalysisPanelStub::OnResize(int32_t width, int32_t height) {
+    CustomUI::OnResize(width, height);
+    if (!panel_ || requestedWidth_ <= 0 || requestedHeight_ <= 0)
+        return;
+    panel_->width = requestedWidth_;
+    panel_->height = requestedHeight_;
+    if (label_) {
+        label_->left = panel_->left + (panel_->width - label_->width) / 2;
+        label_->top = panel_->top + (panel_->height - label_->height) / 2;
+    }
+}
+
+void RegisterAnalysisPanelStubs() {
+    static_assert(std::size(AnalysisPanelStub::kClassNames) == 34);
+    RegisterAll(std::make_integer_sequence<int32_t, 34>());
+}

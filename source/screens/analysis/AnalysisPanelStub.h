@@ -1,0 +1,43 @@
+// The stand-in of an analysis panel whose screen is not built yet: a dark panel that says the analysis is on
+// its way, under the real panel's class name, so the page buttons and the frame's panel handling work now.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/CustomUI.h"
+
+class ViewPageframeUI;
+
+class AnalysisPanelStub : public CustomUI {
+public:
+    // The analysis panels still made as stubs, in the order the page frame makes its panels.
+    static const char* const kClassNames[];
+    static const int32_t kClassCount;
+
+    AnalysisPanelStub(std::string className, ViewPageframeUI* owner);
+
+    const char* GetClassName() const override { return className_.c_str(); }
+    std::unique_ptr<UI> New() const override;
+    // Every stub shares one placeholder layout.
+    std::string GetLayoutName() const override { return "analysispanelstub.xml"; }
+    // Its owner frame places it on the frame's panel rectangle.
+    bool IsFloating() const override { return false; }
+
+    void OnCreate(UIBindings* bindings) override;
+    // Fills the rectangle the owner asked for, with the notice centred in it.
+    void OnResize(int32_t width, int32_t height) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+
+    ViewPageframeUI* GetOwner() const { return owner_; }
+
+private:
+    std::string className_;
+    ViewPageframeUI* owner_ = nullptr;  // not owned
+    VisualComponent* panel_ = nullptr;  // not owned: controls of the layout
+    VisualComponent* label_ = nullptr;
+};
+
+// Registers a stub maker under each class name of kClassNames.
+void RegisterAnalysisPanelStubs();
