@@ -359,6 +359,9 @@ TEST_F(AppCoreFeedTest, AFeedWhoseCertificateIsNotTrustedDeliversNothing) {
     SignInToMainFrame();
     if (HasFatalFailure())
         return;
+    // The watch-list page's rows would subscribe through the same client and restart each refused connect
+    // before this test could see it end; hidden, the page (and its list) leaves the client to the test.
+    FindScreen<ViewPageframeUI>()->SetVisible(false);
     Feeds(true, 10);
 
     std::string id;

@@ -510,12 +510,13 @@ TEST_F(MainFrameUITest, TheWatchListPageShownTakesStocksAndReloadsItsGroupsWhenT
     EXPECT_EQ(page->GetSelectedStockNo(), "2330");
 
     // A saved group pool comes back through the profile and the page lists its groups again.
-    profile->groupPoolJson = R"({"pool":[{ "name":"Chips", "id":"7", "stockList":[{ "stock_no":"2330", "sort":"1" }], "sort":"1"} ]})";
+    profile->groupPoolJson = R"({"pool":[{ "name":"Chips", "id":"7", "stockList":[{ "stock_no":"2317", "sort":"1" }], "sort":"1"} ]})";
     frame->SendMessage(GameCenter::kMsgGroupPoolChanged, 0, 0);
     ASSERT_EQ(page->GetPages().size(), 1u);
     EXPECT_EQ(page->GetCurrentPageId(), "7");
-    EXPECT_EQ(page->GetCurrentPage()->stockNos, std::vector<std::string>{"2330"});
-    EXPECT_EQ(page->GetSelectedStockNo(), "");  // a reload forgets the stock
+    EXPECT_EQ(page->GetCurrentPage()->stockNos, std::vector<std::string>{"2317"});
+    // A reload forgets the stock; the new list selects its first row.
+    EXPECT_EQ(page->GetSelectedStockNo(), "2317");
 }
 
 TEST_F(MainFrameUITest, TheWarningPageShowsModallyWithoutChangingTheActivePage) {

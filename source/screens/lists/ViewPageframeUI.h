@@ -52,10 +52,9 @@ public:
     static constexpr int32_t kPageButtonCount = 29;
     static constexpr int32_t kRankButtonCount = 4;
 
-    // Notices the frame sends itself (its derived frames and panels see them first), and the one a panel
-    // sends it to open the selected stock's detail page (p2 the detail mode).
+    // Notices the frame sends itself (its derived frames and panels see them first); a panel opens the selected
+    // stock's detail page with screenmsg::kMsgOpenDetail.
     enum : int32_t {
-        kMsgOpenDetail = 10,
         kMsgStockSelected = 17,
         kMsgSameStock = 18,
     };

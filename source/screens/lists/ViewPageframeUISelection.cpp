@@ -2,6 +2,8 @@
 // messages it handles.
 #include "screens/lists/ViewPageframeUI.h"
 
+#include "screens/ScreenMessages.h"
+
 #include <algorithm>
 
 #include "controls/VCButton.h"
@@ -201,7 +203,7 @@ void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
             host->ReturnToPreviousPage(true);
         *handled = true;
         break;
-    case kMsgOpenDetail:
+    case screenmsg::kMsgOpenDetail:
         if (currentStock_ && host)
             host->OpenDetailPage(stockNo_, static_cast<int32_t>(message.p2), GetClassName());
         *handled = true;

@@ -1,5 +1,6 @@
 // The block view's least form: the first watch group's tiles in a grid, their detail requests and removals.
 #include "screens/views/ViewBlockUI.h"
+#include "screens/ScreenMessages.h"
 
 #include <cstdio>
 
@@ -178,7 +179,7 @@ void ViewBlockUI::RemoveStockFromGroup(const std::string& stockNo) {
 void ViewBlockUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !bound_)
         return;
-    if (message.id == ViewUnitUI::kMsgOpenDetail) {
+    if (message.id == screenmsg::kMsgOpenDetail) {
         const auto* stockNo = reinterpret_cast<const char*>(message.p1);
         if (PageHost* host = GetHost(); host && stockNo)
             host->OpenDetailPage(stockNo, static_cast<int32_t>(message.p2), GetClassName());

@@ -1,6 +1,7 @@
 // The quote unit tile's frame: construction, controls, periods and refresh timers, the per-frame update,
 // messages, user input and the panel layout.
 #include "screens/views/ViewUnitUI.h"
+#include "screens/ScreenMessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -602,7 +603,7 @@ void ViewUnitUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {
         return;
     // The owner reads the number while the message is dispatched, so a copy on the stack lasts long enough.
     const std::string number = stockNo;
-    SendMessage(kMsgOpenDetail, reinterpret_cast<uint64_t>(number.c_str()), kDetailMode);
+    SendMessage(screenmsg::kMsgOpenDetail, reinterpret_cast<uint64_t>(number.c_str()), kDetailMode);
 }
 
 void ViewUnitUI::OnNameLink(VisualComponent*, const VCEventArgs& args) {

@@ -32,8 +32,7 @@ struct PriceAxisLabel {
 class ViewUnitUI : public CustomUI {
     SCREEN_CLASS(ViewUnitUI)
 public:
-    // Sent to the owner (UI::SendMessage): p1 the stock number's characters, p2 the detail page's mode.
-    static constexpr int32_t kMsgOpenDetail = 10;
+    // The detail mode a tile asks its owner for (screenmsg::kMsgOpenDetail).
     static constexpr int32_t kDetailMode = 6;
 
     static constexpr int32_t kPeriodCount = 8;

@@ -1,6 +1,7 @@
 // The block view on its real layouts: one tile per known stock of the member's first group in a grid, the
 // empty-group notice, a tile's detail request handed to the page host, and a removal written to the pool.
 #include "screens/views/ViewBlockUI.h"
+#include "screens/ScreenMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(ViewBlockUITest, ATilesDetailRequestOpensTheStocksDetailPage) {
     auto* tile = dynamic_cast<ViewUnitUI*>(block->GetTiles()->Snapshot().at(1));
     ASSERT_NE(tile, nullptr);
     const std::string number = "2317";
-    EXPECT_TRUE(block->SendMessage(ViewUnitUI::kMsgOpenDetail, reinterpret_cast<uint64_t>(number.c_str()),
+    EXPECT_TRUE(block->SendMessage(screenmsg::kMsgOpenDetail, reinterpret_cast<uint64_t>(number.c_str()),
                                    ViewUnitUI::kDetailMode));
     ASSERT_EQ(detailHost.details.size(), 1u);
     EXPECT_EQ(detailHost.details[0], "2317 6 ViewBlockUI");
