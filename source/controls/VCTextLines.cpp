@@ -57,18 +57,29 @@ struct LineView {
 
 // The longest start of the line, on a character boundary before `limit`, whose width is at most `width`;
 // the first character is always taken. The prefix ending at `limit` is known not to fit, and widths grow
-// with the prefix, so a binary search over the boundaries finds what a walk character by character would.
+// with the prefix, so a search over the boundaries finds what a walk character by character would. It gallops
+// from the start (1, 2, 4, 8 characters) before it halves, and finds boundaries only as far as it looks: on a
+// narrow control the answer lies a few characters in, however far away the limit is.
 size_t LongestFittingStart(PrefixMeasure& measure, const LineView& line, size_t limit, int32_t width) {
     std::vector<size_t> ends;
-    for (size_t at = 0; at < limit;) {
-        at += line.CharLength(at);
-        if (at < limit)
-            ends.push_back(at);
-    }
-    if (ends.empty())
+    size_t at = 0;
+    const auto reach = [&](size_t index) {  // whether ends[index] exists
+        while (ends.size() <= index && at < limit) {
+            at += line.CharLength(at);
+            if (at < limit)
+                ends.push_back(at);
+        }
+        return index < ends.size();
+    };
+    if (!reach(0))
         return std::min(line.CharLength(0), line.size);
-    size_t low = 0;  // ends[low - 1] fits; ends[high] does not
-    size_t high = ends.size();
+    size_t low = 0;  // ends[low - 1] fits; ends[high] does not, or high is the count
+    size_t probe = 0;
+    while (reach(probe) && measure.Width(line.text, ends[probe]) <= width) {
+        low = probe + 1;
+        probe = probe * 2 + 1;
+    }
+    size_t high = reach(probe) ? probe : ends.size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
         if (measure.Width(line.text, ends[middle]) <= width)
