@@ -15,8 +15,11 @@ namespace {
 constexpr size_t kNone = std::string::npos;
 
 // A run of ordinary characters is measured first at this length and then at every doubling, so a long word
-// is known not to fit after a few short measurements instead of one of the whole run.
+// is known not to fit after a few short measurements instead of one of the whole run. The lines after the
+// first of a paragraph start probing at twice the length of the line before (not below the least), so a
+// narrow control does not walk 64 characters ahead for a line of three.
 constexpr size_t kFirstProbe = 64;
+constexpr size_t kLeastProbe = 8;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -93,12 +96,12 @@ size_t LongestFittingStart(PrefixMeasure& measure, const LineView& line, size_t 
 // Where the line should be cut: the length of the part that stays, or 0 when it stays whole. Measures only at
 // break opportunities (after a wide character, at a blank, at the last character) and at the probes of long
 // ordinary runs, always the prefix from the start of the line.
-size_t FindBreak(PrefixMeasure& measure, const LineView& line, int32_t width) {
+size_t FindBreak(PrefixMeasure& measure, const LineView& line, int32_t width, size_t firstProbe) {
     const size_t n = line.size;
     const char* t = line.text;
     size_t b = 0;  // 0: no break opportunity that fits seen yet
     size_t p = 0;
-    size_t probeAt = kFirstProbe;
+    size_t probeAt = firstProbe;
     size_t limit = 0;       // end of the prefix that did not fit
     bool limitFits = false;  // it measured exactly the width: the character search accepts it
     bool overflow = false;
@@ -166,12 +169,14 @@ size_t WrapParagraph(VisualComponent& control, std::vector<std::string>& input, 
     size_t next = index + 1;
     size_t start = 0;
     size_t nulAt = work.find('\0');
+    size_t probe = kFirstProbe;
     for (;;) {
         const LineView line{work.c_str() + start, work.size() - start,
                             nulAt == kNone ? work.size() - start : nulAt - start};
-        const size_t cut = FindBreak(measure, line, width);
+        const size_t cut = FindBreak(measure, line, width, probe);
         if (cut == 0)
             break;
+        probe = std::clamp(2 * cut, kLeastProbe, kFirstProbe);
         out.emplace_back(work, start, cut);
         start += cut;
         if (splits < std::numeric_limits<int32_t>::max())
