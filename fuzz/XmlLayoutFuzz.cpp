@@ -55,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first save may round reals to the text forms' precision; from then on nothing may change.
     bool again = false;
     const std::string second = LoadAndWrite(files, "<?xml version='1.0'?>\r\n" + first, again);
+    if (!again)
+        std::abort();
+    // Loading and saving depends on the bytes alone: a save that came back unchanged would come back so again.
+    if (second == first)
+        return 0;
     const std::string third = LoadAndWrite(files, "<?xml version='1.0'?>\r\n" + second, again);
     if (!again || second != third)
         std::abort();
