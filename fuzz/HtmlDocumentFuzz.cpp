@@ -147,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.width = firstWidth;
     document.pageHeight = pageHeight;
     document.Parse(source, 0);
+    const size_t parsedLines = document.lines.size();
     document.ClearOpenTags();  // a text area left open adds its field now
     document.WrapLines(false);
     CheckLayout(document);
@@ -170,10 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CHECK(items.size() == count);
     }
 
-    HTMLDocument limited;
-    limited.width = firstWidth;
-    limited.Parse(source, 3);
-    CHECK(limited.lines.size() <= 3 + 2);  // a tag adds at most two lines before the limit is seen
+    // A parse only ever adds lines, so one that never passed the limit would read the whole source again
+    // only to give what the first parse gave.
+    if (parsedLines > 3) {
+        HTMLDocument limited;
+        limited.width = firstWidth;
+        limited.Parse(source, 3);
+        CHECK(limited.lines.size() <= 3 + 2);  // a tag adds at most two lines before the limit is seen
+    }
     SetCurrentDisplay(nullptr);
     return 0;
 }
