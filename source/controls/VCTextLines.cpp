@@ -51,7 +51,9 @@ struct LineView {
 
     // A byte that starts no valid character, and any byte from an embedded NUL on, is one ordinary byte.
     size_t CharLength(size_t at) const {
-        if (at >= nul)
+        // Most bytes are ASCII, which joins nothing: no call out for them, since the breaker steps through
+        // every byte of a line it cuts.
+        if (at >= nul || static_cast<unsigned char>(text[at]) < 0x80)
             return 1;
         const int length = Utf8CharLength(text + at);
         return length > 0 ? static_cast<size_t>(length) : 1;
