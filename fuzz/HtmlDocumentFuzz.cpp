@@ -1,8 +1,8 @@
-// Fuzz target: HTML-subset documents parsed at a fuzzed width and re-wrapped at up to two of seven widths, from
-// zero to wider than any screen, in the order a third byte picks (three bits each; 7 picks none). After each layout every run is
-// valid UTF-8, the text of the runs is what the parse gave, a line is wider than the layout only when it
-// holds a single character or box, positions stay inside the content, and on input without markup the text
-// equals a plain stripper's (line breaks and tabs dropped, bad bytes replaced).
+// Fuzz target: HTML-subset documents parsed at a fuzzed width and re-wrapped at up to two of seven widths,
+// from zero to wider than any screen, in the order a third byte picks (three bits each; 7 picks none). After
+// each layout every run is valid UTF-8, the text of the runs is what the parse gave, a line is wider than the
+// layout only when it holds a single character or box, positions stay inside the content, and on input
+// without markup the text equals a plain stripper's (line breaks and tabs dropped, bad bytes replaced).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

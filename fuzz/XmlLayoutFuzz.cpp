@@ -19,12 +19,13 @@ namespace {
 class OnlyTheLayout : public IFileSystem {
 public:
     const std::string layout = "/tmp/xml-layout-fuzz.xml";  // its folder is the current one while it loads
-    std::string bytes;   // the layout file's content
+    std::string bytes;                                      // the layout file's content
     FileHandle* Open(const char* path, const char* mode) override {
         if (!path || layout != path)
             return nullptr;
         // An empty stream in memory is not to be had everywhere; the empty device reads the same.
-        return bytes.empty() ? IFileSystem::Open("/dev/null", mode) : fmemopen(bytes.data(), bytes.size(), "rb");
+        return bytes.empty() ? IFileSystem::Open("/dev/null", mode)
+                             : fmemopen(bytes.data(), bytes.size(), "rb");
     }
 };
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string second = LoadAndWrite(files, "<?xml version='1.0'?>\r\n" + first, again);
     if (!again)
         std::abort();
-    // Loading and saving depends on the bytes alone: a save that came back unchanged would come back so again.
+    // Loading and saving depend on the bytes alone: a save that came back unchanged comes back so again.
     if (second == first)
         return 0;
     const std::string third = LoadAndWrite(files, "<?xml version='1.0'?>\r\n" + second, again);
