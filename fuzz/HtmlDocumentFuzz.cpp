@@ -1,8 +1,8 @@
-// Fuzz target: HTML-subset documents parsed at a fuzzed width and re-wrapped, in turn, at the widths a third
-// byte picks (a bit for each of seven, from zero to wider than any screen). After each layout every run is
-// valid UTF-8, the text of the runs is what the parse gave, a line is wider than the layout only when it
-// holds a single character or box, positions stay inside the content, and on input without markup the text
-// equals a plain stripper's (line breaks and tabs dropped, bad bytes replaced).
+// Fuzz target: HTML-subset documents parsed at a fuzzed width and re-wrapped at up to two of seven widths,
+// from zero to wider than any screen, in the order a third byte picks (three bits each; 7 picks none). After
+// each layout every run is valid UTF-8, the text of the runs is what the parse gave, a line is wider than the
+// layout only when it holds a single character or box, positions stay inside the content, and on input
+// without markup the text equals a plain stripper's (line breaks and tabs dropped, bad bytes replaced).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -147,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.width = firstWidth;
     document.pageHeight = pageHeight;
     document.Parse(source, 0);
+    const size_t parsedLines = document.lines.size();
     document.ClearOpenTags();  // a text area left open adds its field now
     document.WrapLines(false);
     CheckLayout(document);
@@ -154,11 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (source.find('<') == std::string::npos && source.find('&') == std::string::npos)
         CHECK(text == StripPlain(source));
 
+    // Two re-wraps reach every pair of widths in either order; each more costs a whole layout per input.
     const int32_t widths[] = {0, 1, 9, 40, 333, firstWidth, 4000};
-    for (size_t i = 0; i < std::size(widths); ++i) {
-        if (!(rewraps >> i & 1))
+    for (const size_t pick : {rewraps & 7u, rewraps >> 3 & 7u}) {
+        if (pick >= std::size(widths))
             continue;
-        document.width = widths[i];
+        document.width = widths[pick];
         document.WrapLines(true);
         CheckLayout(document);
         CHECK(RunText(document) == text);
@@ -169,10 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CHECK(items.size() == count);
     }
 
-    HTMLDocument limited;
-    limited.width = firstWidth;
-    limited.Parse(source, 3);
-    CHECK(limited.lines.size() <= 3 + 2);  // a tag adds at most two lines before the limit is seen
+    // A parse only ever adds lines, so one that never passed the limit would read the whole source again
+    // only to give what the first parse gave.
+    if (parsedLines > 3) {
+        HTMLDocument limited;
+        limited.width = firstWidth;
+        limited.Parse(source, 3);
+        CHECK(limited.lines.size() <= 3 + 2);  // a tag adds at most two lines before the limit is seen
+    }
     SetCurrentDisplay(nullptr);
     return 0;
 }

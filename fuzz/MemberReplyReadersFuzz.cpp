@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary reply text through the information, watch-group and simulated-trading reply readers,
-// as the deciphered inner reply of their data transfer requests and as a plain body. Each input line is one
-// reply, its first byte picking the reader; one data centre per input, so that a line's reader runs on the
-// lists the earlier lines filled (groups, then their stocks; orders, then their states).
+// as the deciphered inner reply of their data transfer requests or as the plain body around it. Each input
+// line is one reply, its first byte picking the reader (modulo 20) and the form (an even quotient enciphers);
+// one data centre per input, so that a line's reader runs on the lists the earlier lines filled (groups, then
+// their stocks; orders, then their states).
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -98,12 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string_view line : fuzz::InputLines(data, size, 16)) {
         if (line.empty())
             continue;
-        const size_t reader = static_cast<uint8_t>(line[0]) % std::size(kReaders);
+        const auto first = static_cast<uint8_t>(line[0]);
+        const size_t reader = first % std::size(kReaders);
         const std::string body(line.substr(1));
-        Complete(kReaders[reader], body);
+        // One form per line, not both: each line read once, and an input wanting both holds the line twice.
+        const bool enciphered = *kReaders[reader].code && first / std::size(kReaders) % 2 == 0;
+        if (!enciphered) {
+            Complete(kReaders[reader], body);
+            continue;
+        }
         // The inner reply is a text up to its first NUL, as the service enciphers it.
         const std::string inner = body.substr(0, body.find('\0'));
-        if (*kReaders[reader].code && !inner.empty())
+        if (!inner.empty())
             Complete(kReaders[reader], "{\"response_data\":\"" + Encipher(reader, inner) + "\"}");
     }
     return 0;

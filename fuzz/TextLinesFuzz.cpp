@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "controls/VCTextLines.h"
 #include "controls/VisualComponent.h"
@@ -69,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rewrapped < 0 || Joined(one) != clean || (lines.GetCount() == 0 && rewrapped != 0))
         __builtin_trap();
 
-    // The binary form gives the same lines back (SetText stores no NUL).
-    if (std::FILE* file = std::tmpfile()) {
+    // The binary form gives the same lines back (SetText stores no NUL). It goes through a stream in memory:
+    // a temporary file costs more system calls than the wrapping under test.
+    std::vector<char> buffer(8 + clean.size() + static_cast<size_t>(wrapped.GetCount()));
+    if (std::FILE* file = fmemopen(buffer.data(), buffer.size(), "w+b")) {
         if (!wrapped.Write(file))
             __builtin_trap();
         std::rewind(file);

@@ -6,44 +6,36 @@
 #include "foundation/DataNode.h"
 #include "foundation/IFileSystem.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// Opens the layout file only: bitmap names come from the input and must not open real files.
+// Opens the layout file only, from memory: writing, reopening and removing a real file cost more than the
+// reading under test. Bitmap names come from the input and must not open real files.
 class OnlyTheLayout : public IFileSystem {
 public:
-    std::string layout;
+    const std::string layout = "/tmp/xml-layout-fuzz.xml";  // its folder is the current one while it loads
+    std::string bytes;                                      // the layout file's content
     FileHandle* Open(const char* path, const char* mode) override {
-        return path && layout == path ? IFileSystem::Open(path, mode) : nullptr;
+        if (!path || layout != path)
+            return nullptr;
+        // An empty stream in memory is not to be had everywhere; the empty device reads the same.
+        return bytes.empty() ? IFileSystem::Open("/dev/null", mode)
+                             : fmemopen(bytes.data(), bytes.size(), "rb");
     }
 };
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 // Loads the file into a fresh list and returns its layout as XML text; empty when the file did not load.
-std::string LoadAndWrite(OnlyTheLayout& files, const std::string& bytes, bool& loaded) {
-    loaded = false;
-    if (!WriteFile(files.layout, bytes))
-        return {};
+std::string LoadAndWrite(OnlyTheLayout& files, std::string bytes, bool& loaded) {
+    files.bytes = std::move(bytes);
     VCContainer container;
     VCObjectList list(&container);
     SetFileSystem(&files);
     loaded = list.LoadXml(files.layout);
-    std::remove(files.layout.c_str());
     DataNode root;
     WriteXmlLayout(list, root);
     ResetFileSystem();
@@ -56,8 +48,6 @@ std::string LoadAndWrite(OnlyTheLayout& files, const std::string& bytes, bool& l
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static OnlyTheLayout files;
-    if (files.layout.empty())
-        files.layout = "/tmp/xml-layout-fuzz-" + std::to_string(getpid()) + ".xml";
     bool loaded = false;
     const std::string first =
         LoadAndWrite(files, std::string(reinterpret_cast<const char*>(data), size), loaded);
@@ -66,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first save may round reals to the text forms' precision; from then on nothing may change.
     bool again = false;
     const std::string second = LoadAndWrite(files, "<?xml version='1.0'?>\r\n" + first, again);
+    if (!again)
+        std::abort();
+    // Loading and saving depend on the bytes alone: a save that came back unchanged comes back so again.
+    if (second == first)
+        return 0;
     const std::string third = LoadAndWrite(files, "<?xml version='1.0'?>\r\n" + second, again);
     if (!again || second != third)
         std::abort();

@@ -97,3 +97,7 @@ VCProperty* VCPropertyTable::GetProperty(int32_t index) {
 void VCPropertyTable::AddProperty(const VCProperty& property) {
     properties.push_back(property);
 }
+
+void VCPropertyTable::AddProperty(VCProperty&& property) {
+    properties.push_back(std::move(property));
+}

@@ -88,8 +88,10 @@ public:
     // Null when the index is out of range.
     const VCProperty* GetProperty(int32_t index) const;
     VCProperty* GetProperty(int32_t index);
-    // Appended at the end; controls call it from SaveProperties.
+    // Appended at the end; controls call it from SaveProperties, with a property made for the call (moved in:
+    // a property is large, and a table is rebuilt whenever a layout is read or written).
     void AddProperty(const VCProperty& property);
+    void AddProperty(VCProperty&& property);
     int32_t GetPropertyCount() const { return static_cast<int32_t>(properties.size()); }
 
     VisualComponent* GetComponent() const { return component_; }

@@ -15,8 +15,11 @@ namespace {
 constexpr size_t kNone = std::string::npos;
 
 // A run of ordinary characters is measured first at this length and then at every doubling, so a long word
-// is known not to fit after a few short measurements instead of one of the whole run.
+// is known not to fit after a few short measurements instead of one of the whole run. The lines after the
+// first of a paragraph start probing at twice the length of the line before (not below the least), so a
+// narrow control does not walk 64 characters ahead for a line of three.
 constexpr size_t kFirstProbe = 64;
+constexpr size_t kLeastProbe = 8;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -48,7 +51,9 @@ struct LineView {
 
     // A byte that starts no valid character, and any byte from an embedded NUL on, is one ordinary byte.
     size_t CharLength(size_t at) const {
-        if (at >= nul)
+        // Most bytes are ASCII, which joins nothing: no call out for them, since the breaker steps through
+        // every byte of a line it cuts.
+        if (at >= nul || static_cast<unsigned char>(text[at]) < 0x80)
             return 1;
         const int length = Utf8CharLength(text + at);
         return length > 0 ? static_cast<size_t>(length) : 1;
@@ -57,18 +62,29 @@ struct LineView {
 
 // The longest start of the line, on a character boundary before `limit`, whose width is at most `width`;
 // the first character is always taken. The prefix ending at `limit` is known not to fit, and widths grow
-// with the prefix, so a binary search over the boundaries finds what a walk character by character would.
+// with the prefix, so a search over the boundaries finds what a walk character by character would. It gallops
+// from the start (1, 2, 4, 8 characters) before it halves, and finds boundaries only as far as it looks: on a
+// narrow control the answer lies a few characters in, however far away the limit is.
 size_t LongestFittingStart(PrefixMeasure& measure, const LineView& line, size_t limit, int32_t width) {
     std::vector<size_t> ends;
-    for (size_t at = 0; at < limit;) {
-        at += line.CharLength(at);
-        if (at < limit)
-            ends.push_back(at);
-    }
-    if (ends.empty())
+    size_t at = 0;
+    const auto reach = [&](size_t index) {  // whether ends[index] exists
+        while (ends.size() <= index && at < limit) {
+            at += line.CharLength(at);
+            if (at < limit)
+                ends.push_back(at);
+        }
+        return index < ends.size();
+    };
+    if (!reach(0))
         return std::min(line.CharLength(0), line.size);
-    size_t low = 0;  // ends[low - 1] fits; ends[high] does not
-    size_t high = ends.size();
+    size_t low = 0;  // ends[low - 1] fits; ends[high] does not, or high is the count
+    size_t probe = 0;
+    while (reach(probe) && measure.Width(line.text, ends[probe]) <= width) {
+        low = probe + 1;
+        probe = probe * 2 + 1;
+    }
+    size_t high = reach(probe) ? probe : ends.size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
         if (measure.Width(line.text, ends[middle]) <= width)
@@ -82,12 +98,12 @@ size_t LongestFittingStart(PrefixMeasure& measure, const LineView& line, size_t 
 // Where the line should be cut: the length of the part that stays, or 0 when it stays whole. Measures only at
 // break opportunities (after a wide character, at a blank, at the last character) and at the probes of long
 // ordinary runs, always the prefix from the start of the line.
-size_t FindBreak(PrefixMeasure& measure, const LineView& line, int32_t width) {
+size_t FindBreak(PrefixMeasure& measure, const LineView& line, int32_t width, size_t firstProbe) {
     const size_t n = line.size;
     const char* t = line.text;
     size_t b = 0;  // 0: no break opportunity that fits seen yet
     size_t p = 0;
-    size_t probeAt = kFirstProbe;
+    size_t probeAt = firstProbe;
     size_t limit = 0;       // end of the prefix that did not fit
     bool limitFits = false;  // it measured exactly the width: the character search accepts it
     bool overflow = false;
@@ -155,12 +171,14 @@ size_t WrapParagraph(VisualComponent& control, std::vector<std::string>& input, 
     size_t next = index + 1;
     size_t start = 0;
     size_t nulAt = work.find('\0');
+    size_t probe = kFirstProbe;
     for (;;) {
         const LineView line{work.c_str() + start, work.size() - start,
                             nulAt == kNone ? work.size() - start : nulAt - start};
-        const size_t cut = FindBreak(measure, line, width);
+        const size_t cut = FindBreak(measure, line, width, probe);
         if (cut == 0)
             break;
+        probe = std::clamp(2 * cut, kLeastProbe, kFirstProbe);
         out.emplace_back(work, start, cut);
         start += cut;
         if (splits < std::numeric_limits<int32_t>::max())

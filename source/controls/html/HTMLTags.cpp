@@ -70,7 +70,9 @@ const struct {
 // ---------------------------------------------------------------------------------------------------------
 // Shared readers
 
-bool MatchTagName(const std::string& tag, const std::string& name, bool& closing) {
+// Every tag is offered to each tag class in turn, and most try several names: a view of each name costs no
+// string per try.
+bool MatchTagName(const std::string& tag, std::string_view name, bool& closing) {
     closing = false;
     if (tag.empty())
         return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Largest image, field or line box a tag may ask for, and the font size range, so markup cannot overflow a
 // layout sum or ask the display for an absurd font.
@@ -16,7 +17,7 @@ constexpr int32_t kHtmlMaxFontSize = 200;
 
 // Whether the tag text names `name`: a first "/" sets closing; leading spaces, LF and CR are skipped; the
 // name ends at NUL, LF, CR or space and is compared lowered.
-bool MatchTagName(const std::string& tag, const std::string& name, bool& closing);
+bool MatchTagName(const std::string& tag, std::string_view name, bool& closing);
 // The attribute's value (names found in any case, values quoted with '"' or ending at a space); empty when
 // absent.
 std::string GetTagAttribute(const std::string& tag, const std::string& name);
