@@ -161,6 +161,9 @@ protected:
         ASSERT_TRUE(RunUntil([] {
             return FindScreen<ViewPageframeUI>() && FindScreen<ViewPageframeUI>()->IsVisible();
         })) << "no watch-list page";
+        // Its rows would subscribe through the same feed clients (and restart a refused connect before a
+        // test could see it end); hidden, the page and its list leave the feeds to the test.
+        FindScreen<ViewPageframeUI>()->SetVisible(false);
     }
 
     // Frames as everywhere else, with more time: the feeds connect and stream before the condition holds.
@@ -359,9 +362,6 @@ TEST_F(AppCoreFeedTest, AFeedWhoseCertificateIsNotTrustedDeliversNothing) {
     SignInToMainFrame();
     if (HasFatalFailure())
         return;
-    // The watch-list page's rows would subscribe through the same client and restart each refused connect
-    // before this test could see it end; hidden, the page (and its list) leaves the client to the test.
-    FindScreen<ViewPageframeUI>()->SetVisible(false);
     Feeds(true, 10);
 
     std::string id;
