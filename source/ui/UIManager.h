@@ -94,7 +94,7 @@ public:
     // seconds, so a change nobody announced (a field a screen set in its update, a caret's blink) shows at
     // most that much later, while announced changes still draw at once.
     static constexpr float kRestAfter = 0.5f;
-    static constexpr float kRestInterval = 0.1f;
+    static constexpr float kRestInterval = 0.25f;
     // Something the signature cannot see asks for the next frame: the window was exposed, resized or
     // focused, input arrived, a capture waits for a drawn frame.
     void InvalidateFrame() { frameInvalid_ = true; }

@@ -90,4 +90,26 @@ TEST(FramePacerTest, LetsFramesThroughAtTheSetRate) {
     EXPECT_LE(pacer.WaitMs(3000), 100u);
 }
 
+TEST(FramePacerTest, AStillPictureSlowsTheFramesAndTheNextChangeRestoresTheRate) {
+    FramePacer pacer;
+    pacer.SetFramesPerSecond(60);
+    for (int i = 0; i < FramePacer::kFramesBeforeRest - 1; ++i)
+        pacer.FrameDrawn(false);
+    EXPECT_EQ(pacer.FramesPerSecond(), 60);  // not yet still long enough
+    pacer.FrameDrawn(false);
+    EXPECT_EQ(pacer.FramesPerSecond(), FramePacer::kRestingFps);
+    int frames = 0;
+    for (uint64_t ms = 1000; ms < 2000; ++ms)
+        frames += pacer.Due(ms) ? 1 : 0;
+    const int period = 1000 / FramePacer::kRestingFps;  // whole milliseconds, as the pacer counts
+    EXPECT_EQ(frames, (1000 + period - 1) / period);
+    pacer.FrameDrawn(true);
+    EXPECT_EQ(pacer.FramesPerSecond(), 60);
+    // A rate already lower than the resting one stays as it is.
+    pacer.SetFramesPerSecond(FramePacer::kRestingFps / 2);
+    for (int i = 0; i < FramePacer::kFramesBeforeRest; ++i)
+        pacer.FrameDrawn(false);
+    EXPECT_EQ(pacer.FramesPerSecond(), FramePacer::kRestingFps / 2);
+}
+
 }  // namespace

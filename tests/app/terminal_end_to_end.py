@@ -49,6 +49,8 @@ UNDERLAYS = {
     "SettingPageframeUI": {"BgBasePanel"},
     "ViewPageframeUI": {"TopPanel", "ExpPanel", "StockListPanel", "AddPanel", "BgBasePanel"},
     "ViewExponentUI": {"BarPanel"},
+    "ViewBlockUI": {"StockListPanel"},
+    "ViewUnitUI": {f"MainPanel{i}" for i in range(7)},
     "LoadingUI": None,
 }
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
@@ -62,6 +64,7 @@ OVERLAYS = {
 # button of the frame must be pressed by one stop.
 TOUR = [
     ("watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+    ("block", ("MainFrameUI", "ExitButton"), "ViewBlockUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
@@ -406,6 +409,10 @@ def run_size(program, base_env, width, height, resize_to):
             if PASSWORD in f.read():
                 fail("the password reached the profile without being asked to")
         return terminal.failures
+    except SystemExit:
+        # What the terminal said last tells why a stop failed (a crash, a refused request).
+        print("terminal's last output:\n" + "\n".join(terminal.read_log().splitlines()[-40:]), file=sys.stderr)
+        raise
     finally:
         if terminal.alive():
             terminal.process.kill()

@@ -59,8 +59,16 @@ bool GetWindowBrightness(float& out) {
 // ---------------------------------------------------------------------------------------------------------
 // FramePacer
 
+int32_t FramePacer::FramesPerSecond() const {
+    return stillFrames_ >= kFramesBeforeRest ? std::min(fps_, kRestingFps) : fps_;
+}
+
+void FramePacer::FrameDrawn(bool drawn) {
+    stillFrames_ = drawn ? 0 : std::min(stillFrames_ + 1, kFramesBeforeRest);
+}
+
 bool FramePacer::Due(uint64_t nowMs) {
-    if (started_ && nowMs - lastMs_ < static_cast<uint64_t>(1000 / fps_))
+    if (started_ && nowMs - lastMs_ < static_cast<uint64_t>(1000 / FramesPerSecond()))
         return false;
     started_ = true;
     lastMs_ = nowMs;
@@ -70,7 +78,7 @@ bool FramePacer::Due(uint64_t nowMs) {
 uint32_t FramePacer::WaitMs(uint64_t nowMs) const {
     if (!started_)
         return 0;
-    const uint64_t period = static_cast<uint64_t>(1000 / fps_);
+    const uint64_t period = static_cast<uint64_t>(1000 / FramesPerSecond());
     const uint64_t passed = nowMs - lastMs_;
     return passed >= period ? 0 : static_cast<uint32_t>(period - passed);
 }
@@ -333,6 +341,7 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
             // Any event draws the next frame: an exposed, resized or refocused window may have lost its
             // contents, and input is answered on screen at once.
             AppInvalidateFrame();
+            pacer_.FrameDrawn(true);
             do {
                 if (!HandleEvent(&event))
                     quit_ = true;
@@ -342,8 +351,10 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
             break;
         if (pacer_.Due(SDL_GetTicks64())) {
             // An unchanged picture is neither drawn nor swapped: the window keeps showing the last one.
-            if (AppDrawFrame())
+            const bool drawn = AppDrawFrame();
+            if (drawn)
                 SDL_GL_SwapWindow(window_);
+            pacer_.FrameDrawn(drawn);
             // GTK, and with it the web views, takes one step a frame on this thread.
             WebViewDialogImp::Instance()->Pump();
             ImageFileDialogImp::Instance()->Pump();

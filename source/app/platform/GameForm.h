@@ -12,15 +12,24 @@ struct SDL_Window;
 // Frame pacing: a frame is due once 1 / fps seconds passed since the last one let through.
 class FramePacer {
 public:
+    // A picture unchanged for this many frames in a row puts the pacer at rest.
+    static constexpr int32_t kFramesBeforeRest = 30;
+    static constexpr int32_t kRestingFps = 10;
+
     void SetFramesPerSecond(int32_t fps) { fps_ = fps > 0 ? fps : 1; }
-    int32_t FramesPerSecond() const { return fps_; }
+    // The set rate, or the resting rate when that is lower and the picture has stood still.
+    int32_t FramesPerSecond() const;
     // True (and the time is kept) when a frame is due at `nowMs`.
     bool Due(uint64_t nowMs);
     // Milliseconds until the next frame is due (0 when due now).
     uint32_t WaitMs(uint64_t nowMs) const;
+    // Whether the last frame drew: a still picture slows the frames down, the next change (or any input,
+    // which draws) restores the set rate at once.
+    void FrameDrawn(bool drawn);
 
 private:
     int32_t fps_ = 60;
+    int32_t stillFrames_ = 0;
     uint64_t lastMs_ = 0;
     bool started_ = false;
 };

@@ -344,6 +344,12 @@ void ViewPageframeUI::PlaceShownPanel() {
     }
 }
 
+void ViewPageframeUI::OnActivate(bool active) {
+    CustomUI::OnActivate(active);
+    if (active)
+        BringPanelsToFront();
+}
+
 void ViewPageframeUI::BringPanelsToFront() {
     if (ViewStockUI* panel = stockPanel_.GetOpened(); panel && panel->IsVisible())
         panel->BringToFront(this);

@@ -78,6 +78,8 @@ public:
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
+    // The host raises the page when it activates it; the list and the shown panel then come back in front.
+    void OnActivate(bool active) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnChildClosed(UI* child, int32_t result) override;

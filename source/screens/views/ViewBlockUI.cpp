@@ -148,7 +148,18 @@ void ViewBlockUI::Rebuild() {
                               (k / kColumns) * cellHeight + gridPanel_->top);
         tiles_->Add(tile);
     }
-    BringToFront(nullptr);
+    BringTilesToFront();
+}
+
+void ViewBlockUI::OnActivate(bool active) {
+    CustomUI::OnActivate(active);
+    if (active)
+        BringTilesToFront();
+}
+
+void ViewBlockUI::BringTilesToFront() {
+    for (UI* tile : tiles_->Snapshot())
+        tile->BringToFront(this);
 }
 
 void ViewBlockUI::RemoveStockFromGroup(const std::string& stockNo) {

@@ -28,6 +28,8 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void OnVisibleChanged(bool visible) override;
+    // The host raises the page when it activates it; the tiles then come back in front of it.
+    void OnActivate(bool active) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
 
@@ -43,6 +45,7 @@ public:
 private:
     // Every tile closed (its manager deletes it a frame later), then the items they showed.
     void ClearTiles();
+    void BringTilesToFront();
     void PlaceTiles(bool resize);
 
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout

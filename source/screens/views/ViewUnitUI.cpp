@@ -87,7 +87,7 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
         mainPanels[static_cast<size_t>(i)] = kit::Bind(this, "MainPanel" + std::to_string(i));
     chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewUnitUI::PaintChartPanel, kHandlerPaint);
     fundsPanel = kit::Bind<VCPanel>(this, "FundsPanel", &ViewUnitUI::PaintFundsPanel, kHandlerPaint);
-    volumePanel = kit::Bind<VCPanel>(this, "VolumePanel", &ViewUnitUI::PaintVolumePanel, kHandlerPaint);
+    volumePanel = kit::Bind<VCPanel>(this, "VolumePanel", &ViewUnitUI::HandleVolumePaint, kHandlerPaint);
     for (VCPanel* panel : {chartPanel, fundsPanel, volumePanel}) {
         kit::BindHandler(panel, this, &ViewUnitUI::OnChartMouseMove, kHandlerMouseMove);
         kit::BindHandler(panel, this, &ViewUnitUI::OnChartDoubleClick, kHandlerDoubleClick);

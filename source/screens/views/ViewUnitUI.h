@@ -102,6 +102,9 @@ public:
     void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
     void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void PaintChartPanel(VisualComponent* sender, const VCEventArgs& args);
+    // The volume panel's paint handler: controls take non-virtual members, so this one forwards to the
+    // virtual PaintVolumePanel that the index and futures units override.
+    void HandleVolumePaint(VisualComponent* sender, const VCEventArgs& args) { PaintVolumePanel(sender, args); }
     void PaintFundsPanel(VisualComponent* sender, const VCEventArgs& args);
     void OnDateTimeButton(VisualComponent* sender, const VCEventArgs& args);
     void OnDateListPick(VisualComponent* sender, const VCEventArgs& args);

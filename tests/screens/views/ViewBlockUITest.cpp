@@ -153,3 +153,22 @@ TEST_F(ViewBlockUITest, RemovingAStockKeepsEveryOtherGroupAndStockInThePool) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewBlockUITest, ShowingTheViewAgainRebuildsItsTilesAndDrawsOnlyLiveOnes) {
+    SetGroups({{"first", {"2330", "2317", "0050"}}});
+    ViewBlockUI* block = OpenBlock();
+    for (int round = 0; round < 3; ++round) {
+        manager->Update(0.1f);
+        manager->DrawControls();
+        block->SetVisible(false);
+        manager->Update(0.1f);
+        block->SetVisible(true);
+        manager->Update(0.1f);
+        manager->DrawControls();
+    }
+    EXPECT_EQ(block->GetTiles()->GetCount(), 3);
+}
+
+}  // namespace
