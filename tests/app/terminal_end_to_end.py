@@ -226,9 +226,18 @@ class Terminal:
         self.log_path = os.path.join(home, "terminal.log")
         with open(self.log_path, "w") as log:
             self.process = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
-        self.window = wait_for(lambda: self.xdo("search", "--name", "Market Terminal").stdout.split(),
-                               "the window")[0].decode()
+        try:
+            # A sanitized build starting beside a full parallel test run can take a while to map its window.
+            self.window = wait_for(self.find_window, "the window", 180)[0].decode()
+        except SystemExit:
+            print("terminal's output:\n" + self.read_log(), file=sys.stderr)
+            raise
         self.failures = []
+
+    def find_window(self):
+        if not self.alive():
+            fail("the terminal exited before its window showed")
+        return self.xdo("search", "--name", "Market Terminal").stdout.split()
 
     def read_log(self):
         with open(self.log_path, errors="replace") as f:
