@@ -2,11 +2,29 @@
 // maker per class, and a later registration under the same name replaces the earlier one.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 class CustomUI;
 class ViewPageframeUI;
+
+// The analysis panels every page frame makes, in this order.
+inline constexpr const char* kAnalysisPanelClasses[] = {
+    "AnalyseRealtimeChartUI",       "AnalysePriceUI",           "AnalyseKlineUI",
+    "AnalyseLegalUI",               "AnalyseMarginUI",          "AnalyseMainforceUI",
+    "AnalyseChipsUI",               "AnalyseShareholderUI",     "AnalyseReportUI",
+    "AnalyseFluidUI",               "AnalyseCalendarUI",        "AnalyseSupervisorUI",
+    "AnalyseInductionUI",           "AnalyseKUI",               "AnalyseChartUI",
+    "AnalyseFullKUI",               "AnalyseDrexoRealtimeChartUI", "AnalyseDrexoInductionUI",
+    "AnalyseDrexoKamaUI",           "AnalyseDrexoChartUI",      "AnalyseDrexoScoutUI",
+    "AnalyseTarvikRealtimeChartUI", "AnalyseTarvikInductionUI", "AnalyseTarvikWavebandUI",
+    "AnalyseCBInductionUI",         "AnalyseBrokerUI",          "AnalyseOstrelInductionUI",
+    "AnalyseCBUI",                  "AnalyseQuendaInductionUI", "AnalyseQuendaFluidUI",
+    "AnalyseFinanceUI",             "AnalyseQuendaReportUI",    "AnalyseDailyUI",
+    "AnalyseCalculateUI",
+};
+inline constexpr size_t kAnalysisPanelCount = sizeof(kAnalysisPanelClasses) / sizeof(kAnalysisPanelClasses[0]);
 
 // Makes the panel of one class for its owner frame (the panel reads the frame's selected stock).
 using AnalysisPanelMaker = std::unique_ptr<CustomUI> (*)(ViewPageframeUI* owner);

@@ -16,31 +16,15 @@ constexpr int32_t kTextLoading = 7090;
 
 template <int32_t Index>
 std::unique_ptr<CustomUI> MakeStub(ViewPageframeUI* owner) {
-    return std::make_unique<AnalysisPanelStub>(AnalysisPanelStub::kClassNames[Index], owner);
+    return std::make_unique<AnalysisPanelStub>(kAnalysisPanelClasses[Index], owner);
 }
 
 template <int32_t... Index>
 void RegisterAll(std::integer_sequence<int32_t, Index...>) {
-    (RegisterAnalysisPanel(AnalysisPanelStub::kClassNames[Index], &MakeStub<Index>), ...);
+    (RegisterAnalysisPanel(kAnalysisPanelClasses[Index], &MakeStub<Index>), ...);
 }
 
 }  // namespace
-
-const char* const AnalysisPanelStub::kClassNames[] = {
-    "AnalyseRealtimeChartUI",       "AnalysePriceUI",           "AnalyseKlineUI",
-    "AnalyseLegalUI",               "AnalyseMarginUI",          "AnalyseMainforceUI",
-    "AnalyseChipsUI",               "AnalyseShareholderUI",     "AnalyseReportUI",
-    "AnalyseFluidUI",               "AnalyseCalendarUI",        "AnalyseSupervisorUI",
-    "AnalyseInductionUI",           "AnalyseKUI",               "AnalyseChartUI",
-    "AnalyseFullKUI",               "AnalyseDrexoRealtimeChartUI", "AnalyseDrexoInductionUI",
-    "AnalyseDrexoKamaUI",           "AnalyseDrexoChartUI",      "AnalyseDrexoScoutUI",
-    "AnalyseTarvikRealtimeChartUI", "AnalyseTarvikInductionUI", "AnalyseTarvikWavebandUI",
-    "AnalyseCBInductionUI",         "AnalyseBrokerUI",          "AnalyseOstrelInductionUI",
-    "AnalyseCBUI",                  "AnalyseQuendaInductionUI", "AnalyseQuendaFluidUI",
-    "AnalyseFinanceUI",             "AnalyseQuendaReportUI",    "AnalyseDailyUI",
-    "AnalyseCalculateUI",
-};
-const int32_t AnalysisPanelStub::kClassCount = static_cast<int32_t>(std::size(kClassNames));
 
 AnalysisPanelStub::AnalysisPanelStub(std::string className, ViewPageframeUI* owner)
     : className_(std::move(className)), owner_(owner) {}
@@ -70,6 +54,5 @@ void AnalysisPanelStub::OnResize(int32_t width, int32_t height) {
 }
 
 void RegisterAnalysisPanelStubs() {
-    static_assert(std::size(AnalysisPanelStub::kClassNames) == 34);
-    RegisterAll(std::make_integer_sequence<int32_t, 34>());
+    RegisterAll(std::make_integer_sequence<int32_t, static_cast<int32_t>(kAnalysisPanelCount)>());
 }

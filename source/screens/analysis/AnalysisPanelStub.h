@@ -12,10 +12,6 @@ class ViewPageframeUI;
 
 class AnalysisPanelStub : public CustomUI {
 public:
-    // The analysis panels still made as stubs, in the order the page frame makes its panels.
-    static const char* const kClassNames[];
-    static const int32_t kClassCount;
-
     AnalysisPanelStub(std::string className, ViewPageframeUI* owner);
 
     const char* GetClassName() const override { return className_.c_str(); }
@@ -39,5 +35,5 @@ private:
     VisualComponent* label_ = nullptr;
 };
 
-// Registers a stub maker under each class name of kClassNames.
+// Registers a stub maker under each class name of kAnalysisPanelClasses.
 void RegisterAnalysisPanelStubs();

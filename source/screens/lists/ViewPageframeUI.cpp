@@ -17,22 +17,6 @@
 
 namespace {
 
-// The analysis panels every frame makes, in this order.
-const char* const kAnalysisPanelClasses[] = {
-    "AnalyseRealtimeChartUI",       "AnalysePriceUI",           "AnalyseKlineUI",
-    "AnalyseLegalUI",               "AnalyseMarginUI",          "AnalyseMainforceUI",
-    "AnalyseChipsUI",               "AnalyseShareholderUI",     "AnalyseReportUI",
-    "AnalyseFluidUI",               "AnalyseCalendarUI",        "AnalyseSupervisorUI",
-    "AnalyseInductionUI",           "AnalyseKUI",               "AnalyseChartUI",
-    "AnalyseFullKUI",               "AnalyseDrexoRealtimeChartUI", "AnalyseDrexoInductionUI",
-    "AnalyseDrexoKamaUI",           "AnalyseDrexoChartUI",      "AnalyseDrexoScoutUI",
-    "AnalyseTarvikRealtimeChartUI", "AnalyseTarvikInductionUI", "AnalyseTarvikWavebandUI",
-    "AnalyseCBInductionUI",         "AnalyseBrokerUI",          "AnalyseOstrelInductionUI",
-    "AnalyseCBUI",                  "AnalyseQuendaInductionUI", "AnalyseQuendaFluidUI",
-    "AnalyseFinanceUI",             "AnalyseQuendaReportUI",    "AnalyseDailyUI",
-    "AnalyseCalculateUI",
-};
-
 // The button number that stands for the convertible-bond button: one past the page buttons, so it names no
 // page button and the layout falls back to the bond button while that is shown.
 constexpr int32_t kCbButtonNumber = ViewPageframeUI::kPageButtonCount;
