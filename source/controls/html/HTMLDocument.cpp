@@ -366,6 +366,40 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
         display->SetFont(fontName, fontSize, 0);
     AddLine(1, false);
 
+    // Between two tags every character is styled alike: the styling runs once for the stretch and the
+    // characters are then added one by one as they came. Each character is styled and added before the next
+    // is read while an open tag keeps the text (two titles open take it in turns) and with a line limit, so
+    // that the parse stops right after the character that passed it.
+    std::string stretch;
+    bool styled = false;  // a character was read since the last tag, even one that shows nothing
+    const auto eachCharacter = [&] {
+        if (maxLines > 0)
+            return true;
+        for (const auto& tag : openTags) {
+            if (tag->TakesText())
+                return true;
+        }
+        return false;
+    };
+    bool oneByOne = eachCharacter();
+    const auto addStretch = [&] {
+        if (!styled)
+            return;
+        styled = false;
+        HTMLItem item;
+        item.text = std::move(stretch);
+        stretch.clear();
+        StyleItem(item);
+        if (!inBody || item.text.empty())
+            return;
+        const std::string text = std::move(item.text);
+        for (size_t at = 0; at < text.size();) {
+            const size_t size = static_cast<size_t>(std::max(HtmlCharLength(text, at), 1));
+            item.text.assign(text, at, size);
+            AddItem(item);
+            at += size;
+        }
+    };
     const size_t n = source.size();
     size_t i = 0;
     while (i < n) {
@@ -387,12 +421,14 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
                 }
             }
             if (!abandoned && end > i + 1) {
+                addStretch();
                 const std::string tag = source.substr(i + 1, end - i - 1);
                 if (tag[0] == '/')
                     CloseTag(tag);
                 else
                     OpenTag(tag);
                 i = std::min(end + 1, n);
+                oneByOne = eachCharacter();
                 // Tags that make lines count too, so a run of breaks cannot outgrow the limit.
                 if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines))
                     break;
@@ -405,17 +441,13 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
             ++i;
             continue;
         }
-        HTMLItem item;
         const int32_t size = HtmlCharLength(source, i);
         if (size == 0) {
             // Invalid bytes are shown as the replacement character, so every run stays valid UTF-8.
-            item.text = kReplacementChar;
+            stretch += kReplacementChar;
             ++i;
-        } else {
-            item.text.assign(source, i, static_cast<size_t>(size));
-            i += static_cast<size_t>(size);
-        }
-        if (item.text == "&") {
+        } else if (size == 1 && c == '&') {
+            ++i;
             std::string name;
             while (i < n && (std::isalnum(static_cast<unsigned char>(source[i])) || source[i] == '#'))
                 name += source[i++];
@@ -425,18 +457,24 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
                 const char* name;
                 const char* text;
             } kEntities[] = {{"quot", "\""}, {"lt", "<"}, {"gt", ">"}, {"nbsp", " "}, {"amp", "&"}};
-            item.text.clear();
+            const char* text = "";
             for (const auto& entity : kEntities) {
                 if (name == entity.name)
-                    item.text = entity.text;
+                    text = entity.text;
             }
+            stretch += text;
+        } else {
+            stretch.append(source, i, static_cast<size_t>(size));
+            i += static_cast<size_t>(size);
         }
-        StyleItem(item);
-        if (inBody && !item.text.empty())
-            AddItem(item);
-        if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines))
-            break;
+        styled = true;
+        if (oneByOne) {
+            addStretch();
+            if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines))
+                break;
+        }
     }
+    addStretch();
 
     baseFont = nullptr;
     if (HTMLLine* last = LastLine())
