@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "foundation/AsciiCase.h"
 
@@ -295,56 +296,56 @@ void UnpackFontFlags(uint32_t flags, VCFontStyle& font) {
 
 VCProperty::VCProperty() = default;
 
-VCProperty::VCProperty(const std::string& name, int32_t value)
-    : name(name), type(kPropertyInteger), intValue(value) {
+VCProperty::VCProperty(std::string name, int32_t value)
+    : name(std::move(name)), type(kPropertyInteger), intValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, float value)
-    : name(name), type(kPropertyReal), realValue(value) {
+VCProperty::VCProperty(std::string name, float value)
+    : name(std::move(name)), type(kPropertyReal), realValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, bool value)
-    : name(name), type(kPropertyFlag), boolValue(value) {
+VCProperty::VCProperty(std::string name, bool value)
+    : name(std::move(name)), type(kPropertyFlag), boolValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, const std::string& value)
-    : name(name), type(kPropertyText), stringValue(value) {
+VCProperty::VCProperty(std::string name, const std::string& value)
+    : name(std::move(name)), type(kPropertyText), stringValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, const char* value)
-    : VCProperty(name, std::string(value ? value : "")) {}
+VCProperty::VCProperty(std::string name, const char* value)
+    : VCProperty(std::move(name), std::string(value ? value : "")) {}
 
-VCProperty::VCProperty(const std::string& name, const std::vector<std::string>& value)
-    : name(name), type(kPropertyTextList), listValue(value) {
+VCProperty::VCProperty(std::string name, const std::vector<std::string>& value)
+    : name(std::move(name)), type(kPropertyTextList), listValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, const VCChoice& value)
-    : name(name), type(kPropertyChoice), choiceValue(value) {
+VCProperty::VCProperty(std::string name, const VCChoice& value)
+    : name(std::move(name)), type(kPropertyChoice), choiceValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, const VCColor& value)
-    : name(name), type(kPropertyColor), colorValue(value) {
+VCProperty::VCProperty(std::string name, const VCColor& value)
+    : name(std::move(name)), type(kPropertyColor), colorValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, const VCFontStyle& value)
-    : name(name), type(kPropertyFont), fontValue(value) {
+VCProperty::VCProperty(std::string name, const VCFontStyle& value)
+    : name(std::move(name)), type(kPropertyFont), fontValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, const VCImage& value)
-    : name(name), type(kPropertyPicture), pictureValue(value) {
+VCProperty::VCProperty(std::string name, const VCImage& value)
+    : name(std::move(name)), type(kPropertyPicture), pictureValue(value) {
     ToText();
 }
 
-VCProperty::VCProperty(const std::string& name, const std::string& text, int32_t type)
-    : name(name), text(text), type(type) {
+VCProperty::VCProperty(std::string name, const std::string& text, int32_t type)
+    : name(std::move(name)), text(text), type(type) {
     FromText();
 }
 

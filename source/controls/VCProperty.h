@@ -42,21 +42,22 @@ void UnpackFontFlags(uint32_t flags, VCFontStyle& font);
 // its value as it was, and the text is always rewritten from the value afterwards.
 class VCProperty {
 public:
-    // Name empty, type none.
+    // Name empty, type none. The others take the name by value: tables are rebuilt often and prefixed
+    // names outgrow the short-string buffer.
     VCProperty();
-    VCProperty(const std::string& name, int32_t value);
-    VCProperty(const std::string& name, float value);
-    VCProperty(const std::string& name, bool value);
-    VCProperty(const std::string& name, const std::string& value);
+    VCProperty(std::string name, int32_t value);
+    VCProperty(std::string name, float value);
+    VCProperty(std::string name, bool value);
+    VCProperty(std::string name, const std::string& value);
     // A literal is text, not a flag.
-    VCProperty(const std::string& name, const char* value);
-    VCProperty(const std::string& name, const std::vector<std::string>& value);
-    VCProperty(const std::string& name, const VCChoice& value);
-    VCProperty(const std::string& name, const VCColor& value);
-    VCProperty(const std::string& name, const VCFontStyle& value);
-    VCProperty(const std::string& name, const VCImage& value);
+    VCProperty(std::string name, const char* value);
+    VCProperty(std::string name, const std::vector<std::string>& value);
+    VCProperty(std::string name, const VCChoice& value);
+    VCProperty(std::string name, const VCColor& value);
+    VCProperty(std::string name, const VCFontStyle& value);
+    VCProperty(std::string name, const VCImage& value);
     // Any type from its text form (file names use this with type 9).
-    VCProperty(const std::string& name, const std::string& text, int32_t type);
+    VCProperty(std::string name, const std::string& text, int32_t type);
 
     // Parses `text` into the value of the property's type, then rewrites the text.
     void FromText();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/VCProperty.h"
@@ -83,7 +84,9 @@ public:
     void Refresh();
     // Loads the properties into the control.
     void Apply();
-    // The index of the first property with exactly this name (case-sensitive), or -1.
+    // The index of the first property with exactly this name (case-sensitive), or -1. Found through an index
+    // by name that follows entries appended to or removed from `properties` directly; a property renamed in
+    // place is found too, though after an earlier one of the same name only if that one was there first.
     int32_t FindProperty(const std::string& name) const;
     // Null when the index is out of range.
     const VCProperty* GetProperty(int32_t index) const;
@@ -106,6 +109,15 @@ public:
     std::vector<VCProperty> properties;
 
 private:
+    // The texts of a fresh control's properties of this table's class type, made once per class type; null
+    // when the owner list makes its controls through a hook of its own.
+    const std::unordered_map<std::string, std::string>* FreshTexts() const;
+    void IndexFrom(size_t first) const;
+    int32_t IndexLookup(const std::string& name) const;
+
+    // Open addressing over positions in `properties` (position + 1, 0 free), covering the first indexed_.
+    mutable std::vector<int32_t> index_;
+    mutable size_t indexed_ = 0;
     VCContainer* container_ = nullptr;  // the owner list's (else the control's); not owned
     std::unique_ptr<VisualComponent> ownedComponent_;
     VisualComponent* component_ = nullptr;  // ownedComponent_, or a wrapped control; may be null

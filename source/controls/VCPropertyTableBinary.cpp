@@ -210,8 +210,10 @@ bool VCPropertyTable::ReadBinaryRecords(BinaryLayoutReader& in) {
     in.ReadString(name);
     in.ReadInt(type);
     in.ReadCount(count, kMinPropertyRecord);
-    // The whole record is read before anything of the table changes.
+    // The whole record is read before anything of the table changes. A record normally holds what the
+    // control writes: room for that much (never more than the bytes could hold) spares moving the records.
     std::vector<VCProperty> records;
+    records.reserve(std::min(static_cast<size_t>(std::max(count, 0)), properties.size()));
     for (int32_t i = 0; i < count && !in.Truncated(); ++i) {
         VCProperty record;
         if (ReadProperty(in, record))

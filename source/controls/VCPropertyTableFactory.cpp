@@ -7,6 +7,10 @@
 #include "controls/VisualComponent.h"
 #include "foundation/DataNode.h"
 
+#include <array>
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
 // The owner list's hook decides when there is one, so a list made with a test factory stays consistent.
@@ -46,5 +50,27 @@ VCPropertyTable::VCPropertyTable(const VCPropertyTable& other, VCObjectList* own
     : VCPropertyTable(owner, MakeCopiedControl(owner, other.classType_), other.classType_, other.name_) {
     container_ = other.container_;
     properties = other.properties;
+    indexed_ = 0;
     Apply();
+}
+
+const std::unordered_map<std::string, std::string>* VCPropertyTable::FreshTexts() const {
+    if (!UsesControlFactory(owner_) || classType_ < 0 || classType_ >= kClassTypeCount)
+        return nullptr;
+    // A fresh control depends on its class type alone (no files, no display), so one per type will do.
+    static std::mutex lock;
+    static std::array<std::unique_ptr<std::unordered_map<std::string, std::string>>, kClassTypeCount> texts;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& entry = texts[static_cast<size_t>(classType_)];
+    if (!entry) {
+        entry = std::make_unique<std::unordered_map<std::string, std::string>>();
+        VCPropertyTable fresh(nullptr, classType_, name_);
+        if (fresh.GetComponent()) {
+            for (VCProperty& property : fresh.properties) {
+                property.ToText();
+                entry->emplace(property.name, property.text);  // the first of a name, as FindProperty
+            }
+        }
+    }
+    return entry.get();
 }

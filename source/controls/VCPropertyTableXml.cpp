@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
@@ -174,10 +175,23 @@ void VCPropertyTable::WriteXml(DataNode& object) {
     object.GetOrAddChild("Name").value = name_;
     object.GetOrAddChild("Type").value = std::to_string(classType_);
     Refresh();
-    // A fresh control of the same class supplies the defaults that fonts and pictures are compared with.
+    // A fresh control of the same class supplies the defaults that fonts and pictures are compared with; the
+    // control factory's are made once per class type, a hook of the owner list's is asked each time.
+    const std::unordered_map<std::string, std::string>* freshTexts = component_ ? FreshTexts() : nullptr;
     std::unique_ptr<VCPropertyTable> defaults;
-    if (component_)
+    if (component_ && !freshTexts)
         defaults = std::make_unique<VCPropertyTable>(owner_, classType_, name_);
+    const auto freshText = [&](const std::string& name) -> const std::string* {
+        if (freshTexts) {
+            const auto found = freshTexts->find(name);
+            return found != freshTexts->end() ? &found->second : nullptr;
+        }
+        VCProperty* fresh = defaults ? defaults->GetProperty(defaults->FindProperty(name)) : nullptr;
+        if (!fresh)
+            return nullptr;
+        fresh->ToText();
+        return &fresh->text;
+    };
     DataNode* list = nullptr;
     for (VCProperty& property : properties) {
         if (property.name == "Name" || property.name == "ClassType")
@@ -187,14 +201,9 @@ void VCPropertyTable::WriteXml(DataNode& object) {
             continue;
         DataNode element;
         if (property.type == kPropertyFont || property.type == kPropertyPicture) {
-            const VCProperty* fresh =
-                defaults ? defaults->GetProperty(defaults->FindProperty(property.name)) : nullptr;
-            if (fresh) {
-                VCProperty freshText = *fresh;
-                freshText.ToText();
-                if (freshText.text == property.text)
-                    continue;
-            }
+            const std::string* fresh = freshText(property.name);
+            if (fresh && *fresh == property.text)
+                continue;
             element = property.type == kPropertyFont ? WriteFont(property.name, property.fontValue)
                                                      : WritePicture(property.name, property.pictureValue);
         } else {

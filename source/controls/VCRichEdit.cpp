@@ -621,13 +621,11 @@ int32_t VCRichEdit::Reflow() {
 int32_t VCRichEdit::WrapLine(int32_t index) {
     if (maxLines <= 0)
         return VCMemo::WrapLine(index);
-    const std::vector<std::string> saved = lines.lines;
-    const int32_t wrapped = VCMemo::WrapLine(index);
-    if (lines.GetCount() > maxLines) {
-        lines.lines = saved;
+    // Each edit wraps its line: the limit is checked before the lines change, not by copying all of them.
+    if (index < 0 || index >= lines.GetCount())
         return 0;
-    }
-    return wrapped;
+    SelectFont();
+    return lines.WrapLine(*this, index, maxLines);
 }
 
 void VCRichEdit::DrawLines() {

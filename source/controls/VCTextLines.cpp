@@ -265,13 +265,19 @@ bool VCTextLines::SaveFile(const std::string& path, bool writeBom) const {
                               [&](FileHandle* file) { return WriteTextFile(file, text, writeBom); });
 }
 
-int32_t VCTextLines::WrapLine(VisualComponent& control, int32_t index) {
+int32_t VCTextLines::WrapLine(VisualComponent& control, int32_t index, int32_t maxCount) {
     if (index < 0 || static_cast<size_t>(index) >= lines.size())
         return 0;
     const auto at = static_cast<size_t>(index);
     std::vector<std::string> produced;
     int32_t splits = 0;
+    // The paragraph takes the first line's text and only reads the lines it flows into.
+    std::string original = maxCount > 0 ? lines[at] : std::string();
     const size_t next = WrapParagraph(control, lines, at, produced, splits);
+    if (maxCount > 0 && lines.size() - (next - at) + produced.size() > static_cast<size_t>(maxCount)) {
+        lines[at] = std::move(original);
+        return 0;
+    }
     const auto first = lines.begin() + static_cast<std::ptrdiff_t>(at);
     lines.erase(first, lines.begin() + static_cast<std::ptrdiff_t>(next));
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(produced.begin()),

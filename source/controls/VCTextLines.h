@@ -28,8 +28,9 @@ public:
     // Breaks line `index` to the control's width as measured with its canvas font (the caller selects it),
     // moving the rest to the following line: in front of it when that line continues the same paragraph,
     // else as a new line; the lines that follow are re-flowed as far as the breaks reach. Returns how many
-    // following lines this rewrapped; 0 for an index outside the list.
-    int32_t WrapLine(VisualComponent& control, int32_t index);
+    // following lines this rewrapped; 0 for an index outside the list. With maxCount above 0, a break that
+    // would leave more lines than that is refused: the lines stay as they were and the result is 0.
+    int32_t WrapLine(VisualComponent& control, int32_t index, int32_t maxCount = 0);
     // Wraps every line once; returns the number of lines afterwards.
     int32_t WrapAll(VisualComponent& control);
 

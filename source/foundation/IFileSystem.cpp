@@ -174,6 +174,27 @@ bool ReadBytesAt(IFileSystem* fs, FileHandle* handle, int64_t offset, size_t siz
 
 }  // namespace
 
+namespace {
+
+// Every sequence valid as Utf8ToWide reads it and in its shortest form.
+bool IsShortestUtf8(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const int length = Utf8SequenceLength(p, end);
+        if (length == 0)
+            return false;
+        // The lowest lead of each length that still carries a bit its shorter form could not hold.
+        if ((length == 2 && p[0] < 0xC2) || (length == 3 && p[0] == 0xE0 && p[1] < 0xA0) ||
+            (length == 4 && p[0] == 0xF0 && p[1] < 0x90))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ReadTextFile(FileHandle* handle, std::string& out) {
     out.clear();
     IFileSystem* fs = GetFileSystem();
@@ -210,6 +231,11 @@ bool ReadTextFile(FileHandle* handle, std::string& out) {
     }
     if (!ReadBytesAt(fs, handle, 0, size, bytes))
         return false;
+    // Decoding and encoding again changes only overlong forms, so text without one is handed out as read.
+    if (IsShortestUtf8(bytes)) {
+        out = std::move(bytes);
+        return true;
+    }
     // On an invalid byte `wide` holds the text before it: that much is handed out, and the cut is a failure, so
     // no caller takes a damaged file for a whole one.
     std::u32string wide;

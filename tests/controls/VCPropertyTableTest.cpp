@@ -1,8 +1,10 @@
 // Property tables: rebuilt from their control, applied back, searched by name; owned and wrapped controls.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/VCContainer.h"
@@ -142,6 +144,49 @@ TEST(VCPropertyTableTest, FindPropertyIsExactAndFindsTheFirst) {
     EXPECT_EQ(table.FindProperty(""), -1);
     EXPECT_EQ(table.GetProperty(-1), nullptr);
     EXPECT_EQ(table.GetProperty(table.GetPropertyCount()), nullptr);
+}
+
+// Lookups go through an index by name; whatever happens to the list between them, they must give what a
+// search from the front gives.
+TEST(VCPropertyTableTest, FindPropertyFollowsEveryChangeToTheList) {
+    VCPropertyTable table(nullptr, std::make_unique<ProbeControl>(), kClassPanel, "p");
+    const auto firstByScan = [&](const std::string& name) {
+        for (size_t i = 0; i < table.properties.size(); ++i) {
+            if (table.properties[i].name == name)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    };
+    std::string renamed = "Renamed";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"as built", [] {}},
+        {"many appended directly",
+         [&] {
+             for (int32_t i = 0; i < 100; ++i)
+                 table.properties.push_back(VCProperty("P" + std::to_string(i), i));
+         }},
+        {"one added", [&] { table.AddProperty(VCProperty("Speed", 2.0f)); }},  // a later duplicate
+        {"one removed from the front", [&] { table.properties.erase(table.properties.begin() + 2); }},
+        {"one renamed in place", [&] { std::swap(table.properties[5].name, renamed); }},
+        {"renamed back", [&] { std::swap(table.properties[5].name, renamed); }},
+        {"removed and appended, same count",
+         [&] {
+             table.properties.erase(table.properties.begin() + 3);
+             table.properties.push_back(VCProperty("Late", 1));
+         }},
+        {"refreshed", [&] { table.Refresh(); }},
+        {"emptied", [&] { table.properties.clear(); }},
+    };
+    const char* const names[] = {"ClassType", "Name", "Left", "Top", "Speed", "Color", "P0",
+                                 "P3", "P50", "P99", "Renamed", "Late", "Missing", ""};
+    for (const auto& step : steps) {
+        step.change();
+        for (const char* name : names)
+            EXPECT_EQ(table.FindProperty(name), firstByScan(name)) << step.what << ": " << name;
+    }
 }
 
 TEST(VCPropertyTableTest, AnOwnedControlDiesWithItsTableAndLeavesTheContainer) {

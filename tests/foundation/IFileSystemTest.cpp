@@ -120,6 +120,11 @@ TEST(IFileSystemTest, ReadTextFileHandlesMarksAndInvalidBytes) {
         {"ab\xFF" "cd", "ab", false},  // cut at the first invalid byte
         {"\xFF" "abc", "", false},
         {"\xE2\x82", "", false},       // a sequence cut off by the end of the file
+        // Overlong forms read as their code points, so they come back in the shortest form; the lowest
+        // shortest forms of each length come back as they were.
+        {"a\xC1\x81" "b", "aAb", true},
+        {"\xE0\x81\x81\xF0\x80\x81\x81", "AA", true},
+        {"\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", true},
         {"\xEF\xBB", "", false},       // half a mark is no mark
         {"\xEF\xBB\xBF", "", true},    // mark only
         {"\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo", true},

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -30,8 +31,9 @@ int32_t FontStyleBits(const HTMLItem& item) {
 }
 
 // From the font size alone: a line 1.33 sizes high, each byte 0.7 of that wide. Other items keep their size.
-void EstimateSize(const HTMLItem& item, int32_t& width, int32_t& height) {
-    if (!IsRun(item)) {
+// The item's style with a text of `bytes` bytes.
+void EstimateSizeOf(const HTMLItem& item, size_t bytes, int32_t& width, int32_t& height) {
+    if (item.kind != kHTMLText || bytes == 0 || item.fontSize <= 0) {
         width = item.width;
         height = item.height;
         return;
@@ -41,7 +43,11 @@ void EstimateSize(const HTMLItem& item, int32_t& width, int32_t& height) {
     if (const ShapeDisplay* display = GetCurrentDisplay())
         display->GetTextScale(scaleX, scaleY);
     height = TruncToInt32(item.fontSize * static_cast<double>(scaleX) * 1.33);
-    width = TruncToInt32(static_cast<double>(item.text.size()) * height * 0.7);
+    width = TruncToInt32(static_cast<double>(bytes) * height * 0.7);
+}
+
+void EstimateSize(const HTMLItem& item, int32_t& width, int32_t& height) {
+    EstimateSizeOf(item, item.text.size(), width, height);
 }
 
 void EstimateItem(HTMLItem& item) {
@@ -250,6 +256,51 @@ bool HTMLLine::AddResolved(const HTMLItem& item) {
     return false;
 }
 
+size_t HTMLLine::TakeFitting(const HTMLItem& style, const std::string& text, size_t at) {
+    if (closed || items.empty() || !items.back().SameStyle(style))
+        return 0;
+    HTMLItem& last = items.back();
+    int32_t lastWidth = last.width;
+    int32_t lastHeight = last.height;
+    int32_t lineWidth = width;
+    int32_t lineHeight = height;
+    // The estimate depends on a character's byte count alone.
+    int32_t estimates[5][2] = {};
+    bool estimated[5] = {};
+    size_t end = at;
+    size_t taken = 0;
+    while (end < text.size()) {
+        const auto size = static_cast<size_t>(std::max(HtmlCharLength(text, end), 1));
+        if (size >= std::size(estimates))
+            break;
+        if (!estimated[size]) {
+            EstimateSizeOf(style, size, estimates[size][0], estimates[size][1]);
+            estimated[size] = true;
+        }
+        // AddResolved's arithmetic for a character that merges into the last run and fits by its estimate.
+        const int32_t newLastWidth = SaturateInt32(int64_t{lastWidth} + estimates[size][0]);
+        const int32_t newLastHeight = std::max(lastHeight, estimates[size][1]);
+        const int32_t newLineWidth = SaturateInt32(int64_t{lineWidth} - lastWidth + newLastWidth);
+        if (newLineWidth > maxWidth)
+            break;
+        lastWidth = newLastWidth;
+        lastHeight = newLastHeight;
+        lineWidth = newLineWidth;
+        lineHeight = std::max(lineHeight, newLastHeight);
+        end += size;
+        ++taken;
+    }
+    if (taken == 0)
+        return 0;
+    last.text.append(text, at, end - at);
+    last.width = lastWidth;
+    last.height = lastHeight;
+    last.measured = false;
+    width = lineWidth;
+    height = lineHeight;
+    return taken;
+}
+
 void HTMLLine::Append(const HTMLItem& given) {
     HTMLItem item = given;
     ResolveImage(item);
@@ -366,6 +417,50 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
         display->SetFont(fontName, fontSize, 0);
     AddLine(1, false);
 
+    // Between two tags every character is styled alike: the styling runs once for the stretch and the
+    // characters are then added one by one as they came. Each character is styled and added before the next
+    // is read while an open tag keeps the text (two titles open take it in turns) and with a line limit, so
+    // that the parse stops right after the character that passed it.
+    std::string stretch;
+    bool styled = false;  // a character was read since the last tag, even one that shows nothing
+    const auto eachCharacter = [&] {
+        if (maxLines > 0)
+            return true;
+        for (const auto& tag : openTags) {
+            if (tag->TakesText())
+                return true;
+        }
+        return false;
+    };
+    bool oneByOne = eachCharacter();
+    const auto addStretch = [&] {
+        if (!styled)
+            return;
+        styled = false;
+        HTMLItem item;
+        item.text = std::move(stretch);
+        stretch.clear();
+        StyleItem(item);
+        if (!inBody || item.text.empty())
+            return;
+        const std::string text = std::move(item.text);
+        for (size_t at = 0; at < text.size();) {
+            // Characters that merge into the last run and fit by the estimate go in together; the first
+            // that does not takes the full path (measuring, breaking the line).
+            if (const size_t taken = lines.empty() ? 0 : lines.back()->TakeFitting(item, text, at)) {
+                for (size_t k = 0; k < taken; ++k) {
+                    Touch();
+                    at += static_cast<size_t>(std::max(HtmlCharLength(text, at), 1));
+                }
+                if (at >= text.size())
+                    break;
+            }
+            const size_t size = static_cast<size_t>(std::max(HtmlCharLength(text, at), 1));
+            item.text.assign(text, at, size);
+            AddItem(item);
+            at += size;
+        }
+    };
     const size_t n = source.size();
     size_t i = 0;
     while (i < n) {
@@ -387,12 +482,14 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
                 }
             }
             if (!abandoned && end > i + 1) {
+                addStretch();
                 const std::string tag = source.substr(i + 1, end - i - 1);
                 if (tag[0] == '/')
                     CloseTag(tag);
                 else
                     OpenTag(tag);
                 i = std::min(end + 1, n);
+                oneByOne = eachCharacter();
                 // Tags that make lines count too, so a run of breaks cannot outgrow the limit.
                 if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines))
                     break;
@@ -405,17 +502,13 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
             ++i;
             continue;
         }
-        HTMLItem item;
         const int32_t size = HtmlCharLength(source, i);
         if (size == 0) {
             // Invalid bytes are shown as the replacement character, so every run stays valid UTF-8.
-            item.text = kReplacementChar;
+            stretch += kReplacementChar;
             ++i;
-        } else {
-            item.text.assign(source, i, static_cast<size_t>(size));
-            i += static_cast<size_t>(size);
-        }
-        if (item.text == "&") {
+        } else if (size == 1 && c == '&') {
+            ++i;
             std::string name;
             while (i < n && (std::isalnum(static_cast<unsigned char>(source[i])) || source[i] == '#'))
                 name += source[i++];
@@ -425,18 +518,24 @@ void HTMLDocument::Parse(const std::string& source, int32_t maxLines) {
                 const char* name;
                 const char* text;
             } kEntities[] = {{"quot", "\""}, {"lt", "<"}, {"gt", ">"}, {"nbsp", " "}, {"amp", "&"}};
-            item.text.clear();
+            const char* text = "";
             for (const auto& entity : kEntities) {
                 if (name == entity.name)
-                    item.text = entity.text;
+                    text = entity.text;
             }
+            stretch += text;
+        } else {
+            stretch.append(source, i, static_cast<size_t>(size));
+            i += static_cast<size_t>(size);
         }
-        StyleItem(item);
-        if (inBody && !item.text.empty())
-            AddItem(item);
-        if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines))
-            break;
+        styled = true;
+        if (oneByOne) {
+            addStretch();
+            if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines))
+                break;
+        }
     }
+    addStretch();
 
     baseFont = nullptr;
     if (HTMLLine* last = LastLine())

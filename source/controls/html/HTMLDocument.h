@@ -66,6 +66,9 @@ public:
     void Erase(size_t first, size_t last);
     // AddItem for an item whose size is known (an image already resolved).
     bool AddResolved(const HTMLItem& item);
+    // AddResolved for each character of `text` from `at` in the style of `style`, as long as it merges into
+    // the last run and fits by its estimate (nothing measured); the number of characters taken.
+    size_t TakeFitting(const HTMLItem& style, const std::string& text, size_t at);
 
     std::vector<HTMLItem> items;
     int32_t width = 0;

@@ -83,6 +83,9 @@ bool MatchTagName(const std::string& tag, std::string_view name, bool& closing) 
     }
     while (at < tag.size() && IsSpaceLfCr(tag[at]))
         ++at;
+    // Most offers fail at the first letter; only those that pass it look for the end of the name.
+    if (!name.empty() && (at == tag.size() || AsciiToLower(tag[at]) != name[0]))
+        return false;
     size_t end = at;
     while (end < tag.size() && tag[end] != '\0' && !IsSpaceLfCr(tag[end]))
         ++end;

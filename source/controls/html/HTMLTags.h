@@ -48,6 +48,8 @@ public:
     virtual std::unique_ptr<HStatus> Clone() const = 0;
     // Styles an item while open.
     virtual void Apply(HTMLItem& item);
+    // Apply keeps the item's text somewhere (a title, a text area), so it must see every character in turn.
+    virtual bool TakesText() const { return false; }
     virtual bool IsContainer() const { return true; }
     // An open instance leaves the stack (closing tag or ClearOpenTags), never when the document is destroyed.
     virtual void OnClose() {}
@@ -202,6 +204,7 @@ public:
     // The pushed copy starts with empty content.
     std::unique_ptr<HStatus> Clone() const override;
     void Apply(HTMLItem& item) override;
+    bool TakesText() const override { return true; }
     // Adds the field item with the content gathered while open.
     void OnClose() override;
 
@@ -255,6 +258,7 @@ public:
     bool Parse(const std::string& tag) override;
     HTML_TAG_CLONE(HTitle)
     void Apply(HTMLItem& item) override;
+    bool TakesText() const override { return true; }
 };
 
 #undef HTML_TAG_CLONE

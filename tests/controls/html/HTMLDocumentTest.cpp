@@ -74,6 +74,23 @@ TEST_F(HTMLDocumentTest, TitleTextIsTheDocumentsAndTakesNoRoom) {
     EXPECT_EQ(runs[1]->x, 0);
 }
 
+// The title takes the text character by character from each open title tag, entities read and invalid bytes
+// replaced, as the runs show it.
+TEST_F(HTMLDocumentTest, TitleTextIsTakenCharacterByCharacterFromEveryOpenTitle) {
+    const struct {
+        const char* source;
+        const char* title;
+    } cases[] = {
+        {"<title>a&amp;b&lt;\xFF</title>", "a&b<\xEF\xBF\xBD"},
+        {"<title>x<title>ab</title>c</title>d", "xaabbc"},  // nested: both take each character in turn
+        {"<title>a\tb&unknown;</title>", "ab"},
+    };
+    for (const auto& c : cases) {
+        auto document = Parse(c.source);
+        EXPECT_EQ(document->title, c.title) << c.source;
+    }
+}
+
 TEST_F(HTMLDocumentTest, InvalidBytesBecomeReplacementCharactersSoRunsStayValid) {
     const struct {
         std::string source;
