@@ -75,7 +75,7 @@ void VCPropertyTable::Refresh() {
     static std::array<std::atomic<size_t>, kClassTypeCount + 1> lastCounts{};
     std::atomic<size_t>& lastCount =
         lastCounts[classType_ >= 0 && classType_ < kClassTypeCount ? static_cast<size_t>(classType_)
-                                                                   : kClassTypeCount];
+                                                                   : static_cast<size_t>(kClassTypeCount)];
     properties.clear();
     indexed_ = 0;
     properties.reserve(lastCount.load(std::memory_order_relaxed));
