@@ -90,7 +90,7 @@ void ViewBlockUI::FitToMainFrame() {
 
 void ViewBlockUI::PlaceTiles(bool resize) {
     const int32_t cellWidth = gridPanel_->width / kColumns;
-    const int32_t cellHeight = gridPanel_->height / kColumns;
+    const int32_t cellHeight = gridPanel_->height / kRows;
     int32_t k = 0;
     for (UI* ui : tiles_->Snapshot()) {
         auto* tile = dynamic_cast<CustomUI*>(ui);
@@ -121,6 +121,8 @@ void ViewBlockUI::Rebuild() {
     }
     PresetDB* table = GetPresetDBForType(StockPreset::kType);
     for (const std::string& stockNo : stockNos) {
+        if (stockItems_.size() >= static_cast<size_t>(kColumns * kRows))
+            break;
         const auto* preset = table ? static_cast<const StockPreset*>(table->FindByName(stockNo)) : nullptr;
         if (!preset)
             continue;  // a number the stock table does not know gets no tile
@@ -135,7 +137,7 @@ void ViewBlockUI::Rebuild() {
     }
     kit::Show(noneLabel_, stockItems_.empty());
     const int32_t cellWidth = gridPanel_->width / kColumns;
-    const int32_t cellHeight = gridPanel_->height / kColumns;
+    const int32_t cellHeight = gridPanel_->height / kRows;
     for (const std::unique_ptr<StockInfo>& item : stockItems_) {
         const int32_t k = tiles_->GetCount();
         auto made = std::make_unique<ViewUnitUI>();

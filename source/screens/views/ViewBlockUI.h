@@ -20,6 +20,9 @@ class ViewBlockUI : public CustomUI {
     SCREEN_CLASS(ViewBlockUI)
 public:
     static constexpr int32_t kColumns = 4;
+    // Three rows keep a tile tall enough for its name, quote, legends and charts to read at the smallest
+    // window; stocks past the twelfth get no tile (FIXME: the group pages that would show them).
+    static constexpr int32_t kRows = 3;
 
     ViewBlockUI();
     ~ViewBlockUI() override;

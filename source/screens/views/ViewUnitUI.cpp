@@ -44,6 +44,14 @@ void SetLines(VCHTMLViewer* viewer, const std::vector<std::string>& lines) {
     viewer->Reformat(false, 0);
 }
 
+// A list entry as a caption: the layout's lists keep each entry's line end.
+std::string ItemText(const VCListBox* list, int32_t index) {
+    std::string text = list->items[static_cast<size_t>(index)];
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 int32_t Bottom(const VisualComponent* control) {
     return control->top + control->height;
 }
@@ -202,7 +210,7 @@ void ViewUnitUI::SelectPeriod(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(dateListBox->items.size()) || index >= kPeriodCount)
         return;
     period = index;
-    dateTimeButton->caption = dateListBox->items[static_cast<size_t>(index)];
+    dateTimeButton->caption = ItemText(dateListBox, index);
     reloadPending = true;
     ResetTimers();
     visibleBars = kDefaultVisibleBars;
@@ -219,7 +227,7 @@ void ViewUnitUI::SetChartType(int32_t index) {
     if (!controlsComplete || index < 0 || index >= static_cast<int32_t>(typeListBox->items.size()))
         return;
     typeListBox->rowIndex = index;
-    typeButton->caption = typeListBox->items[static_cast<size_t>(index)];
+    typeButton->caption = ItemText(typeListBox, index);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -588,7 +596,7 @@ void ViewUnitUI::OnTypeButton(VisualComponent*, const VCEventArgs&) {
 void ViewUnitUI::OnTypeListPick(VisualComponent*, const VCEventArgs&) {
     const int32_t index = typeListBox->rowIndex;
     if (index >= 0 && index < static_cast<int32_t>(typeListBox->items.size()))
-        typeButton->caption = typeListBox->items[static_cast<size_t>(index)];
+        typeButton->caption = ItemText(typeListBox, index);
     typeListBox->Hide();
     typeArrowButton->down = false;
 }
@@ -630,6 +638,14 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
     if (PageHost* host = GetHost())
         host->GetPageRect(page, true);
     ScaleLayout(page[2] - page[0], page[3] - page[1], kDesignWidth, kDesignHeight);
+    // A cell smaller than the tile at the page's scale gets the tile scaled down to it, so rows never overlap.
+    double fit = 1.0;
+    if (requestedWidth_ > 0 && bgPanel->width > requestedWidth_)
+        fit = std::min(fit, static_cast<double>(requestedWidth_) / bgPanel->width);
+    if (requestedHeight_ > 0 && bgPanel->height > requestedHeight_)
+        fit = std::min(fit, static_cast<double>(requestedHeight_) / bgPanel->height);
+    if (fit < 1.0)
+        ScaleLayout(static_cast<int32_t>((page[2] - page[0]) * fit), page[3] - page[1], kDesignWidth, kDesignHeight);
 
     bgPanel->width = std::max(bgPanel->width, requestedWidth_);
     bgPanel->height = std::max(bgPanel->height, requestedHeight_);
@@ -680,7 +696,8 @@ void ViewUnitUI::LayoutPanels() {
     mainPanels[6]->width = w;
     volumeViewer->width = w;
     priceViewer->width = w;
-    realTimeViewer->width = std::max(0, Right(b) - realTimeViewer->left);
+    // The quote line ends where the name line's buttons do, so its right-aligned numbers line up with them.
+    realTimeViewer->width = std::max(0, Right(deleteButton) - realTimeViewer->left);
     const bool withFunds = fundsPanel->visible;
     if (withFunds)
         fundsViewer->width = w;

@@ -298,8 +298,9 @@ void ViewUnitUI::UpdateRealTimeText() {
         return;
     // FIXME: the drawing issue writes the line with its text-table format (the total volume and the price).
     const char* colour = item->changeRate > 0.0f ? "#e13b3b" : item->changeRate < 0.0f ? "#31a931" : "#ffffff";
-    realTimeViewer->source = {"<b>", std::string("<font color=\"") + colour + "\">" + item->priceText + " " +
-                                         item->changeText + "</font>",
+    realTimeViewer->source = {"<p align=\"right\"><b>",
+                              std::string("<font color=\"") + colour + "\">" + item->priceText + " " +
+                                  item->changeText + "</font>",
                               "</b>"};
     realTimeViewer->Reformat(false, 0);
 }

@@ -94,6 +94,10 @@ TEST_F(ViewBlockUITest, TheFirstGroupsKnownStocksBecomeTilesInAFourColumnGrid) {
         {{}, {}},
         {{"2330"}, {"2330"}},
         {{"2330", "9999", "2317", "0050", "2330"}, {"2330", "2317", "0050", "2330"}},  // 9999: not in the table
+        // Three rows of four: the thirteenth known stock gets no tile.
+        {{"2330", "2317", "0050", "9999", "2330", "2317", "0050", "2330", "2317", "0050", "2330", "2317", "0050",
+          "2330"},
+         {"2330", "2317", "0050", "2330", "2317", "0050", "2330", "2317", "0050", "2330", "2317", "0050"}},
     };
     for (const Case& c : cases) {
         SetGroups({{"first", c.stocks}, {"second", {"2317"}}});

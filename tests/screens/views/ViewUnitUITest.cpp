@@ -15,6 +15,7 @@
 #include "controls/VCListBox.h"
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/lists/StockInfo.h"
@@ -133,12 +134,19 @@ TEST_F(ViewUnitUITest, APeriodShowsTheNetFlowPanelOnlyForMinuteBarsAndSharesTheF
     auto* funds = kit::Find<VCPanel>(tile, "FundsPanel");
     auto* chart = kit::Find<VCPanel>(tile, "ChartPanel");
     auto* volume = kit::Find<VCPanel>(tile, "VolumePanel");
+    auto* periodButton = kit::Find<VCButton>(tile, "DateTimeButton");
     EXPECT_EQ(tile->GetPeriod(), 0);  // a new tile shows 1-minute bars with the net flow
     EXPECT_TRUE(funds->visible);
-    for (int32_t period : {5, 0, 7, 3, 6}) {
+    EXPECT_EQ(periodButton->caption, "1分");
+    const struct {
+        int32_t period;
+        const char* caption;
+    } cases[] = {{5, "日線"}, {0, "1分"}, {7, "月線"}, {3, "30分"}, {6, "週線"}};
+    for (const auto& [period, caption] : cases) {
         SCOPED_TRACE(period);
         tile->SelectPeriod(period);
         EXPECT_EQ(tile->GetPeriod(), period);
+        EXPECT_EQ(periodButton->caption, caption);
         EXPECT_EQ(funds->visible, period == 0);
         // The chart stands directly above the next legend.
         EXPECT_EQ(chart->top + chart->height,
@@ -152,6 +160,61 @@ TEST_F(ViewUnitUITest, APeriodShowsTheNetFlowPanelOnlyForMinuteBarsAndSharesTheF
     }
     tile->SelectPeriod(8);  // past the list: the period stays
     EXPECT_EQ(tile->GetPeriod(), 6);
+    EXPECT_EQ(periodButton->caption, "週線");
+}
+
+TEST_F(ViewUnitUITest, EveryLineAndChartOfTheTileHasItsOwnBandInsideItsCell) {
+    item.priceText = "577.00";
+    item.changeText = "+13.00(+2.31%)";
+    item.changeRate = 2.31f;
+    item.classification = "semiconductors";
+    // Three rows of four in the host's page, a larger cell, and one smaller than the tile at the page's scale,
+    // which shrinks the tile's bands (the texts keep the window's scale, so only their order is checked there).
+    const struct {
+        int32_t width, height;
+        bool textsChecked;
+    } cells[] = {{398, 264, true}, {478, 300, true}, {318, 186, false}};
+    for (const auto& cell : cells) {
+        for (int32_t period : {0, 5}) {
+            SCOPED_TRACE(std::to_string(cell.width) + "x" + std::to_string(cell.height) + " period " +
+                         std::to_string(period));
+            ViewUnitUI* tile = MakeTile();
+            tile->RequestResize(cell.width, cell.height);
+            tile->SelectPeriod(period);
+            tile->UpdateRealTimeText();
+            auto at = [&](const char* name) { return kit::Find(tile, name); };
+            // Top to bottom, each band below the one before; the name row's buttons beside the name.
+            std::vector<std::string> column = {"NameViewer", "RealTimeViewer", "PriceViewer", "ChartPanel"};
+            if (period == 0)
+                column.insert(column.end(), {"FundsViewer", "FundsPanel"});
+            column.insert(column.end(), {"VolumeViewer", "VolumePanel", "DateLabel"});
+            for (size_t k = 1; k < column.size(); ++k) {
+                const VisualComponent* above = at(column[k - 1].c_str());
+                const VisualComponent* below = at(column[k].c_str());
+                EXPECT_LE(above->top + above->height, below->top) << column[k - 1] << " over " << column[k];
+            }
+            const VisualComponent* bg = at("BgPanel");
+            const VisualComponent* last = at("DateLabel");
+            EXPECT_LE(last->top + last->height, at("ScrollBar")->top + 1);
+            EXPECT_LE(at("ScrollBar")->top + at("ScrollBar")->height, bg->height);
+            EXPECT_LE(bg->height, cell.height + 1);
+            for (const char* button : {"DateTimeButton", "DateTimeArrawButton", "TypeButton", "TypeArrawButton"})
+                EXPECT_LE(at(button)->left + at(button)->width, at("RealTimeViewer")->left) << button;
+            EXPECT_LE(at("NameViewer")->left + at("NameViewer")->width, at("SearchButton")->left);
+            EXPECT_LE(at("SearchButton")->left + at("SearchButton")->width, at("DeleteButton")->left);
+            EXPECT_LE(at("DeleteButton")->left + at("DeleteButton")->width, bg->width);
+            // Each text fits its line: a viewer whose content is taller than itself clips it.
+            for (const char* name : {"NameViewer", "RealTimeViewer"}) {
+                if (!cell.textsChecked)
+                    break;
+                auto* viewer = kit::Find<VCHTMLViewer>(tile, name);
+                EXPECT_FALSE(viewer->GetItems().empty()) << name;
+                EXPECT_LE(viewer->contentHeight, viewer->height) << name;
+            }
+            tile->Close();
+            manager->Update(0.0f);
+        }
+    }
 }
 
 TEST_F(ViewUnitUITest, ThePeriodsTimerFiresOnceAndRepeatsOnlyWhileTheMarketIsOpen) {
@@ -406,13 +469,15 @@ TEST_F(ViewUnitUITest, SetChartTypeStoresTheIndexAndPicksOnlyAValidType) {
     ViewUnitUI* tile = MakeTile();
     auto* list = kit::Find<VCListBox>(tile, "TypeListBox");
     auto* button = kit::Find<VCButton>(tile, "TypeButton");
-    for (int32_t index : {1, -1, 7, 2}) {
+    const struct {
+        int32_t index;
+        const char* caption;  // the type list's text, without its line end
+    } cases[] = {{1, "美國線"}, {-1, "美國線"}, {7, "美國線"}, {2, "收盤線"}, {0, "K線"}};
+    for (const auto& [index, caption] : cases) {
         SCOPED_TRACE(index);
-        const std::string before = button->caption;
         tile->SetChartType(index);
         EXPECT_EQ(tile->GetChartType(), index);
-        const bool valid = index >= 0 && index < static_cast<int32_t>(list->items.size());
-        EXPECT_EQ(button->caption, valid ? list->items[static_cast<size_t>(index)] : before);
+        EXPECT_EQ(button->caption, caption);
     }
 }
 
