@@ -323,8 +323,9 @@ TEST_F(ViewPageframeUITest, ClicksOnARankHeaderCycleItsArrowThroughPressedShownA
         EXPECT_EQ(frame->GetRankIndex(), 2);
         EXPECT_EQ(frame->GetRankState(), c.state);
         EXPECT_EQ(arrow->visible, c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(arrow->down, c.pressed);
+        }
     }
     // Another header starts at 1 and takes the arrow.
     Click(kit::Find<VCButton>(frame, "RankButton0"));

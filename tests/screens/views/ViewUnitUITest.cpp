@@ -467,7 +467,6 @@ TEST_F(ViewUnitUITest, TheNameLinksOpenTheTilesOwnStockWhateverTheLinkCarries) {
 
 TEST_F(ViewUnitUITest, SetChartTypeStoresTheIndexAndPicksOnlyAValidType) {
     ViewUnitUI* tile = MakeTile();
-    auto* list = kit::Find<VCListBox>(tile, "TypeListBox");
     auto* button = kit::Find<VCButton>(tile, "TypeButton");
     const struct {
         int32_t index;
