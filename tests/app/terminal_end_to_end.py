@@ -398,6 +398,11 @@ def run_size(program, base_env, width, height, resize_to):
         terminal.xdo("mousemove", "--window", terminal.window, width - 1, height - 1)
         time.sleep(2)
         share = terminal_cpu.cpu_share(terminal.process.pid, 10)
+        if share > IDLE_CPU_LIMIT:
+            # The rest of a parallel test run shares the machine and inflates a single reading; a page that
+            # really costs more stays above the limit in the second one too.
+            print(f"{size_name}: {share * 100:.1f} % of a core in a first reading, measuring again")
+            share = min(share, terminal_cpu.cpu_share(terminal.process.pid, 10))
         print(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
         if share > IDLE_CPU_LIMIT:
             terminal.failures.append(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
