@@ -32,13 +32,9 @@ bool InSession() {
     return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
 }
 
-// The subscription id a feed message names: its own copy of the text, else the characters p1 points at.
+// The subscription id a feed message names: the copy of the text it owns (p1 points into that copy).
 std::string MessageIdText(const UIMessage& message) {
-    if (message.text)
-        return *message.text;
-    if (message.p1 != 0)
-        return reinterpret_cast<const char*>(static_cast<uintptr_t>(message.p1));
-    return {};
+    return message.text ? *message.text : std::string();
 }
 
 // Marker rules of the strategy codes: a code's side counts when its threshold is off (0 or less) or reached.
