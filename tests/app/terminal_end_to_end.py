@@ -59,11 +59,13 @@ OVERLAYS = {
     "MainFrameUI": {"PluginListBox", "TitleLabel", "FpsLabel"},
 }
 
-# The tour of the pages, in order. Each stop: its name, what to press (screen class, control name), the screen
-# class that must then show, and whether that screen is a dialog centred in the window. Every enabled menu
-# button of the frame must be pressed by one stop.
+# The tour of the pages, in order. Each stop: its name, what to press (screen class, control name and, when not
+# its centre, the point as fractions of its size; or ("key", key name)), the screen class that must then show,
+# and whether that screen is a dialog centred in the window. Every enabled menu button of the frame must be
+# pressed by one stop.
 TOUR = [
     ("watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+    ("watch-list-selected", ("key", "Down"), "ViewPageframeUI", False),
     ("block", ("MainFrameUI", "ExitButton"), "ViewBlockUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
@@ -296,14 +298,23 @@ class Terminal:
         time.sleep(0.6)
         return self.capture()
 
-    def click(self, dump, class_name, control_name):
+    def click(self, dump, class_name, control_name, at=(0.5, 0.5)):
+        """Clicks a control of a shown screen, at its centre or at fractions of its width and height."""
         screen = screen_of(dump, class_name)
         control = control_of(screen, control_name) if screen else None
         if not control:
             fail(f"{class_name}.{control_name} is not shown")
         left, top, right, bottom = rect_of(control)
-        self.xdo("mousemove", "--window", self.window, (left + right) // 2, (top + bottom) // 2)
+        self.xdo("mousemove", "--window", self.window, int(left + (right - left) * at[0]),
+                 int(top + (bottom - top) * at[1]))
         self.xdo("click", "--window", self.window, 1)
+
+    def press(self, dump, what):
+        """One stop's action: ("key", key name) types a key, otherwise (screen class, control[, at]) clicks."""
+        if what[0] == "key":
+            self.xdo("key", "--window", self.window, what[1])
+        else:
+            self.click(dump, *what)
 
     def check(self, dump, stop, dialog_class, size_name):
         """Checks one capture as a person would and keeps it."""
@@ -349,7 +360,7 @@ def shows(class_name, control_name=None):
 def untoured_menu_pages(dump):
     """Enabled menu buttons of the frame that no stop of the tour presses."""
     frame = screen_of(dump, "MainFrameUI")
-    toured = {control for _, (screen, control), _, _ in TOUR if screen == "MainFrameUI"}
+    toured = {what[1] for _, what, _, _ in TOUR if what[0] == "MainFrameUI"}
     return [c["caption"] for c in (frame["controls"] if frame else [])
             if c["name"].startswith("MenuButton") and c["enabled"] and c["pickable"] and c["name"] not in toured]
 
@@ -361,8 +372,8 @@ def tour(terminal, size_name):
     untoured = untoured_menu_pages(dump)
     if untoured:
         terminal.failures.append("enabled menu pages the tour does not open: " + ", ".join(untoured))
-    for stop, (screen, control), expected, dialog in TOUR:
-        terminal.click(dump, screen, control)
+    for stop, what, expected, dialog in TOUR:
+        terminal.press(dump, what)
         dump = terminal.settle(shows(expected), stop)
         terminal.check(dump, stop, expected if dialog else None, size_name)
     for stop, (screen, control), (expected, part), dialog, close in POPUPS:
