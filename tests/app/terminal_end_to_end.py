@@ -60,13 +60,17 @@ OVERLAYS = {
 }
 
 # The tour of the pages, in order. Each stop: its name, what to press (screen class, control name and, when not
-# its centre, the point as fractions of its size; or ("key", key name)), the screen class that must then show,
-# and whether that screen is a dialog centred in the window. Every enabled menu button of the frame must be
-# pressed by one stop.
+# its centre, the point as fractions of its size; ("key", key name); or a list of these, pressed in turn), the
+# screen class that must then show, and whether that screen is a dialog centred in the window. Every enabled
+# menu button of the frame must be pressed by one stop.
 TOUR = [
     ("watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
     ("watch-list-selected", ("key", "Down"), "ViewPageframeUI", False),
     ("block", ("MainFrameUI", "ExitButton"), "ViewBlockUI", False),
+    # The first tile in a period of each kind: its period list holds 1, 5, 15, 30 and 60 minutes, day, week
+    # and month, one item per eighth of its height.
+    *[(f"block-{name}", [("ViewUnitUI", "DateTimeButton"), ("ViewUnitUI", "DateListBox", (0.5, (item + 0.5) / 8))],
+       "ViewBlockUI", False) for name, item in (("day", 5), ("week", 6), ("month", 7), ("minute", 0))],
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
@@ -310,8 +314,15 @@ class Terminal:
         self.xdo("click", "--window", self.window, 1)
 
     def press(self, dump, what):
-        """One stop's action: ("key", key name) types a key, otherwise (screen class, control[, at]) clicks."""
-        if what[0] == "key":
+        """One stop's action: ("key", key name) types a key, (screen class, control[, at]) clicks, and a list
+        of such actions runs them in turn, each on what the window shows after the one before."""
+        if isinstance(what, list):
+            for index, step in enumerate(what):
+                if index:
+                    time.sleep(0.3)
+                    dump = self.capture()
+                self.press(dump, step)
+        elif what[0] == "key":
             self.xdo("key", "--window", self.window, what[1])
         else:
             self.click(dump, *what)
@@ -360,7 +371,7 @@ def shows(class_name, control_name=None):
 def untoured_menu_pages(dump):
     """Enabled menu buttons of the frame that no stop of the tour presses."""
     frame = screen_of(dump, "MainFrameUI")
-    toured = {what[1] for _, what, _, _ in TOUR if what[0] == "MainFrameUI"}
+    toured = {what[1] for _, what, _, _ in TOUR if isinstance(what, tuple) and what[0] == "MainFrameUI"}
     return [c["caption"] for c in (frame["controls"] if frame else [])
             if c["name"].startswith("MenuButton") and c["enabled"] and c["pickable"] and c["name"] not in toured]
 
