@@ -132,14 +132,15 @@ public:
     // group.
     void OnGroupUpdated(const std::string& groupId);
     void UpdatePageFromGroup(const std::string& groupId);
-    // The Delete key of the watch-list page: asks whether to remove the selected stock from the current group;
-    // a yes saves the pool without it. Nothing in a derived frame or without a selected stock.
+    // The Delete key of the watch-list page: asks whether to remove the selected stock from the current
+    // group; a yes saves the pool without it. Nothing in a derived frame or without a selected stock.
     void RemoveSelectedStockFromGroup();
-    // Writes the pages as the member's group pool, without removed pages and without the selected stock in the
-    // current page, and sends it; the pool text waits for the service's yes. False when nothing was sent.
+    // Writes the pages as the member's group pool, without removed pages and without the selected stock in
+    // the current page, and sends it; the pool text waits for the service's yes. False when nothing was sent.
     bool SaveGroupPool();
-    // The reply to a group save (its status): on 0 the waiting pool text goes to the user profile and the main
-    // frame is told the groups changed; another status is shown. Nothing when no save of this frame waits.
+    // The reply to a group save (its status): on 0 the waiting pool text goes to the user profile and the
+    // main frame is told the groups changed; another status is shown. Nothing when no save of this frame
+    // waits.
     void OnGroupsSaved(int32_t status);
     // The pool as SaveGroupPool writes it: the service's array form and the profile's {"pool":[...]} form.
     void WriteGroupPool(std::string& savedForm, std::string& poolForm) const;

@@ -97,15 +97,17 @@ protected:
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         scope = std::string("/pool-") + info->name() + "/";
         connection.SetCaFile(testsupport::Simulator::CaFile());
-        connection.SetHostRewrite(ConfigManagementApiUrl(), "https://127.0.0.1:" +
-                                                                std::to_string(testsupport::Simulator::Port("https")) +
-                                                                scope);
+        connection.SetHostRewrite(
+            ConfigManagementApiUrl(),
+            "https://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("https")) + scope);
         testsupport::Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         center.SetServerRole(-1);  // no rows' quote requests: only the group requests are logged
 
-        for (const char* layout : {"viewpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml", "messageboxui.xml"})
-            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
+        for (const char* layout :
+             {"viewpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml", "messageboxui.xml"})
+            WriteLayout(layout, testsupport::ReadFileBytes(
+                                    testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
         WriteLayout("stock.txt", kStockTable);
         StockPreset::Table().SetNameColumn(2);
@@ -134,7 +136,9 @@ protected:
     }
 
     // Runs frames until no transfer is under way: every reply so far has been read and dispatched.
-    void Settle() { ASSERT_TRUE(RunUntil([&] { return connection.TransferCount() == 0; })); }
+    void Settle() {
+        ASSERT_TRUE(RunUntil([&] { return connection.TransferCount() == 0; }));
+    }
 
     // The data centre holds the service's groups as they are now.
     void FetchGroups() {
@@ -234,7 +238,9 @@ TEST_F(ViewPageframeUIPoolTest, RemovingAStockSendsThePoolWithoutItAndReadsBack)
         {"the only stock of a group leaves an empty stock list",
          R"([{"name":"A","stockList":[{"stock_no":"2330","sort":"1"}],"sort":"1"},)"
          R"({"name":"B","stockList":[{"stock_no":"2330","sort":"1"}],"sort":"2"}])",
-         0, "2330", -1,
+         0,
+         "2330",
+         -1,
          R"([{ "name":"A", "stockList":[], "sort":"1"} ,)"
          R"({ "name":"B", "stockList":[{ "stock_no":"2330", "sort":"1" }], "sort":"2"} ])",
          {{"A", {}}, {"B", {"2330"}}}},
@@ -242,14 +248,18 @@ TEST_F(ViewPageframeUIPoolTest, RemovingAStockSendsThePoolWithoutItAndReadsBack)
          R"([{"name":"A","stockList":[{"stock_no":"2317","sort":"1"}],"sort":"1"},)"
          R"({"name":"B","stockList":[{"stock_no":"2317","sort":"1"},{"stock_no":"2330","sort":"2"},)"
          R"({"stock_no":"2317","sort":"3"}],"sort":"2"}])",
-         1, "2317", -1,
+         1,
+         "2317",
+         -1,
          R"([{ "name":"A", "stockList":[{ "stock_no":"2317", "sort":"1" }], "sort":"1"} ,)"
          R"({ "name":"B", "stockList":[{ "stock_no":"2330", "sort":"1" }], "sort":"2"} ])",
          {{"A", {"2317"}}, {"B", {"2330"}}}},
         {"the stocks after the removed one move up a position",
          R"([{"name":"A","stockList":[{"stock_no":"2330","sort":"1"},{"stock_no":"2317","sort":"2"},)"
          R"({"stock_no":"2454","sort":"3"}],"sort":"1"}])",
-         0, "2330", -1,
+         0,
+         "2330",
+         -1,
          R"([{ "name":"A", "stockList":[{ "stock_no":"2317", "sort":"1" },{ "stock_no":"2454", "sort":"2" }], )"
          R"("sort":"1"} ])",
          {{"A", {"2317", "2454"}}}},
@@ -257,7 +267,9 @@ TEST_F(ViewPageframeUIPoolTest, RemovingAStockSendsThePoolWithoutItAndReadsBack)
          R"([{"name":"A","stockList":[{"stock_no":"2330","sort":"1"}],"sort":"1"},)"
          R"({"name":"B","stockList":[{"stock_no":"3008","sort":"1"}],"sort":"2"},)"
          R"({"name":"C","stockList":[{"stock_no":"2330","sort":"1"},{"stock_no":"6488","sort":"2"}],"sort":"3"}])",
-         2, "6488", 1,
+         2,
+         "6488",
+         1,
          R"([{ "name":"A", "stockList":[{ "stock_no":"2330", "sort":"1" }], "sort":"1"} ,)"
          R"({ "name":"C", "stockList":[{ "stock_no":"2330", "sort":"1" }], "sort":"2"} ])",
          {{"A", {"2330"}}, {"C", {"2330"}}}},
@@ -300,7 +312,8 @@ TEST_F(ViewPageframeUIPoolTest, RemovingAStockSendsThePoolWithoutItAndReadsBack)
         frame->ReloadPages();
         std::vector<std::string> shown;
         frame->GetStockPanel()->CollectStockNumbers(shown);
-        const size_t open = static_cast<size_t>(c.page - (c.removedPage >= 0 && c.removedPage < c.page ? 1 : 0));
+        const size_t open =
+            static_cast<size_t>(c.page - (c.removedPage >= 0 && c.removedPage < c.page ? 1 : 0));
         EXPECT_EQ(shown, c.after[open].stocks);
 
         // The service's copy: the same groups.
