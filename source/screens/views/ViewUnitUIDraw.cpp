@@ -87,6 +87,8 @@ void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
     const int32_t clip[4] = {0, 0, control->width, control->height};
     control->canvas.SetClip(clip);
     control->Draw();
+    // The clip is the display's: the panel's own drawing around the labels stays unclipped.
+    control->canvas.SetClip(nullptr);
     control->left = oldLeft;
     control->top = oldTop;
 }
