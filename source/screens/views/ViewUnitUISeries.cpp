@@ -88,7 +88,8 @@ void ViewUnitUI::ReloadSeries() {
 
 void ViewUnitUI::FitView() {
     const int32_t n = static_cast<int32_t>(bars.size());
-    visibleBars = std::min(std::max(visibleBars, 1), n);
+    // A series built before any period was picked starts with the default view, never with no slots.
+    visibleBars = std::min(visibleBars > 0 ? visibleBars : kDefaultVisibleBars, n);
     barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleBars);
     scrollBar->max = std::max(0, n - visibleBars);
     if (!scrolledBack || scrollBar->position > scrollBar->max)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "datacenter/RecordReading.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
@@ -250,6 +251,57 @@ TEST_F(ViewUnitUIRenderTest, TheCrosshairsDateStaysInsideTheChartAtEitherEnd) {
         EXPECT_TRUE(At(x, yMid) == want || At(x - 1, yMid) == want) << std::hex << At(x, yMid);
         tile->OnChartDoubleClick(nullptr, args);  // hides it again for the next case
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewUnitUIDrawTest, TheLegendsShowTheBarsAveragesWithTheirMarksItsNetFlowAndItsVolume) {
+    // Minute bars closing 100, 101, ... 106: the five-bar average rises on the newest bar; the ten-bar one
+    // has no value yet and stays.
+    std::vector<Row> rows;
+    static const char* const kMinutes[] = {"0901", "0902", "0903", "0904", "0905", "0906", "0907"};
+    for (int i = 0; i < 7; ++i)
+        rows.push_back({"20261130", kMinutes[i], 99.0f + i, 101.0f + i, 98.0f + i, 100.0f + i, 10 + i});
+    ViewUnitUI* tile = TileWithBars(0, RowsText(rows));
+    const std::vector<IndicatorBar>& bars = tile->GetBars();
+    ASSERT_EQ(bars.size(), 7u);
+    ASSERT_GT(bars.back().sma5, bars[5].sma5);
+    const struct {
+        const char* name;
+        std::string flow;         // net flow of the newest minute
+        const char* flowText;     // what its legend shows after the caption
+    } cases[] = {{"inflow", "[{\"date\":\"20261130\",\"hhmm\":\"0906\",\"" + std::string(datacenter::ServiceKey(68)) +
+                                  "\":12.5}]",
+                  "12.50"},
+                 {"outflow", "[{\"date\":\"20261130\",\"hhmm\":\"0906\",\"" +
+                                 std::string(datacenter::ServiceKey(68)) + "\":-3}]",
+                  "-3.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowsAfter(tile, c.flow);
+        const std::vector<std::string>& price = kit::Find<VCHTMLViewer>(tile, "PriceViewer")->source;
+        ASSERT_EQ(price.size(), 3u);
+        std::string mark, stayed, colour;
+        GetText(mark, 1);
+        GetText(stayed, 3);
+        GetText(colour, 7001);
+        EXPECT_EQ(price[1].rfind("106.00", 0), 0u) << price[1];  // the close leads
+        EXPECT_NE(price[1].find("<font color=\"" + colour + "\">MA5" + mark + "104.00"), std::string::npos)
+            << price[1];
+        EXPECT_NE(price[1].find("MA10" + stayed + "0.00"), std::string::npos) << price[1];
+        std::string caption;
+        GetText(caption, 59);
+        EXPECT_EQ(kit::Find<VCHTMLViewer>(tile, "FundsViewer")->source,
+                  std::vector<std::string>{caption + c.flowText});
+        // The newest bar rose from its open: its volume in the rising red.
+        const std::vector<std::string>& volume = kit::Find<VCHTMLViewer>(tile, "VolumeViewer")->source;
+        ASSERT_EQ(volume.size(), 3u);
+        EXPECT_NE(volume[1].find("#e13b3b\">16<"), std::string::npos) << volume[1];
+    }
+    tile->Close();
+    manager->Update(0.0f);
 }
 
 }  // namespace
