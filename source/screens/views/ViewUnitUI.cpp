@@ -575,7 +575,16 @@ int32_t ViewUnitUI::BarIndexOfSlot(int32_t slot) const {
     return index >= 0 && index < static_cast<int64_t>(bars.size()) ? static_cast<int32_t>(index) : -1;
 }
 
+void ViewUnitUI::FitDropDown(VCListBox* list) const {
+    // The tile's scaling shrinks a list but not its rows: it takes every row and column again, as far as the
+    // tile reaches below it (the rest scrolls).
+    const int32_t room = std::max(list->itemHeight, Bottom(bgPanel) - list->top);
+    list->height = std::min(std::max(list->height, list->GetContentHeight(true)), room);
+    list->width = std::max(list->width, list->GetTotalColumnWidth());
+}
+
 void ViewUnitUI::OnDateTimeButton(VisualComponent*, const VCEventArgs&) {
+    FitDropDown(dateListBox);
     kit::Show(dateListBox, !dateTimeArrowButton->down);
     dateTimeArrowButton->down = !dateTimeArrowButton->down;
 }
@@ -589,6 +598,7 @@ void ViewUnitUI::OnDateListPick(VisualComponent*, const VCEventArgs&) {
 }
 
 void ViewUnitUI::OnTypeButton(VisualComponent*, const VCEventArgs&) {
+    FitDropDown(typeListBox);
     kit::Show(typeListBox, !typeArrowButton->down);
     typeArrowButton->down = !typeArrowButton->down;
 }

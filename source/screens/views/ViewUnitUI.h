@@ -158,6 +158,8 @@ protected:
     // Periods 5-7: the stored day, week or month text parsed into bars.
     void LoadDayBarsOfPeriod(int32_t which);
     void FitView();
+    // Grows a drop-down list to its rows and columns within the tile.
+    void FitDropDown(VCListBox* list) const;
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;
