@@ -5,7 +5,8 @@
 //   ViewStockUI.cpp        frame: construction, controls, resize, filter strip, headers, touch, selection
 //   ViewStockUIUpdate.cpp  per-frame update (subscriptions, ageing, batched requests), messages and replies
 //   ViewStockUIRows.cpp    the row factory and the builders that fill the list from each source
-//   ViewStockUILayout.cpp  row heights and tops, the scroll range, sorting and the plain row drawing
+//   ViewStockUILayout.cpp  row heights and tops, the scroll range, and the row drawing
+//   ViewStockUISort.cpp    the row orders of the sort headers and the signal order of the strategy builders
 #pragma once
 
 #include "screens/lists/StockInfo.h"
@@ -119,7 +120,12 @@ public:
     void OnHeaderButton(VisualComponent* button);
     void ApplyFilter();
     void SetSortColumn(int32_t column);
+    // Puts the rows in the order of the sort column and state, then lays them out.
     void SortRows();
+    // Whether a comes before b in the order of that column and state (rows with trades first).
+    static bool RowPrecedes(const MyStockInfo& a, const MyStockInfo& b, int32_t column, int32_t state);
+    // The strategy builders' order: newest signal first among rows with trades, then the rows without.
+    static bool SignalPrecedes(const MyStockInfo& a, const MyStockInfo& b);
     // Row tops and heights and the scroll range.
     void LayoutRows();
 

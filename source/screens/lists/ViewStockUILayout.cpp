@@ -88,15 +88,6 @@ void ViewStockUI::LayoutRows() {
     scrollRowIndex_ = last < 0 ? 0 : std::clamp(scrollRowIndex_, 0, last);
 }
 
-// FIXME: the six sort columns and their two directions are missing; every state shows the source order.
-void ViewStockUI::SortRows() {
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const MyStockInfo* a, const MyStockInfo* b) { return a->sortIndex < b->sortIndex; });
-    // A press whose row moved is no tap on it.
-    touchedRow_ = -1;
-    LayoutRows();
-}
-
 // ---- Drawing ----
 
 namespace {
