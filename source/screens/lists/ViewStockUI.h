@@ -133,6 +133,8 @@ public:
     int32_t DetailLineHeight() const;
     // A signal entry without a date takes no line: neither laid out nor drawn.
     static bool IsBlankSignal(const SignalEntry& entry);
+    // Whether a signal entry has a second line (its hit texts): scout rows always keep room for it.
+    static bool TakesHitLine(const MyStockInfo& row, const SignalEntry& entry);
 
     // ---- Selection ----
     // The first shown row under the window point, or null.

@@ -19,8 +19,9 @@
 
 namespace {
 
-constexpr float kRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
-constexpr float kGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
+// Exactly #e13b3b and #31a931 (0.882 and 0.663 would pack to 224 and 168).
+constexpr float kRed[4] = {225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
+constexpr float kGreen[4] = {49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kOpenYellow[4] = {1.0f, 250.0f / 255.0f, 100.0f / 255.0f, 1.0f};
@@ -403,9 +404,11 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
             DrawLabelAt(c_.histPriceLabel, price, dx, y0 + off);
             DrawLabelAt(c_.histSpreadLabel, change, dx, y0 + off);
             off += line;
-            if (!entry.text1.empty()) {
-                DrawLabelAt(c_.hitMessageLabel, entry.text1, dx, y0 + off);
-                DrawLabelAt(c_.hitBeanLabel, entry.text2, dx, y0 + off);
+            if (TakesHitLine(row, entry)) {
+                if (!entry.text1.empty()) {
+                    DrawLabelAt(c_.hitMessageLabel, entry.text1, dx, y0 + off);
+                    DrawLabelAt(c_.hitBeanLabel, entry.text2, dx, y0 + off);
+                }
                 off += line;
             }
         }

@@ -29,6 +29,10 @@ bool ViewStockUI::IsBlankSignal(const SignalEntry& entry) {
     return entry.date == "0000/00/00";
 }
 
+bool ViewStockUI::TakesHitLine(const MyStockInfo& row, const SignalEntry& entry) {
+    return row.typeGroup > 0 || !entry.text1.empty();
+}
+
 void ViewStockUI::LayoutRows() {
     if (!missingControl_.empty() || !c_.listPanel || !c_.stockBasePanel || !c_.scrollBar)
         return;
@@ -59,7 +63,7 @@ void ViewStockUI::LayoutRows() {
             detail = 0;
             for (const SignalEntry& entry : row->signals) {
                 if (!IsBlankSignal(entry))
-                    detail += (entry.startsDate ? d : 0) + l + (row->typeGroup > 0 ? l : 0);
+                    detail += (entry.startsDate ? d : 0) + l + (TakesHitLine(*row, entry) ? l : 0);
             }
             detail += static_cast<int64_t>(row->bonds.size()) * l;
         } else if (!row->columnTextIds.empty()) {

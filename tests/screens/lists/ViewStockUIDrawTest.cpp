@@ -259,10 +259,10 @@ TEST_F(ViewStockUIDrawTest, NumbersEndAtTheirColumnsRightEdgeAndLongNamesShrinkW
     EXPECT_LE(nameLast, label.left + label.width) << "no glyph runs into the price column";
 }
 
-TEST_F(ViewStockUIDrawTest, UndatedSignalsTakeNoLineInTheLayoutOrTheBlock) {
+TEST_F(ViewStockUIDrawTest, DetailBlockTakesTheLinesItDrawsAndUndatedSignalsNone) {
     MyStockInfo* row = panel_->Push();
     row->signals.push_back({"09:00", "0000/00/00", 1, 1, 1, true, {}, {}});
-    row->signals.push_back({"09:30", "2024/01/05", 600, 5, 0.84f, true, {}, {}});
+    row->signals.push_back({"09:30", "2024/01/05", 600, 5, 0.84f, true, "hit", "bean"});
     row->bonds.push_back({"CB", "23301", false, {}});
     MyStockInfo* next = panel_->Push();
     next->priceLevel = "5";
@@ -271,8 +271,19 @@ TEST_F(ViewStockUIDrawTest, UndatedSignalsTakeNoLineInTheLayoutOrTheBlock) {
     const int dateLine = C().histSeperateLabel->height;
     const VisualComponent& top = *C().blockTopPanel;
     const int frame = 2 * (top.height + top.top - (C().stockBasePanel->top + C().stockBasePanel->height));
-    EXPECT_EQ(row->detailHeight, dateLine + line + line);
+    // The date line, the signal's line, its hit line and the bond's line.
+    EXPECT_EQ(row->detailHeight, dateLine + line + line + line);
     EXPECT_EQ(row->rowHeight, kRow + row->detailHeight + frame);
+    // The bond's line is drawn in the last line of the block, not under the next row.
+    const VisualComponent& param = *C().paramLabel;
+    const int bondTop = param.top + dateLine + 2 * line;
+    int ink = 0;
+    for (int y = bondTop + 2; y < bondTop + line - 2; ++y) {
+        const uint32_t blank = At(top.left + top.width - 4, y);
+        for (int x = param.left; x < param.left + 60; ++x)
+            ink += At(x, y) != blank ? 1 : 0;
+    }
+    EXPECT_GT(ink, 20);
     // The next row starts right below the block: its plate is where the layout put it.
     const VisualComponent& plate = *C().limitPanel;
     EXPECT_EQ(At(plate.left + 2, next->rowTop + plate.top + 2), kUpRed);
