@@ -290,3 +290,28 @@ TEST_F(ViewStockUIDrawTest, DetailBlockTakesTheLinesItDrawsAndUndatedSignalsNone
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewStockUIDrawTest, SortHeadersStandOverTheColumnsTheySort) {
+    const ViewStockUI::Controls& c = C();
+    // Change, volume, net amount, number (futures first), EPS, PER.
+    const VisualComponent* sorted[ViewStockUI::kRankCount] = {c.spreadLabel, c.volLabel, c.fundsLabel,
+                                                              c.stockNoLabel, c.epsLabel, c.perLabel};
+    for (int32_t i = 0; i < ViewStockUI::kRankCount; ++i) {
+        SCOPED_TRACE(i);
+        const VisualComponent& header = *c.rankButtons[i];
+        const VisualComponent& column = *sorted[i];
+        EXPECT_GE(column.left, header.left);
+        EXPECT_LE(column.left + column.width, header.left + header.width);
+        // No other header covers the column.
+        for (int32_t j = 0; j < ViewStockUI::kRankCount; ++j) {
+            const VisualComponent& other = *c.rankButtons[j];
+            if (j == i || other.top != header.top)
+                continue;
+            EXPECT_TRUE(other.left + other.width <= column.left || other.left >= column.left + column.width) << j;
+        }
+    }
+}
+
+}  // namespace
