@@ -293,9 +293,11 @@ int32_t ViewStockUI::DrawSignalStrip(const MyStockInfo& row, int32_t dx, int32_t
         label.Update();
         DrawControlAt(&label, dx, dy);
         VCCanvas& canvas = c_.listPanel->canvas;
+        const VCColor saved = canvas.color;
         canvas.color = ToColor(row.signalIcon == 1 ? kRed : kGreen);
         canvas.MoveTo(label.left - c_.listPanel->left + dx, label.top - c_.listPanel->top + dy);
         canvas.DrawRect(label.width, label.height);
+        canvas.color = saved;
     }
     icon(c_.spadesPanel, row.signal907Kind, 0.25f);
 
@@ -356,12 +358,14 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
             // The dot goes down with its line, below the signal strip when the row has one.
             if (VisualComponent* marker = c_.dotPanel) {
                 VCCanvas& canvas = marker->canvas;
+                const VCColor saved = canvas.color;
                 canvas.color = ToColor(dot);
                 canvas.MoveTo(0, y0 + off);
                 if (auto* bit = dynamic_cast<VCBitPanel*>(marker); bit && bit->glyph.bitmap)
                     canvas.DrawImage(&bit->glyph, true);
                 else
                     canvas.FillRect(marker->width, marker->height);
+                canvas.color = saved;
             }
             std::string text;
             if (row.columnTextIds[i] == kTextOpenChange)

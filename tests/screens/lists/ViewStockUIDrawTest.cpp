@@ -315,3 +315,29 @@ TEST_F(ViewStockUIDrawTest, SortHeadersStandOverTheColumnsTheySort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewStockUIDrawTest, ColumnLinesDotsTakeTheRowTypesColour) {
+    struct Case {
+        int32_t typeCode;
+        uint32_t dot;
+    };
+    const Case cases[] = {{1, kDownGreen}, {0, kUpRed}, {2, kWhite}};
+    for (const Case& c : cases) {
+        MyStockInfo* row = panel_->Push();
+        row->typeCode = c.typeCode;
+        row->columnTextIds = {7101};
+        row->columnTexts = {"x"};
+    }
+    Draw();
+    const VisualComponent& dot = *C().dotPanel;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].typeCode);
+        const MyStockInfo& row = *panel_->GetRows()[i];
+        // Each dot sits on its own row's first detail line.
+        EXPECT_EQ(At(dot.left + dot.width / 2, row.rowTop + dot.top + dot.height / 2), cases[i].dot);
+    }
+}
+
+}  // namespace
