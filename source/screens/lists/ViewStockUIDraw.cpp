@@ -1,5 +1,5 @@
-// The stock list panel's row drawing: every template control is given the row's texts and colours, moved to the
-// row, drawn and moved back; the candle, the sell/buy bar and the mini intraday chart are drawn directly.
+// The stock list panel's row drawing: every template control is given the row's texts and colours, moved to
+// the row, drawn and moved back; the candle, the sell/buy bar and the mini intraday chart are drawn directly.
 #include "screens/lists/ViewStockUI.h"
 
 #include "controls/VCLabel.h"
@@ -101,7 +101,8 @@ void ViewStockUI::DrawControlAt(VisualComponent* control, int32_t dx, int32_t dy
     // Rows that reach past the list's edges are cut there, not drawn over the headers or the strip.
     if (GetCurrentDisplay()) {
         const int32_t clip[4] = {list.left - control->left, list.top - control->top,
-                                 list.left + list.width - control->left, list.top + list.height - control->top};
+                                 list.left + list.width - control->left,
+                                 list.top + list.height - control->top};
         control->canvas.SetClip(clip);
     }
     control->Draw();
@@ -171,7 +172,8 @@ void ViewStockUI::DrawRowCandle(const MyStockInfo& row, int32_t dx, int32_t dy) 
     panel->top += dy;
     GLDrawCandle(panel, static_cast<float>(panel->width / 2), static_cast<float>(panel->width),
                  static_cast<float>(row.openPrice), static_cast<float>(high), static_cast<float>(low),
-                 static_cast<float>(last), static_cast<float>(max), static_cast<float>(min), 0.0f, 0.0f, -1.0f);
+                 static_cast<float>(last), static_cast<float>(max), static_cast<float>(min), 0.0f, 0.0f,
+                 -1.0f);
 }
 
 void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, int32_t dy) {
@@ -243,8 +245,8 @@ void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, 
     if (row->dimmed && c_.stockBasePanel) {
         const VisualComponent& base = *c_.stockBasePanel;
         GLSetColor(kDimGrey);
-        GLFillRect(static_cast<float>(base.left), static_cast<float>(base.top + dy), static_cast<float>(base.width),
-                   static_cast<float>(row->rowHeight));
+        GLFillRect(static_cast<float>(base.left), static_cast<float>(base.top + dy),
+                   static_cast<float>(base.width), static_cast<float>(row->rowHeight));
     }
     if (row->selected)
         DrawSelectionFrame(*row, dx, dy);
@@ -387,8 +389,8 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
             if (entry.startsDate) {
                 DrawControlAt(c_.histSeperatePanel, dx, y0 + off);
                 if (c_.histSeperatePanel && c_.histSeperateLabel)
-                    DrawControlAt(c_.histSeperatePanel, dx + c_.histSeperateLabel->width + c_.histSeperatePanel->width,
-                                  y0 + off);
+                    DrawControlAt(c_.histSeperatePanel,
+                                  dx + c_.histSeperateLabel->width + c_.histSeperatePanel->width, y0 + off);
                 DrawLabelAt(c_.histSeperateLabel, entry.date, dx, y0 + off);
                 off += c_.histSeperateLabel ? c_.histSeperateLabel->height : 0;
             }

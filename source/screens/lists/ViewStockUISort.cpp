@@ -32,28 +32,28 @@ bool ViewStockUI::RowPrecedes(const MyStockInfo& a, const MyStockInfo& b, int32_
         return tradesA != tradesB ? tradesA : a.sortIndex < b.sortIndex;
     const bool first = state == 1;
     switch (column) {
-    case 0:
-        return tradesA != tradesB ? tradesA : KeyPrecedes(a.changeRate, b.changeRate, first);
-    case 2:
-        return tradesA != tradesB ? tradesA : KeyPrecedes(a.netAmount, b.netAmount, first);
-    case 3:
-        if (tradesA != tradesB)
-            return tradesA;
-        if (a.hasFutures != b.hasFutures)
-            return first ? a.hasFutures > b.hasFutures : a.hasFutures < b.hasFutures;
-        // std::string compares byte-wise as unsigned, the shorter text first when it is a prefix.
-        return first ? a.stockNo < b.stockNo : a.stockNo > b.stockNo;
-    case 1:
-    case 4:
-    case 5:
-        // Rows without trades are not ordered by these keys among themselves, only put after the others.
-        if (!tradesA || !tradesB)
-            return a.totalVolume > b.totalVolume;
-        if (column == 1)
-            return first ? a.totalVolume > b.totalVolume : a.totalVolume < b.totalVolume;
-        return column == 4 ? KeyPrecedes(a.eps, b.eps, first) : KeyPrecedes(a.per, b.per, first);
-    default:
-        return false;
+        case 0:
+            return tradesA != tradesB ? tradesA : KeyPrecedes(a.changeRate, b.changeRate, first);
+        case 2:
+            return tradesA != tradesB ? tradesA : KeyPrecedes(a.netAmount, b.netAmount, first);
+        case 3:
+            if (tradesA != tradesB)
+                return tradesA;
+            if (a.hasFutures != b.hasFutures)
+                return first ? a.hasFutures > b.hasFutures : a.hasFutures < b.hasFutures;
+            // std::string compares byte-wise as unsigned, the shorter text first when it is a prefix.
+            return first ? a.stockNo < b.stockNo : a.stockNo > b.stockNo;
+        case 1:
+        case 4:
+        case 5:
+            // Rows without trades are not ordered by these keys among themselves, only put after the others.
+            if (!tradesA || !tradesB)
+                return a.totalVolume > b.totalVolume;
+            if (column == 1)
+                return first ? a.totalVolume > b.totalVolume : a.totalVolume < b.totalVolume;
+            return column == 4 ? KeyPrecedes(a.eps, b.eps, first) : KeyPrecedes(a.per, b.per, first);
+        default:
+            return false;
     }
 }
 
@@ -62,8 +62,8 @@ bool ViewStockUI::SignalPrecedes(const MyStockInfo& a, const MyStockInfo& b) {
     const bool tradesB = HasTrades(b);
     if (tradesA != tradesB || (!tradesA && a.totalVolume != b.totalVolume))
         return a.totalVolume > b.totalVolume;
-    // Rows without trades may end in any order; the builders run before the quotes arrive, so they too get the
-    // newest signal first rather than the reply's order.
+    // Rows without trades may end in any order; the builders run before the quotes arrive, so they too get
+    // the newest signal first rather than the reply's order.
     const std::string keyA = a.signalDate + a.signalTime;
     const std::string keyB = b.signalDate + b.signalTime;
     if (keyA == keyB)

@@ -1,5 +1,6 @@
-// The stock list's rows drawn off-screen on the program's own layout and read back pixel by pixel: limit plates,
-// the sell/buy bar, the mini chart around its reference, the visible band, right-aligned numbers, whole names.
+// The stock list's rows drawn off-screen on the program's own layout and read back pixel by pixel: limit
+// plates, the sell/buy bar, the mini chart around its reference, the visible band, right-aligned numbers,
+// whole names.
 #include "screens/lists/ViewStockUI.h"
 
 #include "controls/VCLabel.h"
@@ -21,7 +22,8 @@ constexpr int kListTop = 40;
 constexpr int kRow = 36;
 
 constexpr uint32_t Rgb(int r, int g, int b) {
-    return 0xff000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r);
+    return 0xff000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 |
+           static_cast<uint32_t>(r);
 }
 constexpr uint32_t kUpRed = Rgb(225, 59, 59);
 constexpr uint32_t kDownGreen = Rgb(49, 169, 49);
@@ -158,8 +160,8 @@ MyStockInfo* ChartRow(MyStockInfo* row, float from, float to, int32_t bars) {
 TEST_F(ViewStockUIDrawTest, MiniChartLineSwitchesColourWhereItCrossesTheReference) {
     // The scale labels would put red and green text into the chart's left part: they go out of the list.
     C().numLabel->left = -200;
-    ChartRow(panel_->Push(), 98.0f, 102.0f, 61);   // rising through the reference
-    ChartRow(panel_->Push(), 102.0f, 98.0f, 61);   // falling through it
+    ChartRow(panel_->Push(), 98.0f, 102.0f, 61);  // rising through the reference
+    ChartRow(panel_->Push(), 102.0f, 98.0f, 61);  // falling through it
     Draw();
     const VisualComponent& chart = *C().chartPanel;
     const int crossing = chart.left + chart.width / 2;
@@ -254,7 +256,8 @@ TEST_F(ViewStockUIDrawTest, NumbersEndAtTheirColumnsRightEdgeAndLongNamesShrinkW
     ASSERT_EQ(label.lines.lines.size(), 1u);
     EXPECT_EQ(label.lines.lines[0], name) << "the name is not cut";
     EXPECT_LT(label.currentFontSize, label.font.size) << "it shrinks to fit instead";
-    const auto [nameFirst, nameLast] = InkColumns(label.left, price.left - 1, label.top, label.top + label.height - 1);
+    const auto [nameFirst, nameLast] =
+        InkColumns(label.left, price.left - 1, label.top, label.top + label.height - 1);
     ASSERT_GE(nameFirst, 0);
     EXPECT_LE(nameLast, label.left + label.width) << "no glyph runs into the price column";
 }
@@ -296,7 +299,7 @@ namespace {
 TEST_F(ViewStockUIDrawTest, SortHeadersStandOverTheColumnsTheySort) {
     const ViewStockUI::Controls& c = C();
     // Change, volume, net amount, number (futures first), EPS, PER.
-    const VisualComponent* sorted[ViewStockUI::kRankCount] = {c.spreadLabel, c.volLabel, c.fundsLabel,
+    const VisualComponent* sorted[ViewStockUI::kRankCount] = {c.spreadLabel,  c.volLabel, c.fundsLabel,
                                                               c.stockNoLabel, c.epsLabel, c.perLabel};
     for (int32_t i = 0; i < ViewStockUI::kRankCount; ++i) {
         SCOPED_TRACE(i);
@@ -309,7 +312,8 @@ TEST_F(ViewStockUIDrawTest, SortHeadersStandOverTheColumnsTheySort) {
             const VisualComponent& other = *c.rankButtons[j];
             if (j == i || other.top != header.top)
                 continue;
-            EXPECT_TRUE(other.left + other.width <= column.left || other.left >= column.left + column.width) << j;
+            EXPECT_TRUE(other.left + other.width <= column.left || other.left >= column.left + column.width)
+                << j;
         }
     }
 }

@@ -36,6 +36,7 @@ struct RowSpec {
 };
 
 // Source positions follow the table's order.
+// clang-format off
 const RowSpec kRows[] = {
     {"2330", 900, 1.5f, 300.0f, 1, 30.0f, 20.0f},
     {"2303", 500, -2.0f, -50.0f, 0, 3.0f, 9.0f},
@@ -44,6 +45,7 @@ const RowSpec kRows[] = {
     {"1101", 0, 0.0f, 5.0f, 0, 1.0f, 8.0f},        // no trades yet
     {"2317", 100, 0.5f, -900.0f, 0, 8.0f, 11.0f},
 };
+// clang-format on
 
 struct OrderCase {
     const char* name;
@@ -153,7 +155,9 @@ TEST_F(ViewStockUISortTest, EmptyListStaysEmpty) {
 // Checks the comparison is a strict weak order over every pair and triple of the rows: irreflexive,
 // asymmetric, transitive, with transitive ties. std::sort may read out of range for an order that is not.
 void ExpectStrictWeakOrder(const std::vector<MyStockInfo*>& rows, int32_t column, int32_t state) {
-    auto less = [&](size_t i, size_t j) { return ViewStockUI::RowPrecedes(*rows[i], *rows[j], column, state); };
+    auto less = [&](size_t i, size_t j) {
+        return ViewStockUI::RowPrecedes(*rows[i], *rows[j], column, state);
+    };
     auto tie = [&](size_t i, size_t j) { return !less(i, j) && !less(j, i); };
     const size_t n = rows.size();
     for (size_t i = 0; i < n; ++i) {
