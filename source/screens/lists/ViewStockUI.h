@@ -5,7 +5,9 @@
 //   ViewStockUI.cpp        frame: construction, controls, resize, filter strip, headers, touch, selection
 //   ViewStockUIUpdate.cpp  per-frame update (subscriptions, ageing, batched requests), messages and replies
 //   ViewStockUIRows.cpp    the row factory and the builders that fill the list from each source
-//   ViewStockUILayout.cpp  row heights and tops, the scroll range, sorting and the plain row drawing
+//   ViewStockUILayout.cpp  row heights and tops, and the scroll range
+//   ViewStockUIDraw.cpp    the rows drawn from the template controls: candle, texts, plates, mini chart, details
+//   ViewStockUISort.cpp    the row orders of the sort headers and the signal order of the strategy builders
 #pragma once
 
 #include "screens/lists/StockInfo.h"
@@ -119,9 +121,20 @@ public:
     void OnHeaderButton(VisualComponent* button);
     void ApplyFilter();
     void SetSortColumn(int32_t column);
+    // Puts the rows in the order of the sort column and state, then lays them out.
     void SortRows();
+    // Whether a comes before b in the order of that column and state (rows with trades first).
+    static bool RowPrecedes(const MyStockInfo& a, const MyStockInfo& b, int32_t column, int32_t state);
+    // The strategy builders' order: newest signal first among rows with trades, then the rows without.
+    static bool SignalPrecedes(const MyStockInfo& a, const MyStockInfo& b);
     // Row tops and heights and the scroll range.
     void LayoutRows();
+    // The height of one detail line, the same for the layout and the drawing.
+    int32_t DetailLineHeight() const;
+    // A signal entry without a date takes no line: neither laid out nor drawn.
+    static bool IsBlankSignal(const SignalEntry& entry);
+    // Whether a signal entry has a second line (its hit texts): scout rows always keep room for it.
+    static bool TakesHitLine(const MyStockInfo& row, const SignalEntry& entry);
 
     // ---- Selection ----
     // The first shown row under the window point, or null.
@@ -233,6 +246,22 @@ public:
 protected:
     // The topic of a row that the analysis feed serves: signal, kama or score.
     enum class RowTopic { kSignal, kKama, kScore };
+
+    // Row drawing's parts (ViewStockUIDraw.cpp). A control drawn "at" (dx, dy) is shifted by it, clipped to
+    // the list and put back.
+    void DrawControlAt(VisualComponent* control, int32_t dx, int32_t dy);
+    void DrawLabelAt(VCLabel* label, const std::string& text, int32_t dx, int32_t dy);
+    // A picture control showing the cell at `position` (0..1 over its cells) still; other controls as they are.
+    void DrawFrameAt(VisualComponent* control, float position, int32_t dx, int32_t dy);
+    void DrawRowCandle(const MyStockInfo& row, int32_t dx, int32_t dy);
+    void DrawSellBuyBar(const MyStockInfo& row, int32_t dy);
+    // The signal strip's plate, icons and texts; returns the strip's height.
+    int32_t DrawSignalStrip(const MyStockInfo& row, int32_t dx, int32_t dy);
+    // The detail block under the main line (and strip), whose top is y0.
+    void DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0);
+    void DrawBlockFrame(const MyStockInfo& row, int32_t dx, int32_t y0);
+    void DrawBondLines(const MyStockInfo& row, int32_t dx, int32_t y0, int32_t& off);
+    void DrawSelectionFrame(const MyStockInfo& row, int32_t dx, int32_t dy);
 
     // Handler adapters of the bound controls.
     void HandleListDown(VisualComponent* sender, const VCEventArgs& args);

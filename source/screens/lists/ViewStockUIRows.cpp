@@ -71,14 +71,9 @@ std::string SlashedDate(const std::string& digits) {
     return digits.substr(0, 4) + "/" + digits.substr(4, 2) + "/" + digits.substr(6, 2);
 }
 
-std::string SignalKey(const MyStockInfo* row) {
-    return row->signalDate + row->signalTime;
-}
-
-// FIXME: the signal order without its trades rule: newest signal first, stable, the full order is missing.
 void SortBySignalOrder(std::vector<MyStockInfo*>& rows) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const MyStockInfo* a, const MyStockInfo* b) { return SignalKey(a) > SignalKey(b); });
+    std::sort(rows.begin(), rows.end(),
+              [](const MyStockInfo* a, const MyStockInfo* b) { return ViewStockUI::SignalPrecedes(*a, *b); });
 }
 
 // A "time" text: the date is its first 10 characters, the time of day follows after one separator.
