@@ -51,7 +51,12 @@ function handle(rest, bodyText, method) {
         return model ? model.bars : minuteBars(symbol, 1, 3);
     }
     match = /^api\/stock\/mkHistory\/([0-9]+)\/([^/]+)$/.exec(rest);
-    if (match) return { data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), 4) };
+    if (match) {
+        // A preset stock's 1-minute history is its trading day so far, the bars its quote was made from.
+        const symbol = decodeURIComponent(match[2]);
+        const model = match[1] === '1' ? stockQuotes.model(symbol) : null;
+        return { data: model ? model.bars : minuteBars(symbol, Number(match[1]), 4) };
+    }
     match = /^api\/stock\/mkRecently\/([0-9]+)\/([^/]+)\/([0-9]+)$/.exec(rest);
     if (match) return { Data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), Math.min(500, Number(match[3]))).map(Object.values) };
     match = /^api\/futures\/txfMkHistory\/([0-9]+)$/.exec(rest);
