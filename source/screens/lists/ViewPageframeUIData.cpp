@@ -167,64 +167,64 @@ void ViewPageframeUI::RefreshLiveQuote() {
     RefPtr<LumeriStock> live = registry.GetOrCreate(stockNo_);
     if (!live)
         return;
-    RefMutexLock lock(registry.Mutex());
-    if (live->IsQuoteEmpty()) {
-        if (PageHost* host = GetHost()) {
-            RefPtr<LumeriStock> cached = host->GetQuoteStock(stockNo_);
-            if (cached && cached.Get() != live.Get() && !cached->IsQuoteEmpty()) {
-                live->bullBearRefPx = cached->bullBearRefPx;
-                live->match = cached->match;
-                live->dayHighLow = cached->dayHighLow;
-                live->exchange = cached->exchange;
-                live->sell = cached->sell;
-                live->buy = cached->buy;
-                live->total = cached->total;
-                live->tradingSession = cached->tradingSession;
-            }
+    PageHost* host = GetHost();
+    RefPtr<LumeriStock> cached = host ? host->GetQuoteStock(stockNo_) : RefPtr<LumeriStock>();
+    bool unusable = false;
+    {
+        // The feed thread writes the record: read it whole under the registry's lock, send nothing meanwhile.
+        RefMutexLock lock(registry.Mutex());
+        if (live->IsQuoteEmpty() && cached && cached.Get() != live.Get() && !cached->IsQuoteEmpty()) {
+            live->bullBearRefPx = cached->bullBearRefPx;
+            live->match = cached->match;
+            live->dayHighLow = cached->dayHighLow;
+            live->exchange = cached->exchange;
+            live->sell = cached->sell;
+            live->buy = cached->buy;
+            live->total = cached->total;
+            live->tradingSession = cached->tradingSession;
         }
         if (live->IsQuoteEmpty())
             return;
-    }
-    double a = 0, b = 0, c = 0;
-    if (live->GetBullBearRef(a, b, c)) {
-        limitUpPrice_ = Finite(a);
-        limitDownPrice_ = Finite(b);
-        referencePrice_ = Finite(c);
-    }
-    double price = 0, value3 = 0, bid = 0, ask = 0;
-    int32_t volume = 0, value2 = 0;
-    std::string time;
-    if (live->ParseLastMatch(price, volume, value2, value3, time, bid, ask)) {
-        lastPrice_ = Finite(price);
-        totalVolume_ = volume;
-        openPrice_ = Finite(value3);
-        lastMatchTime_ = time;
-    }
-    double high = 0, low = 0;
-    if (live->GetDayHighLow(high, low)) {
-        highPrice_ = Finite(high);
-        lowPrice_ = Finite(low);
-    }
-    live->GetExchange(exchange_);
-    live->GetSellBuy(buyCount_, sellCount_);
-    const int64_t counted = static_cast<int64_t>(buyCount_) + sellCount_;
-    if (counted > 0)
-        sellShare_ = static_cast<float>(static_cast<double>(sellCount_) * 100.0 / static_cast<double>(counted));
-    live->GetSellBuyAmounts(buyAmount_, sellAmount_);
-    tradingSession_ = live->tradingSession;
-
-    if (tradingSession_ == 1) {
-        bool unusable = false;
-        if (IsTradingTime())
-            unusable = !live->lastRowToday || live->lastRowPreOpen || live->lastRowClosingTrial;
-        else
-            unusable = IsBetween0825And0830();
-        if (unusable) {
-            lastMatchTime_.clear();
-            BuildPlaceholderDescription();
-            noData_ = true;
-            SendMessage(kMsgNoData, 0, 0);
+        double a = 0, b = 0, c = 0;
+        if (live->GetBullBearRef(a, b, c)) {
+            limitUpPrice_ = Finite(a);
+            limitDownPrice_ = Finite(b);
+            referencePrice_ = Finite(c);
         }
+        double price = 0, value3 = 0, bid = 0, ask = 0;
+        int32_t volume = 0, value2 = 0;
+        std::string time;
+        if (live->ParseLastMatch(price, volume, value2, value3, time, bid, ask)) {
+            lastPrice_ = Finite(price);
+            totalVolume_ = volume;
+            openPrice_ = Finite(value3);
+            lastMatchTime_ = time;
+        }
+        double high = 0, low = 0;
+        if (live->GetDayHighLow(high, low)) {
+            highPrice_ = Finite(high);
+            lowPrice_ = Finite(low);
+        }
+        live->GetExchange(exchange_);
+        live->GetSellBuy(buyCount_, sellCount_);
+        const int64_t counted = static_cast<int64_t>(buyCount_) + sellCount_;
+        if (counted > 0)
+            sellShare_ = static_cast<float>(static_cast<double>(sellCount_) * 100.0 / static_cast<double>(counted));
+        live->GetSellBuyAmounts(buyAmount_, sellAmount_);
+        tradingSession_ = live->tradingSession;
+        // A session-1 quote stamped on another day, before 08:30 or by a trial match says nothing of today.
+        if (tradingSession_ == 1) {
+            if (IsTradingTime())
+                unusable = !live->lastRowToday || live->lastRowPreOpen || live->lastRowClosingTrial;
+            else
+                unusable = IsBetween0825And0830();
+        }
+    }
+    if (unusable) {
+        lastMatchTime_.clear();
+        BuildPlaceholderDescription();
+        noData_ = true;
+        SendMessage(kMsgNoData, 0, 0);
     }
     if (!noData_)
         SendMessage(kMsgQuoteRefreshed, 0, 0);

@@ -227,7 +227,7 @@ void ViewPageframeUI::Update(float dt) {
         OnFirstUpdate();
         firstUpdateDone_ = true;
     }
-    if (newTicks_) {
+    if (newTicks_ && !stockNo_.empty()) {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
         RefPtr<LumeriStock> live = registry.GetOrCreate(stockNo_);
         noData_ = false;
