@@ -123,6 +123,10 @@ function register({ check, request, control, sim }) {
                 assert.deepEqual(large.slice(0, 2).map((m) => `${m.date}${m.hhmm}`), ['202611271259', '202611300858']);
                 const times = new Set(mks.get(symbol).map((bar) => bar.hhmm));
                 assert.ok(large.slice(2).every((m) => m.date === '20261130' && times.has(m.hhmm)), symbol);
+                // Its trades of the day, one history page, add up to the quote's volume.
+                const trades = await data(`api/stock/matchDetailsTag/${symbol}`);
+                const traded = trades.reduce((sum, item) => sum + Number(item.split(',')[1]), 0);
+                assert.equal(traded, Number(matches.get(symbol).match.split(',')[2]), symbol);
             }
         } finally {
             await pinClock('');

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -13,6 +17,15 @@
 #include <vector>
 
 #include "../ScreenHostFixture.h"
+#include "app/platform/HTTPConnectionImp.h"
+#include "app/platform/InternetStateImp.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/AsyncTask.h"
+#include "net/FeedEndpoints.h"
+#include "net/FeedTokens.h"
+#include "net/LumeriStockStomp.h"
+#include "net/NyrelStompClient.h"
+#include "support/TestSupport.h"
 #include "controls/VCPanel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
@@ -342,6 +355,136 @@ TEST_F(ViewPageframeUIDataTest, DescriptionEscapesTheRecordsTextsAndPlatesALimit
     // Without a selection the description is empty.
     frame->SelectStock("", "");
     EXPECT_TRUE(frame->Description()->source.empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The selected stock against the simulator: its quote feed, its minute bars and its large trades
+
+std::string& FeedUrl() {
+    static std::string url;
+    return url;
+}
+std::string FeedUrlNow() { return FeedUrl(); }
+std::string FeedTokenNow() { return testsupport::Simulator::Token(); }
+
+class ViewPageframeUILiveDataTest : public ViewPageframeUIDataTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::Simulator::Available()) << "the suite needs the simulator fixture";
+        SetMarketClock(nullptr);  // the simulator's day is today's, on the machine's clock
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        scope = "/frame-data-" + name + "/";
+        // The quote feed, as the shell wires it: connects on a task queue, messages to every screen manager.
+        FeedUrl() = "ws://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("http")) + scope;
+        FeedEndpoints::SetSource(FeedEndpoints::Feed::kLumeriStock, &FeedUrlNow);
+        FeedTokens::SetDataTokenSource(&FeedTokenNow);
+        FeedTokens::SetRoleTokenSource(&FeedTokenNow);
+        ASSERT_TRUE(queue.Start(1));
+        StompClientHost stompHost;
+        stompHost.taskQueue = &queue;
+        stompHost.broadcast = [](int32_t id, uint64_t p1, uint64_t p2) { BroadcastMessage(id, p1, p2, -1, nullptr); };
+        stompHost.broadcastText = [](int32_t id, const std::string& text, uint64_t p2) {
+            BroadcastKeyText(id, text, p2, -1, nullptr);
+        };
+        NyrelStompClient::SetHost(stompHost);
+        testsupport::Simulator::Control("POST", "/reset", R"({"path":")" + scope + R"("})");
+        testsupport::Simulator::Control("POST", "/feeds", R"({"path":")" + scope + R"(","snapshots":true,"rate":0})");
+        LumeriStockStomp::CreatePool();
+        // The data API under the test's own scope.
+        connection.SetCaFile(testsupport::Simulator::CaFile());
+        std::string origin = ConfigNyrelDataApiUrl();
+        origin.resize(origin.find('/', std::strlen("https://")) + 1);
+        connection.SetHostRewrite(
+            origin, "https://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("https")) + scope);
+        testsupport::Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
+        InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+        ASSERT_TRUE(live.RequestDataToken(false, "test"));
+        ASSERT_TRUE(RunUntil([&] { return !live.dataTokenPending; }));
+        ASSERT_FALSE(live.dataToken.empty());
+    }
+    void TearDown() override {
+        LumeriStockStomp::CloseAll();
+        LumeriStockStomp::DestroyPool();
+        NyrelStompClient::SetHost(StompClientHost());
+        queue.Stop();
+        testsupport::Simulator::Control("POST", "/feeds", R"({"path":")" + scope + R"(","snapshots":false,"rate":0})");
+        FeedEndpoints::SetSource(FeedEndpoints::Feed::kLumeriStock, nullptr);
+        FeedTokens::SetDataTokenSource(nullptr);
+        FeedTokens::SetRoleTokenSource(nullptr);
+        InternetStateImp::Instance()->ForceStatus(-1);
+    }
+    // Frames of 50 ms: the feed pool, the transfers and the screens, until `done`.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            LumeriStockStomp::UpdateAll(0.05f);
+            connection.Poll();
+            manager->Update(0.05f);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    std::string scope;
+    AsyncTaskQueue queue;
+    HTTPConnectionImp connection;
+    // The fixture's own data centre gives way to one with a connection.
+    GameCenter live{&connection};
+};
+
+TEST_F(ViewPageframeUILiveDataTest, TheSelectedStocksQuoteBarsAndLargeTradesFollowTheSimulatorsDay) {
+    DataFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->SelectStock("2317", "");
+    // Subscribed, quoted, then the 1-minute bars of the day and, after them, the large trades and the trades.
+    ASSERT_TRUE(RunUntil([&] {
+        return frame->Last(ViewPageframeUI::kMsgLargeTradesBuilt).has_value() &&
+               frame->Last(ViewPageframeUI::kMsgTicksChanged).has_value();
+    }));
+    ASSERT_TRUE(frame->Last(ViewPageframeUI::kMsgQuoteRefreshed));
+    EXPECT_FALSE(frame->HasNoData());
+
+    // The simulator makes the quote from the same bars: they end at its last price and add up to its volume.
+    const std::vector<ViewPageframeUI::MinuteBar>& bars = frame->GetMinuteBars();
+    ASSERT_FALSE(bars.empty());
+    EXPECT_FLOAT_EQ(bars.back().close, frame->GetLastPrice());
+    int64_t volume = 0;
+    for (const ViewPageframeUI::MinuteBar& bar : bars)
+        volume += bar.volume;
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().Find("2317");
+    ASSERT_TRUE(record);
+    double price = 0, value3 = 0, bid = 0, ask = 0;
+    int32_t lastVolume = 0, total = 0;
+    std::string time;
+    ASSERT_TRUE(record->ParseLastMatch(price, lastVolume, total, value3, time, bid, ask));
+    EXPECT_EQ(volume, total);
+    // Every trade of the day lies inside the day's range: the histogram holds the whole volume.
+    frame->CollectTodayTicks();
+    int64_t counted = 0;
+    for (int32_t slot : frame->GetTickVolumes())
+        counted += slot;
+    EXPECT_EQ(counted, total);
+    EXPECT_EQ(bars.front().time.substr(0, 10), frame->GetLastMatchTime().substr(0, 10));
+    EXPECT_EQ(bars.front().secondsFrom0900, 60);
+    EXPECT_EQ(bars.back().secondsFrom0900, 60 * static_cast<int32_t>(bars.size()));
+
+    // Large trades: the day before and 08:59 are left out; a filler a minute from 09:01 to the first at 09:05.
+    const std::vector<ViewPageframeUI::LargeTradeMinute>& series = frame->GetLargeTradeSeries();
+    if (bars.size() < 5) {
+        EXPECT_TRUE(series.empty());
+        return;
+    }
+    ASSERT_GE(series.size(), 5u);
+    const std::string day = bars.front().rawTime.substr(0, 8);
+    for (size_t i = 0; i < series.size(); ++i) {
+        EXPECT_EQ(series[i].seconds, 60 * static_cast<int32_t>(i + 1)) << i;
+        EXPECT_TRUE(series[i].time.empty() || series[i].time.rfind(day, 0) == 0) << series[i].time;
+    }
+    for (size_t i : {0u, 1u, 2u, 3u})
+        EXPECT_EQ(series[i].time, "") << i;
+    EXPECT_EQ(series[4].time, day + "0905");
 }
 
 }  // namespace
