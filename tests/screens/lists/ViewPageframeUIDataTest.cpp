@@ -30,6 +30,8 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
@@ -427,6 +429,18 @@ protected:
         return false;
     }
 
+    // How many requests of this scope asked for that path (after the scope).
+    int Requests(const std::string& path) {
+        DataNode root;
+        JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/service/requests?path=" + scope));
+        int count = 0;
+        for (DataNode& request : root.children) {
+            DataNode* logged = request.name == "requests" ? request.FindChild("path") : nullptr;
+            count += logged && logged->value == scope + path ? 1 : 0;
+        }
+        return count;
+    }
+
     std::string scope;
     AsyncTaskQueue queue;
     HTTPConnectionImp connection;
@@ -485,6 +499,38 @@ TEST_F(ViewPageframeUILiveDataTest, TheSelectedStocksQuoteBarsAndLargeTradesFoll
     for (size_t i : {0u, 1u, 2u, 3u})
         EXPECT_EQ(series[i].time, "") << i;
     EXPECT_EQ(series[4].time, day + "0905");
+}
+
+TEST_F(ViewPageframeUILiveDataTest, BuiltMinuteBarsAreAskedForAgainOnlyDuringTradingHours) {
+    struct Case {
+        const char* name;
+        bool tradingDay;
+        int32_t hour, minute;
+        bool repeats;
+    } cases[] = {
+        {"a trading day at 10:00", true, 10, 0, true},
+        {"a trading day at 13:40", true, 13, 40, false},
+        {"a day without trading", false, 10, 0, false},
+    };
+    const std::string path = "nyrel2-api/api/stock/mkHistory/1/2317";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        live.isTradingDay = c.tradingDay;
+        PinClock(c.hour, c.minute);
+        DataFrame* frame = Open();
+        ASSERT_NE(frame, nullptr);
+        const int before = Requests(path);
+        frame->SelectStock("2317", "");
+        ASSERT_TRUE(RunUntil([&] { return frame->AreMinuteBarsReady(); }));
+        EXPECT_EQ(Requests(path), before + 1);
+        // 15 s of frames later: asked again only while the session runs.
+        int frames = 0;
+        ASSERT_TRUE(RunUntil([&] { return ++frames > 320; }));
+        ASSERT_TRUE(RunUntil([&] { return Requests(path) >= before + (c.repeats ? 2 : 1); }));
+        EXPECT_EQ(Requests(path), before + (c.repeats ? 2 : 1));
+        frame->Close();
+        manager->Update(0.0f);
+    }
 }
 
 }  // namespace
