@@ -359,6 +359,43 @@ TEST_F(ViewPageframeUIDataTest, DescriptionEscapesTheRecordsTextsAndPlatesALimit
     EXPECT_TRUE(frame->Description()->source.empty());
 }
 
+TEST_F(ViewPageframeUIDataTest, ASessionOneQuoteFromATrialOrAnotherDayIsNoDataDuringTheSession) {
+    struct Case {
+        const char* name;
+        int32_t session;
+        int32_t hour, minute;
+        bool today, preOpen, closingTrial;
+        bool usable;
+    } cases[] = {
+        {"session 0", 0, 10, 0, false, true, true, true},
+        {"today's last trade", 1, 10, 0, true, false, false, true},
+        {"stamped another day", 1, 10, 0, false, false, false, false},
+        {"a pre-open trial", 1, 10, 0, true, true, false, false},
+        {"a closing trial", 1, 10, 0, true, false, true, false},
+        {"before the trial matches", 1, 8, 27, true, false, false, false},
+        {"after the close", 1, 14, 0, false, true, true, true},
+    };
+    DataFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PinClock(c.hour, c.minute);
+        SetQuote("2317", kMatch, "55,45,50", "51,48.5");
+        RefPtr<LumeriStock> live = LumeriStockRegistry::Instance().GetOrCreate("2317");
+        live->tradingSession = c.session;
+        live->lastRowToday = c.today;
+        live->lastRowPreOpen = c.preOpen;
+        live->lastRowClosingTrial = c.closingTrial;
+        frame->SelectStock("", "");
+        frame->notices.clear();
+        frame->SelectStock("2317", "");
+        EXPECT_EQ(frame->HasNoData(), !c.usable);
+        EXPECT_EQ(frame->Last(ViewPageframeUI::kMsgNoData).has_value(), !c.usable);
+        EXPECT_EQ(frame->Last(ViewPageframeUI::kMsgQuoteRefreshed).has_value(), c.usable);
+        EXPECT_EQ(frame->GetLastMatchTime(), c.usable ? "2026/11/30 10:30:00" : "");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The selected stock against the simulator: its quote feed, its minute bars and its large trades
 
