@@ -158,6 +158,17 @@ function register({ check, request, control, sim }) {
         }
     });
 
+    check('quotes: the bull/bear topic of a stock carries its signal', async () => {
+        const { Feeds } = require('./lib/feeds');
+        const feeds = new Feeds({ sessions: [] });
+        const signal = JSON.parse(feeds.nextBody('/topic/cowbear.2317', true));
+        assert.equal(signal.symbol, '2317');
+        assert.match(signal.icon, /^[012]$/);
+        assert.match(signal.datetime, /^[0-9]{12}$/);
+        assert.equal(signal.current_match, signal.icon === '0' ? 'N' : 'Y');
+        assert.equal(feeds.nextBody('/topic/cowbearish', true), null);
+    });
+
     check('bars: week and month bars end the trading day before, closing at the reference; counts agree', async () => {
         await pinClock(MONDAY_1030);
         try {
