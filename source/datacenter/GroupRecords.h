@@ -20,6 +20,8 @@ public:
     // An editor's unsaved name and stock list; empty when none.
     std::string pendingName;
     std::vector<std::string> pendingStockNos;
+    // An editor is deleting the group: the pages built from the list leave it out.
+    bool markedForDeletion = false;
 
     const std::string& Key() const { return id; }
     // "name", "id", "sort" and every "stockList" element's stock number, in array order.

@@ -59,12 +59,18 @@ OVERLAYS = {
     "MainFrameUI": {"PluginListBox", "TitleLabel", "FpsLabel"},
 }
 
-# The tour of the pages, in order. Each stop: its name, what to press (screen class, control name), the screen
-# class that must then show, and whether that screen is a dialog centred in the window. Every enabled menu
-# button of the frame must be pressed by one stop.
+# The tour of the pages, in order. Each stop: its name, what to press (screen class, control name and, when not
+# its centre, the point as fractions of its size; ("key", key name); or a list of these, pressed in turn), the
+# screen class that must then show, and whether that screen is a dialog centred in the window. Every enabled
+# menu button of the frame must be pressed by one stop.
 TOUR = [
     ("watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+    ("watch-list-selected", ("key", "Down"), "ViewPageframeUI", False),
     ("block", ("MainFrameUI", "ExitButton"), "ViewBlockUI", False),
+    # The first tile in a period of each kind: its period list holds 1, 5, 15, 30 and 60 minutes, day, week
+    # and month, one item per eighth of its height.
+    *[(f"block-{name}", [("ViewUnitUI", "DateTimeButton"), ("ViewUnitUI", "DateListBox", (0.5, (item + 0.5) / 8))],
+       "ViewBlockUI", False) for name, item in (("day", 5), ("week", 6), ("month", 7), ("minute", 0))],
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
@@ -296,14 +302,30 @@ class Terminal:
         time.sleep(0.6)
         return self.capture()
 
-    def click(self, dump, class_name, control_name):
+    def click(self, dump, class_name, control_name, at=(0.5, 0.5)):
+        """Clicks a control of a shown screen, at its centre or at fractions of its width and height."""
         screen = screen_of(dump, class_name)
         control = control_of(screen, control_name) if screen else None
         if not control:
             fail(f"{class_name}.{control_name} is not shown")
         left, top, right, bottom = rect_of(control)
-        self.xdo("mousemove", "--window", self.window, (left + right) // 2, (top + bottom) // 2)
+        self.xdo("mousemove", "--window", self.window, int(left + (right - left) * at[0]),
+                 int(top + (bottom - top) * at[1]))
         self.xdo("click", "--window", self.window, 1)
+
+    def press(self, dump, what):
+        """One stop's action: ("key", key name) types a key, (screen class, control[, at]) clicks, and a list
+        of such actions runs them in turn, each on what the window shows after the one before."""
+        if isinstance(what, list):
+            for index, step in enumerate(what):
+                if index:
+                    time.sleep(0.3)
+                    dump = self.capture()
+                self.press(dump, step)
+        elif what[0] == "key":
+            self.xdo("key", "--window", self.window, what[1])
+        else:
+            self.click(dump, *what)
 
     def check(self, dump, stop, dialog_class, size_name):
         """Checks one capture as a person would and keeps it."""
@@ -349,7 +371,7 @@ def shows(class_name, control_name=None):
 def untoured_menu_pages(dump):
     """Enabled menu buttons of the frame that no stop of the tour presses."""
     frame = screen_of(dump, "MainFrameUI")
-    toured = {control for _, (screen, control), _, _ in TOUR if screen == "MainFrameUI"}
+    toured = {what[1] for _, what, _, _ in TOUR if isinstance(what, tuple) and what[0] == "MainFrameUI"}
     return [c["caption"] for c in (frame["controls"] if frame else [])
             if c["name"].startswith("MenuButton") and c["enabled"] and c["pickable"] and c["name"] not in toured]
 
@@ -361,8 +383,8 @@ def tour(terminal, size_name):
     untoured = untoured_menu_pages(dump)
     if untoured:
         terminal.failures.append("enabled menu pages the tour does not open: " + ", ".join(untoured))
-    for stop, (screen, control), expected, dialog in TOUR:
-        terminal.click(dump, screen, control)
+    for stop, what, expected, dialog in TOUR:
+        terminal.press(dump, what)
         dump = terminal.settle(shows(expected), stop)
         terminal.check(dump, stop, expected if dialog else None, size_name)
     for stop, (screen, control), (expected, part), dialog, close in POPUPS:
@@ -397,11 +419,13 @@ def run_size(program, base_env, width, height, resize_to):
         terminal.settle(shows("ViewPageframeUI"), "the watch-list page after the home panel")
         terminal.xdo("mousemove", "--window", terminal.window, width - 1, height - 1)
         time.sleep(2)
+        # The rest of a parallel test run shares the machine and inflates single readings; a page that really
+        # costs more stays above the limit in every one, so the lowest of up to three readings is the page's cost.
         share = terminal_cpu.cpu_share(terminal.process.pid, 10)
-        if share > IDLE_CPU_LIMIT:
-            # The rest of a parallel test run shares the machine and inflates a single reading; a page that
-            # really costs more stays above the limit in the second one too.
-            print(f"{size_name}: {share * 100:.1f} % of a core in a first reading, measuring again")
+        for _ in range(2):
+            if share <= IDLE_CPU_LIMIT:
+                break
+            print(f"{size_name}: {share * 100:.1f} % of a core in one reading, measuring again")
             share = min(share, terminal_cpu.cpu_share(terminal.process.pid, 10))
         print(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
         if share > IDLE_CPU_LIMIT:

@@ -195,6 +195,37 @@ print('ok')
         assert.deepEqual(forty.map((stock) => stock.sort), forty.map((_, i) => String(i + 1)));
     });
 
+    check('member: a saved pool comes back with the next group list, the awkward name whole; the save switch refuses', async () => {
+        const scope = newScope('groupsave');
+        const signedIn = await login(scope);
+        const groups = async () => (await member(scope, 'ZRK_O_23',
+            { memberToken: signedIn.memberToken, productId: PRODUCT })).groupList;
+        const start = await groups();
+        assert.equal(start[2].name, '觀察 "名單" \\ 二\n行');
+        const save = (pool) => member(scope, 'ZRK_O_27',
+            { memberToken: signedIn.memberToken, productId: PRODUCT, jsonData: JSON.stringify(pool) });
+        const pool = [
+            { name: start[2].name, stockList: [{ stock_no: '3008', sort: '1' }], sort: '1' },
+            { name: '新 "組"', stockList: [{ stock_no: '2330', sort: '2' }, { stock_no: '2317', sort: '1' }], sort: '2' },
+        ];
+        assert.equal((await save(pool)).result, '0');
+        const saved = await groups();
+        assert.deepEqual(saved.map((group) => [group.name, group.stockList.map((stock) => stock.stock_no)]),
+            [[start[2].name, ['3008']], ['新 "組"', ['2317', '2330']]]);
+        assert.equal(saved[0].id, start[2].id);
+
+        const setSwitch = (saveFailure, path = scope) => control(ports, 'POST', '/service/groups', { path, saveFailure });
+        assert.deepEqual((await setSwitch('9001')).json, { path: scope, saveFailure: '9001' });
+        assert.equal((await save([{ name: 'X', stockList: [], sort: '1' }])).result, '9001');
+        assert.deepEqual(await groups(), saved);
+        for (const [value, path] of [['abc', scope], ['-1', scope], ['1', 'no-scope']]) {
+            assert.equal((await setSwitch(value, path)).status, 400);
+        }
+        assert.deepEqual((await setSwitch('0')).json, { path: scope, saveFailure: '' });
+        assert.equal((await save([{ name: 'X', stockList: [], sort: '1' }])).result, '0');
+        assert.deepEqual((await groups()).map((group) => group.name), ['X']);
+    });
+
     check('member: wrong password, unknown account, bad checksum and a stale member token fail', async () => {
         const scope = newScope('fail');
         assert.equal((await login(scope, ACCOUNT, 'wrong')).result, '1067');

@@ -4,7 +4,8 @@
 // Files:
 //   ViewPageframeUI.cpp           creation, the controls' handlers, the analysis panels, sizing and the
 //                                 page-button layout by product role, the pop-ups, closing
-//   ViewPageframeUIPages.cpp      the page list made from the member's stock groups, the group list
+//   ViewPageframeUIPages.cpp      the page list made from the member's stock groups, the group list,
+//                                 removing a stock from a group and saving the group pool
 //   ViewPageframeUISelection.cpp  the selected stock, showing and hiding, the per-frame update, messages
 //   ViewPageframeUIData.cpp       the selected stock's data: live snapshot, description, minute bars, large
 //                                 trades and the tick histogram
@@ -117,7 +118,8 @@ public:
     // The host raises the page when it activates it; the list and the shown panel then come back in front.
     void OnActivate(bool active) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    // The answer to the removal question (see RemoveSelectedStockFromGroup).
+    void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
     void OnChildClosed(UI* child, int32_t result) override;
     void FitToMainFrame() override;
 
@@ -193,9 +195,24 @@ public:
 
     // ---- Pages ----
     void ClearPages();
-    // A group's stock list was fetched again: the current page takes it when it is that group.
+    // A group's stock list was fetched again: the current page takes it and is opened again when it is that
+    // group.
     void OnGroupUpdated(const std::string& groupId);
     void UpdatePageFromGroup(const std::string& groupId);
+    // The Delete key of the watch-list page: asks whether to remove the selected stock from the current
+    // group; a yes saves the pool without it. Nothing in a derived frame or without a selected stock.
+    void RemoveSelectedStockFromGroup();
+    // Writes the pages as the member's group pool, without removed pages and without the selected stock in
+    // the current page, and sends it; the pool text waits for the service's yes. False when nothing was sent.
+    bool SaveGroupPool();
+    // The reply to a group save (its status): on 0 the waiting pool text goes to the user profile and the
+    // main frame is told the groups changed; another status is shown. Nothing when no save of this frame
+    // waits.
+    void OnGroupsSaved(int32_t status);
+    // The pool as SaveGroupPool writes it: the service's array form and the profile's {"pool":[...]} form.
+    void WriteGroupPool(std::string& savedForm, std::string& poolForm) const;
+    // The pool text of a save not yet answered with 0 (empty when none).
+    const std::string& GetPendingPoolText() const { return pendingPoolText_; }
 
     // ---- Handlers of the layout's controls ----
     void OnGroupButton(VisualComponent* sender, const VCEventArgs& args);
@@ -336,6 +353,7 @@ protected:
     std::vector<std::unique_ptr<PageEntry>> pages_;
     PageEntry* currentPage_ = nullptr;  // one of pages_, or null
     std::string currentPageId_;
+    std::string pendingPoolText_;  // the profile's next pool text, kept until the service takes the save
     // ---- Page buttons and panels ----
     std::vector<PageButtonEntry> pageButtonEntries_;
     std::map<std::string, AnalysisPanelSlot> analysisPanels_;

@@ -1,4 +1,5 @@
-// The page frame's page list: one page per stock group of the member, the group button and the group list.
+// The page frame's page list: one page per stock group of the member, the group button and the group list,
+// and the removal of a stock from a group, written back as the member's group pool.
 #include "screens/lists/ViewPageframeUI.h"
 
 #include <algorithm>
@@ -6,8 +7,24 @@
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/GroupRecords.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
 #include "screens/lists/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// The removal question (row key and name) and the notice of a saved pool.
+constexpr int32_t kTextRemoveStockAsk = 1036;
+constexpr int32_t kTextGroupsSaved = 252;
+constexpr const char* kRemoveStockTitle = "DELETE_STOCK";
+constexpr const char* kSavedTitle = "FINISH";
+constexpr int32_t kStyleOkCancel = 1;
+constexpr int32_t kStyleOk = 0;
+
+}  // namespace
 
 PageEntry::PageEntry(datacenter::StockGroup& group)
     : group(&group),
@@ -26,8 +43,8 @@ void ViewPageframeUI::LoadGroups() {
     if (GameCenter* center = GameCenter::Instance()) {
         const size_t count = center->groupList.Size();
         for (size_t i = 0; i < count; ++i) {
-            // FIXME: a group marked for deletion is left out once the group record carries that mark.
-            if (RefPtr<datacenter::StockGroup> group = center->groupList.At(i))
+            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
+            if (group && !group->markedForDeletion)
                 pages_.push_back(std::make_unique<PageEntry>(*group));
         }
     }
@@ -70,10 +87,22 @@ void ViewPageframeUI::OpenPage(PageEntry* page) {
         groupButton_->caption = page->name;
     // FIXME: the main frame's last page id (lastPageId) follows once the page host offers it; the frame keeps
     // its own currentPageId meanwhile, which serves the watch-list page alike.
-    if (ViewStockUI* panel = GetStockPanel())
-        panel->SetStockList(page->stockNos);
-    // FIXME: the rows' quote requests by product role (RequestRowQuotes, SubscribeWarnings,
-    // SubscribeRowTopics, RequestSymbolQuotes) once the list panel offers them.
+    ViewStockUI* panel = GetStockPanel();
+    if (!panel)
+        return;
+    panel->SetStockList(page->stockNos);
+    switch (ProductRole()) {
+    case 0:
+        panel->RequestRowQuotes();
+        break;
+    case 2:
+        panel->SubscribeRowTopics();
+        break;
+    default:
+        // FIXME: role 1 subscribes the rows' warnings (SubscribeWarnings) and roles 3 and 5 ask for the
+        // rows' symbol quotes (RequestSymbolQuotes) once the list panel offers them.
+        break;
+    }
 }
 
 void ViewPageframeUI::ReloadPages() {
@@ -121,5 +150,74 @@ void ViewPageframeUI::OnGroupUpdated(const std::string& groupId) {
         if (page->current)
             currentPage_ = page.get();
     }
+    // The list shows the group's new stocks only once the page is opened again.
+    OpenPage(currentPage_);
     LayoutExtras();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Removing a stock and saving the pool
+
+void ViewPageframeUI::RemoveSelectedStockFromGroup() {
+    if (!IsWatchListPage() || !currentStock_)
+        return;
+    std::string text;
+    GetText(text, kTextRemoveStockAsk, currentStock_->rowKey, currentStock_->stockName);
+    ShowMessage(text, kRemoveStockTitle, kStyleOkCancel, 0, true);
+}
+
+void ViewPageframeUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) {
+    CustomUI::OnMessageBoxResult(request, result);
+    if (request.title == kRemoveStockTitle && result == kResultOk)
+        SaveGroupPool();
+}
+
+void ViewPageframeUI::WriteGroupPool(std::string& savedForm, std::string& poolForm) const {
+    // Copies of the pages as group records, so the one writer escapes names and numbers for both forms.
+    std::vector<RefPtr<datacenter::StockGroup>> groups;
+    for (const auto& page : pages_) {
+        if (page->removed)
+            continue;
+        RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
+        group->id = page->id;
+        group->name = page->name;
+        group->sort = page->sort;
+        for (const std::string& stockNo : page->stockNos) {
+            if (page->id != currentPageId_ || stockNo != selectedStockNo_)
+                group->stockNos.push_back(stockNo);
+        }
+        groups.push_back(std::move(group));
+    }
+    savedForm = datacenter::WriteGroupPoolJson(groups, false);
+    poolForm = datacenter::WriteGroupPoolJson(groups, true);
+}
+
+bool ViewPageframeUI::SaveGroupPool() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return false;
+    std::string savedForm;
+    std::string poolForm;
+    WriteGroupPool(savedForm, poolForm);
+    // The profile keeps the member's last confirmed pool: a refused save must not reload from this one.
+    pendingPoolText_ = std::move(poolForm);
+    return center->RequestSaveGroups(savedForm, true, GetClassName());
+}
+
+void ViewPageframeUI::OnGroupsSaved(int32_t status) {
+    if (pendingPoolText_.empty())
+        return;  // another screen's save
+    if (status != 0) {
+        // The data centre keeps the edit and sends it again; its later yes lands here too.
+        ShowErrorCode(status);
+        return;
+    }
+    if (UserProfile* profile = UserProfile::Instance())
+        profile->groupPoolJson = std::move(pendingPoolText_);
+    pendingPoolText_.clear();
+    if (UIManager* manager = GetManager())
+        manager->PostMessage(GameCenter::kMsgGroupPoolChanged, 0, 0, nullptr);
+    std::string text;
+    GetText(text, kTextGroupsSaved);
+    ShowMessage(text, kSavedTitle, kStyleOk, 0, true);
 }

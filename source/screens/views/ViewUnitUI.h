@@ -2,7 +2,8 @@
 // chart (intraday only) and a volume chart in one of eight periods, with its own requests and refresh timers.
 //
 // Files: ViewUnitUI.cpp (fields, controls, update, messages, inputs, layout), ViewUnitUISeries.cpp (the series
-// loaders and the paint handlers).
+// loaders, the live merge, the net flow and the view window), ViewUnitUIDraw.cpp (axis ranges and labels,
+// legends, the quote line and the paint handlers).
 #pragma once
 
 #include "globalfunc/Geometry.h"
@@ -90,6 +91,10 @@ public:
     // Stores the index; a valid one also picks that entry of the type list.
     void SetChartType(int32_t index);
     void ReloadSeries();
+    // Merges the live match into the minute bar whose span holds the time (or appends that bar): `today` is
+    // yyyy/mm/dd, `volume` the day's volume so far.
+    void MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute, int32_t second,
+                         float price, int32_t volume);
     void ShowLatestLegend();
     void UpdateRealTimeText();
     // Folds the stored net-flow text into the minute bars' net flow.
@@ -131,6 +136,11 @@ public:
     int32_t GetChartType() const { return chartType; }
     const ColorValue& GetColour(int32_t index) const { return colours[static_cast<size_t>(index)]; }
     const std::vector<PriceAxisLabel>& GetPriceLabels() const { return priceLabels; }
+    float GetPriceTop() const { return priceTop; }
+    float GetPriceBottom() const { return priceBottom; }
+    int32_t GetVolumeTop() const { return volumeTop; }
+    float GetFundsTop() const { return fundsTop; }
+    float GetFundsBottom() const { return fundsBottom; }
 
 protected:
     // The tile's stock while it may be read: set, and the tile not closing.

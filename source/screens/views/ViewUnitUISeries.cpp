@@ -1,32 +1,33 @@
-// The quote unit tile's series from the live record's stored texts, its view window, and its paint handlers.
+// The quote unit tile's series from the live record's stored texts, the live quote merged into it, the
+// net flow folded into its minute bars, and its view window.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
-#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/KLineRecords.h"
+#include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
 #include "net/LumeriKBars.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/lists/IndicatorKit.h"
 #include "screens/lists/StockInfo.h"
 #include "screens/views/ViewUnitUI.h"
-#include "ui/ChartDraw.h"
 
 namespace {
 
 constexpr int32_t kTextMonthDay = 106;
 constexpr int32_t kTextYearMonthDay = 107;
 constexpr int32_t kTextHourMinute = 109;
-constexpr float kRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
-constexpr float kGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+// Seconds from 09:00 to the 13:30 close.
+constexpr int32_t kSessionSeconds = 16200;
 
 // The rows of a stored bar text: the feed's {"kbars":[...]} (or a bare array) and the minute history's
 // {"data":[...]} alike, oldest first whatever order the text holds them in.
@@ -87,7 +88,8 @@ void ViewUnitUI::ReloadSeries() {
 
 void ViewUnitUI::FitView() {
     const int32_t n = static_cast<int32_t>(bars.size());
-    visibleBars = std::min(std::max(visibleBars, 1), n);
+    // A series built before any period was picked starts with the default view, never with no slots.
+    visibleBars = std::min(visibleBars > 0 ? visibleBars : kDefaultVisibleBars, n);
     barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleBars);
     scrollBar->max = std::max(0, n - visibleBars);
     if (!scrolledBack || scrollBar->position > scrollBar->max)
@@ -219,137 +221,145 @@ void ViewUnitUI::LoadDayBarsOfPeriod(int32_t which) {
 }
 
 void ViewUnitUI::MergeLiveQuote() {
-    // FIXME: the live last match is merged into the newest bar (or appended as a new one) by the series
-    // issue; until then the bars change only when the registry stores a new text.
+    if (bars.empty() || stockNo.empty() || !IsNowAtOrAfter(9, 0))
+        return;
+    double price = 0.0, open = 0.0, bid = 0.0, ask = 0.0, high = 0.0, low = 0.0;
+    int32_t tradeVolume = 0, dayVolume = 0;
+    std::string time;
+    {
+        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+        RefMutexLock lock(registry.Mutex());
+        if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
+            return;
+        if (!record->GetLastMatch(price, tradeVolume, dayVolume, open, time, bid, ask))
+            return;
+        record->GetDayHighLow(high, low);
+    }
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &year, &month, &day, &hour, &minute, &second) != 6 ||
+        !std::isfinite(price) || price <= 0.0)
+        return;
+    std::string today;
+    GetText(today, kTextYearMonthDay, year, month, day);
+    if (period >= 0 && period < kPeriodDay) {
+        static constexpr int32_t kMinutes[5] = {1, 5, 15, 30, 60};
+        MergeLiveMinute(kMinutes[period], today, hour, minute, second, static_cast<float>(price), dayVolume);
+        return;
+    }
+    // A day without a high or low yet keeps the match price as both.
+    const float close = static_cast<float>(price);
+    const float dayHigh = std::isfinite(high) && high > 0.0 ? static_cast<float>(high) : close;
+    const float dayLow = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : close;
+    std::string shortDate;
+    GetText(shortDate, kTextMonthDay, month, day);
+    IndicatorBar& last = bars.back();
+    bool sameBar = false;
+    if (period == kPeriodDay) {
+        sameBar = last.pickDate == today;
+    } else if (period == kPeriodWeek) {
+        int32_t y = 0, m = 0, d = 0;
+        sameBar = std::sscanf(last.pickDate.c_str(), "%04d/%02d/%02d", &y, &m, &d) == 3 &&
+                  WeekOfYear(y, m, d) == WeekOfYear(year, month, day);
+    } else {
+        sameBar = last.pickDate.compare(0, 7, today, 0, 7) == 0 && last.pickDate.size() >= 7;
+    }
+    if (!sameBar) {
+        IndicatorBar& bar = bars.emplace_back();
+        bar.shortDate = shortDate;
+        bar.pickDate = today;
+        bar.longDate = today;
+        bar.open = std::isfinite(open) && open > 0.0 ? static_cast<float>(open) : close;
+        bar.close = close;
+        bar.high = dayHigh;
+        bar.low = dayLow;
+        bar.volume = std::max(0, dayVolume);
+        return;
+    }
+    last.shortDate = shortDate;
+    last.pickDate = today;
+    last.close = close;
+    if (period == kPeriodDay) {
+        last.high = dayHigh;
+        last.low = dayLow;
+        last.volume = std::max(0, dayVolume);
+        return;
+    }
+    // A week or month bar holds the earlier days' volume in baseVolume and adds today's on top.
+    last.longDate = today;
+    last.high = std::max(last.high, dayHigh);
+    last.low = std::min(last.low, dayLow);
+    last.volume = static_cast<int32_t>(
+        std::min<int64_t>(INT32_MAX, int64_t{std::max(0, dayVolume)} + std::max(0, last.baseVolume)));
+}
+
+void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute,
+                                 int32_t second, float price, int32_t volume) {
+    if (hour > 13 || minutes <= 0 || bars.empty())
+        return;
+    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
+    const int32_t span = minutes * 60;
+    int32_t end = t <= 0 || t % span == 0 ? t : (t / span + 1) * span;
+    // The session closes at 13:30: a later match (the closing call) belongs to the last bar.
+    if (minutes < 60)
+        end = std::min(end, kSessionSeconds);
+    std::string hhmm;
+    GetText(hhmm, kTextHourMinute, end / 3600 + 9, end % 3600 / 60);
+    const std::string key = today + " " + hhmm;
+    // The day's volume less what the earlier bars of today already hold; never below 0 when the
+    // stored bars ran ahead of the quote.
+    auto since = [&](const IndicatorBar* before) {
+        const bool sameDay = before && before->pickDate.compare(0, 10, today) == 0 && today.size() == 10;
+        return sameDay ? std::max(0, volume - before->baseVolume) : std::max(0, volume);
+    };
+    IndicatorBar& last = bars.back();
+    if (last.pickDate == key) {
+        last.shortDate = hhmm;
+        last.close = price;
+        last.high = std::max(last.high, price);
+        last.low = std::min(last.low, price);
+        last.volume = since(bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+        return;
+    }
+    const int32_t appended = since(&last);
+    IndicatorBar& bar = bars.emplace_back();
+    bar.shortDate = hhmm;
+    bar.pickDate = key;
+    bar.open = bar.close = bar.high = bar.low = price;
+    bar.volume = appended;
 }
 
 void ViewUnitUI::ApplyFundsFlow() {
-    // FIXME: the net-flow record folds the stored flow text into each minute bar's screenFigure2.
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Ranges, legends and the quote line
-
-void ViewUnitUI::UpdateLabels() {
-    if (bars.empty() || !controlsComplete)
+    if (period != 0 || stockNo.empty())
         return;
-    // FIXME: the drawing issue adds the averages to the range, the axis helpers' rounding, the centring of a
-    // narrow range and the net-flow range; here the visible highs and lows span the chart.
-    float high = 0.0f, low = 0.0f;
-    int32_t maxVolume = 0;
-    bool any = false;
-    for (int32_t i = 0; i < visibleBars; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-        if (!any) {
-            high = bar.high;
-            low = bar.low;
-            any = true;
+    std::string text;
+    {
+        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+        RefMutexLock lock(registry.Mutex());
+        if (record)
+            text = record->GetFlowText();
+    }
+    // The records live only while they are folded in; the later row of a minute wins, and only the net flow
+    // is kept since nothing shows the other figure.
+    std::map<std::string, float> flows;
+    if (!text.empty()) {
+        if (text.front() == '[')
+            text = "{\"data\":" + text + "}";
+        DataNode root;
+        if (JsonDoc(&root).Parse(text)) {
+            for (const DataNode& node : root.children) {
+                if (node.name != "data")
+                    continue;
+                datacenter::FundsNetFlowData row;
+                row.Read(node);
+                flows[row.Key()] = std::isfinite(row.figure2) ? row.figure2 : 0.0f;
+            }
         }
-        high = std::max(high, bar.high);
-        low = std::min(low, bar.low);
-        maxVolume = std::max(maxVolume, bar.volume);
     }
-    if (!any)
-        return;
-    if (!(high > low)) {  // a flat view widens by one per cent either way
-        high = high * 1.01f + 0.01f;
-        low = low * 0.99f - 0.01f;
+    for (IndicatorBar& bar : bars) {
+        if (auto found = flows.find(bar.date); found != flows.end())
+            bar.screenFigure2 = found->second;
     }
-    priceTop = high;
-    priceBottom = low;
-    volumeTop = (maxVolume & ~1) + 2;
-    fundsTop = 100.0f;
-    fundsBottom = -100.0f;
-    priceLabels.assign(4, PriceAxisLabel());
-    const float step = (priceTop - priceBottom) / 3.0f;
-    for (int32_t j = 0; j < 4; ++j) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", priceTop - static_cast<float>(j) * step);
-        priceLabels[static_cast<size_t>(j)].text = text;
-        priceLabels[static_cast<size_t>(j)].y = static_cast<int32_t>(static_cast<float>(chartPanel->height) * j / 3);
-    }
-}
-
-void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar*) {
-    // FIXME: the drawing issue writes the averages with their marks and the net flow into the three legends.
-    if (!bar || !controlsComplete)
-        return;
-    char close[32];
-    std::snprintf(close, sizeof close, "%.2f", bar->close);
-    priceViewer->source = {"<b>", bar->longDate + " " + close, "</b>"};
-    priceViewer->Reformat(false, 0);
-    volumeViewer->source = {"<b>", std::to_string(bar->volume), "</b>"};
-    volumeViewer->Reformat(false, 0);
-}
-
-void ViewUnitUI::ShowLatestLegend() {
-    if (cursorShown && ScrollPosition() + cursorIndex < static_cast<int32_t>(bars.size()) - 1)
-        return;
-    if (!bars.empty())
-        UpdateLegend(&bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
-}
-
-void ViewUnitUI::UpdateRealTimeText() {
-    const StockInfo* item = LiveStock();
-    if (!item || !controlsComplete)
-        return;
-    // FIXME: the drawing issue writes the line with its text-table format (the total volume and the price).
-    const char* colour = item->changeRate > 0.0f ? "#e13b3b" : item->changeRate < 0.0f ? "#31a931" : "#ffffff";
-    realTimeViewer->source = {"<p align=\"right\"><b>",
-                              std::string("<font color=\"") + colour + "\">" + item->priceText + " " +
-                                  item->changeText + "</font>",
-                              "</b>"};
-    realTimeViewer->Reformat(false, 0);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Paint handlers
-
-void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
-    // FIXME: the drawing issue adds the four averages with their markers, the value labels, one coloured
-    // triangle list for the whole view and the crosshair.
-    if (sender != chartPanel || bars.empty() || !(priceTop > priceBottom) || barWidth <= 0.0f)
-        return;
-    GLSetColor(kGrid);
-    for (const PriceAxisLabel& label : priceLabels) {
-        const float y = static_cast<float>(chartPanel->top + label.y);
-        GLDrawLine(static_cast<float>(chartPanel->left), y, static_cast<float>(chartPanel->left + chartPanel->width),
-                   y, 1.0f);
-    }
-    for (int32_t i = 0; i < visibleBars; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        GLDrawCandle(chartPanel, centre, std::max(1.0f, 0.75f * barWidth), bar.open, bar.high, bar.low, bar.close,
-                     priceTop, priceBottom, 0.0f, 0.0f, -1.0f);
-    }
-}
-
-void ViewUnitUI::PaintFundsPanel(VisualComponent*, const VCEventArgs&) {
-    // FIXME: the drawing issue draws the net-flow bars about the zero line and their axis.
-}
-
-void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
-    // FIXME: the drawing issue adds the volume axis labels and the date axis under the panel.
-    if (sender != volumePanel || bars.empty() || volumeTop <= 0 || barWidth <= 0.0f)
-        return;
-    const float h = static_cast<float>(volumePanel->height);
-    const float left = static_cast<float>(volumePanel->left);
-    const float top = static_cast<float>(volumePanel->top);
-    for (int32_t i = 0; i < visibleBars; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-        const float previous = index > 0 ? bars[static_cast<size_t>(index - 1)].close : bar.close;
-        GLSetColor(i == 0 || bar.close == previous ? kWhite : bar.close > previous ? kRed : kGreen);
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        const float y = top + static_cast<float>(volumeTop - bar.volume) * h / static_cast<float>(volumeTop);
-        GLFillRect(left + centre - 0.375f * barWidth, y, std::max(1.0f, 0.75f * barWidth), top + h - y);
-    }
+    ShowLatestLegend();
 }

@@ -16,6 +16,8 @@
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/IFileSystem.h"
+#include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/lists/StockInfo.h"
@@ -68,6 +70,13 @@ std::string KLineText(const std::vector<std::string>& datesNewestFirst) {
 
 class ViewUnitUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
+    // The program's text table, Traditional Chinese: the quote line and the legends are its formats.
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
     void SetUp() override {
         WriteLayout("viewunitui.xml", testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewunitui.xml")));
         ViewUnitUI::SetSubscriber(&SubscribeAlways);
@@ -94,10 +103,12 @@ protected:
         tile->SetVisible(true);
         return tile;
     }
-    // A live record with a last match, so its stored texts are read.
+    // A live record with a last match, so its stored texts are read; the match is the session before's, so
+    // nothing is merged into the bars and the stored texts alone make the series.
     RefPtr<LumeriStock> Record(const std::string& stockNo) {
         RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(stockNo);
-        record->match = "101,1,100,100,20261130100000,100,101";
+        record->match = "101,1,100,100,20261127133000,100,101";
+        record->lastRowToday = false;
         return record;
     }
     static UIMessage Message(int32_t id, const std::string& text, uint64_t p1 = 0) {

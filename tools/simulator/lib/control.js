@@ -205,6 +205,18 @@ class Control {
             sendJson(res, 200, { expired });
             return;
         }
+        case 'POST /service/groups': {
+            // The scope's watch-group saves fail with "saveFailure" ("" or "0" ends it).
+            const body = await readJson(req);
+            const scope = optionalString(body, 'path');
+            if (!scope.startsWith('/') || !scope.endsWith('/')) {
+                throw new ControlError(400, '"path" must be a scope such as "/prefix/"');
+            }
+            const result = this.service.services.setGroupSaveFailure(scope, optionalString(body, 'saveFailure'));
+            if (result === null) throw new ControlError(400, '"saveFailure" must be a result code, "0" or ""');
+            sendJson(res, 200, { path: scope, saveFailure: result });
+            return;
+        }
         case 'POST /service/reset': {
             const body = await readJson(req);
             this.service.services.reset(optionalString(body, 'path'));

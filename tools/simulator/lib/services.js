@@ -244,6 +244,11 @@ class Services {
         for (const name of [...this.scopes.keys()]) if (name.startsWith(prefix)) this.scopes.delete(name);
     }
 
+    // The watch-group save switch of one scope (lib/watchGroups.js); null for a result it does not take.
+    setGroupSaveFailure(scopeName, result) {
+        return watchGroups.setSaveFailure(this.scope(scopeName), result);
+    }
+
     // Every bearer token issued under the prefix (one family, or all) stops being accepted.
     expire(prefix, family) {
         let count = 0;

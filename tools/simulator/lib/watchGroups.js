@@ -12,11 +12,13 @@ const FORTY = ['2603', '1314', '3481', '0050', '00632R', '2330', '2303', '2317',
     '2344', '2408', '3443', '3661', '2337', '6415', '5347', '3105', '8299', '6488', '5483', '3529', '2308', '2327',
     '2881', '2882', '2891', '2886', '2884', '1301', '1303', '2002', '1216', '2412', '3008', '2609', '2615', '4743'];
 
-// The last three give the watch-list pages an empty group, a group of one and one of forty stocks.
+// The third group's name holds a quote, a backslash, a line feed and CJK, which every writer of the pool must
+// escape; the last three give the watch-list pages an empty group, a group of one and one of forty stocks.
+const AWKWARD_NAME = '觀察 "名單" \\ 二\n行';
 const DEFAULT_GROUPS = [
     { name: '自選股', stocks: ['2330', '2317', '2454'] },
     { name: '金融股', stocks: ['2881', '2882', '2891', '2886'] },
-    { name: '觀察名單', stocks: ['6488', '3008'] },
+    { name: AWKWARD_NAME, stocks: ['6488', '3008'] },
     { name: '空群組', stocks: [] },
     { name: '單一', stocks: ['2330'] },
     { name: '四十檔', stocks: FORTY },
@@ -109,6 +111,8 @@ function handle(txid, ctx) {
     case 'ZRK_O_27': { // save the whole pool; a group keeps its id when a group of that name existed
         if (!need('memberToken', 'productId')) return ctx.fail('badParameter');
         if (!account) return ctx.fail('badMemberToken');
+        // The scope's save switch refuses the save with its result and keeps the groups as they were.
+        if (ctx.scope.groupSaveFailure) return { result: ctx.scope.groupSaveFailure, message: 'save refused' };
         const pool = readPool(text('jsonData'));
         if (!pool) return ctx.fail('badParameter');
         const state = stateOf(ctx.scope, account);
@@ -125,4 +129,17 @@ function handle(txid, ctx) {
     }
 }
 
-module.exports = { handle, readPool, DEFAULT_GROUPS };
+// The save switch of a scope: every save (ZRK_O_27) answers `result` (a decimal text other than "0") until the
+// switch is set to "" or "0". Returns the result now in force ("" when off); null for a result that is no
+// positive decimal.
+function setSaveFailure(scope, result) {
+    if (result === '' || result === '0') {
+        delete scope.groupSaveFailure;
+        return '';
+    }
+    if (!/^[1-9][0-9]{0,8}$/.test(result)) return null;
+    scope.groupSaveFailure = result;
+    return result;
+}
+
+module.exports = { handle, readPool, setSaveFailure, DEFAULT_GROUPS, AWKWARD_NAME };

@@ -1,0 +1,322 @@
+// The K-line detail page: one stock's candle chart in nine periods (six minute lengths, day, week, month) with
+// overlay lines, a net-flow strip, one indicator sub-chart or the whole-series guide, HTML legends, a cross-hair,
+// a date range and the price-volume distribution, kept current by the live quote feed.
+//
+// Files:
+//   ViewDetailUI.cpp            fields, controls, the stock, periods, sub-chart and check rows, pane layout,
+//                               input handlers, the date range
+//   ViewDetailUIRequests.cpp    the per-frame schedule (subscription, request chains, minute polls), the
+//                               messages, the quote header
+//   ViewDetailUISeries.cpp      the bar builders of each period, the live merge, the net flow
+//   ViewDetailUIScales.cpp      the value ranges, price labels and price levels of the visible bars
+//   ViewDetailUILegends.cpp     the three legends, the cross-hair and the price-level tip
+//   ViewDetailUIPaint.cpp       the main chart, the net-flow strip, the guide and the sub-charts
+#pragma once
+
+#include "globalfunc/Geometry.h"
+#include "screens/lists/IndicatorBar.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/TimePickUI.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class StockInfo;
+class UI_ScrollCtrl;
+class VCButton;
+class VCCheckBox;
+class VCEdit;
+class VCHTMLViewer;
+class VCLabel;
+class VCPanel;
+class VCScrollBar;
+
+// The volume traded at one price tick over the visible bars.
+struct PriceLevel {
+    float price = 0.0f;
+    int32_t volume = 0;
+    int32_t tick = 0;  // the price step of the level, in hundredths
+    bool hovered = false;
+};
+
+// A price-axis label of the main chart: its text and its offset from the chart panel's top.
+struct DetailAxisLabel {
+    std::string text;
+    int32_t y = 0;
+};
+
+class ViewDetailUI : public CustomUI {
+    SCREEN_CLASS(ViewDetailUI)
+public:
+    // Periods: the index of the period buttons.
+    static constexpr int32_t kPeriodCount = 9;
+    static constexpr int32_t kMinutePeriodCount = 6;  // 1, 3, 5, 15, 30 and 60 minutes
+    static constexpr int32_t kPeriodDay = 6;
+    static constexpr int32_t kPeriodWeek = 7;
+    static constexpr int32_t kPeriodMonth = 8;
+    static constexpr std::array<int32_t, kMinutePeriodCount> kMinuteLengths{1, 3, 5, 15, 30, 60};
+
+    // Sub-chart types: 0 volume, 1-13 indicator sub-charts, 14 the guide.
+    static constexpr int32_t kTypeCount = 15;
+    static constexpr int32_t kTypeVolume = 0;
+    static constexpr int32_t kTypeGuide = 14;
+
+    static constexpr int32_t kCheckBoxCount = 15;
+    // The check boxes in their fixed order; the last eight start hidden.
+    enum CheckBox : int32_t {
+        kLongCheck,
+        kShortCheck,
+        kEmaCheck,
+        kBoll1Check,
+        kBoll2Check,
+        kKeltnerCheck,
+        kSarCheck,
+        kMainforceCheck,
+        kForeignCheck,
+        kCreditCheck,
+        kFinancingCheck,
+        kLongEmaCheck,
+        kShortEmaCheck,
+        kCalendarCheck,
+        kVolumeCheck,
+    };
+    static const std::array<const char*, kCheckBoxCount> kCheckBoxNames;
+
+    static constexpr int32_t kSeriesColourCount = 32;
+    static constexpr int32_t kDefaultVisibleCount = 120;
+    static constexpr int32_t kFewestZoomedBars = 10;
+    static constexpr int32_t kBarRequestCount = 999;
+    static constexpr float kMinutePollSeconds = 15.0f;
+    static constexpr int32_t kTapSlop = 10;
+
+    // The value ranges of the sub-charts and the net-flow strip, in the order their painters read them.
+    enum SubRange : int32_t {
+        kRange8,
+        kRange5,
+        kRange6,
+        kRange7,
+        kRange2,
+        kRange1,
+        kRange3,
+        kRange4,
+        kRangeNetFlow,
+        kRange10,
+        kRange9,
+        kRange12,
+        kRange13,
+        kSubRangeCount,
+    };
+    struct ValueRange {
+        float top = 0.0f;
+        float bottom = 0.0f;
+    };
+
+    // A type button placed in the type row, or a check box placed in the check row.
+    struct TypeSlot {
+        int32_t left = 0;  // pixels from the row's start
+        int32_t width = 0;
+        VCButton* button = nullptr;  // the layout's
+    };
+    struct CheckSlot {
+        int32_t left = 0;
+        int32_t width = 0;  // the box with its caption
+        VCCheckBox* box = nullptr;  // the layout's
+    };
+
+    // How the page subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
+    // true with the subscription id, false when no client can take it now.
+    using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
+    static void SetSubscriber(Subscriber subscriber);
+
+    ViewDetailUI();
+    ~ViewDetailUI() override;
+
+    // ---- Overrides of the screen base ----
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void FitToMainFrame() override;
+
+    // ---- Virtual operations added here, in their fixed order ----
+    // Chooses the stock (from the stock table; an unknown number leaves no stock) and the period to open with.
+    virtual void SetStock(const std::string& number, int32_t period);
+    // Refill `bars` from the data centre's lists for the period; true when refilled.
+    virtual bool BuildMinuteBars();
+    virtual bool BuildDayBars();
+    virtual bool BuildWeekBars();
+    virtual bool BuildMonthBars();
+    // Merges the stock's live quote into the newest bar; false without bars or before 09:00.
+    virtual bool ApplyLiveQuote();
+    virtual void PaintVolume(VisualComponent* panel);
+
+    // ---- Periods, rows and panes ----
+    // The click handler of the period buttons; a sender that is not one of them leaves everything unchanged.
+    void SelectPeriod(VisualComponent* sender, const VCEventArgs& args);
+    void SelectPeriodIndex(int32_t period);
+    void SelectSubChart(VisualComponent* button);
+    void SelectSubChartIndex(int32_t type);
+    void LayoutTypeRow();
+    void ArrangePanes();
+
+    // ---- The series ----
+    void RebuildBars();
+    // One live trade into the minute series of `minutes`-minute bars.
+    void MergeLiveMinute(int32_t minutes, const std::string& date, int32_t hour, int32_t minute, int32_t second,
+                         float price, int32_t dayVolume);
+    void ApplyNetFlow();
+
+    // ---- Scales, legends, cross-hair ----
+    void ComputeScales();
+    void BuildLegends(const IndicatorBar* bar, const IndicatorBar* previous);
+    void ShowLatestLegends();
+    void MoveCrossHair();
+    void HoverPriceLevel(int32_t y);
+    void BuildQuoteHeader();
+
+    // ---- Handlers ----
+    void OnScroll(VisualComponent* sender, const VCEventArgs& args);
+    void OnGuideScroll(VisualComponent* sender, const VCEventArgs& args);
+    void OnPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnPointerTap(VisualComponent* sender, const VCEventArgs& args);
+    void OnTypeRowDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnTypeRowMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnTypeRowUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckRowDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckRowMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckRowUp(VisualComponent* sender, const VCEventArgs& args);
+    void PaintTypeRow(VisualComponent* sender, const VCEventArgs& args);
+    void PaintCheckRow(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckChanged(VisualComponent* sender, const VCEventArgs& args);
+    void OnRestore(VisualComponent* sender, const VCEventArgs& args);
+    void OnBack(VisualComponent* sender, const VCEventArgs& args);
+    void OnHeaderLink(VisualComponent* sender, const VCEventArgs& args);
+    void OnEditTap(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Paint handlers ----
+    void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintNetFlow(VisualComponent* sender, const VCEventArgs& args);
+    void PaintGuide(VisualComponent* sender, const VCEventArgs& args);
+    void PaintSubChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintKdChart(VisualComponent* panel);
+    void PaintMacdChart(VisualComponent* panel);
+    void PaintRsiChart(VisualComponent* panel);
+    void PaintDmiChart(VisualComponent* panel);
+    void PaintNetBars(VisualComponent* panel);
+    void PaintNetBarsWithLine(VisualComponent* panel);
+    void PaintAtrChart(VisualComponent* panel);
+    void PaintBiasChart(VisualComponent* panel);
+    void PaintBreakoutChart(VisualComponent* panel);
+    void PaintShareChart(VisualComponent* panel);
+
+    // ---- State, for the owner and the tests ----
+    const StockInfo* GetStock() const { return stock.get(); }
+    int32_t GetPeriod() const { return period; }
+    int32_t GetSubChart() const { return subChart; }
+    const std::vector<IndicatorBar>& GetBars() const { return bars; }
+    int32_t GetVisibleCount() const { return visibleCount; }
+    float GetBarWidth() const { return barWidth; }
+    // The index of the first visible bar (the main scroll bar's position), 0 without the bar.
+    int32_t FirstVisibleBar() const;
+    bool IsCheckPlaced(CheckBox which) const;
+    // Placed for the period and checked.
+    bool IsOverlayOn(CheckBox which) const;
+
+protected:
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VCScrollBar* scrollBar0 = nullptr;
+    VCScrollBar* scrollBar2 = nullptr;
+    VCScrollBar* scrollBar3 = nullptr;
+    std::unique_ptr<UI_ScrollCtrl> typeRowScroller;
+    VisualComponent* nonePanel = nullptr;
+    VCLabel* noneLabel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VisualComponent* bgBasePanel = nullptr;
+    VCPanel* mousePanel = nullptr;
+    VCPanel* chartPanel = nullptr;
+    VCPanel* netFlowPanel = nullptr;
+    VCPanel* volumePanel = nullptr;
+    VisualComponent* trianglePanel = nullptr;
+    std::array<VisualComponent*, 2> separatorPanels{};
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCHTMLViewer* priceViewer = nullptr;
+    VCScrollBar* guideScrollBar = nullptr;
+    VisualComponent* filterPanel = nullptr;
+    VCEdit* startEdit = nullptr;
+    VCEdit* endEdit = nullptr;
+    VCLabel* editLabel = nullptr;
+    std::array<VCLabel*, 2> downLabels{};
+    VisualComponent* bottomPanel = nullptr;
+    std::array<VCButton*, kTypeCount> typeButtons{};
+    VCButton* restoreButton = nullptr;
+    VCButton* backButton = nullptr;
+    VisualComponent* checkPanel = nullptr;
+    std::array<VCCheckBox*, kCheckBoxCount> checkBoxes{};
+    std::array<VCButton*, kPeriodCount> periodButtons{};
+    std::array<VCButton*, 4> dialogButtons{};
+    VCHTMLViewer* descriptionViewer = nullptr;
+    std::array<VCHTMLViewer*, 3> legendViewers{};  // main chart, net-flow strip, sub-chart
+
+    // ---- Data ----
+    std::unique_ptr<StockInfo> stock;  // null before SetStock or for a number the stock table lacks
+    std::vector<TypeSlot> typeSlots;
+    std::vector<CheckSlot> checkSlots;
+    std::string subscriptionId;  // empty: not subscribed
+    std::array<float, kMinutePeriodCount> minuteTimers{};
+    int32_t period = 0;
+    bool rebuildPending = false;
+    std::vector<IndicatorBar> bars;  // oldest first
+    float barWidth = 0.0f;
+    int32_t visibleCount = 0;
+    bool holdPosition = false;
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+    // The cross-hair in chart-panel pixels: the bar's centre and its close on the price scale.
+    int32_t cursorPointX = 0;
+    int32_t cursorPointY = 0;
+    bool cursorShown = false;
+    int32_t cursorIndex = 0;  // from the first visible bar
+    // The series index whose legend the next update rebuilds, -1 none; checked against the series when used,
+    // since a rebuild or a live append may have changed it meanwhile.
+    int32_t legendBar = -1;
+    std::vector<PriceLevel> priceLevels;
+    int32_t maxLevelVolume = 0;
+    float priceTop = 0.0f;
+    float priceBottom = 0.0f;
+    int32_t volumeTop = 0;
+    int32_t highIndex = 0;
+    int32_t lowIndex = 0;
+    float guideTop = 0.0f;
+    float guideBottom = 0.0f;
+    std::array<ValueRange, kSubRangeCount> subRanges{};
+    int32_t subChart = 0;
+    float dayChartTimer = 0.0f;
+    float dayCandleTimer = 0.0f;
+    float weekChartTimer = 0.0f;
+    float weekCandleTimer = 0.0f;
+    float monthChartTimer = 0.0f;
+    float monthCandleTimer = 0.0f;
+    float corporateTimer = 0.0f;
+    float flowTimer = 0.0f;
+    float indicatorTimer = 0.0f;
+    float calendarTimer = 0.0f;
+    float priceVolumeTimer = 0.0f;
+    std::vector<DetailAxisLabel> priceLabels;
+    std::array<ColorValue, kSeriesColourCount> seriesColours{};
+    std::vector<ColorValue> palette;
+    PopupSlot<TimePickUI> timePicker{this};
+};

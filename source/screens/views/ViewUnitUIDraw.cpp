@@ -1,0 +1,419 @@
+// The quote unit tile's pictures and texts: axis ranges and labels of the visible bars, the three legends, the
+// live quote line, and the paint handlers of the chart, net-flow and volume panels with the crosshair.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/ChartAxis.h"
+#include "screens/lists/StockInfo.h"
+#include "screens/views/ViewUnitUI.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr int32_t kTextRose = 1;
+constexpr int32_t kTextFell = 2;
+constexpr int32_t kTextStayed = 3;
+constexpr int32_t kTextFlowCaption = 59;
+constexpr int32_t kTextFlowZero = 110;
+constexpr int32_t kTextPositive = 111;
+constexpr int32_t kTextFlowNegative = 112;
+constexpr int32_t kTextVolume = 113;
+constexpr int32_t kTextLiveQuote = 114;
+constexpr int32_t kTextFirstAverageColour = 7001;
+constexpr int32_t kTextFirstAverageItem = 7101;
+constexpr int32_t kCrosshairColour = 22;
+constexpr int32_t kAxisLines = 5;
+// A view whose data fill less of the axis than this is centred on it.
+constexpr float kFillBeforeCentring = 0.75f;
+
+constexpr float kRed[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
+constexpr float kGreen[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kChartGrid[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+
+struct Rgba8 {
+    uint8_t r, g, b;
+};
+constexpr Rgba8 kCandleRed{225, 59, 59};
+constexpr Rgba8 kCandleGreen{49, 169, 49};
+constexpr Rgba8 kCandleWhite{255, 255, 255};
+
+float AverageOf(const IndicatorBar& bar, int32_t k) {
+    switch (k) {
+    case 0: return bar.sma5;
+    case 1: return bar.sma10;
+    case 2: return bar.sma20;
+    default: return bar.sma60;
+    }
+}
+
+constexpr int32_t kAverageLengths[4] = {5, 10, 20, 60};
+
+void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
+    viewer->source = std::move(lines);
+    viewer->Reformat(false, 0);
+}
+
+// Two triangles of one colour covering the rectangle.
+void AddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, Rgba8 c) {
+    const ChartColoredVertex corners[4] = {
+        {x, y, c.r, c.g, c.b, 255}, {x + w, y, c.r, c.g, c.b, 255},
+        {x + w, y + h, c.r, c.g, c.b, 255}, {x, y + h, c.r, c.g, c.b, 255}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        out.push_back(corners[i]);
+}
+
+void ColourOf(const ColorValue& value, float out[4]) {
+    out[0] = value.red;
+    out[1] = value.green;
+    out[2] = value.blue;
+    out[3] = value.alpha;
+}
+
+// Draws the control with its top-left at (left, top), clipped to itself, and puts it back.
+void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
+    const int32_t oldLeft = control->left, oldTop = control->top;
+    control->left = left;
+    control->top = top;
+    const int32_t clip[4] = {0, 0, control->width, control->height};
+    control->canvas.SetClip(clip);
+    control->Draw();
+    // The clip is the display's: the panel's own drawing around the labels stays unclipped.
+    control->canvas.SetClip(nullptr);
+    control->left = oldLeft;
+    control->top = oldTop;
+}
+
+// One use of a label that is reused for every text of its kind; its caption is emptied again so the
+// container's own pass draws nothing of it.
+void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+    label->caption = text;
+    DrawControlAt(label, left, top);
+    label->caption.clear();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Ranges and labels
+
+void ViewUnitUI::UpdateLabels() {
+    if (bars.empty() || !controlsComplete)
+        return;
+    int32_t maxVolume = 0;
+    float priceMax = 0.0f, priceMin = 999999.0f;
+    float fundsMax = -999999.0f, fundsMin = 999999.0f;
+    const float right = static_cast<float>(chartPanel->width);
+    for (int32_t i = 0; i < visibleBars; ++i) {
+        const int32_t index = BarIndexOfSlot(i);
+        if (index < 0)
+            break;
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > right)
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        if (bar.volume > 0)
+            maxVolume = std::max(maxVolume, bar.volume);
+        for (float value : {bar.high, bar.low, bar.sma5, bar.sma10, bar.sma20, bar.sma60}) {
+            if (std::isfinite(value) && value > 0.0f) {
+                priceMax = std::max(priceMax, value);
+                priceMin = std::min(priceMin, value);
+            }
+        }
+        if (const float flow = bar.screenFigure2; std::isfinite(flow) && flow != 0.0f) {
+            fundsMax = std::max(fundsMax, flow);
+            fundsMin = std::min(fundsMin, flow);
+        }
+    }
+
+    // A view without a price keeps its last axis; a flat one widens by a tick either way, so the axis is never
+    // empty or upside down.
+    if (priceMax > 0.0f) {
+        if (!(priceMax > priceMin)) {
+            std::string unused;
+            const float tick = static_cast<float>(ChooseTickFormat(unused, priceMin)) / 100.0f;
+            priceMax += tick;
+            priceMin = std::max(0.0f, priceMin - tick);
+        }
+        std::string format;
+        float top = 0.0f, bottom = 0.0f;
+        ComputePriceAxis(kAxisLines, top, bottom, format, priceMax, priceMin);
+        if (top > bottom) {
+            const float span = top - bottom;
+            if ((priceMax - priceMin) / span < kFillBeforeCentring) {
+                const float pad = (span - (priceMax - priceMin)) * 0.5f;
+                top -= pad;
+                bottom -= pad;
+            }
+            priceTop = top;
+            priceBottom = bottom;
+            priceLabels.assign(4, PriceAxisLabel());
+            const float step = (priceTop - priceBottom) / 3.0f;
+            for (int32_t j = 0; j < 4; ++j) {
+                PriceAxisLabel& label = priceLabels[static_cast<size_t>(j)];
+                FormatTextArgs(label.text, format, priceTop - static_cast<float>(j) * step);
+                label.y = static_cast<int32_t>(static_cast<float>(chartPanel->height) * static_cast<float>(j) *
+                                               step / (priceTop - priceBottom));
+            }
+        }
+    }
+
+    // Even and at least 2, and never past the int range for a runaway volume.
+    volumeTop = static_cast<int32_t>(std::min<int64_t>(int64_t{maxVolume & ~1} + 2, INT32_MAX - 1));
+
+    const float m = std::min(std::max(std::fabs(fundsMax), std::fabs(fundsMin)), 999999.0f);
+    fundsTop = static_cast<float>(std::min(100, 10 * (static_cast<int32_t>(m) / 10) + 10));
+    fundsBottom = -fundsTop;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Legends and the quote line
+
+void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
+    if (!bar || !controlsComplete)
+        return;
+    std::string price;
+    GetText(price, kTextPositive, bar->close);
+    for (int32_t k = 0; k < 4; ++k) {
+        const float value = AverageOf(*bar, k);
+        std::string arrow, colour, item;
+        GetText(arrow, kTextStayed);
+        if (previous && AverageOf(*previous, k) != value)
+            GetText(arrow, value > AverageOf(*previous, k) ? kTextRose : kTextFell);
+        GetText(colour, kTextFirstAverageColour + k);
+        GetText(item, kTextFirstAverageItem + k, colour, arrow, value);
+        price += item;
+    }
+    SetLines(priceViewer, {"<b>", price, "</b>"});
+
+    const float flow = std::isfinite(bar->screenFigure2) ? bar->screenFigure2 : 0.0f;
+    std::string caption, amount;
+    GetText(caption, kTextFlowCaption);
+    GetText(amount, flow > 0.0f ? kTextPositive : flow < 0.0f ? kTextFlowNegative : kTextFlowZero, std::fabs(flow));
+    SetLines(fundsViewer, {caption + amount});
+
+    const char* colour = bar->close > bar->open ? "#e13b3b" : bar->close < bar->open ? "#31a931" : "#ffffff";
+    std::string volume;
+    GetText(volume, kTextVolume, colour, bar->volume);
+    SetLines(volumeViewer, {"<b>", volume, "</b>"});
+}
+
+void ViewUnitUI::ShowLatestLegend() {
+    if (cursorShown && ScrollPosition() + cursorIndex < static_cast<int32_t>(bars.size()) - 1)
+        return;
+    if (!bars.empty())
+        UpdateLegend(&bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+}
+
+void ViewUnitUI::UpdateRealTimeText() {
+    const StockInfo* item = LiveStock();
+    if (!item || !controlsComplete)
+        return;
+    const char* colour = item->changeRate > 0.0f ? "#e13b3b" : item->changeRate < 0.0f ? "#31a931" : "#ffffff";
+    const double price = std::isfinite(item->lastPrice) ? item->lastPrice : 0.0;
+    std::string line;
+    GetText(line, kTextLiveQuote, colour, item->totalVolume, price);
+    SetLines(realTimeViewer, {"<b>", line, "</b>"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Paint handlers
+
+void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != chartPanel || !controlsComplete)
+        return;
+    chartPanel->canvas.SetClip(nullptr);
+    const float left = static_cast<float>(chartPanel->left);
+    const float top = static_cast<float>(chartPanel->top);
+    const float w = static_cast<float>(chartPanel->width);
+    const float h = static_cast<float>(chartPanel->height);
+    const int32_t labelTop = chartPanel->top - numLabel->height / 2;  // half a label above the panel
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const PriceAxisLabel& label : priceLabels) {
+        GLSetColor(kChartGrid);
+        GLDrawLine(left, top + static_cast<float>(label.y), left + w, top + static_cast<float>(label.y), 1.0f);
+        DrawTextAt(numLabel, label.text, numLabel->left, labelTop + label.y);
+    }
+    const float range = priceTop - priceBottom;
+    if (bars.empty() || !(range > 0.0f) || !(barWidth > 0.0f))
+        return;
+    auto y = [&](float value) { return top + (priceTop - value) * h / range; };
+
+    std::vector<ChartColoredVertex> candles;
+    candles.reserve(static_cast<size_t>(std::max(0, visibleBars)) * 12);
+    float colour[4];
+    bool havePoint[4] = {};
+    float pointX[4] = {}, pointY[4] = {};
+    const int32_t n = static_cast<int32_t>(bars.size());
+    for (int32_t i = 0; i < visibleBars; ++i) {
+        const int32_t index = BarIndexOfSlot(i);
+        if (index < 0)
+            break;
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > w + 0.5f)
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        if (!std::isfinite(bar.open) || !std::isfinite(bar.close) || !std::isfinite(bar.high) ||
+            !std::isfinite(bar.low))
+            continue;
+        const Rgba8 c = bar.close > bar.open ? kCandleRed : bar.close < bar.open ? kCandleGreen : kCandleWhite;
+        const float bodyTop = y(std::max(bar.open, bar.close));
+        const float bodyHeight = std::max(1.0f, std::fabs(y(bar.open) - y(bar.close)));
+        AddRect(candles, left + centre - 0.375f * barWidth, bodyTop, 0.75f * barWidth, bodyHeight, c);
+        AddRect(candles, left + centre - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);
+
+        for (int32_t k = 0; k < 4; ++k) {
+            const float value = AverageOf(bar, k);
+            const float x = left + centre;
+            if (!(value > 0.0f) || !std::isfinite(value)) {
+                pointX[k] = x;  // the line picks up again at this slot, at the height it had
+                continue;
+            }
+            ColourOf(colours[static_cast<size_t>(k)], colour);
+            if (havePoint[k]) {
+                GLSetColor(colour);
+                GLDrawLine(pointX[k], pointY[k], x, y(value), 1.0f);
+            }
+            havePoint[k] = true;
+            pointX[k] = x;
+            pointY[k] = y(value);
+            if (index == n - kAverageLengths[k]) {
+                // The marker where the average's window starts: a triangle of the marker panel's size.
+                const float mw = static_cast<float>(trianglePanel->width);
+                const float mh = static_cast<float>(trianglePanel->height);
+                const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+                const ChartColoredVertex tip[3] = {
+                    {x, top + h - mh, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
+                    {x + mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
+                    {x - mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255}};
+                GLDrawColoredTriangles(std::vector<ChartColoredVertex>(tip, tip + 3));
+            }
+        }
+    }
+    GLDrawColoredTriangles(candles);
+
+    // The crosshair over all three panels, its date below the volume panel and never outside the chart.
+    const int32_t cursorBar = BarIndexOfSlot(cursorIndex);
+    if (!cursorShown || cursorBar < 0)
+        return;
+    const IndicatorBar& bar = bars[static_cast<size_t>(cursorBar)];
+    const float x = left + (static_cast<float>(cursorIndex) + 0.5f) * barWidth;
+    ColourOf(colours[kCrosshairColour], colour);
+    GLSetColor(colour);
+    GLDrawLine(x, top, x, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
+    if (std::isfinite(bar.close))
+        GLDrawLine(left, y(bar.close), left + w, y(bar.close), 1.0f);
+    int32_t boxLeft = cursorX + chartPanel->left - xPanel->width / 2;
+    boxLeft = std::min(boxLeft, chartPanel->left + chartPanel->width - xPanel->width);
+    boxLeft = std::max(boxLeft, chartPanel->left);
+    const int32_t boxTop = volumePanel->top + volumePanel->height;
+    // Left where they were drawn: the crosshair's date box is read back by where it stands.
+    xPanel->left = boxLeft;
+    xPanel->top = boxTop;
+    DrawControlAt(xPanel, boxLeft, boxTop);
+    if (auto* label = dynamic_cast<VCLabel*>(xLabel)) {
+        label->caption = bar.shortDate;
+        label->left = boxLeft;
+        label->top = boxTop + xPanel->height - xLabel->height;
+        DrawControlAt(label, label->left, label->top);
+    }
+}
+
+void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != fundsPanel || !controlsComplete || bars.empty())
+        return;
+    fundsPanel->canvas.SetClip(nullptr);
+    const float left = static_cast<float>(fundsPanel->left);
+    const float top = static_cast<float>(fundsPanel->top);
+    const float w = static_cast<float>(fundsPanel->width);
+    const int32_t h = fundsPanel->height;
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    auto axisLine = [&](int32_t y, const std::string& text) {
+        GLSetColor(kGrid);
+        GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
+        DrawTextAt(numLabel, text, numLabel->left, fundsPanel->top + y - numLabel->height / 2);
+    };
+    std::string text;
+    axisLine(0, FormatTextArgs(text, "%.0f", fundsTop));
+    axisLine(h, FormatTextArgs(text, "%.0f", fundsBottom));
+    if (!(fundsTop > fundsBottom) || !(barWidth > 0.0f))
+        return;
+    const int32_t z = static_cast<int32_t>(fundsTop * static_cast<float>(h) / (fundsTop - fundsBottom));
+    axisLine(z, "0");
+    const float chartWidth = static_cast<float>(chartPanel->width);
+    const int32_t barPixels = static_cast<int32_t>(0.75f * barWidth);
+    for (int32_t i = 0; i < visibleBars; ++i) {
+        const int32_t index = BarIndexOfSlot(i);
+        if (index < 0)
+            break;
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > chartWidth + 0.5f)
+            continue;
+        const float v = bars[static_cast<size_t>(index)].screenFigure2;
+        if (!std::isfinite(v) || v == 0.0f)
+            continue;
+        const float x = left + static_cast<float>(static_cast<int32_t>(centre - static_cast<int32_t>(0.375f * barWidth)));
+        // A flow past the axis top (capped at 100) stops at the panel's edge.
+        if (v > 0.0f) {
+            const float height = std::min(static_cast<float>(z), std::floor(v * static_cast<float>(z) / fundsTop));
+            GLSetColor(kRed);
+            GLFillRect(x, top + static_cast<float>(z) - height, static_cast<float>(barPixels), height);
+        } else {
+            const float height =
+                std::min(static_cast<float>(h - z), std::floor(v * static_cast<float>(h - z) / fundsBottom));
+            GLSetColor(kGreen);
+            GLFillRect(x, top + static_cast<float>(z), static_cast<float>(barPixels), height);
+        }
+    }
+}
+
+void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != volumePanel || !controlsComplete || bars.empty() || volumeTop <= 0 || !(barWidth > 0.0f))
+        return;
+    volumePanel->canvas.SetClip(nullptr);
+    const int32_t h = volumePanel->height;
+    const float left = static_cast<float>(volumePanel->left);
+    const float top = static_cast<float>(volumePanel->top);
+    const float w = static_cast<float>(volumePanel->width);
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const int32_t lines[3] = {0, h / 2, h};
+    for (int32_t i = 0; i < 3; ++i) {
+        GLSetColor(kGrid);
+        GLDrawLine(left, top + static_cast<float>(lines[i]), left + w, top + static_cast<float>(lines[i]), 1.0f);
+        std::string text;
+        FormatTextArgs(text, "%d", static_cast<int32_t>(volumeTop - i * volumeTop / 2));
+        DrawTextAt(numLabel, text, numLabel->left, volumePanel->top + lines[i] - numLabel->height / 2);
+    }
+    const float chartWidth = static_cast<float>(chartPanel->width);
+    float sinceLabel = static_cast<float>(dateLabel->width);
+    for (int32_t i = 0; i < visibleBars; ++i) {
+        const int32_t index = BarIndexOfSlot(i);
+        if (index < 0)
+            break;
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > chartWidth + 0.5f)
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const float previous = index > 0 ? bars[static_cast<size_t>(index - 1)].close : bar.close;
+        GLSetColor(i == 0 || bar.close == previous ? kWhite : bar.close > previous ? kRed : kGreen);
+        const int32_t volume = std::clamp(bar.volume, 0, volumeTop);
+        const float y = top + static_cast<float>(int64_t{volumeTop - volume} * h) / static_cast<float>(volumeTop);
+        GLFillRect(left + centre - 0.375f * barWidth, y, std::max(1.0f, 0.75f * barWidth), top + h - y);
+        // Date labels never overlap: one needs a label's width of slots since the last.
+        sinceLabel += barWidth;
+        if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel->width)) {
+            DrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
+                       volumePanel->top + h);
+            sinceLabel = 0.0f;
+        }
+    }
+}
