@@ -464,6 +464,10 @@ void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
                 record.scoreSubscriptionId.clear();
         }
         break;
+    case GameCenter::kMsgSaveGroups:
+        OnGroupsSaved(status);
+        *handled = true;
+        break;
     case GameCenter::kMsgSellBuyOfSymbol:
         if (status == 0 && currentStock_)
             RefreshLiveQuote();
@@ -593,8 +597,8 @@ void ViewPageframeUI::OnKeyDown(uint64_t key, bool* handled) {
         *handled = true;
         break;
     case kKeyDelete:
-        // FIXME: the group pool's removal (built with the page list) is called here in the watch-list page
-        // with a selected stock: it asks with text 1036 and saves the pool.
+        // Asks, then saves the pool without the stock; a derived frame keeps its stocks.
+        RemoveSelectedStockFromGroup();
         *handled = true;
         break;
     default:

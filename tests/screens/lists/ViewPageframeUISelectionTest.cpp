@@ -40,7 +40,9 @@ std::time_t PinnedClock() { return pinnedSeconds; }
 // The watch-list page with its search strip at hand, writing down its notices and the failures it shows.
 class SelectionFrame : public ViewPageframeUI {
 public:
-    const char* GetClassName() const override { return "ViewPageframeUI"; }
+    explicit SelectionFrame(const char* name = "ViewPageframeUI") : className(name) {}
+    const char* GetClassName() const override { return className; }
+    std::string GetLayoutName() const override { return "viewpageframeui.xml"; }
     void OnMessage(const UIMessage& message, bool* handled) override {
         notices.push_back(message.id);
         ViewPageframeUI::OnMessage(message, handled);
@@ -59,6 +61,7 @@ public:
     }
     int Count(int32_t id) const { return static_cast<int>(std::count(notices.begin(), notices.end(), id)); }
 
+    const char* className;
     std::vector<int32_t> notices;
     std::vector<std::string> shown;
 };
@@ -94,8 +97,8 @@ protected:
         SetMarketClock(nullptr);
         StockPreset::Table().Clear();
     }
-    SelectionFrame* Open() {
-        auto* frame = new SelectionFrame();
+    SelectionFrame* Open(const char* className = "ViewPageframeUI") {
+        auto* frame = new SelectionFrame(className);
         if (!frame->Open(false))
             return nullptr;
         frame->SetVisible(true);
@@ -187,6 +190,30 @@ TEST_F(ViewPageframeUISelectionTest, ArrowsOnAnEmptyResultListChangeNothing) {
         EXPECT_EQ(frame->Results()->rowIndex, -1);
         EXPECT_EQ(frame->Edit()->text, "9");
         EXPECT_EQ(frame->GetSelectedStockNo(), "2330");
+    }
+}
+
+TEST_F(ViewPageframeUISelectionTest, DeleteAsksToRemoveTheSelectedStockOnlyInTheWatchListPage) {
+    struct Case {
+        const char* frameClass;
+        const char* stockNo;
+        bool asked;
+    } cases[] = {
+        {"ViewPageframeUI", "2330", true},
+        {"ViewPageframeUI", "", false},
+        {"DerivedPageframeUI", "2330", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frameClass) + " " + c.stockNo);
+        SelectionFrame* frame = Open(c.frameClass);
+        ASSERT_NE(frame, nullptr);
+        frame->SelectStock(c.stockNo, "");
+        frame->SendMessage(kMsgKeyDown, 46, 0);
+        ASSERT_EQ(frame->shown.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+            EXPECT_EQ(frame->shown[0].rfind("DELETE_STOCK: ", 0), 0u) << frame->shown[0];
+        frame->Close();
+        manager->Update(0.0f);
     }
 }
 
