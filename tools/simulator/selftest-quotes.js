@@ -100,14 +100,33 @@ function register({ check, request, control, sim }) {
                 assert.equal(bars[0].open, open, symbol);
                 assert.equal(stamp, '20261130103000', symbol);
                 assert.equal(Number(total), bars.reduce((sum, bar) => sum + Number(bar.volume), 0), symbol);
-                const [high, low] = quote.dayHighLow.split(',').map(Number);
-                assert.equal(high, Math.max(...bars.map((bar) => Number(bar.high))), symbol);
-                assert.equal(low, Math.min(...bars.map((bar) => Number(bar.low))), symbol);
+                // 3661 trades before its day range is set.
+                if (symbol === '3661') {
+                    assert.equal(quote.dayHighLow, undefined, symbol);
+                    assert.ok(Number(price) > 100, `${symbol}: ${price} above 100`);
+                } else {
+                    const [high, low] = quote.dayHighLow.split(',').map(Number);
+                    assert.equal(high, Math.max(...bars.map((bar) => Number(bar.high))), symbol);
+                    assert.equal(low, Math.min(...bars.map((bar) => Number(bar.low))), symbol);
+                }
                 assert.ok(onGrid(Number(price), false), `${symbol}: ${price} on the tick grid`);
                 assert.deepEqual(await data(`api/stock/mk/${symbol}`), bars, symbol);
                 assert.equal(quotes.get(symbol).price, price, symbol);
                 assert.equal(quotes.get(symbol).spreadType, Number(price) > reference ? '1'
                     : Number(price) < reference ? '0' : '2', symbol);
+            }
+            // The selected stock's day: its 1-minute history is the same bars, and its large trades are minutes of
+            // those bars with one minute of the day before and one at 08:59 (each served a minute early).
+            for (const symbol of ['2317', '3661']) {
+                assert.deepEqual((await data(`api/stock/mkHistory/1/${symbol}`)).data, mks.get(symbol), symbol);
+                const large = (await data(`api/realtime/largeTradingPower/${symbol}`))['大單'];
+                assert.deepEqual(large.slice(0, 2).map((m) => `${m.date}${m.hhmm}`), ['202611271259', '202611300858']);
+                const times = new Set(mks.get(symbol).map((bar) => bar.hhmm));
+                assert.ok(large.slice(2).every((m) => m.date === '20261130' && times.has(m.hhmm)), symbol);
+                // Its trades of the day, one history page, add up to the quote's volume.
+                const trades = await data(`api/stock/matchDetailsTag/${symbol}`);
+                const traded = trades.reduce((sum, item) => sum + Number(item.split(',')[1]), 0);
+                assert.equal(traded, Number(matches.get(symbol).match.split(',')[2]), symbol);
             }
         } finally {
             await pinClock('');
@@ -137,6 +156,17 @@ function register({ check, request, control, sim }) {
         } finally {
             await pinClock('');
         }
+    });
+
+    check('quotes: the bull/bear topic of a stock carries its signal', async () => {
+        const { Feeds } = require('./lib/feeds');
+        const feeds = new Feeds({ sessions: [] });
+        const signal = JSON.parse(feeds.nextBody('/topic/cowbear.2317', true));
+        assert.equal(signal.symbol, '2317');
+        assert.match(signal.icon, /^[012]$/);
+        assert.match(signal.datetime, /^[0-9]{12}$/);
+        assert.equal(signal.current_match, signal.icon === '0' ? 'N' : 'Y');
+        assert.equal(feeds.nextBody('/topic/cowbearish', true), null);
     });
 
     check('bars: week and month bars end the trading day before, closing at the reference; counts agree', async () => {

@@ -7,6 +7,8 @@
 //   ViewPageframeUIPages.cpp      the page list made from the member's stock groups, the group list,
 //                                 removing a stock from a group and saving the group pool
 //   ViewPageframeUISelection.cpp  the selected stock, showing and hiding, the per-frame update, messages
+//   ViewPageframeUIData.cpp       the selected stock's data: live snapshot, description, minute bars, large
+//                                 trades and the tick histogram
 #pragma once
 
 #include "datacenter/GroupRecords.h"
@@ -21,6 +23,7 @@
 #include <vector>
 
 class MyStockInfo;
+struct MatchRow;
 class ViewStockUI;
 class VCButton;
 class VCEdit;
@@ -58,7 +61,40 @@ public:
     enum : int32_t {
         kMsgStockSelected = 17,
         kMsgSameStock = 18,
+        kMsgQuoteRefreshed = 19,
+        kMsgTicksChanged = 20,
+        kMsgMinuteBarsBuilt = 21,  // p1 seconds after 09:00 of the last bar, p2 the number of bars
+        kMsgNoData = 22,
+        kMsgLargeTradesBuilt = 23,
+        kMsgStrategyChainDone = 269,
     };
+
+    // One bar of the selected stock's day.
+    struct MinuteBar {
+        float open = 0.0f;
+        float high = 0.0f;
+        float low = 0.0f;
+        float close = 0.0f;
+        int32_t volume = 0;
+        std::string rawTime;  // yyyymmddhhmm
+        std::string time;     // yyyy/mm/dd hh:mm
+        int32_t secondsFrom0900 = 0;
+        float avgPrice = 0.0f;
+        float ma5 = 0.0f;  // 0 until the bar has that many bars behind it
+        float ma10 = 0.0f;
+        float ma20 = 0.0f;
+    };
+    // One minute of the large-trade series; a filler carries the minute before it with an empty time.
+    struct LargeTradeMinute {
+        std::string time;  // date and hhmm joined, empty for a filler
+        int32_t seconds = 0;  // after 09:00
+        // The service's amounts pass 2^31 within a day, so the running sums are kept in 64 bits.
+        int64_t value0 = 0;
+        int64_t value1 = 0;
+        int64_t value2 = 0;
+        int64_t value3 = 0;
+    };
+    static constexpr int32_t kTickSlots = 10000;
 
     // A page button and a copy of its hint: the class name of the analysis panel it shows.
     struct PageButtonEntry {
@@ -117,6 +153,37 @@ public:
     void ShowStock(const std::string& stockNo);
     // Adds the selected stock's new trades to the tick histogram; analysis panels call it.
     void CollectTodayTicks();
+
+    // ---- The selected stock's data (ViewPageframeUIData.cpp) ----
+    void ResetStockData();
+    // The snapshot of the live record; message 22 when it is not usable, else 19.
+    void RefreshLiveQuote();
+    void BuildDescriptionHtml(const MyStockInfo* record);
+    void BuildPlaceholderDescription();
+    void PlaceLimitPanel();
+    void UpdateEstimateText();
+    // From the data centre's 1-minute list (a successful reply of period 1).
+    void BuildMinuteBars();
+    void BuildLargeTradeSeries();
+    // The eight strategy-history countdowns; each that runs out sends its request.
+    void UpdateStrategyTimers(float dt);
+    // Readers for the analysis panels and tests.
+    const std::vector<MinuteBar>& GetMinuteBars() const { return minuteBars_; }
+    bool AreMinuteBarsReady() const { return minuteBarsReady_; }
+    const std::vector<LargeTradeMinute>& GetLargeTradeSeries() const { return largeTradeSeries_; }
+    const std::vector<int32_t>& GetTickVolumes() const { return tickVolumes_; }
+    float GetLowPrice() const { return lowPrice_; }
+    float GetLastPrice() const { return lastPrice_; }
+    float GetReferencePrice() const { return referencePrice_; }
+    const std::string& GetLastMatchTime() const { return lastMatchTime_; }
+    const std::string& GetEstimateText() const { return estimateText_; }
+    bool HasNoData() const { return noData_; }
+    // The strategy countdowns in their fixed order: 901, 902, bull/bear, long/short, 907, 908, 909, 910.
+    enum StrategyTimer : int32_t {
+        kTimer901, kTimer902, kTimerCowbear, kTimerLongShort, kTimer907, kTimer908, kTimer909, kTimer910,
+        kStrategyTimerCount
+    };
+    float GetStrategyDelay(StrategyTimer timer) const { return strategyDelays_[timer]; }
 
     // ---- Panels ----
     // Shows the panel named by the button's hint and hides the one shown; null only hides.
@@ -205,6 +272,14 @@ protected:
     void OnKeyDown(uint64_t key, bool* handled);
     // A new record of a listed stock from the stock table, or null for a stock the table lacks or does not list.
     static std::unique_ptr<MyStockInfo> BuildStockRecordFromPreset(const std::string& stockNo, int32_t sortIndex);
+    // The selected record's subscription, request countdowns and watchdogs, once per frame.
+    void UpdateSelectedStock(float dt);
+    // The countdowns, then the 907 request 5 s later: a failed or renewed strategy reply starts over.
+    void RestartStrategyChain();
+    // A strategy reply's status: false when it failed (the failure is shown or the token renewed).
+    bool StrategyReplyOk(int32_t status);
+    void AddTickToHistogram(const MatchRow& row);
+    void ScrollSearchItemIntoView(int32_t index);
 
     // ---- Bound controls (not owned: the layout's; each may be missing) ----
     VisualComponent* bgPanel_ = nullptr;
@@ -241,6 +316,39 @@ protected:
     std::string selectedStockNo_;  // compared with list rows and page contents
     std::string stockNo_;          // the live record's key and the requests' argument
     bool stockInList_ = false;
+    // ---- Its data and countdowns (seconds; a countdown above zero is running) ----
+    float minuteBarDelay_ = 0.0f;
+    float quoteDelay_ = 0.0f;
+    float matchDetailDelay_ = 0.0f;
+    float largeTradeDelay_ = 0.0f;
+    float estimateDelay_ = 0.0f;
+    float strategyDelays_[kStrategyTimerCount] = {};
+    int32_t matchOffset_ = 0;
+    bool newTicks_ = false;
+    bool ticksReady_ = false;
+    bool noData_ = false;
+    bool minuteBarsReady_ = false;
+    std::string exchange_;
+    float referencePrice_ = 0.0f;
+    float limitUpPrice_ = 0.0f;
+    float limitDownPrice_ = 0.0f;
+    float highPrice_ = 0.0f;
+    float lowPrice_ = 0.0f;
+    float openPrice_ = 0.0f;
+    float lastPrice_ = 0.0f;
+    int32_t totalVolume_ = 0;
+    std::string lastMatchTime_;  // yyyy/mm/dd hh:mm:ss; its first 10 characters are the trade date
+    int32_t buyCount_ = 0;
+    int32_t sellCount_ = 0;
+    double buyAmount_ = 0.0;
+    double sellAmount_ = 0.0;
+    float sellShare_ = 50.0f;
+    int32_t tradingSession_ = -1;
+    std::string estimateText_;
+    std::vector<MinuteBar> minuteBars_;
+    std::vector<LargeTradeMinute> largeTradeSeries_;
+    std::vector<int32_t> tickVolumes_ = std::vector<int32_t>(kTickSlots, 0);
+    int32_t tickRowsCounted_ = 0;
     // ---- Pages ----
     std::vector<std::unique_ptr<PageEntry>> pages_;
     PageEntry* currentPage_ = nullptr;  // one of pages_, or null

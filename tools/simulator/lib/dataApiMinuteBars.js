@@ -28,6 +28,31 @@ function minuteBars(symbol, period, count) {
     return bars;
 }
 
+// A preset stock's trades of its day so far, as one history page: three a minute inside each bar (its open, its
+// low or high, its close) whose volumes add up to the bar's, so the day's trades add up to the quote's volume.
+// Items "price,volume,total volume,amount,yyyymmddhhmmssmmm,bid,ask,seq"; a page shorter than 8000 is the last.
+function dayTrades(model) {
+    const items = [];
+    let total = 0;
+    model.bars.forEach((bar, k) => {
+        const lots = Number(bar.volume);
+        const parts = [Math.floor(lots / 3), Math.floor(lots / 3)];
+        parts.push(lots - parts[0] - parts[1]);
+        const prices = [bar.open, k % 2 === 0 ? bar.low : bar.high, bar.close];
+        // Bar k (from 1) ends at 09:00 + k minutes: its trades fall in the minute before.
+        const minute = 9 * 60 + k;
+        parts.forEach((volume, i) => {
+            if (volume <= 0) return;
+            total += volume;
+            const price = Number(prices[i]);
+            const time = `${model.date}${two(Math.floor(minute / 60))}${two(minute % 60)}${two(10 + 20 * i)}000`;
+            items.push([price.toFixed(2), volume, total, (price * volume * 1000).toFixed(0), time,
+                price.toFixed(2), price.toFixed(2), items.length + 1].join(','));
+        });
+    });
+    return items;
+}
+
 function flow(symbol) {
     const random = generator(`flow/${symbol}`);
     return ['0901', '0902', '0903'].map((hhmm) => ({ date: '20261130', hhmm, 買賣超: (random() * 2e6 - 1e6).toFixed(0),
@@ -39,7 +64,8 @@ function handle(rest, bodyText, method) {
     let match = /^api\/stock\/matchDetailsTag\/([^/]+)$/.exec(rest);
     if (match) {
         const symbol = decodeURIComponent(match[1]);
-        return { symbol, ticks: [{ time: '090001', price: '100.5', volume: '3' }] };
+        const model = stockQuotes.model(symbol);
+        return model ? dayTrades(model) : { symbol, ticks: [{ time: '090001', price: '100.5', volume: '3' }] };
     }
     match = /^api\/stock\/sellBuy\/([^/]+)$/.exec(rest);
     if (match) return { symbol: decodeURIComponent(match[1]), sell: '1200', buy: '1350' };
@@ -51,7 +77,12 @@ function handle(rest, bodyText, method) {
         return model ? model.bars : minuteBars(symbol, 1, 3);
     }
     match = /^api\/stock\/mkHistory\/([0-9]+)\/([^/]+)$/.exec(rest);
-    if (match) return { data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), 4) };
+    if (match) {
+        // A preset stock's 1-minute history is its trading day so far, the bars its quote was made from.
+        const symbol = decodeURIComponent(match[2]);
+        const model = match[1] === '1' ? stockQuotes.model(symbol) : null;
+        return { data: model ? model.bars : minuteBars(symbol, Number(match[1]), 4) };
+    }
     match = /^api\/stock\/mkRecently\/([0-9]+)\/([^/]+)\/([0-9]+)$/.exec(rest);
     if (match) return { Data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), Math.min(500, Number(match[3]))).map(Object.values) };
     match = /^api\/futures\/txfMkHistory\/([0-9]+)$/.exec(rest);

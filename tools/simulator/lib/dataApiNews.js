@@ -4,6 +4,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const stockQuotes = require('./stockQuotes');
 
 const two = (n) => String(n).padStart(2, '0');
 
@@ -81,6 +82,31 @@ function largeTrades(symbol, role) {
     return reply;
 }
 
+// A preset stock's large trades follow its seeded day: a minute every quarter hour of the bars so far, plus
+// two a page frame must leave out, one of the trading day before and one at 08:59. Readers stamp a record with
+// the minute after its "hhmm" (as the bars end on theirs), so each is served one minute early. 2330 keeps the
+// fixed day above, whose first minute passes 2^31.
+const FIXED_LARGE_TRADES = '2330';
+
+function seededLargeTrades(model, role) {
+    const random = generator(`large/${role}/${model.symbol}/${model.date}`);
+    const amount = (scale) => String(Math.floor(random() * scale));
+    const previous = new Date(model.dayMs);
+    do previous.setUTCDate(previous.getUTCDate() - 1); while (previous.getUTCDay() === 0 || previous.getUTCDay() === 6);
+    const yesterday = `${previous.getUTCFullYear()}${String(previous.getUTCMonth() + 1).padStart(2, '0')}` +
+        String(previous.getUTCDate()).padStart(2, '0');
+    const minutes = [{ date: yesterday, hhmm: '1259' }, { date: model.date, hhmm: '0858' }];
+    model.bars.forEach((bar, i) => {
+        if (i % 15 === 4) minutes.push({ date: bar.date, hhmm: model.bars[i - 1].hhmm });
+    });
+    const reply = {};
+    GROUPS.forEach((group) => {
+        reply[group] = minutes.map(({ date, hhmm }) => ({ date, hhmm, buy: amount(9e6), sell: amount(9e6) }));
+    });
+    reply[BLOCKS] = [];
+    return reply;
+}
+
 // The last average volume: the figures the live record keeps as the stock's summary.
 function averageVolume(symbol) {
     const random = generator(`avg/${symbol}`);
@@ -105,7 +131,12 @@ function handle(rest) {
         return { Data: [[symbol, '20261130', '1']] };
     }
     match = /^api\/realtime\/(largeTradingPower|tarvik\/sellBuyGroup)\/([^/]+)$/.exec(rest);
-    if (match) return largeTrades(decodeURIComponent(match[2]), match[1].startsWith('tarvik') ? 'tarvik' : 'own');
+    if (match) {
+        const symbol = decodeURIComponent(match[2]);
+        const role = match[1].startsWith('tarvik') ? 'tarvik' : 'own';
+        const model = symbol === FIXED_LARGE_TRADES ? null : stockQuotes.model(symbol);
+        return model && !model.suspended ? seededLargeTrades(model, role) : largeTrades(symbol, role);
+    }
     match = /^api\/stock\/lastAverageVolume\/([^/]+)$/.exec(rest);
     if (match) return averageVolume(decodeURIComponent(match[1]));
     return undefined;

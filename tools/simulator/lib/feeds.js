@@ -35,6 +35,8 @@ function classify(destination) {
         return { kind: 'index', symbol: destination.slice(7) };
     }
     if (destination.startsWith('/topic/alert')) return { kind: 'alert', symbol: '' };
+    m = /^\/topic\/cowbear\.(.+)$/.exec(destination);
+    if (m) return { kind: 'cowbear', symbol: m[1] };
     return null;
 }
 
@@ -73,6 +75,14 @@ function tradeTime(n) {
 
 function fixed(value, digits = 2) {
     return value.toFixed(digits);
+}
+
+// The bull/bear signal of a stock at the simulator's clock: the icon changes every quarter hour of the day.
+function cowbearSignal(symbol) {
+    const t = clock.taipei();
+    const quarter = Math.floor((t.hour * 60 + t.minute) / 15);
+    const icon = String((hash(`cowbear:${symbol}`) + quarter) % 3);
+    return { symbol, icon, datetime: `${taipeiDate()}${two(t.hour)}${two(t.minute)}`, current_match: icon === '0' ? 'N' : 'Y' };
 }
 
 function compressRows(rows) {
@@ -326,6 +336,7 @@ class Feeds {
     nextBody(destination, snapshot = false) {
         const topic = classify(destination);
         if (!topic) return null;
+        if (topic.kind === 'cowbear') return JSON.stringify(cowbearSignal(topic.symbol));
         const series = this.seriesOf(destination, topic);
         if (!snapshot) series.step();
         if (topic.kind === 'alert') return JSON.stringify(series.content(snapshot));

@@ -7,6 +7,7 @@
 // - 2603 is locked at limit up from the first minute;
 // - 1314 is suspended: a reference price and bars up to the day before, no trade today;
 // - 3481 trades but its quote carries no "bullBearRefPx";
+// - 3661 trades above 100 but its quote carries no "dayHighLow" yet (a day low still unknown);
 // - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name.
 'use strict';
 
@@ -18,8 +19,10 @@ const { generator } = require('./seeded');
 const LIMIT_UP = '2603';
 const SUSPENDED = '1314';
 const NO_REFERENCE = '3481';
+const NO_DAY_LOW = '3661';
 const ETFS = { '0050': { name: '元大台灣50', reference: 190.15 }, '00632R': { name: '元大台灣50反1', reference: 3.51 } };
-const FIXTURES = { limitUp: LIMIT_UP, suspended: SUSPENDED, noReference: NO_REFERENCE, etfs: Object.keys(ETFS) };
+const FIXTURES = { limitUp: LIMIT_UP, suspended: SUSPENDED, noReference: NO_REFERENCE, noDayLow: NO_DAY_LOW,
+    etfs: Object.keys(ETFS) };
 
 const SESSION_MINUTES = 270; // 09:00 to 13:30
 const DAY_MS = 86400000;
@@ -195,7 +198,7 @@ function quoteContent(m) {
         content.match = [fixed(m.last), m.lastVolume, m.totalVolume, fixed(m.open), m.time, fixed(bid), fixed(ask)].join(',');
     }
     if (m.symbol !== NO_REFERENCE) content.bullBearRefPx = [m.limitUp, m.limitDown, m.reference].map(fixed).join(',');
-    if (!m.suspended) content.dayHighLow = `${fixed(m.high)},${fixed(m.low)}`;
+    if (!m.suspended && m.symbol !== NO_DAY_LOW) content.dayHighLow = `${fixed(m.high)},${fixed(m.low)}`;
     content.exchange = m.exchange;
     content.tradingSession = 0;
     return content;
@@ -272,4 +275,4 @@ function periodBars(symbol, period, count, ms = clock.now()) {
 }
 
 module.exports = { model, quoteContent, quoteObject, dayBars, periodBars, session, isKnown, presetNumbers,
-    setPresetStocks, tickOf, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, ETFS };
+    setPresetStocks, tickOf, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, NO_DAY_LOW, ETFS };
