@@ -29,17 +29,12 @@
 
 namespace {
 
-// The watch-list page with a record of the messages it is offered. It hands the group-save reply to the
-// frame's handler when the frame's own dispatch leaves it unhandled.
+// The watch-list page with a record of the messages it is offered.
 class RecordingPageframeUI : public ViewPageframeUI {
 public:
     void OnMessage(const UIMessage& message, bool* handled) override {
         ids.push_back(message.id);
         ViewPageframeUI::OnMessage(message, handled);
-        if (!*handled && message.id == GameCenter::kMsgSaveGroups) {
-            OnGroupsSaved(static_cast<int32_t>(message.p1));
-            *handled = true;
-        }
     }
     int Count(int32_t id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
     std::vector<int32_t> ids;
