@@ -98,9 +98,10 @@ float Finite(double value) {
 std::string NameLine(const MyStockInfo& record, bool linked) {
     std::string line;
     GetText(line, kTextNameLine, XmlEscape(record.stockName).c_str(), XmlEscape(record.stockNo).c_str());
+    // A blank after the name line, linked or not, keeps the classification from running into the number.
     if (linked)
-        line = "<a href=\"1=" + XmlEscape(record.rowKey) + "\">" + line + "</a> ";
-    return line;
+        line = "<a href=\"1=" + XmlEscape(record.rowKey) + "\">" + line + "</a>";
+    return line + " ";
 }
 
 std::string ClassLine(const MyStockInfo& record) {
