@@ -16,6 +16,10 @@ const std::string& PageHost::GetPendingText() const {
     return NoText();
 }
 
+const std::string& PageHost::GetLastPageId() const {
+    return NoText();
+}
+
 const std::string& PageHost::GetIndustryCode() const {
     return NoText();
 }

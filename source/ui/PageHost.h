@@ -94,6 +94,9 @@ public:
     virtual const std::string& GetPendingText() const;
     // The page that took the pending text empties it, so it is applied once.
     virtual void ClearPendingText() {}
+    // The id of the last page a page frame opened; a page frame shown again opens that page.
+    virtual const std::string& GetLastPageId() const;
+    virtual void SetLastPageId(const std::string&) {}
     virtual const std::string& GetIndustryCode() const;
     virtual const std::string& GetIndustryName() const;
     virtual void ClearIndustryTexts() {}

@@ -35,8 +35,11 @@ public:
         calls.push_back("page " + className + (reset ? " reset" : "") + " back to " + returnClass);
     }
     RefPtr<LumeriStock> GetQuoteStock(const std::string&) override { return {}; }
+    const std::string& GetLastPageId() const override { return lastPageId; }
+    void SetLastPageId(const std::string& id) override { lastPageId = id; }
 
     std::vector<std::string> calls;
+    std::string lastPageId;
 };
 
 // The shell as a screen sees it: links handed to the browser are kept, nothing else happens.

@@ -78,15 +78,16 @@ void ViewPageframeUI::LoadGroups() {
 }
 
 void ViewPageframeUI::OpenPage(PageEntry* page) {
-    // FIXME: the list panel forgets its remembered scroll stock here once it keeps one.
+    if (ViewStockUI* panel = GetStockPanel())
+        panel->ForgetScrollStock();
     if (groupButton_)
         groupButton_->caption.clear();
     if (!page)
         return;
     if (groupButton_)
         groupButton_->caption = page->name;
-    // FIXME: the main frame's last page id (lastPageId) follows once the page host offers it; the frame keeps
-    // its own currentPageId meanwhile, which serves the watch-list page alike.
+    if (PageHost* host = GetHost())
+        host->SetLastPageId(page->id);
     ViewStockUI* panel = GetStockPanel();
     if (!panel)
         return;

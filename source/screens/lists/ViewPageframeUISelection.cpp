@@ -192,6 +192,8 @@ void ViewPageframeUI::OnVisibleChanged(bool visible) {
     FitToMainFrame();
     if (bgPanel_)
         SetSize(bgPanel_->width, bgPanel_->height);
+    if (host)
+        currentPageId_ = host->GetLastPageId();
     SelectStock("", "");
     firstUpdateDone_ = false;
     largeTradeDelay_ = 0.0f;

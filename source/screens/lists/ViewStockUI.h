@@ -153,6 +153,8 @@ public:
     int32_t GetSortState() const { return sortState_; }
     int32_t GetFilterIndex() const { return filterIndex_; }
     int32_t GetScrollRowIndex() const { return scrollRowIndex_; }
+    // A new page's rows start from the first shown row, not from the stock the last page scrolled to.
+    void ForgetScrollStock() { scrollStockNo_.clear(); }
     const MyStockInfo* GetTouchedRow() const;
     int32_t GetScrollPosition() const;
     void SetScrollPosition(int32_t position);

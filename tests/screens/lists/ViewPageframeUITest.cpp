@@ -367,6 +367,19 @@ TEST_F(ViewPageframeUITest, TheMembersGroupsBecomePagesInSortOrderAndAChosenGrou
     EXPECT_EQ(frame->GetCurrentStock(), nullptr);
     EXPECT_EQ(frame->GetSelectedStockNo(), "");
 
+    // The main frame keeps the page opened last, in this frame or another; a frame shown again opens it.
+    EXPECT_EQ(pendingHost.GetLastPageId(), "7");
+    for (const char* opened : {"7", "4"}) {
+        pendingHost.SetLastPageId(opened);
+        frame->SetVisible(false);
+        frame->SetVisible(true);
+        manager->Update(0.02f);
+        EXPECT_EQ(frame->GetCurrentPageId(), opened);
+    }
+    list->rowIndex = 1;
+    list->CallHandler(kHandlerMouseDown, VCEventArgs());
+    EXPECT_EQ(frame->GetCurrentPageId(), "7");
+
     // A reload opens the same group again; once it is gone the first page opens and is remembered.
     frame->ReloadPages();
     EXPECT_EQ(frame->GetCurrentPageId(), "7");

@@ -113,6 +113,8 @@ public:
     bool OpenStockIndustryPage(const std::string& stockNo) override;
     const std::string& GetPendingText() const override { return pendingStock_; }
     void ClearPendingText() override { pendingStock_.clear(); }
+    const std::string& GetLastPageId() const override { return lastPageId_; }
+    void SetLastPageId(const std::string& id) override { lastPageId_ = id; }
     const std::string& GetIndustryCode() const override { return industryText_; }
     const std::string& GetIndustryName() const override { return classificationText_; }
     void ClearIndustryTexts() override;
@@ -262,6 +264,7 @@ private:
     int32_t currentMenu_ = -1;
     std::string previousPageClass_;
     std::string pendingStock_;
+    std::string lastPageId_;  // the last page a page frame opened
     std::string industryText_;
     std::string classificationText_;
     bool firstShow_ = true;
