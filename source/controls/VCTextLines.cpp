@@ -9,6 +9,8 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,9 @@ bool IsBlank(char c) {
 class PrefixMeasure {
 public:
     explicit PrefixMeasure(VisualComponent& control) : canvas_(control.canvas) {}
+
+    // Character ends a search collects: kept here so that the breaks of a paragraph share one buffer.
+    std::vector<size_t> ends;
 
     int32_t Width(const char* text, size_t length) {
         prefix_.assign(text, length);
@@ -66,7 +71,8 @@ struct LineView {
 // from the start (1, 2, 4, 8 characters) before it halves, and finds boundaries only as far as it looks: on a
 // narrow control the answer lies a few characters in, however far away the limit is.
 size_t LongestFittingStart(PrefixMeasure& measure, const LineView& line, size_t limit, int32_t width) {
-    std::vector<size_t> ends;
+    std::vector<size_t>& ends = measure.ends;
+    ends.clear();
     size_t at = 0;
     const auto reach = [&](size_t index) {  // whether ends[index] exists
         while (ends.size() <= index && at < limit) {
@@ -194,7 +200,11 @@ size_t WrapParagraph(VisualComponent& control, std::vector<std::string>& input, 
                 nulAt = work.find('\0', joinedAt);
         }
     }
-    out.emplace_back(work, start);
+    // A line that stays whole is handed back as it is.
+    if (start == 0)
+        out.push_back(std::move(work));
+    else
+        out.emplace_back(work, start);
     return next;
 }
 
@@ -277,6 +287,11 @@ int32_t VCTextLines::WrapLine(VisualComponent& control, int32_t index, int32_t m
     if (maxCount > 0 && lines.size() - (next - at) + produced.size() > static_cast<size_t>(maxCount)) {
         lines[at] = std::move(original);
         return 0;
+    }
+    if (produced.size() == 1 && next == at + 1) {
+        // Most edits leave the line whole: nothing moves in the list.
+        lines[at] = std::move(produced.front());
+        return splits;
     }
     const auto first = lines.begin() + static_cast<std::ptrdiff_t>(at);
     lines.erase(first, lines.begin() + static_cast<std::ptrdiff_t>(next));
