@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -131,9 +132,20 @@ inline VCProperty* FindProperty(VCPropertyTable& table, const std::string& name)
     return table.GetProperty(table.FindProperty(name));
 }
 
+// A property name under a prefix ("VScrollBar." and the like), made in one allocation: every property of a
+// table gets one each time a layout is read or written.
+std::string PropertyName(const std::string& prefix, std::string_view name);
+
+// FindProperty for the name under a prefix, without making a string of its own for the lookup.
+VCProperty* FindProperty(VCPropertyTable& table, const std::string& prefix, std::string_view name);
+
 // Retypes a saved text property as a file name (a sound or picture path); a name the table lacks is skipped.
 inline void MarkAsFileName(VCPropertyTable& table, const std::string& name) {
     if (VCProperty* property = FindProperty(table, name))
         property->type = kPropertyFileName;
 }
 
+inline void MarkAsFileName(VCPropertyTable& table, const std::string& prefix, std::string_view name) {
+    if (VCProperty* property = FindProperty(table, prefix, name))
+        property->type = kPropertyFileName;
+}
