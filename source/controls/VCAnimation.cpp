@@ -75,7 +75,7 @@ void VCAnimation::LoadProperties(VCPropertyTable& table, const std::string& pref
 
 void VCAnimation::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCustomPicture::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "JsonFile"), sheetPath, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "JsonFile"), sheetPath, kPropertyFileName);
 }
 
 void VCAnimation::Draw() {

@@ -59,20 +59,20 @@ void VCButton::LoadProperties(VCPropertyTable& table, const std::string& prefix)
 
 void VCButton::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCLabel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Color"), color));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Flat"), flat));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Selectable"), selectable));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Down"), down));
-    table.AddProperty(VCProperty(PropertyName(prefix, "UseDownFont"), useDownFont));
-    table.AddProperty(VCProperty(PropertyName(prefix, "DownFont"), downFont));
-    table.AddProperty(VCProperty(PropertyName(prefix, "SoundName"), soundName));
-    table.AddProperty(VCProperty(PropertyName(prefix, "OnSoundName"), onSoundName, kPropertyFileName));
-    table.AddProperty(VCProperty(PropertyName(prefix, "DownSoundName"), downSoundName, kPropertyFileName));
-    table.AddProperty(VCProperty(PropertyName(prefix, "UpSoundName"), upSoundName, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Color"), color);
+    table.AddProperty(PropertyName(prefix, "Flat"), flat);
+    table.AddProperty(PropertyName(prefix, "Selectable"), selectable);
+    table.AddProperty(PropertyName(prefix, "Down"), down);
+    table.AddProperty(PropertyName(prefix, "UseDownFont"), useDownFont);
+    table.AddProperty(PropertyName(prefix, "DownFont"), downFont);
+    table.AddProperty(PropertyName(prefix, "SoundName"), soundName);
+    table.AddProperty(PropertyName(prefix, "OnSoundName"), onSoundName, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "DownSoundName"), downSoundName, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "UpSoundName"), upSoundName, kPropertyFileName);
     VCChoice bevel;
     bevel.items.assign(std::begin(kBevelNames), std::end(kBevelNames));
     bevel.index = bevelStyle;
-    table.AddProperty(VCProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel)));
+    table.AddProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel));
 }
 
 void VCButton::PlaySound(const std::string& name) {
@@ -183,10 +183,10 @@ void VCBitButton::LoadProperties(VCPropertyTable& table, const std::string& pref
 
 void VCBitButton::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCButton::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Glyph"), glyph));
-    table.AddProperty(VCProperty(PropertyName(prefix, "DownGlyph"), downGlyph));
-    table.AddProperty(VCProperty(PropertyName(prefix, "DisableGlyph"), disableGlyph));
-    table.AddProperty(VCProperty(PropertyName(prefix, "EnterGlyph"), enterGlyph));
+    table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
+    table.AddProperty(PropertyName(prefix, "DownGlyph"), downGlyph);
+    table.AddProperty(PropertyName(prefix, "DisableGlyph"), disableGlyph);
+    table.AddProperty(PropertyName(prefix, "EnterGlyph"), enterGlyph);
 }
 
 void VCBitButton::DrawFace() {

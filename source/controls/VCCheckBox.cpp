@@ -40,16 +40,15 @@ void VCCheckBox::LoadProperties(VCPropertyTable& table, const std::string& prefi
 
 void VCCheckBox::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Caption"), caption));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "MarkColor"), markColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Checked"), checked));
-    table.AddProperty(VCProperty(PropertyName(prefix, "UseCheckedFont"), useCheckedFont));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CheckedFont"), checkedFont));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CaptionPadding"), captionPadding));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "OnUncheckedSound"), onUncheckedSound, kPropertyFileName));
-    table.AddProperty(VCProperty(PropertyName(prefix, "OnCheckedSound"), onCheckedSound, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Caption"), caption);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "MarkColor"), markColor);
+    table.AddProperty(PropertyName(prefix, "Checked"), checked);
+    table.AddProperty(PropertyName(prefix, "UseCheckedFont"), useCheckedFont);
+    table.AddProperty(PropertyName(prefix, "CheckedFont"), checkedFont);
+    table.AddProperty(PropertyName(prefix, "CaptionPadding"), captionPadding);
+    table.AddProperty(PropertyName(prefix, "OnUncheckedSound"), onUncheckedSound, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "OnCheckedSound"), onCheckedSound, kPropertyFileName);
 }
 
 VisualComponent* VCCheckBox::HitTest(int32_t x, int32_t y) {
@@ -159,9 +158,9 @@ void VCBitCheckBox::LoadProperties(VCPropertyTable& table, const std::string& pr
 
 void VCBitCheckBox::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCheckBox::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Box"), box));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Mark"), mark));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ApplyColor"), applyColor));
+    table.AddProperty(PropertyName(prefix, "Box"), box);
+    table.AddProperty(PropertyName(prefix, "Mark"), mark);
+    table.AddProperty(PropertyName(prefix, "ApplyColor"), applyColor);
 }
 
 void VCBitCheckBox::Draw() {

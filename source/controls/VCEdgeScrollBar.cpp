@@ -48,9 +48,9 @@ void VCEdgeScrollBar::LoadProperties(VCPropertyTable& table, const std::string& 
 }
 
 void VCEdgeScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(PropertyName(prefix, "ParentAlign"),
-                                 orientation == VERTICAL ? MakeChoice(kVAlignNames, parentAlign)
-                                                         : MakeChoice(kHAlignNames, parentAlign)));
+    table.AddProperty(PropertyName(prefix, "ParentAlign"), orientation == VERTICAL
+                                                               ? MakeChoice(kVAlignNames, parentAlign)
+                                                               : MakeChoice(kHAlignNames, parentAlign));
     VCScrollBar::SaveProperties(table, prefix);
 }
 

@@ -143,21 +143,20 @@ void VCEdit::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
 
 void VCEdit::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Text"), text));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoSize"), autoSize));
-    table.AddProperty(VCProperty(PropertyName(prefix, "MaxLength"), maxLength));
-    table.AddProperty(VCProperty(PropertyName(prefix, "InputType"), inputType));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ShowHintWhenEmpty"), showHintWhenEmpty));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ShowCaret"), showCaret));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AllowPaste"), allowPaste));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CaretColor"), caretColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CaretBlinkTime"), caretBlinkTime));
-    table.AddProperty(VCProperty(PropertyName(prefix, "PasswordChar"), passwordChar));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "BackKeyDownSound"), backKeyDownSound, kPropertyFileName));
-    table.AddProperty(VCProperty(PropertyName(prefix, "BufferEndSound"), bufferEndSound, kPropertyFileName));
-    table.AddProperty(VCProperty(PropertyName(prefix, "KeyDownSound"), keyDownSound, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Text"), text);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "AutoSize"), autoSize);
+    table.AddProperty(PropertyName(prefix, "MaxLength"), maxLength);
+    table.AddProperty(PropertyName(prefix, "InputType"), inputType);
+    table.AddProperty(PropertyName(prefix, "ShowHintWhenEmpty"), showHintWhenEmpty);
+    table.AddProperty(PropertyName(prefix, "ShowCaret"), showCaret);
+    table.AddProperty(PropertyName(prefix, "AllowPaste"), allowPaste);
+    table.AddProperty(PropertyName(prefix, "CaretColor"), caretColor);
+    table.AddProperty(PropertyName(prefix, "CaretBlinkTime"), caretBlinkTime);
+    table.AddProperty(PropertyName(prefix, "PasswordChar"), passwordChar);
+    table.AddProperty(PropertyName(prefix, "BackKeyDownSound"), backKeyDownSound, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "BufferEndSound"), bufferEndSound, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "KeyDownSound"), keyDownSound, kPropertyFileName);
 }
 
 // --- Text, caret and measuring ---

@@ -63,16 +63,15 @@ void VCLabel::LoadProperties(VCPropertyTable& table, const std::string& prefix) 
 
 void VCLabel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Caption"), caption));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoSize"), autoSize));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CaptionAutoWrap"), captionAutoWrap));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CaptionAutoScale"), captionAutoScale));
-    table.AddProperty(VCProperty(PropertyName(prefix, "FitCaptionPadding"), fitCaptionPadding));
-    table.AddProperty(VCProperty(PropertyName(prefix, "FollowLabelName"), followLabelName));
-    table.AddProperty(VCProperty(PropertyName(prefix, "FollowPadding"), followPadding));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "TruncateType"), MakeChoice(kTruncateNames, truncateType)));
+    table.AddProperty(PropertyName(prefix, "Caption"), caption);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "AutoSize"), autoSize);
+    table.AddProperty(PropertyName(prefix, "CaptionAutoWrap"), captionAutoWrap);
+    table.AddProperty(PropertyName(prefix, "CaptionAutoScale"), captionAutoScale);
+    table.AddProperty(PropertyName(prefix, "FitCaptionPadding"), fitCaptionPadding);
+    table.AddProperty(PropertyName(prefix, "FollowLabelName"), followLabelName);
+    table.AddProperty(PropertyName(prefix, "FollowPadding"), followPadding);
+    table.AddProperty(PropertyName(prefix, "TruncateType"), MakeChoice(kTruncateNames, truncateType));
 }
 
 void VCLabel::SelectFont(int32_t size) {
@@ -311,12 +310,11 @@ void VCBitLabel::LoadProperties(VCPropertyTable& table, const std::string& prefi
 
 void VCBitLabel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCLabel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "IndexText"), indexText));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Glyph"), glyph));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Align"), MakeChoice(kAlignNames, align)));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "Orientation"), MakeChoice(kOrientationNames, orientation)));
-    table.AddProperty(VCProperty(PropertyName(prefix, "IndexTextPadding"), indexTextPadding));
+    table.AddProperty(PropertyName(prefix, "IndexText"), indexText);
+    table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
+    table.AddProperty(PropertyName(prefix, "Align"), MakeChoice(kAlignNames, align));
+    table.AddProperty(PropertyName(prefix, "Orientation"), MakeChoice(kOrientationNames, orientation));
+    table.AddProperty(PropertyName(prefix, "IndexTextPadding"), indexTextPadding);
 }
 
 void VCBitLabel::Update() {

@@ -272,27 +272,26 @@ void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix
 
 void VCListBox::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Items"), StoredList(items)));
-    table.AddProperty(VCProperty(PropertyName(prefix, "RowIndex"), rowIndex));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ItemWidth"), itemWidth));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ItemHeight"), itemHeight));
-    table.AddProperty(VCProperty(PropertyName(prefix, "HeaderHeight"), headerHeight));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "HeaderFont"), headerFont));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Selectable"), selectable));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoScroll"), autoScroll));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoItemHeight"), autoItemHeight));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoItemWidth"), autoItemWidth));
-    table.AddProperty(VCProperty(PropertyName(prefix, "TextPadding"), textPadding));
-    table.AddProperty(VCProperty(PropertyName(prefix, "FreezeColumns"), freezeColumns));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Headers"), StoredList(headers)));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ShowHeader"), showHeader));
-    table.AddProperty(VCProperty(PropertyName(prefix, "HeaderColor"), headerColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "GridColor"), gridColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "HighlightColor"), highlightColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "HotSpotColor"), hotSpotColor));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
+    table.AddProperty(PropertyName(prefix, "Items"), StoredList(items));
+    table.AddProperty(PropertyName(prefix, "RowIndex"), rowIndex);
+    table.AddProperty(PropertyName(prefix, "ItemWidth"), itemWidth);
+    table.AddProperty(PropertyName(prefix, "ItemHeight"), itemHeight);
+    table.AddProperty(PropertyName(prefix, "HeaderHeight"), headerHeight);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "HeaderFont"), headerFont);
+    table.AddProperty(PropertyName(prefix, "Selectable"), selectable);
+    table.AddProperty(PropertyName(prefix, "AutoScroll"), autoScroll);
+    table.AddProperty(PropertyName(prefix, "AutoItemHeight"), autoItemHeight);
+    table.AddProperty(PropertyName(prefix, "AutoItemWidth"), autoItemWidth);
+    table.AddProperty(PropertyName(prefix, "TextPadding"), textPadding);
+    table.AddProperty(PropertyName(prefix, "FreezeColumns"), freezeColumns);
+    table.AddProperty(PropertyName(prefix, "Headers"), StoredList(headers));
+    table.AddProperty(PropertyName(prefix, "ShowHeader"), showHeader);
+    table.AddProperty(PropertyName(prefix, "HeaderColor"), headerColor);
+    table.AddProperty(PropertyName(prefix, "GridColor"), gridColor);
+    table.AddProperty(PropertyName(prefix, "HighlightColor"), highlightColor);
+    table.AddProperty(PropertyName(prefix, "HotSpotColor"), hotSpotColor);
+    table.AddProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType));
     verticalBar->SaveProperties(table, PropertyName(prefix, "VScrollBar."));
     horizontalBar->SaveProperties(table, PropertyName(prefix, "HScrollBar."));
 }

@@ -40,17 +40,17 @@ void VCMarquee::LoadProperties(VCPropertyTable& table, const std::string& prefix
 
 void VCMarquee::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Lines"), lines.lines));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "LineHeight"), lineHeight));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoLineHeight"), autoLineHeight));
+    table.AddProperty(PropertyName(prefix, "Lines"), lines.lines);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "LineHeight"), lineHeight);
+    table.AddProperty(PropertyName(prefix, "AutoLineHeight"), autoLineHeight);
     VCChoice type;
     type.items.assign(std::begin(kTypeNames), std::end(kTypeNames));
     type.index = marqueeType;
-    table.AddProperty(VCProperty(PropertyName(prefix, "MarqueeType"), std::move(type)));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Speed"), speed));
-    table.AddProperty(VCProperty(PropertyName(prefix, "RepeatCount"), repeatCount));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoPause"), autoPause));
+    table.AddProperty(PropertyName(prefix, "MarqueeType"), std::move(type));
+    table.AddProperty(PropertyName(prefix, "Speed"), speed);
+    table.AddProperty(PropertyName(prefix, "RepeatCount"), repeatCount);
+    table.AddProperty(PropertyName(prefix, "AutoPause"), autoPause);
 }
 
 void VCMarquee::Restart() {

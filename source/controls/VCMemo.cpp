@@ -89,13 +89,12 @@ void VCMemo::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
 
 void VCMemo::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Lines"), lines.lines));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "LineHeight"), lineHeight));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoLineHeight"), autoLineHeight));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoScroll"), autoScroll));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
+    table.AddProperty(PropertyName(prefix, "Lines"), lines.lines);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "LineHeight"), lineHeight);
+    table.AddProperty(PropertyName(prefix, "AutoLineHeight"), autoLineHeight);
+    table.AddProperty(PropertyName(prefix, "AutoScroll"), autoScroll);
+    table.AddProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType));
     vScrollBar->SaveProperties(table, PropertyName(prefix, "VScrollBar."));
     hScrollBar->SaveProperties(table, PropertyName(prefix, "HScrollBar."));
 }

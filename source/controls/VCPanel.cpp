@@ -22,11 +22,11 @@ void VCPanel::LoadProperties(VCPropertyTable& table, const std::string& prefix) 
 
 void VCPanel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Color"), color));
+    table.AddProperty(PropertyName(prefix, "Color"), color);
     VCChoice bevel;
     bevel.items.assign(std::begin(kBevelNames), std::end(kBevelNames));
     bevel.index = bevelStyle;
-    table.AddProperty(VCProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel)));
+    table.AddProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel));
 }
 
 void VCPanel::Draw() {
@@ -72,7 +72,7 @@ void VCBitPanel::LoadProperties(VCPropertyTable& table, const std::string& prefi
 
 void VCBitPanel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Glyph"), glyph));
+    table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
 }
 
 void VCBitPanel::DrawBackground() {

@@ -46,11 +46,11 @@ void VCCustomPicture::LoadProperties(VCPropertyTable& table, const std::string& 
 
 void VCCustomPicture::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "FPS"), framesPerSecond));
-    table.AddProperty(VCProperty(PropertyName(prefix, "StartPosition"), startPosition));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Step"), step));
-    table.AddProperty(VCProperty(PropertyName(prefix, "FrameCount"), frameCount));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Repeat"), repeat));
+    table.AddProperty(PropertyName(prefix, "FPS"), framesPerSecond);
+    table.AddProperty(PropertyName(prefix, "StartPosition"), startPosition);
+    table.AddProperty(PropertyName(prefix, "Step"), step);
+    table.AddProperty(PropertyName(prefix, "FrameCount"), frameCount);
+    table.AddProperty(PropertyName(prefix, "Repeat"), repeat);
 }
 
 void VCCustomPicture::Draw() {
@@ -155,9 +155,9 @@ void VCPicture::LoadProperties(VCPropertyTable& table, const std::string& prefix
 
 void VCPicture::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCustomPicture::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Glyph"), picture));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Columns"), columns));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Rows"), rows));
+    table.AddProperty(PropertyName(prefix, "Glyph"), picture);
+    table.AddProperty(PropertyName(prefix, "Columns"), columns);
+    table.AddProperty(PropertyName(prefix, "Rows"), rows);
 }
 
 void VCPicture::Draw() {

@@ -36,7 +36,7 @@ void VCPopupMenu::LoadProperties(VCPropertyTable& table, const std::string& pref
 
 void VCPopupMenu::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "HighlightColor"), highlightColor));
+    table.AddProperty(PropertyName(prefix, "HighlightColor"), highlightColor);
     // The stored list is the items run together, each cut after its line feed: an item set by a screen
     // without one would merge with the next when read back.
     std::vector<std::string> stored = items;
@@ -44,11 +44,11 @@ void VCPopupMenu::SaveProperties(VCPropertyTable& table, const std::string& pref
         if (stored[i].empty() || stored[i].back() != '\n')
             stored[i] += '\n';
     }
-    table.AddProperty(VCProperty(PropertyName(prefix, "Items"), stored));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ItemIndex"), itemIndex));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ItemHeight"), itemHeight));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoSize"), autoSize));
+    table.AddProperty(PropertyName(prefix, "Items"), stored);
+    table.AddProperty(PropertyName(prefix, "ItemIndex"), itemIndex);
+    table.AddProperty(PropertyName(prefix, "ItemHeight"), itemHeight);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "AutoSize"), autoSize);
 }
 
 void VCPopupMenu::Update() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "controls/VCProperty.h"
@@ -92,10 +93,15 @@ public:
     // Null when the index is out of range.
     const VCProperty* GetProperty(int32_t index) const;
     VCProperty* GetProperty(int32_t index);
-    // Appended at the end; controls call it from SaveProperties, with a property made for the call (moved in:
-    // a property is large, and a table is rebuilt whenever a layout is read or written).
+    // Appended at the end.
     void AddProperty(const VCProperty& property);
     void AddProperty(VCProperty&& property);
+    // Made in place at the end from a VCProperty constructor's arguments, as controls do in SaveProperties: a
+    // property is large, and a table is rebuilt whenever a layout is read or written.
+    template <typename Value, typename... More>
+    void AddProperty(std::string name, Value&& value, More&&... more) {
+        properties.emplace_back(std::move(name), std::forward<Value>(value), std::forward<More>(more)...);
+    }
     int32_t GetPropertyCount() const { return static_cast<int32_t>(properties.size()); }
 
     VisualComponent* GetComponent() const { return component_; }

@@ -574,14 +574,14 @@ void VCRichEdit::LoadProperties(VCPropertyTable& table, const std::string& prefi
 
 void VCRichEdit::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCMemo::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "ShowHintWhenEmpty"), showHintWhenEmpty));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ShowCaret"), showCaret));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AllowPaste"), allowPaste));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ShiftReturn"), shiftReturn));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CaretColor"), caretColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "CaretBlinkTime"), caretBlinkTime));
-    table.AddProperty(VCProperty(PropertyName(prefix, "MaxLines"), maxLines));
-    table.AddProperty(VCProperty(PropertyName(prefix, "InputType"), editor->inputType));
+    table.AddProperty(PropertyName(prefix, "ShowHintWhenEmpty"), showHintWhenEmpty);
+    table.AddProperty(PropertyName(prefix, "ShowCaret"), showCaret);
+    table.AddProperty(PropertyName(prefix, "AllowPaste"), allowPaste);
+    table.AddProperty(PropertyName(prefix, "ShiftReturn"), shiftReturn);
+    table.AddProperty(PropertyName(prefix, "CaretColor"), caretColor);
+    table.AddProperty(PropertyName(prefix, "CaretBlinkTime"), caretBlinkTime);
+    table.AddProperty(PropertyName(prefix, "MaxLines"), maxLines);
+    table.AddProperty(PropertyName(prefix, "InputType"), editor->inputType);
 }
 
 void VCRichEdit::Update() {

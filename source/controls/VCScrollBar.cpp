@@ -242,17 +242,16 @@ void VCScrollBar::LoadProperties(VCPropertyTable& table, const std::string& pref
 
 void VCScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Position"), position));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Max"), max));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Min"), min));
-    table.AddProperty(VCProperty(PropertyName(prefix, "PageSize"), pageSize));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoDragSize"), autoDragSize));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "DraggedSoundName"), draggedSoundName, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Position"), position);
+    table.AddProperty(PropertyName(prefix, "Max"), max);
+    table.AddProperty(PropertyName(prefix, "Min"), min);
+    table.AddProperty(PropertyName(prefix, "PageSize"), pageSize);
+    table.AddProperty(PropertyName(prefix, "AutoDragSize"), autoDragSize);
+    table.AddProperty(PropertyName(prefix, "DraggedSoundName"), draggedSoundName, kPropertyFileName);
     VCChoice choice;
     choice.items.assign(std::begin(kOrientationNames), std::end(kOrientationNames));
     choice.index = orientation;
-    table.AddProperty(VCProperty(PropertyName(prefix, "Orientation"), std::move(choice)));
+    table.AddProperty(PropertyName(prefix, "Orientation"), std::move(choice));
     minusButton->SaveProperties(table, PropertyName(prefix, "MinusButton."));
     plusButton->SaveProperties(table, PropertyName(prefix, "PlusButton."));
     dragBar->SaveProperties(table, PropertyName(prefix, "DragBar."));

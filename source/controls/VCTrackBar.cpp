@@ -111,14 +111,14 @@ void VCTrackBar::LoadProperties(VCPropertyTable& table, const std::string& prefi
 
 void VCTrackBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Position"), position));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Max"), max));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Min"), min));
-    table.AddProperty(VCProperty(PropertyName(prefix, "PageSize"), pageSize));
+    table.AddProperty(PropertyName(prefix, "Position"), position);
+    table.AddProperty(PropertyName(prefix, "Max"), max);
+    table.AddProperty(PropertyName(prefix, "Min"), min);
+    table.AddProperty(PropertyName(prefix, "PageSize"), pageSize);
     VCChoice choice;
     choice.items.assign(std::begin(kOrientationNames), std::end(kOrientationNames));
     choice.index = orientation;
-    table.AddProperty(VCProperty(PropertyName(prefix, "Orientation"), std::move(choice)));
+    table.AddProperty(PropertyName(prefix, "Orientation"), std::move(choice));
     tick->SaveProperties(table, PropertyName(prefix, "Tick."));
 }
 

@@ -82,17 +82,17 @@ void VisualComponent::LoadProperties(VCPropertyTable& table, const std::string& 
 }
 
 void VisualComponent::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(PropertyName(prefix, "Left"), left));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Top"), top));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Width"), width));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Height"), height));
-    table.AddProperty(VCProperty(PropertyName(prefix, "GroupId"), groupId));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Enabled"), enabled));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Visible"), visible));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Draggable"), draggable));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Pickable"), pickable));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ShowHint"), showHint));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Hint"), hint));
+    table.AddProperty(PropertyName(prefix, "Left"), left);
+    table.AddProperty(PropertyName(prefix, "Top"), top);
+    table.AddProperty(PropertyName(prefix, "Width"), width);
+    table.AddProperty(PropertyName(prefix, "Height"), height);
+    table.AddProperty(PropertyName(prefix, "GroupId"), groupId);
+    table.AddProperty(PropertyName(prefix, "Enabled"), enabled);
+    table.AddProperty(PropertyName(prefix, "Visible"), visible);
+    table.AddProperty(PropertyName(prefix, "Draggable"), draggable);
+    table.AddProperty(PropertyName(prefix, "Pickable"), pickable);
+    table.AddProperty(PropertyName(prefix, "ShowHint"), showHint);
+    table.AddProperty(PropertyName(prefix, "Hint"), hint);
 }
 
 VisualComponent* VisualComponent::HitTest(int32_t x, int32_t y) {

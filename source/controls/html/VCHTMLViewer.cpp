@@ -560,18 +560,17 @@ void VCHTMLViewer::LoadProperties(VCPropertyTable& table, const std::string& pre
 
 void VCHTMLViewer::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(PropertyName(prefix, "Document"), source));
-    table.AddProperty(VCProperty(PropertyName(prefix, "Font"), font));
-    table.AddProperty(VCProperty(PropertyName(prefix, "LinkColor"), linkColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ALinkColor"), activeLinkColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "LinkUnderline"), linkUnderline));
-    table.AddProperty(VCProperty(PropertyName(prefix, "HotSpotColor"), hotSpotColor));
-    table.AddProperty(VCProperty(PropertyName(prefix, "AutoScroll"), autoScroll));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ScrollByLine"), scrollByLine));
-    table.AddProperty(
-        VCProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
-    table.AddProperty(VCProperty(PropertyName(prefix, "ClientMargin"), clientMargin));
-    table.AddProperty(VCProperty(PropertyName(prefix, "LineSpacing"), lineSpacing));
+    table.AddProperty(PropertyName(prefix, "Document"), source);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "LinkColor"), linkColor);
+    table.AddProperty(PropertyName(prefix, "ALinkColor"), activeLinkColor);
+    table.AddProperty(PropertyName(prefix, "LinkUnderline"), linkUnderline);
+    table.AddProperty(PropertyName(prefix, "HotSpotColor"), hotSpotColor);
+    table.AddProperty(PropertyName(prefix, "AutoScroll"), autoScroll);
+    table.AddProperty(PropertyName(prefix, "ScrollByLine"), scrollByLine);
+    table.AddProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType));
+    table.AddProperty(PropertyName(prefix, "ClientMargin"), clientMargin);
+    table.AddProperty(PropertyName(prefix, "LineSpacing"), lineSpacing);
     vScrollBar->SaveProperties(table, PropertyName(prefix, "VScrollBar."));
     hScrollBar->SaveProperties(table, PropertyName(prefix, "HScrollBar."));
 }
