@@ -44,7 +44,7 @@ VCAnimation::~VCAnimation() = default;
 
 void VCAnimation::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCustomPicture::LoadProperties(table, prefix);
-    if (VCProperty* property = FindProperty(table, prefix + "JsonFile")) {
+    if (VCProperty* property = FindProperty(table, prefix, "JsonFile")) {
         // Only an absolute path is rewritten: the helper reads any path as absolute, so a relative one
         // would gain a "../" for every folder of the current one each time a layout is loaded and saved.
         const std::string& text = property->text;
@@ -75,7 +75,7 @@ void VCAnimation::LoadProperties(VCPropertyTable& table, const std::string& pref
 
 void VCAnimation::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCustomPicture::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "JsonFile", sheetPath, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "JsonFile"), sheetPath, kPropertyFileName);
 }
 
 void VCAnimation::Draw() {
@@ -99,7 +99,7 @@ void VCAnimation::LoadSheet(VCPropertyTable& table, const std::string& prefix) {
     if (sheetPath == loadedPath)
         return;
     frames.clear();
-    if (!FindProperty(table, prefix + "JsonFile"))
+    if (!FindProperty(table, prefix, "JsonFile"))
         return;
     loadedPath = sheetPath;
     if (sheetPath.empty()) {

@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -21,33 +22,33 @@ VCButton::VCButton() {
 
 void VCButton::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCLabel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Color"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Color"))
         color = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Flat"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Flat"))
         flat = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Selectable"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Selectable"))
         selectable = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Down"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Down"))
         down = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "UseDownFont"))
+    if (const VCProperty* property = FindProperty(table, prefix, "UseDownFont"))
         useDownFont = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "DownFont"))
+    if (const VCProperty* property = FindProperty(table, prefix, "DownFont"))
         downFont = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "SoundName"))
+    if (const VCProperty* property = FindProperty(table, prefix, "SoundName"))
         soundName = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "OnSoundName"))
+    if (const VCProperty* property = FindProperty(table, prefix, "OnSoundName"))
         onSoundName = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "DownSoundName"))
+    if (const VCProperty* property = FindProperty(table, prefix, "DownSoundName"))
         downSoundName = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "UpSoundName"))
+    if (const VCProperty* property = FindProperty(table, prefix, "UpSoundName"))
         upSoundName = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "BevelStyle"))
+    if (const VCProperty* property = FindProperty(table, prefix, "BevelStyle"))
         bevelStyle = property->type == kPropertyChoice ? property->choiceValue.index : property->intValue;
 
     // Older files store these as plain text; the table says what they are.
-    MarkAsFileName(table, prefix + "OnSoundName");
-    MarkAsFileName(table, prefix + "DownSoundName");
-    MarkAsFileName(table, prefix + "UpSoundName");
+    MarkAsFileName(table, prefix, "OnSoundName");
+    MarkAsFileName(table, prefix, "DownSoundName");
+    MarkAsFileName(table, prefix, "UpSoundName");
     // A negative padding is how older files asked for centred captions.
     if (fitCaptionPadding < 0) {
         fitCaptionPadding = 0;
@@ -58,20 +59,20 @@ void VCButton::LoadProperties(VCPropertyTable& table, const std::string& prefix)
 
 void VCButton::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCLabel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Color", color));
-    table.AddProperty(VCProperty(prefix + "Flat", flat));
-    table.AddProperty(VCProperty(prefix + "Selectable", selectable));
-    table.AddProperty(VCProperty(prefix + "Down", down));
-    table.AddProperty(VCProperty(prefix + "UseDownFont", useDownFont));
-    table.AddProperty(VCProperty(prefix + "DownFont", downFont));
-    table.AddProperty(VCProperty(prefix + "SoundName", soundName));
-    table.AddProperty(VCProperty(prefix + "OnSoundName", onSoundName, kPropertyFileName));
-    table.AddProperty(VCProperty(prefix + "DownSoundName", downSoundName, kPropertyFileName));
-    table.AddProperty(VCProperty(prefix + "UpSoundName", upSoundName, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Color"), color);
+    table.AddProperty(PropertyName(prefix, "Flat"), flat);
+    table.AddProperty(PropertyName(prefix, "Selectable"), selectable);
+    table.AddProperty(PropertyName(prefix, "Down"), down);
+    table.AddProperty(PropertyName(prefix, "UseDownFont"), useDownFont);
+    table.AddProperty(PropertyName(prefix, "DownFont"), downFont);
+    table.AddProperty(PropertyName(prefix, "SoundName"), soundName);
+    table.AddProperty(PropertyName(prefix, "OnSoundName"), onSoundName, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "DownSoundName"), downSoundName, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "UpSoundName"), upSoundName, kPropertyFileName);
     VCChoice bevel;
     bevel.items.assign(std::begin(kBevelNames), std::end(kBevelNames));
     bevel.index = bevelStyle;
-    table.AddProperty(VCProperty(prefix + "BevelStyle", bevel));
+    table.AddProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel));
 }
 
 void VCButton::PlaySound(const std::string& name) {
@@ -170,22 +171,22 @@ void VCButton::DrawBevel() {
 
 void VCBitButton::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCButton::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Glyph"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Glyph"))
         glyph = property->pictureValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "DownGlyph"))
+    if (const VCProperty* property = FindProperty(table, prefix, "DownGlyph"))
         downGlyph = property->pictureValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "DisableGlyph"))
+    if (const VCProperty* property = FindProperty(table, prefix, "DisableGlyph"))
         disableGlyph = property->pictureValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "EnterGlyph"))
+    if (const VCProperty* property = FindProperty(table, prefix, "EnterGlyph"))
         enterGlyph = property->pictureValue;
 }
 
 void VCBitButton::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCButton::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Glyph", glyph));
-    table.AddProperty(VCProperty(prefix + "DownGlyph", downGlyph));
-    table.AddProperty(VCProperty(prefix + "DisableGlyph", disableGlyph));
-    table.AddProperty(VCProperty(prefix + "EnterGlyph", enterGlyph));
+    table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
+    table.AddProperty(PropertyName(prefix, "DownGlyph"), downGlyph);
+    table.AddProperty(PropertyName(prefix, "DisableGlyph"), disableGlyph);
+    table.AddProperty(PropertyName(prefix, "EnterGlyph"), enterGlyph);
 }
 
 void VCBitButton::DrawFace() {

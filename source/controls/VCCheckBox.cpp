@@ -16,39 +16,39 @@ VCCheckBox::VCCheckBox() {
 
 void VCCheckBox::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCPanel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Caption"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Caption"))
         caption = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "MarkColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "MarkColor"))
         markColor = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Checked"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Checked"))
         checked = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "UseCheckedFont"))
+    if (const VCProperty* property = FindProperty(table, prefix, "UseCheckedFont"))
         useCheckedFont = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CheckedFont"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CheckedFont"))
         checkedFont = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CaptionPadding"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CaptionPadding"))
         captionPadding = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "OnUncheckedSound"))
+    if (const VCProperty* property = FindProperty(table, prefix, "OnUncheckedSound"))
         onUncheckedSound = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "OnCheckedSound"))
+    if (const VCProperty* property = FindProperty(table, prefix, "OnCheckedSound"))
         onCheckedSound = property->stringValue;
-    MarkAsFileName(table, prefix + "OnCheckedSound");
-    MarkAsFileName(table, prefix + "OnUncheckedSound");
+    MarkAsFileName(table, prefix, "OnCheckedSound");
+    MarkAsFileName(table, prefix, "OnUncheckedSound");
 }
 
 void VCCheckBox::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Caption", caption));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "MarkColor", markColor));
-    table.AddProperty(VCProperty(prefix + "Checked", checked));
-    table.AddProperty(VCProperty(prefix + "UseCheckedFont", useCheckedFont));
-    table.AddProperty(VCProperty(prefix + "CheckedFont", checkedFont));
-    table.AddProperty(VCProperty(prefix + "CaptionPadding", captionPadding));
-    table.AddProperty(VCProperty(prefix + "OnUncheckedSound", onUncheckedSound, kPropertyFileName));
-    table.AddProperty(VCProperty(prefix + "OnCheckedSound", onCheckedSound, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Caption"), caption);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "MarkColor"), markColor);
+    table.AddProperty(PropertyName(prefix, "Checked"), checked);
+    table.AddProperty(PropertyName(prefix, "UseCheckedFont"), useCheckedFont);
+    table.AddProperty(PropertyName(prefix, "CheckedFont"), checkedFont);
+    table.AddProperty(PropertyName(prefix, "CaptionPadding"), captionPadding);
+    table.AddProperty(PropertyName(prefix, "OnUncheckedSound"), onUncheckedSound, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "OnCheckedSound"), onCheckedSound, kPropertyFileName);
 }
 
 VisualComponent* VCCheckBox::HitTest(int32_t x, int32_t y) {
@@ -148,19 +148,19 @@ int32_t VCCheckBox::GetTotalHeight() const {
 
 void VCBitCheckBox::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCheckBox::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Box"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Box"))
         box = property->pictureValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Mark"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Mark"))
         mark = property->pictureValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ApplyColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ApplyColor"))
         applyColor = property->boolValue;
 }
 
 void VCBitCheckBox::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCheckBox::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Box", box));
-    table.AddProperty(VCProperty(prefix + "Mark", mark));
-    table.AddProperty(VCProperty(prefix + "ApplyColor", applyColor));
+    table.AddProperty(PropertyName(prefix, "Box"), box);
+    table.AddProperty(PropertyName(prefix, "Mark"), mark);
+    table.AddProperty(PropertyName(prefix, "ApplyColor"), applyColor);
 }
 
 void VCBitCheckBox::Draw() {

@@ -43,14 +43,14 @@ VCEdgeScrollBar::VCEdgeScrollBar(const VisualComponent* edgeOwner, int32_t barOr
 
 void VCEdgeScrollBar::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCScrollBar::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ParentAlign"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ParentAlign"))
         parentAlign = ChoiceIndex(*property);
 }
 
 void VCEdgeScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(prefix + "ParentAlign", orientation == VERTICAL
-                                                             ? MakeChoice(kVAlignNames, parentAlign)
-                                                             : MakeChoice(kHAlignNames, parentAlign)));
+    table.AddProperty(PropertyName(prefix, "ParentAlign"), orientation == VERTICAL
+                                                               ? MakeChoice(kVAlignNames, parentAlign)
+                                                               : MakeChoice(kHAlignNames, parentAlign));
     VCScrollBar::SaveProperties(table, prefix);
 }
 

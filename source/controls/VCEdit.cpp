@@ -109,33 +109,33 @@ VCEdit::VCEdit() : blinkTimer(stdtimer::Clock::kPeriodic, 0.5f, true, true, true
 
 void VCEdit::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Text"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Text"))
         text = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoSize"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoSize"))
         autoSize = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "MaxLength"))
+    if (const VCProperty* property = FindProperty(table, prefix, "MaxLength"))
         maxLength = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "InputType"))
+    if (const VCProperty* property = FindProperty(table, prefix, "InputType"))
         inputType = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ShowHintWhenEmpty"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ShowHintWhenEmpty"))
         showHintWhenEmpty = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ShowCaret"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ShowCaret"))
         showCaret = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AllowPaste"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AllowPaste"))
         allowPaste = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CaretColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CaretColor"))
         caretColor = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CaretBlinkTime"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CaretBlinkTime"))
         caretBlinkTime = property->realValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "PasswordChar"))
+    if (const VCProperty* property = FindProperty(table, prefix, "PasswordChar"))
         passwordChar = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "BackKeyDownSound"))
+    if (const VCProperty* property = FindProperty(table, prefix, "BackKeyDownSound"))
         backKeyDownSound = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "BufferEndSound"))
+    if (const VCProperty* property = FindProperty(table, prefix, "BufferEndSound"))
         bufferEndSound = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "KeyDownSound"))
+    if (const VCProperty* property = FindProperty(table, prefix, "KeyDownSound"))
         keyDownSound = property->stringValue;
     shownText = MaskText(text);
     ClampToText();
@@ -143,20 +143,20 @@ void VCEdit::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
 
 void VCEdit::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Text", text));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "AutoSize", autoSize));
-    table.AddProperty(VCProperty(prefix + "MaxLength", maxLength));
-    table.AddProperty(VCProperty(prefix + "InputType", inputType));
-    table.AddProperty(VCProperty(prefix + "ShowHintWhenEmpty", showHintWhenEmpty));
-    table.AddProperty(VCProperty(prefix + "ShowCaret", showCaret));
-    table.AddProperty(VCProperty(prefix + "AllowPaste", allowPaste));
-    table.AddProperty(VCProperty(prefix + "CaretColor", caretColor));
-    table.AddProperty(VCProperty(prefix + "CaretBlinkTime", caretBlinkTime));
-    table.AddProperty(VCProperty(prefix + "PasswordChar", passwordChar));
-    table.AddProperty(VCProperty(prefix + "BackKeyDownSound", backKeyDownSound, kPropertyFileName));
-    table.AddProperty(VCProperty(prefix + "BufferEndSound", bufferEndSound, kPropertyFileName));
-    table.AddProperty(VCProperty(prefix + "KeyDownSound", keyDownSound, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Text"), text);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "AutoSize"), autoSize);
+    table.AddProperty(PropertyName(prefix, "MaxLength"), maxLength);
+    table.AddProperty(PropertyName(prefix, "InputType"), inputType);
+    table.AddProperty(PropertyName(prefix, "ShowHintWhenEmpty"), showHintWhenEmpty);
+    table.AddProperty(PropertyName(prefix, "ShowCaret"), showCaret);
+    table.AddProperty(PropertyName(prefix, "AllowPaste"), allowPaste);
+    table.AddProperty(PropertyName(prefix, "CaretColor"), caretColor);
+    table.AddProperty(PropertyName(prefix, "CaretBlinkTime"), caretBlinkTime);
+    table.AddProperty(PropertyName(prefix, "PasswordChar"), passwordChar);
+    table.AddProperty(PropertyName(prefix, "BackKeyDownSound"), backKeyDownSound, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "BufferEndSound"), bufferEndSound, kPropertyFileName);
+    table.AddProperty(PropertyName(prefix, "KeyDownSound"), keyDownSound, kPropertyFileName);
 }
 
 // --- Text, caret and measuring ---

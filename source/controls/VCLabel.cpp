@@ -34,23 +34,23 @@ VCChoice MakeChoice(const char* const (&names)[N], int32_t index) {
 
 void VCLabel::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Caption"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Caption"))
         caption = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoSize"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoSize"))
         autoSize = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CaptionAutoWrap"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CaptionAutoWrap"))
         captionAutoWrap = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CaptionAutoScale"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CaptionAutoScale"))
         captionAutoScale = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "FitCaptionPadding"))
+    if (const VCProperty* property = FindProperty(table, prefix, "FitCaptionPadding"))
         fitCaptionPadding = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "FollowLabelName"))
+    if (const VCProperty* property = FindProperty(table, prefix, "FollowLabelName"))
         followLabelName = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "FollowPadding"))
+    if (const VCProperty* property = FindProperty(table, prefix, "FollowPadding"))
         followPadding = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "TruncateType"))
+    if (const VCProperty* property = FindProperty(table, prefix, "TruncateType"))
         truncateType = ChoiceIndex(*property);
     layoutFontSize = 0;
     needsLayout = true;
@@ -63,15 +63,15 @@ void VCLabel::LoadProperties(VCPropertyTable& table, const std::string& prefix) 
 
 void VCLabel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Caption", caption));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "AutoSize", autoSize));
-    table.AddProperty(VCProperty(prefix + "CaptionAutoWrap", captionAutoWrap));
-    table.AddProperty(VCProperty(prefix + "CaptionAutoScale", captionAutoScale));
-    table.AddProperty(VCProperty(prefix + "FitCaptionPadding", fitCaptionPadding));
-    table.AddProperty(VCProperty(prefix + "FollowLabelName", followLabelName));
-    table.AddProperty(VCProperty(prefix + "FollowPadding", followPadding));
-    table.AddProperty(VCProperty(prefix + "TruncateType", MakeChoice(kTruncateNames, truncateType)));
+    table.AddProperty(PropertyName(prefix, "Caption"), caption);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "AutoSize"), autoSize);
+    table.AddProperty(PropertyName(prefix, "CaptionAutoWrap"), captionAutoWrap);
+    table.AddProperty(PropertyName(prefix, "CaptionAutoScale"), captionAutoScale);
+    table.AddProperty(PropertyName(prefix, "FitCaptionPadding"), fitCaptionPadding);
+    table.AddProperty(PropertyName(prefix, "FollowLabelName"), followLabelName);
+    table.AddProperty(PropertyName(prefix, "FollowPadding"), followPadding);
+    table.AddProperty(PropertyName(prefix, "TruncateType"), MakeChoice(kTruncateNames, truncateType));
 }
 
 void VCLabel::SelectFont(int32_t size) {
@@ -296,25 +296,25 @@ void VCLabel::DrawCaption() {
 
 void VCBitLabel::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCLabel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "IndexText"))
+    if (const VCProperty* property = FindProperty(table, prefix, "IndexText"))
         indexText = property->stringValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Glyph"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Glyph"))
         glyph = property->pictureValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Align"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Align"))
         align = ChoiceIndex(*property);
-    if (const VCProperty* property = FindProperty(table, prefix + "Orientation"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Orientation"))
         orientation = ChoiceIndex(*property);
-    if (const VCProperty* property = FindProperty(table, prefix + "IndexTextPadding"))
+    if (const VCProperty* property = FindProperty(table, prefix, "IndexTextPadding"))
         indexTextPadding = property->realValue;
 }
 
 void VCBitLabel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCLabel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "IndexText", indexText));
-    table.AddProperty(VCProperty(prefix + "Glyph", glyph));
-    table.AddProperty(VCProperty(prefix + "Align", MakeChoice(kAlignNames, align)));
-    table.AddProperty(VCProperty(prefix + "Orientation", MakeChoice(kOrientationNames, orientation)));
-    table.AddProperty(VCProperty(prefix + "IndexTextPadding", indexTextPadding));
+    table.AddProperty(PropertyName(prefix, "IndexText"), indexText);
+    table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
+    table.AddProperty(PropertyName(prefix, "Align"), MakeChoice(kAlignNames, align));
+    table.AddProperty(PropertyName(prefix, "Orientation"), MakeChoice(kOrientationNames, orientation));
+    table.AddProperty(PropertyName(prefix, "IndexTextPadding"), indexTextPadding);
 }
 
 void VCBitLabel::Update() {

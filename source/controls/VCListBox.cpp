@@ -211,7 +211,7 @@ std::string VCListBox::CellText(const std::string& text) {
 
 void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Items"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Items"))
         items = property->listValue;
     const struct {
         const char* name;
@@ -221,12 +221,12 @@ void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix
                     {"ItemHeight", &itemHeight},
                     {"HeaderHeight", &headerHeight}};
     for (const auto& entry : integers) {
-        if (const VCProperty* property = FindProperty(table, prefix + entry.name))
+        if (const VCProperty* property = FindProperty(table, prefix, entry.name))
             *entry.field = property->intValue;
     }
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "HeaderFont"))
+    if (const VCProperty* property = FindProperty(table, prefix, "HeaderFont"))
         headerFont = property->fontValue;
     else
         headerFont = font;
@@ -238,16 +238,16 @@ void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix
                  {"AutoItemHeight", &autoItemHeight},
                  {"AutoItemWidth", &autoItemWidth}};
     for (const auto& entry : flags) {
-        if (const VCProperty* property = FindProperty(table, prefix + entry.name))
+        if (const VCProperty* property = FindProperty(table, prefix, entry.name))
             *entry.field = property->boolValue;
     }
-    if (const VCProperty* property = FindProperty(table, prefix + "TextPadding"))
+    if (const VCProperty* property = FindProperty(table, prefix, "TextPadding"))
         textPadding = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "FreezeColumns"))
+    if (const VCProperty* property = FindProperty(table, prefix, "FreezeColumns"))
         freezeColumns = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Headers"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Headers"))
         headers = property->listValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ShowHeader"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ShowHeader"))
         showHeader = property->boolValue;
     const struct {
         const char* name;
@@ -257,13 +257,13 @@ void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix
                   {"HighlightColor", &highlightColor},
                   {"HotSpotColor", &hotSpotColor}};
     for (const auto& entry : colors) {
-        if (const VCProperty* property = FindProperty(table, prefix + entry.name))
+        if (const VCProperty* property = FindProperty(table, prefix, entry.name))
             *entry.field = property->colorValue;
     }
-    if (const VCProperty* property = FindProperty(table, prefix + "ScrollType"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ScrollType"))
         scrollType = VCEdgeScrollBar::ChoiceIndex(*property);
-    verticalBar->LoadProperties(table, prefix + "VScrollBar.");
-    horizontalBar->LoadProperties(table, prefix + "HScrollBar.");
+    verticalBar->LoadProperties(table, PropertyName(prefix, "VScrollBar."));
+    horizontalBar->LoadProperties(table, PropertyName(prefix, "HScrollBar."));
     if (headers.empty())
         headers.emplace_back();
     columnWidths.assign(headers.size(), itemWidth);
@@ -272,28 +272,28 @@ void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix
 
 void VCListBox::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Items", StoredList(items)));
-    table.AddProperty(VCProperty(prefix + "RowIndex", rowIndex));
-    table.AddProperty(VCProperty(prefix + "ItemWidth", itemWidth));
-    table.AddProperty(VCProperty(prefix + "ItemHeight", itemHeight));
-    table.AddProperty(VCProperty(prefix + "HeaderHeight", headerHeight));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "HeaderFont", headerFont));
-    table.AddProperty(VCProperty(prefix + "Selectable", selectable));
-    table.AddProperty(VCProperty(prefix + "AutoScroll", autoScroll));
-    table.AddProperty(VCProperty(prefix + "AutoItemHeight", autoItemHeight));
-    table.AddProperty(VCProperty(prefix + "AutoItemWidth", autoItemWidth));
-    table.AddProperty(VCProperty(prefix + "TextPadding", textPadding));
-    table.AddProperty(VCProperty(prefix + "FreezeColumns", freezeColumns));
-    table.AddProperty(VCProperty(prefix + "Headers", StoredList(headers)));
-    table.AddProperty(VCProperty(prefix + "ShowHeader", showHeader));
-    table.AddProperty(VCProperty(prefix + "HeaderColor", headerColor));
-    table.AddProperty(VCProperty(prefix + "GridColor", gridColor));
-    table.AddProperty(VCProperty(prefix + "HighlightColor", highlightColor));
-    table.AddProperty(VCProperty(prefix + "HotSpotColor", hotSpotColor));
-    table.AddProperty(VCProperty(prefix + "ScrollType", VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
-    verticalBar->SaveProperties(table, prefix + "VScrollBar.");
-    horizontalBar->SaveProperties(table, prefix + "HScrollBar.");
+    table.AddProperty(PropertyName(prefix, "Items"), StoredList(items));
+    table.AddProperty(PropertyName(prefix, "RowIndex"), rowIndex);
+    table.AddProperty(PropertyName(prefix, "ItemWidth"), itemWidth);
+    table.AddProperty(PropertyName(prefix, "ItemHeight"), itemHeight);
+    table.AddProperty(PropertyName(prefix, "HeaderHeight"), headerHeight);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "HeaderFont"), headerFont);
+    table.AddProperty(PropertyName(prefix, "Selectable"), selectable);
+    table.AddProperty(PropertyName(prefix, "AutoScroll"), autoScroll);
+    table.AddProperty(PropertyName(prefix, "AutoItemHeight"), autoItemHeight);
+    table.AddProperty(PropertyName(prefix, "AutoItemWidth"), autoItemWidth);
+    table.AddProperty(PropertyName(prefix, "TextPadding"), textPadding);
+    table.AddProperty(PropertyName(prefix, "FreezeColumns"), freezeColumns);
+    table.AddProperty(PropertyName(prefix, "Headers"), StoredList(headers));
+    table.AddProperty(PropertyName(prefix, "ShowHeader"), showHeader);
+    table.AddProperty(PropertyName(prefix, "HeaderColor"), headerColor);
+    table.AddProperty(PropertyName(prefix, "GridColor"), gridColor);
+    table.AddProperty(PropertyName(prefix, "HighlightColor"), highlightColor);
+    table.AddProperty(PropertyName(prefix, "HotSpotColor"), hotSpotColor);
+    table.AddProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType));
+    verticalBar->SaveProperties(table, PropertyName(prefix, "VScrollBar."));
+    horizontalBar->SaveProperties(table, PropertyName(prefix, "HScrollBar."));
 }
 
 // ---------------------------------------------------------------------------------------------------------

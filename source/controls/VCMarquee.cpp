@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -18,38 +19,38 @@ const char* const kTypeNames[] = {"DEFAULT", "NEWS", "STARWAR", "RPG"};
 
 void VCMarquee::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Lines"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Lines"))
         lines.lines = property->listValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "LineHeight"))
+    if (const VCProperty* property = FindProperty(table, prefix, "LineHeight"))
         lineHeight = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoLineHeight"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoLineHeight"))
         autoLineHeight = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "MarqueeType"))
+    if (const VCProperty* property = FindProperty(table, prefix, "MarqueeType"))
         marqueeType = property->type == kPropertyChoice ? property->choiceValue.index : property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Speed"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Speed"))
         speed = property->realValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "RepeatCount"))
+    if (const VCProperty* property = FindProperty(table, prefix, "RepeatCount"))
         repeatCount = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoPause"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoPause"))
         autoPause = property->boolValue;
     Restart();
 }
 
 void VCMarquee::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Lines", lines.lines));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "LineHeight", lineHeight));
-    table.AddProperty(VCProperty(prefix + "AutoLineHeight", autoLineHeight));
+    table.AddProperty(PropertyName(prefix, "Lines"), lines.lines);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "LineHeight"), lineHeight);
+    table.AddProperty(PropertyName(prefix, "AutoLineHeight"), autoLineHeight);
     VCChoice type;
     type.items.assign(std::begin(kTypeNames), std::end(kTypeNames));
     type.index = marqueeType;
-    table.AddProperty(VCProperty(prefix + "MarqueeType", type));
-    table.AddProperty(VCProperty(prefix + "Speed", speed));
-    table.AddProperty(VCProperty(prefix + "RepeatCount", repeatCount));
-    table.AddProperty(VCProperty(prefix + "AutoPause", autoPause));
+    table.AddProperty(PropertyName(prefix, "MarqueeType"), std::move(type));
+    table.AddProperty(PropertyName(prefix, "Speed"), speed);
+    table.AddProperty(PropertyName(prefix, "RepeatCount"), repeatCount);
+    table.AddProperty(PropertyName(prefix, "AutoPause"), autoPause);
 }
 
 void VCMarquee::Restart() {

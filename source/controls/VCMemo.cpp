@@ -68,20 +68,20 @@ VCMemo::VCMemo() {
 
 void VCMemo::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Lines"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Lines"))
         lines.lines = property->listValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "LineHeight"))
+    if (const VCProperty* property = FindProperty(table, prefix, "LineHeight"))
         lineHeight = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoLineHeight"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoLineHeight"))
         autoLineHeight = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoScroll"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoScroll"))
         autoScroll = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ScrollType"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ScrollType"))
         scrollType = VCEdgeScrollBar::ChoiceIndex(*property);
-    vScrollBar->LoadProperties(table, prefix + "VScrollBar.");
-    hScrollBar->LoadProperties(table, prefix + "HScrollBar.");
+    vScrollBar->LoadProperties(table, PropertyName(prefix, "VScrollBar."));
+    hScrollBar->LoadProperties(table, PropertyName(prefix, "HScrollBar."));
     lastWidth = width;
     VCMemo::Update();
     Reflow();
@@ -89,14 +89,14 @@ void VCMemo::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
 
 void VCMemo::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Lines", lines.lines));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "LineHeight", lineHeight));
-    table.AddProperty(VCProperty(prefix + "AutoLineHeight", autoLineHeight));
-    table.AddProperty(VCProperty(prefix + "AutoScroll", autoScroll));
-    table.AddProperty(VCProperty(prefix + "ScrollType", VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
-    vScrollBar->SaveProperties(table, prefix + "VScrollBar.");
-    hScrollBar->SaveProperties(table, prefix + "HScrollBar.");
+    table.AddProperty(PropertyName(prefix, "Lines"), lines.lines);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "LineHeight"), lineHeight);
+    table.AddProperty(PropertyName(prefix, "AutoLineHeight"), autoLineHeight);
+    table.AddProperty(PropertyName(prefix, "AutoScroll"), autoScroll);
+    table.AddProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType));
+    vScrollBar->SaveProperties(table, PropertyName(prefix, "VScrollBar."));
+    hScrollBar->SaveProperties(table, PropertyName(prefix, "HScrollBar."));
 }
 
 void VCMemo::SelectFont() {

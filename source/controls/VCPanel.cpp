@@ -4,6 +4,8 @@
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 
+#include <utility>
+
 namespace {
 
 const char* const kBevelNames[] = {"BEVEL_NONE", "BEVEL_RAISED", "BEVEL_LOWERED", "BEVEL_FLAT"};
@@ -12,19 +14,19 @@ const char* const kBevelNames[] = {"BEVEL_NONE", "BEVEL_RAISED", "BEVEL_LOWERED"
 
 void VCPanel::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Color"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Color"))
         color = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "BevelStyle"))
+    if (const VCProperty* property = FindProperty(table, prefix, "BevelStyle"))
         bevelStyle = property->choiceValue.index;
 }
 
 void VCPanel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Color", color));
+    table.AddProperty(PropertyName(prefix, "Color"), color);
     VCChoice bevel;
     bevel.items.assign(std::begin(kBevelNames), std::end(kBevelNames));
     bevel.index = bevelStyle;
-    table.AddProperty(VCProperty(prefix + "BevelStyle", bevel));
+    table.AddProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel));
 }
 
 void VCPanel::Draw() {
@@ -64,13 +66,13 @@ void VCPanel::DrawBevel() {
 
 void VCBitPanel::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCPanel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Glyph"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Glyph"))
         glyph = property->pictureValue;
 }
 
 void VCBitPanel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Glyph", glyph));
+    table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
 }
 
 void VCBitPanel::DrawBackground() {

@@ -28,7 +28,7 @@ VCCustomPicture::~VCCustomPicture() = default;
 
 void VCCustomPicture::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "FPS"))
+    if (const VCProperty* property = FindProperty(table, prefix, "FPS"))
         framesPerSecond = ClampFramesPerSecond(property->realValue);
     const struct {
         const char* name;
@@ -36,7 +36,7 @@ void VCCustomPicture::LoadProperties(VCPropertyTable& table, const std::string& 
     } integers[] = {
         {"StartPosition", &startPosition}, {"Step", &step}, {"FrameCount", &frameCount}, {"Repeat", &repeat}};
     for (const auto& entry : integers) {
-        if (const VCProperty* property = FindProperty(table, prefix + entry.name))
+        if (const VCProperty* property = FindProperty(table, prefix, entry.name))
             *entry.field = property->intValue;
     }
     // A counter that finished before would otherwise keep reporting the end instead of starting again.
@@ -46,11 +46,11 @@ void VCCustomPicture::LoadProperties(VCPropertyTable& table, const std::string& 
 
 void VCCustomPicture::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "FPS", framesPerSecond));
-    table.AddProperty(VCProperty(prefix + "StartPosition", startPosition));
-    table.AddProperty(VCProperty(prefix + "Step", step));
-    table.AddProperty(VCProperty(prefix + "FrameCount", frameCount));
-    table.AddProperty(VCProperty(prefix + "Repeat", repeat));
+    table.AddProperty(PropertyName(prefix, "FPS"), framesPerSecond);
+    table.AddProperty(PropertyName(prefix, "StartPosition"), startPosition);
+    table.AddProperty(PropertyName(prefix, "Step"), step);
+    table.AddProperty(PropertyName(prefix, "FrameCount"), frameCount);
+    table.AddProperty(PropertyName(prefix, "Repeat"), repeat);
 }
 
 void VCCustomPicture::Draw() {
@@ -131,11 +131,11 @@ void VCCustomPicture::TickCounter() {
 
 void VCPicture::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCustomPicture::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Glyph"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Glyph"))
         picture = property->pictureValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Columns"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Columns"))
         columns = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Rows"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Rows"))
         rows = property->intValue;
 
     columns = std::max(columns, 1);
@@ -155,9 +155,9 @@ void VCPicture::LoadProperties(VCPropertyTable& table, const std::string& prefix
 
 void VCPicture::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCCustomPicture::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Glyph", picture));
-    table.AddProperty(VCProperty(prefix + "Columns", columns));
-    table.AddProperty(VCProperty(prefix + "Rows", rows));
+    table.AddProperty(PropertyName(prefix, "Glyph"), picture);
+    table.AddProperty(PropertyName(prefix, "Columns"), columns);
+    table.AddProperty(PropertyName(prefix, "Rows"), rows);
 }
 
 void VCPicture::Draw() {

@@ -20,23 +20,23 @@ int32_t PlaceBefore(int64_t p, int32_t size) {
 
 void VCPopupMenu::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "HighlightColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "HighlightColor"))
         highlightColor = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Items"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Items"))
         items = property->listValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ItemIndex"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ItemIndex"))
         itemIndex = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ItemHeight"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ItemHeight"))
         itemHeight = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoSize"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoSize"))
         autoSize = property->boolValue;
 }
 
 void VCPopupMenu::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "HighlightColor", highlightColor));
+    table.AddProperty(PropertyName(prefix, "HighlightColor"), highlightColor);
     // The stored list is the items run together, each cut after its line feed: an item set by a screen
     // without one would merge with the next when read back.
     std::vector<std::string> stored = items;
@@ -44,11 +44,11 @@ void VCPopupMenu::SaveProperties(VCPropertyTable& table, const std::string& pref
         if (stored[i].empty() || stored[i].back() != '\n')
             stored[i] += '\n';
     }
-    table.AddProperty(VCProperty(prefix + "Items", stored));
-    table.AddProperty(VCProperty(prefix + "ItemIndex", itemIndex));
-    table.AddProperty(VCProperty(prefix + "ItemHeight", itemHeight));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "AutoSize", autoSize));
+    table.AddProperty(PropertyName(prefix, "Items"), stored);
+    table.AddProperty(PropertyName(prefix, "ItemIndex"), itemIndex);
+    table.AddProperty(PropertyName(prefix, "ItemHeight"), itemHeight);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "AutoSize"), autoSize);
 }
 
 void VCPopupMenu::Update() {

@@ -329,6 +329,11 @@ VCProperty::VCProperty(std::string name, const VCChoice& value)
     ToText();
 }
 
+VCProperty::VCProperty(std::string name, VCChoice&& value)
+    : name(std::move(name)), type(kPropertyChoice), choiceValue(std::move(value)) {
+    ToText();
+}
+
 VCProperty::VCProperty(std::string name, const VCColor& value)
     : name(std::move(name)), type(kPropertyColor), colorValue(value) {
     ToText();

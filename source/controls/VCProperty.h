@@ -53,6 +53,8 @@ public:
     VCProperty(std::string name, const char* value);
     VCProperty(std::string name, const std::vector<std::string>& value);
     VCProperty(std::string name, const VCChoice& value);
+    // The choice's items moved in: controls make theirs for the call each time a table is rebuilt.
+    VCProperty(std::string name, VCChoice&& value);
     VCProperty(std::string name, const VCColor& value);
     VCProperty(std::string name, const VCFontStyle& value);
     VCProperty(std::string name, const VCImage& value);

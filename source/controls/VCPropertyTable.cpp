@@ -165,3 +165,19 @@ void VCPropertyTable::AddProperty(const VCProperty& property) {
 void VCPropertyTable::AddProperty(VCProperty&& property) {
     properties.push_back(std::move(property));
 }
+
+std::string PropertyName(const std::string& prefix, std::string_view name) {
+    std::string out;
+    out.reserve(prefix.size() + name.size());
+    out += prefix;
+    out += name;
+    return out;
+}
+
+VCProperty* FindProperty(VCPropertyTable& table, const std::string& prefix, std::string_view name) {
+    // Loading looks up every property it reads: one buffer per thread keeps its room between lookups.
+    thread_local std::string scratch;
+    scratch.assign(prefix);
+    scratch += name;
+    return table.GetProperty(table.FindProperty(scratch));
+}

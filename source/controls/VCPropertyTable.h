@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "controls/VCProperty.h"
@@ -91,10 +93,15 @@ public:
     // Null when the index is out of range.
     const VCProperty* GetProperty(int32_t index) const;
     VCProperty* GetProperty(int32_t index);
-    // Appended at the end; controls call it from SaveProperties, with a property made for the call (moved in:
-    // a property is large, and a table is rebuilt whenever a layout is read or written).
+    // Appended at the end.
     void AddProperty(const VCProperty& property);
     void AddProperty(VCProperty&& property);
+    // Made in place at the end from a VCProperty constructor's arguments, as controls do in SaveProperties: a
+    // property is large, and a table is rebuilt whenever a layout is read or written.
+    template <typename Value, typename... More>
+    void AddProperty(std::string name, Value&& value, More&&... more) {
+        properties.emplace_back(std::move(name), std::forward<Value>(value), std::forward<More>(more)...);
+    }
     int32_t GetPropertyCount() const { return static_cast<int32_t>(properties.size()); }
 
     VisualComponent* GetComponent() const { return component_; }
@@ -131,9 +138,20 @@ inline VCProperty* FindProperty(VCPropertyTable& table, const std::string& name)
     return table.GetProperty(table.FindProperty(name));
 }
 
+// A property name under a prefix ("VScrollBar." and the like), made in one allocation: every property of a
+// table gets one each time a layout is read or written.
+std::string PropertyName(const std::string& prefix, std::string_view name);
+
+// FindProperty for the name under a prefix, without making a string of its own for the lookup.
+VCProperty* FindProperty(VCPropertyTable& table, const std::string& prefix, std::string_view name);
+
 // Retypes a saved text property as a file name (a sound or picture path); a name the table lacks is skipped.
 inline void MarkAsFileName(VCPropertyTable& table, const std::string& name) {
     if (VCProperty* property = FindProperty(table, name))
         property->type = kPropertyFileName;
 }
 
+inline void MarkAsFileName(VCPropertyTable& table, const std::string& prefix, std::string_view name) {
+    if (VCProperty* property = FindProperty(table, prefix, name))
+        property->type = kPropertyFileName;
+}

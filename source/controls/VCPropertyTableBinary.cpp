@@ -215,9 +215,8 @@ bool VCPropertyTable::ReadBinaryRecords(BinaryLayoutReader& in) {
     std::vector<VCProperty> records;
     records.reserve(std::min(static_cast<size_t>(std::max(count, 0)), properties.size()));
     for (int32_t i = 0; i < count && !in.Truncated(); ++i) {
-        VCProperty record;
-        if (ReadProperty(in, record))
-            records.push_back(std::move(record));
+        if (!ReadProperty(in, records.emplace_back()))
+            records.pop_back();
     }
     if (in.Truncated())
         return false;

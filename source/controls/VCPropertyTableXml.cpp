@@ -209,8 +209,11 @@ void VCPropertyTable::WriteXml(DataNode& object) {
         } else {
             element = Element(property.name, property.text);
         }
-        if (!list)
+        if (!list) {
             list = &object.GetOrAddChild("Property");
+            // Elements are large and most properties are written: growing one at a time moves them all.
+            list->children.reserve(list->children.size() + properties.size());
+        }
         list->children.push_back(std::move(element));
     }
 }

@@ -544,21 +544,21 @@ void VCRichEdit::SetFocus() {
 
 void VCRichEdit::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCMemo::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "ShowHintWhenEmpty"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ShowHintWhenEmpty"))
         showHintWhenEmpty = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ShowCaret"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ShowCaret"))
         showCaret = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AllowPaste"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AllowPaste"))
         allowPaste = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ShiftReturn"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ShiftReturn"))
         shiftReturn = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CaretColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CaretColor"))
         caretColor = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "CaretBlinkTime"))
+    if (const VCProperty* property = FindProperty(table, prefix, "CaretBlinkTime"))
         caretBlinkTime = property->realValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "MaxLines"))
+    if (const VCProperty* property = FindProperty(table, prefix, "MaxLines"))
         maxLines = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "InputType"))
+    if (const VCProperty* property = FindProperty(table, prefix, "InputType"))
         editor->inputType = property->intValue;
     Reflow();
     currentLine = 0;
@@ -574,14 +574,14 @@ void VCRichEdit::LoadProperties(VCPropertyTable& table, const std::string& prefi
 
 void VCRichEdit::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCMemo::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "ShowHintWhenEmpty", showHintWhenEmpty));
-    table.AddProperty(VCProperty(prefix + "ShowCaret", showCaret));
-    table.AddProperty(VCProperty(prefix + "AllowPaste", allowPaste));
-    table.AddProperty(VCProperty(prefix + "ShiftReturn", shiftReturn));
-    table.AddProperty(VCProperty(prefix + "CaretColor", caretColor));
-    table.AddProperty(VCProperty(prefix + "CaretBlinkTime", caretBlinkTime));
-    table.AddProperty(VCProperty(prefix + "MaxLines", maxLines));
-    table.AddProperty(VCProperty(prefix + "InputType", editor->inputType));
+    table.AddProperty(PropertyName(prefix, "ShowHintWhenEmpty"), showHintWhenEmpty);
+    table.AddProperty(PropertyName(prefix, "ShowCaret"), showCaret);
+    table.AddProperty(PropertyName(prefix, "AllowPaste"), allowPaste);
+    table.AddProperty(PropertyName(prefix, "ShiftReturn"), shiftReturn);
+    table.AddProperty(PropertyName(prefix, "CaretColor"), caretColor);
+    table.AddProperty(PropertyName(prefix, "CaretBlinkTime"), caretBlinkTime);
+    table.AddProperty(PropertyName(prefix, "MaxLines"), maxLines);
+    table.AddProperty(PropertyName(prefix, "InputType"), editor->inputType);
 }
 
 void VCRichEdit::Update() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -223,37 +224,37 @@ void VCScrollBar::LoadProperties(VCPropertyTable& table, const std::string& pref
         int32_t* field;
     } integers[] = {{"Position", &position}, {"Max", &max}, {"Min", &min}, {"PageSize", &pageSize}};
     for (const auto& entry : integers) {
-        if (const VCProperty* property = FindProperty(table, prefix + entry.name))
+        if (const VCProperty* property = FindProperty(table, prefix, entry.name))
             *entry.field = property->intValue;
     }
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoDragSize"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoDragSize"))
         autoDragSize = property->boolValue;
-    if (VCProperty* property = table.GetProperty(table.FindProperty(prefix + "DraggedSoundName"))) {
+    if (VCProperty* property = FindProperty(table, prefix, "DraggedSoundName")) {
         draggedSoundName = property->stringValue;
         property->type = kPropertyFileName;
     }
-    if (const VCProperty* property = FindProperty(table, prefix + "Orientation"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Orientation"))
         orientation = property->type == kPropertyChoice ? property->choiceValue.index : property->intValue;
-    minusButton->LoadProperties(table, prefix + "MinusButton.");
-    plusButton->LoadProperties(table, prefix + "PlusButton.");
-    dragBar->LoadProperties(table, prefix + "DragBar.");
+    minusButton->LoadProperties(table, PropertyName(prefix, "MinusButton."));
+    plusButton->LoadProperties(table, PropertyName(prefix, "PlusButton."));
+    dragBar->LoadProperties(table, PropertyName(prefix, "DragBar."));
 }
 
 void VCScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Position", position));
-    table.AddProperty(VCProperty(prefix + "Max", max));
-    table.AddProperty(VCProperty(prefix + "Min", min));
-    table.AddProperty(VCProperty(prefix + "PageSize", pageSize));
-    table.AddProperty(VCProperty(prefix + "AutoDragSize", autoDragSize));
-    table.AddProperty(VCProperty(prefix + "DraggedSoundName", draggedSoundName, kPropertyFileName));
+    table.AddProperty(PropertyName(prefix, "Position"), position);
+    table.AddProperty(PropertyName(prefix, "Max"), max);
+    table.AddProperty(PropertyName(prefix, "Min"), min);
+    table.AddProperty(PropertyName(prefix, "PageSize"), pageSize);
+    table.AddProperty(PropertyName(prefix, "AutoDragSize"), autoDragSize);
+    table.AddProperty(PropertyName(prefix, "DraggedSoundName"), draggedSoundName, kPropertyFileName);
     VCChoice choice;
     choice.items.assign(std::begin(kOrientationNames), std::end(kOrientationNames));
     choice.index = orientation;
-    table.AddProperty(VCProperty(prefix + "Orientation", choice));
-    minusButton->SaveProperties(table, prefix + "MinusButton.");
-    plusButton->SaveProperties(table, prefix + "PlusButton.");
-    dragBar->SaveProperties(table, prefix + "DragBar.");
+    table.AddProperty(PropertyName(prefix, "Orientation"), std::move(choice));
+    minusButton->SaveProperties(table, PropertyName(prefix, "MinusButton."));
+    plusButton->SaveProperties(table, PropertyName(prefix, "PlusButton."));
+    dragBar->SaveProperties(table, PropertyName(prefix, "DragBar."));
 }
 
 void VCScrollBar::Update() {

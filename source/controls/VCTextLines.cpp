@@ -9,6 +9,8 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,7 +27,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Widths of prefixes of one line in the control's canvas font; a failed measurement (no display) is 0.
+// Widths of prefixes of one line in the control's canvas font; a failed measurement (no display) is 0. Its
+// buffers belong to the thread and keep their room: an edit wraps its line after every key.
 class PrefixMeasure {
 public:
     explicit PrefixMeasure(VisualComponent& control) : canvas_(control.canvas) {}
@@ -38,10 +41,17 @@ public:
         return w;
     }
 
+    // Character ends the search for a fitting start collects.
+    std::vector<size_t>& Ends() { return ends_; }
+
 private:
     VCCanvas& canvas_;
-    std::string prefix_;
+    static thread_local std::string prefix_;
+    static thread_local std::vector<size_t> ends_;
 };
+
+thread_local std::string PrefixMeasure::prefix_;
+thread_local std::vector<size_t> PrefixMeasure::ends_;
 
 // One line being broken: the bytes from `start` to the end of `work`, which is NUL-terminated there.
 struct LineView {
@@ -66,7 +76,8 @@ struct LineView {
 // from the start (1, 2, 4, 8 characters) before it halves, and finds boundaries only as far as it looks: on a
 // narrow control the answer lies a few characters in, however far away the limit is.
 size_t LongestFittingStart(PrefixMeasure& measure, const LineView& line, size_t limit, int32_t width) {
-    std::vector<size_t> ends;
+    std::vector<size_t>& ends = measure.Ends();
+    ends.clear();
     size_t at = 0;
     const auto reach = [&](size_t index) {  // whether ends[index] exists
         while (ends.size() <= index && at < limit) {
@@ -194,7 +205,11 @@ size_t WrapParagraph(VisualComponent& control, std::vector<std::string>& input, 
                 nulAt = work.find('\0', joinedAt);
         }
     }
-    out.emplace_back(work, start);
+    // A line that stays whole is handed back as it is.
+    if (start == 0)
+        out.push_back(std::move(work));
+    else
+        out.emplace_back(work, start);
     return next;
 }
 
@@ -269,14 +284,28 @@ int32_t VCTextLines::WrapLine(VisualComponent& control, int32_t index, int32_t m
     if (index < 0 || static_cast<size_t>(index) >= lines.size())
         return 0;
     const auto at = static_cast<size_t>(index);
-    std::vector<std::string> produced;
+    // Kept by the thread with its room: an edit wraps its line after every key.
+    thread_local std::vector<std::string> produced;
+    produced.clear();
     int32_t splits = 0;
-    // The paragraph takes the first line's text and only reads the lines it flows into.
-    std::string original = maxCount > 0 ? lines[at] : std::string();
+    // The paragraph takes the first line's text and only reads the lines it flows into, so the produced
+    // lines joined are the first line followed by those.
     const size_t next = WrapParagraph(control, lines, at, produced, splits);
     if (maxCount > 0 && lines.size() - (next - at) + produced.size() > static_cast<size_t>(maxCount)) {
+        std::string original;
+        for (const std::string& line : produced)
+            original += line;
+        size_t joined = 0;
+        for (size_t i = at + 1; i < next; ++i)
+            joined += lines[i].size();
+        original.resize(original.size() - joined);
         lines[at] = std::move(original);
         return 0;
+    }
+    if (produced.size() == 1 && next == at + 1) {
+        // Most edits leave the line whole: nothing moves in the list.
+        lines[at] = std::move(produced.front());
+        return splits;
     }
     const auto first = lines.begin() + static_cast<std::ptrdiff_t>(at);
     lines.erase(first, lines.begin() + static_cast<std::ptrdiff_t>(next));

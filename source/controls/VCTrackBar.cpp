@@ -6,6 +6,7 @@
 #include "controls/VCPropertyTable.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -100,25 +101,25 @@ void VCTrackBar::LoadProperties(VCPropertyTable& table, const std::string& prefi
         int32_t* field;
     } integers[] = {{"Position", &position}, {"Max", &max}, {"Min", &min}, {"PageSize", &pageSize}};
     for (const auto& entry : integers) {
-        if (const VCProperty* property = FindProperty(table, prefix + entry.name))
+        if (const VCProperty* property = FindProperty(table, prefix, entry.name))
             *entry.field = property->intValue;
     }
-    if (const VCProperty* property = FindProperty(table, prefix + "Orientation"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Orientation"))
         orientation = property->type == kPropertyChoice ? property->choiceValue.index : property->intValue;
-    tick->LoadProperties(table, prefix + "Tick.");
+    tick->LoadProperties(table, PropertyName(prefix, "Tick."));
 }
 
 void VCTrackBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Position", position));
-    table.AddProperty(VCProperty(prefix + "Max", max));
-    table.AddProperty(VCProperty(prefix + "Min", min));
-    table.AddProperty(VCProperty(prefix + "PageSize", pageSize));
+    table.AddProperty(PropertyName(prefix, "Position"), position);
+    table.AddProperty(PropertyName(prefix, "Max"), max);
+    table.AddProperty(PropertyName(prefix, "Min"), min);
+    table.AddProperty(PropertyName(prefix, "PageSize"), pageSize);
     VCChoice choice;
     choice.items.assign(std::begin(kOrientationNames), std::end(kOrientationNames));
     choice.index = orientation;
-    table.AddProperty(VCProperty(prefix + "Orientation", choice));
-    tick->SaveProperties(table, prefix + "Tick.");
+    table.AddProperty(PropertyName(prefix, "Orientation"), std::move(choice));
+    tick->SaveProperties(table, PropertyName(prefix, "Tick."));
 }
 
 void VCTrackBar::OnMouseDown(int32_t button, int32_t x, int32_t y) {

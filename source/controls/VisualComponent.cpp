@@ -58,10 +58,7 @@ void VisualComponent::SetFocus() {
 
 void VisualComponent::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     // Whatever type an entry has, its integer, flag or text value is taken.
-    auto find = [&](const char* name) -> const VCProperty* {
-        const int32_t index = table.FindProperty(prefix + name);
-        return index >= 0 ? table.GetProperty(index) : nullptr;
-    };
+    auto find = [&](const char* name) -> const VCProperty* { return FindProperty(table, prefix, name); };
     const struct {
         const char* name;
         int32_t* field;
@@ -85,17 +82,17 @@ void VisualComponent::LoadProperties(VCPropertyTable& table, const std::string& 
 }
 
 void VisualComponent::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(VCProperty(prefix + "Left", left));
-    table.AddProperty(VCProperty(prefix + "Top", top));
-    table.AddProperty(VCProperty(prefix + "Width", width));
-    table.AddProperty(VCProperty(prefix + "Height", height));
-    table.AddProperty(VCProperty(prefix + "GroupId", groupId));
-    table.AddProperty(VCProperty(prefix + "Enabled", enabled));
-    table.AddProperty(VCProperty(prefix + "Visible", visible));
-    table.AddProperty(VCProperty(prefix + "Draggable", draggable));
-    table.AddProperty(VCProperty(prefix + "Pickable", pickable));
-    table.AddProperty(VCProperty(prefix + "ShowHint", showHint));
-    table.AddProperty(VCProperty(prefix + "Hint", hint));
+    table.AddProperty(PropertyName(prefix, "Left"), left);
+    table.AddProperty(PropertyName(prefix, "Top"), top);
+    table.AddProperty(PropertyName(prefix, "Width"), width);
+    table.AddProperty(PropertyName(prefix, "Height"), height);
+    table.AddProperty(PropertyName(prefix, "GroupId"), groupId);
+    table.AddProperty(PropertyName(prefix, "Enabled"), enabled);
+    table.AddProperty(PropertyName(prefix, "Visible"), visible);
+    table.AddProperty(PropertyName(prefix, "Draggable"), draggable);
+    table.AddProperty(PropertyName(prefix, "Pickable"), pickable);
+    table.AddProperty(PropertyName(prefix, "ShowHint"), showHint);
+    table.AddProperty(PropertyName(prefix, "Hint"), hint);
 }
 
 VisualComponent* VisualComponent::HitTest(int32_t x, int32_t y) {

@@ -386,6 +386,30 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"InvalidLastByte", 30, {"abcdefgh\xff"}, 2, {"abc", "def", "gh\xff"}}),
     [](const ::testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
+TEST_F(WrapTest, AWrapPastTheLineLimitIsRefusedAndLeavesEveryLineAsItWas) {
+    const struct {
+        const char* name;
+        Lines before;
+        int32_t maxCount;
+        int rewrapped;
+        Lines after;
+    } cases[] = {
+        {"LineAlone", {"abcdefghij"}, 2, 0, {"abcdefghij"}},
+        {"LineAloneAtTheLimit", {"abcdefghij"}, 3, 2, {"abcd", "efgh", "ij"}},
+        // The refused wrap had joined the paragraph's next line into the first.
+        {"ParagraphFlowingOn", {"ab cd", "ef g\n", "kl"}, 3, 0, {"ab cd", "ef g\n", "kl"}},
+        {"ParagraphAtTheLimit", {"ab cd", "ef g\n", "kl"}, 4, 2, {"ab ", "cdef ", "g\n", "kl"}},
+        {"ListAlreadyPastTheLimit", {"ab", "cd"}, 1, 0, {"ab", "cd"}},
+    };
+    control.width = 35;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VCTextLines list = Make(c.before);
+        EXPECT_EQ(list.WrapLine(control, 0, c.maxCount), c.rewrapped);
+        EXPECT_EQ(list.lines, c.after);
+    }
+}
+
 TEST_F(WrapTest, WrapLineOutsideTheListDoesNothing) {
     control.width = 10;
     VCTextLines list = Make({"abcdef"});

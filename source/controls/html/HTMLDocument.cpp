@@ -301,8 +301,7 @@ size_t HTMLLine::TakeFitting(const HTMLItem& style, const std::string& text, siz
     return taken;
 }
 
-void HTMLLine::Append(const HTMLItem& given) {
-    HTMLItem item = given;
+void HTMLLine::Append(HTMLItem item) {
     ResolveImage(item);
     EstimateItem(item);
     if (!items.empty() && items.back().SameStyle(item)) {
@@ -650,19 +649,22 @@ void HTMLDocument::BreakLine(HTMLLine& previous, const HTMLItem& item) {
         if (run.kind == kHTMLText && !run.text.empty() && run.SameStyle(item)) {
             const size_t at = FindBreak(run.text);
             if (at != std::string::npos && at > 0 && at < run.text.size()) {
+                // The text is set aside while the style is copied, so only its tail is copied.
+                std::string text = std::move(run.text);
                 HTMLItem tail = run;
-                tail.text = run.text.substr(at);
+                tail.text.assign(text, at);
                 tail.measured = false;
-                run.text.resize(at);
+                text.resize(at);
+                run.text = std::move(text);
                 run.measured = false;
                 previous.Measure(false);
-                line->Append(tail);
+                line->Append(std::move(tail));
                 moved = true;
             } else if (at == std::string::npos && previous.items.size() >= 2) {
                 HTMLItem word = std::move(run);
                 previous.items.pop_back();
                 previous.Measure(false);
-                line->Append(word);
+                line->Append(std::move(word));
                 moved = true;
             }
         }
@@ -680,16 +682,17 @@ void HTMLDocument::BreakLine(HTMLLine& previous, const HTMLItem& item) {
         BreakLine(fresh, item);
 }
 
-void HTMLDocument::Refeed(const HTMLItem& item) {
+void HTMLDocument::Refeed(HTMLItem& item) {
     if (item.kind != kHTMLText || item.text.empty()) {
         AddItem(item);
         return;
     }
-    HTMLItem piece = item;
+    // The item itself becomes the piece: its style is placed again as it is, its text word by word.
+    const std::string text = std::move(item.text);
+    HTMLItem& piece = item;
     piece.width = 0;
     piece.height = 0;
     piece.measured = false;
-    const std::string& text = item.text;
     // Word by word (a word ends at a break position): a word that fits whole lands exactly where its
     // characters would have, one at a time; one that does not goes character by character as in the parse.
     // An empty line would take any word whole, so its first word always goes character by character.
@@ -728,20 +731,22 @@ void HTMLDocument::WrapLines(bool rewrap) {
             std::unique_ptr<HTMLLine> head = std::move(old[i]);
             std::vector<HTMLItem> items = std::move(head->items);
             bool lastClosed = head->closed;
-            size_t next = i + 1;
-            for (; next < old.size() && old[next]->continued; ++next) {
-                for (HTMLItem& item : old[next]->items)
-                    items.push_back(std::move(item));
-                lastClosed = old[next]->closed;
-            }
             head->items.clear();
             head->width = 0;
             head->height = head->minHeight;
             head->maxWidth = std::max(width, 0);
             head->closed = false;
             lines.push_back(std::move(head));
-            for (const HTMLItem& item : items)
+            for (HTMLItem& item : items)
                 Refeed(item);
+            // The group's continued lines are placed straight from where they are, each freed once placed.
+            size_t next = i + 1;
+            for (; next < old.size() && old[next]->continued; ++next) {
+                for (HTMLItem& item : old[next]->items)
+                    Refeed(item);
+                lastClosed = old[next]->closed;
+                old[next].reset();
+            }
             lines.back()->Measure(false);
             lines.back()->closed = lastClosed;
             i = next;

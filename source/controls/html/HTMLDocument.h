@@ -56,7 +56,7 @@ public:
     // takes any item. A run of the last item's style merges into it.
     bool AddItem(const HTMLItem& item);
     // Appends (merging a run of the last item's style) without a fit test.
-    void Append(const HTMLItem& item);
+    void Append(HTMLItem item);
     // Merges neighbouring runs of one style; whether any merged.
     bool MergeRuns();
     // Width as the sum of the item widths and height raised to the tallest; every run measured through the
@@ -155,8 +155,9 @@ public:
 private:
     // Starts a line after `previous` for an item that did not fit, moving the word being built along.
     void BreakLine(HTMLLine& previous, const HTMLItem& item);
-    // Feeds a run character by character (as the parse does), other items whole.
-    void Refeed(const HTMLItem& item);
+    // Feeds a run character by character (as the parse does), other items whole. The item is used up: its
+    // strings become the pieces'.
+    void Refeed(HTMLItem& item);
     void LayoutPass();
 
     uint64_t generation_ = 0;

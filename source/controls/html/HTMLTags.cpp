@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +57,56 @@ std::string SearchCopy(const std::string& text, const char* valueStarts) {
     return copy;
 }
 
+bool ContinuesAttributeName(char c) {
+    return IsLowerLetter(c);
+}
+
+bool ContinuesStyleName(char c) {
+    return c == '-' || c == '_' || IsLowerLetter(c);
+}
+
+// Where the value after the first "name" + separator starts in the search copy of `text` (see SearchCopy),
+// passing over matches that are the tail of a longer name; npos when there is none. The copy is read in
+// place, since every tag is searched once for each attribute it may hold.
+size_t FindValueStart(const std::string& text, std::string_view name, char separator, const char* valueStarts,
+                      bool (*continuesName)(char)) {
+    const auto startsValue = [&](char c) { return c != '\0' && std::strchr(valueStarts, c) != nullptr; };
+    const size_t keyLength = name.size() + 1;
+    bool plain = true;
+    for (const char c : name)
+        plain = plain && !IsWhite(c) && !startsValue(c);
+    if (!plain) {
+        // A blank or a value mark inside the name changes the lowering within a match: search a real copy.
+        const std::string copy = SearchCopy(text, valueStarts);
+        const std::string key = std::string(name) + separator;
+        size_t found = copy.find(key);
+        while (found != std::string::npos && found > 0 && continuesName(copy[found - 1]))
+            found = copy.find(key, found + 1);
+        return found == std::string::npos ? found : found + keyLength;
+    }
+    // Between a blank and a value mark every character of the copy is lowered; a plain name never spans one.
+    bool lowering = true;  // for text[i]
+    char previous = '\0';  // the copy's character before text[i]
+    for (size_t i = 0; i + keyLength <= text.size(); ++i) {
+        if (text[i + name.size()] == separator && !(i > 0 && continuesName(previous))) {
+            bool match = true;
+            for (size_t j = 0; j < name.size() && match; ++j) {
+                const char c = text[i + j];
+                match = (lowering ? AsciiToLower(c) : c) == name[j];
+            }
+            if (match)
+                return i + keyLength;
+        }
+        const char c = text[i];
+        if (IsWhite(c))
+            lowering = true;
+        else if (startsValue(c))
+            lowering = false;
+        previous = lowering && !IsWhite(c) ? AsciiToLower(c) : c;
+    }
+    return std::string::npos;
+}
+
 const struct {
     const char* name;
     int32_t rgb;
@@ -101,15 +152,9 @@ bool MatchTagName(const std::string& tag, std::string_view name, bool& closing) 
 std::string GetTagAttribute(const std::string& tag, const std::string& name) {
     if (name.empty())
         return {};
-    const std::string copy = SearchCopy(tag, "=");
-    const std::string key = name + "=";
-    size_t found = copy.find(key);
-    // A match preceded by a letter is the tail of a longer name ("color" in "bgcolor").
-    while (found != std::string::npos && found > 0 && IsLowerLetter(copy[found - 1]))
-        found = copy.find(key, found + 1);
-    if (found == std::string::npos)
+    const size_t start = FindValueStart(tag, name, '=', "=", ContinuesAttributeName);
+    if (start == std::string::npos)
         return {};
-    const size_t start = found + key.size();
     if (start < tag.size() && tag[start] == '"') {
         const size_t close = tag.find('"', start + 1);
         return tag.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
@@ -121,16 +166,11 @@ std::string GetTagAttribute(const std::string& tag, const std::string& name) {
 std::string GetStyleProperty(const std::string& style, const std::string& name) {
     if (name.empty())
         return {};
-    const std::string copy = SearchCopy(style, ":;");
-    const std::string key = name + ":";
-    size_t found = copy.find(key);
-    while (found != std::string::npos && found > 0 &&
-           (copy[found - 1] == '-' || copy[found - 1] == '_' || IsLowerLetter(copy[found - 1])))
-        found = copy.find(key, found + 1);
-    if (found == std::string::npos)
+    const size_t start = FindValueStart(style, name, ':', ":;", ContinuesStyleName);
+    if (start == std::string::npos)
         return {};
     std::string value;
-    for (size_t at = found + key.size(); at < style.size() && style[at] != ';'; ++at) {
+    for (size_t at = start; at < style.size() && style[at] != ';'; ++at) {
         if (value.empty() && style[at] == ' ')
             continue;
         value += style[at];

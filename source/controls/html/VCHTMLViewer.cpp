@@ -531,46 +531,46 @@ void VCHTMLViewer::DrawItems() {
 
 void VCHTMLViewer::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::LoadProperties(table, prefix);
-    if (const VCProperty* property = FindProperty(table, prefix + "Document"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Document"))
         source = property->listValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "Font"))
+    if (const VCProperty* property = FindProperty(table, prefix, "Font"))
         font = property->fontValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "LinkColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "LinkColor"))
         linkColor = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ALinkColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ALinkColor"))
         activeLinkColor = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "LinkUnderline"))
+    if (const VCProperty* property = FindProperty(table, prefix, "LinkUnderline"))
         linkUnderline = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "HotSpotColor"))
+    if (const VCProperty* property = FindProperty(table, prefix, "HotSpotColor"))
         hotSpotColor = property->colorValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "AutoScroll"))
+    if (const VCProperty* property = FindProperty(table, prefix, "AutoScroll"))
         autoScroll = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ScrollByLine"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ScrollByLine"))
         scrollByLine = property->boolValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "ScrollType"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ScrollType"))
         scrollType = VCEdgeScrollBar::ChoiceIndex(*property);
-    if (const VCProperty* property = FindProperty(table, prefix + "ClientMargin"))
+    if (const VCProperty* property = FindProperty(table, prefix, "ClientMargin"))
         clientMargin = property->intValue;
-    if (const VCProperty* property = FindProperty(table, prefix + "LineSpacing"))
+    if (const VCProperty* property = FindProperty(table, prefix, "LineSpacing"))
         lineSpacing = property->intValue;
-    vScrollBar->LoadProperties(table, prefix + "VScrollBar.");
-    hScrollBar->LoadProperties(table, prefix + "HScrollBar.");
+    vScrollBar->LoadProperties(table, PropertyName(prefix, "VScrollBar."));
+    hScrollBar->LoadProperties(table, PropertyName(prefix, "HScrollBar."));
     Reformat(false, 0);
 }
 
 void VCHTMLViewer::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VCBitPanel::SaveProperties(table, prefix);
-    table.AddProperty(VCProperty(prefix + "Document", source));
-    table.AddProperty(VCProperty(prefix + "Font", font));
-    table.AddProperty(VCProperty(prefix + "LinkColor", linkColor));
-    table.AddProperty(VCProperty(prefix + "ALinkColor", activeLinkColor));
-    table.AddProperty(VCProperty(prefix + "LinkUnderline", linkUnderline));
-    table.AddProperty(VCProperty(prefix + "HotSpotColor", hotSpotColor));
-    table.AddProperty(VCProperty(prefix + "AutoScroll", autoScroll));
-    table.AddProperty(VCProperty(prefix + "ScrollByLine", scrollByLine));
-    table.AddProperty(VCProperty(prefix + "ScrollType", VCEdgeScrollBar::ScrollTypeChoice(scrollType)));
-    table.AddProperty(VCProperty(prefix + "ClientMargin", clientMargin));
-    table.AddProperty(VCProperty(prefix + "LineSpacing", lineSpacing));
-    vScrollBar->SaveProperties(table, prefix + "VScrollBar.");
-    hScrollBar->SaveProperties(table, prefix + "HScrollBar.");
+    table.AddProperty(PropertyName(prefix, "Document"), source);
+    table.AddProperty(PropertyName(prefix, "Font"), font);
+    table.AddProperty(PropertyName(prefix, "LinkColor"), linkColor);
+    table.AddProperty(PropertyName(prefix, "ALinkColor"), activeLinkColor);
+    table.AddProperty(PropertyName(prefix, "LinkUnderline"), linkUnderline);
+    table.AddProperty(PropertyName(prefix, "HotSpotColor"), hotSpotColor);
+    table.AddProperty(PropertyName(prefix, "AutoScroll"), autoScroll);
+    table.AddProperty(PropertyName(prefix, "ScrollByLine"), scrollByLine);
+    table.AddProperty(PropertyName(prefix, "ScrollType"), VCEdgeScrollBar::ScrollTypeChoice(scrollType));
+    table.AddProperty(PropertyName(prefix, "ClientMargin"), clientMargin);
+    table.AddProperty(PropertyName(prefix, "LineSpacing"), lineSpacing);
+    vScrollBar->SaveProperties(table, PropertyName(prefix, "VScrollBar."));
+    hScrollBar->SaveProperties(table, PropertyName(prefix, "HScrollBar."));
 }

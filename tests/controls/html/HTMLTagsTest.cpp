@@ -55,6 +55,12 @@ TEST(HTMLTagReaderTest, AttributesAreFoundByNameInAnyCaseAndReadFromTheTag) {
         {"a href=Mixed?Case=1", "href", "Mixed?Case=1"},
         {"a title='x y'", "title", "'x"},                // single quotes mean nothing
         {"input\tname=q\nvalue=v", "name", "q\nvalue=v"},  // a value ends only at a space
+        // Only names are lowered: after an "=" the case stays up to the next blank.
+        {"a x=HREF=1 href=2", "href", "2"},
+        {"a x=href=1 href=2", "href", "1"},
+        {"A HREF=x", "HREF", ""},
+        {"a x=HREF=1", "HREF", "1"},
+        {"a b=1 x y=2", "x y", "2"},  // a name with a blank in it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
