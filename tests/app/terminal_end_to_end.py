@@ -51,6 +51,7 @@ UNDERLAYS = {
     "ViewExponentUI": {"BarPanel"},
     "ViewBlockUI": {"StockListPanel"},
     "ViewUnitUI": {f"MainPanel{i}" for i in range(7)},
+    "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     "LoadingUI": None,
 }
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
@@ -67,6 +68,7 @@ TOUR = [
     ("watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
     ("watch-list-selected", ("key", "Down"), "ViewPageframeUI", False),
     ("block", ("MainFrameUI", "ExitButton"), "ViewBlockUI", False),
+    ("detail", ("ViewUnitUI", "SearchButton"), "ViewDetailUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
