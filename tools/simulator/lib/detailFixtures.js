@@ -67,13 +67,14 @@ function periodBars(symbol, period, count) {
     return out.slice(Math.max(0, out.length - count));
 }
 
-// DTFIX's calendar (the BU1-10036a layout: date, name, title, kind, place, note): two ex-right days in one
-// month, and a capital reduction, a kind that the terminal's event names do not hold.
+// DTFIX's calendar in the BU1-10036a layout (date, date, title, kind, place, note, as lib/dataApiNews.js lays
+// out the other stocks'): two ex-right days in one month, and a capital reduction, a kind that the terminal's
+// event names do not hold.
 function calendar(symbol) {
     if (symbol !== 'DTFIX') return null;
-    return [['2026/11/03', 'DTFIX 除權', '2026/11/03', '除權', '', ''],
-        ['2026/11/24', 'DTFIX 除權', '2026/11/24', '除權', '', '股票股利 0.5'],
-        ['2026/11/17', 'DTFIX 減資', '2026/11/17', '減資', '', '']];
+    return [['2026/11/03', '2026/11/03', 'DTFIX 除權', '除權', '', ''],
+        ['2026/11/24', '2026/11/24', 'DTFIX 除權', '除權', '', '股票股利 0.5'],
+        ['2026/11/17', '2026/11/17', 'DTFIX 減資', '減資', '', '']];
 }
 
 module.exports = { isFixture, periodBars, calendar, LISTED_DAYS, SUSPENDED_BACK, LOCKED_BACK };
