@@ -316,7 +316,8 @@ void ViewDetailUI::OnWheelMessage(const UIMessage& message, bool* handled) {
     if (!point || !container)
         return;
     VisualComponent* over = container->HitTest(point[0], point[1]);
-    if (!over || (over != mousePanel && over != guideScrollBar))
+    // The guide's thumb and buttons are its children: a wheel over them is the guide's.
+    if (!over || !(mousePanel->Contains(over) || guideScrollBar->Contains(over)))
         return;
     *handled = true;
     const int32_t n = static_cast<int32_t>(bars.size());

@@ -277,6 +277,21 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
         EXPECT_EQ(guide->position, scroll->position);
         EXPECT_TRUE(page->holdPosition);
     }
+    // The guide, shown in place of the sub-chart, zooms as the chart does.
+    page->SelectSubChartIndex(ViewDetailUI::kTypeGuide);
+    page->bars = DayBars(300);
+    page->visibleCount = 120;
+    scroll->max = 180;
+    scroll->position = 180;
+    int32_t onGuide[2] = {guide->left + guide->width / 2, guide->top + guide->height / 2};
+    UIMessage guideWheel;
+    guideWheel.id = kMsgWheel;
+    guideWheel.p1 = reinterpret_cast<uint64_t>(onGuide);
+    guideWheel.p2 = 100;
+    EXPECT_TRUE(Offer(page, guideWheel));
+    EXPECT_EQ(page->GetVisibleCount(), 119);
+    EXPECT_EQ(scroll->position + page->GetVisibleCount(), 300);
+    page->SelectSubChartIndex(ViewDetailUI::kTypeVolume);
     // Over the header it is the base's wheel; without bars it is only taken.
     auto* header = At(page, "DescriptionViewer");
     int32_t over[2] = {header->left + 4, header->top + 4};
@@ -309,6 +324,16 @@ TEST_F(ViewDetailUIRequestsTest, AHiddenPageTakesNoMessageAndAnotherStocksQuoteC
     EXPECT_FALSE(Offer(page, quote));
     EXPECT_EQ(page->GetBars().size(), 5u);
     EXPECT_FLOAT_EQ(page->GetBars().back().close, DayBars(5).back().close);
+    // The page's own quote rewrites the header; the daily reset asks for every minute period again.
+    auto* header = At<VCHTMLViewer>(page, "DescriptionViewer");
+    header->source.clear();
+    quote.text = std::make_shared<const std::string>("sub-2330");
+    EXPECT_FALSE(Offer(page, quote));
+    EXPECT_FALSE(header->source.empty());
+    page->minuteTimers.fill(0.0f);
+    Offer(page, Reply(kMsgDayReset, 0));
+    for (float timer : page->minuteTimers)
+        EXPECT_FLOAT_EQ(timer, 0.1f);
     // A feed error subscribes again on the next update.
     Offer(page, Reply(LumeriStockStomp::kMsgError, 0));
     EXPECT_TRUE(page->GetSubscriptionId().empty());
