@@ -51,6 +51,7 @@ UNDERLAYS = {
     "ViewExponentUI": {"BarPanel"},
     "ViewBlockUI": {"StockListPanel"},
     "ViewUnitUI": {f"MainPanel{i}" for i in range(7)},
+    "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     "LoadingUI": None,
 }
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
@@ -71,6 +72,7 @@ TOUR = [
     # and month, one item per eighth of its height.
     *[(f"block-{name}", [("ViewUnitUI", "DateTimeButton"), ("ViewUnitUI", "DateListBox", (0.5, (item + 0.5) / 8))],
        "ViewBlockUI", False) for name, item in (("day", 5), ("week", 6), ("month", 7), ("minute", 0))],
+    ("detail", ("ViewUnitUI", "SearchButton"), "ViewDetailUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),

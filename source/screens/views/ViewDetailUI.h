@@ -137,6 +137,8 @@ public:
     ~ViewDetailUI() override;
 
     // ---- Overrides of the screen base ----
+    // Also fails, closing the page, when the layout lacks one of the controls the page lays out or reads.
+    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -166,6 +168,9 @@ public:
     void SelectSubChartIndex(int32_t type);
     void LayoutTypeRow();
     void ArrangePanes();
+    // The picked date range (the picker's date keys, yyyymmdd) applied to the window; a range that matches no
+    // bar keeps the window as it is.
+    void ApplyDateRange(const std::string& startKey, const std::string& endKey);
 
     // ---- The series ----
     void RebuildBars();
@@ -229,8 +234,21 @@ public:
     bool IsCheckPlaced(CheckBox which) const;
     // Placed for the period and checked.
     bool IsOverlayOn(CheckBox which) const;
+    const std::string& GetSubscriptionId() const { return subscriptionId; }
+    bool IsCursorShown() const { return cursorShown; }
 
 protected:
+    static Subscriber CurrentSubscriber();
+    // The type row's own scroller, made on first use.
+    UI_ScrollCtrl* TypeRowScroller();
+    // The check slots measured again from the boxes' present widths; the overflow scrolls "ScrollBar2".
+    void LayoutCheckRow();
+    // Counts a chain timer down; true once when it runs out.
+    static bool TimerDue(float& timer, float dt);
+    void RunRequestChains(float dt);
+    void PollMinuteBars(float dt);
+    void OnWheelMessage(const UIMessage& message, bool* handled);
+
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;
     VCScrollBar* scrollBar0 = nullptr;
@@ -270,6 +288,8 @@ protected:
     std::array<VCButton*, 4> dialogButtons{};
     VCHTMLViewer* descriptionViewer = nullptr;
     std::array<VCHTMLViewer*, 3> legendViewers{};  // main chart, net-flow strip, sub-chart
+
+    bool controlsComplete = false;
 
     // ---- Data ----
     std::unique_ptr<StockInfo> stock;  // null before SetStock or for a number the stock table lacks

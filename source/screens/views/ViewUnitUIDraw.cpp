@@ -222,7 +222,8 @@ void ViewUnitUI::UpdateRealTimeText() {
     const double price = std::isfinite(item->lastPrice) ? item->lastPrice : 0.0;
     std::string line;
     GetText(line, kTextLiveQuote, colour, item->totalVolume, price);
-    SetLines(realTimeViewer, {"<b>", line, "</b>"});
+    // Right-aligned, so its numbers end under the name line's buttons.
+    SetLines(realTimeViewer, {"<p align=\"right\"><b>", line, "</b></p>"});
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -2,10 +2,12 @@
 #include "screens/views/ViewsScreens.h"
 
 #include "screens/views/ViewBlockUI.h"
+#include "screens/views/ViewDetailUI.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterViewsScreens() {
     kit::RegisterScreen<ViewBlockUI>();
+    kit::RegisterScreen<ViewDetailUI>();
     kit::RegisterScreen<ViewUnitUI>();
 }

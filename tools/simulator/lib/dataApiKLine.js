@@ -7,6 +7,7 @@
 'use strict';
 
 const stockQuotes = require('./stockQuotes');
+const detailFixtures = require('./detailFixtures');
 const { generator } = require('./seeded');
 
 const MAX_ROWS = 5000;
@@ -80,7 +81,9 @@ const STOCK_PERIODS = { 'BU1-10001a': 'day', 'BU1-12181a': 'week', 'BU1-12179a':
 
 function stockSeries(dataset, symbol, rows) {
     const layout = LAYOUTS[DATASETS[dataset]];
-    return stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], rows).map((bar) => {
+    const bars = detailFixtures.periodBars(symbol, STOCK_PERIODS[dataset], rows)
+        || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], rows);
+    return bars.map((bar) => {
         // The other cells are seeded by the bar's date, so a bar reads the same whatever count asks for it.
         const random = generator(`${dataset}/${symbol}/${bar.date}`);
         const cells = [];
@@ -99,7 +102,8 @@ function series(dataset, symbol, count) {
     const random = generator(`${dataset}/${symbol}`);
     const rows = Math.max(0, Math.min(MAX_ROWS, count));
     // The fixture count keeps its fixed rows for every symbol.
-    if (STOCK_PERIODS[dataset] && rows !== FIXTURE_COUNT && stockQuotes.isKnown(symbol)) {
+    if (STOCK_PERIODS[dataset] && rows !== FIXTURE_COUNT
+        && (stockQuotes.isKnown(symbol) || detailFixtures.isFixture(symbol))) {
         return stockSeries(dataset, symbol, rows);
     }
     const last = { close: 20 + random() * 600 };

@@ -3,6 +3,8 @@
 // seed per stock, so every run answers the same rows.
 'use strict';
 
+const detailFixtures = require('./detailFixtures');
+
 const { generator } = require('./dataApiKLine');
 const stockQuotes = require('./stockQuotes');
 
@@ -126,7 +128,7 @@ function handle(rest) {
     match = /^api\/data\/BU1-(10036a|10033a|10034a)\/([^/]+)\/999$/.exec(rest);
     if (match) {
         const symbol = decodeURIComponent(match[2]);
-        if (match[1] === '10036a') return { Data: stockCalendar10036a(symbol) };
+        if (match[1] === '10036a') return { Data: detailFixtures.calendar(symbol) || stockCalendar10036a(symbol) };
         if (match[1] === '10034a') return { Data: treasury10034a(symbol) };
         return { Data: [[symbol, '20261130', '1']] };
     }

@@ -22,6 +22,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/views/ViewDetailUI.h"
 #include "net/FinancialDrexoStomp.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -769,9 +770,12 @@ void MainFrameUI::OpenBrowsePage(const std::string& stockNo, const std::string& 
 }
 
 void MainFrameUI::OpenDetailPage(const std::string& stockNo, int32_t mode, const std::string& returnClass) {
-    // FIXME: ViewDetailUI::SetStock(stockNo, mode) once the detail page exists.
-    (void)stockNo;
-    (void)mode;
+    const int32_t entry = EntryOfClass("ViewDetailUI");
+    if (entry < 0)
+        return;
+    // The stock and period are set before the page shows: showing it selects the period and starts its chain.
+    if (auto* detail = dynamic_cast<ViewDetailUI*>(registry_[entry].slot.Get()))
+        detail->SetStock(stockNo, mode);
     ShowPageByClass("ViewDetailUI", true, returnClass);
 }
 

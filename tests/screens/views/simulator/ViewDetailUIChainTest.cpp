@@ -1,0 +1,192 @@
+// The K-line detail page's request chains against the service simulator: the day chain fills every list it
+// reads in its order, a 401 inside it renews the token and the chain picks up where it stopped, and the
+// 30/31-record rule decides whether a reopened day period asks for its series again.
+#include "screens/views/ViewDetailUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datacenter/DataApiFixture.h"
+#include "foundation/StockPreset.h"
+#include "screens/ScreenHostFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+// The page with its chain state in reach.
+class ChainProbe : public ViewDetailUI {
+public:
+    using ViewDetailUI::rebuildPending;
+};
+
+bool SubscribeAlways(const std::string& stockNo, std::string& id) {
+    id = "sub-" + stockNo;
+    return true;
+}
+
+class ViewDetailUIChainTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        ViewDetailUI::SetSubscriber(&SubscribeAlways);
+        StockPreset::Table().RegisterPrototype(new StockPreset());
+        StockPreset::Table().Clear();
+        StockPreset::Table().SetNameColumn(2);
+        testsupport::WriteFileBytes(documents.File("stock.txt"),
+                                    "id\ttype\tStockNo\tName\tClassifyCode\tClassification\n"
+                                    "1\t2\t2330\tTSMC\t24\tsemiconductors\n"
+                                    "2\t2\tDT30\tthirty days\t24\tsemiconductors\n"
+                                    "3\t2\tDT31\tthirty-one days\t24\tsemiconductors\n");
+        ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
+    }
+    void TearDown() override {
+        if (page)
+            page->Close();
+        window.Update(0.0f);
+        StockPreset::Table().Clear();
+        ViewDetailUI::SetSubscriber(nullptr);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+
+    void OpenPage(const std::string& number) {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        page = new ChainProbe();  // its manager deletes it once it closes
+        ASSERT_TRUE(page->Open(false));
+        page->SetStock(number, ViewDetailUI::kPeriodDay);
+        page->SetVisible(true);
+    }
+    // Frames of the page until `done`; each reply the window takes is handed to the page as the screen manager
+    // would. An emptied data token is asked for again, as the signed-in data centre's tick does (the whole
+    // tick is left out: its own requests would crowd the log).
+    bool RunPage(const std::function<bool()>& done) {
+        size_t seen = window.messages.size();
+        return RunUntil([&] {
+            page->Update(0.016f);
+            window.Pump();
+            for (; seen < window.messages.size(); ++seen) {
+                const UIMessage message = window.messages[seen];
+                bool handled = false;
+                page->OnMessage(message, &handled);
+            }
+            if (center.dataToken.empty() && !center.dataTokenPending)
+                center.RequestDataToken(false, "tick");
+            return done();
+        });
+    }
+    // What the page asked for and heard, for a failure's message.
+    std::string Trace() {
+        std::string out = "requests:";
+        for (const replytest::LoggedRequest& request : Logged())
+            out += " " + request.path;
+        out += "; messages:";
+        for (const UIMessage& message : window.messages)
+            out += " " + std::to_string(message.id) + "/" + std::to_string(static_cast<int64_t>(message.p1)) + "/" + std::to_string(message.p2);
+        return out;
+    }
+    // The logged paths of the day chain's datasets, in order.
+    std::vector<std::string> ChainPaths() {
+        std::vector<std::string> out;
+        for (const replytest::LoggedRequest& request : Logged()) {
+            for (const char* step : {"BU1-10001a", "BU1-10021a", "BU1-10002a", "BU1-12189a", "priceVolumeSum",
+                                     "BU1-10036a"})
+                if (request.path.find(step) != std::string::npos)
+                    out.push_back(step);
+        }
+        return out;
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::ScopedTempDir documents;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    ChainProbe* page = nullptr;
+};
+
+TEST_F(ViewDetailUIChainTest, TheDayChainFillsItsListsInOrderAndEndsWithARebuild) {
+    OpenPage("2330");
+    bool rebuilt = false;
+    ASSERT_TRUE(RunPage([&] {
+        rebuilt = rebuilt || page->rebuildPending;
+        return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending;
+    })) << Trace();
+    EXPECT_EQ(ChainPaths(), (std::vector<std::string>{"BU1-10001a", "BU1-10021a", "BU1-10002a", "BU1-12189a",
+                                                       "priceVolumeSum", "BU1-10036a"}));
+    EXPECT_GT(center.candleChartList1.Size(), 30u);
+    for (const GuardedListBase* list : std::vector<const GuardedListBase*>{
+             &center.candleDataList1, &center.corporateList1, &center.indicatorList, &center.dayPriceVolumeList,
+             &center.stockCalendarList})
+        EXPECT_GT(list->Size(), 0u);
+}
+
+TEST_F(ViewDetailUIChainTest, A401InsideTheDayChainRenewsTheTokenAndTheChainGoesOnFromThatStep) {
+    struct Case {
+        const char* route;
+        const char* step;
+    };
+    // The corporate reply lets the tick renew the token; the indicator reply asks for one itself.
+    const Case cases[] = {{"BU1-10002a", "BU1-10002a"}, {"BU1-12189a", "BU1-12189a"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        testsupport::Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
+        ASSERT_TRUE(center.RequestDataToken(false, "test"));
+        ASSERT_TRUE(RunUntil([&] { return !center.dataTokenPending; }));
+        const std::string firstToken = center.dataToken;
+        AddRule(std::string(R"("route":")") + c.route + R"(","status":401,"times":1)");
+        window.messages.clear();
+        OpenPage("2330");
+        ASSERT_TRUE(RunPage([&] { return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending; }))
+            << Trace();
+        const std::vector<std::string> paths = ChainPaths();
+        // The failed step is asked twice, the steps before it once: their lists were kept.
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string(c.step)), 2);
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string("BU1-10001a")), 1);
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string("BU1-10021a")), 1);
+        EXPECT_EQ(paths.back(), "BU1-10036a");
+        EXPECT_NE(center.dataToken, firstToken);
+        EXPECT_GE(window.Count(GameCenter::kMsgDataToken), 1);
+        page->Close();
+        window.Update(0.0f);
+        page = nullptr;
+    }
+}
+
+TEST_F(ViewDetailUIChainTest, AReopenedDayPeriodAsksAgainForThirtyRecordsButNotForThirtyOne) {
+    struct Case {
+        const char* number;
+        size_t records;
+        int dayRequests;  // after the period is selected a second time
+    };
+    const Case cases[] = {{"DT30", 30, 2}, {"DT31", 31, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        testsupport::Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
+        ASSERT_TRUE(center.RequestDataToken(false, "test"));
+        ASSERT_TRUE(RunUntil([&] { return !center.dataTokenPending; }));
+        window.messages.clear();
+        OpenPage(c.number);
+        ASSERT_TRUE(RunPage([&] { return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending; }));
+        EXPECT_EQ(center.candleChartList1.Size(), c.records);
+        window.messages.clear();
+        page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
+        // A reused list cascades to the rebuild within a frame; a short one waits for its reply.
+        int frames = 0;
+        ASSERT_TRUE(RunPage([&] { return window.Count(GameCenter::kMsgCandleChart) > 0 || ++frames > 30; }));
+        const std::vector<std::string> paths = ChainPaths();
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string("BU1-10001a")), c.dayRequests);
+        page->Close();
+        window.Update(0.0f);
+        page = nullptr;
+    }
+}
+
+}  // namespace
