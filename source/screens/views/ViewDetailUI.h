@@ -173,6 +173,8 @@ public:
     void MergeLiveMinute(int32_t minutes, const std::string& date, int32_t hour, int32_t minute, int32_t second,
                          float price, int32_t dayVolume);
     void ApplyNetFlow();
+    // Drops a legend bar or a cross-hair that no longer points into the series (after a rebuild or an append).
+    void RecheckBarIndices();
 
     // ---- Scales, legends, cross-hair ----
     void ComputeScales();
@@ -294,6 +296,8 @@ protected:
     // since a rebuild or a live append may have changed it meanwhile.
     int32_t legendBar = -1;
     std::vector<PriceLevel> priceLevels;
+    // The price tip's format from the layout, kept before the tip's first text replaces the viewer's source.
+    std::string priceTipFormat;
     int32_t maxLevelVolume = 0;
     float priceTop = 0.0f;
     float priceBottom = 0.0f;
