@@ -1,6 +1,10 @@
 // The K-line detail page: fields, controls, the stock, periods, rows, panes, input handlers, the date range.
 #include "screens/views/ViewDetailUI.h"
 
+#include <algorithm>
+
+#include "controls/VCCheckBox.h"
+#include "controls/VCScrollBar.h"
 #include "screens/lists/StockInfo.h"
 #include "ui/ScrollController.h"
 
@@ -63,6 +67,18 @@ void ViewDetailUI::OnBack(VisualComponent*, const VCEventArgs&) {}
 void ViewDetailUI::OnHeaderLink(VisualComponent*, const VCEventArgs&) {}
 void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {}
 
-int32_t ViewDetailUI::FirstVisibleBar() const { return 0; }
-bool ViewDetailUI::IsCheckPlaced(CheckBox) const { return false; }
-bool ViewDetailUI::IsOverlayOn(CheckBox) const { return false; }
+int32_t ViewDetailUI::FirstVisibleBar() const {
+    return scrollBar0 ? scrollBar0->position : 0;
+}
+
+bool ViewDetailUI::IsCheckPlaced(CheckBox which) const {
+    if (which < 0 || which >= kCheckBoxCount)
+        return false;
+    const VCCheckBox* box = checkBoxes[static_cast<size_t>(which)];
+    return box && std::any_of(checkSlots.begin(), checkSlots.end(),
+                              [box](const CheckSlot& slot) { return slot.box == box; });
+}
+
+bool ViewDetailUI::IsOverlayOn(CheckBox which) const {
+    return IsCheckPlaced(which) && checkBoxes[static_cast<size_t>(which)]->checked;
+}
