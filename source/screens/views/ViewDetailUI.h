@@ -182,6 +182,9 @@ public:
     void ShowLatestLegends();
     void MoveCrossHair();
     void HoverPriceLevel(int32_t y);
+    // The name (text 175) and the dialog button number 0-3 (text 177) that draw a calendar event of `type`;
+    // false when either text or the palette has no entry for the type, or the button is out of range.
+    bool FindCalendarTag(int32_t type, std::string& name, int32_t& button) const;
     void BuildQuoteHeader();
 
     // ---- Handlers ----

@@ -1,6 +1,7 @@
 // The K-line detail page's legends, cross-hair and price-level tip.
 #include "screens/views/ViewDetailUI.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,19 @@ struct CellPair {
 // Text 110, 111 or 112 by the sign of a change.
 int32_t PriceTextFor(float change) {
     return change > 0.0f ? 111 : change < 0.0f ? 112 : 110;
+}
+
+// Every piece between separators, empty ones included: the pieces of texts 175 and 177 are found by position.
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return pieces;
+        start = at + 1;
+    }
 }
 
 void ShowPieces(VCHTMLViewer* viewer, std::vector<std::string> pieces) {
@@ -367,4 +381,22 @@ void ViewDetailUI::HoverPriceLevel(int32_t y) {
                 priceViewer->top += chartPanel->height - priceViewer->height;
         }
     }
+}
+
+bool ViewDetailUI::FindCalendarTag(int32_t type, std::string& name, int32_t& button) const {
+    if (type < 0)
+        return false;
+    const std::vector<std::string> names = SplitKeepingEmpty(Text(175), ',');
+    const std::vector<std::string> buttons = SplitKeepingEmpty(Text(177), ',');
+    const size_t index = static_cast<size_t>(type);
+    if (index >= names.size() || index >= buttons.size() || index >= palette.size())
+        return false;
+    const std::string& piece = buttons[index];
+    int32_t number = -1;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (error != std::errc() || end != piece.data() + piece.size() || number < 0 || number > 3)
+        return false;
+    name = names[index];
+    button = number;
+    return true;
 }

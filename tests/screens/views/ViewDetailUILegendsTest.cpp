@@ -46,7 +46,9 @@ detailprobe::ScopedTexts::List LegendTexts() {
             {296, "Bias"},
             {297, "Ind"},
             {8187, "Share %.1f%%"},
-            {8229, "no share"}};
+            {8229, "no share"},
+            {175, "Ex-rights,,Meeting,Call"},
+            {177, "0,2,,5"}};
 }
 
 class ViewDetailUILegendsTest : public ::testing::Test, public screenhost::ScreenHostFixture {
@@ -264,6 +266,37 @@ TEST_F(ViewDetailUILegendsTest, PriceTipShowsTheLevelUnderThePointerAwayFromIt) 
         EXPECT_EQ(page.tip.source[0], c.text);
         EXPECT_EQ(page.tip.top, c.top);
     }
+}
+
+TEST_F(ViewDetailUILegendsTest, CalendarTagsAreFoundByPositionAndSkippedWithoutAWholeEntry) {
+    page.palette.assign(4, ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+    const struct {
+        int32_t type;
+        bool found;
+        const char* name;
+        int32_t button;
+    } cases[] = {
+        {0, true, "Ex-rights", 0},
+        {1, true, "", 2},  // an empty name keeps the later names in their places
+        {2, false, "", 0},  // no button number
+        {3, false, "", 0},  // button 5 is not one of the four
+        {4, false, "", 0},  // no entry at all
+        {-1, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::string name = "unchanged";
+        int32_t button = -1;
+        EXPECT_EQ(page.FindCalendarTag(c.type, name, button), c.found);
+        if (c.found) {
+            EXPECT_EQ(name, c.name);
+            EXPECT_EQ(button, c.button);
+        }
+    }
+    page.palette.resize(1);  // no colour for type 1
+    std::string name;
+    int32_t button = 0;
+    EXPECT_FALSE(page.FindCalendarTag(1, name, button));
 }
 
 }  // namespace
