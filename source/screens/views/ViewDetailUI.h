@@ -178,6 +178,8 @@ public:
     void MergeLiveMinute(int32_t minutes, const std::string& date, int32_t hour, int32_t minute, int32_t second,
                          float price, int32_t dayVolume);
     void ApplyNetFlow();
+    // Drops a legend bar or a cross-hair that no longer points into the series (after a rebuild or an append).
+    void RecheckBarIndices();
 
     // ---- Scales, legends, cross-hair ----
     void ComputeScales();
@@ -185,6 +187,9 @@ public:
     void ShowLatestLegends();
     void MoveCrossHair();
     void HoverPriceLevel(int32_t y);
+    // The name (text 175) and the dialog button number 0-3 (text 177) that draw a calendar event of `type`;
+    // false when either text or the palette has no entry for the type, or the button is out of range.
+    bool FindCalendarTag(int32_t type, std::string& name, int32_t& button) const;
     void BuildQuoteHeader();
 
     // ---- Handlers ----
@@ -314,6 +319,8 @@ protected:
     // since a rebuild or a live append may have changed it meanwhile.
     int32_t legendBar = -1;
     std::vector<PriceLevel> priceLevels;
+    // The price tip's format from the layout, kept before the tip's first text replaces the viewer's source.
+    std::string priceTipFormat;
     int32_t maxLevelVolume = 0;
     float priceTop = 0.0f;
     float priceBottom = 0.0f;

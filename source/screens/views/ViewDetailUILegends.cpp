@@ -1,8 +1,402 @@
 // The K-line detail page's legends, cross-hair and price-level tip.
 #include "screens/views/ViewDetailUI.h"
 
-// FIXME: the legend texts of the three viewers, the cross-hair and the price-level tip.
-void ViewDetailUI::BuildLegends(const IndicatorBar*, const IndicatorBar*) {}
-void ViewDetailUI::ShowLatestLegends() {}
-void ViewDetailUI::MoveCrossHair() {}
-void ViewDetailUI::HoverPriceLevel(int32_t) {}
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+
+namespace {
+
+// What a legend shows for a figure it cannot compute (no volume to take a share of).
+constexpr const char* kNoValue = "- -";
+// The longest text a legend formats itself, as the fixed-size buffers of the legends' formats allow.
+constexpr size_t kLegendTextLimit = 63;
+
+template <class... Args>
+std::string Text(int32_t id, const Args&... args) {
+    std::string out;
+    return GetText(out, id, args...);
+}
+
+// Cuts to at most `limit` bytes without splitting a UTF-8 character.
+std::string CutUtf8(std::string text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+std::string Printf(const char* format, double value) {
+    char text[kLegendTextLimit + 1];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Texts 1, 2 and 3: above, below or equal to the previous bar's value (3 also without a previous bar).
+std::string TrendMark(float value, const float* previous) {
+    if (previous && value > *previous)
+        return Text(1);
+    if (previous && value < *previous)
+        return Text(2);
+    return Text(3);
+}
+
+// A legend's figure formatted with text 9, followed by its trend mark.
+std::string Marked(float value, const float* previous) {
+    return Text(9, static_cast<double>(value)) + TrendMark(value, previous);
+}
+
+// The same cell of the bar and of the bar before it, for the trend marks.
+struct CellPair {
+    const IndicatorBar* bar;
+    const IndicatorBar* previous;
+
+    template <class Cell>
+    std::string Mark(Cell cell) const {
+        const float now = cell(*bar);
+        if (!previous)
+            return Marked(now, nullptr);
+        const float before = cell(*previous);
+        return Marked(now, &before);
+    }
+    template <class Cell>
+    std::string Trend(Cell cell) const {
+        const float now = cell(*bar);
+        if (!previous)
+            return TrendMark(now, nullptr);
+        const float before = cell(*previous);
+        return TrendMark(now, &before);
+    }
+};
+
+// Text 110, 111 or 112 by the sign of a change.
+int32_t PriceTextFor(float change) {
+    return change > 0.0f ? 111 : change < 0.0f ? 112 : 110;
+}
+
+// Every piece between separators, empty ones included: the pieces of texts 175 and 177 are found by position.
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return pieces;
+        start = at + 1;
+    }
+}
+
+void ShowPieces(VCHTMLViewer* viewer, std::vector<std::string> pieces) {
+    if (!viewer)
+        return;
+    viewer->source = std::move(pieces);
+    viewer->Reformat(false, 0);
+}
+
+}  // namespace
+
+void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* previous) {
+    if (!bar)
+        return;
+    const CellPair cells{bar, previous};
+
+    // ---- The main chart: the bar's prices and every overlay drawn ----
+    const int32_t priceText = PriceTextFor(bar->close - bar->open);
+    auto price = [&](float value) { return Text(priceText, static_cast<double>(value)); };
+    std::string main = Text(121, bar->shortDate, price(bar->open), price(bar->high), price(bar->low),
+                            price(bar->close));
+    using Cell = float (*)(const IndicatorBar&);
+    struct Average {
+        int32_t period;
+        Cell cell;
+    };
+    auto averages = [&](CheckBox box, int32_t text, int32_t firstColour, std::initializer_list<Average> list) {
+        if (!IsOverlayOn(box))
+            return;
+        int32_t colour = firstColour;
+        for (const Average& average : list) {
+            const float value = average.cell(*bar);
+            if (value > 0.0f)
+                main += Text(text, Text(colour), average.period, cells.Trend(average.cell),
+                             static_cast<double>(value));
+            ++colour;
+        }
+    };
+    averages(kShortCheck, 7201, 7001,
+             {{5, [](const IndicatorBar& b) { return b.sma5; }},
+              {10, [](const IndicatorBar& b) { return b.sma10; }},
+              {20, [](const IndicatorBar& b) { return b.sma20; }}});
+    averages(kLongCheck, 7201, 7004,
+             {{60, [](const IndicatorBar& b) { return b.sma60; }},
+              {120, [](const IndicatorBar& b) { return b.sma120; }},
+              {240, [](const IndicatorBar& b) { return b.sma240; }}});
+    averages(kShortEmaCheck, 7203, 7007,
+             {{5, [](const IndicatorBar& b) { return b.ema5; }},
+              {10, [](const IndicatorBar& b) { return b.ema10; }},
+              {20, [](const IndicatorBar& b) { return b.ema20; }}});
+    averages(kLongEmaCheck, 7203, 7010,
+             {{60, [](const IndicatorBar& b) { return b.ema60; }},
+              {120, [](const IndicatorBar& b) { return b.ema120; }},
+              {240, [](const IndicatorBar& b) { return b.ema240; }}});
+    if (IsOverlayOn(kEmaCheck)) {
+        const std::string value =
+            bar->ema23 > 0.0f ? "23EMA " + Text(9, static_cast<double>(bar->ema23)) : std::string("23EMA - ");
+        main += Text(115, Text(7030), value);
+    }
+    if (IsOverlayOn(kBoll1Check))
+        main += Text(128, Text(7013), cells.Mark([](const IndicatorBar& b) { return b.bollUpper1; }),
+                     cells.Mark([](const IndicatorBar& b) { return (b.bollUpper1 + b.bollLower1) * 0.5f; }),
+                     cells.Mark([](const IndicatorBar& b) { return b.bollLower1; }));
+    if (IsOverlayOn(kBoll2Check))
+        main += Text(128, Text(7013), cells.Mark([](const IndicatorBar& b) { return b.bollUpper2; }),
+                     cells.Mark([](const IndicatorBar& b) { return (b.bollUpper2 + b.bollLower2) * 0.5f; }),
+                     cells.Mark([](const IndicatorBar& b) { return b.bollLower2; }));
+    if (IsOverlayOn(kKeltnerCheck))
+        main += Text(128, Text(7014), cells.Mark([](const IndicatorBar& b) { return b.keltnerUpper; }),
+                     cells.Mark([](const IndicatorBar& b) { return b.keltnerMid; }),
+                     cells.Mark([](const IndicatorBar& b) { return b.keltnerLower; }));
+    if (IsOverlayOn(kSarCheck))
+        main += Printf("<font color=\"#ff8080\">SAR %.02f", bar->sar);
+    auto cost = [&](CheckBox box, int32_t text, int32_t colour, Cell cell) {
+        if (IsOverlayOn(box))
+            main += Text(text, Text(colour), cell(*bar) > 0.0f ? cells.Mark(cell) : std::string(" - "));
+    };
+    cost(kMainforceCheck, 134, 7031, [](const IndicatorBar& b) { return b.screenFigure1; });
+    cost(kForeignCheck, 135, 7015, [](const IndicatorBar& b) { return b.averageCost1; });
+    cost(kCreditCheck, 136, 7016, [](const IndicatorBar& b) { return b.averageCost2; });
+    cost(kFinancingCheck, 137, 7017, [](const IndicatorBar& b) { return b.averageCost3; });
+    ShowPieces(legendViewers[0], {"<b>", main, "</b>"});
+
+    // ---- The net-flow strip ----
+    ShowPieces(legendViewers[1], {"<b>", Text(59) + Text(PriceTextFor(bar->screenFigure2),
+                                                         static_cast<double>(std::fabs(bar->screenFigure2)))});
+
+    // ---- The selected sub-chart ----
+    std::string sub;
+    auto institutional = [&](int32_t n) {
+        if (n == 0)
+            return;
+        sub = Text(n > 0 ? 52 : 53) + std::to_string(std::llabs(static_cast<long long>(n))) + " " + Text(50);
+    };
+    switch (subChart) {
+    case kTypeVolume: {
+        sub = Text(122, bar->volume);
+        struct VolumeAverage {
+            int32_t period;
+            Cell volume;
+            Cell price;
+        };
+        auto add = [&](CheckBox box, int32_t firstColour, bool byPrice, std::initializer_list<VolumeAverage> list) {
+            if (!IsOverlayOn(box))
+                return;
+            int32_t colour = firstColour;
+            for (const VolumeAverage& average : list) {
+                // The long averages are listed while the price average of the period exists.
+                if ((byPrice ? average.price(*bar) : average.volume(*bar)) > 0.0f)
+                    sub += Text(7201, Text(colour), average.period, cells.Trend(average.volume),
+                                static_cast<double>(average.volume(*bar)));
+                ++colour;
+            }
+        };
+        add(kShortCheck, 7001, false,
+            {{5, [](const IndicatorBar& b) { return b.volSma5; }, [](const IndicatorBar& b) { return b.sma5; }},
+             {10, [](const IndicatorBar& b) { return b.volSma10; }, [](const IndicatorBar& b) { return b.sma10; }},
+             {20, [](const IndicatorBar& b) { return b.volSma20; }, [](const IndicatorBar& b) { return b.sma20; }}});
+        add(kLongCheck, 7004, true,
+            {{60, [](const IndicatorBar& b) { return b.volSma60; }, [](const IndicatorBar& b) { return b.sma60; }},
+             {120, [](const IndicatorBar& b) { return b.volSma120; }, [](const IndicatorBar& b) { return b.sma120; }},
+             {240, [](const IndicatorBar& b) { return b.volSma240; },
+              [](const IndicatorBar& b) { return b.sma240; }}});
+        break;
+    }
+    case 1:
+        sub = Text(126, cells.Mark([](const IndicatorBar& b) { return b.k9; }),
+                   cells.Mark([](const IndicatorBar& b) { return b.d9; }));
+        break;
+    case 2:
+        sub = Text(125, cells.Mark([](const IndicatorBar& b) { return b.macd + b.osc; }),
+                   cells.Mark([](const IndicatorBar& b) { return b.macd; }),
+                   cells.Mark([](const IndicatorBar& b) { return b.osc; }));
+        break;
+    case 3:
+        sub = Text(127, GetMaShortPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi5; }),
+                   GetMaLongPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi10; }));
+        break;
+    case 4:
+        sub = Text(131, cells.Mark([](const IndicatorBar& b) { return b.plusDi14; }),
+                   cells.Mark([](const IndicatorBar& b) { return b.minusDi14; }),
+                   cells.Mark([](const IndicatorBar& b) { return b.adx14; }));
+        break;
+    case 5:
+        institutional(bar->screenCount2);
+        break;
+    case 6:
+        institutional(bar->screenCount3);
+        break;
+    case 7:
+        institutional(bar->screenCount4);
+        if (!sub.empty())
+            sub += Text(51, bar->screenCount5);
+        break;
+    case 8:
+        institutional(bar->screenCount1);
+        break;
+    case 9:
+        sub = Printf("ATR <font color=\"#e8f589\">%.02f</font>", bar->atr14);
+        break;
+    case 10:
+        sub = Text(296) + Printf(" <font color=\"#e8f589\">%.02f%%</font>", bar->bias20);
+        break;
+    case 12: {
+        const int32_t n = bar->screenCount6;
+        char text[kLegendTextLimit + 1];
+        if (n > 0)
+            std::snprintf(text, sizeof text, " <font color=\"%s\">%d</font>", "#e13b3b", n);
+        else if (n < 0)
+            std::snprintf(text, sizeof text, " <font color=\"%s\">%lld</font>", "#31a931",
+                          -static_cast<long long>(n));
+        else
+            std::snprintf(text, sizeof text, " %s", kNoValue);
+        sub = Text(297) + text;
+        break;
+    }
+    case 13:
+        // No trades that day: no share to show rather than a division by zero.
+        if (bar->screenCount7 > 0 && bar->volume > 0)
+            sub = Text(8187, static_cast<double>(static_cast<float>(bar->screenCount7) * 100.0f /
+                                                 static_cast<float>(bar->volume)));
+        else if (bar->screenCount7 > 0)
+            sub = kNoValue;
+        else
+            sub = Text(8229);
+        break;
+    default:
+        break;
+    }
+    ShowPieces(legendViewers[2], {"<b>", sub, "</b>"});
+}
+
+void ViewDetailUI::ShowLatestLegends() {
+    if (bars.empty())
+        return;
+    const int64_t newest = static_cast<int64_t>(bars.size()) - 1;
+    // The cross-hair on an older bar keeps that bar's legends.
+    if (cursorShown && static_cast<int64_t>(FirstVisibleBar()) + cursorIndex < newest)
+        return;
+    BuildLegends(&bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+}
+
+void ViewDetailUI::MoveCrossHair() {
+    if (bars.empty() || visibleCount <= 0)
+        return;
+    const int64_t first = FirstVisibleBar();
+    const float half = 0.5f * barWidth;
+    const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
+    const float x = static_cast<float>(cursorX);
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = first + i;
+        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+            break;
+        const float c = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (c + half < 0.0f || c - half > chartWidth)
+            continue;
+        int32_t hitSlot = 0;
+        int64_t hitBar = 0;
+        if (c - half < x && x < c + half) {
+            hitSlot = i;
+            hitBar = index;
+        } else if (c - half > x) {
+            // Left of this slot: the pointer is left of the first slot or exactly on an edge; the bar left of
+            // this slot is taken (slot -1 when it is scrolled out of view), the first bar when there is none.
+            if (index > 0) {
+                hitSlot = i - 1;
+                hitBar = index - 1;
+            } else {
+                hitSlot = 0;
+                hitBar = index;
+            }
+        } else {
+            continue;
+        }
+        const IndicatorBar& bar = bars[static_cast<size_t>(hitBar)];
+        cursorIndex = hitSlot;
+        legendBar = static_cast<int32_t>(hitBar);
+        cursorPointX = static_cast<int32_t>(c);
+        const float range = priceTop - priceBottom;
+        const float y = chartPanel && range != 0.0f
+                            ? static_cast<float>(chartPanel->height) * (priceTop - bar.close) / range
+                            : 0.0f;
+        cursorPointY = std::isfinite(y) && std::fabs(y) < 1e9f ? static_cast<int32_t>(y) : 0;
+        cursorShown = true;
+        holdPosition = true;
+        if (xLabel)
+            xLabel->caption = bar.shortDate;
+        if (yLabel)
+            yLabel->caption = Text(9, static_cast<double>(bar.close));
+        return;
+    }
+}
+
+void ViewDetailUI::HoverPriceLevel(int32_t y) {
+    if (!priceViewer)
+        return;
+    if (priceTipFormat.empty())
+        for (const std::string& piece : priceViewer->source)
+            priceTipFormat += piece;
+    priceViewer->Hide();
+    const float h = chartPanel ? static_cast<float>(chartPanel->height) : 0.0f;
+    const float range = priceTop - priceBottom;
+    for (PriceLevel& level : priceLevels) {
+        level.hovered = false;
+        if (!(range > 0.0f) || !(h > 0.0f))
+            continue;
+        const float y0 = h * (priceTop - level.price) / range;
+        const float dy = h * (static_cast<float>(level.tick) * 0.01f) / range;
+        const float at = static_cast<float>(y);
+        if (!(y0 > at && at > y0 - dy))
+            continue;
+        priceViewer->Show();
+        level.hovered = true;
+        // The layout's format goes through the bounded formatter: a stray conversion cannot read past the
+        // two values given.
+        std::string text;
+        FormatTextArgs(text, priceTipFormat, static_cast<double>(level.price), level.volume);
+        priceViewer->source = {CutUtf8(std::move(text), kLegendTextLimit)};
+        priceViewer->Reformat(false, 0);
+        if (chartPanel) {
+            priceViewer->top = chartPanel->top;
+            if (y < chartPanel->height / 2)
+                priceViewer->top += chartPanel->height - priceViewer->height;
+        }
+    }
+}
+
+bool ViewDetailUI::FindCalendarTag(int32_t type, std::string& name, int32_t& button) const {
+    if (type < 0)
+        return false;
+    const std::vector<std::string> names = SplitKeepingEmpty(Text(175), ',');
+    const std::vector<std::string> buttons = SplitKeepingEmpty(Text(177), ',');
+    const size_t index = static_cast<size_t>(type);
+    if (index >= names.size() || index >= buttons.size() || index >= palette.size())
+        return false;
+    const std::string& piece = buttons[index];
+    int32_t number = -1;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (error != std::errc() || end != piece.data() + piece.size() || number < 0 || number > 3)
+        return false;
+    name = names[index];
+    button = number;
+    return true;
+}

@@ -1,5 +1,355 @@
 // The K-line detail page's scales: value ranges, price labels and price levels of the visible bars.
 #include "screens/views/ViewDetailUI.h"
 
-// FIXME: the ranges of the main chart, the volume chart, the sub-charts and the net-flow strip.
-void ViewDetailUI::ComputeScales() {}
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "controls/VCPanel.h"
+#include "globalfunc/ChartAxis.h"
+
+namespace {
+
+// A running maximum and minimum; empty until the first finite value.
+struct Extremes {
+    float max = 0.0f;
+    float min = 0.0f;
+    bool any = false;
+
+    void Add(float value) {
+        if (!std::isfinite(value))
+            return;
+        if (!any || value > max)
+            max = value;
+        if (!any || value < min)
+            min = value;
+        any = true;
+    }
+    float LargestMagnitude() const { return any ? std::max(std::fabs(max), std::fabs(min)) : 0.0f; }
+};
+
+// Truncates toward zero into an int, saturating, so no out-of-range or non-finite float reaches a cast.
+int32_t ToInt(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// A range whose series never moved would make its painter divide by zero: open it by one percent of the
+// value, or by one when the value is 0.
+void WidenFlat(ViewDetailUI::ValueRange& range) {
+    if (range.top != range.bottom)
+        return;
+    float pad = std::fabs(range.top) * 0.01f;
+    if (!(pad > 0.0f))
+        pad = 1.0f;
+    range.top += pad;
+    range.bottom -= pad;
+}
+
+// The price step, in hundredths, of the grid at a price in hundredths.
+int32_t LevelTick(int64_t hundredths) {
+    if (hundredths < 1000)
+        return 1;
+    if (hundredths < 5000)
+        return 5;
+    if (hundredths < 10000)
+        return 10;
+    if (hundredths < 50000)
+        return 50;
+    if (hundredths < 100000)
+        return 100;
+    return 500;
+}
+
+int64_t ToHundredthsUp(float price) {
+    return static_cast<int64_t>((static_cast<double>(price) + 0.00005) * 100.0);
+}
+
+}  // namespace
+
+void ViewDetailUI::ComputeScales() {
+    if (bars.empty())
+        return;
+    const int32_t first = FirstVisibleBar();
+    const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
+    const int32_t chartHeight = chartPanel ? chartPanel->height : 0;
+
+    // The bars in view: inside the series and with their left edge not right of the chart.
+    std::vector<const IndicatorBar*> taken;
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = static_cast<int64_t>(first) + i;
+        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+            continue;
+        if (static_cast<float>(i) * barWidth > chartWidth)
+            continue;
+        taken.push_back(&bars[static_cast<size_t>(index)]);
+    }
+
+    const bool shortOn = IsOverlayOn(kShortCheck);
+    const bool longOn = IsOverlayOn(kLongCheck);
+
+    if (!taken.empty()) {
+        // Main price range, from the prices and then the overlays that are drawn (a cell of 0 is a window
+        // not yet filled and never pulls the range to 0).
+        float top = 0.0f;
+        float bottom = 999999.0f;
+        float highest = 0.0f;
+        float lowest = 999999.0f;
+        highIndex = 0;
+        lowIndex = 0;
+        for (size_t i = 0; i < taken.size(); ++i) {
+            const IndicatorBar& bar = *taken[i];
+            if (bar.high > highest) {
+                highest = bar.high;
+                highIndex = static_cast<int32_t>(i);
+            }
+            if (bar.low < lowest) {
+                lowest = bar.low;
+                lowIndex = static_cast<int32_t>(i);
+            }
+            top = std::max(top, bar.high);
+            bottom = std::min(bottom, bar.low);
+        }
+        auto raise = [&](float value) {
+            if (value > 0.0f && std::isfinite(value))
+                top = std::max(top, value);
+        };
+        auto lower = [&](float value) {
+            if (value > 0.0f && std::isfinite(value))
+                bottom = std::min(bottom, value);
+        };
+        auto both = [&](float value) {
+            raise(value);
+            lower(value);
+        };
+        const bool shortEma = IsOverlayOn(kShortEmaCheck);
+        const bool longEma = IsOverlayOn(kLongEmaCheck);
+        const bool ema = IsOverlayOn(kEmaCheck);
+        const bool boll1 = IsOverlayOn(kBoll1Check);
+        const bool boll2 = IsOverlayOn(kBoll2Check);
+        const bool keltner = IsOverlayOn(kKeltnerCheck);
+        const bool mainforce = IsOverlayOn(kMainforceCheck);
+        const bool foreign = IsOverlayOn(kForeignCheck);
+        const bool credit = IsOverlayOn(kCreditCheck);
+        const bool financing = IsOverlayOn(kFinancingCheck);
+        for (const IndicatorBar* bar : taken) {
+            if (shortOn) {
+                both(bar->sma5);
+                both(bar->sma10);
+                both(bar->sma20);
+            }
+            if (longOn) {
+                both(bar->sma60);
+                both(bar->sma120);
+                both(bar->sma240);
+            }
+            if (shortEma) {
+                both(bar->ema5);
+                both(bar->ema10);
+                both(bar->ema20);
+            }
+            if (longEma) {
+                both(bar->ema60);
+                both(bar->ema120);
+                both(bar->ema240);
+            }
+            if (ema)
+                both(bar->ema23);
+            if (boll1) {
+                raise(bar->bollUpper1);
+                lower(bar->bollLower1);
+            }
+            if (boll2) {
+                raise(bar->bollUpper2);
+                lower(bar->bollLower2);
+            }
+            if (keltner) {
+                raise(bar->keltnerUpper);
+                lower(bar->keltnerLower);
+            }
+            if (mainforce)
+                both(bar->screenFigure1);
+            if (foreign)
+                both(bar->averageCost1);
+            if (credit)
+                both(bar->averageCost2);
+            if (financing)
+                both(bar->averageCost3);
+        }
+        // NiceAxisStep never returns 0, so a flat (limit-locked) stretch still gets a span.
+        const float span = NiceAxisStep(top - bottom);
+        const float middle = (top + bottom) / 2.0f;
+        priceTop = middle + span / 2.0f;
+        priceBottom = middle - span / 2.0f;
+    }
+
+    // Six labels from the top down, at fifths of the chart's height.
+    std::string format;
+    ChooseTickFormat(format, priceTop);
+    priceLabels.assign(6, DetailAxisLabel{});
+    for (int32_t k = 0; k < 6; ++k) {
+        char text[64];
+        const double value = static_cast<double>(priceTop) - k * (static_cast<double>(priceTop) - priceBottom) / 5.0;
+        std::snprintf(text, sizeof text, format.c_str(), value);
+        priceLabels[static_cast<size_t>(k)].text = text;
+        priceLabels[static_cast<size_t>(k)].y = ToInt(static_cast<double>(chartHeight) * k / 5.0);
+    }
+
+    if (taken.empty())
+        return;  // nothing in view: the ranges of the last run stay for the painters
+
+    // Volume: always above the largest volume (and volume average) in view.
+    int64_t largestVolume = 0;
+    for (const IndicatorBar* bar : taken) {
+        largestVolume = std::max<int64_t>(largestVolume, bar->volume);
+        if (shortOn)
+            for (float value : {bar->volSma5, bar->volSma10, bar->volSma20})
+                largestVolume = std::max<int64_t>(largestVolume, ToInt(value));
+        if (longOn)
+            for (float value : {bar->volSma60, bar->volSma120, bar->volSma240})
+                largestVolume = std::max<int64_t>(largestVolume, ToInt(value));
+    }
+    const int64_t volumeStep = largestVolume >= 1000 ? 1000 : 100;
+    volumeTop = static_cast<int32_t>(
+        std::min<int64_t>(volumeStep * (largestVolume / volumeStep + 1), std::numeric_limits<int32_t>::max()));
+
+    // Volume at price, on the price grid between the pairs' extremes and never outside the prices in view,
+    // so a stray pair cannot make an unbounded list of levels.
+    priceLevels.clear();
+    if (IsOverlayOn(kVolumeCheck)) {
+        std::vector<const std::pair<float, float>*> pairs;
+        float hi = 0.0f;
+        float lo = 0.0f;
+        float viewHigh = 0.0f;
+        float viewLow = 0.0f;
+        bool anyPair = false;
+        bool anyBar = false;
+        for (const IndicatorBar* bar : taken) {
+            if (!anyBar || bar->high > viewHigh)
+                viewHigh = bar->high;
+            if (!anyBar || bar->low < viewLow)
+                viewLow = bar->low;
+            anyBar = true;
+            if (bar->points.empty())
+                continue;
+            const float firstPrice = bar->points.front().first;
+            const float lastPrice = bar->points.back().first;
+            if (!anyPair || firstPrice > hi)
+                hi = firstPrice;
+            if (!anyPair || lastPrice < lo)
+                lo = lastPrice;
+            anyPair = true;
+            for (const auto& pair : bar->points)
+                pairs.push_back(&pair);
+        }
+        if (anyPair && std::isfinite(hi) && std::isfinite(lo)) {
+            int64_t high = ToHundredthsUp(std::min(hi, viewHigh));
+            int64_t low = std::max<int64_t>(ToHundredthsUp(std::max(lo, viewLow)), 1);
+            for (int64_t c = low; c <= high;) {
+                const int32_t tick = LevelTick(c);
+                if (c % tick != 0) {
+                    c += tick - c % tick;  // onto the grid of the band
+                    continue;
+                }
+                PriceLevel level;
+                level.price = static_cast<float>(c) / 100.0f;
+                level.tick = tick;
+                priceLevels.push_back(level);
+                c += tick;
+            }
+            for (const auto* pair : pairs) {
+                if (!std::isfinite(pair->first) || !std::isfinite(pair->second))
+                    continue;
+                auto at = std::lower_bound(priceLevels.begin(), priceLevels.end(), pair->first - 0.0001f,
+                                           [](const PriceLevel& level, float price) { return level.price <= price; });
+                if (at == priceLevels.end() || std::fabs(at->price - pair->first) >= 0.0001f)
+                    continue;
+                at->volume = ToInt(static_cast<double>(at->volume) + ToInt(pair->second));
+            }
+            if (!priceLevels.empty()) {
+                maxLevelVolume = 0;
+                for (const PriceLevel& level : priceLevels)
+                    maxLevelVolume = std::max(maxLevelVolume, level.volume);
+            }
+        }
+    }
+
+    // Sub-chart ranges.
+    Extremes kd, macd, rsi, dmi, atr, bias, netFlow, share;
+    Extremes corp5, corp12, corp19, corp35, indicator, figure49;
+    for (const IndicatorBar* bar : taken) {
+        kd.Add(bar->k9);
+        kd.Add(bar->d9);
+        macd.Add(bar->macd + bar->osc);
+        macd.Add(bar->macd);
+        rsi.Add(bar->rsi5);
+        rsi.Add(bar->rsi10);
+        for (float value : {bar->plusDi14, bar->minusDi14, bar->adx14})
+            if (value > 0.0f)
+                dmi.Add(value);
+        corp5.Add(static_cast<float>(bar->screenCount2));
+        corp12.Add(static_cast<float>(bar->screenCount3));
+        corp19.Add(static_cast<float>(bar->screenCount4));
+        corp35.Add(static_cast<float>(bar->screenCount1));
+        atr.Add(bar->atr14);
+        bias.Add(bar->bias20);
+        indicator.Add(static_cast<float>(bar->screenCount6));
+        figure49.Add(static_cast<float>(bar->screenCount7));
+        if (bar->volume > 0)  // no share of a day without trades
+            share.Add(static_cast<float>(bar->screenCount7) * 100.0f / static_cast<float>(bar->volume));
+        if (bar->screenFigure2 != 0.0f)
+            netFlow.Add(bar->screenFigure2);
+    }
+    auto set = [this](SubRange which, float top, float bottom) {
+        ValueRange& range = subRanges[static_cast<size_t>(which)];
+        range.top = top;
+        range.bottom = bottom;
+        WidenFlat(range);
+    };
+    auto symmetric = [&](SubRange which, const Extremes& values, bool whole) {
+        const float m = values.LargestMagnitude();
+        const float top = whole ? static_cast<float>(ToInt(m)) : m;
+        set(which, top, -top);
+    };
+    set(kRange1, kd.any ? kd.max : 0.0f, kd.any ? kd.min : 0.0f);
+    symmetric(kRange2, macd, false);
+    set(kRange3, rsi.any ? rsi.max : 0.0f, rsi.any ? rsi.min : 0.0f);
+    if (dmi.any) {
+        set(kRange4, dmi.max, dmi.min);
+    } else {
+        subRanges[kRange4] = ValueRange{-999999.0f, 999999.0f};  // nothing to draw
+    }
+    symmetric(kRange5, corp5, true);
+    symmetric(kRange6, corp12, true);
+    symmetric(kRange7, corp19, true);
+    symmetric(kRange8, corp35, true);
+    {
+        const float span = NiceAxisStep(atr.max - atr.min);
+        const float middle = (atr.max + atr.min) / 2.0f;
+        set(kRange9, middle + span / 2.0f, middle - span / 2.0f);
+    }
+    {
+        const float top = static_cast<float>(ToInt(bias.LargestMagnitude()) + 1);
+        set(kRange10, top, -top);
+    }
+    symmetric(kRange12, indicator, true);
+    {
+        // Sub-chart 13 draws two series: `top` is the figure's top (even), `bottom` the share's top in percent.
+        int32_t figureTop = ToInt(figure49.any ? figure49.max : 0.0f);
+        if (figureTop % 2 != 0 && figureTop < std::numeric_limits<int32_t>::max())
+            ++figureTop;
+        const int32_t shareTop = ToInt(share.any ? share.max : 0.0f) / 10 * 10 + 10;
+        subRanges[kRange13] = ValueRange{static_cast<float>(figureTop), static_cast<float>(shareTop)};
+    }
+    {
+        const int32_t n = netFlow.any ? ToInt(netFlow.LargestMagnitude()) / 10 * 10 + 10 : 100;
+        const float top = static_cast<float>(std::min(n, 100));
+        subRanges[kRangeNetFlow] = ValueRange{top, -top};
+    }
+}

@@ -1,12 +1,478 @@
 // The K-line detail page's series: the bar builders of each period, the live merge and the net flow.
 #include "screens/views/ViewDetailUI.h"
 
-// FIXME: the builders of the minute, day, week and month series, the live merge and the net flow.
-void ViewDetailUI::RebuildBars() {}
-bool ViewDetailUI::BuildMinuteBars() { return false; }
-bool ViewDetailUI::BuildDayBars() { return false; }
-bool ViewDetailUI::BuildWeekBars() { return false; }
-bool ViewDetailUI::BuildMonthBars() { return false; }
-bool ViewDetailUI::ApplyLiveQuote() { return false; }
-void ViewDetailUI::MergeLiveMinute(int32_t, const std::string&, int32_t, int32_t, int32_t, float, int32_t) {}
-void ViewDetailUI::ApplyNetFlow() {}
+#include <algorithm>
+#include <cstdio>
+
+#include "controls/VCPanel.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStockRegistry.h"
+#include "screens/lists/IndicatorKit.h"
+#include "screens/lists/StockInfo.h"
+
+namespace {
+
+std::string Text(int32_t id, int32_t a, int32_t b) {
+    std::string out;
+    return GetText(out, id, a, b);
+}
+std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
+    std::string out;
+    return GetText(out, id, a, b, c);
+}
+
+int32_t IntAt(const std::string& text, size_t at, size_t length) {
+    int32_t value = 0;
+    ParseInt(std::string_view(text).substr(at, length), value);
+    return value;
+}
+
+// A day, week or month record's date split into its numbers and texts; false for a date of 7 characters or
+// fewer, which the builders skip.
+struct RecordDate {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+
+    bool Read(const std::string& date) {
+        if (date.size() <= 7)
+            return false;
+        year = IntAt(date, 0, 4);
+        month = IntAt(date, 4, 2);
+        day = IntAt(date, 6, 2);
+        return true;
+    }
+};
+
+// The texts every day, week and month bar carries, from its record's date.
+void FillPeriodTexts(IndicatorBar& bar, const std::string& date, const RecordDate& at) {
+    bar.date = date;
+    bar.shortDate = Text(106, at.month, at.day);
+    bar.pickDate = Text(107, at.year, at.month, at.day);
+    bar.longDate = bar.pickDate;
+}
+
+// The prices, volumes and turnover that the K-line list's three row forms share.
+void FillRecordPrices(IndicatorBar& bar, const datacenter::CandleChartData& record) {
+    bar.open = record.open;
+    bar.high = record.high;
+    bar.low = record.low;
+    bar.close = record.close;
+    bar.baseVolume = record.volume;
+    bar.volume = record.volume;
+    bar.amount = record.price * 1000000.0;
+}
+
+bool SameDayPrefix(const std::string& text, const std::string& day) {
+    return !day.empty() && text.compare(0, day.size(), day) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The whole series
+
+void ViewDetailUI::RebuildBars() {
+    bool rebuilt = false;
+    if (period == kPeriodDay)
+        rebuilt = BuildDayBars();
+    else if (period == kPeriodWeek)
+        rebuilt = BuildWeekBars();
+    else if (period == kPeriodMonth)
+        rebuilt = BuildMonthBars();
+    else
+        rebuilt = BuildMinuteBars();
+    RecheckBarIndices();
+    if (bars.empty())
+        return;
+    const int32_t count = static_cast<int32_t>(bars.size());
+    if (rebuilt) {
+        ComputeIndicatorSeries(bars);
+        ShowLatestLegends();
+    }
+
+    guideTop = 0.0f;
+    guideBottom = 99999.0f;
+    for (const IndicatorBar& bar : bars) {
+        guideTop = std::max(guideTop, bar.high);
+        guideBottom = std::min(guideBottom, bar.low);
+    }
+    if (guideTop <= guideBottom) {
+        // A series that never moved (a suspended or limit-locked stock) still needs a range to draw in.
+        const float pad = guideTop > 0.0f ? guideTop * 0.01f : 1.0f;
+        guideTop += pad;
+        guideBottom -= pad;
+    }
+
+    // Never zero bars in view: a page that had none yet shows the default count.
+    if (visibleCount < 1)
+        visibleCount = kDefaultVisibleCount;
+    visibleCount = std::min(visibleCount, count);
+    barWidth = chartPanel ? static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount) : 0.0f;
+
+    const int32_t maximum = std::max(0, count - visibleCount);
+    if (guideScrollBar) {
+        guideScrollBar->max = maximum;
+        guideScrollBar->position = maximum;
+        if (guideScrollBar->dragBar)
+            guideScrollBar->dragBar->width =
+                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar->width) * visibleCount / count);
+    }
+    if (scrollBar0) {
+        const int32_t old = scrollBar0->position;
+        scrollBar0->max = maximum;
+        scrollBar0->position = holdPosition ? std::clamp(old, 0, maximum) : maximum;
+    }
+    RecheckBarIndices();
+    ComputeScales();
+}
+
+void ViewDetailUI::RecheckBarIndices() {
+    const int64_t count = static_cast<int64_t>(bars.size());
+    if (legendBar < 0 || legendBar >= count)
+        legendBar = -1;
+    if (cursorShown) {
+        const int64_t at = static_cast<int64_t>(FirstVisibleBar()) + cursorIndex;
+        if (at < 0 || at >= count)
+            cursorShown = false;
+    }
+    if (!cursorShown)
+        cursorIndex = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Builders
+
+bool ViewDetailUI::BuildMinuteBars() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return false;
+    const int32_t list = period >= 1 && period < kMinutePeriodCount ? period : 0;
+    const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[list];
+    const size_t size = records.Size();
+    if (size == 0)
+        return false;
+
+    // The lists are polled: an unchanged newest record leaves the series (and its live merges) alone.
+    const RefPtr<datacenter::MinK> last = records.At(size - 1);
+    if (!last)
+        return false;
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        if (bar->date.empty())
+            continue;
+        if (bar->date == last->time)
+            return false;
+        break;
+    }
+
+    bars.clear();
+    std::string previousGroup;
+    for (size_t i = 0; i < size; ++i) {
+        const RefPtr<datacenter::MinK> record = records.At(i);
+        // A record gone since the size was read, or a key too short to hold a date and a time, is skipped.
+        if (!record || record->time.size() < 12)
+            continue;
+        const std::string& key = record->time;
+        const std::string year = key.substr(0, 4), month = key.substr(4, 2), day = key.substr(6, 2);
+        const std::string hour = key.substr(8, 2), minute = key.substr(10, 2);
+        IndicatorBar bar;
+        bar.date = key;
+        bar.shortDate = hour + ":" + minute;
+        bar.pickDate = year + "/" + month + "/" + day + " " + hour + ":" + minute;
+        bar.longDate = month + "/" + day + " " + hour + ":" + minute;
+        const std::string group = period <= 2 ? hour : month + day;
+        if (bars.empty() || group != previousGroup)
+            bar.axisLabel = bar.longDate;
+        previousGroup = group;
+        bar.open = record->open;
+        bar.high = record->high;
+        bar.low = record->low;
+        bar.close = record->close;
+        bar.volume = record->volume;
+        bar.baseVolume = record->volume;
+        if (!bars.empty() && bars.back().pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0)
+            bar.baseVolume = static_cast<int32_t>(
+                std::clamp<int64_t>(static_cast<int64_t>(bars.back().baseVolume) + record->volume, INT32_MIN,
+                                    INT32_MAX));
+        bars.push_back(std::move(bar));
+    }
+    ApplyLiveQuote();
+    if (period == 0)
+        flowTimer = 0.001f;  // ask for the new bars' net flow
+    return true;
+}
+
+bool ViewDetailUI::BuildDayBars() {
+    bars.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (!center) {
+        ApplyLiveQuote();
+        return true;
+    }
+    int32_t previousMonth = 0;
+    int32_t previousYear = 0;
+    int32_t typeOneMonth = 0;  // year x 100 + month of the last listed type-1 event
+    const size_t size = center->candleChartList1.Size();
+    const size_t calendarSize = center->stockCalendarList.Size();
+    for (size_t i = 0; i < size; ++i) {
+        const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
+        RecordDate at;
+        if (!record || !at.Read(record->date))
+            continue;
+        const std::string& date = record->date;
+        IndicatorBar bar;
+        if (at.month != previousMonth) {
+            bar.axisLabel = date.substr(4, 2);
+            if (previousYear > 0 && previousYear != at.year)
+                bar.axisLabel = date.substr(0, 4);
+        }
+        previousMonth = at.month;
+        previousYear = at.year;
+        FillPeriodTexts(bar, date, at);
+        FillRecordPrices(bar, *record);
+        bar.screenCount7 = record->figure22;  // column 49
+        bar.costWeight3 = record->figure20;   // column 42: the financing weight
+
+        if (const RefPtr<datacenter::CorporateData> corp = center->corporateList1.Find(date)) {
+            bar.screenFigure1 = corp->figure46;  // column 36: the main-force cost
+            bar.costWeight2 = corp->figure8;     // column 10: the credit weight
+            bar.costWeight1 = corp->figure1;     // column 3: the foreign weight
+            bar.screenCount2 = corp->figure3;    // column 5
+            bar.screenCount3 = corp->figure10;   // column 12
+            bar.screenCount4 = corp->figure18;   // column 19
+            bar.screenCount5 = corp->figure14;   // column 23
+            bar.screenCount1 = corp->figure45;   // column 35
+        }
+        if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(date)) {
+            const size_t levels = day->priceVolumes.Size();
+            for (size_t k = 0; k < levels; ++k)
+                if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
+                    bar.points.emplace_back(level->price, static_cast<float>(level->volume));
+        }
+        if (const RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(date))
+            bar.screenCount6 = indicator->num6;
+        // One type-1 event per calendar month, on its first day; other types on every bar of their date.
+        for (size_t k = 0; k < calendarSize; ++k) {
+            const RefPtr<datacenter::CalendarData> event = center->stockCalendarList.At(k);
+            if (!event || event->text3 != date || event->index < 0)
+                continue;
+            const int32_t month = at.year * 100 + at.month;
+            if (event->index == 1 && month == typeOneMonth)
+                continue;
+            bar.values.push_back(event->index);
+            if (event->index == 1)
+                typeOneMonth = month;
+        }
+        bars.push_back(std::move(bar));
+    }
+    ApplyLiveQuote();
+    return true;
+}
+
+namespace {
+
+// The week and month lists' rows: prices, the five institutional figures and the three directional ones.
+void FillPeriodRecord(IndicatorBar& bar, const datacenter::CandleChartData& record) {
+    FillRecordPrices(bar, record);
+    bar.screenCount1 = record.figure7;
+    bar.screenCount2 = record.figure8;
+    bar.screenCount3 = record.figure9;
+    bar.screenCount4 = record.figure10;
+    bar.screenCount5 = record.figure11;
+    bar.plusDi14 = record.figure17;
+    bar.minusDi14 = record.figure18;
+    bar.adx14 = record.figure19;
+}
+
+}  // namespace
+
+bool ViewDetailUI::BuildWeekBars() {
+    bars.clear();
+    if (GameCenter* center = GameCenter::Instance()) {
+        int32_t previousMonth = 0;
+        int32_t previousYear = 0;
+        const size_t size = center->candleChartList2.Size();
+        for (size_t i = 0; i < size; ++i) {
+            const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
+            RecordDate at;
+            if (!record || !at.Read(record->date))
+                continue;
+            IndicatorBar bar;
+            if (at.month != previousMonth) {
+                bar.axisLabel = record->date.substr(4, 2);
+                if (previousYear > 0 && previousYear != at.year)
+                    bar.axisLabel = record->date.substr(0, 4);
+            }
+            previousMonth = at.month;
+            previousYear = at.year;
+            FillPeriodTexts(bar, record->date, at);
+            FillPeriodRecord(bar, *record);
+            bars.push_back(std::move(bar));
+        }
+    }
+    ApplyLiveQuote();
+    return true;
+}
+
+bool ViewDetailUI::BuildMonthBars() {
+    bars.clear();
+    if (GameCenter* center = GameCenter::Instance()) {
+        int32_t previousYear = 0;
+        const size_t size = center->candleChartList3.Size();
+        for (size_t i = 0; i < size; ++i) {
+            const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
+            RecordDate at;
+            if (!record || !at.Read(record->date))
+                continue;
+            IndicatorBar bar;
+            if (bars.empty() || at.year != previousYear)
+                bar.axisLabel = record->date.substr(0, 4);
+            previousYear = at.year;
+            FillPeriodTexts(bar, record->date, at);
+            FillPeriodRecord(bar, *record);
+            bars.push_back(std::move(bar));
+        }
+    }
+    ApplyLiveQuote();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The live quote
+
+bool ViewDetailUI::ApplyLiveQuote() {
+    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+        return false;
+    if (!stock || stock->stockNo.empty())
+        return true;
+    double price = 0.0, open = 0.0, high = 0.0, low = 0.0, bid = 0.0, ask = 0.0;
+    int32_t volume = 0, dayVolume = 0;
+    std::string time;
+    bool haveHighLow = false;
+    {
+        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stock->stockNo);
+        RefMutexLock lock(registry.Mutex());
+        if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
+            return true;
+        if (!record->GetLastMatch(price, volume, dayVolume, open, time, bid, ask))
+            return true;
+        haveHighLow = record->GetDayHighLow(high, low);
+    }
+    // A match time without a whole date cannot be placed in any bar.
+    int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    if (time.size() < 10 || std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &y, &m, &d, &hh, &mm, &ss) < 3)
+        return true;
+    if (!haveHighLow) {
+        high = price;
+        low = price;
+    }
+    const float p = static_cast<float>(price);
+    const std::string date = Text(107, y, m, d);
+    if (period >= 0 && period < kMinutePeriodCount) {
+        MergeLiveMinute(kMinuteLengths[static_cast<size_t>(period)], date, hh, mm, ss, p, dayVolume);
+        return true;
+    }
+    if (period != kPeriodDay && period != kPeriodWeek && period != kPeriodMonth)
+        return true;
+
+    IndicatorBar& newest = bars.back();
+    bool same = false;
+    if (period == kPeriodDay) {
+        same = newest.pickDate == date;
+    } else if (period == kPeriodWeek) {
+        // Week numbers of the year only, the year itself not compared: a week across New Year is two bars.
+        int32_t ny = 0, nm = 0, nd = 0;
+        same = std::sscanf(newest.pickDate.c_str(), "%04d/%02d/%02d", &ny, &nm, &nd) == 3 &&
+               WeekOfYear(ny, nm, nd) == WeekOfYear(y, m, d);
+    } else {
+        same = newest.pickDate.size() >= 7 && newest.pickDate.compare(0, 7, date, 0, 7) == 0;
+    }
+    if (!same) {
+        IndicatorBar bar;
+        bar.shortDate = Text(106, m, d);
+        bar.pickDate = date;
+        bar.longDate = date;
+        bar.open = static_cast<float>(open);
+        bar.close = p;
+        bar.high = static_cast<float>(high);
+        bar.low = static_cast<float>(low);
+        bar.volume = dayVolume;
+        bars.push_back(std::move(bar));
+        RecheckBarIndices();
+        return true;
+    }
+    newest.shortDate = Text(106, m, d);
+    newest.pickDate = date;
+    newest.longDate = date;
+    newest.close = p;
+    if (period == kPeriodDay) {
+        newest.high = static_cast<float>(high);
+        newest.low = static_cast<float>(low);
+        newest.volume = dayVolume;
+    } else {
+        // A week or month bar holds the earlier days: today's figures only widen it and add to it.
+        newest.high = std::max(newest.high, static_cast<float>(high));
+        newest.low = std::min(newest.low, static_cast<float>(low));
+        newest.volume = static_cast<int32_t>(
+            std::min<int64_t>(static_cast<int64_t>(dayVolume) + newest.baseVolume, INT32_MAX));
+    }
+    return true;
+}
+
+void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int32_t hour, int32_t minute,
+                                   int32_t second, float price, int32_t dayVolume) {
+    if (hour > 13 || minutes < 1)
+        return;
+    const int32_t t = hour * 3600 + minute * 60 + second - 32400;
+    if (t < 0)
+        return;  // before the open
+    const int32_t length = minutes * 60;
+    int32_t end = t % length == 0 ? t : (t / length + 1) * length;
+    if (minutes < 60)
+        end = std::min(end, 16200);  // the last bar of the day closes at 13:30
+    const std::string label = Text(109, end / 3600 + 9, (end % 3600) / 60);
+    const std::string key = date + " " + label;
+
+    if (!bars.empty() && bars.back().pickDate == key) {
+        IndicatorBar& newest = bars.back();
+        newest.shortDate = label;
+        newest.close = price;
+        newest.high = std::max(newest.high, price);
+        newest.low = std::min(newest.low, price);
+        // The bar's volume is the day's total less what the day's earlier bars hold; a bar with none before
+        // it holds the whole day.
+        int32_t volume = dayVolume;
+        if (bars.size() >= 2 && SameDayPrefix(bars[bars.size() - 2].pickDate, date))
+            volume = dayVolume - bars[bars.size() - 2].baseVolume;
+        newest.volume = volume;
+        newest.baseVolume = dayVolume;
+        return;
+    }
+    IndicatorBar bar;
+    bar.shortDate = label;
+    bar.pickDate = key;
+    bar.open = bar.close = bar.high = bar.low = price;
+    bar.baseVolume = dayVolume;
+    bar.volume = dayVolume;
+    if (!bars.empty() && SameDayPrefix(bars.back().pickDate, date))
+        bar.volume = dayVolume - bars.back().baseVolume;
+    bars.push_back(std::move(bar));
+    RecheckBarIndices();
+}
+
+void ViewDetailUI::ApplyNetFlow() {
+    if (period != 0 || bars.empty())
+        return;
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    for (IndicatorBar& bar : bars)
+        if (const RefPtr<datacenter::FundsNetFlowData> flow = center->sellBuyMinuteList.Find(bar.date))
+            bar.screenFigure2 = flow->figure2;
+}
