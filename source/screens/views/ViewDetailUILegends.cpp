@@ -352,9 +352,13 @@ void ViewDetailUI::MoveCrossHair() {
 void ViewDetailUI::HoverPriceLevel(int32_t y) {
     if (!priceViewer)
         return;
-    if (priceTipFormat.empty())
+    // The format is the viewer's first text, or its hint in a layout that leaves the viewer empty.
+    if (priceTipFormat.empty()) {
         for (const std::string& piece : priceViewer->source)
             priceTipFormat += piece;
+        if (priceTipFormat.empty())
+            priceTipFormat = priceViewer->hint;
+    }
     priceViewer->Hide();
     const float h = chartPanel ? static_cast<float>(chartPanel->height) : 0.0f;
     const float range = priceTop - priceBottom;

@@ -22,9 +22,9 @@ constexpr int32_t kTextRose = 1;
 constexpr int32_t kTextFell = 2;
 constexpr int32_t kTextStayed = 3;
 constexpr int32_t kTextFlowCaption = 59;
-constexpr int32_t kTextFlowZero = 110;
-constexpr int32_t kTextPositive = 111;
-constexpr int32_t kTextFlowNegative = 112;
+constexpr int32_t kTextUnchangedNumber = 110;
+constexpr int32_t kTextRisingNumber = 111;
+constexpr int32_t kTextFallingNumber = 112;
 constexpr int32_t kTextVolume = 113;
 constexpr int32_t kTextLiveQuote = 114;
 constexpr int32_t kTextFirstAverageColour = 7001;
@@ -181,8 +181,11 @@ void ViewUnitUI::UpdateLabels() {
 void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
     if (!bar || !controlsComplete)
         return;
+    // The number texts carry the rising, falling and unchanged colours (the detail page's legends share
+    // them), so the close takes the one of its own move from the open.
     std::string price;
-    GetText(price, kTextPositive, bar->close);
+    GetText(price, bar->close > bar->open ? kTextRisingNumber : bar->close < bar->open ? kTextFallingNumber : kTextUnchangedNumber,
+            bar->close);
     for (int32_t k = 0; k < 4; ++k) {
         const float value = AverageOf(*bar, k);
         std::string arrow, colour, item;
@@ -198,7 +201,8 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
     const float flow = std::isfinite(bar->screenFigure2) ? bar->screenFigure2 : 0.0f;
     std::string caption, amount;
     GetText(caption, kTextFlowCaption);
-    GetText(amount, flow > 0.0f ? kTextPositive : flow < 0.0f ? kTextFlowNegative : kTextFlowZero, std::fabs(flow));
+    // An outflow keeps its sign beside its colour.
+    GetText(amount, flow > 0.0f ? kTextRisingNumber : flow < 0.0f ? kTextFallingNumber : kTextUnchangedNumber, flow);
     SetLines(fundsViewer, {caption + amount});
 
     const char* colour = bar->close > bar->open ? "#e13b3b" : bar->close < bar->open ? "#31a931" : "#ffffff";

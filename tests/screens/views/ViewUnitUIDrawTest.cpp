@@ -274,10 +274,10 @@ TEST_F(ViewUnitUIDrawTest, TheLegendsShowTheBarsAveragesWithTheirMarksItsNetFlow
         const char* flowText;     // what its legend shows after the caption
     } cases[] = {{"inflow", "[{\"date\":\"20261130\",\"hhmm\":\"0906\",\"" + std::string(datacenter::ServiceKey(68)) +
                                   "\":12.5}]",
-                  "12.50"},
+                  "<font color=\"#e13b3b\">12.50</font>"},
                  {"outflow", "[{\"date\":\"20261130\",\"hhmm\":\"0906\",\"" +
                                  std::string(datacenter::ServiceKey(68)) + "\":-3}]",
-                  "-3.00"}};
+                  "<font color=\"#31a931\">-3.00</font>"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FlowsAfter(tile, c.flow);
@@ -287,7 +287,8 @@ TEST_F(ViewUnitUIDrawTest, TheLegendsShowTheBarsAveragesWithTheirMarksItsNetFlow
         GetText(mark, 1);
         GetText(stayed, 3);
         GetText(colour, 7001);
-        EXPECT_EQ(price[1].rfind("106.00", 0), 0u) << price[1];  // the close leads
+        // The close leads, in the colour of its rise from the open.
+        EXPECT_EQ(price[1].rfind("<font color=\"#e13b3b\">106.00</font>", 0), 0u) << price[1];
         EXPECT_NE(price[1].find("<font color=\"" + colour + "\">MA5" + mark + "104.00"), std::string::npos)
             << price[1];
         EXPECT_NE(price[1].find("MA10" + stayed + "0.00"), std::string::npos) << price[1];
