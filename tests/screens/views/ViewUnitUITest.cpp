@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "screens/ScreenHostFixture.h"
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "controls/VCPanel.h"
@@ -21,28 +20,11 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/lists/StockInfo.h"
+#include "screens/views/ViewUnitUIFixture.h"
 
 namespace {
 
-std::time_t g_now = 0;
-std::time_t PinnedClock() {
-    return g_now;
-}
-// 2026-11-30 at hh:mm, UTC+8.
-std::time_t MarketTime(int hour, int minute) {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 10;
-    t.tm_mday = 30;
-    t.tm_hour = hour - 8;
-    t.tm_min = minute;
-    return timegm(&t);
-}
-
-bool SubscribeAlways(const std::string& stockNo, std::string& id) {
-    id = "sub-" + stockNo;
-    return true;
-}
+using namespace unittile;
 
 // Minute rows as the minute history reply holds them, and K-line rows as the K-line replies hand them to the
 // registry (newest first).
@@ -68,44 +50,13 @@ std::string KLineText(const std::vector<std::string>& datesNewestFirst) {
     return text + "]}";
 }
 
-class ViewUnitUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
+class ViewUnitUITest : public TileFixture {
 protected:
-    // The program's text table, Traditional Chinese: the quote line and the legends are its formats.
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
-    void SetUp() override {
-        WriteLayout("viewunitui.xml", testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewunitui.xml")));
-        ViewUnitUI::SetSubscriber(&SubscribeAlways);
-        LumeriStockRegistry::Instance().Clear();
-        item.stockNo = "2330";
-        item.stockName = "TSMC";
-        g_now = MarketTime(10, 0);
-        SetMarketClock(&PinnedClock);
-    }
-    void TearDown() override {
-        SetMarketClock(nullptr);
-        ViewUnitUI::SetSubscriber(nullptr);
-        LumeriStockRegistry::Instance().Clear();
-    }
-
-    // Made as the block view makes it: stock, open, sized to a cell, placed; then shown.
-    ViewUnitUI* MakeTile() {
-        auto made = std::make_unique<ViewUnitUI>();
-        ViewUnitUI* tile = made.release();
-        tile->SetStock(&item);
-        EXPECT_TRUE(tile->Open(true));
-        tile->RequestResize(400, 210);
-        tile->SetHomePosition(0, 100);
-        tile->SetVisible(true);
-        return tile;
-    }
+    // A block-view cell of the height these tests were written for.
+    ViewUnitUI* MakeTile() { return TileFixture::MakeTile(400, 210); }
     // A live record with a last match, so its stored texts are read; the match is the session before's, so
     // nothing is merged into the bars and the stored texts alone make the series.
-    RefPtr<LumeriStock> Record(const std::string& stockNo) {
+    RefPtr<LumeriStock> PreviousSessionRecord(const std::string& stockNo) {
         RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(stockNo);
         record->match = "101,1,100,100,20261127133000,100,101";
         record->lastRowToday = false;
@@ -118,8 +69,6 @@ protected:
         message.text = std::make_shared<const std::string>(text);
         return message;
     }
-
-    StockInfo item;
 };
 
 TEST_F(ViewUnitUITest, AnOpenWithoutAControlItDrawsWithFailsAndNamesIt) {
@@ -301,7 +250,7 @@ TEST_F(ViewUnitUITest, RegistryMessagesConcernOnlyTheShownPeriodOfItsOwnStock) {
 }
 
 TEST_F(ViewUnitUITest, EachPeriodBuildsItsBarsOldestFirstFromTheStoredText) {
-    RefPtr<LumeriStock> record = Record("2330");
+    RefPtr<LumeriStock> record = PreviousSessionRecord("2330");
     const int32_t minutes[] = {1, 5, 15, 30, 60};
     for (int32_t p = 0; p < 5; ++p)
         record->SetMinuteBarText(minutes[p], MinuteText(4 + p, minutes[p]));
@@ -351,7 +300,7 @@ TEST_F(ViewUnitUITest, EachPeriodBuildsItsBarsOldestFirstFromTheStoredText) {
 }
 
 TEST_F(ViewUnitUITest, TheWheelKeepsTheNewestBarInPlaceAndNeverShowsFewerThanTenSlots) {
-    RefPtr<LumeriStock> record = Record("2330");
+    RefPtr<LumeriStock> record = PreviousSessionRecord("2330");
     struct Case {
         int bars;
         int64_t delta;   // wheel steps; positive zooms in
@@ -394,7 +343,7 @@ TEST_F(ViewUnitUITest, TheWheelKeepsTheNewestBarInPlaceAndNeverShowsFewerThanTen
 }
 
 TEST_F(ViewUnitUITest, TheCursorPicksTheBarUnderThePointerAndSlotsPastTheSeriesReadNothing) {
-    RefPtr<LumeriStock> record = Record("2330");
+    RefPtr<LumeriStock> record = PreviousSessionRecord("2330");
     record->SetMinuteBarText(1, MinuteText(20, 1));
     ViewUnitUI* tile = MakeTile();
     tile->Update(0.0f);
@@ -423,8 +372,8 @@ TEST_F(ViewUnitUITest, TheCursorPicksTheBarUnderThePointerAndSlotsPastTheSeriesR
 }
 
 TEST_F(ViewUnitUITest, HidingClearsOnlyItsOwnStocksStoredTexts) {
-    RefPtr<LumeriStock> own = Record("2330");
-    RefPtr<LumeriStock> other = Record("2317");
+    RefPtr<LumeriStock> own = PreviousSessionRecord("2330");
+    RefPtr<LumeriStock> other = PreviousSessionRecord("2317");
     for (const RefPtr<LumeriStock>& record : {own, other}) {
         record->SetMinuteBarText(5, MinuteText(3, 5));
         record->destText3202 = KLineText({"20260202"});
