@@ -10,7 +10,8 @@
 //   ViewDetailUISeries.cpp      the bar builders of each period, the live merge, the net flow
 //   ViewDetailUIScales.cpp      the value ranges, price labels and price levels of the visible bars
 //   ViewDetailUILegends.cpp     the three legends, the cross-hair and the price-level tip
-//   ViewDetailUIPaint.cpp       the main chart, the net-flow strip, the guide and the sub-charts
+//   ViewDetailUIPaint.cpp       the main chart, the net-flow strip and the guide
+//   ViewDetailUISubCharts.cpp   the volume chart and the indicator sub-charts
 #pragma once
 
 #include "globalfunc/Geometry.h"
