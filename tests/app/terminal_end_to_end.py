@@ -73,6 +73,12 @@ TOUR = [
     *[(f"block-{name}", [("ViewUnitUI", "DateTimeButton"), ("ViewUnitUI", "DateListBox", (0.5, (item + 0.5) / 8))],
        "ViewBlockUI", False) for name, item in (("day", 5), ("week", 6), ("month", 7), ("minute", 0))],
     ("detail", ("ViewUnitUI", "SearchButton"), "ViewDetailUI", False),
+    # Sub-charts of the day period, then the guide in the week, 5- and 1-minute periods. The type row draws its
+    # buttons side by side in slots of 0.058 of the window's width, so slot k is pressed at (k + 0.5) x 0.058.
+    *[(f"detail-{name}", ("ViewDetailUI", "BottomPanel", ((slot + 0.5) * 0.058, 0.5)), "ViewDetailUI", False)
+      for name, slot in (("kd", 1), ("macd", 2), ("rsi", 3), ("guide", 14))],
+    *[(f"detail-{name}", ("ViewDetailUI", f"DateTimeButton{period}"), "ViewDetailUI", False)
+      for name, period in (("week", 7), ("5-minute", 2), ("1-minute", 0))],
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
