@@ -74,6 +74,14 @@ void DrawPlaced(VisualComponent* control, int32_t left, int32_t top) {
     control->canvas.SetClip(nullptr);
 }
 
+// The page's background shade, for captions on light tags.
+constexpr VCColor kDarkText{0.063f, 0.078f, 0.094f, 1.0f};
+
+// A tag colour light enough that the layout's light caption would not read on it.
+bool IsLight(const ColorValue& c) {
+    return 0.299f * c.red + 0.587f * c.green + 0.114f * c.blue > 0.6f;
+}
+
 bool Finite(const IndicatorBar& bar) {
     return std::isfinite(bar.open) && std::isfinite(bar.close) && std::isfinite(bar.high) && std::isfinite(bar.low);
 }
@@ -205,6 +213,10 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     };
 
     bool tagAbove = true;
+    // The tag buttons' caption colour from the layout, put back after the pass (a light tag gets dark text).
+    std::array<VCColor, 4> tagText{};
+    for (size_t k = 0; k < tagText.size(); ++k)
+        tagText[k] = dialogButtons[k]->font.textColor;
     float sinceMark = static_cast<float>(dateLabel->width);
     std::string tagName;
     for (int32_t i = 0; i < visibleCount; ++i) {
@@ -271,6 +283,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 const ColorValue& colour = palette[static_cast<size_t>(type)];
                 button->caption = tagName;
                 button->color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
+                button->font.textColor = IsLight(colour) ? kDarkText : tagText[static_cast<size_t>(number)];
                 DrawPlaced(button, chartPanel->left + static_cast<int32_t>(x) - button->width / 2,
                            chartPanel->top + baseY + (tagAbove ? -step : step));
                 ++stacked;
@@ -289,6 +302,9 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             sinceMark = 0.0f;
         }
     }
+
+    for (size_t k = 0; k < tagText.size(); ++k)
+        dialogButtons[k]->font.textColor = tagText[k];
 
     // Volume at price over the candles. A level outside the price range or without volume has no place.
     if (maxLevelVolume > 0 && !priceLevels.empty()) {

@@ -3,12 +3,19 @@
 // volume at price, the net-flow strip and the guide.
 #include "screens/views/ViewDetailUIFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "controls/VCLabel.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
+#include "screens/lists/IndicatorKit.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -356,6 +363,151 @@ TEST_F(ViewDetailUIPaintTest, TheGuideDrawsEveryBarAcrossItsWholeSlot) {
         for (int x = 100; x < 400; ++x)
             lit += Is(x, y, kBlack, 0) ? 0 : 1;
     EXPECT_EQ(lit, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The whole page with a busy day series, drawn by the manager as the window draws it, for a look by eye.
+
+class BusyPageHost : public screenhost::RecordingPageHost {
+public:
+    BusyPageHost(int32_t width, int32_t height) : width_(width), height_(height) {}
+    void GetPageRect(int32_t rect[4], bool) override {
+        const double scale = static_cast<double>(width_) / 1920.0;
+        rect[0] = 0;
+        rect[1] = static_cast<int32_t>(96 * scale);
+        rect[2] = width_;
+        rect[3] = height_ - static_cast<int32_t>(64 * scale);
+    }
+
+private:
+    int32_t width_;
+    int32_t height_;
+};
+
+bool SubscribeQuietly(const std::string& stockNo, std::string& id) {
+    id = "sub-" + stockNo;
+    return true;
+}
+
+// 300 trading days of a wandering price from 2025-11-03 on, with volume at price, calendar events and the
+// texts and indicators the series builders give them.
+std::vector<IndicatorBar> BusySeries() {
+    std::vector<IndicatorBar> series;
+    std::string previous;
+    float price = 500.0f;
+    std::tm day{};
+    day.tm_year = 125;
+    day.tm_mon = 10;
+    day.tm_mday = 3;
+    for (int i = 0; series.size() < 300; ++i, ++day.tm_mday) {
+        std::tm t = day;
+        timegm(&t);
+        if (t.tm_wday == 0 || t.tm_wday == 6)
+            continue;
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+        const float move = 6.0f * std::sin(static_cast<float>(i) * 0.37f) + 4.0f * std::cos(static_cast<float>(i) * 0.11f);
+        IndicatorBar bar;
+        bar.open = price;
+        bar.close = std::round((price + move) * 2.0f) / 2.0f;
+        bar.high = std::max(bar.open, bar.close) + 3.0f;
+        bar.low = std::min(bar.open, bar.close) - 2.5f;
+        bar.volume = 20000 + (i * 7919) % 30000;
+        for (float p = std::ceil(bar.low); p <= bar.high; p += 1.0f)
+            bar.points.emplace_back(p, static_cast<float>(bar.volume) / 10.0f);
+        std::reverse(bar.points.begin(), bar.points.end());  // highest price first, as the service sends them
+        if (i % 23 == 5)
+            bar.values = {1 + i % 5};
+        EXPECT_TRUE(FillDayBarTexts(bar, date, previous));
+        previous = date;
+        price = bar.close;
+        series.push_back(bar);
+    }
+    ComputeIndicatorSeries(series);
+    return series;
+}
+
+TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideThePage) {
+    constexpr int32_t kPageWidth = 1600, kPageHeight = 900;
+    rendercheck::RenderScene scene(kPageWidth, kPageHeight);
+    ASSERT_EQ(scene.Failure(), "");
+    BusyPageHost host(kPageWidth, kPageHeight);
+    SetPageHost(&host);
+    ViewDetailUI::SetSubscriber(&SubscribeQuietly);
+    testsupport::ScopedTempDir documents;
+    StockPreset::Table().RegisterPrototype(new StockPreset());
+    StockPreset::Table().Clear();
+    StockPreset::Table().SetNameColumn(2);
+    testsupport::WriteFileBytes(documents.File("stock.txt"),
+                                "id\ttype\tStockNo\tName\tClassifyCode\tClassification\n"
+                                "1\t2\t2330\tTSMC\t24\tSemiconductors\n");
+    ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
+
+    auto* page = new PaintProbe();  // the manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    page->SetStock("2330", ViewDetailUI::kPeriodDay);
+    int32_t area[4];
+    host.GetPageRect(area, true);
+    page->SetHomePosition(0, area[1]);
+    page->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+
+    for (ViewDetailUI::CheckBox box : {ViewDetailUI::kShortCheck, ViewDetailUI::kLongCheck, ViewDetailUI::kBoll1Check,
+                                       ViewDetailUI::kSarCheck, ViewDetailUI::kCalendarCheck,
+                                       ViewDetailUI::kVolumeCheck})
+        page->checkBoxes[static_cast<size_t>(box)]->checked = true;
+    page->bars = BusySeries();
+    const VCPanel* chart = kit::Find<VCPanel>(page, "ChartPanel");
+    page->visibleCount = ViewDetailUI::kDefaultVisibleCount;
+    page->barWidth = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount);
+    auto* scroll = kit::Find<VCScrollBar>(page, "ScrollBar0");
+    scroll->max = static_cast<int32_t>(page->bars.size()) - page->visibleCount;
+    scroll->position = scroll->max;
+    page->ComputeScales();
+    page->ShowLatestLegends();
+    page->cursorX = chart->width * 2 / 3;
+    page->MoveCrossHair();
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(rendercheck::SaveFrame(frame, kPageWidth, kPageHeight,
+                                       rendercheck::FrameName("viewdetail-busy", "chart", kPageWidth, kPageHeight)));
+
+    // The guide in the sub-chart's place: the whole series under the scroll bar.
+    page->SelectSubChartIndex(ViewDetailUI::kTypeGuide);
+    scene.Manager()->Update(0.0f);
+    page->bars = BusySeries();  // the update rebuilt them from the empty data centre
+    page->ComputeScales();
+    auto* guide = kit::Find<VCScrollBar>(page, "GuideScrollBar");
+    guide->max = scroll->max;
+    guide->position = scroll->position;
+    page->guideTop = 0.0f;
+    page->guideBottom = 1e9f;
+    for (const IndicatorBar& bar : page->bars) {
+        page->guideTop = std::max(page->guideTop, bar.high);
+        page->guideBottom = std::min(page->guideBottom, bar.low);
+    }
+    const std::vector<uint32_t> guideFrame = scene.Draw();
+    EXPECT_TRUE(rendercheck::SaveFrame(guideFrame, kPageWidth, kPageHeight,
+                                       rendercheck::FrameName("viewdetail-busy", "guide", kPageWidth, kPageHeight)));
+
+    // Rising and falling candles both show inside the chart, and none of their colour above it.
+    auto count = [&](uint32_t colour, int32_t top, int32_t bottom) {
+        int n = 0;
+        for (int32_t y = std::max(0, top); y < std::min(bottom, kPageHeight); ++y)
+            for (int32_t x = chart->left; x < chart->left + chart->width; ++x)
+                n += (frame[static_cast<size_t>(y) * kPageWidth + static_cast<size_t>(x)] | 0xff000000u) == colour ? 1 : 0;
+        return n;
+    };
+    const uint32_t red = 0xff3b3be1u, green = 0xff31a931u;
+    EXPECT_GT(count(red, chart->top, chart->top + chart->height), 200);
+    EXPECT_GT(count(green, chart->top, chart->top + chart->height), 200);
+    EXPECT_EQ(count(red, area[1], chart->top - 30), 0);
+    EXPECT_EQ(count(green, area[1], chart->top - 30), 0);
+
+    page->Close();
+    scene.Manager()->Update(0.0f);
+    StockPreset::Table().Clear();
+    ViewDetailUI::SetSubscriber(nullptr);
+    SetPageHost(nullptr);
 }
 
 }  // namespace
