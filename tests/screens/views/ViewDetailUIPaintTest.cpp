@@ -489,6 +489,21 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     EXPECT_TRUE(rendercheck::SaveFrame(guideFrame, kPageWidth, kPageHeight,
                                        rendercheck::FrameName("viewdetail-busy", "guide", kPageWidth, kPageHeight)));
 
+    // The 1-minute period with its net-flow strip between the chart and the sub-chart.
+    page->SelectPeriodIndex(0);
+    scene.Manager()->Update(0.0f);
+    page->bars = BusySeries();
+    for (size_t i = 0; i < page->bars.size(); ++i)
+        page->bars[i].screenFigure2 = 45.0f * std::sin(static_cast<float>(i) * 0.21f);
+    page->visibleCount = ViewDetailUI::kDefaultVisibleCount;
+    page->barWidth = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount);
+    scroll->max = static_cast<int32_t>(page->bars.size()) - page->visibleCount;
+    scroll->position = scroll->max;
+    page->ComputeScales();
+    const std::vector<uint32_t> flowFrame = scene.Draw();
+    EXPECT_TRUE(rendercheck::SaveFrame(flowFrame, kPageWidth, kPageHeight,
+                                       rendercheck::FrameName("viewdetail-busy", "netflow", kPageWidth, kPageHeight)));
+
     // Rising and falling candles both show inside the chart, and none of their colour above it.
     auto count = [&](uint32_t colour, int32_t top, int32_t bottom) {
         int n = 0;
