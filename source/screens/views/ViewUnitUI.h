@@ -17,6 +17,7 @@
 #include <vector>
 
 class StockInfo;
+struct LumeriKBar;
 class VCButton;
 class VCHTMLViewer;
 class VCLabel;
@@ -157,6 +158,12 @@ protected:
     int32_t BarIndexOfSlot(int32_t slot) const;
     // Periods 5-7: the stored day, week or month text parsed into bars.
     void LoadDayBarsOfPeriod(int32_t which);
+    // The series builders' shared steps, for the units that read their rows elsewhere: the rows of a stored
+    // bar text oldest first, one minute bar of the shown period appended after its row, and the day, week or
+    // month bars of the rows with their axis labels (nothing merged).
+    static std::vector<LumeriKBar> ReadBarRows(const std::string& text);
+    void AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previous);
+    void BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows);
     void FitView();
     // Grows a drop-down list to its rows and columns within the tile.
     void FitDropDown(VCListBox* list) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/lists/IndicatorKit.h"
 #include "screens/lists/StockInfo.h"
+#include "screens/views/FundsFlow.h"
 #include "screens/views/ViewUnitUI.h"
 
 namespace {
@@ -125,39 +125,47 @@ void ViewUnitUI::LoadIntradaySeries() {
     bars.reserve(rows.size());
     const LumeriKBar* previous = nullptr;
     for (const LumeriKBar& row : rows) {
-        IndicatorBar& bar = bars.emplace_back();
-        const std::string y = row.date.substr(0, 4);
-        const std::string m = row.date.size() >= 6 ? row.date.substr(4, 2) : std::string();
-        const std::string d = row.date.size() >= 8 ? row.date.substr(6, 2) : std::string();
-        const std::string h = row.hhmm.substr(0, 2);
-        const std::string n = row.hhmm.size() >= 4 ? row.hhmm.substr(2, 2) : std::string();
-        std::string monthDay;
-        GetText(monthDay, kTextMonthDay, Digits(row.date, 4, 2), Digits(row.date, 6, 2));
-        bar.date = row.date + row.hhmm;
-        bar.shortDate = h + ":" + n;
-        bar.longDate = monthDay + " " + h + ":" + n;
-        bar.pickDate = y + "/" + m + "/" + d + " " + h + ":" + n;
-        bar.seconds = Digits(row.hhmm, 0, 2) * 3600 + Digits(row.hhmm, 2, 2) * 60 - 9 * 3600;
-        bar.open = static_cast<float>(row.open);
-        bar.high = static_cast<float>(row.high);
-        bar.low = static_cast<float>(row.low);
-        bar.close = static_cast<float>(row.close);
-        bar.volume = row.volume;
-        bar.avgPrice = static_cast<float>(row.avgPrice);
-        const bool sameDay = bars.size() > 1 && bars[bars.size() - 2].pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0;
-        bar.baseVolume = sameDay ? bar.volume + bars[bars.size() - 2].baseVolume : bar.volume;
-        if (period <= 1) {
-            if (!previous || previous->hhmm.substr(0, 2) != h)
-                bar.axisLabel = h == "09" ? m + "/" + d : h;
-        } else if (!previous || previous->date.substr(std::min<size_t>(4, previous->date.size())) !=
-                                    row.date.substr(std::min<size_t>(4, row.date.size()))) {
-            bar.axisLabel = m + "/" + d;
-        }
+        AppendMinuteBar(row, previous);
         previous = &row;
     }
     MergeLiveQuote();
     if (period == 0 && !bars.empty())
         refreshTimers[kFlowTimer] = kSoon;
+}
+
+std::vector<LumeriKBar> ViewUnitUI::ReadBarRows(const std::string& text) {
+    return ReadRows(text);
+}
+
+void ViewUnitUI::AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previous) {
+    IndicatorBar& bar = bars.emplace_back();
+    const std::string y = row.date.substr(0, 4);
+    const std::string m = row.date.size() >= 6 ? row.date.substr(4, 2) : std::string();
+    const std::string d = row.date.size() >= 8 ? row.date.substr(6, 2) : std::string();
+    const std::string h = row.hhmm.substr(0, 2);
+    const std::string n = row.hhmm.size() >= 4 ? row.hhmm.substr(2, 2) : std::string();
+    std::string monthDay;
+    GetText(monthDay, kTextMonthDay, Digits(row.date, 4, 2), Digits(row.date, 6, 2));
+    bar.date = row.date + row.hhmm;
+    bar.shortDate = h + ":" + n;
+    bar.longDate = monthDay + " " + h + ":" + n;
+    bar.pickDate = y + "/" + m + "/" + d + " " + h + ":" + n;
+    bar.seconds = Digits(row.hhmm, 0, 2) * 3600 + Digits(row.hhmm, 2, 2) * 60 - 9 * 3600;
+    bar.open = static_cast<float>(row.open);
+    bar.high = static_cast<float>(row.high);
+    bar.low = static_cast<float>(row.low);
+    bar.close = static_cast<float>(row.close);
+    bar.volume = row.volume;
+    bar.avgPrice = static_cast<float>(row.avgPrice);
+    const bool sameDay = bars.size() > 1 && bars[bars.size() - 2].pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0;
+    bar.baseVolume = sameDay ? bar.volume + bars[bars.size() - 2].baseVolume : bar.volume;
+    if (period <= 1) {
+        if (!previous || previous->hhmm.substr(0, 2) != h)
+            bar.axisLabel = h == "09" ? m + "/" + d : h;
+    } else if (!previous || previous->date.substr(std::min<size_t>(4, previous->date.size())) !=
+                                row.date.substr(std::min<size_t>(4, row.date.size()))) {
+        bar.axisLabel = m + "/" + d;
+    }
 }
 
 void ViewUnitUI::LoadBarsMonthAxis() {
@@ -186,8 +194,14 @@ void ViewUnitUI::LoadDayBarsOfPeriod(int32_t which) {
                : which == kPeriodWeek ? record->destText3203
                                       : record->destText3204;
     }
-    bars.clear();
     const std::vector<LumeriKBar> rows = ReadRows(text);
+    BuildDayBars(which, rows);
+    if (!rows.empty())
+        MergeLiveQuote();
+}
+
+void ViewUnitUI::BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows) {
+    bars.clear();
     int32_t previousYear = -1, previousMonth = -1;
     for (const LumeriKBar& row : rows) {
         const int32_t year = Digits(row.date, 0, 4);
@@ -216,8 +230,6 @@ void ViewUnitUI::LoadDayBarsOfPeriod(int32_t which) {
         previousYear = year;
         previousMonth = month;
     }
-    if (!rows.empty())
-        MergeLiveQuote();
 }
 
 void ViewUnitUI::MergeLiveQuote() {
@@ -340,26 +352,7 @@ void ViewUnitUI::ApplyFundsFlow() {
         if (record)
             text = record->GetFlowText();
     }
-    // The records live only while they are folded in; the later row of a minute wins, and only the net flow
-    // is kept since nothing shows the other figure.
-    std::map<std::string, float> flows;
-    if (!text.empty()) {
-        if (text.front() == '[')
-            text = "{\"data\":" + text + "}";
-        DataNode root;
-        if (JsonDoc(&root).Parse(text)) {
-            for (const DataNode& node : root.children) {
-                if (node.name != "data")
-                    continue;
-                datacenter::FundsNetFlowData row;
-                row.Read(node);
-                flows[row.Key()] = std::isfinite(row.figure2) ? row.figure2 : 0.0f;
-            }
-        }
-    }
-    for (IndicatorBar& bar : bars) {
-        if (auto found = flows.find(bar.date); found != flows.end())
-            bar.screenFigure2 = found->second;
-    }
+    // The records live only while they are folded in: the tile keeps the figures in its bars.
+    ApplyFundsFlowToBars(ReadFundsFlow(text), bars);
     ShowLatestLegend();
 }

@@ -3,11 +3,15 @@
 
 #include "screens/views/ViewBlockUI.h"
 #include "screens/views/ViewDetailUI.h"
+#include "screens/views/ViewExpUnitUI.h"
+#include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterViewsScreens() {
     kit::RegisterScreen<ViewBlockUI>();
     kit::RegisterScreen<ViewDetailUI>();
+    kit::RegisterScreen<ViewExpUnitUI>();
+    kit::RegisterScreen<ViewTxfUnitUI>();
     kit::RegisterScreen<ViewUnitUI>();
 }

@@ -3,6 +3,7 @@
 
 const zlib = require('zlib');
 const clock = require('./marketClock');
+const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
 
 const SEED = 0x15f33d;
@@ -240,6 +241,7 @@ class Series {
                 tradingSession: 0,
                 seq: this.seq,
             };
+            if (kind === 'future' && indexUnits.withoutReference(this.topic.symbol)) delete content.bullBearRefPx;
             if (kind === 'future') {
                 content.spread = fixed(this.price - this.reference);
                 content.spreadRatio = fixed((this.price - this.reference) * 100 / this.reference);

@@ -10,6 +10,7 @@ const dataApiLists = require('./dataApiLists');
 const dataApiCompany = require('./dataApiCompany');
 const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
+const indexUnits = require('./indexUnits');
 const dataApiNews = require('./dataApiNews');
 const dataApiSector = require('./dataApiSector');
 const dataApiRankings = require('./dataApiRankings');
@@ -545,7 +546,7 @@ class Services {
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
         for (const family of [dataApiRankings, dataApiKLine, dataApiReference, dataApiLists, dataApiTrades,
-            dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
+            indexUnits, dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
             let value;
             try {
                 value = family.handle(rest, body.toString('utf8'), req.method, req.url);

@@ -1,0 +1,87 @@
+// Folding a live quote into the newest day, week or month bar.
+#include "screens/views/LiveDayQuote.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
+
+namespace {
+
+constexpr int32_t kTextMonthDay = 106;
+constexpr int32_t kPeriodDay = 5;
+constexpr int32_t kPeriodWeek = 6;
+
+}  // namespace
+
+bool QuoteStamp::Read(const std::string& text) {
+    std::string d;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            d += c;
+        if (d.size() == 14)
+            break;
+    }
+    if (d.size() < 14)
+        return false;
+    auto field = [&](size_t at, size_t width) { return std::stoi(d.substr(at, width)); };
+    year = field(0, 4);
+    month = field(4, 2);
+    day = field(6, 2);
+    hour = field(8, 2);
+    minute = field(10, 2);
+    second = field(12, 2);
+    digits8 = d.substr(0, 8);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 60;
+}
+
+void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live) {
+    if (bars.empty())
+        return;
+    std::string shortDate;
+    GetText(shortDate, kTextMonthDay, live.at.month, live.at.day);
+    IndicatorBar& last = bars.back();
+    if (period == kPeriodDay && last.pickDate == live.today) {
+        last.close = live.price;
+        last.high = live.high;
+        last.low = live.low;
+        last.volume = live.volume;
+        last.amount = live.amount;
+        return;
+    }
+    bool same = false;
+    if (period == kPeriodWeek) {
+        int32_t y = 0, m = 0, d = 0;
+        same = std::sscanf(last.pickDate.c_str(), "%04d/%02d/%02d", &y, &m, &d) == 3 &&
+               WeekOfYear(y, m, d) == WeekOfYear(live.at.year, live.at.month, live.at.day);
+    } else if (period > kPeriodWeek) {
+        same = last.pickDate.size() >= 7 && live.today.size() >= 7 && last.pickDate.compare(0, 7, live.today, 0, 7) == 0;
+        // The loaded month already holds today.
+        if (same && last.date == live.at.digits8)
+            return;
+    }
+    if (same) {
+        last.shortDate = shortDate;
+        last.pickDate = live.today;
+        last.longDate = live.today;
+        last.close = live.price;
+        last.high = std::max(last.high, live.high);
+        last.low = std::min(last.low, live.low);
+        last.volume = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{live.volume} + last.baseVolume, 0, INT32_MAX));
+        last.amount = live.amount + last.baseAmount;
+        return;
+    }
+    IndicatorBar& bar = bars.emplace_back();
+    bar.shortDate = shortDate;
+    bar.pickDate = live.today;
+    bar.longDate = live.today;
+    bar.open = live.open;
+    bar.close = live.price;
+    bar.high = live.high;
+    bar.low = live.low;
+    bar.volume = live.volume;
+    bar.amount = live.amount;
+}

@@ -1,0 +1,34 @@
+// What the index and futures units fold into their day, week and month bars from a live quote, and the quote
+// time they read it at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screens/lists/IndicatorBar.h"
+
+// A feed's time text, yyyymmddhhmmss (separators, where a feed sends them, are skipped).
+struct QuoteStamp {
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::string digits8;  // yyyymmdd
+
+    // False unless the text holds fourteen digits of a plausible date and time.
+    bool Read(const std::string& text);
+};
+
+struct LiveDayQuote {
+    std::string today;  // yyyy/mm/dd, as the bars' pickDate
+    QuoteStamp at;
+    float price = 0.0f;
+    float open = 0.0f;
+    float high = 0.0f;
+    float low = 0.0f;
+    int32_t volume = 0;  // the day's so far
+    double amount = 0.0;  // the day's turnover so far, 0 where the unit shows none
+};
+
+// Periods 5 to 7: today's figures update the day bar of today, the week bar of today's week number (the
+// year is not compared, so a week across New Year gives two bars) or the month bar of today's month, or a
+// new bar is appended.
+void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live);

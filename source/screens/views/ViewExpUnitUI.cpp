@@ -1,0 +1,490 @@
+// The index tile's frame: its index and symbols, the per-frame subscription and requests, messages, showing,
+// the quote line, legends, the price axis of five labels and the turnover panel.
+#include "screens/views/ViewExpUnitUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
+#include "globalfunc/Rounding.h"
+#include "net/LumeriStockMinuteKBarStomp.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/NyrelExponentStompClient.h"
+#include "net/SubscribedExponent.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr int32_t kTextRose = 1;
+constexpr int32_t kTextFell = 2;
+constexpr int32_t kTextStayed = 3;
+constexpr int32_t kTextPrice = 9;
+constexpr int32_t kTextWholeNumber = 16;
+constexpr int32_t kTextHundredMillion = 36;
+constexpr int32_t kTextTurnover = 58;
+constexpr int32_t kTextName = 99;
+constexpr int32_t kTextClose = 111;
+constexpr int32_t kTextColoured = 115;
+constexpr int32_t kTextTurnoverCaption = 151;
+constexpr int32_t kTextListedName = 3001;
+constexpr int32_t kTextListedChart = 3002;
+constexpr int32_t kTextListedFeed = 3003;
+constexpr int32_t kTextCounterName = 3004;
+constexpr int32_t kTextCounterChart = 3005;
+constexpr int32_t kTextCounterFeed = 3006;
+constexpr int32_t kTextFirstAverageColour = 7001;
+constexpr int32_t kTextFirstAverageItem = 7101;
+constexpr int32_t kPriceLabelCount = 5;
+constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
+
+constexpr float kRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
+constexpr float kGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
+
+ViewExpUnitUI::IndexSubscriber& CurrentSubscriber() {
+    static ViewExpUnitUI::IndexSubscriber subscriber = &NyrelExponentStompClient::SubscribeIndex;
+    return subscriber;
+}
+
+ViewExpUnitUI::IndexFinder& CurrentFinder() {
+    static ViewExpUnitUI::IndexFinder finder = &NyrelExponentStompClient::FindExponent;
+    return finder;
+}
+
+void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
+    if (!viewer)
+        return;
+    viewer->source = std::move(lines);
+    viewer->Reformat(false, 0);
+}
+
+float AverageOf(const IndicatorBar& bar, int32_t k) {
+    switch (k) {
+    case 0: return bar.sma5;
+    case 1: return bar.sma10;
+    case 2: return bar.sma20;
+    default: return bar.sma60;
+    }
+}
+
+// Draws the label with its top-left at (left, top), clipped to itself, then empties it again so the
+// container's own pass draws nothing of it.
+void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+    const int32_t oldLeft = label->left, oldTop = label->top;
+    label->caption = text;
+    label->left = left;
+    label->top = top;
+    const int32_t clip[4] = {0, 0, label->width, label->height};
+    label->canvas.SetClip(clip);
+    label->Draw();
+    label->canvas.SetClip(nullptr);
+    label->left = oldLeft;
+    label->top = oldTop;
+    label->caption.clear();
+}
+
+// n rounded up to a multiple of 4 (a positive n only; 0 and negatives stay).
+int32_t UpToFour(int32_t n) {
+    return n > 0 && n % 4 != 0 ? n / 4 * 4 + 4 : n;
+}
+
+// A float to int that never sees a non-finite value or one past the int range.
+int32_t ToInt(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -2147483520.0, 2147483520.0));
+}
+
+}  // namespace
+
+void ViewExpUnitUI::SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder) {
+    CurrentSubscriber() = subscriber ? subscriber : &NyrelExponentStompClient::SubscribeIndex;
+    CurrentFinder() = finder ? finder : &NyrelExponentStompClient::FindExponent;
+}
+
+RefPtr<SubscribedExponent> ViewExpUnitUI::FindIndexRecord(const std::string& topic) {
+    return CurrentFinder()(topic);
+}
+
+bool ViewExpUnitUI::SubscribeIndexTopic(const std::string& topic, std::string& id) {
+    return CurrentSubscriber()(topic, id);
+}
+
+ViewExpUnitUI::ViewExpUnitUI() = default;
+
+ViewExpUnitUI::~ViewExpUnitUI() = default;
+
+void ViewExpUnitUI::SetIndex(int32_t code) {
+    if (code == kCodeOverTheCounter) {
+        GetText(chartSymbol, kTextCounterChart);
+        GetText(feedSymbol, kTextCounterFeed);
+        nameTextId = kTextCounterName;
+    } else if (code == kCodeListed) {
+        GetText(chartSymbol, kTextListedChart);
+        GetText(feedSymbol, kTextListedFeed);
+        nameTextId = kTextListedName;
+    } else {
+        nameTextId = 0;
+    }
+    ResetTimers();
+    subscriptionId.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame's update
+
+void ViewExpUnitUI::Update(float dt) {
+    // Without a stock the tile's own update only runs the screen's and shows a pending legend.
+    ViewUnitUI::Update(dt);
+    if (!controlsComplete)
+        return;
+    if (subscriptionId.empty()) {
+        // A failed subscription is tried again on the next frame.
+        std::string id;
+        if (CurrentSubscriber()(feedSymbol, id)) {
+            subscriptionId = id;
+            UpdateRealTimeText();
+        }
+    } else {
+        RequestIndexBars(dt);
+    }
+    if (pendingLegendBar >= 0) {
+        const int32_t k = pendingLegendBar;
+        pendingLegendBar = -1;
+        if (k < static_cast<int32_t>(bars.size()))
+            UpdateLegend(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
+    }
+}
+
+void ViewExpUnitUI::RequestIndexBars(float dt) {
+    if (period < 0 || period >= kPeriodCount)
+        return;
+    const int32_t timer = period == 0 ? 0 : period + 1;
+    float& left = refreshTimers[static_cast<size_t>(timer)];
+    if (!(left > 0.0f) || (left -= dt) > 0.0f)
+        return;
+    left = 0.0f;
+    GameCenter* center = GameCenter::Instance();
+    const std::string tag = GetClassName();
+    if (period < kPeriodDay) {
+        if (center)
+            center->RequestMinuteKLineHistory(kPeriodMinutes[period], chartSymbol, false, true, tag);
+        // Repeated while the market is open, and a minute past the close for the last bars.
+        left = IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31) ? kRefreshSeconds : 0.0f;
+        return;
+    }
+    // Days, weeks and months load once per reset: from the registry when the text is there, else asked for.
+    std::string text;
+    if (!StoredText(text))
+        return;
+    if (!text.empty()) {
+        ReloadSeries();
+    } else if (center) {
+        if (period == kPeriodDay)
+            center->RequestMarketChart10001a(chartSymbol, kBarRequestCount, false, true, tag);
+        else if (period == kPeriodWeek)
+            center->RequestMarketChart12181a(chartSymbol, kBarRequestCount, false, true, tag);
+        else
+            center->RequestMarketChart12179a(chartSymbol, kBarRequestCount, false, true, tag);
+    }
+}
+
+bool ViewExpUnitUI::StoredText(std::string& text) const {
+    text.clear();
+    if (chartSymbol.empty() || period < 0 || period >= kPeriodCount)
+        return false;
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    RefPtr<LumeriStock> record = registry.GetOrCreate(chartSymbol);
+    if (!record)
+        return false;
+    RefMutexLock lock(registry.Mutex());
+    if (period < kPeriodDay)
+        text = record->GetMinuteBarText(kPeriodMinutes[period]);
+    else
+        text = period == kPeriodDay    ? record->destText3202
+               : period == kPeriodWeek ? record->destText3203
+                                       : record->destText3204;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and messages
+
+void ViewExpUnitUI::OnVisibleChanged(bool visible) {
+    // Hidden, the tile keeps its subscription and its index's stored texts: the other index views read them.
+    ViewUnitUI::OnVisibleChanged(visible);
+    if (!visible || !controlsComplete)
+        return;
+    std::string name, line;
+    GetText(name, nameTextId);
+    GetText(line, kTextName, name, "");
+    SetLines(nameViewer, {"<b>", line, "</b>"});
+    searchButton->Hide();
+    deleteButton->Hide();
+}
+
+bool ViewExpUnitUI::IsRegistryMessageForChart(const UIMessage& message) const {
+    // The registry names the record "sub-" + symbol.
+    return !chartSymbol.empty() && message.text && message.text->size() > 4 &&
+           message.text->compare(4, std::string::npos, chartSymbol) == 0;
+}
+
+void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible() || !controlsComplete)
+        return;
+    switch (message.id) {
+    case LumeriStockRegistry::kMsgMinuteBar1:
+    case LumeriStockRegistry::kMsgMinuteBar5:
+    case LumeriStockRegistry::kMsgMinuteBar15:
+    case LumeriStockRegistry::kMsgMinuteBar30:
+    case LumeriStockRegistry::kMsgMinuteBar60:
+    case LumeriStockRegistry::kMsgKLine1:
+    case LumeriStockRegistry::kMsgKLine2:
+    case LumeriStockRegistry::kMsgKLine3:
+        if (IsRegistryMessageForChart(message)) {
+            ReloadSeries();
+            *handled = true;
+        }
+        break;
+    case LumeriStockMinuteKBarStomp::kMsgError:
+        for (int32_t timer : {0, 2, 3, 4, 5})
+            refreshTimers[static_cast<size_t>(timer)] = kSoon;
+        break;
+    case NyrelExponentStompClient::kMsgIndex:
+        if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
+            UpdateRealTimeText();
+            *handled = true;
+        }
+        break;
+    case NyrelExponentStompClient::kMsgError:
+        subscriptionId.clear();
+        *handled = true;
+        break;
+    case GameCenter::kMsgMarketChart: {
+        const int32_t status = static_cast<int32_t>(message.p1);
+        if (status == 401) {
+            if (GameCenter* center = GameCenter::Instance())
+                center->ExpireDataToken();
+        } else if (status > 0) {
+            ShowErrorCode(status);
+        }
+        *handled = true;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!*handled)
+        ViewUnitUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The quote line and the legends
+
+void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::string& figure) {
+    std::string priceText, coloured;
+    GetText(priceText, kTextPrice, price);
+    GetText(coloured, kTextColoured, colour, priceText);
+    // The coloured price and the day's figure side by side; the shared two-part text takes a colour first.
+    SetLines(realTimeViewer, {"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});
+}
+
+void ViewExpUnitUI::UpdateRealTimeText() {
+    if (!controlsComplete || feedSymbol.empty())
+        return;
+    RefPtr<SubscribedExponent> record = CurrentFinder()(feedSymbol);
+    double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
+    int32_t volume = 0;
+    std::string time;
+    if (!record || record->IsQuoteEmpty() || !record->GetLatest(price, change, percent, volume, turnover, time))
+        return;
+    const GameCenter* center = GameCenter::Instance();
+    // Before the open the feed still carries the last session's change: the line stays white.
+    if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(9, 0))
+        change = 0.0;
+    const char* colour = change > 0.0 ? "#e13b3b" : change < 0.0 ? "#31a931" : "#ffffff";
+    std::string figure;
+    GetText(figure, kTextTurnover, std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0);
+    ShowQuoteLine(colour, std::isfinite(price) ? static_cast<float>(price) : 0.0f, figure);
+}
+
+void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar* previous) {
+    std::string text;
+    GetText(text, kTextClose, bar.close);
+    for (int32_t k = 0; k < 4; ++k) {
+        const float value = AverageOf(bar, k);
+        std::string arrow, colour, item;
+        GetText(arrow, kTextStayed);
+        if (previous && value > AverageOf(*previous, k))
+            GetText(arrow, kTextRose);
+        else if (previous && value < AverageOf(*previous, k))
+            GetText(arrow, kTextFell);
+        GetText(colour, kTextFirstAverageColour + k);
+        GetText(item, kTextFirstAverageItem + k, colour, arrow, value);
+        text += item;
+    }
+    SetLines(priceViewer, {"<b>", text, "</b>"});
+}
+
+void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
+    if (!bar || !controlsComplete)
+        return;
+    ShowPriceLegend(*bar, previous);
+    const char* colour = !previous                      ? "#ffffff"
+                         : bar->close > previous->close ? "#e13b3b"
+                         : bar->close < previous->close ? "#31a931"
+                                                        : "#ffffff";
+    std::string caption, amount, coloured;
+    GetText(caption, kTextTurnoverCaption);
+    GetText(amount, kTextTurnover, std::isfinite(bar->amount) ? bar->amount : 0.0);
+    GetText(coloured, kTextColoured, colour, amount);
+    SetLines(volumeViewer, {"<b>", caption + coloured, "</b>"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Axis, layout and the turnover panel
+
+void ViewExpUnitUI::UpdateLabels() {
+    if (bars.empty() || !controlsComplete)
+        return;
+    int32_t turnoverTop = 0;
+    float highest = 0.0f, lowest = 999999.0f, highestBar = 0.0f, lowestBar = 0.0f;
+    int32_t high = 0, low = 0;
+    bool anyHigh = false, anyLow = false;
+    const float right = static_cast<float>(chartPanel->width);
+    for (int32_t i = 0; i < visibleBars; ++i) {
+        const int32_t index = BarIndexOfSlot(i);
+        if (index < 0)
+            break;
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > right)
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        if (std::isfinite(bar.amount) && bar.amount > turnoverTop && bar.amount > 0.0)
+            turnoverTop = ToInt(bar.amount) + 1;
+        for (float value : {bar.high, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
+            if (std::isfinite(value) && value > 0.0f)
+                highest = std::max(highest, value);
+        for (float value : {bar.low, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
+            if (std::isfinite(value) && value > 0.0f)
+                lowest = std::min(lowest, value);
+        if (std::isfinite(bar.high) && bar.high > 0.0f && (!anyHigh || bar.high > highestBar)) {
+            anyHigh = true;
+            highestBar = bar.high;
+            high = i;
+        }
+        if (std::isfinite(bar.low) && bar.low > 0.0f && (!anyLow || bar.low < lowestBar)) {
+            anyLow = true;
+            lowestBar = bar.low;
+            low = i;
+        }
+    }
+    highIndex = high;
+    lowIndex = low;
+    // Int32 doubling of a runaway turnover stays in range.
+    volumeTop = static_cast<int32_t>(std::min<int64_t>(int64_t{turnoverTop} / 2 * 2 + 2, INT32_MAX - 1));
+
+    // With nothing above 0 in view there is no range to scale: the axis stays as it was.
+    if (!(highest > 0.0f) || lowest > highest)
+        return;
+    const float range = highest - lowest;
+    const float step = NiceAxisStep(range);
+    const float centre = lowest + range * 0.5f;
+    const char* format = "%.2f";
+    float top = 0.0f, bottom = 0.0f;
+    if (step > 1.0f && range / step > 0.5f) {
+        const int32_t n = UpToFour(ToInt(step));
+        top = std::trunc(centre + static_cast<float>(n / 2));
+        bottom = std::trunc(centre - static_cast<float>(n / 2));
+        format = "%.0f";
+    } else {
+        // A narrow range: hundredths around the rounded centre (n / 200 in floating point, so a small n still
+        // opens the axis).
+        const int32_t n = UpToFour(step <= 1.0f ? ToInt(step * 100.0f) : ToInt(range * 150.0f));
+        const float middle = RoundTo(2, centre);
+        top = middle + static_cast<float>(n) / 200.0f;
+        bottom = middle - static_cast<float>(n) / 200.0f;
+    }
+    if (!(top > bottom))
+        return;
+    priceTop = top;
+    priceBottom = bottom;
+    priceLabels.assign(kPriceLabelCount, PriceAxisLabel());
+    for (int32_t k = 0; k < kPriceLabelCount; ++k) {
+        PriceAxisLabel& label = priceLabels[static_cast<size_t>(k)];
+        FormatTextArgs(label.text, format, priceTop - static_cast<float>(k) * (priceTop - priceBottom) / 4.0f);
+        label.y = chartPanel->height * k / 4;
+    }
+}
+
+void ViewExpUnitUI::LayoutPanels() {
+    if (!controlsComplete)
+        return;
+    // An index has no net flow: the chart takes two thirds and the turnover a third, in every period.
+    fundsPanel->Hide();
+    fundsViewer->Hide();
+    ViewUnitUI::LayoutPanels();
+}
+
+void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != volumePanel || !controlsComplete || bars.empty())
+        return;
+    volumePanel->canvas.SetClip(nullptr);
+    const int32_t h = volumePanel->height;
+    const float left = static_cast<float>(volumePanel->left);
+    const float top = static_cast<float>(volumePanel->top);
+    const float w = static_cast<float>(volumePanel->width);
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t y = k * h / 2;
+        GLSetColor(kGrid);
+        GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
+        std::string number, unit;
+        GetText(number, kTextWholeNumber, ToInt(volumeTop - k * volumeTop * 0.5));
+        GetText(unit, kTextHundredMillion);
+        DrawTextAt(numLabel, number + unit, numLabel->left, volumePanel->top + y - numLabel->height / 2);
+    }
+    if (visibleBars <= 0 || volumeTop <= 0 || !(barWidth > 0.0f))
+        return;
+    const float pitch = barWidth;
+    const float chartWidth = static_cast<float>(chartPanel->width);
+    float gap = static_cast<float>(dateLabel->width);
+    for (int32_t i = 0; i < visibleBars; ++i) {
+        const int32_t j = BarIndexOfSlot(i);
+        if (j < 0)
+            break;
+        const float centre = (static_cast<float>(i) + 0.5f) * pitch;
+        if (centre + pitch / 2.0f < 0.0f || centre - pitch / 2.0f > chartWidth)
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(j)];
+        // The colour compares with the bar before, also the one left of the view.
+        const float* colour = kWhite;
+        if (j > 0) {
+            const float before = bars[static_cast<size_t>(j - 1)].close;
+            colour = bar.close > before ? kRed : bar.close < before ? kGreen : kWhite;
+        }
+        GLSetColor(colour);
+        const double amount = std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop)) : 0.0;
+        const float g = static_cast<float>((volumeTop - amount) * h / volumeTop);
+        GLFillRect(left + centre - 0.375f * pitch, top + g, 0.75f * pitch, static_cast<float>(h) - g);
+        gap += pitch;
+        if (!bar.axisLabel.empty() && gap > static_cast<float>(dateLabel->width)) {
+            GLSetColor(kDateLine);
+            GLDrawLine(left + centre, top, left + centre, top + static_cast<float>(h), 1.0f);
+            DrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
+                       volumePanel->top + h);
+            gap = 0.0f;
+        }
+    }
+}

@@ -1,0 +1,82 @@
+// The quote unit tile of a market index: the stock tile's layout, periods and chart, fed by the index's own
+// minute and K-line texts and the live index feed, with the turnover in place of the volume.
+//
+// Files: ViewExpUnitUI.cpp (setup, update, messages, showing, the quote line, legends, axis and turnover panel),
+// ViewExpUnitUISeries.cpp (series builders and the live merge).
+#pragma once
+
+#include <string>
+
+#include "foundation/RefCountable.h"
+#include "screens/views/ViewUnitUI.h"
+
+class SubscribedExponent;
+
+class ViewExpUnitUI : public ViewUnitUI {
+    SCREEN_CLASS_WITH_LAYOUT(ViewExpUnitUI, "viewunitui.xml")
+public:
+    static constexpr int32_t kCodeListed = 1;
+    static constexpr int32_t kCodeOverTheCounter = 101;
+    static constexpr int32_t kTurnoverDivisor = 100000000;  // the minute rows and the feed give units of 1
+
+    // How the tile subscribes its index and finds the index's live record (the index feed unless a test
+    // replaces them).
+    using IndexSubscriber = bool (*)(const std::string& topic, std::string& id);
+    using IndexFinder = RefPtr<SubscribedExponent> (*)(const std::string& topic);
+    static void SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder);
+
+    ViewExpUnitUI();
+    ~ViewExpUnitUI() override;
+
+    // Called by the creator before the open, in place of SetStock.
+    void SetIndex(int32_t code);
+
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+
+    void LoadIntradaySeries() override;
+    void LoadBarsMonthAxis() override;
+    void LoadBarsQuarterAxis() override;
+    void LoadBarsYearAxis() override;
+    void MergeLiveQuote() override;
+    void UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) override;
+    void UpdateLabels() override;
+    void LayoutPanels() override;
+    void PaintVolumePanel(VisualComponent* sender, const VCEventArgs& args) override;
+
+    void UpdateRealTimeText();
+    // Folds the live index into the minute bar whose span holds the time, or appends that bar: `today` is
+    // yyyy/mm/dd, `turnover` the day's turnover so far in units of 100,000,000.
+    void MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute, int32_t second,
+                         int32_t volume, float price, double turnover);
+
+    int32_t GetNameTextId() const { return nameTextId; }
+    const std::string& GetChartSymbol() const { return chartSymbol; }
+    const std::string& GetFeedSymbol() const { return feedSymbol; }
+    int32_t GetHighIndex() const { return highIndex; }
+    int32_t GetLowIndex() const { return lowIndex; }
+
+protected:
+    // The registry's stored text of the shown period for chartSymbol; false when there is no record.
+    bool StoredText(std::string& text) const;
+    static RefPtr<SubscribedExponent> FindIndexRecord(const std::string& topic);
+    static bool SubscribeIndexTopic(const std::string& topic, std::string& id);
+    // The registry's day, week or month text with each bar's turnover.
+    void LoadIndexDayBars();
+    // The minute series of `text` with its running turnover when `withTurnover`; shared with the futures tile.
+    void BuildIntradaySeries(const std::string& text, bool withTurnover);
+    // Steps 3 and 4 of the update: the shown period's timer, and its request or rebuild when it runs out.
+    void RequestIndexBars(float dt);
+    bool IsRegistryMessageForChart(const UIMessage& message) const;
+    // The quote line's text for a coloured price and a trailing figure.
+    void ShowQuoteLine(const char* colour, float price, const std::string& figure);
+    // The average lines of the price legend, as every unit of an index shows them.
+    void ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar* previous);
+
+    int32_t nameTextId = 0;
+    std::string chartSymbol;
+    std::string feedSymbol;
+    int32_t highIndex = 0;
+    int32_t lowIndex = 0;
+};

@@ -1,0 +1,152 @@
+// The index tile's series: the minute and K-line texts of its chart symbol with the turnover of each bar, and
+// the live index folded into the newest bar.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriKBars.h"
+#include "net/SubscribedExponent.h"
+#include "screens/views/LiveDayQuote.h"
+#include "screens/views/ViewExpUnitUI.h"
+
+namespace {
+
+constexpr int32_t kTextYearMonthDay = 107;
+constexpr int32_t kTextHourMinute = 109;
+constexpr double kDayTurnoverDivisor = 100.0;  // the K-line rows give units of 1,000,000
+constexpr int32_t kSessionSeconds = 16200;     // 09:00 to the 13:30 close
+constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
+
+bool SameDay(const std::string& pickDate, const std::string& today) {
+    return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
+}
+
+}  // namespace
+
+void ViewExpUnitUI::LoadIntradaySeries() {
+    if (period < 0 || period >= kPeriodDay)
+        return;
+    std::string text;
+    if (StoredText(text))
+        BuildIntradaySeries(text, true);
+}
+
+void ViewExpUnitUI::BuildIntradaySeries(const std::string& text, bool withTurnover) {
+    const std::vector<LumeriKBar> rows = ReadBarRows(text);
+    if (rows.empty())
+        return;
+    // The same text comes again after every refresh: an unchanged newest row rebuilds nothing.
+    if (!bars.empty() && bars.back().date == rows.back().date + rows.back().hhmm)
+        return;
+    bars.clear();
+    bars.reserve(rows.size());
+    const LumeriKBar* previous = nullptr;
+    for (const LumeriKBar& row : rows) {
+        AppendMinuteBar(row, previous);
+        previous = &row;
+        if (!withTurnover)
+            continue;
+        IndicatorBar& bar = bars.back();
+        bar.amount = std::isfinite(row.price) ? row.price / kTurnoverDivisor : 0.0;
+        const IndicatorBar* before = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
+        bar.baseAmount = before && SameDay(before->pickDate, bar.pickDate) ? bar.amount + before->baseAmount
+                                                                            : bar.amount;
+    }
+    MergeLiveQuote();
+}
+
+void ViewExpUnitUI::LoadBarsMonthAxis() {
+    LoadIndexDayBars();
+}
+
+void ViewExpUnitUI::LoadBarsQuarterAxis() {
+    LoadIndexDayBars();
+}
+
+void ViewExpUnitUI::LoadBarsYearAxis() {
+    LoadIndexDayBars();
+}
+
+void ViewExpUnitUI::LoadIndexDayBars() {
+    std::string text;
+    if (period < kPeriodDay || !StoredText(text))
+        return;
+    const std::vector<LumeriKBar> rows = ReadBarRows(text);
+    BuildDayBars(period, rows);
+    for (size_t i = 0; i < rows.size() && i < bars.size(); ++i) {
+        const double amount = std::isfinite(rows[i].price) ? rows[i].price / kDayTurnoverDivisor : 0.0;
+        bars[i].amount = amount;
+        bars[i].baseAmount = amount;
+    }
+    if (!rows.empty())
+        MergeLiveQuote();
+}
+
+void ViewExpUnitUI::MergeLiveQuote() {
+    if (bars.empty() || !IsNowAtOrAfter(9, 0) || feedSymbol.empty())
+        return;
+    RefPtr<SubscribedExponent> record = FindIndexRecord(feedSymbol);
+    double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
+    double open = 0.0, high = 0.0, low = 0.0, previousClose = 0.0;
+    int32_t volume = 0;
+    std::string time;
+    if (!record || record->IsQuoteEmpty() || !record->GetLatest(price, change, percent, volume, turnover, time))
+        return;
+    record->GetOpenHighLowClose(open, high, low, previousClose);
+    LiveDayQuote live;
+    if (!live.at.Read(time) || !std::isfinite(price) || price <= 0.0)
+        return;
+    const double amount = std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0;
+    GetText(live.today, kTextYearMonthDay, live.at.year, live.at.month, live.at.day);
+    live.price = static_cast<float>(price);
+    if (period >= 0 && period < kPeriodDay) {
+        MergeLiveMinute(kPeriodMinutes[period], live.today, live.at.hour, live.at.minute, live.at.second, volume,
+                        live.price, amount);
+        return;
+    }
+    live.open = std::isfinite(open) && open > 0.0 ? static_cast<float>(open) : live.price;
+    live.high = std::isfinite(high) && high > 0.0 ? static_cast<float>(high) : live.price;
+    live.low = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : live.price;
+    live.volume = volume;
+    live.amount = amount;
+    MergeLiveDayQuote(bars, period, live);
+}
+
+void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute,
+                                    int32_t second, int32_t volume, float price, double turnover) {
+    if (hour > 13 || minutes <= 0 || bars.empty())
+        return;
+    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
+    const int32_t span = minutes * 60;
+    int32_t end = t <= 0 || t % span == 0 ? t : (t / span + 1) * span;
+    // The 13:30 bar takes the closing call and anything later.
+    if (minutes < 60)
+        end = std::min(end, kSessionSeconds);
+    std::string label;
+    GetText(label, kTextHourMinute, end / 3600 + 9, end % 3600 / 60);
+    const std::string key = today + " " + label;
+    IndicatorBar& last = bars.back();
+    if (last.pickDate != key) {
+        const double before = SameDay(last.pickDate, today) ? last.baseAmount : 0.0;
+        IndicatorBar& bar = bars.emplace_back();
+        bar.shortDate = label;
+        bar.pickDate = key;
+        bar.open = bar.close = bar.high = bar.low = price;
+        bar.volume = volume;
+        bar.baseAmount = turnover;
+        bar.amount = turnover - before;
+        return;
+    }
+    last.shortDate = label;
+    last.close = price;
+    last.volume = volume;
+    last.high = std::max(last.high, price);
+    last.low = std::min(last.low, price);
+    last.baseAmount = turnover;
+    const IndicatorBar* previous = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
+    last.amount = previous && SameDay(previous->pickDate, today) ? turnover - previous->baseAmount : turnover;
+}

@@ -1,0 +1,403 @@
+// The futures tile: its symbols, the per-frame subscription and requests, messages, the quote line with the
+// day's contracts, the volume legend, and its series from the futures minute texts and K-line lists with the
+// live match folded in from 08:45.
+#include "screens/views/ViewTxfUnitUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/LumeriStockMinuteKBarStomp.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/SubscribedFuture.h"
+#include "screens/views/LiveDayQuote.h"
+
+namespace {
+
+constexpr int32_t kTextMonth = 10;
+constexpr int32_t kTextYear = 11;
+constexpr int32_t kTextWholeNumber = 16;
+constexpr int32_t kTextLots = 50;
+constexpr int32_t kTextMonthDay = 106;
+constexpr int32_t kTextYearMonthDay = 107;
+constexpr int32_t kTextHourMinute = 109;
+constexpr int32_t kTextVolume = 113;
+constexpr int32_t kTextName = 3007;
+constexpr int32_t kTextFeed = 3009;
+constexpr const char* kChartSymbol = "TXF";
+constexpr const char* kNoValue = "- -";
+constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
+constexpr int32_t kDaySeconds = 18000;  // 08:45 to the 13:45 close
+
+ViewTxfUnitUI::FuturesSubscriber& CurrentSubscriber() {
+    static ViewTxfUnitUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
+    return subscriber;
+}
+
+ViewTxfUnitUI::FuturesFinder& CurrentFinder() {
+    static ViewTxfUnitUI::FuturesFinder finder = &LumeriFutureStomp::FindQuote;
+    return finder;
+}
+
+void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
+    if (!viewer)
+        return;
+    viewer->source = std::move(lines);
+    viewer->Reformat(false, 0);
+}
+
+bool SameDay(const std::string& pickDate, const std::string& today) {
+    return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
+}
+
+// The match as the tile reads it: price, the day's contracts, the open and the time text.
+struct FuturesMatch {
+    double price = 0.0;
+    int32_t contracts = 0;
+    double open = 0.0;
+    std::string time;
+};
+
+bool ReadMatch(const SubscribedFuture& record, FuturesMatch& out) {
+    int32_t tradeVolume = 0;
+    double bid = 0.0, ask = 0.0;
+    if (!record.SubscribedStock::GetLastMatch(out.price, tradeVolume, out.contracts, out.open, out.time, bid, ask))
+        return false;
+    if (!std::isfinite(out.price))
+        out.price = 0.0;
+    if (!std::isfinite(out.open))
+        out.open = 0.0;
+    return true;
+}
+
+}  // namespace
+
+void ViewTxfUnitUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
+    CurrentSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
+    CurrentFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
+}
+
+ViewTxfUnitUI::ViewTxfUnitUI() = default;
+
+ViewTxfUnitUI::~ViewTxfUnitUI() = default;
+
+void ViewTxfUnitUI::SetIndex(int32_t code) {
+    if (code == kCodeFutures) {
+        chartSymbol = kChartSymbol;
+        GetText(feedSymbol, kTextFeed);
+        nameTextId = kTextName;
+    } else {
+        nameTextId = 0;
+    }
+    ResetTimers();
+    subscriptionId.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame's update and messages
+
+void ViewTxfUnitUI::Update(float dt) {
+    // Neither the stock tile's nor the index tile's own steps: the futures have their own feed and lists.
+    CustomUI::Update(dt);
+    if (!controlsComplete)
+        return;
+    if (subscriptionId.empty()) {
+        std::string id;
+        if (CurrentSubscriber()(feedSymbol, id)) {
+            subscriptionId = id;
+            UpdateRealTimeText();
+        }
+    } else {
+        RequestFuturesBars(dt);
+    }
+    if (pendingLegendBar >= 0) {
+        const int32_t k = pendingLegendBar;
+        pendingLegendBar = -1;
+        if (k < static_cast<int32_t>(bars.size()))
+            UpdateLegend(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
+    }
+}
+
+void ViewTxfUnitUI::RequestFuturesBars(float dt) {
+    if (period < 0 || period >= kPeriodCount)
+        return;
+    const int32_t timer = period == 0 ? 0 : period + 1;
+    float& left = refreshTimers[static_cast<size_t>(timer)];
+    if (!(left > 0.0f) || (left -= dt) > 0.0f)
+        return;
+    left = 0.0f;
+    GameCenter* center = GameCenter::Instance();
+    const std::string tag = GetClassName();
+    if (period < kPeriodDay) {
+        if (center)
+            center->RequestTxfMinuteKLineHistory(kPeriodMinutes[period], chartSymbol, false, true, tag);
+        // The minute requests repeat over the stock market's hours; the live merge covers the rest.
+        left = IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31) ? kRefreshSeconds : 0.0f;
+        return;
+    }
+    if (!center)
+        return;
+    const GuardedList<GameCenter::TXFCandleData>& list = period == kPeriodDay    ? center->txfCandleList1
+                                                         : period == kPeriodWeek ? center->txfCandleList2
+                                                                                 : center->txfCandleList3;
+    if (list.Size() > 0)
+        ReloadSeries();
+    else if (period == kPeriodDay)
+        center->RequestTxfCandle304988a(true, tag);
+    else if (period == kPeriodWeek)
+        center->RequestZtxaCandle304989a(true, tag);
+    else
+        center->RequestZtxaCandle304990a(true, tag);
+}
+
+void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible() || !controlsComplete)
+        return;
+    const int32_t status = static_cast<int32_t>(message.p1);
+    switch (message.id) {
+    case LumeriFutureStomp::kMsgQuote:
+        if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
+            UpdateRealTimeText();
+            *handled = true;
+        }
+        break;
+    case LumeriFutureStomp::kMsgMainQuote:
+        // The futures bar topic's message: the next update subscribes again, and the feed hands back the id it
+        // already gave without subscribing twice.
+        subscriptionId.clear();
+        *handled = true;
+        break;
+    case LumeriStockRegistry::kMsgMinuteBar1:
+    case LumeriStockRegistry::kMsgMinuteBar5:
+    case LumeriStockRegistry::kMsgMinuteBar15:
+    case LumeriStockRegistry::kMsgMinuteBar30:
+    case LumeriStockRegistry::kMsgMinuteBar60:
+        if (IsRegistryMessageForChart(message)) {
+            ReloadSeries();
+            *handled = true;
+        }
+        break;
+    case LumeriStockMinuteKBarStomp::kMsgError:
+        for (int32_t timer : {0, 2, 3, 4, 5})
+            refreshTimers[static_cast<size_t>(timer)] = kSoon;
+        break;
+    case GameCenter::kMsgTxfCandle:
+    case GameCenter::kMsgZtxaCandle2:
+    case GameCenter::kMsgZtxaCandle3:
+        if (status == 401) {
+            if (GameCenter* center = GameCenter::Instance())
+                center->RequestDataToken(true, GetClassName());
+        } else if (status != 0) {
+            ShowErrorCode(status);
+        } else {
+            ReloadSeries();
+        }
+        *handled = true;
+        break;
+    case GameCenter::kMsgTxfMinuteKLineHistory:
+        if (status == 401) {
+            if (GameCenter* center = GameCenter::Instance())
+                center->RequestDataToken(true, "");
+        } else if (status > 0) {
+            ShowErrorCode(status);
+        }
+        *handled = true;
+        break;
+    default:
+        break;
+    }
+    if (!*handled)
+        ViewExpUnitUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The quote line, the legend, the axis and the panels
+
+void ViewTxfUnitUI::UpdateRealTimeText() {
+    if (!controlsComplete || feedSymbol.empty())
+        return;
+    RefPtr<SubscribedFuture> record = CurrentFinder()(feedSymbol);
+    if (!record || record->IsQuoteEmpty())
+        return;
+    double first = 0.0, second = 0.0, reference = 0.0;
+    if (!record->GetBullBearRef(first, second, reference) || !std::isfinite(reference))
+        reference = 0.0;
+    FuturesMatch match;
+    if (!ReadMatch(*record, match)) {
+        match = FuturesMatch();
+    }
+    std::string contracts, lots;
+    GetText(contracts, kTextWholeNumber, match.contracts);
+    GetText(lots, kTextLots);
+    if (!(reference > 0.0)) {
+        // Without a reference there is no change to show: the whole price would pass for one.
+        SetLines(realTimeViewer, {"<p align=\"right\"><b>", std::string(kNoValue) + " " + contracts + lots,
+                                  "</b></p>"});
+        return;
+    }
+    double change = match.price - reference;
+    const GameCenter* center = GameCenter::Instance();
+    // Before the futures open the feed still carries the night's change: the line stays white.
+    if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(8, 45))
+        change = 0.0;
+    const char* colour = change > 0.0 ? "#e13b3b" : change < 0.0 ? "#31a931" : "#ffffff";
+    ShowQuoteLine(colour, static_cast<float>(match.price), contracts + lots);
+}
+
+void ViewTxfUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
+    if (!bar || !controlsComplete)
+        return;
+    ShowPriceLegend(*bar, previous);
+    const char* colour = !previous                      ? "#ffffff"
+                         : bar->close > previous->close ? "#e13b3b"
+                         : bar->close < previous->close ? "#31a931"
+                                                        : "#ffffff";
+    std::string volume;
+    GetText(volume, kTextVolume, colour, bar->volume);
+    SetLines(volumeViewer, {"<b>", volume, "</b>"});
+}
+
+void ViewTxfUnitUI::UpdateLabels() {
+    // The stock tile's price and volume axes; the futures have no net flow.
+    ViewUnitUI::UpdateLabels();
+    fundsTop = 0.0f;
+    fundsBottom = 0.0f;
+}
+
+void ViewTxfUnitUI::LayoutPanels() {
+    ViewExpUnitUI::LayoutPanels();
+}
+
+void ViewTxfUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs& args) {
+    ViewUnitUI::PaintVolumePanel(sender, args);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Series
+
+void ViewTxfUnitUI::LoadIntradaySeries() {
+    if (period < 0 || period >= kPeriodDay)
+        return;
+    std::string text;
+    if (StoredText(text))
+        BuildIntradaySeries(text, false);
+}
+
+void ViewTxfUnitUI::LoadBarsMonthAxis() {
+    LoadCandleList();
+}
+
+void ViewTxfUnitUI::LoadBarsQuarterAxis() {
+    LoadCandleList();
+}
+
+void ViewTxfUnitUI::LoadBarsYearAxis() {
+    LoadCandleList();
+}
+
+void ViewTxfUnitUI::LoadCandleList() {
+    bars.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (!center || period < kPeriodDay || period >= kPeriodCount)
+        return;
+    const GuardedList<GameCenter::TXFCandleData>& list = period == kPeriodDay    ? center->txfCandleList1
+                                                         : period == kPeriodWeek ? center->txfCandleList2
+                                                                                 : center->txfCandleList3;
+    int32_t previousYear = -1, previousMonth = -1;
+    const size_t count = list.Size();
+    for (size_t i = 0; i < count; ++i) {
+        const RefPtr<GameCenter::TXFCandleData> record = list.At(i);
+        if (!record)
+            continue;
+        int32_t year = 0, month = 0, day = 0;
+        if (std::sscanf(record->date.c_str(), "%04d%02d%02d", &year, &month, &day) != 3)
+            continue;
+        IndicatorBar& bar = bars.emplace_back();
+        bar.date = record->date;
+        GetText(bar.shortDate, kTextMonthDay, month, day);
+        GetText(bar.longDate, kTextYearMonthDay, year, month, day);
+        bar.pickDate = bar.longDate;
+        // The futures row's columns: open, high, low and close, then the volume three places on.
+        bar.open = record->figure1;
+        bar.high = record->figure2;
+        bar.low = record->figure3;
+        bar.close = record->figure4;
+        bar.volume = record->figure7;
+        bar.baseVolume = record->figure7;
+        if (period != kPeriodMonth && month != previousMonth)
+            GetText(bar.axisLabel, kTextMonth, month);
+        // A new year's first bar names the year in place of the month.
+        if (previousYear >= 0 && year != previousYear)
+            GetText(bar.axisLabel, kTextYear, year);
+        previousYear = year;
+        previousMonth = month;
+    }
+    MergeLiveQuote();
+}
+
+void ViewTxfUnitUI::MergeLiveQuote() {
+    if (bars.empty() || !IsNowAtOrAfter(8, 45) || feedSymbol.empty())
+        return;
+    RefPtr<SubscribedFuture> record = CurrentFinder()(feedSymbol);
+    FuturesMatch match;
+    if (!record || record->IsQuoteEmpty() || !ReadMatch(*record, match))
+        return;
+    double high = 0.0, low = 0.0;
+    record->GetDayHighLow(high, low);
+    LiveDayQuote live;
+    if (!live.at.Read(match.time) || !(match.price > 0.0))
+        return;
+    GetText(live.today, kTextYearMonthDay, live.at.year, live.at.month, live.at.day);
+    live.price = static_cast<float>(match.price);
+    if (period >= 0 && period < kPeriodDay) {
+        MergeLiveMinute(kPeriodMinutes[period], live.today, live.at.hour, live.at.minute, live.at.second,
+                        match.contracts, live.price);
+        return;
+    }
+    live.open = match.open > 0.0 ? static_cast<float>(match.open) : live.price;
+    live.high = std::isfinite(high) && high > 0.0 ? static_cast<float>(high) : live.price;
+    live.low = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : live.price;
+    live.volume = match.contracts;
+    MergeLiveDayQuote(bars, period, live);
+}
+
+void ViewTxfUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute,
+                                    int32_t second, int32_t volume, float price) {
+    if (hour > 13 || minutes <= 0 || bars.empty())
+        return;
+    const int32_t t = hour * 3600 + minute * 60 + second - (8 * 3600 + 45 * 60);
+    const int32_t span = minutes * 60;
+    // Always the next slot's end, also on a slot's first second; the 13:45 bar takes the rest of the day.
+    const int32_t end = t >= kDaySeconds ? kDaySeconds : (std::max(t, 0) / span + 1) * span;
+    const int32_t h = end < 900 ? 8 : (end - 900) / 3600 + 9;
+    const int32_t m = end < 900 ? 45 + end / 60 : (end - 900) % 3600 / 60;
+    std::string label;
+    GetText(label, kTextHourMinute, h, m);
+    const std::string key = today + " " + label;
+    IndicatorBar& last = bars.back();
+    if (last.pickDate != key) {
+        const int32_t before = SameDay(last.pickDate, today) ? last.baseVolume : 0;
+        IndicatorBar& bar = bars.emplace_back();
+        bar.shortDate = label;
+        bar.pickDate = key;
+        bar.open = bar.close = bar.high = bar.low = price;
+        bar.baseVolume = volume;
+        bar.volume = static_cast<int32_t>(std::max<int64_t>(0, int64_t{volume} - before));
+        return;
+    }
+    last.shortDate = label;
+    last.close = price;
+    last.high = std::max(last.high, price);
+    last.low = std::min(last.low, price);
+    last.baseVolume = volume;
+    const IndicatorBar* previous = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
+    const int32_t before = previous && SameDay(previous->pickDate, today) ? previous->baseVolume : 0;
+    last.volume = static_cast<int32_t>(std::max<int64_t>(0, int64_t{volume} - before));
+}
