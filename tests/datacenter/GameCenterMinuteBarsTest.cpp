@@ -16,27 +16,30 @@ using replytest::Status;
 
 class GameCenterMinuteBarsTest : public DataApiFixture {};
 
+// A number outside the simulator's stock table: its bars are fixed, where a listed stock's follow the day so far.
+constexpr const char* kUnlisted = "9999";
+
 TEST_F(GameCenterMinuteBarsTest, HistoryKeptInItsPeriodsListOrDelivered) {
-    ASSERT_TRUE(center.RequestMinuteKLineHistory(5, "2330", false, false, "K"));
+    ASSERT_TRUE(center.RequestMinuteKLineHistory(5, kUnlisted, false, false, "K"));
     ASSERT_TRUE(RunUntilMessage(200));
     EXPECT_EQ(Status(Last(200)), 0);
     EXPECT_EQ(Last(200).p2, 5u);
     GuardedList<datacenter::MinK>* list = center.MinuteKLineList(5);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->name, "2330");
+    EXPECT_EQ(list->name, kUnlisted);
     ASSERT_EQ(list->Size(), 4u);
     EXPECT_EQ(list->At(0)->time, "202611300905");
     EXPECT_EQ(list->At(3)->time, "202611300920");
-    EXPECT_EQ(Logged().back().path, "nyrel2-api/api/stock/mkHistory/5/2330");
+    EXPECT_EQ(Logged().back().path, std::string("nyrel2-api/api/stock/mkHistory/5/") + kUnlisted);
 
     // Delivered: the list stays, the registry gets the raw body under the minute-bar destination.
     ASSERT_TRUE(center.RequestMinuteKLineHistory(5, "0050", false, true, "K"));
     ASSERT_TRUE(RunUntilMessage(200, 2));
-    EXPECT_EQ(list->name, "2330");
+    EXPECT_EQ(list->name, kUnlisted);
     EXPECT_TRUE(LumeriStockRegistry::Instance().Find("0050"));
 
     // A period outside the table changes no list and still answers.
-    ASSERT_TRUE(center.RequestMinuteKLineHistory(2, "2330", false, false, "K"));
+    ASSERT_TRUE(center.RequestMinuteKLineHistory(2, kUnlisted, false, false, "K"));
     ASSERT_TRUE(RunUntilMessage(200, 3));
     EXPECT_EQ(Last(200).p2, 2u);
     EXPECT_EQ(list->Size(), 4u);
@@ -81,13 +84,13 @@ TEST_F(GameCenterMinuteBarsTest, SnapshotReadersCheckTheirBodies) {
 }
 
 TEST_F(GameCenterMinuteBarsTest, SellBuyMinutesPostsItsBodyAndFillsTheList) {
-    ASSERT_TRUE(center.RequestSellBuyMinutes("20261130", "20261130", "2330", false, false, "K"));
+    ASSERT_TRUE(center.RequestSellBuyMinutes("20261130", "20261130", kUnlisted, false, false, "K"));
     ASSERT_TRUE(RunUntilMessage(203));
     EXPECT_EQ(Status(Last(203)), 0);
     LoggedRequest sent = Logged().back();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.path, "nyrel2-api/api/velquor/sellBuyMinutes");
-    EXPECT_EQ(sent.body, R"({"dateFrom":"20261130","dateTo":"20261130","symbol":"2330"})");
+    EXPECT_EQ(sent.body, R"({"dateFrom":"20261130","dateTo":"20261130","symbol":"9999"})");
     ASSERT_EQ(center.sellBuyMinuteList.Size(), 3u);
     EXPECT_EQ(center.sellBuyMinuteList.At(0)->time, "202611300902");
     EXPECT_NE(center.sellBuyMinuteList.At(0)->figure1, 0.0);

@@ -1,6 +1,7 @@
 // Checks of the K-line detail page's stocks over real sockets: the short listings' day counts, the suspended day
 // and the limit-locked stretch, a week across New Year as one bar, and the calendar's two ex-right days in one
-// month beside an event kind the terminal does not name. Run by selftest.js.
+// month beside an event kind the terminal does not name; the minute histories of every period and the sell/buy
+// minutes made from the stock's seeded day, ending at its live quote. Run by selftest.js.
 'use strict';
 
 const assert = require('assert/strict');
@@ -11,24 +12,39 @@ const DATE = 0;
 const OPEN = 3;
 const VOLUME = 7;
 
-function register({ check, request, sim }) {
+function register({ check, request, control, sim }) {
     const { ports } = sim;
     const scope = `/detail-${process.pid}/`;
     let token = null;
 
-    const data = async (route) => {
+    const signIn = async () => {
         if (!token) {
             const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
                 body: new URLSearchParams(DATA_APP).toString(),
                 headers: { 'Content-Type': 'application/x-www-form-urlencoded' } });
             token = JSON.parse(auth.body.toString()).token;
         }
+    };
+    const data = async (route) => {
+        await signIn();
         const reply = await request(ports.https, `${scope}nyrel2-api/${route}`, { secure: true,
             headers: { Authorization: `Bearer ${token}` } });
         assert.equal(reply.status, 200, reply.body.toString());
         return JSON.parse(reply.body.toString()).Data;
     };
     const flat = (row) => new Set(row.slice(OPEN, OPEN + 4)).size === 1;
+    const api = async (route, body) => {
+        await signIn();
+        const reply = await request(ports.https, `${scope}nyrel2-api/${route}`, { secure: true,
+            method: body === undefined ? 'GET' : 'POST', body: body === undefined ? undefined : JSON.stringify(body),
+            headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' } });
+        assert.equal(reply.status, 200, reply.body.toString());
+        return JSON.parse(reply.body.toString());
+    };
+    const pinClock = async (time) => {
+        const { status, json } = await control(ports, 'POST', '/clock', { time });
+        assert.equal(status, 200, JSON.stringify(json));
+    };
 
     check('detail stocks: 30, 31 and 200 day records whatever the count asked', async () => {
         for (const [symbol, records] of [['DT30', 30], ['DT31', 31], ['DT200', 200]]) {
@@ -60,6 +76,45 @@ function register({ check, request, sim }) {
             const at = dates.indexOf('20260102');
             assert.ok(at > 0, symbol);
             assert.equal(dates[at - 1], '20251226', symbol);
+        }
+    });
+
+    check('detail minutes: the history of every period is the live day merged, ending at the quote; flow each minute', async () => {
+        // 10:23: a 5-minute bar and the hour bar still forming; 13:30: the day's last bars.
+        for (const [time, minutes] of [['2026-11-30 10:23:00', 83], ['2026-11-30 13:45:00', 270]]) {
+            await pinClock(time);
+            try {
+                for (const symbol of ['2330', '0050']) {
+                    const [match] = (await api('api/stock/match', { symbols: [symbol] })).data;
+                    const [price, , total] = match.match.split(',');
+                    const ones = (await api(`api/stock/mkHistory/1/${symbol}`)).data;
+                    assert.equal(ones.length, minutes, symbol);
+                    assert.equal(ones[ones.length - 1].close, price, `${symbol}: the newest bar is the quote`);
+                    for (const period of [3, 5, 15, 30, 60]) {
+                        const bars = (await api(`api/stock/mkHistory/${period}/${symbol}`)).data;
+                        const label = `${symbol} ${period} at ${time}`;
+                        assert.equal(bars.length, Math.ceil(minutes / period), label);
+                        assert.equal(bars[bars.length - 1].close, price, label);
+                        assert.equal(bars[0].open, ones[0].open, label);
+                        assert.equal(bars.reduce((sum, bar) => sum + Number(bar.volume), 0), Number(total), label);
+                        // Labelled by the end of the period; only bars under an hour stop at 13:30.
+                        const ends = bars.map((bar) => Number(bar.hhmm.slice(0, 2)) * 60 + Number(bar.hhmm.slice(2)));
+                        ends.forEach((end, g) => assert.equal(end, 540 + (period < 60 ? Math.min((g + 1) * period, 270)
+                            : (g + 1) * period), `${label} bar ${g}`));
+                        const high = Math.max(...ones.slice(0, period).map((bar) => Number(bar.high)));
+                        assert.equal(Number(bars[0].high), high, label);
+                    }
+                    const flow = (await api('api/velquor/sellBuyMinutes',
+                        { dateFrom: '20261130', dateTo: '20261130', symbol })).data;
+                    assert.equal(flow.length, minutes, symbol);
+                    assert.deepEqual([flow[0].hhmm, flow[flow.length - 1].hhmm],
+                        ['0900', ones[ones.length - 2]?.hhmm ?? '0900'], symbol);
+                    flow.forEach((minute, k) => assert.ok(Math.abs(Number(minute.買賣超)) <= Number(ones[k].volume)
+                        && Math.abs(Number(minute.漲跌幅)) <= 100, `${symbol} ${minute.hhmm}`));
+                }
+            } finally {
+                await pinClock('');
+            }
         }
     });
 

@@ -1003,7 +1003,7 @@ async function main() {
     registerChecks(sim);
     require('./selftest-services').register({ check, request, control, sim, spawnSimulator, exited });
     require('./selftest-quotes').register({ check, request, control, sim });
-    require('./selftest-detail').register({ check, request, sim });
+    require('./selftest-detail').register({ check, request, control, sim });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

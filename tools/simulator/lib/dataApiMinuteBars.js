@@ -1,10 +1,13 @@
 // The data API's minute-bar snapshots of one stock or the index futures: trade details, sell/buy, the latest
-// minute bars, minute K-line histories by period and the per-minute sell/buy flow. Values come from a fixed
-// seed per symbol and period, so every run answers the same bars.
+// minute bars, minute K-line histories by period and the per-minute sell/buy flow. A preset stock's histories
+// and flow are made from its seeded day (lib/stockQuotes.js), so they end where its live quote stands; other
+// symbols get a fixed seed per symbol and period, so every run answers the same bars.
 'use strict';
 
-const { generator } = require('./dataApiKLine');
+const { generator } = require('./seeded');
 const stockQuotes = require('./stockQuotes');
+
+const MINUTE_PERIODS = [1, 3, 5, 15, 30, 60];
 
 function two(n) {
     return String(n).padStart(2, '0');
@@ -53,7 +56,58 @@ function dayTrades(model) {
     return items;
 }
 
+// The day's 1-minute bars merged into bars of `period` minutes, each labelled by the end of its period as the
+// terminal labels a live trade's bar: bars shorter than an hour close at 13:30 at the latest, 60-minute bars
+// are not cut (the day's last one is 14:00). The newest bar is the one still forming, up to the last minute.
+function periodMinuteBars(bars, period) {
+    if (period === 1) return bars;
+    const out = [];
+    bars.forEach((bar, k) => {
+        const end = Math.ceil((k + 1) / period) * period;
+        const minutes = 9 * 60 + (period < 60 ? Math.min(end, 270) : end);
+        const hhmm = `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`;
+        const current = out[out.length - 1];
+        if (current && current.hhmm === hhmm) {
+            current.high = fixedMax(current.high, bar.high);
+            current.low = fixedMin(current.low, bar.low);
+            current.close = bar.close;
+            current.price = bar.price;
+            current.avgPrice = bar.avgPrice;
+            current.volume = String(Number(current.volume) + Number(bar.volume));
+        } else {
+            out.push({ ...bar, hhmm });
+        }
+    });
+    return out;
+}
+
+function fixedMax(a, b) {
+    return Number(a) >= Number(b) ? a : b;
+}
+
+function fixedMin(a, b) {
+    return Number(a) <= Number(b) ? a : b;
+}
+
+// A preset stock's sell/buy flow, one record a minute of its day so far, keyed by the minute's start (the
+// terminal files it under the bar that ends a minute later). 買賣超 is the minute's lots bought less lots
+// sold, leaning with the minute's move; 漲跌幅 is that net as a percentage of the minute's volume.
+function dayFlow(model) {
+    const random = generator(`flow/${model.symbol}/${model.date}`);
+    return model.bars.map((bar, k) => {
+        const lots = Number(bar.volume);
+        const move = Math.sign(Number(bar.close) - Number(bar.open));
+        const lean = Math.max(-1, Math.min(1, move * 0.4 + (random() - 0.5)));
+        const net = Math.round(lots * lean);
+        const minutes = 9 * 60 + k;
+        return { date: model.date, hhmm: `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`, 買賣超: String(net),
+            漲跌幅: lots > 0 ? ((net * 100) / lots).toFixed(2) : '0.00' };
+    });
+}
+
 function flow(symbol) {
+    const model = stockQuotes.model(symbol);
+    if (model) return dayFlow(model);
     const random = generator(`flow/${symbol}`);
     return ['0901', '0902', '0903'].map((hhmm) => ({ date: '20261130', hhmm, 買賣超: (random() * 2e6 - 1e6).toFixed(0),
         漲跌幅: (random() * 2 - 1).toFixed(2) }));
@@ -78,10 +132,11 @@ function handle(rest, bodyText, method) {
     }
     match = /^api\/stock\/mkHistory\/([0-9]+)\/([^/]+)$/.exec(rest);
     if (match) {
-        // A preset stock's 1-minute history is its trading day so far, the bars its quote was made from.
+        // A preset stock's history is its trading day so far, the bars its quote was made from, in the period.
         const symbol = decodeURIComponent(match[2]);
-        const model = match[1] === '1' ? stockQuotes.model(symbol) : null;
-        return { data: model ? model.bars : minuteBars(symbol, Number(match[1]), 4) };
+        const period = Number(match[1]);
+        const model = MINUTE_PERIODS.includes(period) ? stockQuotes.model(symbol) : null;
+        return { data: model ? periodMinuteBars(model.bars, period) : minuteBars(symbol, period, 4) };
     }
     match = /^api\/stock\/mkRecently\/([0-9]+)\/([^/]+)\/([0-9]+)$/.exec(rest);
     if (match) return { Data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), Math.min(500, Number(match[3]))).map(Object.values) };
@@ -101,4 +156,4 @@ function handle(rest, bodyText, method) {
     return undefined;
 }
 
-module.exports = { handle, minuteBars };
+module.exports = { handle, minuteBars, periodMinuteBars, dayFlow };

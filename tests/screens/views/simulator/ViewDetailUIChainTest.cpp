@@ -1,11 +1,13 @@
 // The K-line detail page's request chains against the service simulator: the day chain fills every list it
 // reads in its order, a 401 inside it renews the token and the chain picks up where it stopped, and the
-// 30/31-record rule decides whether a reopened day period asks for its series again.
+// 30/31-record rule decides whether a reopened day period asks for its series again; the 1-minute series
+// ends at the stock's live quote.
 #include "screens/views/ViewDetailUI.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +189,55 @@ TEST_F(ViewDetailUIChainTest, AReopenedDayPeriodAsksAgainForThirtyRecordsButNotF
         window.Update(0.0f);
         page = nullptr;
     }
+}
+
+// The simulator's minute history is the stock's day so far: the page's newest 1-minute bar is the minute of
+// the live quote and closes at its last price. The quote is asked for separately; should a minute turn
+// between the two replies, the history is asked for again.
+TEST_F(ViewDetailUIChainTest, TheNewestMinuteBarClosesAtTheLiveQuotesLastPrice) {
+    OpenPage("2330");
+    page->SelectPeriodIndex(0);
+    ASSERT_TRUE(RunPage([&] { return !page->GetBars().empty(); })) << Trace();
+    const GuardedList<datacenter::MinK>& minutes = center.minuteKLineLists[0];
+    bool compared = false;
+    for (int attempt = 0; attempt < 3 && !compared; ++attempt) {
+        const int quotes = window.Count(GameCenter::kMsgStockMatch);
+        ASSERT_TRUE(center.RequestStockMatch(R"({"symbols":["2330"]})", 0, false, "quote"));
+        ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgStockMatch, quotes + 1));
+        ASSERT_EQ(center.matchList.Size(), 1u);
+        // "price,volume,total volume,open,yyyymmddhhmmss,bid,ask"
+        const std::string text = center.matchList.At(0)->matchText;
+        const size_t at = text.find("<match>");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string match = text.substr(at + 7, text.find('<', at + 7) - at - 7);
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t comma = match.find(',', start);
+            fields.push_back(match.substr(start, comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        ASSERT_GE(fields.size(), 5u) << match;
+        const RefPtr<datacenter::MinK> newest = minutes.At(minutes.Size() - 1);
+        ASSERT_TRUE(newest);
+        if (newest->time != fields[4].substr(0, 12)) {
+            const int histories = window.Count(GameCenter::kMsgMinuteKLineHistory);
+            ASSERT_TRUE(center.RequestMinuteKLineHistory(1, "2330", false, false, "again"));
+            ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgMinuteKLineHistory, histories + 1));
+            continue;
+        }
+        const float price = std::strtof(fields[0].c_str(), nullptr);
+        EXPECT_FLOAT_EQ(newest->close, price);
+        // The page built its series from that list: its newest bar is that minute, unless a minute turned
+        // after it was built.
+        if (attempt == 0) {
+            EXPECT_EQ(page->GetBars().back().date, newest->time);
+            EXPECT_FLOAT_EQ(page->GetBars().back().close, price);
+        }
+        compared = true;
+    }
+    EXPECT_TRUE(compared) << "the quote's minute never matched the history's";
 }
 
 }  // namespace
