@@ -219,7 +219,8 @@ bool ViewDetailUI::BuildDayBars() {
     int32_t typeOneMonth = 0;  // year x 100 + month of the last listed type-1 event
     const size_t size = center->candleChartList1.Size();
     const size_t calendarSize = center->stockCalendarList.Size();
-    for (size_t i = 0; i < size; ++i) {
+    // The K-line lists hold the newest record first (as their reader files them); the series runs oldest first.
+    for (size_t i = size; i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
         RecordDate at;
         if (!record || !at.Read(record->date))
@@ -297,7 +298,7 @@ bool ViewDetailUI::BuildWeekBars() {
         int32_t previousMonth = 0;
         int32_t previousYear = 0;
         const size_t size = center->candleChartList2.Size();
-        for (size_t i = 0; i < size; ++i) {
+        for (size_t i = size; i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
             RecordDate at;
             if (!record || !at.Read(record->date))
@@ -324,7 +325,7 @@ bool ViewDetailUI::BuildMonthBars() {
     if (GameCenter* center = GameCenter::Instance()) {
         int32_t previousYear = 0;
         const size_t size = center->candleChartList3.Size();
-        for (size_t i = 0; i < size; ++i) {
+        for (size_t i = size; i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
             RecordDate at;
             if (!record || !at.Read(record->date))

@@ -44,6 +44,13 @@ RefPtr<datacenter::CandleChartData> Candle(const std::string& date, float close,
     return record;
 }
 
+// The K-line lists as their reader files them: the newest record first. Takes the dates oldest first.
+void FillNewestFirst(GuardedList<datacenter::CandleChartData>& list, const std::vector<const char*>& oldestFirst,
+                     float close, int32_t volume) {
+    for (auto date = oldestFirst.rbegin(); date != oldestFirst.rend(); ++date)
+        list.Add(Candle(*date, close, volume));
+}
+
 RefPtr<datacenter::MinK> Minute(const std::string& key, float close, int32_t volume) {
     RefPtr<datacenter::MinK> record = MakeRef<datacenter::MinK>();
     record->time = key;
@@ -220,10 +227,10 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteLeavesTheSeriesAloneWithoutAUsableMat
 }
 
 TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYearsAndEvents) {
-    for (const char* date : {"20250328", "20250331", "2025040", "20250401", "20250415", "20260102"})
-        center.candleChartList1.Add(Candle(date, 50.0f, 100));
+    FillNewestFirst(center.candleChartList1, {"20250328", "20250331", "2025040", "20250401", "20250415", "20260102"},
+                    50.0f, 100);
     {
-        RefPtr<datacenter::CandleChartData> first = center.candleChartList1.At(0);
+        RefPtr<datacenter::CandleChartData> first = center.candleChartList1.At(center.candleChartList1.Size() - 1);
         first->figure20 = 42;  // column 42
         first->figure22 = 49;  // column 49
     }
@@ -305,7 +312,7 @@ TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYea
 }
 
 TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirOwnAxisMarks) {
-    for (const char* date : {"20241223", "20241230", "20250106", "20250203"}) {
+    for (const char* date : {"20250203", "20250106", "20241230", "20241223"}) {  // newest first, as filed
         RefPtr<datacenter::CandleChartData> record = Candle(date, 50.0f, 100);
         record->figure7 = 35;
         record->figure8 = 5;
@@ -317,8 +324,7 @@ TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirO
         record->figure19 = 3.5f;
         center.candleChartList2.Add(record);
     }
-    for (const char* date : {"20241101", "20241201", "20250101", "20250201"})
-        center.candleChartList3.Add(Candle(date, 60.0f, 200));
+    FillNewestFirst(center.candleChartList3, {"20241101", "20241201", "20250101", "20250201"}, 60.0f, 200);
     g_now = MarketTime(8, 0);
 
     page.period = ViewDetailUI::kPeriodWeek;
@@ -402,8 +408,7 @@ TEST_F(ViewDetailUISeriesTest, NetFlowGoesToTheOneMinuteBarOfItsKey) {
 }
 
 TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSeries) {
-    for (const char* date : {"20250501", "20250502", "20250505"})
-        center.candleChartList1.Add(Candle(date, 50.0f, 100));
+    FillNewestFirst(center.candleChartList1, {"20250501", "20250502", "20250505"}, 50.0f, 100);
     g_now = MarketTime(8, 0);
     page.period = ViewDetailUI::kPeriodDay;
     page.visibleCount = 120;
@@ -424,7 +429,7 @@ TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSer
 
     // A flat series still gives the guide a range; the window never shrinks to no bars.
     center.candleChartList1.Clear();
-    for (const char* date : {"20250501", "20250502"}) {
+    for (const char* date : {"20250502", "20250501"}) {  // newest first, as filed
         RefPtr<datacenter::CandleChartData> record = Candle(date, 50.0f, 0);
         record->open = record->high = record->low = 50.0f;
         center.candleChartList1.Add(record);
