@@ -4,6 +4,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const intradayDay = require('./intradayDay');
 const stockQuotes = require('./stockQuotes');
 
 function two(n) {
@@ -81,7 +82,8 @@ function handle(rest, bodyText, method) {
         // A preset stock's 1-minute history is its trading day so far, the bars its quote was made from.
         const symbol = decodeURIComponent(match[2]);
         const model = match[1] === '1' ? stockQuotes.model(symbol) : null;
-        return { data: model ? model.bars : minuteBars(symbol, Number(match[1]), 4) };
+        const history = intradayDay.minuteHistory(symbol, Number(match[1]));
+        return { data: model ? model.bars : history ?? minuteBars(symbol, Number(match[1]), 4) };
     }
     match = /^api\/stock\/mkRecently\/([0-9]+)\/([^/]+)\/([0-9]+)$/.exec(rest);
     if (match) return { Data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), Math.min(500, Number(match[3]))).map(Object.values) };
@@ -96,7 +98,7 @@ function handle(rest, bodyText, method) {
             return { message: 'body is not JSON' };
         }
         if (typeof value?.symbol !== 'string') return { message: '"symbol" must be a text' };
-        return { data: flow(value.symbol) };
+        return { data: intradayDay.sellBuyMinutes(value.symbol, value.dateFrom, value.dateTo) ?? flow(value.symbol) };
     }
     return undefined;
 }
