@@ -2,6 +2,7 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "controls/VCButton.h"
@@ -14,6 +15,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
@@ -143,6 +145,8 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     }
     if (bindings)
         bindings->anchor = GetControls()->FindObject("BgPanel");
+    // Failed replies are reported in the panel's own message box.
+    CMessageBoxUI::Attach(this, bindings);
     if (detailListBox)
         AddWheelTarget(detailListBox, detailListBox->verticalBar);
 

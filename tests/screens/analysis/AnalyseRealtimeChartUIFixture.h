@@ -66,6 +66,7 @@ public:
     using AnalyseRealtimeChartUI::askLevels;
     using AnalyseRealtimeChartUI::axisCentre;
     using AnalyseRealtimeChartUI::bidLevels;
+    using AnalyseRealtimeChartUI::blinkPhase;
     using AnalyseRealtimeChartUI::candleCountdown;
     using AnalyseRealtimeChartUI::cdpButton;
     using AnalyseRealtimeChartUI::cdpValues;
@@ -146,6 +147,8 @@ protected:
     void SetUp() override {
         WriteLayout("analyserealtimechartui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml")));
+        WriteLayout("messageboxui.xml",
+                    testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/messageboxui.xml")));
         AnalyseRealtimeChartUI::SetSubscriber(&SubscribeAlways);
         center.dataToken = "token";
         g_now = MarketTime(10, 0);
