@@ -179,6 +179,7 @@ public:
     void OnNothing(VisualComponent*, const VCEventArgs&) {}
 
     ViewPageframeUI* GetOwner() const { return owner; }
+    const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels; }
 
 protected:
     static Subscriber CurrentSubscriber();
