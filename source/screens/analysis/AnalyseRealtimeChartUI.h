@@ -144,6 +144,8 @@ public:
     // One step of the 23-bar line over the list's closes: 0 before bar 22, the 23-bar mean at it, then a
     // weight of 1/24 per bar.
     static float MinuteEmaStep(float previous, const GuardedList<datacenter::MinK>& list, int32_t index);
+    // The text cut to at most `maxBytes` bytes, never inside a UTF-8 sequence (the fixed cell and headline sizes).
+    static std::string CutText(std::string text, size_t maxBytes);
     // The minute a trade at hh:mm:ss belongs to, in seconds after 09:00: a part minute counts as the next.
     static int32_t TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second);
 

@@ -53,6 +53,17 @@ const std::string& AnalyseRealtimeChartUI::TradeTime() const {
     return owner ? owner->GetLastMatchTime() : none;
 }
 
+std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    size_t end = maxBytes;
+    // Back over continuation bytes (10xxxxxx) to the start of the sequence that would be split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
 int32_t AnalyseRealtimeChartUI::TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second) {
     int32_t s = hour * 3600 + minute * 60 + second - 32400;
     // Before 09:00 the remainder is negative and the time stays as it is.
@@ -174,7 +185,7 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
             liveRecord.cumVolume = total;
             std::string clock;
             GetText(clock, kTextMinuteLabel, s / 3600 + 9, s / 60 - (s / 3600) * 60);
-            liveRecord.label = tradeTime.substr(0, std::min<size_t>(11, tradeTime.size())) + clock;
+            liveRecord.label = CutText(tradeTime.substr(0, std::min<size_t>(11, tradeTime.size())) + clock, kCellBytes);
         }
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : last.time;
         minuteStep = static_cast<float>(w) / static_cast<float>(std::max(kFewestMinuteSlots, t / 60 + 1));
@@ -412,12 +423,10 @@ void AnalyseRealtimeChartUI::UpdateScales() {
     const double stepDown = (axisCentre - priceBottom) / 5.0;
     for (int32_t j = 0; j < kPriceLabelCount; ++j) {
         const double value = j < 5 ? priceTop - j * stepUp : axisCentre - (j - 5) * stepDown;
-        char text[kCellBytes + 1];
         std::string formatted;
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
-        std::snprintf(text, sizeof text, "%s", formatted.c_str());
         AxisLabel& label = priceLabels[static_cast<size_t>(j)];
-        label.text = text;
+        label.text = CutText(std::move(formatted), kCellBytes);
         label.position = static_cast<int32_t>(int64_t{height} * j / 10);
     }
     if (largestVolume > 0) {

@@ -62,6 +62,24 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, APartMinuteBelongsToTheNextMinuteAndTim
         EXPECT_EQ(AnalyseRealtimeChartUI::TradeMinuteSeconds(c.h, c.m, c.s), c.seconds) << c.h << ":" << c.m;
 }
 
+TEST_F(AnalyseRealtimeChartUISeriesTest, CutTextsEndOnAUtf8Boundary) {
+    struct Case {
+        std::string text;
+        size_t bytes;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"10:15", 31, "10:15"},
+        {std::string(40, 'a'), 31, std::string(31, 'a')},
+        {"ab\u5927\u55ae", 4, "ab"},           // the second byte of a three-byte character
+        {"ab\u5927\u55ae", 5, "ab\u5927"},     // right after the first character
+        {"\u5927\u55ae\u5927", 7, "\u5927\u55ae"},
+        {"\U0001F4C8x", 3, ""},                // inside a four-byte character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnalyseRealtimeChartUI::CutText(c.text, c.bytes), c.cut) << c.text << " " << c.bytes;
+}
+
 TEST_F(AnalyseRealtimeChartUISeriesTest, TheLiveMinuteExistsOnlyAfterTheLastRecordAndBefore1330) {
     struct Case {
         int records;        // minutes from 09:01
