@@ -10,6 +10,9 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisPanelStub.h"
+#include "screens/analysis/AnalysisScreens.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -31,6 +34,17 @@ protected:
     }
     VisualComponent* At(const std::string& name) const { return kit::Find(panel, name); }
 };
+
+TEST_F(AnalyseRealtimeChartUITest, TheAreaMakesThisPanelForItsClassAndStandInsForTheOthers) {
+    RegisterAnalysisScreens();
+    std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseRealtimeChartUI", &owner);
+    auto* chart = dynamic_cast<AnalyseRealtimeChartUI*>(made.get());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetOwner(), &owner);
+    std::unique_ptr<CustomUI> other = MakeAnalysisPanel("AnalysePriceUI", &owner);
+    EXPECT_NE(dynamic_cast<AnalysisPanelStub*>(other.get()), nullptr);
+    ClearAnalysisPanels();
+}
 
 TEST_F(AnalyseRealtimeChartUITest, TwoFullSizeClicksReturnToTheNormalLayoutWithTheChosenTab) {
     OpenPanel();
