@@ -3,6 +3,7 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,13 @@ int32_t TruncToInt(double value) {
         return 0;
     return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
                                            static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+// Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest record,
+// and -1 (the live minute, or none) stays.
+void RecheckIndex(int32_t& index, size_t size) {
+    const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
+    index = std::clamp(index, -1, last);
 }
 
 // "yyyymmdd..." as "yyyy/mm/dd"; empty for a text shorter than a date.
@@ -149,6 +157,7 @@ void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
         }
     }
     liveRecord.time = -1;
+    RecheckIndex(crosshairIndex, minuteRecords.size());
     const int32_t w = realTimePanel ? realTimePanel->width : 0;
     if (minuteRecords.empty()) {
         ZeroPriceLabels(priceLabels, realTimePanel ? realTimePanel->height : 0);
@@ -224,6 +233,7 @@ void AnalyseRealtimeChartUI::ReloadFlowRecords() {
         }
         record.netFlowSum = sum;
     }
+    RecheckIndex(crosshairFlowIndex, flowRecords.size());
     RescaleFlows();
 }
 

@@ -70,6 +70,7 @@ public:
     using AnalyseRealtimeChartUI::candleCountdown;
     using AnalyseRealtimeChartUI::cdpButton;
     using AnalyseRealtimeChartUI::cdpValues;
+    using AnalyseRealtimeChartUI::crosshairActive;
     using AnalyseRealtimeChartUI::crosshairFlowIndex;
     using AnalyseRealtimeChartUI::crosshairIndex;
     using AnalyseRealtimeChartUI::ema30Countdown;

@@ -149,6 +149,33 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, TheVolumeScaleRoundsTheLargestMinuteUpT
     EXPECT_EQ(panel->priceLabels[10].text, "0");
 }
 
+TEST_F(AnalyseRealtimeChartUISeriesTest, CrossHairIndicesFallBackToTheNewestRecordOfAShorterSeries) {
+    struct Case {
+        int minutes, flows;
+        int32_t minuteIndex, flowIndex;  // held by the cross-hair before the rebuild
+        int32_t minuteAfter, flowAfter;
+    };
+    const Case cases[] = {
+        {10, 5, 100, 50, 9, 4},   // shorter: the newest of each
+        {10, 5, 3, 2, 3, 2},      // still inside: kept
+        {0, 0, 7, 7, -1, -1},     // nothing left
+        {10, 5, -1, -1, -1, -1},  // the live minute stays the live minute
+    };
+    OpenPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minuteIndex);
+        owner.SetMinutes(c.minutes);
+        owner.largeTradeSeries_.assign(static_cast<size_t>(c.flows), ViewPageframeUI::LargeTradeMinute{});
+        panel->crosshairActive = true;  // the pointer holds the indices: no rebuild moves them to the newest
+        panel->crosshairIndex = c.minuteIndex;
+        panel->crosshairFlowIndex = c.flowIndex;
+        panel->RebuildMinuteRecords();
+        panel->ReloadFlowRecords();
+        EXPECT_EQ(panel->crosshairIndex, c.minuteAfter);
+        EXPECT_EQ(panel->crosshairFlowIndex, c.flowAfter);
+    }
+}
+
 TEST_F(AnalyseRealtimeChartUISeriesTest, CdpComesFromTheBarBeforeTodayOfTheShownStockOnly) {
     auto bar = [](const char* date, float h, float l, float c) {
         auto record = MakeRef<GameCenter::CandleChartData>();
