@@ -51,6 +51,7 @@ UNDERLAYS = {
     "ViewExponentUI": {"BarPanel"},
     "ViewBlockUI": {"StockListPanel"},
     "ViewUnitUI": {f"MainPanel{i}" for i in range(7)},
+    "AnalyseRealtimeChartUI": {"BigBasePanel", "DetailBasePanel"},
     "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     "LoadingUI": None,
 }

@@ -1,10 +1,12 @@
 // The analysis area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/analysis/AnalysisScreens.h"
 
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
 
 void RegisterAnalysisScreens() {
     // FIXME: each analysis panel replaces its stub here as it is built (RegisterAnalysisPanel after this).
     RegisterAnalysisPanelStubs();
+    RegisterAnalyseRealtimeChartUI();
 }

@@ -175,6 +175,13 @@ public:
     float GetLowPrice() const { return lowPrice_; }
     float GetLastPrice() const { return lastPrice_; }
     float GetReferencePrice() const { return referencePrice_; }
+    float GetLimitUpPrice() const { return limitUpPrice_; }
+    float GetLimitDownPrice() const { return limitDownPrice_; }
+    float GetHighPrice() const { return highPrice_; }
+    // The further price of the latest trade record (its fourth number).
+    float GetOpenPrice() const { return openPrice_; }
+    int32_t GetTotalVolume() const { return totalVolume_; }
+    float GetSellShare() const { return sellShare_; }
     const std::string& GetLastMatchTime() const { return lastMatchTime_; }
     const std::string& GetEstimateText() const { return estimateText_; }
     bool HasNoData() const { return noData_; }

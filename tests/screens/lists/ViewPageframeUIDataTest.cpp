@@ -87,8 +87,8 @@ protected:
     ViewPageframeUIDataTest() {
         WriteLayout("viewpageframeui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewpageframeui.xml")));
-        WriteLayout("analysispanelstub.xml",
-                    testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analysispanelstub.xml")));
+        for (const char* layout : {"analysispanelstub.xml", "analyserealtimechartui.xml"})
+            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
         WriteLayout("stock.txt", kStockTable);
         StockPreset::Table().SetNameColumn(2);

@@ -5,6 +5,7 @@
 'use strict';
 
 const { generator } = require('./seeded');
+const intradayDay = require('./intradayDay');
 const stockQuotes = require('./stockQuotes');
 
 const MINUTE_PERIODS = [1, 3, 5, 15, 30, 60];
@@ -135,6 +136,9 @@ function handle(rest, bodyText, method) {
         // A preset stock's history is its trading day so far, the bars its quote was made from, in the period.
         const symbol = decodeURIComponent(match[2]);
         const period = Number(match[1]);
+        // The scripted intraday stocks keep three days of 5- and 30-minute bars.
+        const history = intradayDay.minuteHistory(symbol, period);
+        if (history) return { data: history };
         const model = MINUTE_PERIODS.includes(period) ? stockQuotes.model(symbol) : null;
         return { data: model ? periodMinuteBars(model.bars, period) : minuteBars(symbol, period, 4) };
     }
@@ -151,7 +155,7 @@ function handle(rest, bodyText, method) {
             return { message: 'body is not JSON' };
         }
         if (typeof value?.symbol !== 'string') return { message: '"symbol" must be a text' };
-        return { data: flow(value.symbol) };
+        return { data: intradayDay.sellBuyMinutes(value.symbol, value.dateFrom, value.dateTo) ?? flow(value.symbol) };
     }
     return undefined;
 }

@@ -1,0 +1,346 @@
+// The intraday chart panel's fields, binding, layout and resizing, mode switches and closing.
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "net/NyrelStockStompClient.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/lists/ViewPageframeUI.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/ScrollController.h"
+
+namespace {
+
+AnalyseRealtimeChartUI::Subscriber g_subscriber = nullptr;
+
+bool SubscribeFeed(const std::string& symbol, std::string& id) {
+    return NyrelStockStompClient::SubscribeSymbol(symbol, id);
+}
+
+std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
+    return std::make_unique<AnalyseRealtimeChartUI>(owner);
+}
+
+}  // namespace
+
+void AnalyseRealtimeChartUI::SetSubscriber(Subscriber subscriber) {
+    g_subscriber = subscriber;
+}
+
+AnalyseRealtimeChartUI::Subscriber AnalyseRealtimeChartUI::CurrentSubscriber() {
+    return g_subscriber ? g_subscriber : &SubscribeFeed;
+}
+
+void RegisterAnalyseRealtimeChartUI() {
+    RegisterAnalysisPanel("AnalyseRealtimeChartUI", &MakePanel);
+}
+
+AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {
+    liveRecord.time = -1;
+    for (auto& document : htmlDocs)
+        document = std::make_unique<HTMLDocument>();
+}
+
+AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalyseRealtimeChartUI::Open(bool activate) {
+    if (!CustomUI::Open(activate))
+        return false;
+    if (!controlsComplete) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseRealtimeChartUI;
+    // Every control gets the panel as its listener; the templates are hidden, their handlers kept.
+    auto hidden = [this](auto* control) {
+        if (control) {
+            control->listener = this;
+            control->Hide();
+        }
+        return control;
+    };
+    bgPanel = kit::Bind(this, "BgPanel");
+    xPanel = hidden(kit::Find(this, "XPanel"));
+    yPanel = hidden(kit::Find(this, "YPanel"));
+    mainLabel = hidden(kit::Find<VCLabel>(this, "MainLabel"));
+    realTimePanel = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(realTimePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(realTimePanel, this, &Self::OnChartPaint, kHandlerPaint);
+    shinePanel = hidden(kit::Find(this, "ShinePanel"));
+    shineCenterPanel = hidden(kit::Find(this, "ShineCenterPanel"));
+    dotPanel = hidden(kit::Find(this, "DotPanel"));
+    dotPanel2 = hidden(kit::Find(this, "DotPanel2"));
+    numLabel = hidden(kit::Find<VCLabel>(this, "NumLabel"));
+    dateLabel = hidden(kit::Find<VCLabel>(this, "DateLabel"));
+    markLabel = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    xLabel = hidden(kit::Find<VCLabel>(this, "XLabel"));
+    yLabel = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    realTimeVolumePanel = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
+    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    fullBasePanel = hidden(kit::Find(this, "FullBasePanel"));
+    fullRealPanel = hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
+    kit::BindHandler(fullRealPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(fullRealPanel, this, &Self::OnChartPaint, kHandlerPaint);
+    fullVolumePanel = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
+    for (size_t i = 0; i < todayCheckBoxes.size(); ++i)
+        todayCheckBoxes[i] = kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
+    greenPanel = hidden(kit::Find(this, "GreenPanel"));
+    redPanel = hidden(kit::Find(this, "RedPanel"));
+    fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
+    kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
+    buyPanel = hidden(kit::Find(this, "BuyPanel"));
+    sellPanel = hidden(kit::Find(this, "SellPanel"));
+    buyRateLabel = hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
+    sellRateLabel = hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
+    buyVTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
+    sellVTitleLabel = hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
+    buyTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
+    sellTitleLabel = hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
+    buyVLabel = hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
+    sellVLabel = hidden(kit::Find<VCLabel>(this, "SellVLabel"));
+    buyLabel = hidden(kit::Find<VCLabel>(this, "BuyLabel"));
+    sellLabel = hidden(kit::Find<VCLabel>(this, "SellLabel"));
+    for (size_t i = 0; i < noDataLabels.size(); ++i)
+        noDataLabels[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    description = kit::Bind<VCHTMLViewer>(this, "Description");
+    lockButton = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
+    modeButton = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButton);
+    cdpButton = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButton);
+    bigBasePanel = kit::Bind(this, "BigBasePanel");
+    bigPanel = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(bigPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(bigPanel, this, &Self::OnBigPanelPaint, kHandlerPaint);
+    largeNameLabel = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    netFundsPanel = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(netFundsPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(netFundsPanel, this, &Self::OnNetFundsPaint, kHandlerPaint);
+    for (size_t i = 0; i < funcButtons.size(); ++i)
+        funcButtons[i] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton);
+    detailBasePanel = kit::Bind(this, "DetailBasePanel");
+    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
+    kit::BindHandler(detailListBox, this, &Self::OnListMove, kHandlerMouseMove);
+    kit::BindHandler(detailListBox, this, &Self::OnListUp, kHandlerMouseUp);
+    kit::BindHandler(detailListBox, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
+    if (detailListBox && detailListBox->verticalBar) {
+        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnListScrollStart, kHandlerMouseDown);
+        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnListScrollEnd, kHandlerMouseDown);
+    }
+    if (bindings)
+        bindings->anchor = GetControls()->FindObject("BgPanel");
+    // Failed replies are reported in the panel's own message box.
+    CMessageBoxUI::Attach(this, bindings);
+    if (detailListBox)
+        AddWheelTarget(detailListBox, detailListBox->verticalBar);
+
+    // The panel lays out, reads or shows every one of these: a layout without one cannot be shown.
+    const VisualComponent* required[] = {
+        bgPanel, xPanel, realTimePanel, shinePanel, shineCenterPanel, numLabel, dateLabel, markLabel,
+        xLabel, yLabel, realTimeVolumePanel, fullButton, fullBasePanel, fullRealPanel, fullVolumePanel,
+        greenPanel, redPanel, fivePricePanel, buyPanel, sellPanel, buyVLabel, sellVLabel, buyLabel, sellLabel,
+        description, lockButton, modeButton, cdpButton, bigBasePanel, bigPanel, netFundsPanel,
+        detailBasePanel, detailListBox};
+    controlsComplete = std::all_of(std::begin(required), std::end(required),
+                                   [](const VisualComponent* control) { return control != nullptr; }) &&
+                       std::all_of(todayCheckBoxes.begin(), todayCheckBoxes.end(),
+                                   [](const VCCheckBox* box) { return box != nullptr; }) &&
+                       std::all_of(funcButtons.begin(), funcButtons.end(),
+                                   [](const VCButton* button) { return button != nullptr; }) &&
+                       std::all_of(noDataLabels.begin(), noDataLabels.end(),
+                                   [](const VCLabel* label) { return label != nullptr; });
+    if (!controlsComplete)
+        std::fprintf(stderr, "AnalyseRealtimeChartUI: the layout lacks a control\n");
+}
+
+void AnalyseRealtimeChartUI::OnClose() {
+    for (auto& document : htmlDocs)
+        document.reset();
+    CustomUI::OnClose();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalyseRealtimeChartUI::OnResize(int32_t width, int32_t height) {
+    ScaleLayout(width, height, 0, 0);
+    if (!controlsComplete)
+        return;
+    // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
+    int32_t clientWidth = 0, clientHeight = 0;
+    GetSize(clientWidth, clientHeight);
+    if (clientWidth > 0 && clientHeight > 0) {
+        bgPanel->width = clientWidth;
+        bgPanel->height = clientHeight;
+    }
+    int32_t originX = 0, originY = 0;
+    GetAnchor(originX, originY);
+    if (originX != 0 || originY != 0) {
+        SetAnchor(0, 0);
+        GetControls()->ClearOffset();
+    }
+    const int32_t bottom = bgPanel->top + bgPanel->height;
+    for (VisualComponent* control : {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
+                                     static_cast<VisualComponent*>(detailListBox)})
+        control->height = std::max(0, bottom - control->top);
+
+    // The legend boxes end flush with the price pane's right edge, each a box width apart.
+    const int32_t right = realTimePanel->left + realTimePanel->width;
+    VCCheckBox* last = todayCheckBoxes[kLegendEma30];
+    last->left = right - last->GetTotalWidth();
+    for (int32_t i = kLegendEma30 - 1; i >= 0; --i) {
+        VCCheckBox* box = todayCheckBoxes[static_cast<size_t>(i)];
+        box->left = todayCheckBoxes[static_cast<size_t>(i + 1)]->left - (box->width + box->GetTotalWidth());
+    }
+
+    fullBasePanel->height = bgPanel->height;
+    fullRealPanel->height = std::max(0, bottom - (fullRealPanel->top + xPanel->height + fullButton->height));
+    ApplyFullMode();
+    LayoutTimeLabels();
+    UpdateScales();
+    SetSize(bgPanel->width, bgPanel->height);
+}
+
+void AnalyseRealtimeChartUI::LayoutTimeLabels() {
+    const int32_t w = realTimePanel ? realTimePanel->width : 0;
+    timeLabels.assign(kTimeLabelCount, AxisLabel{});
+    for (int32_t i = 0; i < kTimeLabelCount - 1; ++i) {
+        char text[kCellBytes + 1];
+        std::snprintf(text, sizeof text, "%02d:00", 9 + i);
+        timeLabels[static_cast<size_t>(i)].text = text;
+        // The hours of a 270-minute day: 4.5 hours span the pane.
+        timeLabels[static_cast<size_t>(i)].position =
+            static_cast<int32_t>(static_cast<float>(i * w) / 4.5f);
+    }
+    timeLabels.back().position = w;
+}
+
+void AnalyseRealtimeChartUI::ApplyFullMode() {
+    if (!controlsComplete)
+        return;
+    int32_t y = 0;
+    if (fullButton->down) {
+        for (VisualComponent* pane : {realTimePanel, realTimeVolumePanel, bigPanel, netFundsPanel})
+            pane->Hide();
+        fullBasePanel->Show();
+        fullRealPanel->Show();
+        fullVolumePanel->height = fullRealPanel->height / 4;
+        fullVolumePanel->top = fullRealPanel->top + fullRealPanel->height - fullVolumePanel->height;
+        fullVolumePanel->Show();
+        y = fullRealPanel->top + fullRealPanel->height + xPanel->height;
+    } else {
+        y = realTimePanel->top + realTimePanel->height + xPanel->height;
+        realTimePanel->Show();
+        realTimeVolumePanel->Show();
+        SelectFuncTab(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
+        fullBasePanel->Hide();
+        fullRealPanel->Hide();
+        fullVolumePanel->Hide();
+    }
+    fullButton->top = y;
+    for (VCCheckBox* box : todayCheckBoxes)
+        box->top = y;
+}
+
+void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
+    if (!controlsComplete)
+        return;
+    for (int32_t i = 0; i < kTabCount; ++i) {
+        VCButton* tab = funcButtons[static_cast<size_t>(i)];
+        tab->down = false;
+        if (tab == button) {
+            tab->down = true;
+            funcTab = i;
+        }
+    }
+    // The full-size mode keeps both lower panes hidden; the tab shows again when it ends.
+    if (fullButton->down)
+        return;
+    if (funcTab == 0) {
+        bigPanel->Show();
+        netFundsPanel->Hide();
+    } else if (funcTab == 1) {
+        bigPanel->Hide();
+        netFundsPanel->Show();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Handlers
+
+bool AnalyseRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
+    if (const auto* button = dynamic_cast<const VCButton*>(toggle))
+        return button->down;
+    if (const auto* box = dynamic_cast<const VCCheckBox*>(toggle))
+        return box->checked;
+    return false;
+}
+
+void AnalyseRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
+    ApplyFullMode();
+}
+
+void AnalyseRealtimeChartUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectFuncTab(sender);
+}
+
+void AnalyseRealtimeChartUI::OnModeButton(VisualComponent*, const VCEventArgs&) {
+    const bool limits = IsOn(modeButton);
+    priceTop = limits ? limitTop : tightTop;
+    priceBottom = limits ? limitBottom : tightBottom;
+    axisCentre = refPrice;
+    UpdateScales();
+}
+
+void AnalyseRealtimeChartUI::OnCdpButton(VisualComponent* sender, const VCEventArgs& args) {
+    OnModeButton(sender, args);
+    ShowLatestMinute();
+}
+
+void AnalyseRealtimeChartUI::OnLegendBox(VisualComponent*, const VCEventArgs&) {
+    UpdateScales();
+    ShowLatestMinute();
+}
+
+void AnalyseRealtimeChartUI::OnLockButton(VisualComponent*, const VCEventArgs&) {
+    crosshairActive = false;
+    kit::Show(lockButton, false);
+}
+
+void AnalyseRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchDown(args.x, args.y);
+}
+
+void AnalyseRealtimeChartUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchMove(args.x, args.y);
+}
+
+void AnalyseRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchUp(args.x, args.y);
+}
+
+void AnalyseRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
+    if (detailListBox && detailListBox->verticalBar)
+        detailListBox->verticalBar->position = 0;
+}
+
+void AnalyseRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
+    if (detailListBox && detailListBox->verticalBar)
+        detailListBox->verticalBar->position = detailListBox->verticalBar->max;
+}

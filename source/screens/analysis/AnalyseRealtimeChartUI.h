@@ -1,0 +1,317 @@
+// The intraday chart panel of a stock page frame: today's minute chart of the frame's stock with its shading,
+// average, reference, CDP and EMA lines, the volume pane, the large-order and net-funds tabs, the five-price
+// panel and the trade list, in a normal and a full-size layout.
+//
+// Files:
+//   AnalyseRealtimeChartUI.cpp          fields, binding, layout and resizing, the mode switches, closing
+//   AnalyseRealtimeChartUIRefresh.cpp   the per-frame update, showing, the messages, the five-price depth
+//   AnalyseRealtimeChartUISeries.cpp    the price ranges, minute and live records, flows, CDP and EMA lines,
+//                                       the value scale
+//   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
+#pragma once
+
+#include "ui/CustomUI.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HTMLDocument;
+class VCButton;
+class VCCheckBox;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class ViewPageframeUI;
+template <class T>
+class GuardedList;
+namespace datacenter {
+class MinK;
+}
+
+// A label of a chart axis: its text and its offset in pixels from the start of the axis.
+struct AxisLabel {
+    std::string text;
+    int32_t position = 0;
+};
+
+// One level of the five-level bid or ask depth.
+struct DepthLevel {
+    float price = 0.0f;
+    float volume = 0.0f;
+};
+
+// One point of an intraday line: seconds after 09:00 and the value there.
+struct SeriesPoint {
+    float time = 0.0f;
+    float value = 0.0f;
+};
+
+// One minute of today's trading; `time` is the seconds after 09:00 at the minute's end (-1: no record).
+struct MinuteRecord {
+    std::string key;    // the frame's row key, date and hhmm digits
+    std::string label;  // "yyyy/mm/dd hh:mm"
+    std::string text3;
+    int32_t time = 0;
+    float open = 0.0f;
+    float close = 0.0f;
+    float high = 0.0f;
+    float low = 0.0f;
+    int32_t cumVolume = 0;  // lots of the day up to and with this minute
+    int32_t volume = 0;
+    float ma5 = 0.0f;
+    float ma10 = 0.0f;
+    float ma20 = 0.0f;
+    float avgPrice = 0.0f;
+};
+
+// One minute of the frame's order flow with this panel's net-flow figures merged in. The group figures are
+// the frame's 64-bit running sums, which pass 2^31 within a day.
+struct FlowRecord {
+    std::string key;  // date and hhmm, the key of the data centre's net-flow records
+    int32_t time = 0;
+    std::array<int64_t, 3> groups{};
+    int64_t groupTotal = 0;
+    float netFlowCount = 0.0f;
+    double netFlow = 0.0;
+    double netFlowSum = 0.0;
+};
+
+class AnalyseRealtimeChartUI : public CustomUI {
+public:
+    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
+    static constexpr int32_t kLegendCount = 5;
+    static constexpr int32_t kTabCount = 2;
+    static constexpr int32_t kDocumentCount = 8;
+    static constexpr int32_t kPriceLabelCount = 11;
+    static constexpr int32_t kTimeLabelCount = 6;
+    static constexpr int32_t kDayBarCount = 999;
+    static constexpr int32_t kFewestMinuteSlots = 45;
+    static constexpr size_t kCellBytes = 31;       // a list cell or a price text
+    static constexpr size_t kHeadlineBytes = 63;   // a headline fragment
+    // Countdowns: the next frame, a short delay, and the retry after a failed reply.
+    static constexpr float kNextFrame = 0.001f;
+    static constexpr float kShortDelay = 0.01f;
+    static constexpr float kRetryDelay = 5.0f;
+
+    // The legend boxes: the last-trade level, the average price, the reference, the 5- and 30-minute EMAs.
+    enum Legend : int32_t { kLegendTradeLevel, kLegendAverage, kLegendReference, kLegendEma5, kLegendEma30 };
+    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
+
+    // How the panel subscribes its stock's five-price feed (the feed's pool unless a test replaces it): true
+    // with the subscription id, false when no client can take it now.
+    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
+    static void SetSubscriber(Subscriber subscriber);
+
+    explicit AnalyseRealtimeChartUI(ViewPageframeUI* owner = nullptr);
+    ~AnalyseRealtimeChartUI() override;
+
+    // ---- Overrides of the screen base ----
+    const char* GetClassName() const override { return "AnalyseRealtimeChartUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseRealtimeChartUI>(owner); }
+    std::string GetLayoutName() const override { return "analyserealtimechartui.xml"; }
+    // The owner frame places the panel on its panel rectangle.
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- Layout and modes ----
+    void ApplyFullMode();
+    void SelectFuncTab(VisualComponent* button);
+    void LayoutTimeLabels();
+
+    // ---- Series (AnalyseRealtimeChartUISeries.cpp) ----
+    void BuildPriceRanges();
+    void RebuildMinuteRecords();
+    void RefreshLiveMinute();
+    void ReloadFlowRecords();
+    void RescaleFlows();
+    void ComputeCdp();
+    void BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line);
+    void UpdateScales();
+    // One step of the 23-bar line over the list's closes: 0 before bar 22, the 23-bar mean at it, then a
+    // weight of 1/24 per bar.
+    static float MinuteEmaStep(float previous, const GuardedList<datacenter::MinK>& list, int32_t index);
+    // The text cut to at most `maxBytes` bytes, never inside a UTF-8 sequence (the fixed cell and headline sizes).
+    static std::string CutText(std::string text, size_t maxBytes);
+    // The minute a trade at hh:mm:ss belongs to, in seconds after 09:00: a part minute counts as the next.
+    static int32_t TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second);
+
+    // ---- Refresh (AnalyseRealtimeChartUIRefresh.cpp) ----
+    void LoadFivePrice();
+
+    // ---- Headline, painters, pointer, trade list (AnalyseRealtimeChartUIPaint.cpp) ----
+    void ShowLatestMinute();
+    void PickRecordsAtPointer();
+    void BuildHeadline();
+    void RebuildTradeList();
+    void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Handlers ----
+    void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnModeButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnCdpButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnLegendBox(VisualComponent* sender, const VCEventArgs& args);
+    void OnLockButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
+    void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
+    void OnNothing(VisualComponent*, const VCEventArgs&) {}
+
+    ViewPageframeUI* GetOwner() const { return owner; }
+    const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels; }
+
+protected:
+    static Subscriber CurrentSubscriber();
+    // The owner's stock symbol, empty without an owner or a stock.
+    std::string Symbol() const;
+    const std::string& TradeTime() const;
+    bool IsOn(const VisualComponent* toggle) const;
+    void SetNoDataCaptions(int32_t textId);
+    void ClearDocuments();
+    void ClearDescription();
+    // Counts an armed countdown down; true once when it runs out.
+    static bool CountdownDue(float& countdown, float dt);
+    // A failed reply: 401 lets the data centre renew the token and marks the request for the renewed token
+    // to send again; any other status is shown.
+    void OnReplyFailure(int32_t status, bool* awaitsToken);
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* mainLabel = nullptr;
+    VisualComponent* realTimePanel = nullptr;
+    VisualComponent* shinePanel = nullptr;
+    VisualComponent* shineCenterPanel = nullptr;
+    VisualComponent* dotPanel = nullptr;
+    VisualComponent* dotPanel2 = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VisualComponent* realTimeVolumePanel = nullptr;
+    VCButton* fullButton = nullptr;
+    VisualComponent* fullBasePanel = nullptr;
+    VisualComponent* fullRealPanel = nullptr;
+    VisualComponent* fullVolumePanel = nullptr;
+    std::array<VCCheckBox*, kLegendCount> todayCheckBoxes{};
+    VisualComponent* greenPanel = nullptr;
+    VisualComponent* redPanel = nullptr;
+    VisualComponent* fivePricePanel = nullptr;
+    VisualComponent* buyPanel = nullptr;
+    VisualComponent* sellPanel = nullptr;
+    VCLabel* buyRateLabel = nullptr;
+    VCLabel* sellRateLabel = nullptr;
+    VCLabel* buyVTitleLabel = nullptr;
+    VCLabel* sellVTitleLabel = nullptr;
+    VCLabel* buyTitleLabel = nullptr;
+    VCLabel* sellTitleLabel = nullptr;
+    VCLabel* buyVLabel = nullptr;
+    VCLabel* sellVLabel = nullptr;
+    VCLabel* buyLabel = nullptr;
+    VCLabel* sellLabel = nullptr;
+    std::array<VCLabel*, 4> noDataLabels{};
+    VCHTMLViewer* description = nullptr;
+    VCButton* lockButton = nullptr;
+    VCButton* modeButton = nullptr;
+    VCButton* cdpButton = nullptr;
+    VisualComponent* bigBasePanel = nullptr;
+    VisualComponent* bigPanel = nullptr;
+    VCHTMLViewer* largeNameLabel = nullptr;
+    VisualComponent* netFundsPanel = nullptr;
+    std::array<VCButton*, kTabCount> funcButtons{};
+    VisualComponent* detailBasePanel = nullptr;
+    VCListBox* detailListBox = nullptr;
+    bool controlsComplete = false;
+
+    // ---- State ----
+    double lastTradeLevel = 0.0;
+    float detailXOffset = 0.0f;
+    float seriesWidth = 0.0f;
+    int32_t pointerX = -1;
+    int32_t pointerY = -1;
+    int32_t crosshairX = -1;
+    int32_t crosshairY = -1;
+    // Indices into minuteRecords and flowRecords, -1 for the live minute or none; every reader checks them
+    // against the present sizes, since a rebuild may have shortened the series.
+    int32_t crosshairIndex = -1;
+    int32_t crosshairFlowIndex = -1;
+    int32_t crosshairFlowX = -1;
+    float blinkPhase = 0.0f;
+    MinuteRecord liveRecord;
+    float minuteStep = 0.0f;
+    int32_t volumeAxisMax = 0;
+    double priceTop = 0.0;
+    double priceBottom = 0.0;
+    double limitTop = 0.0;
+    double limitBottom = 0.0;
+    double tightTop = 0.0;
+    double tightBottom = 0.0;
+    double axisCentre = 0.0;
+    double refPrice = 0.0;
+    int32_t highIndex = 0;
+    int32_t lowIndex = 0;
+    std::string priceFormat;
+    double netFlowMaxAbs = 0.0;
+    float netFlowScale = 100.0f;
+    bool rebuildPending = false;
+    std::vector<MinuteRecord> minuteRecords;
+    int32_t funcTab = 0;
+    bool crosshairActive = false;
+    bool ema5Requested = false;
+    float ema5Countdown = 0.0f;
+    bool ema30Requested = false;
+    float ema30Countdown = 0.0f;
+    std::deque<SeriesPoint> ema5Series;
+    std::deque<SeriesPoint> ema30Series;
+    std::string fivePriceSubscription;
+    float flowReloadCountdown = 0.0f;
+    float sellBuyCountdown = 0.0f;
+    bool tickListPending = false;
+    std::vector<DepthLevel> bidLevels;
+    std::vector<DepthLevel> askLevels;
+    int32_t bidVolumeTotal = 0;
+    int32_t levelVolumeMax = 0;
+    int32_t askVolumeTotal = 0;
+    std::vector<FlowRecord> flowRecords;
+    // Per group: the largest |value| and the largest |step|, interleaved.
+    std::array<int64_t, 6> flowMaxima{};
+    std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs;
+    float candleCountdown = 0.0f;
+    std::array<float, kCdpCount> cdpValues{};
+    std::vector<AxisLabel> priceLabels;
+    std::vector<AxisLabel> timeLabels;
+    // Requests whose reply was a 401: the renewed token's reply (178, status 0) sends them again.
+    bool sellBuyAwaitsToken = false;
+    bool ema5AwaitsToken = false;
+    bool ema30AwaitsToken = false;
+    bool candleAwaitsToken = false;
+    ViewPageframeUI* owner = nullptr;  // not owned
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseRealtimeChartUI();

@@ -1,0 +1,200 @@
+// What the intraday chart panel's tests start from: the panel on its real layout in a recording host, owned by
+// a page frame whose quote, minute rows and flow minutes the test sets, and a data centre that records its
+// requests instead of sending them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/HTTPConnection.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/lists/ViewPageframeUI.h"
+
+namespace intradaytest {
+
+// The owner frame with the stock data it hands its panels in reach.
+class OwnerProbe : public ViewPageframeUI {
+public:
+    using ViewPageframeUI::highPrice_;
+    using ViewPageframeUI::largeTradeSeries_;
+    using ViewPageframeUI::lastMatchTime_;
+    using ViewPageframeUI::lastPrice_;
+    using ViewPageframeUI::limitDownPrice_;
+    using ViewPageframeUI::limitUpPrice_;
+    using ViewPageframeUI::lowPrice_;
+    using ViewPageframeUI::minuteBars_;
+    using ViewPageframeUI::noData_;
+    using ViewPageframeUI::openPrice_;
+    using ViewPageframeUI::referencePrice_;
+    using ViewPageframeUI::selectedStockNo_;
+    using ViewPageframeUI::stockNo_;
+    using ViewPageframeUI::totalVolume_;
+
+    void SetStock(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
+    // Minute rows of 2026/11/30 at 09:00, 09:01, ...: `count` of them with the given volumes cycled.
+    void SetMinutes(int count, std::vector<int32_t> volumes = {10}) {
+        minuteBars_.clear();
+        for (int i = 0; i < count; ++i) {
+            MinuteBar bar;
+            const int minutes = 9 * 60 + i;
+            char raw[16], label[24];
+            std::snprintf(raw, sizeof raw, "20261130%02d%02d", minutes / 60, minutes % 60);
+            std::snprintf(label, sizeof label, "2026/11/30 %02d:%02d", minutes / 60, minutes % 60);
+            bar.rawTime = raw;
+            bar.time = label;
+            bar.secondsFrom0900 = i * 60;
+            bar.open = bar.high = bar.low = bar.close = 50.0f;
+            bar.avgPrice = 50.0f;
+            bar.volume = volumes[static_cast<size_t>(i) % volumes.size()];
+            minuteBars_.push_back(bar);
+        }
+    }
+};
+
+// The panel with its state in reach.
+class PanelProbe : public AnalyseRealtimeChartUI {
+public:
+    using AnalyseRealtimeChartUI::AnalyseRealtimeChartUI;
+    using AnalyseRealtimeChartUI::askLevels;
+    using AnalyseRealtimeChartUI::axisCentre;
+    using AnalyseRealtimeChartUI::bidLevels;
+    using AnalyseRealtimeChartUI::blinkPhase;
+    using AnalyseRealtimeChartUI::candleCountdown;
+    using AnalyseRealtimeChartUI::cdpButton;
+    using AnalyseRealtimeChartUI::cdpValues;
+    using AnalyseRealtimeChartUI::crosshairActive;
+    using AnalyseRealtimeChartUI::crosshairFlowIndex;
+    using AnalyseRealtimeChartUI::crosshairIndex;
+    using AnalyseRealtimeChartUI::ema30Countdown;
+    using AnalyseRealtimeChartUI::ema30Requested;
+    using AnalyseRealtimeChartUI::ema30Series;
+    using AnalyseRealtimeChartUI::ema5Countdown;
+    using AnalyseRealtimeChartUI::ema5Requested;
+    using AnalyseRealtimeChartUI::ema5Series;
+    using AnalyseRealtimeChartUI::fivePriceSubscription;
+    using AnalyseRealtimeChartUI::flowRecords;
+    using AnalyseRealtimeChartUI::flowReloadCountdown;
+    using AnalyseRealtimeChartUI::limitBottom;
+    using AnalyseRealtimeChartUI::limitTop;
+    using AnalyseRealtimeChartUI::liveRecord;
+    using AnalyseRealtimeChartUI::minuteRecords;
+    using AnalyseRealtimeChartUI::minuteStep;
+    using AnalyseRealtimeChartUI::modeButton;
+    using AnalyseRealtimeChartUI::noDataLabels;
+    using AnalyseRealtimeChartUI::priceBottom;
+    using AnalyseRealtimeChartUI::priceLabels;
+    using AnalyseRealtimeChartUI::priceTop;
+    using AnalyseRealtimeChartUI::realTimePanel;
+    using AnalyseRealtimeChartUI::rebuildPending;
+    using AnalyseRealtimeChartUI::sellBuyCountdown;
+    using AnalyseRealtimeChartUI::tightBottom;
+    using AnalyseRealtimeChartUI::tightTop;
+    using AnalyseRealtimeChartUI::volumeAxisMax;
+};
+
+// Keeps every request it is handed (queued, never transferred) and its URL.
+class RecordingConnection : public HTTPConnection {
+public:
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            urls.push_back(request->url);
+        return HTTPConnection::Send(request);
+    }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& url : urls)
+            n += url.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> urls;
+};
+
+inline bool SubscribeAlways(const std::string& symbol, std::string& id) {
+    id = "sub-" + symbol;
+    return true;
+}
+
+inline std::time_t g_now = 0;
+inline std::time_t PinnedClock() {
+    return g_now;
+}
+// 2026-11-30 at hh:mm, UTC+8.
+inline std::time_t MarketTime(int hour, int minute) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 10;
+    t.tm_mday = 30;
+    t.tm_hour = hour - 8;
+    t.tm_min = minute;
+    return timegm(&t);
+}
+
+class PanelFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+    void SetUp() override {
+        WriteLayout("analyserealtimechartui.xml",
+                    testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml")));
+        WriteLayout("messageboxui.xml",
+                    testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/messageboxui.xml")));
+        AnalyseRealtimeChartUI::SetSubscriber(&SubscribeAlways);
+        center.dataToken = "token";
+        g_now = MarketTime(10, 0);
+        SetMarketClock(&PinnedClock);
+        owner.SetStock("2330");
+        owner.referencePrice_ = 50.0f;
+        owner.limitUpPrice_ = 55.0f;
+        owner.limitDownPrice_ = 45.0f;
+        owner.highPrice_ = 51.0f;
+        owner.lowPrice_ = 49.5f;
+        owner.lastMatchTime_ = "2026/11/30 10:00:00";
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        manager->Update(0.0f);
+        SetMarketClock(nullptr);
+        AnalyseRealtimeChartUI::SetSubscriber(nullptr);
+    }
+    // Opened hidden as the frame makes it, then shown when `show`.
+    PanelProbe* OpenPanel(bool show = true) {
+        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
+        EXPECT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        if (show)
+            panel->SetVisible(true);
+        return panel;
+    }
+    static UIMessage Message(int32_t id, int64_t p1 = 0, uint64_t p2 = 0) {
+        UIMessage message;
+        message.id = id;
+        message.p1 = static_cast<uint64_t>(p1);
+        message.p2 = p2;
+        return message;
+    }
+    bool Offer(const UIMessage& message) {
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+        return handled;
+    }
+
+    OwnerProbe owner;
+    RecordingConnection connection;
+    GameCenter center{&connection};
+    PanelProbe* panel = nullptr;
+};
+
+}  // namespace intradaytest

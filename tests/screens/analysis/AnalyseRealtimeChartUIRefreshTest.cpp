@@ -1,0 +1,263 @@
+// The intraday chart panel's clockwork on a recording data centre: what a show asks for and when, the owner's
+// notices, a feed error and the daily reset, replies for a stock no longer shown, a 401 and the renewed token,
+// five-price updates, and a hidden panel that hears nothing.
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "controls/VCLabel.h"
+#include "net/NyrelStockStompClient.h"
+#include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
+#include "screens/lists/ViewPageframeUI.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+using intradaytest::PanelFixture;
+using intradaytest::PanelProbe;
+
+constexpr const char* kDayBars = "BU1-10001a/2330/999";
+constexpr const char* kFive = "mkHistory/5/2330";
+constexpr const char* kThirty = "mkHistory/30/2330";
+constexpr const char* kSellBuy = "velquor/sellBuyMinutes";
+
+int g_subscribeCalls = 0;
+bool CountingSubscriber(const std::string& symbol, std::string& id) {
+    ++g_subscribeCalls;
+    id = "sub-" + symbol;
+    return true;
+}
+
+class AnalyseRealtimeChartUIRefreshTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        g_subscribeCalls = 0;
+        AnalyseRealtimeChartUI::SetSubscriber(&CountingSubscriber);
+        owner.SetStock("2330");
+        owner.SetMinutes(61);  // 09:00 to 10:00
+        owner.totalVolume_ = 700;
+    }
+    void Frames(int count, float dt = 0.016f) {
+        for (int i = 0; i < count; ++i)
+            panel->Update(dt);
+    }
+    std::string Caption(size_t label) const { return panel->noDataLabels[label]->caption; }
+    static std::string Text(int32_t id) {
+        std::string out;
+        return GetText(out, id);
+    }
+};
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AShowAsksForTheDayBarsBothHistoriesAndTheFlowOnceEach) {
+    OpenPanel();
+    Frames(20);
+    EXPECT_EQ(connection.Count(kDayBars), 1);
+    EXPECT_EQ(connection.Count(kFive), 1);
+    EXPECT_EQ(connection.Count(kThirty), 1);
+    EXPECT_EQ(connection.Count(kSellBuy), 1);
+    EXPECT_EQ(connection.urls.size(), 4u);
+    EXPECT_EQ(g_subscribeCalls, 1);
+    EXPECT_EQ(panel->fivePriceSubscription, "sub-2330");
+    EXPECT_EQ(panel->minuteRecords.size(), 61u);
+    EXPECT_EQ(Caption(0), Text(87));
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AShowBeforeAnyTradeAsksOnlyForTheDayBars) {
+    owner.lastMatchTime_.clear();
+    OpenPanel();
+    Frames(20);
+    EXPECT_EQ(connection.urls.size(), 1u);
+    EXPECT_EQ(connection.Count(kDayBars), 1);
+    // The minutes rebuilt by the owner then arm the rest.
+    EXPECT_FALSE(Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, 3600, 61)));
+    Frames(5);
+    EXPECT_EQ(connection.Count(kFive), 1);
+    EXPECT_EQ(connection.Count(kThirty), 1);
+    EXPECT_EQ(connection.Count(kSellBuy), 1);
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, NewMinutesAskAgainForAHistoryAtItsBoundaryOnly) {
+    struct Case {
+        int64_t lastTime;
+        int five, thirty;  // requests after the show's
+    };
+    const Case cases[] = {{600, 1, 0}, {1800, 1, 1}, {660, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastTime);
+        connection.urls.clear();
+        OpenPanel();
+        Frames(5);
+        connection.urls.clear();
+        Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, c.lastTime, 61));
+        Frames(5);
+        EXPECT_EQ(connection.Count(kFive), c.five);
+        EXPECT_EQ(connection.Count(kThirty), c.thirty);
+        EXPECT_EQ(connection.Count(kSellBuy), 1);
+        panel->Close();
+        manager->Update(0.0f);
+        panel = nullptr;
+    }
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, NoMinutesAfterAStockChangeShowTheNoDataTextAndRebuildNothing) {
+    OpenPanel();
+    Frames(3);
+    owner.SetStock("2317");
+    Offer(Message(ViewPageframeUI::kMsgStockSelected));
+    EXPECT_TRUE(panel->minuteRecords.empty());
+    Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, 0, 0));
+    EXPECT_FALSE(panel->rebuildPending);
+    EXPECT_EQ(Caption(0), Text(88));
+    EXPECT_EQ(Caption(2), Text(88));
+    EXPECT_EQ(Caption(1), Text(87));
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, RepliesForTheStockShownBeforeAChangeBuildNothingAndItsOwnBarsAreAskedFor) {
+    OpenPanel();
+    Frames(5);
+    ASSERT_EQ(connection.Count(kDayBars), 1);
+    // The old stock's replies land after the change.
+    owner.SetStock("2317");
+    Offer(Message(ViewPageframeUI::kMsgStockSelected));
+    auto bar = [](const char* date) {
+        auto record = MakeRef<GameCenter::CandleChartData>();
+        record->date = date;
+        record->high = 105;
+        record->low = 95;
+        record->close = 100;
+        return record;
+    };
+    center.candleChartList1.name = "2330";
+    center.candleChartList1.Add(bar("20261126"));
+    center.candleChartList1.Add(bar("20261127"));
+    GuardedList<datacenter::MinK>& five = *center.MinuteKLineList(5);
+    five.name = "2330";
+    for (int i = 0; i < 30; ++i) {
+        auto minute = MakeRef<datacenter::MinK>();
+        minute->time = "202611300905";
+        minute->close = 50.0f;
+        five.Add(minute);
+    }
+    EXPECT_TRUE(Offer(Message(GameCenter::kMsgCandleChart, 0, 1)));
+    Offer(Message(GameCenter::kMsgMinuteKLineHistory, 0, 5));
+    EXPECT_EQ(panel->cdpValues, (std::array<float, 5>{}));
+    EXPECT_TRUE(panel->ema5Series.empty());
+    // The shared list holds another stock's bars: the new stock's are asked for.
+    Frames(2);
+    EXPECT_EQ(connection.Count("BU1-10001a/2317/999"), 1);
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AFailedReplyIsShownOrRenewsTheTokenAndTheRenewedTokenSendsItAgain) {
+    struct Case {
+        int32_t reply;
+        uint64_t p2;
+        const char* path;
+    };
+    const Case cases[] = {{GameCenter::kMsgSellBuyMinutes, 0, kSellBuy},
+                          {GameCenter::kMsgMinuteKLineHistory, 5, kFive},
+                          {GameCenter::kMsgMinuteKLineHistory, 30, kThirty},
+                          {GameCenter::kMsgCandleChart, 1, kDayBars}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        connection.urls.clear();
+        center.dataToken = "token";
+        OpenPanel();
+        Frames(5);
+        ASSERT_EQ(connection.Count(c.path), 1);
+        Offer(Message(c.reply, 401, c.p2));
+        EXPECT_TRUE(center.dataToken.empty());  // the data centre's tick asks for a new one
+        EXPECT_TRUE(panel->GetBindings().messageBox == nullptr || !panel->GetBindings().messageBox->IsVisible());
+        Frames(5);
+        EXPECT_EQ(connection.Count(c.path), 1);
+        // The token's reply sends the failed request again, once.
+        center.dataToken = "renewed";
+        Offer(Message(GameCenter::kMsgDataToken, 0));
+        Frames(5);
+        EXPECT_EQ(connection.Count(c.path), 2);
+        Offer(Message(GameCenter::kMsgDataToken, 0));
+        Frames(5);
+        EXPECT_EQ(connection.Count(c.path), 2);
+        panel->Close();
+        manager->Update(0.0f);
+        panel = nullptr;
+    }
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AnotherFailedDayBarReplyIsShownAndAskedAgainFiveSecondsLater) {
+    OpenPanel();
+    Frames(3);
+    ASSERT_EQ(connection.Count(kDayBars), 1);
+    EXPECT_TRUE(Offer(Message(GameCenter::kMsgCandleChart, 9039, 1)));
+    UI* box = panel->GetBindings().messageBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(box->ShownMessageBox().title, "error");
+    EXPECT_NE(box->ShownMessageBox().text.find("9039"), std::string::npos);
+    Frames(1, 4.9f);
+    EXPECT_EQ(connection.Count(kDayBars), 1);
+    Frames(1, 0.2f);
+    EXPECT_EQ(connection.Count(kDayBars), 2);
+    // The week and month series' replies are other screens'.
+    EXPECT_FALSE(Offer(Message(GameCenter::kMsgCandleChart, 9039, 2)));
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AFeedErrorSubscribesAgainAndTheDailyResetClearsTheDay) {
+    OpenPanel();
+    Frames(3);
+    ASSERT_EQ(g_subscribeCalls, 1);
+    EXPECT_FALSE(Offer(Message(NyrelStockStompClient::kMsgError)));
+    EXPECT_TRUE(panel->fivePriceSubscription.empty());
+    Frames(1);
+    EXPECT_EQ(g_subscribeCalls, 2);
+
+    struct Case {
+        int hour, minute;
+        int32_t caption;
+    };
+    const Case cases[] = {{8, 45, 88}, {9, 0, 87}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour * 100 + c.minute);
+        intradaytest::g_now = intradaytest::MarketTime(c.hour, c.minute);
+        Frames(1);
+        ASSERT_FALSE(panel->minuteRecords.empty());
+        EXPECT_FALSE(Offer(Message(kMsgDayReset)));
+        EXPECT_TRUE(panel->minuteRecords.empty());
+        EXPECT_TRUE(panel->flowRecords.empty());
+        EXPECT_TRUE(panel->fivePriceSubscription.empty());
+        EXPECT_EQ(panel->liveRecord.time, -1);
+        EXPECT_EQ(Caption(3), Text(c.caption));
+        // A five-price update for the cleared subscription is not this panel's.
+        UIMessage update = Message(NyrelStockStompClient::kMsgFivePrice);
+        update.text = std::make_shared<const std::string>("sub-2330");
+        EXPECT_FALSE(Offer(update));
+        Frames(1);  // subscribes again
+        EXPECT_TRUE(Offer(update));  // the record is gone: nothing changes
+        EXPECT_TRUE(panel->bidLevels.empty());
+        panel->rebuildPending = true;
+    }
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AHiddenPanelHearsNothingAndItsCountdownsWait) {
+    OpenPanel(false);
+    for (int32_t id : {static_cast<int32_t>(ViewPageframeUI::kMsgLargeTradesBuilt), static_cast<int32_t>(GameCenter::kMsgCandleChart)})
+        EXPECT_FALSE(Offer(Message(id, 0, 1)));
+    panel->SetVisible(true);
+    Frames(3);
+    panel->SetVisible(false);
+    const size_t sent = connection.urls.size();
+    Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, 600, 61));
+    EXPECT_FALSE(panel->rebuildPending);
+    EXPECT_EQ(connection.urls.size(), sent);
+}
+
+TEST_F(AnalyseRealtimeChartUIRefreshTest, TheBlinkPhaseWrapsAtTwoSeconds) {
+    OpenPanel();
+    panel->Update(2.5f);
+    EXPECT_FLOAT_EQ(panel->blinkPhase, 0.5f);
+}
+
+}  // namespace

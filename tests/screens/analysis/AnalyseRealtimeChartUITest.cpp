@@ -1,0 +1,194 @@
+// The intraday chart panel's layout: the full-size mode and the lower tabs, the legend boxes flush with the
+// price pane, the time labels, a range chosen before any data, and the panel drawn at the window sizes the
+// terminal is used at with its controls on the page, apart and with fitting captions.
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisPanelStub.h"
+#include "screens/analysis/AnalysisScreens.h"
+#include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+#include "ui/ScreenKit.h"
+
+namespace {
+
+using intradaytest::PanelFixture;
+
+class AnalyseRealtimeChartUITest : public PanelFixture {
+protected:
+    void Click(const std::string& name) {
+        auto* button = kit::Find<VCButton>(panel, name);
+        ASSERT_NE(button, nullptr) << name;
+        // A toggle flips on the release, before its click handler runs.
+        if (button->selectable)
+            button->down = !button->down;
+        button->CallHandler(kHandlerClick, VCEventArgs{});
+    }
+    VisualComponent* At(const std::string& name) const { return kit::Find(panel, name); }
+};
+
+TEST_F(AnalyseRealtimeChartUITest, TheAreaMakesThisPanelForItsClassAndStandInsForTheOthers) {
+    RegisterAnalysisScreens();
+    std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseRealtimeChartUI", &owner);
+    auto* chart = dynamic_cast<AnalyseRealtimeChartUI*>(made.get());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetOwner(), &owner);
+    std::unique_ptr<CustomUI> other = MakeAnalysisPanel("AnalysePriceUI", &owner);
+    EXPECT_NE(dynamic_cast<AnalysisPanelStub*>(other.get()), nullptr);
+    ClearAnalysisPanels();
+}
+
+TEST_F(AnalyseRealtimeChartUITest, TwoFullSizeClicksReturnToTheNormalLayoutWithTheChosenTab) {
+    OpenPanel();
+    Click("FuncButton1");
+    EXPECT_FALSE(At("BigPanel")->visible);
+    EXPECT_TRUE(At("NetFundsPanel")->visible);
+    Click("FullButton");
+    for (const char* pane : {"RealTimePanel", "RealTimeVolumePanel", "BigPanel", "NetFundsPanel"})
+        EXPECT_FALSE(At(pane)->visible) << pane;
+    for (const char* pane : {"FullBasePanel", "FullRealPanel", "FullVolumePanel"})
+        EXPECT_TRUE(At(pane)->visible) << pane;
+    // The volume pane is the full-size pane's bottom quarter; the buttons sit under its time strip.
+    const VisualComponent* full = At("FullRealPanel");
+    const VisualComponent* volume = At("FullVolumePanel");
+    EXPECT_EQ(volume->height, full->height / 4);
+    EXPECT_EQ(volume->top + volume->height, full->top + full->height);
+    EXPECT_EQ(At("FullButton")->top, full->top + full->height + At("XPanel")->height);
+
+    // A resize keeps the mode and moves the buttons with the pane.
+    panel->RequestResize(1000, 700);
+    EXPECT_TRUE(At("FullRealPanel")->visible);
+    EXPECT_EQ(At("FullButton")->top, full->top + full->height + At("XPanel")->height);
+    EXPECT_EQ(At("TodayCheckBox0")->top, At("FullButton")->top);
+
+    Click("FullButton");
+    EXPECT_TRUE(At("RealTimePanel")->visible);
+    EXPECT_TRUE(At("NetFundsPanel")->visible);
+    EXPECT_FALSE(At("BigPanel")->visible);
+    EXPECT_FALSE(At("FullRealPanel")->visible);
+    const VisualComponent* chart = At("RealTimePanel");
+    EXPECT_EQ(At("FullButton")->top, chart->top + chart->height + At("XPanel")->height);
+}
+
+TEST_F(AnalyseRealtimeChartUITest, LegendBoxesEndFlushWithThePricePaneAndTimeLabelsSpan4AndAHalfHours) {
+    OpenPanel();
+    const VisualComponent* chart = At("RealTimePanel");
+    auto* last = kit::Find<VCCheckBox>(panel, "TodayCheckBox4");
+    EXPECT_EQ(last->left + last->GetTotalWidth(), chart->left + chart->width);
+    for (int i = 3; i >= 0; --i) {
+        auto* box = kit::Find<VCCheckBox>(panel, "TodayCheckBox" + std::to_string(i));
+        auto* next = kit::Find<VCCheckBox>(panel, "TodayCheckBox" + std::to_string(i + 1));
+        EXPECT_EQ(box->left, next->left - (box->width + box->GetTotalWidth())) << i;
+        EXPECT_GT(box->left, At("FullButton")->left + At("FullButton")->width) << i;
+    }
+    const int32_t w = chart->width;
+    const std::vector<AxisLabel>& labels = panel->GetTimeLabels();
+    ASSERT_EQ(labels.size(), 6u);
+    const char* texts[] = {"09:00", "10:00", "11:00", "12:00", "13:00", ""};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(labels[static_cast<size_t>(i)].text, texts[i]);
+        EXPECT_EQ(labels[static_cast<size_t>(i)].position,
+                  i < 5 ? static_cast<int32_t>(static_cast<float>(i * w) / 4.5f) : w);
+    }
+}
+
+TEST_F(AnalyseRealtimeChartUITest, ALimitRangeChosenBeforeAnyDataIsZeroAndLaterDataWidensOnlyTheTightRange) {
+    owner.referencePrice_ = 0.0f;
+    owner.lastMatchTime_.clear();
+    OpenPanel();
+    Click("ModeButton");
+    EXPECT_EQ(panel->priceTop, 0.0);
+    EXPECT_EQ(panel->priceBottom, 0.0);
+    // Data arrives with the button down: the limits stay.
+    owner.referencePrice_ = 50.0f;
+    owner.SetMinutes(10);
+    owner.minuteBars_[3].high = 58.0f;
+    panel->RebuildMinuteRecords();
+    EXPECT_DOUBLE_EQ(panel->priceTop, 55.0);
+    Click("ModeButton");  // up: the tight range widens to the data, symmetric about the reference
+    EXPECT_DOUBLE_EQ(panel->priceTop, 58.0);
+    EXPECT_DOUBLE_EQ(panel->priceBottom, 42.0);
+    ASSERT_EQ(panel->priceLabels.size(), 11u);
+    EXPECT_EQ(panel->priceLabels[0].text, "58.0");
+    EXPECT_EQ(panel->priceLabels[5].text, "50.0");
+    EXPECT_EQ(panel->priceLabels[10].text, "42.0");
+}
+
+// The frame's panel rectangle: its base panel at design size scaled to the window.
+struct RenderCase {
+    int32_t width;
+    int32_t height;
+    bool full;
+};
+
+class AnalyseRealtimeChartUIRenderTest : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingCaptions) {
+    using namespace rendercheck;
+    const RenderCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    AnalyseRealtimeChartUI::SetSubscriber(&intradaytest::SubscribeAlways);
+    intradaytest::OwnerProbe owner;
+    owner.SetStock("2330");
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    const int32_t left = static_cast<int32_t>(728 * scale);
+    const int32_t top = static_cast<int32_t>(160 * scale);
+    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t height = c.height - top - static_cast<int32_t>(64 * scale);
+
+    auto* panel = new AnalyseRealtimeChartUI(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(width, height);
+    panel->SetHomePosition(left, top);
+    panel->SetVisible(true);
+    if (c.full) {
+        auto* full = kit::Find<VCButton>(panel, "FullButton");
+        full->down = true;
+        panel->ApplyFullMode();
+    }
+    scene.Manager()->Update(0.0f);
+    panel->Update(0.016f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height,
+                          FrameName(c.full ? "intraday-full" : "intraday", "panel", c.width, c.height)));
+
+    Layout layout;
+    layout.board = kit::Find(panel, "BgPanel");
+    layout.underlays = {"RealTimePanel", "RealTimeVolumePanel", "BigBasePanel", "BigPanel", "NetFundsPanel",
+                        "FivePricePanel", "DetailBasePanel", "FullBasePanel", "FullRealPanel", "FullVolumePanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
+    EXPECT_EQ(layout.board->width, width);
+    EXPECT_EQ(layout.board->height, height);
+    // The lower panes and the trade list reach the panel's bottom.
+    for (const char* name : {"BigBasePanel", "DetailListBox"}) {
+        const VisualComponent* pane = kit::Find(panel, name);
+        EXPECT_EQ(pane->top + pane->height, layout.board->top + layout.board->height) << name;
+    }
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    AnalyseRealtimeChartUI::SetSubscriber(nullptr);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseRealtimeChartUIRenderTest,
+                         testing::Values(RenderCase{1280, 720, false}, RenderCase{1440, 900, false},
+                                         RenderCase{1600, 900, false}, RenderCase{1920, 1010, false},
+                                         RenderCase{1600, 900, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.full ? "Full" : "");
+                         });
+
+}  // namespace

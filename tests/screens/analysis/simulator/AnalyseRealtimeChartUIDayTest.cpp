@@ -1,0 +1,220 @@
+// The intraday chart panel against the service simulator's scripted day: a show asks once for each of its
+// series and builds the CDP levels, both EMA lines and the flows (a missing flow minute carries the running
+// sum); a stock change while replies are in flight builds only the new stock's series; a 401 on the flow is
+// asked again once the renewed token arrives.
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datacenter/DataApiFixture.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+using intradaytest::OwnerProbe;
+using intradaytest::PanelProbe;
+
+class AnalyseRealtimeChartUIDayTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        AnalyseRealtimeChartUI::SetSubscriber(&intradaytest::SubscribeAlways);
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        window.Update(0.0f);
+        AnalyseRealtimeChartUI::SetSubscriber(nullptr);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+
+    // The owner frame's day of `symbol` as it builds it: the simulator's 1-minute bars as minute rows, a flow
+    // minute per row keyed as the net-flow records are, and the last bar's close as the last trade.
+    void LoadOwnerDay(const std::string& symbol) {
+        const size_t seen = window.messages.size();
+        ASSERT_TRUE(center.RequestMinuteKLineHistory(1, symbol, false, false, "test"));
+        ASSERT_TRUE(RunUntil([&] { return window.messages.size() > seen; }));
+        window.messages.resize(seen);  // the owner's own reply, not the panel's
+        GuardedList<datacenter::MinK>& list = *center.MinuteKLineList(1);
+        ASSERT_GT(list.Size(), 30u);
+        owner.SetStock(symbol);
+        owner.minuteBars_.clear();
+        owner.largeTradeSeries_.clear();
+        for (size_t i = 0; i < list.Size(); ++i) {
+            RefPtr<datacenter::MinK> bar = list.At(i);
+            ASSERT_EQ(bar->time.size(), 12u);
+            ViewPageframeUI::MinuteBar row;
+            row.rawTime = bar->time;
+            row.time = bar->time.substr(0, 4) + "/" + bar->time.substr(4, 2) + "/" + bar->time.substr(6, 2) + " " +
+                       bar->time.substr(8, 2) + ":" + bar->time.substr(10, 2);
+            row.secondsFrom0900 =
+                std::stoi(bar->time.substr(8, 2)) * 3600 + std::stoi(bar->time.substr(10, 2)) * 60 - 32400;
+            row.open = bar->open;
+            row.high = bar->high;
+            row.low = bar->low;
+            row.close = bar->close;
+            row.volume = bar->volume;
+            row.avgPrice = bar->avgPrice;
+            owner.minuteBars_.push_back(row);
+            ViewPageframeUI::LargeTradeMinute minute;
+            minute.time = bar->time;
+            minute.seconds = row.secondsFrom0900;
+            minute.value0 = static_cast<int64_t>(i) * 3;
+            owner.largeTradeSeries_.push_back(minute);
+        }
+        const ViewPageframeUI::MinuteBar& last = owner.minuteBars_.back();
+        owner.lastMatchTime_ = last.time + ":00";
+        owner.lastPrice_ = last.close;
+        owner.referencePrice_ = owner.minuteBars_.front().open;
+        owner.limitUpPrice_ = owner.referencePrice_ * 1.1f;
+        owner.limitDownPrice_ = owner.referencePrice_ * 0.9f;
+        owner.highPrice_ = owner.lowPrice_ = last.close;
+        owner.totalVolume_ = 0;
+        for (const ViewPageframeUI::MinuteBar& row : owner.minuteBars_)
+            owner.totalVolume_ += row.volume;
+    }
+    void OpenPanel() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
+        ASSERT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        panel->SetVisible(true);
+    }
+    // Frames of the panel until `done`; each message the window takes is handed to the panel as the screen
+    // manager would, and an emptied data token is asked for again as the data centre's tick does.
+    bool RunPanel(const std::function<bool()>& done) {
+        size_t seen = window.messages.size();
+        return RunUntil([&] {
+            panel->Update(0.016f);
+            window.Pump();
+            for (; seen < window.messages.size(); ++seen) {
+                const UIMessage message = window.messages[seen];
+                bool handled = false;
+                panel->OnMessage(message, &handled);
+            }
+            if (center.dataToken.empty() && !center.dataTokenPending)
+                center.RequestDataToken(false, "tick");
+            return done();
+        });
+    }
+    int Replies(int32_t id, int64_t p2 = -1) {
+        int n = 0;
+        for (const UIMessage& message : window.messages)
+            n += message.id == id && (p2 < 0 || message.p2 == static_cast<uint64_t>(p2)) ? 1 : 0;
+        return n;
+    }
+    bool AllFourReplied() {
+        return Replies(GameCenter::kMsgCandleChart, 1) > 0 && Replies(GameCenter::kMsgMinuteKLineHistory, 5) > 0 &&
+               Replies(GameCenter::kMsgMinuteKLineHistory, 30) > 0 && Replies(GameCenter::kMsgSellBuyMinutes) > 0;
+    }
+    int Sent(const std::string& part) {
+        int n = 0;
+        for (const replytest::LoggedRequest& request : Logged())
+            n += request.path.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    OwnerProbe owner;
+    PanelProbe* panel = nullptr;
+};
+
+TEST_F(AnalyseRealtimeChartUIDayTest, AShowAsksOnceForEachSeriesAndBuildsCdpEmaLinesAndFlows) {
+    LoadOwnerDay("2317");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return AllFourReplied(); }));
+    for (int i = 0; i < 20; ++i)
+        panel->Update(0.016f);
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
+    EXPECT_EQ(Sent("mkHistory/5/2317"), 1);
+    EXPECT_EQ(Sent("mkHistory/30/2317"), 1);
+    EXPECT_EQ(Sent("velquor/sellBuyMinutes"), 1);
+    EXPECT_EQ(Logged().size(), 5u);  // and the owner's 1-minute history
+
+    // CDP from the day before: its levels lie in order around it.
+    EXPECT_GT(panel->cdpValues[AnalyseRealtimeChartUI::kCdpAh], panel->cdpValues[AnalyseRealtimeChartUI::kCdpNh]);
+    EXPECT_GT(panel->cdpValues[AnalyseRealtimeChartUI::kCdpCdp], 0.0f);
+    EXPECT_GT(panel->cdpValues[AnalyseRealtimeChartUI::kCdpNl], panel->cdpValues[AnalyseRealtimeChartUI::kCdpAl]);
+
+    // One point per bar of today after the carried value at 09:00; three days of bars seed the line.
+    const size_t todayFive = (owner.minuteBars_.size() + 4) / 5;
+    ASSERT_EQ(panel->ema5Series.size(), todayFive + 1);
+    EXPECT_EQ(panel->ema5Series.front().time, 0.0f);
+    EXPECT_GT(panel->ema5Series.front().value, 0.0f);
+    EXPECT_EQ(panel->ema5Series[1].time, 300.0f);
+    EXPECT_EQ(panel->ema30Series.size(), (owner.minuteBars_.size() + 29) / 30 + 1);
+
+    // The flows: every minute but the missing one has its net flow; the missing one carries the sum.
+    ASSERT_EQ(panel->flowRecords.size(), owner.largeTradeSeries_.size());
+    int missing = 0;
+    for (size_t i = 1; i < panel->flowRecords.size(); ++i) {
+        const FlowRecord& record = panel->flowRecords[i];
+        if (record.netFlow != 0.0)
+            continue;
+        ++missing;
+        EXPECT_EQ(record.key.substr(8), "0915");
+        EXPECT_EQ(record.netFlowSum, panel->flowRecords[i - 1].netFlowSum);
+    }
+    EXPECT_EQ(missing, 1);
+}
+
+TEST_F(AnalyseRealtimeChartUIDayTest, AStockChangeWithRepliesInFlightBuildsOnlyTheNewStocksSeries) {
+    LoadOwnerDay("2317");
+    OpenPanel();
+    panel->Update(0.016f);
+    panel->Update(0.016f);  // the first stock's requests are out
+    LoadOwnerDay("0050");
+    bool handled = false;
+    UIMessage change;
+    change.id = ViewPageframeUI::kMsgStockSelected;
+    panel->OnMessage(change, &handled);
+    UIMessage rows;
+    rows.id = ViewPageframeUI::kMsgMinuteBarsBuilt;
+    rows.p1 = static_cast<uint64_t>(owner.minuteBars_.back().secondsFrom0900);
+    rows.p2 = owner.minuteBars_.size();
+    panel->OnMessage(rows, &handled);
+    ASSERT_TRUE(RunPanel([&] {
+        return Sent("mkHistory/5/0050") > 0 && center.MinuteKLineList(5)->name == "0050" &&
+               Replies(GameCenter::kMsgMinuteKLineHistory, 5) >= 2 && !panel->ema5Series.empty() &&
+               panel->cdpValues[AnalyseRealtimeChartUI::kCdpCdp] > 0.0f &&
+               center.candleChartList1.name == "0050";
+    }));
+    // The ETF trades near 190, the first stock near 500: every value built is the ETF's.
+    for (const SeriesPoint& point : panel->ema5Series)
+        EXPECT_LT(point.value, 300.0f);
+    for (float value : panel->cdpValues)
+        EXPECT_LT(value, 300.0f);
+    EXPECT_EQ(Sent("BU1-10001a/0050/999"), 1);
+}
+
+TEST_F(AnalyseRealtimeChartUIDayTest, A401OnTheFlowRenewsTheTokenAndTheRenewedTokenAsksAgain) {
+    AddRule(R"("route":"velquor/sellBuyMinutes","status":401,"times":1)");
+    const std::string firstToken = center.dataToken;
+    LoadOwnerDay("2317");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] {
+        return Sent("velquor/sellBuyMinutes") == 2 && Replies(GameCenter::kMsgSellBuyMinutes) == 2 &&
+               !panel->flowRecords.empty() && panel->flowRecords.back().netFlowSum != 0.0;
+    }));
+    EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_GE(Replies(GameCenter::kMsgDataToken), 1);
+    for (int i = 0; i < 30; ++i)
+        panel->Update(0.016f);
+    EXPECT_EQ(Sent("velquor/sellBuyMinutes"), 2);
+}
+
+}  // namespace

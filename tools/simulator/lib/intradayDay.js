@@ -1,0 +1,89 @@
+// The scripted intraday day of a preset stock as the intraday chart reads it: 5- and 30-minute bars of the
+// trading day and the two before it, merged from the seeded 1-minute bars of lib/stockQuotes.js, and the
+// per-minute buy/sell flow of the day with one minute left out. Everything follows the market clock, so a
+// pinned clock moves the day with the quotes.
+'use strict';
+
+const stockQuotes = require('./stockQuotes');
+const { generator } = require('./seeded');
+
+// The stocks whose day is scripted: a regular one whose trades cross the reference, the one locked at the limit
+// up, and an ETF; the other stocks keep the plain fixtures the data-centre tests pin.
+const SCRIPTED = new Set(['2317', stockQuotes.LIMIT_UP, '0050']);
+const HISTORY_DAYS = 3;
+const DAY_MS = 86400000;
+// 13:31 in UTC+8 as the offset of a day's 00:00 UTC: a moment after the whole session.
+const AFTER_CLOSE_MS = (13 * 60 + 31 - 8 * 60) * 60000;
+// The flow minute (its start, as the service keys it) the service never sent.
+const MISSING_FLOW_MINUTE = '0914';
+// The flow figures' keys: the net buy/sell amount and the change rate.
+const NET_FLOW_KEY = '買賣超';
+const FLOW_RATE_KEY = '漲跌幅';
+
+const two = (n) => String(n).padStart(2, '0');
+
+function hhmmAfterNine(minutes) {
+    const total = 9 * 60 + minutes;
+    return `${two(Math.floor(total / 60))}${two(total % 60)}`;
+}
+
+function isWeekday(ms) {
+    const day = new Date(ms).getUTCDay();
+    return day !== 0 && day !== 6;
+}
+
+// The 1-minute bars merged into `period`-minute bars keyed by their last minute, the last one cut at the
+// minutes traded so far.
+function mergeBars(bars, period) {
+    const out = [];
+    bars.forEach((bar, k) => {
+        const group = Math.floor(k / period);
+        const current = out[group];
+        if (!current) {
+            out.push({ ...bar, hhmm: hhmmAfterNine(Math.min(270, (group + 1) * period)) });
+            return;
+        }
+        current.high = Math.max(Number(current.high), Number(bar.high)).toFixed(2);
+        current.low = Math.min(Number(current.low), Number(bar.low)).toFixed(2);
+        current.close = bar.close;
+        current.price = bar.price;
+        current.avgPrice = bar.avgPrice;
+        current.volume = String(Number(current.volume) + Number(bar.volume));
+    });
+    return out;
+}
+
+// A scripted stock's `period`-minute bars (5 or 30) of the day and the two trading days before it, oldest
+// first; null for another stock or period.
+function minuteHistory(symbol, period) {
+    if (!SCRIPTED.has(symbol) || (period !== 5 && period !== 30)) return null;
+    const today = stockQuotes.model(symbol);
+    if (!today) return null;
+    const days = [];
+    for (let ms = today.dayMs; days.length < HISTORY_DAYS - 1;) {
+        ms -= DAY_MS;
+        if (isWeekday(ms)) days.unshift(stockQuotes.model(symbol, ms + AFTER_CLOSE_MS));
+    }
+    days.push(today);
+    return days.flatMap((day) => mergeBars(day.bars, period));
+}
+
+// A scripted stock's buy/sell flow of each traded minute between the two dates (yyyymmdd), keyed by the
+// minute's start; null for another stock.
+function sellBuyMinutes(symbol, dateFrom, dateTo) {
+    if (!SCRIPTED.has(symbol)) return null;
+    const model = stockQuotes.model(symbol);
+    if (!model) return null;
+    if ((dateFrom && model.date < dateFrom) || (dateTo && model.date > dateTo)) return [];
+    const random = generator(`intradayFlow/${symbol}/${model.date}`);
+    const out = [];
+    model.bars.forEach((bar, k) => {
+        const hhmm = hhmmAfterNine(k);
+        const net = (random() * 2e6 - 1e6).toFixed(0);
+        const rate = (random() * 2 - 1).toFixed(2);
+        if (hhmm !== MISSING_FLOW_MINUTE) out.push({ date: model.date, hhmm, [NET_FLOW_KEY]: net, [FLOW_RATE_KEY]: rate });
+    });
+    return out;
+}
+
+module.exports = { minuteHistory, sellBuyMinutes, SCRIPTED, MISSING_FLOW_MINUTE };
