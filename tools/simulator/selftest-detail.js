@@ -84,7 +84,7 @@ function register({ check, request, control, sim }) {
         for (const [time, minutes] of [['2026-11-30 10:23:00', 83], ['2026-11-30 13:45:00', 270]]) {
             await pinClock(time);
             try {
-                for (const symbol of ['2330', '0050']) {
+                for (const symbol of ['2330', '2454']) {
                     const [match] = (await api('api/stock/match', { symbols: [symbol] })).data;
                     const [price, , total] = match.match.split(',');
                     const ones = (await api(`api/stock/mkHistory/1/${symbol}`)).data;
