@@ -3,11 +3,13 @@
 
 #include "screens/views/ViewBlockUI.h"
 #include "screens/views/ViewDetailUI.h"
+#include "screens/views/ViewExponentUI.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterViewsScreens() {
     kit::RegisterScreen<ViewBlockUI>();
     kit::RegisterScreen<ViewDetailUI>();
+    kit::RegisterScreen<ViewExponentUI>();
     kit::RegisterScreen<ViewUnitUI>();
 }
