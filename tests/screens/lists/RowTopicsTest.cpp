@@ -3,6 +3,9 @@
 
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
+#include "globalfunc/StringUtil.h"
+#include "net/FeedTestSupport.h"
+#include "net/FinancialDrexoStomp.h"
 #include "foundation/StringPreset.h"
 #include "screens/lists/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
@@ -19,7 +22,7 @@ namespace {
 
 class RowTopicsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         SetTextLanguage(0);
         testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
         testsupport::ScopedFileSystem useMedia{&media};
@@ -286,6 +289,95 @@ TEST_F(RowTopicsTest, WarningBodiesFillTheMapAndTheRowsLines) {
     row.stockNo = "1101";
     CollectWarningLines(row, topics);
     EXPECT_TRUE(row.warningLines.empty());
+}
+
+// ---- Against the simulator's analysis feed ----
+
+class RowTopicsFeedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!feedtest::Simulator::Available())
+            GTEST_SKIP() << "needs the service simulator (run through CTest)";
+        env = std::make_unique<feedtest::FeedEnvironment>(feedtest::TestPath("rowtopics"));
+        ASSERT_TRUE(env->Ready());
+        FinancialDrexoStomp::CreatePool();
+    }
+    void TearDown() override {
+        if (!env)
+            return;
+        FinancialDrexoStomp::CloseAll();
+        FinancialDrexoStomp::ClearData();
+        FinancialDrexoStomp::DestroyPool();
+        env.reset();
+    }
+
+    // The topic's snapshot as the panel takes it: subscribed, then its last body, unescaped for signals.
+    std::string Body(const std::string& topic, bool signal) {
+        std::string id;
+        EXPECT_TRUE(feedtest::Pump([] { FinancialDrexoStomp::UpdateAll(0.02f); },
+                                   [&] { return FinancialDrexoStomp::SubscribeTopic(topic, id); }))
+            << topic;
+        std::string body;
+        AssignJsonText(FinancialDrexoStomp::GetLastBody(topic), body, signal);
+        return body;
+    }
+
+    std::unique_ptr<feedtest::FeedEnvironment> env;
+    GameCenter center{nullptr};
+};
+
+TEST_F(RowTopicsFeedTest, TheFeedsBodiesReachTheRowsReaders) {
+    center.attackUp = 2.0f;
+    center.attackDown = 0.0f;
+    struct Case {
+        const char* stockNo;
+        int32_t icon, side;
+        float attack;
+    } cases[] = {
+        {"1101", 1, 1, 2.5f},  // wrapped after a prefix; the short type comes last
+        {"1216", 2, 1, 1.2f},  // the empty code occurs in both lists; the long threshold is not reached
+        // "10" and "20" occur in the type lists too: the long side misses its threshold, the short one has none.
+        {"2882", 0, 1, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stockNo);
+        MyStockInfo row;
+        row.ApplySignalContent(Body(std::string("/topic/cowbear.") + c.stockNo, true));
+        EXPECT_TRUE(row.signalReceived);
+        EXPECT_EQ(row.signalIcon, c.icon);
+        EXPECT_EQ(row.signalSide, c.side);
+        EXPECT_FLOAT_EQ(row.attackValue, c.attack);
+    }
+    MyStockInfo paused;
+    paused.signalIcon = 2;
+    paused.ApplySignalContent(Body("/topic/cowbear.2891", true));  // not JSON
+    EXPECT_TRUE(paused.signalReceived);
+    EXPECT_EQ(paused.signalIcon, 2);
+
+    MyStockInfo row;
+    row.stockNo = "2330";
+    AssignScoreTopics({&row});
+    row.SetKamaMessage(Body(row.kamaTopic, false));
+    row.SetScoreMessage(Body(row.scoreTopic, false));
+    EXPECT_GT(row.kamaValue, 0.0f);
+    EXPECT_NE(row.kamaText.find(','), std::string::npos) << row.kamaText;  // the number, then its trend
+    EXPECT_TRUE(row.scoreReceived);
+    EXPECT_GE(row.score, 0);
+    EXPECT_LE(row.score, 100);
+
+    std::vector<std::unique_ptr<WarningTopic>> topics;
+    MakeWarningTopics(topics);
+    size_t named = 0;
+    for (const std::unique_ptr<WarningTopic>& topic : topics) {
+        topic->stocks["stale"] = "00:00";
+        topic->ReadStocks(Body(topic->topic, false));
+        EXPECT_EQ(topic->stocks.count("stale"), 0u) << topic->topic;
+        named += topic->stocks.size();
+        for (const auto& [stockNo, time] : topic->stocks)
+            EXPECT_NE(time, "24:00") << topic->topic << " " << stockNo;  // a repeated stock keeps its first time
+    }
+    EXPECT_GT(named, 0u);
+    EXPECT_TRUE(topics[8]->stocks.empty());  // its body is not JSON
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "controls/VCButton.h"
@@ -15,6 +16,7 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/NumberFormat.h"
+#include "net/FeedTestSupport.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "screens/ScreenHostFixture.h"
@@ -59,13 +61,12 @@ bool SameColour(const VCColor& a, const VCColor& b) {
 
 class ViewExponentUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
     void SetUp() override {
+        {
+            testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+            testsupport::ScopedFileSystem useMedia{&media};
+            ASSERT_TRUE(StringPreset::LoadDefault());
+        }
         SetPageHost(&marketHost);
         WriteLayout("viewexponentui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewexponentui.xml")));
@@ -262,6 +263,74 @@ TEST_F(ViewExponentUITest, EachButtonOpensItsMarketTab) {
         strip->OnIndexButton(button);
     }
     EXPECT_EQ(marketHost.tabs, (std::vector<int32_t>{1, 2, 3}));
+}
+
+// ---- Against the simulator's index and futures feeds ----
+
+class ViewExponentUIFeedTest : public ViewExponentUITest {
+protected:
+    void SetUp() override {
+        if (!feedtest::Simulator::Available())
+            GTEST_SKIP() << "needs the service simulator (run through CTest)";
+        env = std::make_unique<feedtest::FeedEnvironment>(feedtest::TestPath("indexstrip"));
+        ASSERT_TRUE(env->Ready());
+        // The feed environment points the files at its own folder; the layouts are read from the test's.
+        useLayouts = std::make_unique<testsupport::ScopedFileSystem>(&files);
+        ViewExponentUITest::SetUp();
+        ViewExponentUI::SetSubscribers(nullptr, nullptr);  // the real feed clients
+    }
+    void TearDown() override {
+        if (!env)
+            return;
+        NyrelExponentStompClient::CloseInstance();
+        LumeriFutureStomp::CloseAll();
+        ViewExponentUITest::TearDown();
+        useLayouts.reset();
+        env.reset();
+    }
+    std::unique_ptr<feedtest::FeedEnvironment> env;
+    std::unique_ptr<testsupport::ScopedFileSystem> useLayouts;
+};
+
+TEST_F(ViewExponentUIFeedTest, TheStripSubscribesTheThreeTopicsAndShowsTheirQuotes) {
+    ViewExponentUI* strip = OpenStrip();
+    ASSERT_TRUE(feedtest::Pump(
+        [&] {
+            strip->Update(0.02f);
+            NyrelExponentStompClient::UpdateInstance(0.02f);
+            LumeriFutureStomp::UpdateAll(0.02f);
+        },
+        [&] {
+            return !strip->GetSubscriptionId(ViewExponentUI::kRowTse).empty() &&
+                   !strip->GetSubscriptionId(ViewExponentUI::kRowTwo).empty() &&
+                   !strip->GetSubscriptionId(ViewExponentUI::kRowTxf).empty() &&
+                   feedtest::Count(NyrelExponentStompClient::kMsgIndex) >= 2 &&
+                   feedtest::Count(LumeriFutureStomp::kMsgQuote) >= 1;
+        }));
+    EXPECT_EQ(strip->GetSubscriptionId(ViewExponentUI::kRowTse),
+              NyrelExponentStompClient::SubscriptionIdOf(strip->GetSymbol(ViewExponentUI::kRowTse)));
+    for (auto row : {ViewExponentUI::kRowTse, ViewExponentUI::kRowTwo})
+        EXPECT_TRUE(strip->UpdateIndexQuote(strip->GetSubscriptionId(row)));
+    EXPECT_TRUE(strip->UpdateFuturesQuote(strip->GetSubscriptionId(ViewExponentUI::kRowTxf)));
+
+    std::string up, down;
+    GetText(up, 1);
+    GetText(down, 2);
+    const std::regex price("[0-9]+\\.[0-9]{2}");
+    const std::regex change("(.*?)[+]?-?[0-9]+\\.[0-9]{2}\\([+]?-?[0-9]+\\.[0-9]{2}%\\)");
+    for (const char* row : {"TSE", "TWO", "TXF"}) {
+        SCOPED_TRACE(row);
+        VCLabel* value = Label(strip, (std::string(row) + "Label").c_str());
+        VCLabel* delta = Label(strip, (std::string(row) + "DecLabel").c_str());
+        EXPECT_TRUE(std::regex_match(value->caption, price)) << value->caption;
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(delta->caption, parts, change)) << delta->caption;
+        // The prefix and the colour agree with the sign, on both labels.
+        const VCColor& colour = parts[1] == up ? kRed : parts[1] == down ? kGreen : kWhite;
+        EXPECT_TRUE(parts[1] == up || parts[1] == down || delta->caption == "0.00(0.00%)") << delta->caption;
+        EXPECT_TRUE(SameColour(delta->font.textColor, colour));
+        EXPECT_TRUE(SameColour(value->font.textColor, colour));
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ function analysisBody(destination) {
     const stocks = ['2330', '2317', '2454', '1101', '2882'].filter((_, i) => (seed >> i) & 1);
     const time = `${two(t.hour)}:${two(t.minute)}`;
     const list = stocks.map((stockNo) => ({ stockNo, time }));
-    if (list.length) list.push({ stockNo: list[0].stockNo, time: '13:30' });
+    if (list.length) list.push({ stockNo: list[0].stockNo, time: '24:00' }); // a time no clock shows
     return JSON.stringify({ stocks: list });
 }
 
