@@ -277,16 +277,22 @@ TEST_F(AppCoreFeedTest, LiveQuotesReachTheRegistryAndTheIndexRecordsAsTheSimulat
     })) << view.sent[kQuoteTopic]
         << " " << view.sent[kTaiexTopic] << " " << view.sent[kSectorTopic];
 
-    // Both clients (the stock pool's first and the index client) reached the scope's feed over wss with the
-    // data token the data centre obtained at sign-in.
-    ASSERT_EQ(view.connections.size(), 2u);
+    // Every client (the stock pool's first, the index client and the futures pool's first, the last two
+    // opened by the main frame's index strip) reached the scope's feed over wss with the data token the data
+    // centre obtained at sign-in.
+    ASSERT_EQ(view.connections.size(), 3u);
+    int32_t futuresConnections = 0;
     for (const FeedConnection& connection : view.connections) {
-        EXPECT_EQ(connection.path, scope + "nyrel2-realtime/portfolio/websocket");
+        const bool futures = connection.path == scope + "nyrel2-taifex/portfolio/websocket";
+        futuresConnections += futures ? 1 : 0;
+        if (!futures)
+            EXPECT_EQ(connection.path, scope + "nyrel2-realtime/portfolio/websocket");
         EXPECT_TRUE(connection.secure);
         EXPECT_TRUE(connection.open);
         EXPECT_TRUE(connection.connected);
         EXPECT_EQ(connection.bearer, AppGetGameCenter()->dataToken);
     }
+    EXPECT_EQ(futuresConnections, 1);
 
     // The stream stops; the records end where the simulator's last messages left them.
     Feeds(false, 0);
@@ -320,7 +326,7 @@ TEST_F(AppCoreFeedTest, LiveQuotesReachTheRegistryAndTheIndexRecordsAsTheSimulat
     EXPECT_EQ(sectorRecord->previousClose, sector["previousClose"]);
     EXPECT_EQ(NyrelExponentStompClient::FindExponent(kTaiexTopic)->key, "sub-2");
 
-    // A third client starts connecting while the simulator holds its upgrade back, so the shut-down meets the
+    // One more client starts connecting while the simulator holds its upgrade back, so the shut-down meets the
     // feeds connected and a connect running on the task worker.
     Simulator::Control("POST", "/hold", R"({"ms":6000,"path":")" + scope + R"("})");
     std::string fivePriceId;
@@ -333,7 +339,7 @@ TEST_F(AppCoreFeedTest, LiveQuotesReachTheRegistryAndTheIndexRecordsAsTheSimulat
         view = ReadBroker();
         return view.held == 1;
     })) << "the upgrade never reached the simulator";
-    EXPECT_EQ(view.OpenCount(), 2);
+    EXPECT_EQ(view.OpenCount(), 3);
 
     AppShutdown();
     // The shut-down waited for the running connect (its upgrade was answered) and ended the worker and the
@@ -344,7 +350,7 @@ TEST_F(AppCoreFeedTest, LiveQuotesReachTheRegistryAndTheIndexRecordsAsTheSimulat
     // No socket outlives the core: the held connect's, published after its client closed, went too.
     EXPECT_TRUE(WaitFor([&] {
         view = ReadBroker();
-        return view.connections.size() == 3 && view.OpenCount() == 0;
+        return view.connections.size() == 4 && view.OpenCount() == 0;
     })) << view.connections.size()
         << " connections, " << view.OpenCount() << " open";
 }

@@ -21,7 +21,7 @@
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/screens/mainframe/SearchUI.h"
-#include "app/screens/mainframe/ViewExponentUI.h"
+#include "screens/views/ViewExponentUI.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -48,6 +48,12 @@
 #include "ui/UIManager.h"
 
 namespace {
+
+// A feed subscription that always succeeds, with an id named after its topic.
+bool SubscribeAnyTopic(const std::string& topic, std::string& id) {
+    id = "id " + topic;
+    return true;
+}
 
 // Keeps the URL of every request the data centre sends; nothing is transferred.
 class RecordingConnection : public HTTPConnection {
@@ -359,11 +365,16 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     EXPECT_GT(barHeight, 0);
     EXPECT_EQ(rect[1], top->top + top->height + barHeight);
 
-    bar->SetText(0, "TAIEX 23000");
+    // The strip subscribes its three rows; a switch to another menu page forgets them, as the feeds close.
+    ViewExponentUI::SetSubscribers(&SubscribeAnyTopic, &SubscribeAnyTopic);
+    bar->Update(0.0f);
+    EXPECT_EQ(bar->GetSubscriptionId(ViewExponentUI::kRowTse), "id " + bar->GetSymbol(ViewExponentUI::kRowTse));
     frame->SwitchMenuPage(frame->GetMenuButton(1));  // the page already shown: nothing is reset
-    EXPECT_EQ(bar->GetText(0), "TAIEX 23000");
+    EXPECT_FALSE(bar->GetSubscriptionId(ViewExponentUI::kRowTse).empty());
     frame->SwitchMenuPage(frame->GetMenuButton(2));
-    EXPECT_EQ(bar->GetText(0), "");
+    EXPECT_TRUE(bar->GetSubscriptionId(ViewExponentUI::kRowTse).empty());
+    EXPECT_TRUE(bar->GetSubscriptionId(ViewExponentUI::kRowTxf).empty());
+    ViewExponentUI::SetSubscribers(nullptr, nullptr);
     EXPECT_TRUE(frame->GetMenuButton(2)->down);
     EXPECT_FALSE(frame->GetMenuButton(1)->down);
 

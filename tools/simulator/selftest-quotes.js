@@ -169,6 +169,24 @@ function register({ check, request, control, sim }) {
         assert.equal(feeds.nextBody('/topic/cowbearish', true), null);
     });
 
+    check('analysis topics: kama, score, warnings and the awkward signal bodies', async () => {
+        const { Feeds } = require('./lib/feeds');
+        const feeds = new Feeds({ sessions: [] });
+        assert.match(feeds.nextBody('/topic/kama.2330', true), /^[0-9]+\.[0-9]{2},(up|down)$/);
+        assert.match(feeds.nextBody('/topic/scoringTable.2330', true), /^[0-9]+$/);
+        for (let k = 1; k <= 8; k++) {
+            const list = JSON.parse(feeds.nextBody(`/topic/warning0${k}`, true)).stocks;
+            assert.ok(Array.isArray(list));
+        }
+        assert.throws(() => JSON.parse(feeds.nextBody('/topic/warning09', true)));
+        assert.equal(feeds.nextBody('/topic/warning10', true), null);
+        const wrapped = feeds.nextBody('/topic/cowbear.1101', true);
+        assert.ok(wrapped.indexOf('{"content":"') > 0);
+        assert.deepEqual(JSON.parse(feeds.nextBody('/topic/cowbear.1216', true)).types, [{ id: '' }]);
+        assert.deepEqual(JSON.parse(feeds.nextBody('/topic/cowbear.2882', true)).types, [{ id: '10' }, { id: '20' }]);
+        assert.throws(() => JSON.parse(feeds.nextBody('/topic/cowbear.2891', true)));
+    });
+
     check('bars: week and month bars end the trading day before, closing at the reference; counts agree', async () => {
         await pinClock(MONDAY_1030);
         try {

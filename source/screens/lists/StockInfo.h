@@ -116,6 +116,16 @@ class MyStockInfo : public StockInfo {
 public:
     MyStockInfo() = default;
 
+    // The row's own topics and signal markers (RowTopics.cpp); thresholds come from the data centre's filter.
+    // Daily reset: the base reset, then every topic id empty so that the panel subscribes them again.
+    void ResetTopics();
+    void SetKamaMessage(const std::string& text);
+    void SetScoreMessage(const std::string& text);
+    void ApplySignalContent(const std::string& text);
+    void SetSignal901Side(int32_t code);
+    void SetSignal903Side(const std::string& text);
+    void SetSignal907Kind(int32_t code);
+
     int32_t mainHeight = 0;
     uint32_t brokerColour = 0;
     std::string brokerText;

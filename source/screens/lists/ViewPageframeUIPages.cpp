@@ -96,12 +96,15 @@ void ViewPageframeUI::OpenPage(PageEntry* page) {
     case 0:
         panel->RequestRowQuotes();
         break;
+    case 1:
+        panel->SubscribeWarnings();
+        break;
     case 2:
         panel->SubscribeRowTopics();
         break;
     default:
-        // FIXME: role 1 subscribes the rows' warnings (SubscribeWarnings) and roles 3 and 5 ask for the
-        // rows' symbol quotes (RequestSymbolQuotes) once the list panel offers them.
+        // FIXME: roles 3 and 5 ask for the rows' symbol quotes (RequestSymbolQuotes) once the list panel
+        // offers them.
         break;
     }
 }

@@ -290,7 +290,7 @@ void ViewPageframeUI::UpdateSelectedStock(float dt) {
             if (FinancialDrexoStomp::SubscribeTopic(record.signalTopic, id)) {
                 std::string body;
                 AssignJsonText(FinancialDrexoStomp::GetLastBody(record.signalTopic), body, true);
-                // FIXME: the row's signal-content reader takes the body here once rows read their topics.
+                record.ApplySignalContent(body);
             }
             record.signalSubscriptionId = id;
             record.signalWaitSeconds = 0.0f;
@@ -450,7 +450,12 @@ void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
                     continue;
                 std::string body;
                 AssignJsonText(FinancialDrexoStomp::GetLastBody(*topic), body, topic == &record.signalTopic);
-                // FIXME: the row's topic readers take the body here once rows read their topics.
+                if (topic == &record.signalTopic)
+                    record.ApplySignalContent(body);
+                else if (topic == &record.kamaTopic)
+                    record.SetKamaMessage(body);
+                else
+                    record.SetScoreMessage(body);
                 break;
             }
         }

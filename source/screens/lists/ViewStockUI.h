@@ -10,6 +10,7 @@
 //   ViewStockUISort.cpp    the row orders of the sort headers and the signal order of the strategy builders
 #pragma once
 
+#include "screens/lists/RowTopics.h"
 #include "screens/lists/StockInfo.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -27,14 +28,6 @@ class VCButton;
 class VCLabel;
 class VCScrollBar;
 class ViewPageframeUI;
-
-// One live warning topic of the list: the stocks it names, each with its time text.
-struct WarningTopic {
-    std::string topic;
-    std::string subscriptionId;  // empty while not subscribed
-    int32_t id = 0;              // 2001 to 2009, also the text id of the warning's title
-    std::map<std::string, std::string> stocks;
-};
 
 // A broker's net buy of one stock, in shares.
 struct BrokerStockEntry {
@@ -115,6 +108,9 @@ public:
     // Row fundamentals from the screening records, and the row topics of the strategy roles.
     void RefreshRowFundamentals();
     void SubscribeRowTopics();
+    // Role 1: the list's nine warning topics, made once; the update subscribes them.
+    void SubscribeWarnings();
+    const std::vector<std::unique_ptr<WarningTopic>>& GetWarningTopics() const { return warningTopics_; }
 
     // ---- Filter, order and layout ----
     // Click of a filter button; the builders call it to re-apply the current filter.

@@ -758,5 +758,18 @@ void ViewStockUI::FillFromPowerJson(const std::string& text) {
 // FIXME: the screening records' EPS and PER are not copied into the rows yet.
 void ViewStockUI::RefreshRowFundamentals() {}
 
-// FIXME: the strategy-signal topics of the rows and the Tarvik match requests are not assigned yet.
-void ViewStockUI::SubscribeRowTopics() {}
+void ViewStockUI::SubscribeRowTopics() {
+    strategySymbols_.clear();
+    delays_.tarvik0905 = 0.1f;
+    delays_.tarvikLongShort = 0.0f;
+    delays_.tarvikJoker = 0.0f;
+    for (MyStockInfo* row : rows_) {
+        row->hasSignalTopic = true;
+        row->signalSubscriptionId.clear();
+        row->signalTopic = "/topic/cowbear." + row->stockNo;
+        if (!strategySymbols_.empty())
+            strategySymbols_ += ',';
+        strategySymbols_ += row->stockNo;
+    }
+    LayoutRows();
+}

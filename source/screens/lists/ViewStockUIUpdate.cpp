@@ -37,37 +37,6 @@ std::string MessageIdText(const UIMessage& message) {
     return message.text ? *message.text : std::string();
 }
 
-// Marker rules of the strategy codes: a code's side counts when its threshold is off (0 or less) or reached.
-bool ThresholdPasses(float threshold, float attack) {
-    return threshold <= 0.0f || attack >= threshold;
-}
-
-void SetSignal901Side(MyStockInfo& row, int32_t code) {
-    const GameCenter* center = GameCenter::Instance();
-    if (!center || (code != 901 && code != 902))
-        return;
-    const float threshold = code == 901 ? center->attackUp : center->attackDown;
-    if (ThresholdPasses(threshold, row.attackValue))
-        row.signal901Side = code == 901 ? 1 : 2;
-}
-
-void SetSignal903Side(MyStockInfo& row, const std::string& ids) {
-    auto has = [&ids](int32_t code) {
-        std::string text;
-        return ids.find(GetText(text, 16, code)) != std::string::npos;
-    };
-    if (has(903))
-        row.signal903Side = 1;
-    if (has(904))
-        row.signal903Side = 2;
-    if (row.signal903Side > 0)
-        return;
-    if (has(905))
-        row.signal903Side = 1;
-    if (has(906))
-        row.signal903Side = 2;
-}
-
 }  // namespace
 
 // ---- Update ----
@@ -232,20 +201,35 @@ void ViewStockUI::OnVisibleChanged(bool visible) {
 
 // ---- Row topics and warnings ----
 
-// FIXME: the kama, scoring and strategy-signal readers of the rows are missing; the bodies are dropped.
-void ViewStockUI::GiveRowTopicBody(MyStockInfo&, RowTopic, const std::string&) {}
+void ViewStockUI::GiveRowTopicBody(MyStockInfo& row, RowTopic topic, const std::string& body) {
+    switch (topic) {
+    case RowTopic::kSignal:
+        row.ApplySignalContent(body);
+        break;
+    case RowTopic::kKama:
+        row.SetKamaMessage(body);
+        break;
+    case RowTopic::kScore:
+        row.SetScoreMessage(body);
+        break;
+    }
+}
 
-// FIXME: the warning topic's stock reader is missing; the body is dropped.
-void ViewStockUI::GiveWarningBody(WarningTopic&, const std::string&) {}
+void ViewStockUI::GiveWarningBody(WarningTopic& topic, const std::string& body) {
+    topic.ReadStocks(body);
+}
 
-// FIXME: the warning lines of a row are not built yet.
-void ViewStockUI::CollectRowWarnings(MyStockInfo&) {}
+void ViewStockUI::CollectRowWarnings(MyStockInfo& row) {
+    CollectWarningLines(row, warningTopics_);
+}
+
+void ViewStockUI::SubscribeWarnings() {
+    warningsChanged_ = true;
+    MakeWarningTopics(warningTopics_);
+}
 
 void ViewStockUI::ResetRowTopics(MyStockInfo& row) {
-    row.Reset(false);
-    row.signalSubscriptionId.clear();
-    row.scoreSubscriptionId.clear();
-    row.kamaSubscriptionId.clear();
+    row.ResetTopics();
 }
 
 void ViewStockUI::ClearRowTopicIds() {
@@ -510,7 +494,7 @@ void ViewStockUI::ApplyTarvik0905Matches() {
             continue;
         for (const GameCenter::StrategyMatchEntry& entry : center->match0905Queue) {
             if (entry.current_match && entry.symbol == row->stockNo) {
-                SetSignal901Side(*row, entry.strategy_id);
+                row->SetSignal901Side(entry.strategy_id);
                 break;
             }
         }
@@ -524,7 +508,7 @@ void ViewStockUI::ApplyTarvikLongShortMatches() {
     for (MyStockInfo* row : rows_) {
         for (const GameCenter::MatchLongShort& entry : center->longShortSymbolMatchQueue) {
             if (entry.first == row->stockNo) {
-                SetSignal903Side(*row, entry.second);
+                row->SetSignal903Side(entry.second);
                 break;
             }
         }
@@ -539,8 +523,7 @@ void ViewStockUI::ApplyTarvikJokerMatches() {
         for (const GameCenter::StrategyMatchEntry& entry : center->jokerMatchQueue) {
             if (!entry.current_match || entry.symbol != row->stockNo)
                 continue;
-            if (entry.strategy_id >= 907 && entry.strategy_id <= 910)
-                row->signal907Kind = entry.strategy_id - 906;
+            row->SetSignal907Kind(entry.strategy_id);
             break;
         }
     }

@@ -1,4 +1,4 @@
-// The block view's least form: the first watch group's tiles in a grid, their detail requests and removals.
+// The block view: the open group's tiles in a grid, their detail requests and removals.
 #include "screens/views/ViewBlockUI.h"
 #include "screens/ScreenMessages.h"
 
@@ -33,8 +33,7 @@ bool ViewBlockUI::Open(bool activate) {
 }
 
 void ViewBlockUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    ViewGroupUI::OnCreate(bindings);
     gridPanel_ = kit::Bind(this, "StockListPanel");
     noneLabel_ = kit::Bind<VCLabel>(this, "NoneLabel");
     bound_ = true;
@@ -46,18 +45,16 @@ void ViewBlockUI::OnCreate(UIBindings* bindings) {
             bound_ = false;
         }
     }
-    if (bound_ && bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
     kit::Show(noneLabel_, false);
 }
 
 void ViewBlockUI::OnClose() {
     ClearTiles();
-    CustomUI::OnClose();
+    ViewGroupUI::OnClose();
 }
 
 void ViewBlockUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
+    ViewGroupUI::OnVisibleChanged(visible);
     if (!visible || !bound_)
         return;
     if (PageHost* host = GetHost()) {
@@ -67,7 +64,7 @@ void ViewBlockUI::OnVisibleChanged(bool visible) {
         host->SetTitle("");
     }
     FitToMainFrame();
-    Rebuild();
+    ReloadGroups();
 }
 
 void ViewBlockUI::FitToMainFrame() {
@@ -81,7 +78,8 @@ void ViewBlockUI::FitToMainFrame() {
     bgPanel_->width = page[2] - page[0];
     bgPanel_->height = page[3] - page[1];
     gridPanel_->width = bgPanel_->width - 2 * (gridPanel_->left - bgPanel_->left);
-    gridPanel_->height = bgPanel_->height - 2 * (gridPanel_->top - bgPanel_->top);
+    // The grid keeps its side margin at the bottom too, below the group picker.
+    gridPanel_->height = bgPanel_->height - (gridPanel_->top - bgPanel_->top) - (gridPanel_->left - bgPanel_->left);
     noneLabel_->left = gridPanel_->left + (gridPanel_->width - noneLabel_->width) / 2;
     noneLabel_->top = gridPanel_->top + (gridPanel_->height - noneLabel_->height) / 2;
     SetSize(bgPanel_->width, bgPanel_->height);
@@ -109,47 +107,43 @@ void ViewBlockUI::ClearTiles() {
     stockItems_.clear();
 }
 
-void ViewBlockUI::Rebuild() {
+void ViewBlockUI::OnPageOpening(GroupViewPage* page) {
     ClearTiles();
-    groupId_.clear();
-    std::vector<std::string> stockNos;
-    if (GameCenter* center = GameCenter::Instance()) {
-        if (RefPtr<datacenter::StockGroup> group = center->groupList.At(0)) {
-            groupId_ = group->id;
-            stockNos = group->stockNos;
-        }
-    }
+    groupId_ = page ? page->id : std::string();
+}
+
+int32_t ViewBlockUI::AddStock(const std::string& stockNo) {
+    if (!bound_ || stockItems_.size() >= static_cast<size_t>(kColumns * kRows))
+        return 0;
     PresetDB* table = GetPresetDBForType(StockPreset::kType);
-    for (const std::string& stockNo : stockNos) {
-        if (stockItems_.size() >= static_cast<size_t>(kColumns * kRows))
-            break;
-        const auto* preset = table ? static_cast<const StockPreset*>(table->FindByName(stockNo)) : nullptr;
-        if (!preset)
-            continue;  // a number the stock table does not know gets no tile
-        auto item = std::make_unique<StockInfo>();
-        item->stockNo = stockNo;
-        item->stockName = preset->Name;
-        item->classifyCode = preset->ClassifyCode;
-        item->classification = preset->Classification;
-        item->numberOfShares = preset->NumberOfShares;
-        item->RefreshQuote();
-        stockItems_.push_back(std::move(item));
-    }
-    kit::Show(noneLabel_, stockItems_.empty());
+    const auto* preset = table ? static_cast<const StockPreset*>(table->FindByName(stockNo)) : nullptr;
+    if (!preset)
+        return 0;  // a number the stock table does not know gets no tile
+    auto item = std::make_unique<StockInfo>();
+    item->stockNo = stockNo;
+    item->stockName = preset->Name;
+    item->classifyCode = preset->ClassifyCode;
+    item->classification = preset->Classification;
+    item->numberOfShares = preset->NumberOfShares;
+    item->RefreshQuote();
+    stockItems_.push_back(std::move(item));
+
+    const int32_t k = tiles_->GetCount();
     const int32_t cellWidth = gridPanel_->width / kColumns;
     const int32_t cellHeight = gridPanel_->height / kRows;
-    for (const std::unique_ptr<StockInfo>& item : stockItems_) {
-        const int32_t k = tiles_->GetCount();
-        auto made = std::make_unique<ViewUnitUI>();
-        ViewUnitUI* tile = made.release();  // its manager deletes it once it closes, opened or not
-        tile->SetStock(item.get());
-        if (!tile->Open(true))
-            continue;
-        tile->RequestResize(cellWidth, cellHeight);
-        tile->SetHomePosition((k % kColumns) * cellWidth + gridPanel_->left,
-                              (k / kColumns) * cellHeight + gridPanel_->top);
-        tiles_->Add(tile);
-    }
+    auto made = std::make_unique<ViewUnitUI>();
+    ViewUnitUI* tile = made.release();  // its manager deletes it once it closes, opened or not
+    tile->SetStock(stockItems_.back().get());
+    if (!tile->Open(true))
+        return 0;
+    tile->RequestResize(cellWidth, cellHeight);
+    tile->SetHomePosition((k % kColumns) * cellWidth + gridPanel_->left, (k / kColumns) * cellHeight + gridPanel_->top);
+    tiles_->Add(tile);
+    return 1;
+}
+
+void ViewBlockUI::OnPageOpened() {
+    kit::Show(noneLabel_, stockItems_.empty());
     BringTilesToFront();
 }
 
@@ -200,14 +194,20 @@ void ViewBlockUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     }
     if (message.id == GameCenter::kMsgSaveGroups) {
-        // FIXME: the watch-group view base reloads the groups after a confirmed save (message 24 through
-        // the frame); here a save of ours is only answered with its error.
-        if (static_cast<int32_t>(message.p1) != 0)
+        // A confirmed save: the other screens hear of the new pool, and this view shows it again.
+        if (static_cast<int32_t>(message.p1) != 0) {
             ShowErrorCode(static_cast<int32_t>(message.p1));
-        else if (GetManager())
-            GetManager()->PostMessage(GameCenter::kMsgGroupPoolChanged, 0, 0, nullptr);
+        } else {
+            GameCenter* center = GameCenter::Instance();
+            UserProfile* profile = UserProfile::Instance();
+            if (center && profile)
+                center->LoadGroupPool(profile->groupPoolJson);
+            if (GetManager())
+                GetManager()->PostMessage(GameCenter::kMsgGroupPoolChanged, 0, 0, nullptr);
+            ReloadGroups();
+        }
         *handled = true;
         return;
     }
-    CustomUI::OnMessage(message, handled);
+    ViewGroupUI::OnMessage(message, handled);
 }

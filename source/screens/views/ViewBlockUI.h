@@ -1,8 +1,8 @@
-// The block view: the member's first watch group as a grid of quote unit tiles, each tile opening its stock's
-// detail page and removing its stock from the group.
+// The block view: one of the member's watch groups, picked with the group list, as a grid of quote unit tiles,
+// each tile opening its stock's detail page and removing its stock from the group.
 #pragma once
 
-#include "ui/CustomUI.h"
+#include "screens/views/ViewGroupUI.h"
 #include "ui/ScreenKit.h"
 
 #include <cstdint>
@@ -13,15 +13,14 @@
 class StockInfo;
 class VCLabel;
 
-// FIXME: the watch-group view base gives the view its group pages, the group button and list, the editor,
-// the modes with the small charts and the index tiles, the add cell, the scroll bars and the column picker;
-// this is the least of it that shows the tiles.
-class ViewBlockUI : public CustomUI {
+// FIXME: the group editor, the modes with the small charts, the index tiles (ViewExpUnitUI, ViewTxfUnitUI),
+// the add cell, the scroll bars and the column picker are not here yet.
+class ViewBlockUI : public ViewGroupUI {
     SCREEN_CLASS(ViewBlockUI)
 public:
     static constexpr int32_t kColumns = 4;
     // Three rows keep a tile tall enough for its name, quote, legends and charts to read at the smallest
-    // window; stocks past the twelfth get no tile (FIXME: the group pages that would show them).
+    // window; stocks past the twelfth get no tile (FIXME: the scroll bars that would reach them).
     static constexpr int32_t kRows = 3;
 
     ViewBlockUI();
@@ -38,8 +37,13 @@ public:
 
     // Leaves the stock out of the open group and saves the member's groups without it.
     void RemoveStockFromGroup(const std::string& stockNo);
-    // Closes the tiles and builds one per stock of the member's first group that the stock table knows.
-    void Rebuild();
+    // Rebuilds the group pages and opens the remembered group (the first by sort value at first).
+    void ReloadGroups() override { LoadGroups(); }
+
+    // A page's tiles: emptied before, one per stock the table knows, then the empty notice and the order.
+    void OnPageOpening(GroupViewPage* page) override;
+    int32_t AddStock(const std::string& stockNo) override;
+    void OnPageOpened() override;
 
     const std::string& GetGroupId() const { return groupId_; }
     const std::vector<std::unique_ptr<StockInfo>>& GetStockItems() const { return stockItems_; }
@@ -51,7 +55,6 @@ private:
     void BringTilesToFront();
     void PlaceTiles(bool resize);
 
-    VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout
     VisualComponent* gridPanel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
     bool bound_ = false;

@@ -4,6 +4,7 @@
 #include "screens/views/ViewBlockUI.h"
 #include "screens/views/ViewDetailUI.h"
 #include "screens/views/ViewExpUnitUI.h"
+#include "screens/views/ViewExponentUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ScreenKit.h"
@@ -12,6 +13,7 @@ void RegisterViewsScreens() {
     kit::RegisterScreen<ViewBlockUI>();
     kit::RegisterScreen<ViewDetailUI>();
     kit::RegisterScreen<ViewExpUnitUI>();
+    kit::RegisterScreen<ViewExponentUI>();
     kit::RegisterScreen<ViewTxfUnitUI>();
     kit::RegisterScreen<ViewUnitUI>();
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCButton.h"
 #include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/GroupRecords.h"
 #include "foundation/StockPreset.h"
@@ -128,6 +130,34 @@ TEST_F(ViewBlockUITest, TheFirstGroupsKnownStocksBecomeTilesInAFourColumnGrid) {
         block->Close();
         manager->Update(0.0f);
     }
+}
+
+TEST_F(ViewBlockUITest, TheGroupListSwitchesTheTilesAndAReloadKeepsTheChosenGroup) {
+    SetGroups({{"first", {"2330", "2317"}}, {"second", {"0050"}}});
+    ViewBlockUI* block = OpenBlock();
+    auto numbers = [block] {
+        std::vector<std::string> out;
+        for (const auto& item : block->GetStockItems())
+            out.push_back(item->stockNo);
+        return out;
+    };
+    auto* list = kit::Find<VCListBox>(block, "GroupListBox");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(kit::Find<VCButton>(block, "GroupButton")->caption, "first");
+    list->rowIndex = 1;
+    block->OnGroupListSelect(list);
+    EXPECT_EQ(block->GetGroupId(), "g2");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"0050"}));
+    manager->Update(0.0f);  // the first group's tiles are gone once their manager ran
+    EXPECT_EQ(block->GetTiles()->GetCount(), 1);
+
+    // A save confirmed by the service shows the pool again, on the same group.
+    SetGroups({{"first", {"2330"}}, {"second", {"0050", "2317"}}});
+    profile.groupPoolJson.clear();
+    block->ReloadGroups();
+    EXPECT_EQ(block->GetGroupId(), "g2");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"0050", "2317"}));
 }
 
 TEST_F(ViewBlockUITest, ATilesDetailRequestOpensTheStocksDetailPage) {

@@ -5,6 +5,7 @@ const zlib = require('zlib');
 const clock = require('./marketClock');
 const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
+const analysisTopics = require('./analysisTopics');
 
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
@@ -38,6 +39,8 @@ function classify(destination) {
     if (destination.startsWith('/topic/alert')) return { kind: 'alert', symbol: '' };
     m = /^\/topic\/cowbear\.(.+)$/.exec(destination);
     if (m) return { kind: 'cowbear', symbol: m[1] };
+    const analysis = analysisTopics.classifyAnalysis(destination);
+    if (analysis) return { kind: 'analysis', symbol: analysis.symbol };
     return null;
 }
 
@@ -338,7 +341,10 @@ class Feeds {
     nextBody(destination, snapshot = false) {
         const topic = classify(destination);
         if (!topic) return null;
-        if (topic.kind === 'cowbear') return JSON.stringify(cowbearSignal(topic.symbol));
+        if (topic.kind === 'cowbear') {
+            return analysisTopics.signalFixture(topic.symbol) ?? JSON.stringify(cowbearSignal(topic.symbol));
+        }
+        if (topic.kind === 'analysis') return analysisTopics.analysisBody(destination);
         const series = this.seriesOf(destination, topic);
         if (!snapshot) series.step();
         if (topic.kind === 'alert') return JSON.stringify(series.content(snapshot));

@@ -10,7 +10,7 @@
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "app/screens/mainframe/SearchUI.h"
-#include "app/screens/mainframe/ViewExponentUI.h"
+#include "screens/views/ViewExponentUI.h"
 #include "controls/ControlFactory.h"
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
@@ -581,7 +581,7 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
     Shell().ResetAllQuoteData();
     ViewExponentUI* bar = GetIndexBar();
     if (bar)
-        bar->ClearTexts();
+        bar->ClearSubscriptionIds();
     ResetAlerts();
     if (bar) {
         if (index == kSettingsMenu) {
@@ -589,7 +589,6 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
         } else {
             bar->SetPosition(topPanel_->left, topPanel_->top + topPanel_->height);
             bar->SetVisible(true);
-            bar->ClearTexts();
         }
     }
     ActivatePage(menuButton);

@@ -1,0 +1,273 @@
+// The index strip: subscriptions of the three feeds, their quotes as coloured texts, the turnover estimate.
+#include "screens/views/ViewExponentUI.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "foundation/EstimatePreset.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "globalfunc/MarketRules.h"
+#include "globalfunc/NumberFormat.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/NyrelExponentStompClient.h"
+#include "net/SubscribedExponent.h"
+#include "net/SubscribedFuture.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/PageHost.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kTextTseSymbol = 3003;
+constexpr int32_t kTextTwoSymbol = 3006;
+constexpr int32_t kTextTxfSymbol = 3009;
+constexpr int32_t kTextUpPrefix = 1;
+constexpr int32_t kTextDownPrefix = 2;
+
+constexpr VCColor kRising{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
+constexpr VCColor kFalling{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
+constexpr VCColor kUnchanged{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr const char* kNoFigure = "- -";
+
+ViewExponentUI::Subscriber indexSubscriber = &NyrelExponentStompClient::SubscribeIndex;
+ViewExponentUI::Subscriber futuresSubscriber = &LumeriFutureStomp::SubscribeTopic;
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void SetLabel(VCLabel* label, const std::string& caption, const VCColor& colour) {
+    if (!label)
+        return;
+    label->caption = caption;
+    label->font.textColor = colour;
+}
+
+std::string MessageIdText(const UIMessage& message) {
+    return message.text ? *message.text : std::string();
+}
+
+}  // namespace
+
+void ViewExponentUI::SetSubscribers(Subscriber index, Subscriber futures) {
+    indexSubscriber = index ? index : &NyrelExponentStompClient::SubscribeIndex;
+    futuresSubscriber = futures ? futures : &LumeriFutureStomp::SubscribeTopic;
+}
+
+ViewExponentUI::ViewExponentUI() {
+    GetText(symbols_[kRowTse], kTextTseSymbol);
+    GetText(symbols_[kRowTwo], kTextTwoSymbol);
+    GetText(symbols_[kRowTxf], kTextTxfSymbol);
+}
+
+const std::string& ViewExponentUI::GetSubscriptionId(Row row) const {
+    static const std::string kNone;
+    return row >= 0 && row < kRowCount ? subscriptionIds_[row] : kNone;
+}
+
+const std::string& ViewExponentUI::GetSymbol(Row row) const {
+    static const std::string kNone;
+    return row >= 0 && row < kRowCount ? symbols_[row] : kNone;
+}
+
+void ViewExponentUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = ViewExponentUI;
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    logoPanel_ = kit::Bind<VCLabel>(this, "LogoPanel");
+    tseLabel_ = kit::Bind<VCLabel>(this, "TSELabel");
+    tseDecLabel_ = kit::Bind<VCLabel>(this, "TSEDecLabel");
+    tseEstimateLabel_ = kit::Bind<VCLabel>(this, "TSEstimateLabel");
+    tseButton_ = kit::Bind<VCButton>(this, "TSEButton", &Self::OnIndexClick);
+    twoLabel_ = kit::Bind<VCLabel>(this, "TWOLabel");
+    twoDecLabel_ = kit::Bind<VCLabel>(this, "TWODecLabel");
+    twoButton_ = kit::Bind<VCButton>(this, "TWOButton", &Self::OnIndexClick);
+    txfLabel_ = kit::Bind<VCLabel>(this, "TXFLabel");
+    txfDecLabel_ = kit::Bind<VCLabel>(this, "TXFDecLabel");
+    txfButton_ = kit::Bind<VCButton>(this, "TXFButton", &Self::OnIndexClick);
+    SetLogoCaption();
+    if (bindings && bgPanel_)
+        bindings->anchor = GetControls()->FindObject("BgPanel");
+    CMessageBoxUI::Attach(this, bindings);
+}
+
+void ViewExponentUI::SetLogoCaption() {
+    if (!logoPanel_)
+        return;
+    logoPanel_->caption.clear();
+    if (const UserProfile* profile = UserProfile::Instance())
+        logoPanel_->caption = std::to_string(profile->LastShowProduct);
+}
+
+void ViewExponentUI::ClearSubscriptionIds() {
+    for (std::string& id : subscriptionIds_)
+        id.clear();
+}
+
+void ViewExponentUI::Update(float dt) {
+    CustomUI::Update(dt);
+    std::string& tse = subscriptionIds_[kRowTse];
+    std::string& two = subscriptionIds_[kRowTwo];
+    std::string& txf = subscriptionIds_[kRowTxf];
+    if (!tse.empty() && !two.empty() && !txf.empty())
+        return;
+    if (tse.empty())
+        indexSubscriber(symbols_[kRowTse], tse);
+    if (two.empty())
+        indexSubscriber(symbols_[kRowTwo], two);
+    if (txf.empty() && futuresSubscriber(symbols_[kRowTxf], txf))
+        UpdateFuturesQuote(txf);
+}
+
+void ViewExponentUI::ShowChange(VCLabel* price, VCLabel* change, double value, double delta, double percent) {
+    SetLabel(price, Format("%.02f", value), kUnchanged);
+    SetLabel(change, "0.00(0.00%)", kUnchanged);
+    if (!std::isfinite(delta) || !std::isfinite(percent) || delta == 0.0)
+        return;
+    std::string prefix;
+    char text[128];
+    if (delta > 0.0) {
+        GetText(prefix, kTextUpPrefix);
+        std::snprintf(text, sizeof text, "%s+%.02f(+%.02f%%)", prefix.c_str(), delta, percent);
+    } else {
+        GetText(prefix, kTextDownPrefix);
+        std::snprintf(text, sizeof text, "%s%.02f(%.02f%%)", prefix.c_str(), delta, percent);
+    }
+    const VCColor& colour = delta > 0.0 ? kRising : kFalling;
+    SetLabel(change, text, colour);
+    if (price)
+        price->font.textColor = colour;
+}
+
+bool ViewExponentUI::UpdateIndexQuote(const std::string& id) {
+    Row row;
+    if (!id.empty() && id == subscriptionIds_[kRowTse])
+        row = kRowTse;
+    else if (!id.empty() && id == subscriptionIds_[kRowTwo])
+        row = kRowTwo;
+    else
+        return false;
+    RefPtr<SubscribedExponent> record = NyrelExponentStompClient::FindExponent(symbols_[row]);
+    if (!record || record->IsQuoteEmpty())
+        return true;
+    double value = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
+    int32_t count = 0;
+    std::string time;
+    if (!record->GetLatest(value, change, percent, count, turnover, time))
+        return true;
+    // Before the open the index shows the previous close: no change yet.
+    if (IsNowAtOrAfter(8, 25) && IsNowAtOrBefore(8, 59)) {
+        change = 0.0;
+        percent = 0.0;
+    }
+    if (row == kRowTse)
+        ShowChange(tseLabel_, tseDecLabel_, value, change, percent);
+    else
+        ShowChange(twoLabel_, twoDecLabel_, value, change, percent);
+
+    if (row == kRowTse && tseEstimateLabel_) {
+        int fields[6] = {0, 0, 0, 0, 0, 0};
+        std::sscanf(time.c_str(), "%04d%02d%02d%02d%02d%02d", &fields[0], &fields[1], &fields[2], &fields[3],
+                    &fields[4], &fields[5]);
+        const auto* preset = static_cast<const EstimatePreset*>(EstimatePreset::Table().Find(fields[3] * 100 +
+                                                                                               fields[4]));
+        const double estimate = preset ? static_cast<double>(preset->Multiple) * turnover : 0.0;
+        tseEstimateLabel_->caption.clear();
+        if (std::isfinite(estimate) && estimate > turnover) {
+            std::string amount;
+            FormatLargeNumber(amount, 2, false, estimate);
+            tseEstimateLabel_->caption = tseEstimateLabel_->hint + "\n" + amount;
+        }
+    }
+    return true;
+}
+
+bool ViewExponentUI::UpdateFuturesQuote(const std::string& id) {
+    if (id.empty() || id != subscriptionIds_[kRowTxf])
+        return false;
+    if (txfLabel_)
+        txfLabel_->font.textColor = kUnchanged;
+    if (txfDecLabel_)
+        txfDecLabel_->font.textColor = kUnchanged;
+    RefPtr<SubscribedFuture> record = LumeriFutureStomp::FindQuote(symbols_[kRowTxf]);
+    if (!record || record->IsQuoteEmpty())
+        return true;
+    double limitUp = 0.0, limitDown = 0.0, reference = 0.0;
+    record->GetBullBearRef(limitUp, limitDown, reference);
+    double price = 0.0, part3 = 0.0, part5 = 0.0, part6 = 0.0;
+    int32_t volume = 0, part2 = 0;
+    std::string time;
+    record->SubscribedStock::GetLastMatch(price, volume, part2, part3, time, part5, part6);
+    float change = static_cast<float>(price - reference);
+    float percent = reference != 0.0 ? static_cast<float>(change / reference * 100.0) : 0.0f;
+    // The futures open at 08:45: before that their figures are the night's.
+    if (IsNowAtOrAfter(8, 25) && IsNowAtOrBefore(8, 44)) {
+        change = 0.0f;
+        percent = 0.0f;
+    }
+    ShowChange(txfLabel_, txfDecLabel_, price, change, percent);
+    // Without a reference there is no change to show, and no percent to divide out.
+    if (reference == 0.0 && txfDecLabel_) {
+        txfDecLabel_->caption = kNoFigure;
+        txfDecLabel_->font.textColor = kUnchanged;
+        if (txfLabel_)
+            txfLabel_->font.textColor = kUnchanged;
+    }
+    return true;
+}
+
+void ViewExponentUI::OnIndexButton(VisualComponent* button) {
+    int32_t tab = 3;
+    if (button && button == tseButton_)
+        tab = 1;
+    else if (button && button == twoButton_)
+        tab = 2;
+    if (PageHost* host = GetHost())
+        host->OpenMarketPage(tab);
+}
+
+void ViewExponentUI::OnIndexClick(VisualComponent* sender, const VCEventArgs&) {
+    OnIndexButton(sender);
+}
+
+void ViewExponentUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible)
+        return;
+    ClearSubscriptionIds();
+    SetLogoCaption();
+}
+
+void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    switch (message.id) {
+    case LumeriFutureStomp::kMsgQuote:
+        UpdateFuturesQuote(MessageIdText(message));
+        break;
+    case LumeriFutureStomp::kMsgError:
+        subscriptionIds_[kRowTxf].clear();
+        break;
+    case NyrelExponentStompClient::kMsgIndex:
+        UpdateIndexQuote(MessageIdText(message));
+        break;
+    case NyrelExponentStompClient::kMsgError:
+        subscriptionIds_[kRowTse].clear();
+        subscriptionIds_[kRowTwo].clear();
+        break;
+    case kMsgDayReset:
+        ClearSubscriptionIds();
+        for (VCLabel* label : {tseLabel_, tseDecLabel_, twoLabel_, twoDecLabel_, txfLabel_, txfDecLabel_})
+            SetLabel(label, kNoFigure, kUnchanged);
+        break;
+    default:
+        break;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}

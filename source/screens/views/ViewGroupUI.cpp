@@ -1,0 +1,179 @@
+// The watch-group view base: group pages from the pool, the group picker and the page opening order.
+#include "screens/views/ViewGroupUI.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "controls/VCButton.h"
+#include "controls/VCListBox.h"
+#include "datacenter/GameCenter.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+
+GroupViewPage::GroupViewPage(datacenter::StockGroup* source) {
+    if (!source)
+        return;
+    if (source->RefCount() > 0)
+        group = RefPtr<datacenter::StockGroup>(source);
+    id = source->id;
+    name = source->name;
+    name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
+    sort = source->sort;
+    stockNos = source->pendingStockNos.empty() ? source->stockNos : source->pendingStockNos;
+}
+
+ViewGroupUI::ViewGroupUI() = default;
+
+ViewGroupUI::~ViewGroupUI() = default;
+
+void ViewGroupUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = ViewGroupUI;
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    editButton_ = kit::Bind<VCButton>(this, "EditButton", &Self::OnEditClick);
+    groupButton_ = kit::Bind<VCButton>(this, "GroupButton", &Self::OnGroupClick);
+    groupOpenButton_ = kit::Bind<VCButton>(this, "GroupOpenButton");
+    groupListBox_ = kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListPick, kHandlerMouseDown);
+    kit::Show(groupListBox_, false);
+    if (bindings && bgPanel_)
+        bindings->anchor = GetControls()->FindObject("BgPanel");
+    CMessageBoxUI::Attach(this, bindings);
+}
+
+void ViewGroupUI::OnClose() {
+    ClearPages();
+    CustomUI::OnClose();
+}
+
+void ViewGroupUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (IsVisible() && !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void ViewGroupUI::ClearPages() {
+    currentPage_ = nullptr;
+    pages_.clear();
+}
+
+void ViewGroupUI::LoadGroups() {
+    ClearPages();
+    if (GameCenter* center = GameCenter::Instance()) {
+        const size_t count = center->groupList.Size();
+        for (size_t i = 0; i < count; ++i) {
+            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
+            if (group && !group->markedForDeletion)
+                pages_.push_back(std::make_unique<GroupViewPage>(group.Get()));
+        }
+    }
+    std::sort(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) { return a->sort < b->sort; });
+    if (groupListBox_) {
+        std::vector<std::string> names;
+        for (const auto& page : pages_)
+            names.push_back(page->name);
+        groupListBox_->SetItems(names);
+    }
+    FitGroupList();
+    if (!pages_.empty()) {
+        for (const auto& page : pages_) {
+            if (!currentPageId_.empty() && page->id == currentPageId_) {
+                currentPage_ = page.get();
+                break;
+            }
+        }
+        // No remembered group, or it was deleted: the first by sort value opens and is remembered.
+        if (!currentPage_) {
+            currentPage_ = pages_.front().get();
+            currentPageId_ = currentPage_->id;
+        }
+        currentPage_->selected = true;
+    }
+    OpenPage(currentPage_);
+}
+
+void ViewGroupUI::FitGroupList() {
+    if (!groupListBox_)
+        return;
+    const int64_t wanted = static_cast<int64_t>(groupListBox_->itemHeight) * static_cast<int64_t>(pages_.size());
+    int64_t height = std::min<int64_t>(wanted, INT32_MAX);
+    if (bgPanel_) {
+        const int64_t room = int64_t{bgPanel_->top} + bgPanel_->height - groupListBox_->top;
+        height = std::min(height, room);
+    }
+    groupListBox_->height = static_cast<int32_t>(std::max<int64_t>(height, 0));
+}
+
+void ViewGroupUI::OpenPage(GroupViewPage* page) {
+    OnPageOpening(page);
+    if (!page)
+        return;
+    if (groupButton_)
+        groupButton_->caption = page->name;
+    // A copy: AddStock may reload the pages and free this one's list.
+    const std::vector<std::string> stockNos = page->stockNos;
+    for (const std::string& stockNo : stockNos)
+        AddStock(stockNo);
+    OnPageOpened();
+}
+
+void ViewGroupUI::ShowGroup(const std::string& groupId) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    RefPtr<datacenter::StockGroup> group = center->groupList.Find(groupId);
+    if (!group)
+        return;
+    for (const auto& page : pages_) {
+        if (page->id != groupId)
+            continue;
+        page->stockNos.clear();
+        const bool shown = page->id == currentPageId_;
+        // The open page's view is emptied first, so its stocks are not added twice.
+        if (shown)
+            OnPageOpening(page.get());
+        for (const std::string& stockNo : group->stockNos) {
+            if (shown)
+                AddStock(stockNo);
+            page->stockNos.push_back(stockNo);
+        }
+        if (shown)
+            OnPageOpened();
+    }
+}
+
+void ViewGroupUI::OnGroupButton() {
+    if (!groupListBox_)
+        return;
+    kit::Show(groupListBox_, !groupListBox_->visible);
+    if (groupListBox_->visible)
+        groupListBox_->BringToTop();
+    if (groupOpenButton_)
+        groupOpenButton_->down = groupListBox_->visible;
+}
+
+void ViewGroupUI::OnGroupListSelect(VCListBox* list) {
+    if (!list)
+        return;
+    const int32_t index = list->rowIndex;
+    if (index < 0 || index >= static_cast<int32_t>(pages_.size()))
+        return;
+    currentPage_ = pages_[static_cast<size_t>(index)].get();
+    currentPage_->selected = true;
+    currentPageId_ = currentPage_->id;
+    pendingScrollPos_ = 0;
+    OpenPage(currentPage_);
+    kit::Show(list, false);
+    if (groupOpenButton_)
+        groupOpenButton_->down = false;
+}
+
+void ViewGroupUI::OnEditClick(VisualComponent*, const VCEventArgs&) {
+    OnEditButton();
+}
+
+void ViewGroupUI::OnGroupClick(VisualComponent*, const VCEventArgs&) {
+    OnGroupButton();
+}
+
+void ViewGroupUI::OnGroupListPick(VisualComponent*, const VCEventArgs&) {
+    OnGroupListSelect(groupListBox_);
+}

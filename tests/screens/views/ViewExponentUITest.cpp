@@ -1,0 +1,336 @@
+// The index strip on its real layout and text table, with the feeds' records filled as their clients fill
+// them and a market clock pinned to the minutes that change its colours.
+#include "screens/views/ViewExponentUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "foundation/EstimatePreset.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "globalfunc/NumberFormat.h"
+#include "net/FeedTestSupport.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/NyrelExponentStompClient.h"
+#include "screens/ScreenHostFixture.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+std::time_t g_now = 0;
+std::time_t PinnedClock() {
+    return g_now;
+}
+// 2026-11-30 (a Monday) at hh:mm, UTC+8.
+std::time_t MarketTime(int hour, int minute) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 10;
+    t.tm_mday = 30;
+    t.tm_hour = hour - 8;
+    t.tm_min = minute;
+    return timegm(&t);
+}
+
+bool SubscribeAlways(const std::string& topic, std::string& id) {
+    id = "sub " + topic;
+    return true;
+}
+
+// The page host that records the market tabs asked for.
+class MarketRecordingHost : public screenhost::RecordingPageHost {
+public:
+    void OpenMarketPage(int32_t tab) override { tabs.push_back(tab); }
+    std::vector<int32_t> tabs;
+};
+
+constexpr VCColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr VCColor kRed{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
+constexpr VCColor kGreen{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
+
+bool SameColour(const VCColor& a, const VCColor& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+class ViewExponentUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
+protected:
+    void SetUp() override {
+        {
+            testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+            testsupport::ScopedFileSystem useMedia{&media};
+            ASSERT_TRUE(StringPreset::LoadDefault());
+        }
+        SetPageHost(&marketHost);
+        WriteLayout("viewexponentui.xml",
+                    testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewexponentui.xml")));
+        ViewExponentUI::SetSubscribers(&SubscribeAlways, &SubscribeAlways);
+        NyrelExponentStompClient::ResetInstance();
+        LumeriFutureStomp::CreatePool();
+        EstimatePreset::Table().RegisterPrototype(new EstimatePreset());
+        EstimatePreset::Table().Clear();
+        g_now = MarketTime(10, 0);
+        SetMarketClock(&PinnedClock);
+    }
+    void TearDown() override {
+        SetMarketClock(nullptr);
+        ViewExponentUI::SetSubscribers(nullptr, nullptr);
+        NyrelExponentStompClient::ResetInstance();
+        LumeriFutureStomp::DestroyPool();
+        EstimatePreset::Table().Clear();
+    }
+
+    ViewExponentUI* OpenStrip() {
+        auto made = std::make_unique<ViewExponentUI>();
+        ViewExponentUI* strip = made.release();  // its manager deletes it once it closes
+        EXPECT_TRUE(strip->Open(false));
+        strip->SetVisible(true);
+        strip->Update(0.0f);
+        return strip;
+    }
+    // An index row as the feed sends it: value, count, -, turnover so far, quote time, previous close.
+    void IndexQuote(const std::string& topic, double value, double previousClose, double turnover,
+                    const char* time = "20261130100000") {
+        char row[160];
+        std::snprintf(row, sizeof row, "%.2f,1,0,%.0f,%s,%.2f", value, turnover, time, previousClose);
+        NyrelExponentStompClient::Instance().HandleMessage("sub " + topic, topic,
+                                                           "{\"content\":\"{\\\"data\\\":\\\"" + std::string(row) +
+                                                               "\\\"}\"}");
+    }
+    // A futures quote: limit up, limit down and the reference, then the last match.
+    void FuturesQuote(const std::string& topic, double price, double reference) {
+        char body[320];
+        std::snprintf(body, sizeof body,
+                      "{\"content\":\"{\\\"bullBearRefPx\\\":\\\"%.0f,%.0f,%.0f\\\",\\\"match\\\":\\\"%.0f,1,100,"
+                      "%.0f,20261130084600,%.0f,%.0f,1,1\\\"}\"}",
+                      reference * 1.1, reference * 0.9, reference, price, price, price, price);
+        LumeriFutureStomp::PoolClient(0)->HandleMessage("sub " + topic, topic, body);
+    }
+    static void Send(ViewExponentUI* strip, int32_t id, const std::string& text = "") {
+        UIMessage message;
+        message.id = id;
+        if (!text.empty())
+            message.text = std::make_shared<const std::string>(text);
+        bool handled = false;
+        strip->OnMessage(message, &handled);
+    }
+    static VCLabel* Label(ViewExponentUI* strip, const char* name) { return kit::Find<VCLabel>(strip, name); }
+
+    MarketRecordingHost marketHost;
+};
+
+TEST_F(ViewExponentUITest, ColoursFollowTheMarketPhase) {
+    std::string up;
+    GetText(up, 1);
+    struct Case {
+        int hour, minute;
+        const char* indexChange;  // after the up prefix, or the whole text when it starts with '0'
+        bool indexRed;
+        const char* futuresChange;
+        bool futuresRed;
+    } cases[] = {
+        {8, 40, "0.00(0.00%)", false, "0.00(0.00%)", false},  // before the open: no change anywhere
+        {8, 50, "0.00(0.00%)", false, "+50.00(+0.29%)", true},  // the futures are live from 08:45
+        {10, 0, "+100.00(+0.58%)", true, "+50.00(+0.29%)", true},
+        {13, 40, "+100.00(+0.58%)", true, "+50.00(+0.29%)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
+        g_now = MarketTime(c.hour, c.minute);
+        ViewExponentUI* strip = OpenStrip();
+        const std::string tse = strip->GetSymbol(ViewExponentUI::kRowTse);
+        const std::string txf = strip->GetSymbol(ViewExponentUI::kRowTxf);
+        ASSERT_FALSE(tse.empty());
+        IndexQuote(tse, 17300, 17200, 1e9);
+        FuturesQuote(txf, 17250, 17200);
+        Send(strip, NyrelExponentStompClient::kMsgIndex, "sub " + tse);
+        Send(strip, LumeriFutureStomp::kMsgQuote, "sub " + txf);
+        EXPECT_EQ(Label(strip, "TSELabel")->caption, "17300.00");
+        EXPECT_EQ(Label(strip, "TXFLabel")->caption, "17250.00");
+        const std::string index = c.indexRed ? up + c.indexChange : c.indexChange;
+        const std::string futures = c.futuresRed ? up + c.futuresChange : c.futuresChange;
+        EXPECT_EQ(Label(strip, "TSEDecLabel")->caption, index);
+        EXPECT_EQ(Label(strip, "TXFDecLabel")->caption, futures);
+        for (const char* name : {"TSELabel", "TSEDecLabel"})
+            EXPECT_TRUE(SameColour(Label(strip, name)->font.textColor, c.indexRed ? kRed : kWhite)) << name;
+        for (const char* name : {"TXFLabel", "TXFDecLabel"})
+            EXPECT_TRUE(SameColour(Label(strip, name)->font.textColor, c.futuresRed ? kRed : kWhite)) << name;
+        strip->Close();
+        manager->Update(0.0f);
+        NyrelExponentStompClient::ResetInstance();
+    }
+}
+
+TEST_F(ViewExponentUITest, FallingAndFlatRowsAndAFuturesQuoteWithoutReference) {
+    ViewExponentUI* strip = OpenStrip();
+    const std::string two = strip->GetSymbol(ViewExponentUI::kRowTwo);
+    const std::string txf = strip->GetSymbol(ViewExponentUI::kRowTxf);
+    std::string down;
+    GetText(down, 2);
+    IndexQuote(two, 190, 200, 0);
+    Send(strip, NyrelExponentStompClient::kMsgIndex, "sub " + two);
+    EXPECT_EQ(Label(strip, "TWODecLabel")->caption, down + "-10.00(-5.00%)");
+    EXPECT_TRUE(SameColour(Label(strip, "TWOLabel")->font.textColor, kGreen));
+
+    IndexQuote(two, 200, 200, 0);
+    Send(strip, NyrelExponentStompClient::kMsgIndex, "sub " + two);
+    EXPECT_EQ(Label(strip, "TWODecLabel")->caption, "0.00(0.00%)");
+    EXPECT_TRUE(SameColour(Label(strip, "TWOLabel")->font.textColor, kWhite));
+
+    // No reference: no change and never an infinite percent.
+    FuturesQuote(txf, 17250, 0);
+    Send(strip, LumeriFutureStomp::kMsgQuote, "sub " + txf);
+    EXPECT_EQ(Label(strip, "TXFLabel")->caption, "17250.00");
+    EXPECT_EQ(Label(strip, "TXFDecLabel")->caption, "- -");
+    EXPECT_TRUE(SameColour(Label(strip, "TXFDecLabel")->font.textColor, kWhite));
+
+    // An id that is none of the strip's changes nothing.
+    Label(strip, "TWOLabel")->caption = "kept";
+    EXPECT_FALSE(strip->UpdateIndexQuote("sub elsewhere"));
+    EXPECT_FALSE(strip->UpdateFuturesQuote("sub elsewhere"));
+    Send(strip, NyrelExponentStompClient::kMsgIndex, "sub elsewhere");
+    EXPECT_EQ(Label(strip, "TWOLabel")->caption, "kept");
+}
+
+TEST_F(ViewExponentUITest, TheEstimateShowsOnlyAboveTheTurnover) {
+    auto* preset = new EstimatePreset();
+    preset->Multiple = 2.5f;
+    preset->SetId(1000);
+    EstimatePreset::Table().Add(preset);
+    auto* flat = new EstimatePreset();
+    flat->Multiple = 1.0f;
+    flat->SetId(1001);
+    EstimatePreset::Table().Add(flat);
+    ViewExponentUI* strip = OpenStrip();
+    const std::string tse = strip->GetSymbol(ViewExponentUI::kRowTse);
+    VCLabel* estimate = Label(strip, "TSEstimateLabel");
+    ASSERT_FALSE(estimate->hint.empty());
+    struct Case {
+        const char* time;
+        bool shown;
+    } cases[] = {{"20261130100000", true}, {"20261130100100", false}, {"20261130100200", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        estimate->caption = "stale";
+        IndexQuote(tse, 17300, 17200, 2e10, c.time);
+        Send(strip, NyrelExponentStompClient::kMsgIndex, "sub " + tse);
+        if (c.shown) {
+            std::string amount;
+            FormatLargeNumber(amount, 2, false, 5e10);
+            EXPECT_EQ(estimate->caption, estimate->hint + "\n" + amount);
+        } else {
+            EXPECT_EQ(estimate->caption, "");  // 1.0 x: not above; no preset for 10:02
+        }
+    }
+}
+
+TEST_F(ViewExponentUITest, TheDailyResetShowsDashesAndSubscribesAgain) {
+    ViewExponentUI* strip = OpenStrip();
+    const std::string tse = strip->GetSymbol(ViewExponentUI::kRowTse);
+    IndexQuote(tse, 17300, 17200, 0);
+    Send(strip, NyrelExponentStompClient::kMsgIndex, "sub " + tse);
+    ASSERT_EQ(strip->GetSubscriptionId(ViewExponentUI::kRowTse), "sub " + tse);
+    Send(strip, kMsgDayReset);
+    for (const char* name : {"TSELabel", "TSEDecLabel", "TWOLabel", "TWODecLabel", "TXFLabel", "TXFDecLabel"}) {
+        EXPECT_EQ(Label(strip, name)->caption, "- -") << name;
+        EXPECT_TRUE(SameColour(Label(strip, name)->font.textColor, kWhite)) << name;
+    }
+    for (auto row : {ViewExponentUI::kRowTse, ViewExponentUI::kRowTwo, ViewExponentUI::kRowTxf})
+        EXPECT_TRUE(strip->GetSubscriptionId(row).empty());
+    strip->Update(0.0f);
+    EXPECT_EQ(strip->GetSubscriptionId(ViewExponentUI::kRowTse), "sub " + tse);
+
+    // A feed error forgets only its own feed's rows.
+    Send(strip, LumeriFutureStomp::kMsgError);
+    EXPECT_TRUE(strip->GetSubscriptionId(ViewExponentUI::kRowTxf).empty());
+    EXPECT_FALSE(strip->GetSubscriptionId(ViewExponentUI::kRowTse).empty());
+    Send(strip, NyrelExponentStompClient::kMsgError);
+    EXPECT_TRUE(strip->GetSubscriptionId(ViewExponentUI::kRowTse).empty());
+    EXPECT_TRUE(strip->GetSubscriptionId(ViewExponentUI::kRowTwo).empty());
+}
+
+TEST_F(ViewExponentUITest, EachButtonOpensItsMarketTab) {
+    ViewExponentUI* strip = OpenStrip();
+    for (const char* name : {"TSEButton", "TWOButton", "TXFButton"}) {
+        VCButton* button = kit::Find<VCButton>(strip, name);
+        ASSERT_NE(button, nullptr) << name;
+        strip->OnIndexButton(button);
+    }
+    EXPECT_EQ(marketHost.tabs, (std::vector<int32_t>{1, 2, 3}));
+}
+
+// ---- Against the simulator's index and futures feeds ----
+
+class ViewExponentUIFeedTest : public ViewExponentUITest {
+protected:
+    void SetUp() override {
+        if (!feedtest::Simulator::Available())
+            GTEST_SKIP() << "needs the service simulator (run through CTest)";
+        env = std::make_unique<feedtest::FeedEnvironment>(feedtest::TestPath("indexstrip"));
+        ASSERT_TRUE(env->Ready());
+        // The feed environment points the files at its own folder; the layouts are read from the test's.
+        useLayouts = std::make_unique<testsupport::ScopedFileSystem>(&files);
+        ViewExponentUITest::SetUp();
+        ViewExponentUI::SetSubscribers(nullptr, nullptr);  // the real feed clients
+    }
+    void TearDown() override {
+        if (!env)
+            return;
+        NyrelExponentStompClient::CloseInstance();
+        LumeriFutureStomp::CloseAll();
+        ViewExponentUITest::TearDown();
+        useLayouts.reset();
+        env.reset();
+    }
+    std::unique_ptr<feedtest::FeedEnvironment> env;
+    std::unique_ptr<testsupport::ScopedFileSystem> useLayouts;
+};
+
+TEST_F(ViewExponentUIFeedTest, TheStripSubscribesTheThreeTopicsAndShowsTheirQuotes) {
+    ViewExponentUI* strip = OpenStrip();
+    ASSERT_TRUE(feedtest::Pump(
+        [&] {
+            strip->Update(0.02f);
+            NyrelExponentStompClient::UpdateInstance(0.02f);
+            LumeriFutureStomp::UpdateAll(0.02f);
+        },
+        [&] {
+            return !strip->GetSubscriptionId(ViewExponentUI::kRowTse).empty() &&
+                   !strip->GetSubscriptionId(ViewExponentUI::kRowTwo).empty() &&
+                   !strip->GetSubscriptionId(ViewExponentUI::kRowTxf).empty() &&
+                   feedtest::Count(NyrelExponentStompClient::kMsgIndex) >= 2 &&
+                   feedtest::Count(LumeriFutureStomp::kMsgQuote) >= 1;
+        }));
+    EXPECT_EQ(strip->GetSubscriptionId(ViewExponentUI::kRowTse),
+              NyrelExponentStompClient::SubscriptionIdOf(strip->GetSymbol(ViewExponentUI::kRowTse)));
+    for (auto row : {ViewExponentUI::kRowTse, ViewExponentUI::kRowTwo})
+        EXPECT_TRUE(strip->UpdateIndexQuote(strip->GetSubscriptionId(row)));
+    EXPECT_TRUE(strip->UpdateFuturesQuote(strip->GetSubscriptionId(ViewExponentUI::kRowTxf)));
+
+    std::string up, down;
+    GetText(up, 1);
+    GetText(down, 2);
+    const std::regex price("[0-9]+\\.[0-9]{2}");
+    const std::regex change("(.*?)[+]?-?[0-9]+\\.[0-9]{2}\\([+]?-?[0-9]+\\.[0-9]{2}%\\)");
+    for (const char* row : {"TSE", "TWO", "TXF"}) {
+        SCOPED_TRACE(row);
+        VCLabel* value = Label(strip, (std::string(row) + "Label").c_str());
+        VCLabel* delta = Label(strip, (std::string(row) + "DecLabel").c_str());
+        EXPECT_TRUE(std::regex_match(value->caption, price)) << value->caption;
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(delta->caption, parts, change)) << delta->caption;
+        // The prefix and the colour agree with the sign, on both labels.
+        const VCColor& colour = parts[1] == up ? kRed : parts[1] == down ? kGreen : kWhite;
+        EXPECT_TRUE(parts[1] == up || parts[1] == down || delta->caption == "0.00(0.00%)") << delta->caption;
+        EXPECT_TRUE(SameColour(delta->font.textColor, colour));
+        EXPECT_TRUE(SameColour(value->font.textColor, colour));
+    }
+}
+
+}  // namespace
