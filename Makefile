@@ -47,7 +47,7 @@ run:
 	@[ -f build/run/build.ninja ] || cmake -S . -B build/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DMT_TESTS=OFF
 	@cmake --build build/run -j $(JOBS) --target terminal
-	@bash tools/simulator/start.sh $(RUN_STATE) --fixed-ports >/dev/null
+	@bash tools/simulator/start.sh $(RUN_STATE) --fixed-ports --feeds >/dev/null
 	@echo "Sign in with the simulator's test member: account 0912345678, password Sim-pass-2468"
 	@SSL_CERT_FILE=$(CURDIR)/$(RUN_STATE)/ca.pem build/run/source/app/terminal; status=$$?; \
 		bash tools/simulator/stop.sh $(RUN_STATE); exit $$status

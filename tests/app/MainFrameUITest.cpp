@@ -39,6 +39,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/views/ViewGroupUI.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
@@ -528,6 +529,22 @@ TEST_F(MainFrameUITest, TheWatchListPageShownTakesStocksAndReloadsItsGroupsWhenT
     EXPECT_EQ(page->GetCurrentPage()->stockNos, std::vector<std::string>{"2317"});
     // A reload forgets the stock; the new list selects its first row.
     EXPECT_EQ(page->GetSelectedStockNo(), "2317");
+}
+
+TEST_F(MainFrameUITest, TheBlockViewShownReloadsItsGroupsWhenThePoolChanges) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->ShowPageByClass("ViewBlockUI", true, "");
+    auto* block = dynamic_cast<ViewGroupUI*>(frame->GetPage(33));
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(block->IsVisible());
+    Frames(1);
+
+    profile->groupPoolJson = R"({"pool":[{ "name":"Chips", "id":"7", "stockList":[{ "stock_no":"2317", "sort":"1" }], "sort":"1"} ]})";
+    frame->SendMessage(GameCenter::kMsgGroupPoolChanged, 0, 0);
+    ASSERT_EQ(block->GetPages().size(), 1u);
+    EXPECT_EQ(block->GetCurrentPageId(), "7");
+    EXPECT_EQ(block->GetCurrentPage()->stockNos, std::vector<std::string>{"2317"});
 }
 
 TEST_F(MainFrameUITest, TheWarningPageShowsModallyWithoutChangingTheActivePage) {

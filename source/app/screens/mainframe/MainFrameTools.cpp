@@ -15,6 +15,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/views/ViewGroupUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
@@ -72,7 +73,8 @@ bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
             else
                 watchList->ReloadPages();
         }
-        // FIXME: the block view reloads its groups once it exists.
+        if (ViewGroupUI* groups = ActiveGroupView())
+            groups->ReloadGroups();
         return true;
     case GameCenter::kMsgStockTable:
         if (status != 0) {
@@ -244,7 +246,8 @@ void MainFrameUI::OnGroupPoolChanged() {
         center->LoadGroupPool(profile->groupPoolJson);
     if (ViewPageframeUI* watchList = ActiveWatchListPage())
         watchList->ReloadPages();
-    // FIXME: the block view reloads its groups once it exists.
+    if (ViewGroupUI* groups = ActiveGroupView())
+        groups->ReloadGroups();
 }
 
 void MainFrameUI::OnCaptureButton(VisualComponent*, const VCEventArgs&) {

@@ -22,6 +22,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/views/ViewGroupUI.h"
 #include "screens/views/ViewDetailUI.h"
 #include "net/FinancialDrexoStomp.h"
 #include "ui/MessageBoxUI.h"
@@ -374,6 +375,11 @@ ViewPageframeUI* MainFrameUI::ActiveWatchListPage() const {
     if (active < 0 || registry_[active].pageClass != "ViewPageframeUI")
         return nullptr;
     return dynamic_cast<ViewPageframeUI*>(registry_[active].slot.GetOpened());
+}
+
+ViewGroupUI* MainFrameUI::ActiveGroupView() const {
+    const int32_t active = ActiveEntry();
+    return active < 0 ? nullptr : dynamic_cast<ViewGroupUI*>(registry_[active].slot.GetOpened());
 }
 
 int32_t MainFrameUI::MenuIndexOf(const VCButton* button) const {

@@ -29,6 +29,7 @@ class VCButton;
 class VCLabel;
 class VCListBox;
 class ViewExponentUI;
+class ViewGroupUI;
 class ViewPageframeUI;
 
 // One entry of the page registry.
@@ -191,6 +192,8 @@ public:
     int32_t ActiveEntry() const;
     // The watch-list page when it is the active page and opened, else null.
     ViewPageframeUI* ActiveWatchListPage() const;
+    // The active page when it shows watch groups as tiles (the block view), else null.
+    ViewGroupUI* ActiveGroupView() const;
     VCButton* GetMenuButton(int32_t index) const;
     VCButton* GetPageKey(int32_t key) const;
     VisualComponent* GetControl(const char* name) const;
