@@ -159,22 +159,14 @@ void ViewExpUnitUI::Update(float dt) {
     } else {
         RequestIndexBars(dt);
     }
-    if (pendingLegendBar >= 0) {
-        const int32_t k = pendingLegendBar;
-        pendingLegendBar = -1;
-        if (k < static_cast<int32_t>(bars.size()))
-            UpdateLegend(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
-    }
+    ShowPendingLegend();
 }
 
 void ViewExpUnitUI::RequestIndexBars(float dt) {
-    if (period < 0 || period >= kPeriodCount)
+    float* timer = RunOutPeriodTimer(dt);
+    if (!timer)
         return;
-    const int32_t timer = period == 0 ? 0 : period + 1;
-    float& left = refreshTimers[static_cast<size_t>(timer)];
-    if (!(left > 0.0f) || (left -= dt) > 0.0f)
-        return;
-    left = 0.0f;
+    float& left = *timer;
     GameCenter* center = GameCenter::Instance();
     const std::string tag = GetClassName();
     if (period < kPeriodDay) {

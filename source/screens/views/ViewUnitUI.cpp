@@ -255,12 +255,26 @@ void ViewUnitUI::Update(float dt) {
         }
         // Each refresh of the registry reaches the tile as a message, and the next update rebuilds.
     }
-    if (pendingLegendBar >= 0) {
-        const int32_t k = pendingLegendBar;
-        pendingLegendBar = -1;
-        if (k < static_cast<int32_t>(bars.size()))
-            UpdateLegend(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
-    }
+    ShowPendingLegend();
+}
+
+void ViewUnitUI::ShowPendingLegend() {
+    if (pendingLegendBar < 0)
+        return;
+    const int32_t k = pendingLegendBar;
+    pendingLegendBar = -1;
+    if (k < static_cast<int32_t>(bars.size()))
+        UpdateLegend(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
+}
+
+float* ViewUnitUI::RunOutPeriodTimer(float dt) {
+    if (period < 0 || period >= kPeriodCount)
+        return nullptr;
+    float& left = refreshTimers[static_cast<size_t>(period == 0 ? 0 : period + 1)];
+    if (!(left > 0.0f) || (left -= dt) > 0.0f)
+        return nullptr;
+    left = 0.0f;
+    return &left;
 }
 
 // Counts the shown period's timers down and sends its request when one runs out.

@@ -165,6 +165,10 @@ protected:
     void AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previous);
     void BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows);
     void FitView();
+    // The legend of the bar the cursor asked for, once (a rebuild may have shortened the series meanwhile).
+    void ShowPendingLegend();
+    // Counts the shown period's refresh timer down: the timer, spent at 0, when it runs out now; else null.
+    float* RunOutPeriodTimer(float dt);
     // Grows a drop-down list to its rows and columns within the tile.
     void FitDropDown(VCListBox* list) const;
 
