@@ -472,9 +472,15 @@ def main():
     with open(os.path.join(state, "ports.json")) as f:
         ports = json.load(f)
     control = f"http://127.0.0.1:{ports['control']}"
-    request = urllib.request.Request(control + "/service/reset", data=json.dumps({"path": SCOPE}).encode(),
-                                     headers={"Content-Type": "application/json"}, method="POST")
-    urllib.request.urlopen(request, timeout=10).read()
+    def post(path, body):
+        request = urllib.request.Request(control + path, data=json.dumps(body).encode(),
+                                         headers={"Content-Type": "application/json"}, method="POST")
+        urllib.request.urlopen(request, timeout=10).read()
+
+    post("/service/reset", {"path": SCOPE})
+    # Every feed subscription gets the topic's snapshot (the index strip, the rows' quotes), and nothing streams
+    # after it, so the page at rest stays at rest.
+    post("/feeds", {"path": SCOPE, "snapshots": True, "rate": 0})
 
     xvfb, display = start_xvfb()
     failures = []

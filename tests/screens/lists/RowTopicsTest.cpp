@@ -317,6 +317,10 @@ protected:
         EXPECT_TRUE(feedtest::Pump([] { FinancialDrexoStomp::UpdateAll(0.02f); },
                                    [&] { return FinancialDrexoStomp::SubscribeTopic(topic, id); }))
             << topic;
+        // The topic's snapshot follows the subscription; on a loaded machine it can take a few frames.
+        EXPECT_TRUE(feedtest::Pump([] { FinancialDrexoStomp::UpdateAll(0.02f); },
+                                   [&] { return !FinancialDrexoStomp::GetLastBody(topic).empty(); }))
+            << topic;
         std::string body;
         AssignJsonText(FinancialDrexoStomp::GetLastBody(topic), body, signal);
         return body;
