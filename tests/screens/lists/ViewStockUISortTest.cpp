@@ -25,7 +25,7 @@ public:
 };
 
 // A row as the quote feed leaves it: the number names the row in the expected orders.
-struct RowSpec {
+struct RowFixture {
     const char* stockNo;
     int32_t volume;
     float rate;
@@ -37,7 +37,7 @@ struct RowSpec {
 
 // Source positions follow the table's order.
 // clang-format off
-const RowSpec kRows[] = {
+const RowFixture kRows[] = {
     {"2330", 900, 1.5f, 300.0f, 1, 30.0f, 20.0f},
     {"2303", 500, -2.0f, -50.0f, 0, 3.0f, 9.0f},
     {"2454", 0, 0.0f, 0.0f, 1, 50.0f, 15.0f},     // no trades yet
@@ -58,15 +58,15 @@ class ViewStockUISortTest : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
         int32_t index = 0;
-        for (const RowSpec& spec : kRows) {
+        for (const RowFixture& wanted : kRows) {
             auto* row = new MyStockInfo();
-            row->stockNo = spec.stockNo;
-            row->totalVolume = spec.volume;
-            row->changeRate = spec.rate;
-            row->netAmount = spec.net;
-            row->hasFutures = spec.futures;
-            row->eps = spec.eps;
-            row->per = spec.per;
+            row->stockNo = wanted.stockNo;
+            row->totalVolume = wanted.volume;
+            row->changeRate = wanted.rate;
+            row->netAmount = wanted.net;
+            row->hasFutures = wanted.futures;
+            row->eps = wanted.eps;
+            row->per = wanted.per;
             row->sortIndex = index++;
             panel.Rows().push_back(row);
         }

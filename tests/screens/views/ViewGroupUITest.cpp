@@ -53,7 +53,7 @@ public:
     std::vector<std::string> shown;
 };
 
-struct GroupSpec {
+struct GroupFixture {
     const char* id;
     const char* name;
     int32_t sort;
@@ -66,16 +66,16 @@ class ViewGroupUITest : public ::testing::Test, public screenhost::ScreenHostFix
 protected:
     void SetUp() override { WriteLayout("recordinggroupview.xml", kLayout); }
 
-    void SetGroups(const std::vector<GroupSpec>& groups) {
+    void SetGroups(const std::vector<GroupFixture>& groups) {
         center.groupList.Clear();
-        for (const GroupSpec& spec : groups) {
+        for (const GroupFixture& wanted : groups) {
             RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
-            group->id = spec.id;
-            group->name = spec.name;
-            group->sort = spec.sort;
-            group->stockNos = spec.stocks;
-            group->pendingStockNos = spec.pending;
-            group->markedForDeletion = spec.deleting;
+            group->id = wanted.id;
+            group->name = wanted.name;
+            group->sort = wanted.sort;
+            group->stockNos = wanted.stocks;
+            group->pendingStockNos = wanted.pending;
+            group->markedForDeletion = wanted.deleting;
             center.groupList.Add(group);
         }
     }
@@ -161,7 +161,7 @@ TEST_F(ViewGroupUITest, TheListIsAsTallAsItsPagesButEndsAtTheBackground) {
         Fit fit;
     } cases[] = {{0, kEmpty}, {2, kRows}, {5, kRows}, {7, kRoom}, {40, kRoom}};
     for (const Case& c : cases) {
-        std::vector<GroupSpec> groups;
+        std::vector<GroupFixture> groups;
         std::vector<std::string> ids(static_cast<size_t>(c.groups));
         for (int32_t i = 0; i < c.groups; ++i) {
             ids[static_cast<size_t>(i)] = "g" + std::to_string(i);
