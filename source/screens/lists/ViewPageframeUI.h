@@ -12,6 +12,7 @@
 #pragma once
 
 #include "datacenter/GroupRecords.h"
+#include "screens/watchlists/WatchGroupSave.h"
 #include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -216,10 +217,10 @@ public:
     // main frame is told the groups changed; another status is shown. Nothing when no save of this frame
     // waits.
     void OnGroupsSaved(int32_t status);
-    // The pool as SaveGroupPool writes it: the service's array form and the profile's {"pool":[...]} form.
-    void WriteGroupPool(std::string& savedForm, std::string& poolForm) const;
+    // The pages as SaveGroupPool writes them: removed pages and the selected stock in the current page left out.
+    void CollectGroupPool(std::vector<RefPtr<datacenter::StockGroup>>& groups) const;
     // The pool text of a save not yet answered with 0 (empty when none).
-    const std::string& GetPendingPoolText() const { return pendingPoolText_; }
+    const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
 
     // ---- Handlers of the layout's controls ----
     void OnGroupButton(VisualComponent* sender, const VCEventArgs& args);
@@ -360,7 +361,7 @@ protected:
     std::vector<std::unique_ptr<PageEntry>> pages_;
     PageEntry* currentPage_ = nullptr;  // one of pages_, or null
     std::string currentPageId_;
-    std::string pendingPoolText_;  // the profile's next pool text, kept until the service takes the save
+    watchgroups::GroupSave groupSave_;
     // ---- Page buttons and panels ----
     std::vector<PageButtonEntry> pageButtonEntries_;
     std::map<std::string, AnalysisPanelSlot> analysisPanels_;

@@ -176,9 +176,8 @@ void ViewPageframeUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int
         SaveGroupPool();
 }
 
-void ViewPageframeUI::WriteGroupPool(std::string& savedForm, std::string& poolForm) const {
+void ViewPageframeUI::CollectGroupPool(std::vector<RefPtr<datacenter::StockGroup>>& groups) const {
     // Copies of the pages as group records, so the one writer escapes names and numbers for both forms.
-    std::vector<RefPtr<datacenter::StockGroup>> groups;
     for (const auto& page : pages_) {
         if (page->removed)
             continue;
@@ -192,35 +191,17 @@ void ViewPageframeUI::WriteGroupPool(std::string& savedForm, std::string& poolFo
         }
         groups.push_back(std::move(group));
     }
-    savedForm = datacenter::WriteGroupPoolJson(groups, false);
-    poolForm = datacenter::WriteGroupPoolJson(groups, true);
 }
 
 bool ViewPageframeUI::SaveGroupPool() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return false;
-    std::string savedForm;
-    std::string poolForm;
-    WriteGroupPool(savedForm, poolForm);
-    // The profile keeps the member's last confirmed pool: a refused save must not reload from this one.
-    pendingPoolText_ = std::move(poolForm);
-    return center->RequestSaveGroups(savedForm, true, GetClassName());
+    std::vector<RefPtr<datacenter::StockGroup>> groups;
+    CollectGroupPool(groups);
+    return groupSave_.Send(groups, GetClassName());
 }
 
 void ViewPageframeUI::OnGroupsSaved(int32_t status) {
-    if (pendingPoolText_.empty())
-        return;  // another screen's save
-    if (status != 0) {
-        // The data centre keeps the edit and sends it again; its later yes lands here too.
-        ShowErrorCode(status);
+    if (groupSave_.OnReply(*this, status) != watchgroups::GroupSave::Outcome::kSaved)
         return;
-    }
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->groupPoolJson = std::move(pendingPoolText_);
-    pendingPoolText_.clear();
-    if (UIManager* manager = GetManager())
-        manager->PostMessage(GameCenter::kMsgGroupPoolChanged, 0, 0, nullptr);
     std::string text;
     GetText(text, kTextGroupsSaved);
     ShowMessage(text, kSavedTitle, kStyleOk, 0, true);

@@ -472,8 +472,11 @@ void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case GameCenter::kMsgSaveGroups:
-        OnGroupsSaved(status);
-        *handled = true;
+        // Another screen's save is left to that screen.
+        if (groupSave_.IsWaiting()) {
+            OnGroupsSaved(status);
+            *handled = true;
+        }
         break;
     case GameCenter::kMsgSellBuyOfSymbol:
         if (status == 0 && currentStock_)

@@ -178,9 +178,7 @@ void ViewBlockUI::RemoveStockFromGroup(const std::string& stockNo) {
         }
         groups.push_back(std::move(copy));
     }
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->groupPoolJson = datacenter::WriteGroupPoolJson(groups, true);
-    center->RequestSaveGroups(datacenter::WriteGroupPoolJson(groups, false), true, GetClassName());
+    groupSave_.Send(groups, GetClassName());
 }
 
 void ViewBlockUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -194,20 +192,20 @@ void ViewBlockUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     }
     if (message.id == GameCenter::kMsgSaveGroups) {
-        // A confirmed save: the other screens hear of the new pool, and this view shows it again.
-        if (static_cast<int32_t>(message.p1) != 0) {
-            ShowErrorCode(static_cast<int32_t>(message.p1));
-        } else {
+        // A confirmed save of this view: the other screens hear of the new pool, and this view shows it again.
+        // Another screen's reply is left to that screen.
+        const auto outcome = groupSave_.OnReply(*this, static_cast<int32_t>(message.p1));
+        if (outcome == watchgroups::GroupSave::Outcome::kSaved) {
             GameCenter* center = GameCenter::Instance();
             UserProfile* profile = UserProfile::Instance();
             if (center && profile)
                 center->LoadGroupPool(profile->groupPoolJson);
-            if (GetManager())
-                GetManager()->PostMessage(GameCenter::kMsgGroupPoolChanged, 0, 0, nullptr);
             ReloadGroups();
         }
-        *handled = true;
-        return;
+        if (outcome != watchgroups::GroupSave::Outcome::kNotOurs) {
+            *handled = true;
+            return;
+        }
     }
     ViewGroupUI::OnMessage(message, handled);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "screens/views/ViewGroupUI.h"
+#include "screens/watchlists/WatchGroupSave.h"
 #include "ui/ScreenKit.h"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     const std::string& GetGroupId() const { return groupId_; }
     const std::vector<std::unique_ptr<StockInfo>>& GetStockItems() const { return stockItems_; }
     UIList* GetTiles() const { return tiles_.get(); }
+    // The pool text of a save waiting for the service; empty when none.
+    const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
 
 private:
     // Every tile closed (its manager deletes it a frame later), then the items they showed.
@@ -58,6 +61,7 @@ private:
     VisualComponent* gridPanel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
     bool bound_ = false;
+    watchgroups::GroupSave groupSave_;
     std::string groupId_;
     std::vector<std::unique_ptr<StockInfo>> stockItems_;
     std::unique_ptr<UIList> tiles_;

@@ -1,6 +1,10 @@
 // The watchlists area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/watchlists/WatchlistsScreens.h"
 
+#include "screens/watchlists/AddGroupUI.h"
 #include "ui/ScreenKit.h"
 
-void RegisterWatchlistsScreens() {}
+void RegisterWatchlistsScreens() {
+    kit::RegisterScreen<AddGroupUI>();
+    kit::RegisterScreen<EditGroupUI>();
+}

@@ -176,7 +176,8 @@ TEST_F(ViewBlockUITest, RemovingAStockKeepsEveryOtherGroupAndStockInThePool) {
     SetGroups({{"first", {"2330", "2317", "0050"}}, {"second", {"2317"}}});
     ViewBlockUI* block = OpenBlock();
     block->RemoveStockFromGroup("2317");
-    const std::string pool = profile.groupPoolJson;
+    // The profile takes the pool once the service says yes; until then the view keeps it.
+    const std::string pool = block->GetPendingPoolText();
     EXPECT_NE(pool.find("\"2330\""), std::string::npos);
     EXPECT_NE(pool.find("\"0050\""), std::string::npos);
     // The first group loses 2317; the second keeps it, so it appears exactly once.

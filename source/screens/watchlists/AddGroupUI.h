@@ -1,0 +1,47 @@
+// The group name popups: one edit box with Ok and Cancel that asks for a watch-group name. EditGroupUI is the
+// form the watch-group screens hold; AddGroupUI is its base and is never made on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+class VCEdit;
+class VCLabel;
+
+// Closes with result 1 when the typed name is accepted (watchgroups::IsAcceptedGroupName), 2 on Cancel,
+// Return or Escape. An empty name shows text 251, a refused one text 257; the popup then stays open.
+class AddGroupUI : public CustomUI {
+    SCREEN_CLASS_WITH_LAYOUT(AddGroupUI, "addgroupui.xml")
+public:
+    void OnCreate(UIBindings* bindings) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+
+    // OkButton: checks the name, then closes with result 1 and shows the parent.
+    virtual void OnConfirm();
+    // CancelButton and Return: closes with result 2.
+    virtual void Close();
+
+protected:
+    VCEdit* codeEdit_ = nullptr;    // not owned: controls of the layout
+    VCLabel* mainLabel_ = nullptr;
+    std::string initialText_;       // put into the edit box at the next showing only
+
+private:
+    void OnOkButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnCancelButton(VisualComponent* sender, const VCEventArgs& args);
+};
+
+class EditGroupUI : public AddGroupUI {
+    SCREEN_CLASS_WITH_LAYOUT(EditGroupUI, "addgroupui.xml")
+public:
+    // MainLabel's caption; the callers pass text 253.
+    void SetTitle(const std::string& text);
+    // The name the edit box holds when the popup is next shown (that showing only).
+    void SetInitialText(const std::string& text) { initialText_ = text; }
+    // The edit box's text; read when the popup closed with result 1.
+    std::string GetText() const;
+};
