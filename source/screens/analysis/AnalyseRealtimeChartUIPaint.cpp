@@ -13,7 +13,10 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "controls/html/HTMLDocument.h"
+#include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "globalfunc/NumberFormat.h"
 #include "globalfunc/MarketRules.h"
 #include "ui/ChartDraw.h"
 
@@ -26,6 +29,7 @@ constexpr float kPriceGrid[4] = {0.5f, 0.5f, 0.5f, 0.25f};
 constexpr float kTimeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kMiddleBox[4] = {0.180392f, 0.654902f, 0.874510f, 1.0f};
 constexpr float kVolume[4] = {0.0627451f, 0.6627451f, 0.8117647f, 1.0f};
+constexpr float kNetFlow[4] = {0.388235f, 0.803922f, 1.0f, 1.0f};
 constexpr float kCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {
     {1.0f, 0.0f, 0.098039f, 1.0f}, {1.0f, 0.556863f, 0.168627f, 1.0f}, {0.972549f, 0.788235f, 0.109804f, 1.0f},
@@ -286,6 +290,16 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     DrawControlAt(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
 }
 
+// The cross-hair's minute over the lower pane, while the pointer shows one.
+void AnalyseRealtimeChartUI::PaintFlowCrosshair(VisualComponent* pane) {
+    if (!crosshairActive || crosshairFlowX < 0 || crosshairFlowIndex < 0 ||
+        crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
+        return;
+    const float x = static_cast<float>(realTimePanel->left + crosshairFlowX);
+    GLSetColor(kCrosshair);
+    GLDrawLine(x, static_cast<float>(pane->top), x, static_cast<float>(pane->top + pane->height), 1.0f);
+}
+
 void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
     if (!crosshairActive)
         return;
@@ -324,9 +338,133 @@ void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEven
     GLDrawLines(bars, 1.0f);
 }
 
-// FIXME: the large-order and net-funds charts of the lower pane are not drawn yet.
-void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent*, const VCEventArgs&) {}
-void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent*, const VCEventArgs&) {}
+// The lower pane's bands: each a title above it, a white zero line, grid lines at its top and bottom with
+// the scale texts on them; returns the zero line and half height of each band through `zeros` and `half`.
+namespace {
+
+void PaintBandFrame(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title, VCLabel* numLabel,
+                    const std::vector<HTMLDocument*>& documents, const std::vector<std::string>& upTexts,
+                    const std::vector<std::string>& downTexts, float bandHeight, std::vector<float>& zeros,
+                    float& half) {
+    const float th = static_cast<float>(title->height);
+    const float right = static_cast<float>(pane->left + pane->width);
+    const float left = static_cast<float>(priceLeft);
+    GLSetColor(kTimeGrid);
+    GLDrawLine(left, static_cast<float>(pane->top), left, static_cast<float>(pane->top + pane->height), 1.0f);
+    half = std::max(0.0f, (bandHeight - th) / 2.0f);
+    zeros.clear();
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (size_t k = 0; k < documents.size(); ++k) {
+        const float top = static_cast<float>(pane->top) + th + static_cast<float>(k) * bandHeight;
+        const float zero = top + half;
+        zeros.push_back(zero);
+        GLSetColor(kWhite);
+        GLDrawLine(left, zero, right, zero, 1.0f);
+        GLSetColor(kTimeGrid);
+        GLDrawLine(left, top, right, top, 1.0f);
+        GLDrawLine(left, top + 2.0f * half, right, top + 2.0f * half, 1.0f);
+        DrawTextAt(numLabel, upTexts[k], numLabel->left, static_cast<int32_t>(top) - numLabel->height / 2);
+        DrawTextAt(numLabel, downTexts[k], numLabel->left,
+                   static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
+        HTMLDocument* own = title->GetDocument();
+        title->SetDocument(documents[k], true);
+        DrawControlAt(title, title->left, static_cast<int32_t>(top - th));
+        title->SetDocument(own, true);
+    }
+}
+
+// A bar's length for value v on a band of half height `half` and scale `scale`; 0 for a zero scale.
+float BarLength(double v, double scale, float half) {
+    if (!(scale > 0.0) || !std::isfinite(v))
+        return 0.0f;
+    return static_cast<float>(std::min(std::fabs(v), scale) * half / scale);
+}
+
+}  // namespace
+
+void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !controlsComplete)
+        return;
+    sender->canvas.SetClip(nullptr);
+    const std::array<int64_t, 4> scales = {flowMaxima[0], flowMaxima[1], flowMaxima[2], flowMaxima[4]};
+    std::vector<std::string> up, down;
+    for (int64_t scale : scales) {
+        std::string text;
+        up.push_back(GetText(text, 10, scale));
+        down.push_back(GetText(text, 10, -scale));
+    }
+    std::vector<HTMLDocument*> documents = {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()};
+    std::vector<float> zeros;
+    float half = 0.0f;
+    const int32_t priceLeft = realTimePanel->left;
+    PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, documents, up, down,
+                   static_cast<float>(sender->height - numLabel->height) * 0.25f, zeros, half);
+    if (flowRecords.empty()) {
+        DrawControlAt(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
+        return;
+    }
+    GameCenter* center = GameCenter::Instance();
+    const bool roleOne = center && center->serverRole == 1;
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
+    std::vector<ChartColoredVertex> bars;
+    bars.reserve(flowRecords.size() * 8);
+    for (size_t i = 0; i < flowRecords.size(); ++i) {
+        const FlowRecord& f = flowRecords[i];
+        const int64_t step =
+            roleOne ? f.groups[0] - (i > 0 ? flowRecords[i - 1].groups[0] : 0) : f.groupTotal;
+        const int64_t values[4] = {f.groups[0], step, f.groups[1], f.groups[2]};
+        const float x = static_cast<float>(sender->left) + (static_cast<float>(f.time) + 0.5f) * perSecond;
+        for (size_t k = 0; k < 4; ++k) {
+            const float length = BarLength(static_cast<double>(values[k]), static_cast<double>(scales[k]), half);
+            if (length <= 0.0f)
+                continue;
+            const bool rising = values[k] > 0;
+            AddSegment(bars, x, zeros[k], x, rising ? zeros[k] - length : zeros[k] + length, rising ? kUp : kDown);
+        }
+    }
+    if (!bars.empty())
+        GLDrawColoredLines(bars, 1.0f);
+    PaintFlowCrosshair(sender);
+}
+
+void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !controlsComplete)
+        return;
+    sender->canvas.SetClip(nullptr);
+    const double scales[2] = {netFlowMaxAbs, static_cast<double>(netFlowScale)};
+    std::vector<std::string> up, down;
+    for (double scale : scales) {
+        std::string text;
+        FormatLargeNumber(text, 2, false, std::isfinite(scale) ? scale : 0.0);
+        up.push_back(text);
+        down.push_back("-" + text);
+    }
+    std::vector<float> zeros;
+    float half = 0.0f;
+    const int32_t priceLeft = realTimePanel->left;
+    PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, {htmlDocs[6].get(), htmlDocs[7].get()}, up, down,
+                   static_cast<float>(sender->height - numLabel->height) * 0.5f, zeros, half);
+    if (flowRecords.empty()) {
+        DrawControlAt(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
+        return;
+    }
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
+    // Running flows that are all 0 (a zero scale) lie on the zero line.
+    std::vector<ChartPoint> line = {{static_cast<float>(priceLeft), zeros[0]}};
+    for (const FlowRecord& f : flowRecords) {
+        const float x = static_cast<float>(priceLeft) + (static_cast<float>(f.time) + 0.5f) * perSecond;
+        const float length = BarLength(f.netFlowSum, scales[0], half);
+        line.push_back({x, f.netFlowSum > 0.0 ? zeros[0] - length : zeros[0] + length});
+        const float bar = BarLength(f.netFlow, scales[1], half);
+        if (bar > 0.0f) {
+            GLSetColor(f.netFlow > 0.0 ? kUp : kDown);
+            GLFillRect(x, f.netFlow > 0.0 ? zeros[1] - bar : zeros[1], 60.0f * perSecond * 0.75f, bar);
+        }
+    }
+    GLSetColor(kNetFlow);
+    GLDrawLineStrip(line, 1.0f);
+    PaintFlowCrosshair(sender);
+}
 
 // FIXME: the trade cells are not drawn yet.
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent*, const VCEventArgs&) {}
