@@ -163,6 +163,7 @@ public:
     void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
+    void PaintFlowCrosshair(VisualComponent* pane);
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
 

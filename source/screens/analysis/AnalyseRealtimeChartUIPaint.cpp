@@ -1,5 +1,79 @@
-// The intraday chart panel's painters, pointer, headline and trade list.
+// The intraday chart panel's painters and pointer.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "controls/html/HTMLDocument.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/NumberFormat.h"
+#include "globalfunc/MarketRules.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr float kUp[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
+constexpr float kDown[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kPriceGrid[4] = {0.5f, 0.5f, 0.5f, 0.25f};
+constexpr float kTimeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kMiddleBox[4] = {0.180392f, 0.654902f, 0.874510f, 1.0f};
+constexpr float kVolume[4] = {0.0627451f, 0.6627451f, 0.8117647f, 1.0f};
+constexpr float kNetFlow[4] = {0.388235f, 0.803922f, 1.0f, 1.0f};
+constexpr float kCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
+constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {
+    {1.0f, 0.0f, 0.098039f, 1.0f}, {1.0f, 0.556863f, 0.168627f, 1.0f}, {0.972549f, 0.788235f, 0.109804f, 1.0f},
+    {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.486275f, 0.0f, 1.0f}};
+
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+ChartColoredVertex Vertex(float x, float y, const float* c, int32_t alpha) {
+    return {x, y, Byte(c[0]), Byte(c[1]), Byte(c[2]), static_cast<uint8_t>(std::clamp(alpha, 0, 255))};
+}
+
+void AddSegment(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2, const float* c) {
+    out.push_back(Vertex(x1, y1, c, 255));
+    out.push_back(Vertex(x2, y2, c, 255));
+}
+
+std::array<float, 4> VCColorArray(const float* c, float alpha) {
+    return {c[0], c[1], c[2], alpha};
+}
+
+// Draws the control with its top-left at (left, top), clipped to itself, and puts it back; the clip is the
+// display's, so it is turned off again for the pane's own drawing.
+void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
+    const int32_t oldLeft = control->left, oldTop = control->top;
+    control->left = left;
+    control->top = top;
+    const int32_t clip[4] = {0, 0, control->width, control->height};
+    control->canvas.SetClip(clip);
+    control->Draw();
+    control->canvas.SetClip(nullptr);
+    control->left = oldLeft;
+    control->top = oldTop;
+}
+
+// A label reused for every text of its kind; emptied again so the container's own pass draws nothing of it.
+void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+    label->caption = text;
+    DrawControlAt(label, left, top);
+    label->caption.clear();
+}
+
+}  // namespace
 
 void AnalyseRealtimeChartUI::ShowLatestMinute() {
     if (minuteRecords.empty() || crosshairActive)
@@ -9,27 +83,390 @@ void AnalyseRealtimeChartUI::ShowLatestMinute() {
     BuildHeadline();
 }
 
-// FIXME: the pointer's hit search over the minute and flow records is not built yet.
-void AnalyseRealtimeChartUI::PickRecordsAtPointer() {}
-
-// FIXME: the headline, the high/low tag, the cross-hair texts and the flow legends are not built yet; they
-// read crosshairIndex and crosshairFlowIndex against the present series sizes.
-void AnalyseRealtimeChartUI::BuildHeadline() {}
-
 // FIXME: the trade list (the day's trades newest first with their cells) is not built yet.
 void AnalyseRealtimeChartUI::RebuildTradeList() {}
 
-// FIXME: the price pane (grid, shading, lines, high/low tags, pulsing last price, no-data label) is not drawn yet.
-void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent*, const VCEventArgs&) {}
+void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !controlsComplete)
+        return;
+    sender->canvas.SetClip(nullptr);
+    description->height = description->contentHeight;
+    DrawControlAt(description, description->left, description->top);
 
-// FIXME: the cross-hair pointer is not built yet.
-void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs&) {}
-void AnalyseRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs&) {}
+    const float left = static_cast<float>(sender->left);
+    const float w = static_cast<float>(sender->width);
+    const int32_t chartTop =
+        sender->top + std::max(description->height, modeButton->height) + numLabel->height / 2;
+    const int32_t chartBottom = sender->top + sender->height;
+    const int32_t plotH = chartBottom - chartTop;
+    numLabel->top = chartTop - numLabel->height / 2;
 
-// FIXME: the volume pane, the large-order and net-funds charts and the trade cells are not drawn yet.
-void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent*, const VCEventArgs&) {}
-void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent*, const VCEventArgs&) {}
-void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent*, const VCEventArgs&) {}
+    // The price grid with its labels, the reference label boxed in the middle.
+    const int32_t n = static_cast<int32_t>(priceLabels.size());
+    const bool limitMode = IsOn(modeButton);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t y = chartTop + (n > 1 ? static_cast<int32_t>(static_cast<float>(i) * plotH / (n - 1)) : 0);
+        GLSetColor(kPriceGrid);
+        GLDrawLine(left, static_cast<float>(y), left + w, static_cast<float>(y), 1.0f);
+        const float* text = i < n / 2 ? kUp : i > n / 2 ? kDown : kWhite;
+        const float* box = i == n / 2 ? kMiddleBox : nullptr;
+        if (limitMode && (i == 0 || i == n - 1)) {
+            box = i == 0 ? kUp : kDown;
+            text = kWhite;
+        }
+        const int32_t labelTop = y - numLabel->height / 2;
+        if (box) {
+            GLSetColor(box);
+            GLFillRect(static_cast<float>(numLabel->left), static_cast<float>(labelTop),
+                       static_cast<float>(numLabel->width), static_cast<float>(numLabel->height));
+        }
+        numLabel->font.textColor = VCColor(text[0], text[1], text[2], text[3]);
+        DrawTextAt(numLabel, priceLabels[static_cast<size_t>(i)].text, numLabel->left, labelTop);
+    }
+    const int32_t dateTop = chartBottom + xPanel->height - dateLabel->height;
+    for (const AxisLabel& label : timeLabels) {
+        const float x = left + static_cast<float>(label.position);
+        GLSetColor(kTimeGrid);
+        GLDrawLine(x, static_cast<float>(chartTop), x, static_cast<float>(chartBottom), 1.0f);
+        DrawTextAt(dateLabel, label.text, static_cast<int32_t>(x) - dateLabel->width / 2, dateTop);
+    }
+
+    // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
+    const double range = priceTop - priceBottom;
+    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || plotH <= 0) {
+        VCLabel* noData = noDataLabels[0];
+        DrawControlAt(noData, noData->left, noData->top);
+        return;
+    }
+    if (volumeAxisMax <= 0)
+        return;
+    const float top = static_cast<float>(chartTop);
+    auto yOf = [&](double v) { return top + static_cast<float>((priceTop - v) * plotH / range); };
+    const float yc = yOf(axisCentre);
+    const float perSecond = w / static_cast<float>(kDaySeconds);
+
+    if (cdpButton->visible && IsOn(cdpButton)) {
+        for (int32_t k = 0; k < kCdpCount; ++k) {
+            const float v = cdpValues[static_cast<size_t>(k)];
+            if (v > 0.0f && v >= priceBottom && v <= priceTop) {
+                GLSetColor(kCdpColours[k]);
+                GLDrawLine(left, yOf(v), left + w, yOf(v), 1.0f);
+            }
+        }
+    }
+
+    // The close line turns colour where it crosses the reference; the shading fades towards the line.
+    std::vector<ChartColoredVertex> segments, shade;
+    std::vector<ChartPoint> average;
+    segments.reserve(minuteRecords.size() * 4);
+    shade.reserve(minuteRecords.size() * 4);
+    bool havePrevious = false;
+    float px = 0.0f, py = 0.0f, lastClose = 0.0f;
+    auto visit = [&](const MinuteRecord& r) {
+        if (!(r.close > 0.0f) || !std::isfinite(r.close))
+            return;
+        const float x = left + (static_cast<float>(r.time) + 0.5f) * perSecond;
+        const float y = yOf(r.close);
+        if (havePrevious && x >= left) {
+            if ((py - yc) * (y - yc) >= 0.0f) {
+                const float* c = r.close > axisCentre   ? kUp
+                                 : r.close < axisCentre ? kDown
+                                 : py > yc              ? kDown
+                                 : py < yc              ? kUp
+                                                        : kWhite;
+                AddSegment(segments, px, py, x, y, c);
+            } else {
+                const float xc = px + (x - px) * (yc - py) / (y - py);
+                const float* before = py < yc ? kUp : kDown;
+                const float* after = y < yc ? kUp : kDown;
+                AddSegment(segments, px, py, xc, yc, before);
+                AddSegment(segments, xc, yc, x, y, after);
+                shade.push_back(Vertex(xc, yc, before, 0));
+                shade.push_back(Vertex(xc, yc, after, 0));
+            }
+        }
+        const bool above = r.close > axisCentre;
+        const float distance = above ? yc - y : y - yc;
+        const float extent = above ? yc - top : static_cast<float>(chartBottom) - yc;
+        const int32_t alpha = extent > 0.0f ? std::clamp(static_cast<int32_t>(distance * 127.0f / extent), 0, 255) : 0;
+        shade.push_back(Vertex(x, y, above ? kUp : kDown, alpha));
+        shade.push_back(Vertex(x, yc, above ? kUp : kDown, 0));
+        if (r.avgPrice > 0.0f && std::isfinite(r.avgPrice))
+            average.push_back({x, yOf(r.avgPrice)});
+        havePrevious = true;
+        px = x;
+        py = y;
+        lastClose = r.close;
+    };
+    for (const MinuteRecord& record : minuteRecords)
+        visit(record);
+    if (liveRecord.time >= 0)
+        visit(liveRecord);
+    if (shade.size() >= 3)
+        GLDrawColoredArray(shade.data(), static_cast<int32_t>(shade.size()), GL_TRIANGLE_STRIP);
+    if (!segments.empty())
+        GLDrawColoredLines(segments, 1.0f);
+
+    // The pulsing last price while the market is open.
+    const int32_t newest = minuteRecords.back().time;
+    if (havePrevious && IsTradingTime() && newest < kDaySeconds && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29)) {
+        const float* c = lastClose > axisCentre ? kUp : lastClose < axisCentre ? kDown : kWhite;
+        const float pulse = blinkPhase < 1.0f ? blinkPhase : 2.0f - blinkPhase;
+        GLSetColor(VCColorArray(c, std::clamp(pulse, 0.0f, 1.0f)).data());
+        GLFillRect(px - shinePanel->width / 2.0f, py - shinePanel->height / 2.0f, static_cast<float>(shinePanel->width),
+                   static_cast<float>(shinePanel->height));
+        GLSetColor(c);
+        GLFillRect(px - shineCenterPanel->width / 2.0f, py - shineCenterPanel->height / 2.0f,
+                   static_cast<float>(shineCenterPanel->width), static_cast<float>(shineCenterPanel->height));
+    }
+
+    // The lines of the legend boxes that are on.
+    auto boxColour = [&](int32_t box) {
+        const VCColor& c = todayCheckBoxes[static_cast<size_t>(box)]->markColor;
+        return VCColorArray(std::array<float, 4>{c.r, c.g, c.b, c.a}.data(), c.a);
+    };
+    if (IsOn(todayCheckBoxes[kLegendTradeLevel]) && lastTradeLevel > 0.0) {
+        GLSetColor(boxColour(kLegendTradeLevel).data());
+        GLDrawLine(left, yOf(lastTradeLevel), left + w, yOf(lastTradeLevel), 1.0f);
+    }
+    if (IsOn(todayCheckBoxes[kLegendAverage]) && !average.empty()) {
+        GLSetColor(boxColour(kLegendAverage).data());
+        GLDrawLineStrip(average, 1.0f);
+    }
+    if (IsOn(todayCheckBoxes[kLegendReference]) && refPrice > 0.0) {
+        GLSetColor(boxColour(kLegendReference).data());
+        GLDrawLine(left, yOf(refPrice), left + w, yOf(refPrice), 1.0f);
+    }
+    for (const auto& [box, series] : {std::pair<int32_t, const std::deque<SeriesPoint>*>{kLegendEma5, &ema5Series},
+                                      {kLegendEma30, &ema30Series}}) {
+        if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || series->empty())
+            continue;
+        std::vector<ChartPoint> line;
+        for (const SeriesPoint& p : *series)
+            if (p.value > 0.0f && std::isfinite(p.value))
+                line.push_back({left + (p.time + 0.5f) * perSecond, yOf(p.value)});
+        GLSetColor(boxColour(box).data());
+        GLDrawLineStrip(line, 1.0f);
+    }
+
+    // The day's high and low, each tagged once at the first minute that reached it, the tag kept in the pane.
+    auto recordAt = [&](int32_t index) -> const MinuteRecord* {
+        if (index >= 0 && index < static_cast<int32_t>(minuteRecords.size()))
+            return &minuteRecords[static_cast<size_t>(index)];
+        return index == static_cast<int32_t>(minuteRecords.size()) && liveRecord.time >= 0 ? &liveRecord : nullptr;
+    };
+    for (const bool high : {true, false}) {
+        const MinuteRecord* r = recordAt(high ? highIndex : lowIndex);
+        const float value = r ? (high ? r->high : r->low) : 0.0f;
+        if (!r || !(value > 0.0f) || !std::isfinite(value))
+            continue;
+        const float x = left + (static_cast<float>(r->time) + 0.5f) * perSecond;
+        const float y = yOf(value);
+        std::string text;
+        FormatTextArgs(text, "%.02f", value);
+        int32_t tagLeft = static_cast<int32_t>(x) - markLabel->width / 2;
+        tagLeft = std::max(std::min(tagLeft, sender->left + sender->width - markLabel->width), sender->left);
+        const int32_t tagTop = high ? static_cast<int32_t>(y) - markLabel->height : static_cast<int32_t>(y);
+        DrawTextAt(markLabel, text, tagLeft, tagTop);
+        GLSetColor(high ? kUp : kDown);
+        GLDrawRectOutline(static_cast<float>(tagLeft), static_cast<float>(tagTop), static_cast<float>(markLabel->width),
+                          static_cast<float>(markLabel->height), 1.0f);
+        GLSetColor(value > axisCentre ? kUp : value < axisCentre ? kDown : kWhite);
+        GLDrawLine(x, yOf(r->close), x, y, 1.0f);
+    }
+
+    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
+        return;
+    const float cx = left + static_cast<float>(crosshairX);
+    const float cy = top + static_cast<float>(crosshairY);
+    GLSetColor(kCrosshair);
+    GLDrawLine(cx, static_cast<float>(sender->top), cx, static_cast<float>(chartBottom), 1.0f);
+    GLDrawLine(left, cy, left + w, cy, 1.0f);
+    const int32_t boxLeft = std::clamp(static_cast<int32_t>(cx) - xPanel->width / 2, sender->left,
+                                       std::max(sender->left, sender->left + sender->width - xPanel->width));
+    DrawControlAt(xPanel, boxLeft, chartBottom);
+    DrawControlAt(xLabel, boxLeft, chartBottom + xPanel->height - xLabel->height);
+    DrawControlAt(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
+    DrawControlAt(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+}
+
+// The cross-hair's minute over the lower pane, while the pointer shows one.
+void AnalyseRealtimeChartUI::PaintFlowCrosshair(VisualComponent* pane) {
+    if (!crosshairActive || crosshairFlowX < 0 || crosshairFlowIndex < 0 ||
+        crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
+        return;
+    const float x = static_cast<float>(realTimePanel->left + crosshairFlowX);
+    GLSetColor(kCrosshair);
+    GLDrawLine(x, static_cast<float>(pane->top), x, static_cast<float>(pane->top + pane->height), 1.0f);
+}
+
+void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (!crosshairActive)
+        return;
+    pointerX = args.x;
+    pointerY = args.y;
+    PickRecordsAtPointer();
+}
+
+void AnalyseRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    if (crosshairActive) {
+        crosshairActive = false;
+        ShowLatestMinute();  // the newest minute's headline and flow legends
+        return;
+    }
+    pointerX = args.x;
+    pointerY = args.y;
+    crosshairActive = true;
+    PickRecordsAtPointer();
+}
+
+void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !controlsComplete || minuteRecords.empty() || volumeAxisMax <= 0)
+        return;
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
+    const float bottom = static_cast<float>(sender->top + sender->height);
+    std::vector<ChartPoint> bars;
+    bars.reserve(minuteRecords.size() * 2);
+    for (const MinuteRecord& r : minuteRecords) {
+        const int64_t volume = std::clamp<int64_t>(r.volume, 0, volumeAxisMax);
+        const float x = static_cast<float>(sender->left) + (static_cast<float>(r.time) + 0.5f) * perSecond;
+        const float y = static_cast<float>(sender->top + (volumeAxisMax - volume) * sender->height / volumeAxisMax);
+        bars.push_back({x, y});
+        bars.push_back({x, bottom});
+    }
+    GLSetColor(kVolume);
+    GLDrawLines(bars, 1.0f);
+}
+
+// The lower pane's bands: each a title above it, a white zero line, grid lines at its top and bottom with
+// the scale texts on them; returns the zero line and half height of each band through `zeros` and `half`.
+namespace {
+
+void PaintBandFrame(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title, VCLabel* numLabel,
+                    const std::vector<HTMLDocument*>& documents, const std::vector<std::string>& upTexts,
+                    const std::vector<std::string>& downTexts, float bandHeight, std::vector<float>& zeros,
+                    float& half) {
+    const float th = static_cast<float>(title->height);
+    const float right = static_cast<float>(pane->left + pane->width);
+    const float left = static_cast<float>(priceLeft);
+    GLSetColor(kTimeGrid);
+    GLDrawLine(left, static_cast<float>(pane->top), left, static_cast<float>(pane->top + pane->height), 1.0f);
+    half = std::max(0.0f, (bandHeight - th) / 2.0f);
+    zeros.clear();
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (size_t k = 0; k < documents.size(); ++k) {
+        const float top = static_cast<float>(pane->top) + th + static_cast<float>(k) * bandHeight;
+        const float zero = top + half;
+        zeros.push_back(zero);
+        GLSetColor(kWhite);
+        GLDrawLine(left, zero, right, zero, 1.0f);
+        GLSetColor(kTimeGrid);
+        GLDrawLine(left, top, right, top, 1.0f);
+        GLDrawLine(left, top + 2.0f * half, right, top + 2.0f * half, 1.0f);
+        DrawTextAt(numLabel, upTexts[k], numLabel->left, static_cast<int32_t>(top) - numLabel->height / 2);
+        DrawTextAt(numLabel, downTexts[k], numLabel->left,
+                   static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
+        HTMLDocument* own = title->GetDocument();
+        title->SetDocument(documents[k], true);
+        DrawControlAt(title, title->left, static_cast<int32_t>(top - th));
+        title->SetDocument(own, true);
+    }
+}
+
+// A bar's length for value v on a band of half height `half` and scale `scale`; 0 for a zero scale.
+float BarLength(double v, double scale, float half) {
+    if (!(scale > 0.0) || !std::isfinite(v))
+        return 0.0f;
+    return static_cast<float>(std::min(std::fabs(v), scale) * half / scale);
+}
+
+}  // namespace
+
+void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !controlsComplete)
+        return;
+    sender->canvas.SetClip(nullptr);
+    const std::array<int64_t, 4> scales = {flowMaxima[0], flowMaxima[1], flowMaxima[2], flowMaxima[4]};
+    std::vector<std::string> up, down;
+    for (int64_t scale : scales) {
+        std::string text;
+        up.push_back(GetText(text, 10, scale));
+        down.push_back(GetText(text, 10, -scale));
+    }
+    std::vector<HTMLDocument*> documents = {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()};
+    std::vector<float> zeros;
+    float half = 0.0f;
+    const int32_t priceLeft = realTimePanel->left;
+    PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, documents, up, down,
+                   static_cast<float>(sender->height - numLabel->height) * 0.25f, zeros, half);
+    if (flowRecords.empty()) {
+        DrawControlAt(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
+        return;
+    }
+    GameCenter* center = GameCenter::Instance();
+    const bool roleOne = center && center->serverRole == 1;
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
+    std::vector<ChartColoredVertex> bars;
+    bars.reserve(flowRecords.size() * 8);
+    for (size_t i = 0; i < flowRecords.size(); ++i) {
+        const FlowRecord& f = flowRecords[i];
+        const int64_t step =
+            roleOne ? f.groups[0] - (i > 0 ? flowRecords[i - 1].groups[0] : 0) : f.groupTotal;
+        const int64_t values[4] = {f.groups[0], step, f.groups[1], f.groups[2]};
+        const float x = static_cast<float>(sender->left) + (static_cast<float>(f.time) + 0.5f) * perSecond;
+        for (size_t k = 0; k < 4; ++k) {
+            const float length = BarLength(static_cast<double>(values[k]), static_cast<double>(scales[k]), half);
+            if (length <= 0.0f)
+                continue;
+            const bool rising = values[k] > 0;
+            AddSegment(bars, x, zeros[k], x, rising ? zeros[k] - length : zeros[k] + length, rising ? kUp : kDown);
+        }
+    }
+    if (!bars.empty())
+        GLDrawColoredLines(bars, 1.0f);
+    PaintFlowCrosshair(sender);
+}
+
+void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !controlsComplete)
+        return;
+    sender->canvas.SetClip(nullptr);
+    const double scales[2] = {netFlowMaxAbs, static_cast<double>(netFlowScale)};
+    std::vector<std::string> up, down;
+    for (double scale : scales) {
+        std::string text;
+        FormatLargeNumber(text, 2, false, std::isfinite(scale) ? scale : 0.0);
+        up.push_back(text);
+        down.push_back("-" + text);
+    }
+    std::vector<float> zeros;
+    float half = 0.0f;
+    const int32_t priceLeft = realTimePanel->left;
+    PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, {htmlDocs[6].get(), htmlDocs[7].get()}, up, down,
+                   static_cast<float>(sender->height - numLabel->height) * 0.5f, zeros, half);
+    if (flowRecords.empty()) {
+        DrawControlAt(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
+        return;
+    }
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
+    // Running flows that are all 0 (a zero scale) lie on the zero line.
+    std::vector<ChartPoint> line = {{static_cast<float>(priceLeft), zeros[0]}};
+    for (const FlowRecord& f : flowRecords) {
+        const float x = static_cast<float>(priceLeft) + (static_cast<float>(f.time) + 0.5f) * perSecond;
+        const float length = BarLength(f.netFlowSum, scales[0], half);
+        line.push_back({x, f.netFlowSum > 0.0 ? zeros[0] - length : zeros[0] + length});
+        const float bar = BarLength(f.netFlow, scales[1], half);
+        if (bar > 0.0f) {
+            GLSetColor(f.netFlow > 0.0 ? kUp : kDown);
+            GLFillRect(x, f.netFlow > 0.0 ? zeros[1] - bar : zeros[1], 60.0f * perSecond * 0.75f, bar);
+        }
+    }
+    GLSetColor(kNetFlow);
+    GLDrawLineStrip(line, 1.0f);
+    PaintFlowCrosshair(sender);
+}
+
+// FIXME: the trade cells are not drawn yet.
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent*, const VCEventArgs&) {}
 
 // FIXME: the five-price panel (shares bar, depth bars, limit boxes, no-data label) is not drawn yet.
