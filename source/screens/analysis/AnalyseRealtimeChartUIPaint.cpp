@@ -1,4 +1,4 @@
-// The intraday chart panel's painters, pointer, headline and trade list.
+// The intraday chart panel's chart painters, pointer and headline.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 void AnalyseRealtimeChartUI::ShowLatestMinute() {
@@ -16,9 +16,6 @@ void AnalyseRealtimeChartUI::PickRecordsAtPointer() {}
 // read crosshairIndex and crosshairFlowIndex against the present series sizes.
 void AnalyseRealtimeChartUI::BuildHeadline() {}
 
-// FIXME: the trade list (the day's trades newest first with their cells) is not built yet.
-void AnalyseRealtimeChartUI::RebuildTradeList() {}
-
 // FIXME: the price pane (grid, shading, lines, high/low tags, pulsing last price, no-data label) is not drawn yet.
 void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent*, const VCEventArgs&) {}
 
@@ -31,6 +28,3 @@ void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent*, const VCEventArgs&)
 void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent*, const VCEventArgs&) {}
 void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent*, const VCEventArgs&) {}
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent*, const VCEventArgs&) {}
-
-// FIXME: the five-price panel (shares bar, depth bars, limit boxes, no-data label) is not drawn yet.
-void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent*, const VCEventArgs&) {}
