@@ -19,7 +19,6 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/lists/ViewPageframeUI.h"
-#include "ui/ChartDraw.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -29,12 +28,10 @@ constexpr const char* kNoValue = "- -";
 // The time text's "hh:mm:ss" starts after "yyyy/mm/dd ".
 constexpr size_t kClockOffset = 11;
 
-constexpr float kUp[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
-constexpr float kDown[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
-constexpr float kTotalLine[4] = {0.298039f, 0.298039f, 0.298039f, 1.0f};
-const VCColor kUpColour(kUp[0], kUp[1], kUp[2], kUp[3]);
-const VCColor kDownColour(kDown[0], kDown[1], kDown[2], kDown[3]);
-const VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr VCColor kUpColour(0.882353f, 0.231373f, 0.231373f, 1.0f);
+constexpr VCColor kDownColour(0.192157f, 0.662745f, 0.192157f, 1.0f);
+constexpr VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr VCColor kTotalLineColour(0.298039f, 0.298039f, 0.298039f, 1.0f);
 // A depth price this close to a limit price is taken to be at the limit.
 constexpr double kLimitTolerance = 0.0001;
 
@@ -286,9 +283,10 @@ void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCE
     // Totals under the bid rows.
     const int32_t n = static_cast<int32_t>(bidLevels.size());
     const int32_t totalsDy = n * sellVLabel->height;
-    const float lineY = static_cast<float>(sellVLabel->top + totalsDy);
-    GLSetColor(kTotalLine);
-    GLDrawLine(static_cast<float>(paneLeft), lineY, static_cast<float>(paneLeft + fivePricePanel->width), lineY, 1.0f);
+    // Through the pane's canvas like the rest of the panel, so it lands in the same clip and draw order.
+    canvas.color = kTotalLineColour;
+    canvas.MoveTo(0, sellVLabel->top + totalsDy - paneTop);
+    canvas.LineTo(fivePricePanel->width, sellVLabel->top + totalsDy - paneTop);
     DrawText(sellVLabel, Thousands(askVolumeTotal), totalsDy);
     DrawText(buyVLabel, Thousands(bidVolumeTotal), totalsDy);
 }
