@@ -2,6 +2,7 @@
 // colours), and the trade list's cells built from the stock record's trade rows.
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCPanel.h"
+#include "graphics/OffscreenGL.h"
+#include "graphics/glesDisplay.h"
 #include "net/LumeriStockRegistry.h"
 #include "ui/ScreenKit.h"
 
@@ -283,6 +286,49 @@ TEST_F(DepthTest, TradeCellsCarryLimitFlagsColoursAndMarks) {
     LumeriStockRegistry::Instance().Clear();
     p->RebuildTradeList();
     EXPECT_TRUE(p->detailListBox->items.empty());
+}
+
+// Painted into an off-screen frame and read back: the colours a member sees in the share bar and the boxes.
+TEST_F(DepthTest, AnAllBuyShareAndLimitPricesPaintTheirColours) {
+    constexpr int kWidth = 1600, kHeight = 900;
+    OffscreenGL gl(kWidth, kHeight);
+    ASSERT_TRUE(gl.IsValid());
+    glesDisplay gles;
+    gles.SetSize(kWidth, kHeight);
+    gles.SetViewport(nullptr);
+    ASSERT_TRUE(gles.Init());
+    DepthProbe* p = OpenDepth();
+    p->refPrice = 50.0;
+    ShareAccess::Of(owner) = 0.0f;
+    p->bidLevels = {{45.0f, 10}};
+    p->askLevels = {{55.0f, 10}, {50.0f, 10}};
+    p->levelVolumeMax = 10;
+    SetCurrentDisplay(&gles);
+    gles.Clear(0xff000000u);
+    gles.BeginDraw();
+    p->OnFivePricePaint(kit::Find(p, "FivePricePanel"), VCEventArgs{});
+    const std::vector<uint32_t> frame = gl.ReadPixels();
+    SetCurrentDisplay(&display);
+    auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xff000000u; };
+    // Channels within one step: the colours are given as fractions of 255.
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 1)
+                return false;
+        return true;
+    };
+    // 0xAABBGGRR.
+    constexpr uint32_t kRed = 0xff3b3be1u, kGreen = 0xff31a931u;
+    VisualComponent* green = kit::Find(p, "GreenPanel");
+    VCLabel* buy = kit::Find<VCLabel>(p, "BuyLabel");
+    VCLabel* sell = kit::Find<VCLabel>(p, "SellLabel");
+    // No sellers: the whole bar is the buy side's red, the green part's place included.
+    EXPECT_TRUE(near(at(green->left + 1, green->top + green->height / 2), kRed));
+    EXPECT_TRUE(near(at(green->left + green->width - 2, green->top + green->height / 2), kRed));
+    // Box corners, away from the texts: green at limit-down, red at limit-up, none at the reference.
+    EXPECT_TRUE(near(at(buy->left + 1, buy->top + 1), kGreen));
+    EXPECT_TRUE(near(at(sell->left + 1, sell->top + 1), kRed));
+    EXPECT_FALSE(near(at(sell->left + 1, sell->top + sell->height + 1), kRed));
 }
 
 TEST(TradeCellTest, CutsLongTextsToThirtyBytesOnACharacterBoundary) {
