@@ -8,6 +8,7 @@
 //   AnalyseRealtimeChartUISeries.cpp    the price ranges, minute and live records, flows, CDP and EMA lines,
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
+//   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
 #pragma once
 
 #include "ui/CustomUI.h"
@@ -157,6 +158,8 @@ public:
     void PickRecordsAtPointer();
     void BuildHeadline();
     void RebuildTradeList();
+    // A trade-list cell: the limit flag ('1' at a limit price), the colour letter ('r', 'g', 'n'), the text.
+    static std::string TradeCell(bool limit, char colour, const std::string& text);
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
     void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);

@@ -83,9 +83,6 @@ void AnalyseRealtimeChartUI::ShowLatestMinute() {
     BuildHeadline();
 }
 
-// FIXME: the trade list (the day's trades newest first with their cells) is not built yet.
-void AnalyseRealtimeChartUI::RebuildTradeList() {}
-
 void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !controlsComplete)
         return;
@@ -468,6 +465,3 @@ void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEv
 
 // FIXME: the trade cells are not drawn yet.
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent*, const VCEventArgs&) {}
-
-// FIXME: the five-price panel (shares bar, depth bars, limit boxes, no-data label) is not drawn yet.
-void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent*, const VCEventArgs&) {}
