@@ -51,7 +51,7 @@ UNDERLAYS = {
     "ViewExponentUI": {"BarPanel"},
     "ViewBlockUI": {"StockListPanel"},
     "ViewUnitUI": {f"MainPanel{i}" for i in range(7)},
-    "AnalyseRealtimeChartUI": {"BigBasePanel", "DetailBasePanel"},
+    "AnalyseRealtimeChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel", "DetailBasePanel"},
     "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     "LoadingUI": None,
 }
@@ -68,6 +68,12 @@ OVERLAYS = {
 TOUR = [
     ("watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
     ("watch-list-selected", ("key", "Down"), "ViewPageframeUI", False),
+    # The selected stock's intraday panel: the limit range, the net-funds tab, full size, then back as it was.
+    ("intraday-limit", ("AnalyseRealtimeChartUI", "ModeButton"), "AnalyseRealtimeChartUI", False),
+    ("intraday-net-funds", ("AnalyseRealtimeChartUI", "FuncButton1"), "AnalyseRealtimeChartUI", False),
+    ("intraday-full", ("AnalyseRealtimeChartUI", "FullButton"), "AnalyseRealtimeChartUI", False),
+    ("intraday-normal", [("AnalyseRealtimeChartUI", "FullButton"), ("AnalyseRealtimeChartUI", "ModeButton"),
+                         ("AnalyseRealtimeChartUI", "FuncButton0")], "AnalyseRealtimeChartUI", False),
     ("block", ("MainFrameUI", "ExitButton"), "ViewBlockUI", False),
     # The first tile in a period of each kind: its period list holds 1, 5, 15, 30 and 60 minutes, day, week
     # and month, one item per eighth of its height.

@@ -238,6 +238,9 @@ void AnalyseRealtimeChartUI::ApplyFullMode() {
     if (fullButton->down) {
         for (VisualComponent* pane : {realTimePanel, realTimeVolumePanel, bigPanel, netFundsPanel})
             pane->Hide();
+        // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
+        for (VCButton* tab : funcButtons)
+            tab->Hide();
         fullBasePanel->Show();
         fullRealPanel->Show();
         fullVolumePanel->height = fullRealPanel->height / 4;
@@ -248,6 +251,8 @@ void AnalyseRealtimeChartUI::ApplyFullMode() {
         y = realTimePanel->top + realTimePanel->height + xPanel->height;
         realTimePanel->Show();
         realTimeVolumePanel->Show();
+        for (VCButton* tab : funcButtons)
+            tab->Show();
         SelectFuncTab(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
         fullBasePanel->Hide();
         fullRealPanel->Hide();

@@ -32,6 +32,7 @@ constexpr VCColor kUpColour(0.882353f, 0.231373f, 0.231373f, 1.0f);
 constexpr VCColor kDownColour(0.192157f, 0.662745f, 0.192157f, 1.0f);
 constexpr VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr VCColor kTotalLineColour(0.298039f, 0.298039f, 0.298039f, 1.0f);
+constexpr VCColor kCellSeparatorColour(0.5f, 0.5f, 0.5f, 0.25f);
 // A depth price this close to a limit price is taken to be at the limit.
 constexpr double kLimitTolerance = 0.0001;
 
@@ -289,4 +290,36 @@ void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCE
     canvas.LineTo(fivePricePanel->width, sellVLabel->top + totalsDy - paneTop);
     DrawText(sellVLabel, Thousands(askVolumeTotal), totalsDy);
     DrawText(buyVLabel, Thousands(bidVolumeTotal), totalsDy);
+}
+
+void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+        return;
+    const std::string& cell = list->items[static_cast<size_t>(args.key)];
+    VCCanvas& canvas = list->canvas;
+    int32_t penX = 0;
+    int32_t penY = 0;
+    canvas.GetPen(&penX, &penY);
+    if (args.key % 6 == 0) {
+        canvas.TextOut(cell);  // the time, as it stands
+    } else {
+        // A style flag, a colour letter, then the text; flag 1 (a limit price) fills the cell in the colour.
+        const bool filled = !cell.empty() && cell[0] == '1';
+        const char letter = cell.size() > 1 ? cell[1] : 'n';
+        const VCColor& colour = letter == 'r' ? kUpColour : letter == 'g' ? kDownColour : kWhiteColour;
+        if (filled) {
+            canvas.MoveTo(rect[0], rect[1]);
+            canvas.color = colour;
+            canvas.FillRect(rect[2] - rect[0], rect[3] - rect[1]);
+            canvas.MoveTo(penX, penY);
+        }
+        canvas.font.textColor = filled ? kWhiteColour : colour;
+        canvas.TextOut(cell.size() > 2 ? cell.substr(2) : std::string());
+    }
+    canvas.color = kCellSeparatorColour;
+    canvas.MoveTo(rect[0], rect[3] - 1);
+    canvas.LineTo(rect[2], rect[3] - 1);
+    canvas.MoveTo(penX, penY);
 }

@@ -463,5 +463,3 @@ void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEv
     PaintFlowCrosshair(sender);
 }
 
-// FIXME: the trade cells are not drawn yet.
-void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent*, const VCEventArgs&) {}

@@ -22,8 +22,8 @@ public:
 
     // OkButton: checks the name, then closes with result 1 and shows the parent.
     virtual void OnConfirm();
-    // CancelButton and Return: closes with result 2.
-    virtual void Close();
+    // CancelButton and Return: closes with result 2. Not named Close, which would hide the screen's own close.
+    virtual void Cancel();
 
 protected:
     VCEdit* codeEdit_ = nullptr;    // not owned: controls of the layout

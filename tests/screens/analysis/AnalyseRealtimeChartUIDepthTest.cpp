@@ -288,6 +288,43 @@ TEST_F(DepthTest, TradeCellsCarryLimitFlagsColoursAndMarks) {
     EXPECT_TRUE(p->detailListBox->items.empty());
 }
 
+// The list's cell painter: the time as it stands, the flag and colour letter read off the rest, a limit cell
+// filled in its colour and written white, every cell underlined.
+TEST_F(DepthTest, TradeCellsAreDrawnInTheirColoursAndALimitCellIsFilled) {
+    DepthProbe* p = OpenDepth();
+    VCListBox* list = p->detailListBox;
+    ASSERT_NE(list, nullptr);
+    list->SetItems({"10:00:00", "0g49.90", "1r55.0", "0n50.0", "0r100", "0r"});
+    const int32_t rect[4] = {10, 20, 70, 44};
+    painted.ClearAll();
+    SetCurrentDisplay(&painted);
+    for (int32_t index = 0; index < 6; ++index) {
+        VCEventArgs args;
+        args.key = index;
+        args.data = rect;
+        list->canvas.MoveTo(rect[0], rect[1]);
+        list->canvas.font.textColor = VCColor(0.5f, 0.5f, 0.5f, 1.0f);
+        p->OnDetailItemPaint(list, args);
+    }
+    VCEventArgs past;
+    past.key = 6;
+    past.data = rect;
+    p->OnDetailItemPaint(list, past);  // past the items: nothing
+    SetCurrentDisplay(&display);
+
+    EXPECT_EQ(TextColour("10:00:00"), PackColor(VCColor(0.5f, 0.5f, 0.5f, 1.0f)));
+    EXPECT_EQ(TextColour("49.90"), kDown);
+    EXPECT_EQ(TextColour("55.0"), kWhite);
+    EXPECT_EQ(TextColour("50.0"), kWhite);
+    EXPECT_EQ(TextColour("100"), kUp);
+    EXPECT_FALSE(Text("0g49.90"));
+    const std::vector<DisplayCall> fills = Fills(kUp);
+    ASSERT_EQ(fills.size(), 1u);
+    const auto [x, y] = Origin(list);
+    EXPECT_EQ(fills[0].args, (std::vector<int32_t>{x + rect[0], y + rect[1], 60, 24}));
+    EXPECT_EQ(painted.CallsNamed("DrawLine").size(), 6u);
+}
+
 // Painted into an off-screen frame and read back: the colours a member sees in the share bar and the boxes.
 TEST_F(DepthTest, AnAllBuyShareAndLimitPricesPaintTheirColours) {
     constexpr int kWidth = 1600, kHeight = 900;

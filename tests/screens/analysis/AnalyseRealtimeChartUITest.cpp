@@ -52,7 +52,9 @@ TEST_F(AnalyseRealtimeChartUITest, TwoFullSizeClicksReturnToTheNormalLayoutWithT
     EXPECT_FALSE(At("BigPanel")->visible);
     EXPECT_TRUE(At("NetFundsPanel")->visible);
     Click("FullButton");
-    for (const char* pane : {"RealTimePanel", "RealTimeVolumePanel", "BigPanel", "NetFundsPanel"})
+    // The lower tabs go with the lower pane: they would lie under the full-size panes.
+    for (const char* pane : {"RealTimePanel", "RealTimeVolumePanel", "BigPanel", "NetFundsPanel", "FuncButton0",
+                             "FuncButton1"})
         EXPECT_FALSE(At(pane)->visible) << pane;
     for (const char* pane : {"FullBasePanel", "FullRealPanel", "FullVolumePanel"})
         EXPECT_TRUE(At(pane)->visible) << pane;
@@ -72,6 +74,7 @@ TEST_F(AnalyseRealtimeChartUITest, TwoFullSizeClicksReturnToTheNormalLayoutWithT
     Click("FullButton");
     EXPECT_TRUE(At("RealTimePanel")->visible);
     EXPECT_TRUE(At("NetFundsPanel")->visible);
+    EXPECT_TRUE(At("FuncButton0")->visible && At("FuncButton1")->visible);
     EXPECT_FALSE(At("BigPanel")->visible);
     EXPECT_FALSE(At("FullRealPanel")->visible);
     const VisualComponent* chart = At("RealTimePanel");

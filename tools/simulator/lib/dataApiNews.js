@@ -101,9 +101,11 @@ function seededLargeTrades(model, role) {
     model.bars.forEach((bar, i) => {
         if (i % 15 === 4) minutes.push({ date: bar.date, hhmm: model.bars[i - 1].hhmm });
     });
+    // Each group's quarter hour trades about a quarter of the quarter hour's turnover (lots x price = thousands).
+    const scale = Math.max(1000, Math.floor((model.totalVolume * model.last) / 18 / 4));
     const reply = {};
     GROUPS.forEach((group) => {
-        reply[group] = minutes.map(({ date, hhmm }) => ({ date, hhmm, buy: amount(9e6), sell: amount(9e6) }));
+        reply[group] = minutes.map(({ date, hhmm }) => ({ date, hhmm, buy: amount(scale), sell: amount(scale) }));
     });
     reply[BLOCKS] = [];
     return reply;

@@ -219,11 +219,17 @@ class Series {
             this.time, fixed(this.reference)];
     }
 
+    // Five levels of one side around the last trade; a level past the day's limits (or a side with no quote,
+    // as the sellers of a stock locked at limit up) is "0,0".
     depth(side) {
         const out = [];
+        const first = side > 0 ? this.ask : this.bid;
+        const up = this.model ? this.model.limitUp : Infinity;
+        const down = this.model ? this.model.limitDown : this.tick;
         for (let level = 0; level < 5; ++level) {
-            const price = side > 0 ? this.ask + level * this.tick : this.bid - level * this.tick;
-            out.push(fixed(price), String(1 + Math.floor(this.rand() * 200)));
+            const price = Number((side > 0 ? first + level * this.tick : first - level * this.tick).toFixed(2));
+            if (first <= 0 || price > up + 1e-9 || price < down - 1e-9) out.push('0', '0');
+            else out.push(fixed(price), String(1 + Math.floor(this.rand() * 200)));
         }
         return out.join(',');
     }
@@ -321,7 +327,8 @@ class Feeds {
         let series = this.series.get(destination);
         if (!series) {
             series = new Series(destination, { ...topic, destination });
-            const model = topic.kind === 'quote' || topic.kind === 'trade' ? stockQuotes.model(topic.symbol) : null;
+            const modelled = topic.kind === 'quote' || topic.kind === 'trade' || topic.kind === 'fivePrice';
+            const model = modelled ? stockQuotes.model(topic.symbol) : null;
             if (model) {
                 series.startFromModel(model);
                 this.series.set(destination, series);
