@@ -16,6 +16,7 @@
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -24,6 +25,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/Screens.h"
+#include "screens/lists/ViewPageframeUI.h"
+#include "screens/lists/ViewStockUI.h"
 
 namespace {
 
@@ -126,7 +129,8 @@ protected:
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         center.SetServerRole(-1);
 
-        for (const char* layout : {"addstockui.xml", "messageboxui.xml"})
+        for (const char* layout : {"addstockui.xml", "messageboxui.xml", "viewpageframeui.xml", "viewstockui.xml",
+                                   "analysispanelstub.xml", "analyserealtimechartui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         WriteLayout("ownerui.xml", R"(<?xml version='1.0'?><VCProject><Objects><Object><Name>BasePanel</Name>)"
                                    R"(<Type>2</Type><Property><Left>0</Left><Top>0</Top><Width>1920</Width>)"
@@ -476,6 +480,49 @@ TEST_F(AddStockUITest, ARefusedSaveKeepsTheTicksAndOkCanBeTriedAgain) {
     EXPECT_EQ(GroupsOf(center), (std::vector<Group>{{"A", {"2330", "2317"}}}));
     FetchGroups();
     EXPECT_EQ(GroupsOf(center), (std::vector<Group>{{"A", {"2330", "2317"}}}));
+}
+
+// The page frame's plus button opens the popup on the frame's stock; after the save the frame, reloaded as the
+// main frame does on message 24, shows the stock in the group it was added to.
+TEST_F(AddStockUITest, ThePageFramesPlusButtonAddsItsStockAndTheFrameShowsTheNewGroups) {
+    StartWith(R"([{"name":"A","stockList":[{"stock_no":"2317","sort":"1"}],"sort":"1"},)"
+              R"({"name":"B","stockList":[{"stock_no":"2454","sort":"1"}],"sort":"2"}])");
+    auto* frame = new ViewPageframeUI();  // its manager deletes it
+    ASSERT_TRUE(frame->Open(false));
+    frame->SetVisible(true);
+    manager->Update(0.0f);
+    VCListBox* groups = frame->GetGroupListBox();
+    ASSERT_NE(groups, nullptr);
+    groups->rowIndex = 0;
+    frame->OnGroupListSelect(groups);
+    frame->ShowStock("2317");
+    ASSERT_EQ(frame->GetSelectedStockNo(), "2317");
+
+    frame->OnPlusButton(nullptr, VCEventArgs());
+    AddStockUI* framePopup = nullptr;
+    for (UI* ui : manager->Snapshot()) {
+        if (auto* found = dynamic_cast<AddStockUI*>(ui); found && found != popup && found->IsVisible())
+            framePopup = found;
+    }
+    ASSERT_NE(framePopup, nullptr);
+    EXPECT_EQ(framePopup->GetStockNo(), "2317");
+    ASSERT_EQ(framePopup->GetRows().size(), 2u);
+    EXPECT_TRUE(framePopup->GetRows()[0].ticked);
+    popup = framePopup;  // the fixture's taps go to the frame's popup
+    Tap(1);
+    manager->SendMessage(kMsgKeyDown, kit::kKeyEnter, 0, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !framePopup->IsVisible(); }));
+    EXPECT_TRUE(frame->IsEnabled());
+
+    ASSERT_TRUE(center.LoadGroupPool(profile.groupPoolJson));
+    frame->ReloadPages();
+    groups->rowIndex = 1;
+    frame->OnGroupListSelect(groups);
+    std::vector<std::string> shown;
+    frame->GetStockPanel()->CollectStockNumbers(shown);
+    EXPECT_EQ(shown, (std::vector<std::string>{"2317", "2454"}));
+    frame->Close();
+    manager->Update(0.02f);
 }
 
 }  // namespace
