@@ -71,10 +71,10 @@ TEST(ControlDumpTest, ListsShownScreensAndTheirShownControlsAsReadableJson) {
         DataNode& control = *each;
         const std::string name = control.FindChild("name")->value;
         EXPECT_NE(name, "CancelButton");
-        if (name != "SearchEdit")
+        if (name != "StockEdit")
             continue;
         sawEdit = true;
-        const VisualComponent* edit = shown->GetControls()->FindObject("SearchEdit")->GetComponent();
+        const VisualComponent* edit = shown->GetControls()->FindObject("StockEdit")->GetComponent();
         const std::vector<DataNode*> rect = ArrayRun(control, "rect");
         ASSERT_EQ(rect.size(), 4u);
         EXPECT_EQ(rect[0]->value, std::to_string(edit->left));

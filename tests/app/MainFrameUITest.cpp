@@ -20,9 +20,10 @@
 #include "app/screens/WarningUI.h"
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
-#include "app/screens/mainframe/SearchUI.h"
+#include "screens/watchlists/SearchUI.h"
 #include "screens/views/ViewExponentUI.h"
 #include "controls/VCButton.h"
+#include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
@@ -1083,24 +1084,26 @@ const ServiceCase kServiceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Roles, MainFrameServicesTest, ::testing::ValuesIn(kServiceCases),
                          [](const auto& info) { return "Role" + std::to_string(info.param.role); });
 
-TEST_F(MainFrameUITest, SearchShowsTheNumberBeforeTheFirstBlank) {
+TEST_F(MainFrameUITest, SearchShowsTheChosenStockNumber) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     const struct {
-        const char* entered;
+        const char* typed;
         const char* want;
-    } cases[] = {{"2330 台積電", "2330"}, {"2317", "2317"}, {"1101  台泥 水泥", "1101"}};
+    } cases[] = {{"2330", "2330"}, {"台泥", "1101"}};
     for (const auto& c : cases) {
         frame->OnSearchButton(nullptr, VCEventArgs());
         SearchUI* search = frame->GetSearchPopup();
         ASSERT_NE(search, nullptr);
         EXPECT_TRUE(search->IsVisible());
-        search->Choose(c.entered);
+        search->GetEdit()->SetText(c.typed);
+        search->Confirm();
         EXPECT_EQ(frame->GetPendingText(), c.want);
     }
     // Cancelling changes nothing.
     frame->OnSearchButton(nullptr, VCEventArgs());
-    frame->GetSearchPopup()->Cancel();
+    manager->SendMessage(kMsgBack, 0, 0, nullptr);
+    EXPECT_FALSE(frame->GetSearchPopup()->IsVisible());
     EXPECT_EQ(frame->GetPendingText(), "1101");
 }
 

@@ -12,6 +12,7 @@
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/lists/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/watchlists/AddStockUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIList.h"
 
@@ -58,7 +59,7 @@ Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) 
 }  // namespace
 
 ViewPageframeUI::ViewPageframeUI()
-    : addStockPopup_(this, [] { return MakeByClassName("AddStockUI"); }),
+    : addStockPopup_(this),
       addStockBatchPopup_(this, [] { return MakeByClassName("AddStockBatchUI"); }),
       groupEditPopup_(this, [] { return MakeByClassName("GroupEditUI"); }),
       manualPopup_(this, [] { return MakeByClassName("ManualUI"); }) {}
@@ -233,10 +234,11 @@ void ViewPageframeUI::ShowManual() {
 }
 
 void ViewPageframeUI::ShowAddStock() {
-    // FIXME: the add-to-group pop-up (AddStockUI, with SetStock of the selected stock) registers its class
-    // with the watch-list screens; until then the slot makes nothing.
-    if (CustomUI* popup = addStockPopup_.Get())
-        popup->ShowModal(true);
+    AddStockUI* popup = addStockPopup_.Get();
+    if (!popup)
+        return;
+    popup->SetStock(stockNo_);
+    popup->ShowModal(true);
 }
 
 void ViewPageframeUI::OpenCurrentStock() {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class AddStockUI;
 class MyStockInfo;
 struct MatchRow;
 class ViewStockUI;
@@ -373,7 +374,7 @@ protected:
     int32_t rankIndex_ = -1;
     int32_t rankState_ = 0;
     // ---- Pop-ups, made by class name on first use ----
-    PopupSlot<CustomUI> addStockPopup_;
+    PopupSlot<AddStockUI> addStockPopup_;
     PopupSlot<CustomUI> addStockBatchPopup_;
     PopupSlot<CustomUI> groupEditPopup_;
     PopupSlot<CustomUI> manualPopup_;

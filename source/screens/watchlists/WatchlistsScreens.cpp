@@ -2,9 +2,13 @@
 #include "screens/watchlists/WatchlistsScreens.h"
 
 #include "screens/watchlists/AddGroupUI.h"
+#include "screens/watchlists/AddStockUI.h"
+#include "screens/watchlists/SearchUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterWatchlistsScreens() {
     kit::RegisterScreen<AddGroupUI>();
     kit::RegisterScreen<EditGroupUI>();
+    kit::RegisterScreen<AddStockUI>();
+    kit::RegisterScreen<SearchUI>();
 }

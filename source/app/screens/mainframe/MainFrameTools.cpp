@@ -6,7 +6,7 @@
 #include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
-#include "app/screens/mainframe/SearchUI.h"
+#include "screens/watchlists/SearchUI.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -109,9 +109,7 @@ void MainFrameUI::OnChildClosed(UI* child, int32_t result) {
     SearchUI* search = searchPopup_.Peek();
     if (!search || child != search || result != kResultOk)
         return;
-    const std::string& text = search->text;
-    const size_t blank = text.find(' ');
-    ShowStockInPageframe(blank == std::string::npos ? text : text.substr(0, blank));
+    ShowStockInPageframe(search->GetChosen());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "app/screens/WebUI.h"
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
-#include "app/screens/mainframe/SearchUI.h"
+#include "screens/watchlists/SearchUI.h"
 #include "screens/views/ViewExponentUI.h"
 #include "controls/ControlFactory.h"
 #include "controls/VCButton.h"
