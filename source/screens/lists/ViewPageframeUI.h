@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class AddStockBatchUI;
 class MyStockInfo;
 struct MatchRow;
 class ViewStockUI;
@@ -374,7 +375,7 @@ protected:
     int32_t rankState_ = 0;
     // ---- Pop-ups, made by class name on first use ----
     PopupSlot<CustomUI> addStockPopup_;
-    PopupSlot<CustomUI> addStockBatchPopup_;
+    PopupSlot<AddStockBatchUI> addStockBatchPopup_;
     PopupSlot<CustomUI> groupEditPopup_;
     PopupSlot<CustomUI> manualPopup_;
 };
