@@ -159,7 +159,8 @@ void AddStockBatchUI::OnCreate(UIBindings* bindings) {
     c_.nameEdit = require(kit::Bind<VCEdit>(this, "NameEdit"), "NameEdit");
     c_.addButton = require(kit::Bind<VCButton>(this, "AddButton", &Self::OnAddButton), "AddButton");
     c_.okButton = require(kit::Bind<VCButton>(this, "OkButton", &Self::OnOkButton), "OkButton");
-    c_.cancelButton = require(kit::Bind<VCButton>(this, "CancelButton", &Self::OnCancelButton), "CancelButton");
+    c_.cancelButton =
+        require(kit::Bind<VCButton>(this, "CancelButton", &Self::OnCancelButton), "CancelButton");
     c_.scrollBar = require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
     c_.scrollBar1 = require(kit::Bind<VCScrollBar>(this, "ScrollBar1"), "ScrollBar1");
     if (VisualComponent* base = kit::Find(this, "BasePanel"))
@@ -297,8 +298,9 @@ void AddStockBatchUI::BuildGroupRows() {
             row->storedName = group->name;
             row->storedSort = group->sort;
             row->stockNos = group->stockNos;
-            row->knownStocks = static_cast<int32_t>(std::count_if(
-                row->stockNos.begin(), row->stockNos.end(), [](const std::string& no) { return FindStock(no); }));
+            row->knownStocks =
+                static_cast<int32_t>(std::count_if(row->stockNos.begin(), row->stockNos.end(),
+                                                   [](const std::string& no) { return FindStock(no); }));
             FitNameWidth(*row);
             groupRows_.push_back(std::move(row));
         }
@@ -371,8 +373,8 @@ void AddStockBatchUI::Layout() {
     // Every layout takes the stock list back to its top.
     c_.scrollBar1->position = 0;
     c_.scrollBar1->min = 0;
-    c_.scrollBar1->max = static_cast<int32_t>(
-        std::max<int64_t>(0, int64_t{count} * pitch - c_.stockListPanel->height));
+    c_.scrollBar1->max =
+        static_cast<int32_t>(std::max<int64_t>(0, int64_t{count} * pitch - c_.stockListPanel->height));
     GetStockScrollCtrl()->SetTarget(c_.scrollBar1, false);
     c_.totalLabel->caption = FormatTotal(c_.totalLabel->hint, count);
 
@@ -394,8 +396,8 @@ void AddStockBatchUI::Layout() {
         }
     }
     SortGroupRows();
-    c_.scrollBar->max = static_cast<int32_t>(
-        std::max<int64_t>(0, int64_t{position} * pitch - c_.groupListPanel->height));
+    c_.scrollBar->max =
+        static_cast<int32_t>(std::max<int64_t>(0, int64_t{position} * pitch - c_.groupListPanel->height));
     c_.scrollBar->position = std::min(c_.scrollBar->position, c_.scrollBar->max);
     c_.scrollBar->autoDragSize = false;
 }
@@ -720,7 +722,8 @@ void AddStockBatchUI::DrawAt(VisualComponent* control, VisualComponent* clip, in
     control->top += dy;
     // Rows that reach past the list's edges are cut there.
     const int32_t rect[4] = {clip->left - control->left, clip->top - control->top,
-                             clip->left + clip->width - control->left, clip->top + clip->height - control->top};
+                             clip->left + clip->width - control->left,
+                             clip->top + clip->height - control->top};
     control->canvas.SetClip(rect);
     control->Draw();
     control->left = left;

@@ -128,15 +128,17 @@ protected:
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         center.SetServerRole(-1);
 
-        for (const char* layout : {"addstockbatchui.xml", "addgroupui.xml", "messageboxui.xml", "viewpageframeui.xml",
-                                   "viewstockui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml"})
+        for (const char* layout :
+             {"addstockbatchui.xml", "addgroupui.xml", "messageboxui.xml", "viewpageframeui.xml",
+              "viewstockui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(
                                     testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
-        std::string table = "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\n";
+        std::string table =
+            "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\n";
         for (int i = 0; i < 60; ++i)
-            table += std::to_string(i + 1) + "\t2\t" + std::to_string(1101 + i) + "\tS" + std::to_string(1101 + i) +
-                     "\tTWSE\t2401\tFoundry\t100\t1\n";
+            table += std::to_string(i + 1) + "\t2\t" + std::to_string(1101 + i) + "\tS" +
+                     std::to_string(1101 + i) + "\tTWSE\t2401\tFoundry\t100\t1\n";
         WriteLayout("stock.txt", table);
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
@@ -216,13 +218,14 @@ protected:
         ASSERT_NE(reply.find("saveFailure"), std::string::npos) << reply;
     }
 
-    // A point of a row of a list, relative to the list panel: inside the template control as drawn on that row,
-    // or at the row's middle on the list's left side when no control is named.
-    static void PointOf(AddStockBatchUI& popup, const char* list, const char* control, int32_t row, int32_t& x,
-                        int32_t& y) {
+    // A point of a row of a list, relative to the list panel: inside the template control as drawn on that
+    // row, or at the row's middle on the list's left side when no control is named.
+    static void PointOf(AddStockBatchUI& popup, const char* list, const char* control, int32_t row,
+                        int32_t& x, int32_t& y) {
         VisualComponent* panel = kit::Find(&popup, list);
         ASSERT_NE(panel, nullptr);
-        const int32_t pitch = kit::Find(&popup, "GroupLinePanel")->top - kit::Find(&popup, "GroupListPanel")->top;
+        const int32_t pitch =
+            kit::Find(&popup, "GroupLinePanel")->top - kit::Find(&popup, "GroupListPanel")->top;
         if (!control) {
             x = 4;
             y = row * pitch + pitch / 2;
@@ -254,7 +257,8 @@ TEST_F(AddStockBatchUITest, AGroupIsFullWhenItsStocksAndTheBatchPassFifty) {
     // Group C holds 20 numbers the stock table knows and one it lacks: its caption counts 20, its fill 21.
     std::vector<std::string> withUnknown = Numbers(0, 20);
     withUnknown.push_back("9999");
-    ASSERT_TRUE(center.LoadGroupPool(PoolOf({Numbers(0, 20), Numbers(0, 21), withUnknown, {}}, {1, 2, 3, 4})));
+    ASSERT_TRUE(
+        center.LoadGroupPool(PoolOf({Numbers(0, 20), Numbers(0, 21), withUnknown, {}}, {1, 2, 3, 4})));
     AddStockBatchUI* popup = Show(Numbers(30, 30));
     ASSERT_NE(popup, nullptr);
     struct Expect {
@@ -271,8 +275,9 @@ TEST_F(AddStockBatchUITest, AGroupIsFullWhenItsStocksAndTheBatchPassFifty) {
         }
     };
     EXPECT_EQ(kit::Find<VCLabel>(popup, "TotalLabel")->caption, "共 30 檔股票");
-    EXPECT_EQ(AddStockBatchUI::GroupCaption(popup->GetGroupRows()[2]->name, popup->GetGroupRows()[2]->knownStocks),
-              "C(20/50)");
+    EXPECT_EQ(
+        AddStockBatchUI::GroupCaption(popup->GetGroupRows()[2]->name, popup->GetGroupRows()[2]->knownStocks),
+        "C(20/50)");
     check("20 + 30 is exactly 50", {{false, false}, {true, false}, {true, false}, {false, false}});
 
     // A tap on a full group changes nothing; on the others it flips the tick.
@@ -424,7 +429,8 @@ TEST_F(AddStockBatchUITest, TheCountLineTakesOneIntegerConversionOrShowsTheNumbe
         {"no number", "30"},
         {"%n%d", "%n30"},
         {"", "30"},
-        {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八 %d", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八 3"},
+        {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八 %d",
+         "一二三四五六七八九十一二三四五六七八九十一二三四五六七八 3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AddStockBatchUI::FormatTotal(c.format, 30), c.shown) << c.format;
@@ -464,8 +470,7 @@ TEST_F(AddStockBatchUITest, OkWithNothingChangedClosesWithCancelAndSendsNothing)
 
 TEST_F(AddStockBatchUITest, TheSaveAppendsTheBatchToTickedGroupsAndKeepsEveryStoredNumber) {
     // B holds a number the stock table lacks and one of the batch; C is renamed; D is made here.
-    ASSERT_TRUE(center.LoadGroupPool(
-        PoolOf({{"1101"}, {"9999", "1103", "1102"}, {"1105"}}, {1, 2, 3})));
+    ASSERT_TRUE(center.LoadGroupPool(PoolOf({{"1101"}, {"9999", "1103", "1102"}, {"1105"}}, {1, 2, 3})));
     center.groupList.At(0)->name = "觀察 \"名單\" \\ 二\n行";
     AddStockBatchUI* popup = Show({"1102", "1103", "1104", "0000"});  // 0000: not in the table, skipped
     ASSERT_NE(popup, nullptr);
@@ -521,8 +526,8 @@ TEST_F(AddStockBatchUITest, TheSaveAppendsTheBatchToTickedGroupsAndKeepsEverySto
     EXPECT_EQ(GroupsOf(center), expected);
 
     // FIXME: AddGroupUI's own Close (Cancel) overrides the screen's Close, so closing its owner only hides it
-    // and the popup is never deleted; closed here the screen's way until the popup's cancel gets a name of its
-    // own.
+    // and the popup is never deleted; closed here the screen's way until the popup's cancel gets a name of
+    // its own.
     rename->UI::Close();
 }
 
