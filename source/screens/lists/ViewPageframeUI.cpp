@@ -12,6 +12,7 @@
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/lists/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/watchlists/AddStockBatchUI.h"
 #include "screens/watchlists/AddStockUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIList.h"
@@ -60,7 +61,7 @@ Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) 
 
 ViewPageframeUI::ViewPageframeUI()
     : addStockPopup_(this),
-      addStockBatchPopup_(this, [] { return MakeByClassName("AddStockBatchUI"); }),
+      addStockBatchPopup_(this),
       groupEditPopup_(this, [] { return MakeByClassName("GroupEditUI"); }),
       manualPopup_(this, [] { return MakeByClassName("ManualUI"); }) {}
 
@@ -170,10 +171,10 @@ void ViewPageframeUI::OnAddButton(VisualComponent*, const VCEventArgs&) {
     std::vector<std::string> stockNos;
     if (ViewStockUI* panel = GetStockPanel())
         panel->CollectStockNumbers(stockNos);
-    // FIXME: the batch pop-up takes the numbers (AddStockBatchUI::BuildStockItems) once it exists; until then
-    // no class of that name is registered and the button does nothing.
-    if (CustomUI* popup = addStockBatchPopup_.Get())
+    if (AddStockBatchUI* popup = addStockBatchPopup_.Get()) {
+        popup->BuildStockItems(stockNos);
         popup->ShowModal(true);
+    }
 }
 
 void ViewPageframeUI::OnBackButton(VisualComponent*, const VCEventArgs&) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class AddStockBatchUI;
 class AddStockUI;
 class MyStockInfo;
 struct MatchRow;
@@ -375,7 +376,7 @@ protected:
     int32_t rankState_ = 0;
     // ---- Pop-ups, made by class name on first use ----
     PopupSlot<AddStockUI> addStockPopup_;
-    PopupSlot<CustomUI> addStockBatchPopup_;
+    PopupSlot<AddStockBatchUI> addStockBatchPopup_;
     PopupSlot<CustomUI> groupEditPopup_;
     PopupSlot<CustomUI> manualPopup_;
 };

@@ -4,6 +4,7 @@
 #include "screens/watchlists/AddGroupUI.h"
 #include "screens/watchlists/AddStockUI.h"
 #include "screens/watchlists/SearchUI.h"
+#include "screens/watchlists/AddStockBatchUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterWatchlistsScreens() {
@@ -11,4 +12,5 @@ void RegisterWatchlistsScreens() {
     kit::RegisterScreen<EditGroupUI>();
     kit::RegisterScreen<AddStockUI>();
     kit::RegisterScreen<SearchUI>();
+    kit::RegisterScreen<AddStockBatchUI>();
 }
