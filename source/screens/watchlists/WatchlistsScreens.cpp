@@ -2,9 +2,11 @@
 #include "screens/watchlists/WatchlistsScreens.h"
 
 #include "screens/watchlists/AddGroupUI.h"
+#include "screens/watchlists/GroupEditUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterWatchlistsScreens() {
     kit::RegisterScreen<AddGroupUI>();
     kit::RegisterScreen<EditGroupUI>();
+    kit::RegisterScreen<GroupEditUI>();
 }
