@@ -51,7 +51,7 @@ void AddGroupUI::OnConfirm() {
         parent->SetVisible(true);
 }
 
-void AddGroupUI::Close() {
+void AddGroupUI::Cancel() {
     kit::Finish(this, kResultCancel);
 }
 
@@ -63,13 +63,13 @@ void AddGroupUI::OnMessage(const UIMessage& message, bool* handled) {
         if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
             // Return leaves the popup as Cancel does, wherever the focus is.
             if (key == kit::kKeyEnter)
-                Close();
+                Cancel();
             *handled = true;
             return;
         }
     }
     if (message.id == kMsgBack) {
-        Close();
+        Cancel();
         *handled = true;
         return;
     }
@@ -82,7 +82,7 @@ void AddGroupUI::OnOkButton(VisualComponent*, const VCEventArgs&) {
 }
 
 void AddGroupUI::OnCancelButton(VisualComponent*, const VCEventArgs&) {
-    Close();
+    Cancel();
 }
 
 void EditGroupUI::SetTitle(const std::string& text) {
