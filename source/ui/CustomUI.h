@@ -162,7 +162,9 @@ protected:
 };
 
 // The lazily made pop-up child of a screen. Get makes the child on first use (opened hidden and added to the
-// owner's children) and makes a new one when the last has closed itself, so a dead child is never handed out.
+// owner's children), hands the same one out until it closes, and makes a new one when the last has closed
+// itself, so a dead child is never handed out. Every caller checks for null: a child whose layout failed is
+// forgotten (it closed itself and its manager deletes it).
 template <class Child>
 class PopupSlot {
 public:
@@ -184,12 +186,17 @@ public:
         if (!made)
             return nullptr;
         Child* child = made.release();  // from here on the manager deletes it once it closes
-        if (!child->Open(false))
-            return nullptr;
-        if (owner_)
-            owner_->GetChildren()->Add(child);
+        // Kept before the open, so a Get made while the child loads (its OnCreate, its first resize through
+        // the owner) hands out this child and makes no second one.
         child_ = child;
         life_ = child->GetLifeToken();
+        if (!child->Open(false)) {
+            child_ = nullptr;
+            life_.reset();
+            return nullptr;
+        }
+        if (owner_)
+            owner_->GetChildren()->Add(child);
         return child_;
     }
     // The child while it lives and has not closed, else null; never makes one.

@@ -74,7 +74,8 @@ TOUR = [
     ("intraday-full", ("AnalyseRealtimeChartUI", "FullButton"), "AnalyseRealtimeChartUI", False),
     ("intraday-normal", [("AnalyseRealtimeChartUI", "FullButton"), ("AnalyseRealtimeChartUI", "ModeButton"),
                          ("AnalyseRealtimeChartUI", "FuncButton0")], "AnalyseRealtimeChartUI", False),
-    ("block", ("MainFrameUI", "ExitButton"), "ViewBlockUI", False),
+    ("add-to-group", ("ViewPageframeUI", "PlusButton"), "AddStockUI", True),
+    ("block", [("key", "Escape"), ("MainFrameUI", "ExitButton")], "ViewBlockUI", False),
     # The first tile in a period of each kind: its period list holds 1, 5, 15, 30 and 60 minutes, day, week
     # and month, one item per eighth of its height.
     *[(f"block-{name}", [("ViewUnitUI", "DateTimeButton"), ("ViewUnitUI", "DateListBox", (0.5, (item + 0.5) / 8))],

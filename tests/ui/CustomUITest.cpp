@@ -591,6 +591,54 @@ TEST_F(CustomUITest, PopupSlotWhoseChildFailsToOpenGivesNullAndTriesAgainLater) 
     EXPECT_EQ(made, 2);
 }
 
+// A pop-up that asks its owner's slot for itself while it loads, as a dialog's OnCreate or first resize may.
+class ReentrantScreen : public TestScreen {
+public:
+    ReentrantScreen() : TestScreen(PopupScreen::layoutPath, nullptr) {}
+    void OnCreate(UIBindings* bindings) override {
+        TestScreen::OnCreate(bindings);
+        ++creates;
+        if (slot)
+            seenWhileLoading = slot->Get();
+    }
+    static inline PopupSlot<ReentrantScreen>* slot = nullptr;
+    static inline ReentrantScreen* seenWhileLoading = nullptr;
+    static inline int creates = 0;
+};
+
+TEST_F(CustomUITest, PopupSlotHandsOutTheLoadingChildToAGetMadeWhileItOpens) {
+    TestScreen* owner = Open(Page(), true, "owner");
+    PopupScreen::layoutPath = Page();
+    PopupSlot<ReentrantScreen> slot(owner);
+    ReentrantScreen::slot = &slot;
+    ReentrantScreen::creates = 0;
+    ReentrantScreen* child = slot.Get();
+    ReentrantScreen::slot = nullptr;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(ReentrantScreen::seenWhileLoading, child);
+    EXPECT_EQ(ReentrantScreen::creates, 1);  // one layout load, one child
+    EXPECT_EQ(owner->GetChildren()->GetCount(), 1);
+}
+
+TEST_F(CustomUITest, ClosingTheOwnerClosesItsPopupShownOrHidden) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        TestScreen* owner = Open(Page(), true, "owner");
+        PopupScreen::layoutPath = Page();
+        PopupSlot<PopupScreen> slot(owner);
+        PopupScreen* child = slot.Get();
+        ASSERT_NE(child, nullptr);
+        if (shown)
+            child->ShowModal(true);
+        std::weak_ptr<const UI*> life = child->GetLifeToken();
+        owner->Close();
+        EXPECT_TRUE(child->IsClosing());
+        EXPECT_FALSE(life.expired());  // deleted by the manager on the next frame
+        manager->Update(0.0f);
+        EXPECT_TRUE(life.expired());
+    }
+}
+
 TEST_F(CustomUITest, PageSlotOwnsItsPageUntilTheFirstOpenAndThenOnlyWatchesIt) {
     auto made = std::make_unique<TestScreen>(Page(), &log);
     TestScreen* page = made.get();

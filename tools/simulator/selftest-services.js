@@ -226,6 +226,28 @@ print('ok')
         assert.deepEqual((await groups()).map((group) => group.name), ['X']);
     });
 
+    check('member: the group fixture account serves its awkward groups; a save lacking a field or not JSON is refused', async () => {
+        const scope = newScope('groupfixtures');
+        const signedIn = await login(scope, '0912000050');
+        assert.equal(signedIn.result, '0');
+        const groups = async () => (await member(scope, 'ZRK_O_23',
+            { memberToken: signedIn.memberToken, productId: PRODUCT })).groupList;
+        const start = await groups();
+        assert.deepEqual(start.map((group) => [group.name, group.stockList.length, group.removed ?? '']),
+            [['長名 "引號" \\ 反斜線', 2, ''], ['換\n行', 1, ''], ['五十檔', 50, ''], ['四十九檔', 49, ''],
+                ['未知股號', 3, ''], ['已刪除', 1, '1']]);
+        assert.equal(new Set(start[2].stockList.map((stock) => stock.stock_no)).size, 50);
+        assert.deepEqual(start[4].stockList.map((stock) => stock.stock_no), ['2330', '9999', '2317']);
+        const save = (jsonData) => member(scope, 'ZRK_O_27',
+            { memberToken: signedIn.memberToken, productId: PRODUCT, jsonData });
+        for (const refused of ['[{"name":', '{"pool":[]}', '[{"name":"A","sort":"1"}]', '[{"name":"A","stockList":[]}]',
+            '[{"stockList":[],"sort":"1"}]', '[{"name":"A","stockList":[{"stock_no":"2330"}],"sort":"1"}]',
+            '[{"name":"A","stockList":[{"sort":"1"}],"sort":"1"}]']) {
+            assert.equal((await save(refused)).result, '1000', refused);
+        }
+        assert.deepEqual(await groups(), start);
+    });
+
     check('member: wrong password, unknown account, bad checksum and a stale member token fail', async () => {
         const scope = newScope('fail');
         assert.equal((await login(scope, ACCOUNT, 'wrong')).result, '1067');

@@ -62,7 +62,7 @@ Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) 
 ViewPageframeUI::ViewPageframeUI()
     : addStockPopup_(this),
       addStockBatchPopup_(this),
-      groupEditPopup_(this, [] { return MakeByClassName("GroupEditUI"); }),
+      groupEditPopup_(this),
       manualPopup_(this, [] { return MakeByClassName("ManualUI"); }) {}
 
 ViewPageframeUI::~ViewPageframeUI() = default;
@@ -223,10 +223,8 @@ void ViewPageframeUI::OnRankButton(VisualComponent* sender, const VCEventArgs&) 
 // Pop-ups
 
 void ViewPageframeUI::ShowGroupEditor() {
-    // FIXME: the group editor (GroupEditUI) registers its class with the watch-list screens; until then the
-    // slot makes nothing.
-    if (CustomUI* popup = groupEditPopup_.Get())
-        popup->ShowModal(true);
+    if (GroupEditUI* editor = groupEditPopup_.Get())
+        editor->ShowModal(true);
 }
 
 void ViewPageframeUI::ShowManual() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "datacenter/GroupRecords.h"
+#include "screens/watchlists/GroupEditUI.h"
 #include "screens/watchlists/WatchGroupSave.h"
 #include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
@@ -259,6 +260,8 @@ public:
     VCButton* GetPlusButton() const { return plusButton_; }
     VCButton* GetGroupButton() const { return groupButton_; }
     VCListBox* GetGroupListBox() const { return groupListBox_; }
+    // The group editor once ShowGroupEditor made it, while it lives; null before.
+    GroupEditUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
     // The page-button indexes the watch-list page shows for a role, with or without a convertible-bond stock
     // selected; empty outside roles 0 to 6.
     static std::vector<int32_t> PageButtonsOfRole(int32_t role, bool withBond);
@@ -377,6 +380,6 @@ protected:
     // ---- Pop-ups, made by class name on first use ----
     PopupSlot<AddStockUI> addStockPopup_;
     PopupSlot<AddStockBatchUI> addStockBatchPopup_;
-    PopupSlot<CustomUI> groupEditPopup_;
+    PopupSlot<GroupEditUI> groupEditPopup_;
     PopupSlot<CustomUI> manualPopup_;
 };

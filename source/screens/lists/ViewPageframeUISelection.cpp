@@ -636,8 +636,9 @@ bool ViewPageframeUI::StartSearch(const char* text) {
     VCContainer* container = addEdit_->container;
     if (container && container->GetFocused())
         return false;
-    for (PopupSlot<CustomUI>* slot : {&groupEditPopup_, &manualPopup_}) {
-        if (CustomUI* popup = slot->Peek(); popup && popup->IsVisible())
+    const CustomUI* popups[] = {groupEditPopup_.Peek(), manualPopup_.Peek()};
+    for (const CustomUI* popup : popups) {
+        if (popup && popup->IsVisible())
             return false;
     }
     addEdit_->SetText(text);

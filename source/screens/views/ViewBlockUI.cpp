@@ -46,6 +46,20 @@ void ViewBlockUI::OnCreate(UIBindings* bindings) {
         }
     }
     kit::Show(noneLabel_, false);
+    kit::Bind(this, "EditButton", &ViewBlockUI::OnEditButton);
+}
+
+void ViewBlockUI::OnEditButton(VisualComponent*, const VCEventArgs&) {
+    ShowGroupEditor();
+}
+
+void ViewBlockUI::ShowGroupEditor() {
+    GroupEditUI* editor = groupEditPopup_.Get();
+    if (!editor)
+        return;
+    editor->ShowModal(true);
+    // The tiles are screens of their own drawn over the view; the editor goes above them.
+    editor->BringToFront(nullptr);
 }
 
 void ViewBlockUI::OnClose() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "screens/views/ViewGroupUI.h"
+#include "screens/watchlists/GroupEditUI.h"
 #include "screens/watchlists/WatchGroupSave.h"
 #include "ui/ScreenKit.h"
 
@@ -14,7 +15,7 @@
 class StockInfo;
 class VCLabel;
 
-// FIXME: the group editor, the modes with the small charts, the index tiles (ViewExpUnitUI, ViewTxfUnitUI),
+// FIXME: the modes with the small charts, the index tiles (ViewExpUnitUI, ViewTxfUnitUI),
 // the add cell, the scroll bars and the column picker are not here yet.
 class ViewBlockUI : public ViewGroupUI {
     SCREEN_CLASS(ViewBlockUI)
@@ -36,6 +37,11 @@ public:
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
 
+    // Shows the watch-group editor (EditButton), made on first use; the main frame reloads the groups on the
+    // message 24 its save posts.
+    void ShowGroupEditor();
+    GroupEditUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
+
     // Leaves the stock out of the open group and saves the member's groups without it.
     void RemoveStockFromGroup(const std::string& stockNo);
     // Rebuilds the group pages and opens the remembered group (the first by sort value at first).
@@ -53,6 +59,7 @@ public:
     const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
 
 private:
+    void OnEditButton(VisualComponent* sender, const VCEventArgs& args);
     // Every tile closed (its manager deletes it a frame later), then the items they showed.
     void ClearTiles();
     void BringTilesToFront();
@@ -65,4 +72,5 @@ private:
     std::string groupId_;
     std::vector<std::unique_ptr<StockInfo>> stockItems_;
     std::unique_ptr<UIList> tiles_;
+    PopupSlot<GroupEditUI> groupEditPopup_{this};
 };

@@ -22,7 +22,8 @@ public:
 
     // OkButton: checks the name, then closes with result 1 and shows the parent.
     virtual void OnConfirm();
-    // CancelButton and Return: closes with result 2. Not named Close, which would hide the screen's own close.
+    // CancelButton, Return and Escape: hides with result 2. Not named Close: that would override the
+    // framework's close, and closing the opener would then only hide the popup, never ending it.
     virtual void Cancel();
 
 protected:

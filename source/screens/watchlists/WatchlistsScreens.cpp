@@ -2,9 +2,10 @@
 #include "screens/watchlists/WatchlistsScreens.h"
 
 #include "screens/watchlists/AddGroupUI.h"
-#include "screens/watchlists/AddStockUI.h"
-#include "screens/watchlists/SearchUI.h"
 #include "screens/watchlists/AddStockBatchUI.h"
+#include "screens/watchlists/AddStockUI.h"
+#include "screens/watchlists/GroupEditUI.h"
+#include "screens/watchlists/SearchUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterWatchlistsScreens() {
@@ -13,4 +14,5 @@ void RegisterWatchlistsScreens() {
     kit::RegisterScreen<AddStockUI>();
     kit::RegisterScreen<SearchUI>();
     kit::RegisterScreen<AddStockBatchUI>();
+    kit::RegisterScreen<GroupEditUI>();
 }

@@ -41,6 +41,10 @@ const TEST_ACCOUNT = {
     email: 'member@example.com',
     mobile: '0912345678',
 };
+// The second account every scope starts with: the same member data, the watch-group fixtures of
+// lib/watchGroups.js in place of the six starting groups.
+const GROUP_FIXTURE_ACCOUNT = { ...TEST_ACCOUNT, account: watchGroups.FIXTURE_ACCOUNT, memberId: 'M10000050',
+    mobile: watchGroups.FIXTURE_ACCOUNT, nickname: '群組會員', email: 'groups@example.com' };
 const VERIFY_CODE = '246810';
 const SERVICE_VERSION = { currentVersion: '1.10.0.2', updateVersion: '1.10.0.2' };
 
@@ -222,7 +226,8 @@ class Services {
         if (!scope) {
             // Every new prefix makes a scope; the oldest go first so stray paths cannot grow the map for ever.
             if (this.scopes.size >= MAX_SCOPES) this.scopes.delete(this.scopes.keys().next().value);
-            scope = { accounts: new Map([[TEST_ACCOUNT.account, { ...TEST_ACCOUNT }]]), memberTokens: new Map(),
+            scope = { accounts: new Map([[TEST_ACCOUNT.account, { ...TEST_ACCOUNT }],
+                [GROUP_FIXTURE_ACCOUNT.account, { ...GROUP_FIXTURE_ACCOUNT }]]), memberTokens: new Map(),
                 tokens: new Map() };
             this.scopes.set(name, scope);
         }

@@ -24,13 +24,29 @@ const DEFAULT_GROUPS = [
     { name: '四十檔', stocks: FORTY },
 ];
 
+// The groups of the second test account (FIXTURE_ACCOUNT), which the watch-group editors' tests and the
+// end-to-end run sign in with: names with a quote, a backslash, a line feed and CJK text, a group of 50 stocks
+// and one of 49 (the add-to-group limit), a stock number the terminal's stock table lacks (9999) among known
+// ones, and a group the service reports as removed ("removed":"1").
+const FIFTY = [...FORTY, '2356', '2357', '2382', '2395', '2409', '2474', '2492', '3037', '3045', '4904'];
+const FIXTURE_GROUPS = [
+    { name: '長名 "引號" \\ 反斜線', stocks: ['2330', '2317'] },
+    { name: '換\n行', stocks: ['2454'] },
+    { name: '五十檔', stocks: FIFTY },
+    { name: '四十九檔', stocks: FIFTY.slice(0, 49) },
+    { name: '未知股號', stocks: ['2330', '9999', '2317'] },
+    { name: '已刪除', stocks: ['2881'], removed: true },
+];
+const FIXTURE_ACCOUNT = '0912000050';
+
 function stateOf(scope, account) {
     if (!scope.watchGroups) scope.watchGroups = new Map();
     let state = scope.watchGroups.get(account.account);
     if (!state) {
         state = { nextId: 1, groups: [] };
-        for (const group of DEFAULT_GROUPS) {
-            state.groups.push({ id: newId(state), name: group.name, stocks: [...group.stocks] });
+        for (const group of account.account === FIXTURE_ACCOUNT ? FIXTURE_GROUPS : DEFAULT_GROUPS) {
+            state.groups.push({ id: newId(state), name: group.name, stocks: [...group.stocks],
+                removed: group.removed === true });
         }
         scope.watchGroups.set(account.account, state);
     }
@@ -46,11 +62,14 @@ function stockJson(stockNo, index) {
 }
 
 function groupJson(group, index) {
-    return { name: group.name, id: group.id, stockList: group.stocks.map(stockJson), sort: String(index + 1) };
+    const json = { name: group.name, id: group.id, stockList: group.stocks.map(stockJson), sort: String(index + 1) };
+    if (group.removed) json.removed = '1';
+    return json;
 }
 
 // The server form of a saved pool: an array of { name, stockList: [{ stock_no | stockNo | symbol, sort }],
-// sort }, ordered by "sort" when every group and stock has one. Null when it is not that.
+// sort }, ordered by "sort". Every field must be there: a group without its name, stock list or sort, or a
+// stock without its number or sort, refuses the whole text, as does text that is no JSON. Null when refused.
 function readPool(text) {
     let value;
     try {
@@ -59,23 +78,24 @@ function readPool(text) {
         return null;
     }
     if (!Array.isArray(value) || value.length > MAX_GROUPS) return null;
-    const bySort = (items) => {
-        const sorts = items.map((item) => Number(item.sort));
-        if (!sorts.every(Number.isInteger)) return items;
-        return items.map((item, i) => [sorts[i], i, item]).sort((a, b) => a[0] - b[0] || a[1] - b[1])
-            .map(([, , item]) => item);
-    };
+    const isObject = (item) => item !== null && typeof item === 'object' && !Array.isArray(item);
+    const sortOf = (item) => (typeof item.sort === 'string' && /^[0-9]{1,9}$/.test(item.sort) ? Number(item.sort)
+        : null);
+    const bySort = (items) => items.map((item, i) => [sortOf(item), i, item])
+        .sort((a, b) => a[0] - b[0] || a[1] - b[1]).map(([, , item]) => item);
     const groups = [];
-    for (const group of bySort(value.filter((item) => item && typeof item === 'object'))) {
-        if (typeof group.name !== 'string' || group.name === '' || group.name.length > MAX_NAME) return null;
-        const list = group.stockList ?? [];
-        if (!Array.isArray(list) || list.length > MAX_STOCKS) return null;
-        const stocks = [];
-        for (const stock of bySort(list.filter((item) => item && typeof item === 'object'))) {
+    for (const group of value) {
+        if (!isObject(group) || sortOf(group) === null) return null;
+        if (typeof group.name !== 'string' || group.name === '' || [...group.name].length > MAX_NAME) return null;
+        if (!Array.isArray(group.stockList) || group.stockList.length > MAX_STOCKS) return null;
+        for (const stock of group.stockList) {
+            if (!isObject(stock) || sortOf(stock) === null) return null;
             const number = stock.symbol ?? stock.stockNo ?? stock.stock_no;
             if (typeof number !== 'string' || !/^[0-9A-Z]{4,6}$/.test(number)) return null;
-            stocks.push(number);
         }
+    }
+    for (const group of bySort(value)) {
+        const stocks = bySort(group.stockList).map((stock) => stock.symbol ?? stock.stockNo ?? stock.stock_no);
         groups.push({ name: group.name, stocks });
     }
     return groups;
@@ -142,4 +162,4 @@ function setSaveFailure(scope, result) {
     return result;
 }
 
-module.exports = { handle, readPool, setSaveFailure, DEFAULT_GROUPS, AWKWARD_NAME };
+module.exports = { handle, readPool, setSaveFailure, DEFAULT_GROUPS, AWKWARD_NAME, FIXTURE_GROUPS, FIXTURE_ACCOUNT };

@@ -1,0 +1,998 @@
+// The watch-group editor.
+#include "screens/watchlists/GroupEditUI.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCContainer.h"
+#include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/PresetDB.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
+#include "graphics/ShapeDisplay.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/PageHost.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kTextNoOpenGroup = 83;
+constexpr int32_t kTextStockInGroup = 89;
+constexpr int32_t kTextTooManyGroups = 91;
+constexpr int32_t kTextNoSuchStock = 92;
+constexpr int32_t kTextGroupName = 253;
+constexpr int32_t kTextNameRefused = 257;
+constexpr int32_t kKeyTab = 9;
+// How near an edge of a list a dragged row scrolls it, and by how much each frame.
+constexpr int32_t kDragScrollEdge = 10;
+constexpr int32_t kDragScrollStep = 10;
+
+// Puts a control back where it was after being drawn at a row's offset.
+class Placed {
+public:
+    explicit Placed(VisualComponent* control) : control_(control), left_(control->left), top_(control->top) {}
+    ~Placed() {
+        control_->left = left_;
+        control_->top = top_;
+    }
+    Placed(const Placed&) = delete;
+    Placed& operator=(const Placed&) = delete;
+
+private:
+    VisualComponent* control_;
+    int32_t left_;
+    int32_t top_;
+};
+
+const StockPreset* LookUpStock(const std::string& stockNo) {
+    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts)
+        out += part;
+    return out;
+}
+
+bool HasFocus(const VCEdit* edit) {
+    return edit && edit->container && edit->container->GetFocused() == edit;
+}
+
+}  // namespace
+
+GroupEditUI::GroupEditUI() : renamePopup_(this) {}
+
+GroupEditUI::~GroupEditUI() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Controls
+
+void GroupEditUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    c_ = Controls();
+    missingControl_.clear();
+    // The controls the editor measures, hit-tests or types into are required; a layout without one leaves
+    // the editor inert and names the first missing.
+    auto require = [this](auto* control, const char* name) {
+        if (!control && missingControl_.empty())
+            missingControl_ = name;
+        return control;
+    };
+    auto hidden = [this](auto* control) {
+        if (control) {
+            control->listener = this;
+            control->Hide();
+        }
+        return control;
+    };
+    using Self = GroupEditUI;
+    if (VisualComponent* background = kit::Find(this, "BgPanel"))
+        background->listener = this;
+    c_.groupListPanel = require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
+    kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchDown, kHandlerMouseDown);
+    kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchMove, kHandlerMouseMove);
+    kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchUp, kHandlerMouseUp);
+    kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDraw, kHandlerPaint);
+    hidden(kit::Find(this, "GroupBoardPanel"));
+    c_.groupBasePanel = hidden(kit::Find(this, "GroupBasePanel"));
+    c_.groupDelPanel = require(hidden(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
+    c_.groupMovePanel = require(hidden(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
+    c_.detailButton = hidden(kit::Find<VCButton>(this, "DetailButton"));
+    c_.groupLinePanel = require(hidden(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
+    c_.groupNameLabel = require(hidden(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
+    hidden(kit::Find(this, "DownLabel0"));
+    hidden(kit::Find(this, "DownLabel1"));
+
+    c_.stockListPanel = require(kit::Find(this, "StockListPanel"), "StockListPanel");
+    kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchDown, kHandlerMouseDown);
+    kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchMove, kHandlerMouseMove);
+    kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchUp, kHandlerMouseUp);
+    kit::BindHandler(c_.stockListPanel, this, &Self::OnStockDraw, kHandlerPaint);
+    c_.stockBasePanel = require(hidden(kit::Find(this, "StockBasePanel")), "StockBasePanel");
+    c_.stockNameLabel = hidden(kit::Find<VCLabel>(this, "StockNameLabel"));
+    c_.stockDelPanel = require(hidden(kit::Find(this, "StockDelPanel")), "StockDelPanel");
+    c_.stockMovePanel = require(hidden(kit::Find(this, "StockMovePanel")), "StockMovePanel");
+    c_.stockLinePanel = hidden(kit::Find(this, "StockLinePanel"));
+
+    c_.nameEdit = require(kit::Bind<VCEdit>(this, "NameEdit", &Self::OnEditKeyDown, kHandlerKeyDown), "NameEdit");
+    c_.stockEdit = require(kit::Bind<VCEdit>(this, "StockEdit", &Self::OnEditKeyDown, kHandlerKeyDown), "StockEdit");
+    if (c_.stockEdit) {
+        c_.stockEdit->SetHandler(kHandlerMouseDown, &Self::OnStockEditTouchDown);
+        c_.stockEdit->SetHandler(kHandlerChange, &Self::OnStockEditTextChanged);
+    }
+    c_.searchListBox = require(kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchListPick, kHandlerMouseUp),
+                               "SearchListBox");
+    kit::Bind(this, "AddButton", &Self::OnAddButton);
+    kit::Bind(this, "NewButton", &Self::OnNewButton);
+    kit::Bind(this, "OkButton", &Self::OnOkButton);
+    kit::Bind(this, "CancelButton", &Self::OnCancelButton);
+
+    c_.scrollBar = require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
+    c_.scrollBar1 = require(kit::Bind<VCScrollBar>(this, "ScrollBar1"), "ScrollBar1");
+    for (VCScrollBar* bar : {c_.scrollBar, c_.scrollBar1}) {
+        if (bar && c_.groupNameLabel)
+            bar->pageSize = std::max(1, c_.groupNameLabel->height);
+    }
+    if (c_.scrollBar)
+        GetScrollCtrl()->SetTarget(c_.scrollBar, false);
+    AddWheelTarget(c_.groupListPanel, c_.scrollBar);
+    AddWheelTarget(c_.stockListPanel, c_.scrollBar1);
+    CMessageBoxUI::Attach(this, bindings);
+}
+
+int32_t GroupEditUI::GetRowPitch() const {
+    if (!c_.groupLinePanel || !c_.groupListPanel)
+        return 0;
+    return std::max(1, c_.groupLinePanel->top - c_.groupListPanel->top);
+}
+
+int32_t GroupEditUI::GetStockHeight() const {
+    return c_.stockBasePanel ? std::max(1, c_.stockBasePanel->height) : 0;
+}
+
+int32_t GroupEditUI::Scroll() const {
+    return c_.scrollBar ? c_.scrollBar->position : 0;
+}
+
+int32_t GroupEditUI::Scroll1() const {
+    return c_.scrollBar1 ? c_.scrollBar1->position : 0;
+}
+
+UI_ScrollCtrl* GroupEditUI::GetStockScrollCtrl() {
+    if (!stockScrollCtrl_) {
+        stockScrollCtrl_ = std::make_unique<UI_ScrollCtrl>(this);
+        stockScrollCtrl_->SetDeceleration(2.0f);
+        int32_t width = 0, height = 0;
+        if (UIManager* manager = GetManager())
+            manager->GetScreenSize(width, height);
+        stockScrollCtrl_->SetOverscroll(static_cast<int32_t>(height * 0.2f));
+    }
+    return stockScrollCtrl_.get();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rows
+
+GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) {
+    if (key == 0)
+        return nullptr;
+    for (GroupRow& row : rows_)
+        if (row.key == key)
+            return &row;
+    return nullptr;
+}
+
+const GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) const {
+    return const_cast<GroupEditUI*>(this)->FindRow(key);
+}
+
+GroupEditUI::StockRow* GroupEditUI::FindStock(int32_t key) {
+    GroupRow* open = FindRow(openKey_);
+    if (!open || key == 0)
+        return nullptr;
+    for (StockRow& stock : open->stocks)
+        if (stock.key == key)
+            return &stock;
+    return nullptr;
+}
+
+void GroupEditUI::ClearGroups() {
+    rows_.clear();
+    openKey_ = pressedKey_ = draggedKey_ = renamingKey_ = 0;
+    pressedStockKey_ = draggedStockKey_ = 0;
+}
+
+void GroupEditUI::LoadGroups() {
+    ClearGroups();
+    const int32_t stockHeight = GetStockHeight();
+    if (GameCenter* center = GameCenter::Instance()) {
+        for (size_t i = 0; i < center->groupList.Size(); ++i) {
+            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
+            if (!group)
+                continue;
+            GroupRow row;
+            row.key = nextKey_++;
+            row.name = group->name;
+            std::erase(row.name, '\n');
+            row.id = group->id;
+            row.deleted = group->markedForDeletion;
+            row.order = group->sort;
+            for (const std::string& stockNo : group->stockNos) {
+                StockRow stock;
+                stock.key = nextKey_++;
+                stock.stockNo = stockNo;
+                stock.height = stockHeight;
+                // A number the table lacks is kept, unseen, so the save writes the member's stock back.
+                if (const StockPreset* preset = LookUpStock(stockNo))
+                    stock.text = stockNo + " " + preset->Name;
+                else
+                    stock.known = false;
+                row.stocks.push_back(std::move(stock));
+            }
+            row.group = std::move(group);
+            rows_.push_back(std::move(row));
+        }
+    }
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
+    ArrangeRows();
+}
+
+void GroupEditUI::ArrangeRows() {
+    const int32_t pitch = GetRowPitch();
+    const int32_t stockHeight = GetStockHeight();
+    int32_t n = 0;
+    int32_t sum = 0;
+    for (GroupRow& row : rows_) {
+        if (row.deleted) {
+            row.order = kDeletedOrder;
+            continue;
+        }
+        row.order = ++n;
+        int32_t k = 0;
+        for (StockRow& stock : row.stocks) {
+            if (!stock.Shown())
+                continue;
+            stock.y = k * stockHeight;
+            stock.height = stockHeight;
+            ++k;
+        }
+        row.stocksHeight = k * stockHeight;
+        row.y = sum;
+        row.height = pitch;
+        sum += pitch;
+    }
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
+    if (VCScrollBar* bar = c_.scrollBar) {
+        const int32_t listHeight = c_.groupListPanel ? c_.groupListPanel->height : 0;
+        bar->min = 0;
+        bar->max = std::max(0, sum - listHeight);
+        bar->position = std::clamp(bar->position, 0, bar->max);
+        bar->autoDragSize = false;
+    }
+}
+
+void GroupEditUI::OpenRow(GroupRow* row) {
+    if (!row)
+        return;
+    openKey_ = row->key;
+    if (VCScrollBar* bar = c_.scrollBar1) {
+        const int32_t listHeight = c_.stockListPanel ? c_.stockListPanel->height : 0;
+        bar->position = 0;
+        bar->min = 0;
+        bar->max = std::max(0, row->stocksHeight - listHeight);
+        GetStockScrollCtrl()->SetTarget(bar, false);
+    }
+}
+
+void GroupEditUI::CloseOpenRow() {
+    openKey_ = 0;
+    pressedStockKey_ = draggedStockKey_ = 0;
+    GetStockScrollCtrl()->SetTarget(nullptr, false);
+    if (VCScrollBar* bar = c_.scrollBar1) {
+        bar->max = 0;
+        bar->min = 0;
+        bar->position = 0;
+    }
+}
+
+bool GroupEditUI::InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
+                             int32_t scroll, int32_t x, int32_t y) const {
+    if (!control || !panel)
+        return false;
+    const int32_t left = control->left - panel->left;
+    const int32_t top = rowY + control->top - panel->top - scroll;
+    return left < x && x < left + control->width && top < y && y < top + control->height;
+}
+
+GroupEditUI::GroupRow* GroupEditUI::GroupAt(int32_t x, int32_t y) {
+    const VisualComponent* panel = c_.groupListPanel;
+    if (!panel || x <= 0 || x >= panel->width)
+        return nullptr;
+    for (GroupRow& row : rows_) {
+        if (row.deleted)
+            continue;
+        const int32_t top = row.y - Scroll();
+        if (top < y && y < top + row.height)
+            return &row;
+    }
+    return nullptr;
+}
+
+GroupEditUI::StockRow* GroupEditUI::StockAt(int32_t x, int32_t y) {
+    const VisualComponent* panel = c_.stockListPanel;
+    GroupRow* open = FindRow(openKey_);
+    if (!panel || !open || x <= 0 || x >= panel->width)
+        return nullptr;
+    for (StockRow& stock : open->stocks) {
+        if (!stock.Shown())
+            continue;
+        const int32_t top = stock.y - Scroll1();
+        if (top < y && y < top + stock.height)
+            return &stock;
+    }
+    return nullptr;
+}
+
+template <class Row, class Keep>
+std::vector<Row> GroupEditUI::DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY, Keep live) {
+    std::vector<Row> before, after, rest;
+    const Row* dragged = nullptr;
+    int32_t d = dropY;
+    for (const Row& row : rows) {
+        if (row.key == draggedKey) {
+            dragged = &row;
+            // Measured without the dragged row: the rows past it move up into its place.
+            if (row.y + row.height < d)
+                d += row.height;
+            else if (row.y > d)
+                d -= row.height;
+        }
+    }
+    for (const Row& row : rows) {
+        if (&row == dragged)
+            continue;
+        if (!live(row))
+            rest.push_back(row);
+        else if (row.y < d && row.y + row.height <= d)
+            before.push_back(row);
+        else
+            after.push_back(row);
+    }
+    if (dragged)
+        before.push_back(*dragged);
+    before.insert(before.end(), after.begin(), after.end());
+    before.insert(before.end(), rest.begin(), rest.end());
+    return before;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The group list
+
+void GroupEditUI::GroupTouchDown(int32_t x, int32_t y) {
+    if (!missingControl_.empty())
+        return;
+    GetScrollCtrl()->TouchDown(x, y);
+    GroupRow* row = GroupAt(x, y);
+    pressedKey_ = row ? row->key : 0;
+    if (!row)
+        return;
+    draggedKey_ = 0;
+    if (InTemplate(c_.groupMovePanel, c_.groupListPanel, row->y, Scroll(), x, y)) {
+        draggedKey_ = row->key;
+        drag_.pressX = drag_.currentX = x;
+        drag_.currentY = y;
+        drag_.grabOffset = Scroll() + y - row->y;
+    }
+}
+
+void GroupEditUI::GroupTouchMove(int32_t x, int32_t y) {
+    if (!missingControl_.empty())
+        return;
+    if (FindRow(draggedKey_)) {
+        drag_.currentX = x;
+        drag_.currentY = y;
+        return;
+    }
+    GetScrollCtrl()->TouchMove(x, y);
+    for (GroupRow& row : rows_)
+        row.hover = false;
+    if (GroupRow* row = GroupAt(x, y))
+        row->hover = true;
+}
+
+void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
+    if (!missingControl_.empty())
+        return;
+    UI_ScrollCtrl* scroll = GetScrollCtrl();
+    scroll->TouchUp(x, y);
+    if (FindRow(draggedKey_)) {
+        const VisualComponent& panel = *c_.groupListPanel;
+        if (x >= 0 && y >= 0 && x <= panel.width && y <= panel.height)
+            rows_ = DropOrder(rows_, draggedKey_, Scroll() + y, [](const GroupRow& row) { return !row.deleted; });
+        draggedKey_ = pressedKey_ = 0;
+        ArrangeRows();
+        return;
+    }
+    const int32_t pressed = std::exchange(pressedKey_, 0);
+    if (scroll->GetTravelled() > kDragThreshold)
+        return;
+    GroupRow* row = GroupAt(x, y);
+    if (!row || row->key != pressed)
+        return;
+    if (InTemplate(c_.groupDelPanel, c_.groupListPanel, row->y, Scroll(), x, y)) {
+        // A deleted open group stays open: its stocks can still be looked at until another group opens.
+        row->deleted = true;
+        ArrangeRows();
+        return;
+    }
+    const bool wasExpanded = row->expanded;
+    const int32_t key = row->key;
+    for (GroupRow& other : rows_)
+        other.expanded = false;
+    if (wasExpanded) {
+        CloseOpenRow();
+        return;
+    }
+    openKey_ = 0;
+    GroupRow* target = FindRow(key);
+    target->expanded = true;
+    OpenRow(target);
+}
+
+void GroupEditUI::GroupDoubleClick(int32_t x, int32_t y) {
+    if (!missingControl_.empty())
+        return;
+    GroupRow* row = GroupAt(x, y);
+    if (!row)
+        return;
+    EditGroupUI* popup = renamePopup_.Get();
+    if (!popup)
+        return;
+    renamingKey_ = row->key;
+    std::string title;
+    GetText(title, kTextGroupName);
+    popup->SetTitle(title);
+    popup->SetInitialText(row->name);
+    popup->ShowModal(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The stock list
+
+void GroupEditUI::StockTouchDown(int32_t x, int32_t y) {
+    if (!missingControl_.empty() || !FindRow(openKey_))
+        return;
+    GetStockScrollCtrl()->TouchDown(x, y);
+    StockRow* stock = StockAt(x, y);
+    pressedStockKey_ = stock ? stock->key : 0;
+    if (!stock)
+        return;
+    draggedStockKey_ = 0;
+    if (InTemplate(c_.stockMovePanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
+        draggedStockKey_ = stock->key;
+        drag_.pressX = drag_.currentX = x;
+        drag_.currentY = y;
+        drag_.grabOffset = Scroll1() + y - stock->y;
+    }
+}
+
+void GroupEditUI::StockTouchMove(int32_t x, int32_t y) {
+    GroupRow* open = FindRow(openKey_);
+    if (!missingControl_.empty() || !open)
+        return;
+    if (FindStock(draggedStockKey_)) {
+        drag_.currentX = x;
+        drag_.currentY = y;
+        return;
+    }
+    GetStockScrollCtrl()->TouchMove(x, y);
+    for (StockRow& stock : open->stocks)
+        stock.hover = false;
+    if (StockRow* stock = StockAt(x, y))
+        stock->hover = true;
+}
+
+void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
+    GroupRow* open = FindRow(openKey_);
+    if (!missingControl_.empty() || !open)
+        return;
+    UI_ScrollCtrl* scroll = GetStockScrollCtrl();
+    scroll->TouchUp(x, y);
+    if (FindStock(draggedStockKey_)) {
+        const VisualComponent& panel = *c_.stockListPanel;
+        if (x >= 0 && y >= 0 && x <= panel.width && y <= panel.height) {
+            // Stocks the table lacks are not on screen: they follow the shown ones, ahead of the removed.
+            open->stocks = DropOrder(open->stocks, draggedStockKey_, Scroll1() + y,
+                                     [](const StockRow& stock) { return stock.Shown(); });
+            std::stable_partition(open->stocks.begin(), open->stocks.end(),
+                                  [](const StockRow& stock) { return stock.Shown() || !stock.removed; });
+        }
+        draggedStockKey_ = pressedStockKey_ = 0;
+        ArrangeRows();
+        return;
+    }
+    const int32_t pressed = std::exchange(pressedStockKey_, 0);
+    if (scroll->GetTravelled() > kDragThreshold)
+        return;
+    StockRow* stock = StockAt(x, y);
+    if (!stock || stock->key != pressed)
+        return;
+    if (InTemplate(c_.stockDelPanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
+        stock->removed = true;
+        ArrangeRows();
+        OpenRow(FindRow(openKey_));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Painting
+
+void GroupEditUI::DrawAt(VisualComponent* control, const VisualComponent* list, int32_t dx, int32_t dy) {
+    if (!control || !list)
+        return;
+    Placed keep(control);
+    control->left += dx;
+    control->top += dy;
+    // Rows partly scrolled out are cut at the list's edges, not drawn over the edits or the buttons.
+    if (GetCurrentDisplay()) {
+        const int32_t clip[4] = {list->left - control->left, list->top - control->top,
+                                 list->left + list->width - control->left, list->top + list->height - control->top};
+        control->canvas.SetClip(clip);
+    }
+    control->Draw();
+}
+
+void GroupEditUI::DrawGroup(const GroupRow& row, int32_t dx, int32_t dy) {
+    const VisualComponent* list = c_.groupListPanel;
+    DrawAt(c_.groupBasePanel, list, dx, dy);
+    if (VCButton* detail = c_.detailButton) {
+        detail->down = row.expanded;
+        DrawAt(detail, list, dx, dy);
+    }
+    DrawAt(c_.groupDelPanel, list, dx, dy);
+    if (VCLabel* label = c_.groupNameLabel) {
+        label->caption = row.name;
+        label->Update();
+        DrawAt(label, list, dx, dy);
+    }
+    if (row.hover)
+        DrawAt(c_.groupMovePanel, list, dx, dy);
+    DrawAt(c_.groupLinePanel, list, dx, dy);
+}
+
+void GroupEditUI::DrawStock(const StockRow& row, int32_t dx, int32_t dy) {
+    const VisualComponent* list = c_.stockListPanel;
+    DrawAt(c_.stockBasePanel, list, dx, dy);
+    DrawAt(c_.stockDelPanel, list, dx, dy);
+    if (VCLabel* label = c_.stockNameLabel) {
+        label->caption = row.text;
+        label->Update();
+        DrawAt(label, list, dx, dy);
+    }
+    if (row.hover)
+        DrawAt(c_.stockMovePanel, list, dx, dy);
+    DrawAt(c_.stockLinePanel, list, dx, dy);
+}
+
+void GroupEditUI::OnGroupDraw(VisualComponent*, const VCEventArgs&) {
+    if (!missingControl_.empty())
+        return;
+    const GroupRow* dragged = FindRow(draggedKey_);
+    const int32_t dragTop = drag_.currentY - drag_.grabOffset;
+    for (const GroupRow& row : rows_) {
+        if (row.deleted || &row == dragged)
+            continue;
+        const int32_t vy = row.y - Scroll();
+        if (vy + row.height < 0 || vy > c_.groupListPanel->height)
+            continue;
+        int32_t shift = 0;
+        if (dragged && dragged->y > row.y && dragTop < vy)
+            shift = row.height;
+        else if (dragged && dragged->y < row.y && dragTop > vy)
+            shift = -row.height;
+        DrawGroup(row, 0, vy + shift);
+    }
+    if (dragged)
+        DrawGroup(*dragged, drag_.currentX - drag_.pressX, dragTop);
+}
+
+void GroupEditUI::OnStockDraw(VisualComponent*, const VCEventArgs&) {
+    const GroupRow* open = FindRow(openKey_);
+    if (!missingControl_.empty() || !open)
+        return;
+    const StockRow* dragged = nullptr;
+    for (const StockRow& stock : open->stocks)
+        if (stock.key == draggedStockKey_ && draggedStockKey_ != 0)
+            dragged = &stock;
+    const int32_t dragTop = drag_.currentY - drag_.grabOffset;
+    for (const StockRow& stock : open->stocks) {
+        if (!stock.Shown() || &stock == dragged)
+            continue;
+        const int32_t vy = stock.y - Scroll1();
+        if (vy + stock.height < 0 || vy > c_.stockListPanel->height)
+            continue;
+        int32_t shift = 0;
+        if (dragged && dragged->y > stock.y && dragTop < vy)
+            shift = stock.height;
+        else if (dragged && dragged->y < stock.y && dragTop > vy)
+            shift = -stock.height;
+        DrawStock(stock, 0, vy + shift);
+    }
+    if (dragged)
+        DrawStock(*dragged, drag_.currentX - drag_.pressX, dragTop);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Edits and the stock search
+
+void GroupEditUI::OnEditKey(VCEdit* edit, int32_t key) {
+    if (!missingControl_.empty() || !edit)
+        return;
+    if (key == kKeyTab) {
+        VCEdit* other = edit == c_.nameEdit ? c_.stockEdit : c_.nameEdit;
+        other->SetFocus();
+        other->SetCaret(9999);
+        return;
+    }
+    if (key == kit::kKeyEnter) {
+        if (edit == c_.nameEdit)
+            AddGroup();
+        else
+            AddStock();
+        return;
+    }
+    if ((key != kit::kKeyUp && key != kit::kKeyDown) || edit != c_.stockEdit)
+        return;
+    VCListBox& list = *c_.searchListBox;
+    const auto count = static_cast<int32_t>(list.items.size());
+    if (count == 0)
+        return;
+    int32_t s = list.rowIndex;
+    if (key == kit::kKeyUp)
+        s = s <= 0 || s >= count ? count - 1 : s - 1;
+    else
+        s = s < 0 || s + 1 >= count ? 0 : s + 1;
+    SelectSearchResult(s);
+}
+
+void GroupEditUI::SelectSearchResult(int32_t s) {
+    VCListBox& list = *c_.searchListBox;
+    list.rowIndex = s;
+    const int64_t h = list.itemHeight;
+    const int64_t q = list.scrollY;
+    const int64_t bottom = (int64_t{s} + 1) * h;
+    if (bottom - q > list.height)
+        list.scrollY = static_cast<int32_t>(std::max<int64_t>(0, bottom - list.height));
+    else if (int64_t{s} * h < q)
+        list.scrollY = static_cast<int32_t>(int64_t{s} * h);
+    // Put in directly: the caret stays, so the member's next key cuts the completion off again.
+    c_.stockEdit->text = list.items[static_cast<size_t>(s)];
+    c_.stockEdit->ClampToText();
+}
+
+void GroupEditUI::OnStockEditChanged() {
+    if (!missingControl_.empty())
+        return;
+    VCEdit& edit = *c_.stockEdit;
+    const auto length = static_cast<int32_t>(edit.text.size());
+    if (edit.caret > 0 && edit.caret < length) {
+        edit.text.resize(static_cast<size_t>(VCEdit::SnapToChar(edit.text, edit.caret)));
+        edit.ClampToText();
+    }
+    VCListBox& list = *c_.searchListBox;
+    const std::string typed = edit.text;
+    if (typed.empty()) {
+        list.Hide();
+        return;
+    }
+    const bool byNumber = typed[0] >= '0' && typed[0] <= '9';
+    std::vector<std::string> items;
+    PresetDB& table = StockPreset::Table();
+    for (BasePreset* row = table.First(nullptr, 0); row; row = table.Next()) {
+        const auto* preset = dynamic_cast<const StockPreset*>(row);
+        if (!preset || (preset->IsListed != 1 && preset->IsListed != 2))
+            continue;
+        const bool match = byNumber ? preset->StockNo.rfind(typed, 0) == 0
+                                    : preset->Name.find(typed) != std::string::npos;
+        if (match)
+            items.push_back(preset->StockNo + " " + preset->Name);
+    }
+    list.SetItems(items);
+    list.rowIndex = -1;
+    list.scrollY = 0;
+    list.Show();
+    list.BringToTop();
+}
+
+void GroupEditUI::AddGroup() {
+    if (!missingControl_.empty())
+        return;
+    // Rows deleted while the editor is open still count, until it is shown again.
+    if (static_cast<int32_t>(rows_.size()) >= watchgroups::kMaxGroups) {
+        std::string text;
+        GetText(text, kTextTooManyGroups, watchgroups::kMaxGroups);
+        ShowMessage(text, "err", 0, 0, true);
+        return;
+    }
+    const std::string name = c_.nameEdit->text;
+    if (name.empty())
+        return;
+    if (!watchgroups::IsAcceptedGroupName(name)) {
+        kit::ShowTextError(this, kTextNameRefused);
+        return;
+    }
+    GroupRow row;
+    row.key = nextKey_++;
+    row.name = name;
+    const std::time_t now = clock_ ? clock_() : std::time(nullptr);
+    // Two groups made in one second get ids a second apart: one id never names two groups.
+    row.id = watchgroups::MakeGroupId(now, [this](const std::string& id) {
+        if (GameCenter* center = GameCenter::Instance()) {
+            for (size_t i = 0; i < center->groupList.Size(); ++i)
+                if (RefPtr<datacenter::StockGroup> group = center->groupList.At(i); group && group->id == id)
+                    return true;
+        }
+        return std::any_of(rows_.begin(), rows_.end(), [&](const GroupRow& other) { return other.id == id; });
+    });
+    // Appended after the deleted rows; the numbering puts it after the live ones.
+    rows_.push_back(std::move(row));
+    ArrangeRows();
+    if (c_.scrollBar)
+        c_.scrollBar->position = c_.scrollBar->max;
+    c_.nameEdit->SetText("");
+}
+
+void GroupEditUI::AddStock() {
+    if (!missingControl_.empty())
+        return;
+    GroupRow* open = FindRow(openKey_);
+    if (!open)
+        kit::ShowTextError(this, kTextNoOpenGroup);
+    VCListBox& list = *c_.searchListBox;
+    if (list.items.empty())
+        return;
+    VCEdit& edit = *c_.stockEdit;
+    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size())) {
+        edit.text = list.items.front();
+        edit.ClampToText();
+    }
+    if (!open || edit.text.empty())
+        return;
+    const std::string text = edit.text;
+    const std::string stockNo = text.substr(0, text.find(' '));
+    if (!LookUpStock(stockNo)) {
+        kit::ShowTextError(this, kTextNoSuchStock);
+        return;
+    }
+    for (const StockRow& stock : open->stocks) {
+        if (!stock.removed && stock.stockNo == stockNo) {
+            kit::ShowTextError(this, kTextStockInGroup);
+            return;
+        }
+    }
+    StockRow stock;
+    stock.key = nextKey_++;
+    stock.stockNo = stockNo;
+    stock.text = text;
+    stock.height = GetStockHeight();
+    open->stocks.insert(open->stocks.begin(), std::move(stock));
+    ArrangeRows();
+    OpenRow(FindRow(openKey_));
+    edit.SetText("");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Ok, Cancel and the save
+
+void GroupEditUI::Confirm() {
+    if (!missingControl_.empty())
+        return;
+    bool changed = false;
+    for (const GroupRow& row : rows_) {
+        if (!row.group) {
+            // A group added and deleted again here counts for nothing.
+            changed = changed || !row.deleted;
+            continue;
+        }
+        if (row.deleted) {
+            changed = true;  // a deletion, a group the data centre had flagged removed among them
+            continue;
+        }
+        std::vector<std::string> stockNos;
+        for (const StockRow& stock : row.stocks)
+            if (!stock.removed)
+                stockNos.push_back(stock.stockNo);
+        if (row.name != row.group->name || row.order != row.group->sort ||
+            Joined(stockNos) != Joined(row.group->stockNos))
+            changed = true;
+    }
+    if (!changed) {
+        kit::Finish(this, kResultCancel);
+        return;
+    }
+    SaveGroupPool();
+}
+
+void GroupEditUI::SaveGroupPool() {
+    std::vector<RefPtr<datacenter::StockGroup>> groups;
+    for (const GroupRow& row : rows_) {
+        if (row.deleted)
+            continue;
+        RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
+        group->name = row.name;
+        group->id = row.id;
+        group->sort = row.order;
+        for (const StockRow& stock : row.stocks)
+            if (!stock.removed)
+                group->stockNos.push_back(stock.stockNo);
+        groups.push_back(std::move(group));
+    }
+    groupSave_.Send(groups, GetClassName());
+}
+
+void GroupEditUI::Cancel() {
+    kit::Finish(this, kResultCancel);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Screen operations
+
+void GroupEditUI::OnClose() {
+    ClearGroups();
+    CustomUI::OnClose();
+}
+
+void GroupEditUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (stockScrollCtrl_)
+        stockScrollCtrl_->Update(dt);
+    if (!missingControl_.empty())
+        return;
+    // A row held near an edge scrolls the list a step each frame; the bars keep inside their ranges.
+    auto edgeScroll = [this](VCScrollBar* bar, const VisualComponent* panel) {
+        if (drag_.currentY < kDragScrollEdge + 1)
+            bar->position = std::max(bar->min, bar->position - kDragScrollStep);
+        else if (drag_.currentY >= panel->height - kDragScrollEdge)
+            bar->position = std::min(bar->max, bar->position + kDragScrollStep);
+    };
+    if (FindRow(draggedKey_))
+        edgeScroll(c_.scrollBar, c_.groupListPanel);
+    else if (FindStock(draggedStockKey_))
+        edgeScroll(c_.scrollBar1, c_.stockListPanel);
+}
+
+void GroupEditUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !missingControl_.empty())
+        return;
+    c_.nameEdit->SetText("");
+    ClearGroups();
+    CloseOpenRow();
+    LoadGroups();
+    const PageHost* host = GetHost();
+    const std::string current = host ? host->GetLastPageId() : std::string();
+    for (GroupRow& row : rows_) {
+        if (!current.empty() && row.id == current) {
+            row.expanded = true;
+            OpenRow(&row);
+        }
+    }
+    c_.searchListBox->Hide();
+}
+
+void GroupEditUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+    if (!child || child != renamePopup_.Peek())
+        return;
+    GroupRow* row = FindRow(std::exchange(renamingKey_, 0));
+    if (row && result == kResultOk)
+        row->name = renamePopup_.Peek()->GetText();
+}
+
+void GroupEditUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    if (message.id == kMsgKeyDown) {
+        const auto key = static_cast<int32_t>(message.p1);
+        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
+            // The edits' own key handler acts on these; Return elsewhere leaves the editor.
+            if (key == kit::kKeyEnter && !HasFocus(c_.nameEdit) && !HasFocus(c_.stockEdit))
+                Cancel();
+            *handled = true;
+            return;
+        }
+    }
+    if (message.id == GameCenter::kMsgSaveGroups) {
+        const auto outcome = groupSave_.OnReply(*this, static_cast<int32_t>(message.p1 & 0xFFFFFFFF));
+        if (outcome == watchgroups::GroupSave::Outcome::kSaved)
+            kit::Finish(this, kResultOk);
+        if (outcome != watchgroups::GroupSave::Outcome::kNotOurs) {
+            *handled = true;
+            return;
+        }
+    }
+    if (message.id == kMsgBack) {
+        Cancel();
+        *handled = true;
+        return;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void GroupEditUI::OnResize(int32_t width, int32_t height) {
+    CustomUI::OnResize(width, height);
+    if (!missingControl_.empty())
+        return;
+    ArrangeRows();
+    if (GroupRow* open = FindRow(openKey_))
+        OpenRow(open);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Control handlers
+
+void GroupEditUI::OnGroupTouchDown(VisualComponent*, const VCEventArgs& args) {
+    GroupTouchDown(args.x, args.y);
+}
+void GroupEditUI::OnGroupTouchMove(VisualComponent*, const VCEventArgs& args) {
+    GroupTouchMove(args.x, args.y);
+}
+void GroupEditUI::OnGroupTouchUp(VisualComponent*, const VCEventArgs& args) {
+    GroupTouchUp(args.x, args.y);
+}
+void GroupEditUI::OnGroupDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    GroupDoubleClick(args.x, args.y);
+}
+void GroupEditUI::OnStockTouchDown(VisualComponent*, const VCEventArgs& args) {
+    StockTouchDown(args.x, args.y);
+}
+void GroupEditUI::OnStockTouchMove(VisualComponent*, const VCEventArgs& args) {
+    StockTouchMove(args.x, args.y);
+}
+void GroupEditUI::OnStockTouchUp(VisualComponent*, const VCEventArgs& args) {
+    StockTouchUp(args.x, args.y);
+}
+void GroupEditUI::OnEditKeyDown(VisualComponent* sender, const VCEventArgs& args) {
+    OnEditKey(dynamic_cast<VCEdit*>(sender), args.key);
+}
+void GroupEditUI::OnStockEditTouchDown(VisualComponent*, const VCEventArgs&) {
+    if (!missingControl_.empty())
+        return;
+    c_.stockEdit->SetText("");
+    c_.searchListBox->Hide();
+}
+void GroupEditUI::OnStockEditTextChanged(VisualComponent*, const VCEventArgs&) {
+    OnStockEditChanged();
+}
+void GroupEditUI::OnSearchListPick(VisualComponent*, const VCEventArgs&) {
+    if (!missingControl_.empty())
+        return;
+    VCListBox& list = *c_.searchListBox;
+    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size()))
+        return;
+    c_.stockEdit->text = list.items[static_cast<size_t>(list.rowIndex)];
+    c_.stockEdit->ClampToText();
+    list.Hide();
+}
+void GroupEditUI::OnAddButton(VisualComponent*, const VCEventArgs&) {
+    AddGroup();
+}
+void GroupEditUI::OnNewButton(VisualComponent*, const VCEventArgs&) {
+    AddStock();
+}
+void GroupEditUI::OnOkButton(VisualComponent*, const VCEventArgs&) {
+    Confirm();
+}
+void GroupEditUI::OnCancelButton(VisualComponent*, const VCEventArgs&) {
+    Cancel();
+}

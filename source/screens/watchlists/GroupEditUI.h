@@ -1,0 +1,195 @@
+// The watch-group editor: a modal screen with the member's groups on the left and the open group's stocks on
+// the right. Groups are added, renamed (double click), deleted, dragged into a new order and opened; stocks
+// are found by a live search of the stock table, added to the front of the open group, deleted and dragged.
+// Ok saves the whole set in one request and closes once the service takes it; Cancel changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datacenter/GroupRecords.h"
+#include "screens/watchlists/AddGroupUI.h"
+#include "screens/watchlists/WatchGroupSave.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+class VCButton;
+class VCEdit;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+
+class GroupEditUI : public CustomUI {
+    SCREEN_CLASS(GroupEditUI)
+public:
+    // One stock of a group row. A number the local stock table lacks stays in the row (it is written back
+    // on save) but is neither drawn, hit nor counted.
+    struct StockRow {
+        int32_t key = 0;  // unique in the editor; what references to the row hold
+        int32_t y = 0;
+        int32_t height = 0;
+        std::string text;  // "number name"
+        std::string stockNo;
+        bool hover = false;
+        bool removed = false;
+        bool known = true;  // the stock table holds the number
+        bool Shown() const { return known && !removed; }
+    };
+    struct GroupRow {
+        int32_t key = 0;  // unique in the editor; what references to the row hold
+        std::string name;
+        std::string id;
+        bool hover = false;
+        int32_t order = 0;  // 1 upward among the live rows; 9999 when deleted
+        int32_t y = 0;
+        int32_t height = 0;
+        bool expanded = false;
+        bool deleted = false;
+        RefPtr<datacenter::StockGroup> group;  // the data centre's record; null for a group added here
+        std::vector<StockRow> stocks;
+        int32_t stocksHeight = 0;
+    };
+    static constexpr int32_t kDeletedOrder = 9999;
+
+    GroupEditUI();
+    ~GroupEditUI() override;
+
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // The time new group ids are made from (seconds since 1970); the wall clock unless a test sets one.
+    void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+
+    // ---- What the buttons and keys do ----
+    void AddGroup();     // AddButton, Return in NameEdit
+    void AddStock();     // NewButton, Return in StockEdit
+    void Confirm();      // OkButton
+    void Cancel();       // CancelButton
+    // The edits' key handler: Tab, Return and, in StockEdit, the arrows over the search results.
+    void OnEditKey(VCEdit* edit, int32_t key);
+
+    // ---- The lists, with points relative to their panels ----
+    void GroupTouchDown(int32_t x, int32_t y);
+    void GroupTouchMove(int32_t x, int32_t y);
+    void GroupTouchUp(int32_t x, int32_t y);
+    void GroupDoubleClick(int32_t x, int32_t y);
+    void StockTouchDown(int32_t x, int32_t y);
+    void StockTouchMove(int32_t x, int32_t y);
+    void StockTouchUp(int32_t x, int32_t y);
+
+    // ---- State ----
+    const std::vector<GroupRow>& GetRows() const { return rows_; }
+    // The open row, or null; valid until the rows change.
+    const GroupRow* GetOpenRow() const { return FindRow(openKey_); }
+    // Whether a save waits for the service's reply.
+    bool IsSaving() const { return groupSave_.IsWaiting(); }
+    EditGroupUI* GetRenamePopup() { return renamePopup_.Peek(); }
+    int32_t GetRowPitch() const;
+    int32_t GetStockHeight() const;
+    // The control of the layout this editor lacks and needs, or empty when it has them all.
+    const std::string& GetMissingControl() const { return missingControl_; }
+
+private:
+    struct Controls {
+        VisualComponent* groupListPanel = nullptr;
+        VisualComponent* groupBasePanel = nullptr;
+        VisualComponent* groupDelPanel = nullptr;
+        VisualComponent* groupMovePanel = nullptr;
+        VCButton* detailButton = nullptr;
+        VisualComponent* groupLinePanel = nullptr;
+        VCLabel* groupNameLabel = nullptr;
+        VisualComponent* stockListPanel = nullptr;
+        VisualComponent* stockBasePanel = nullptr;
+        VCLabel* stockNameLabel = nullptr;
+        VisualComponent* stockDelPanel = nullptr;
+        VisualComponent* stockMovePanel = nullptr;
+        VisualComponent* stockLinePanel = nullptr;
+        VCEdit* nameEdit = nullptr;
+        VCEdit* stockEdit = nullptr;
+        VCListBox* searchListBox = nullptr;
+        VCScrollBar* scrollBar = nullptr;
+        VCScrollBar* scrollBar1 = nullptr;
+    };
+
+    // A drag of a group or a stock: coordinates relative to the list panel under the pointer.
+    struct Drag {
+        int32_t pressX = 0;
+        int32_t grabOffset = 0;  // scroll offset plus press y minus the dragged row's y
+        int32_t currentX = 0;
+        int32_t currentY = 0;
+    };
+
+    void LoadGroups();
+    void ClearGroups();
+    void ArrangeRows();
+    void OpenRow(GroupRow* row);
+    void CloseOpenRow();
+    void SaveGroupPool();
+    UI_ScrollCtrl* GetStockScrollCtrl();
+
+    GroupRow* FindRow(int32_t key);
+    const GroupRow* FindRow(int32_t key) const;
+    StockRow* FindStock(int32_t key);
+    GroupRow* GroupAt(int32_t x, int32_t y);
+    StockRow* StockAt(int32_t x, int32_t y);
+    // Whether (x, y), relative to the list panel, lies in the template's rectangle in a row at rowY.
+    bool InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY, int32_t scroll,
+                    int32_t x, int32_t y) const;
+    // The drop of a dragged row at list y: the rows before it, it, the rows after it, the rest.
+    template <class Row, class Keep>
+    static std::vector<Row> DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY, Keep live);
+
+    void DrawGroup(const GroupRow& row, int32_t dx, int32_t dy);
+    void DrawStock(const StockRow& row, int32_t dx, int32_t dy);
+    void DrawAt(VisualComponent* control, const VisualComponent* list, int32_t dx, int32_t dy);
+    int32_t Scroll() const;
+    int32_t Scroll1() const;
+
+    void OnStockEditChanged();
+    void SelectSearchResult(int32_t index);
+
+    // Control handlers.
+    void OnGroupTouchDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnGroupTouchMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnGroupTouchUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnGroupDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnGroupDraw(VisualComponent* sender, const VCEventArgs& args);
+    void OnStockTouchDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnStockTouchMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnStockTouchUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnStockDraw(VisualComponent* sender, const VCEventArgs& args);
+    void OnEditKeyDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnStockEditTouchDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnStockEditTextChanged(VisualComponent* sender, const VCEventArgs& args);
+    void OnSearchListPick(VisualComponent* sender, const VCEventArgs& args);
+    void OnAddButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnNewButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnOkButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnCancelButton(VisualComponent* sender, const VCEventArgs& args);
+
+    Controls c_;
+    std::string missingControl_;
+    std::vector<GroupRow> rows_;
+    int32_t nextKey_ = 1;
+    // Rows are referred to by key, never by pointer: a rebuild or a reorder leaves no reference dangling.
+    int32_t openKey_ = 0;
+    int32_t pressedKey_ = 0;
+    int32_t draggedKey_ = 0;
+    int32_t renamingKey_ = 0;
+    int32_t pressedStockKey_ = 0;
+    int32_t draggedStockKey_ = 0;
+    Drag drag_;
+    std::unique_ptr<UI_ScrollCtrl> stockScrollCtrl_;
+    PopupSlot<EditGroupUI> renamePopup_;
+    watchgroups::GroupSave groupSave_;
+    std::function<std::time_t()> clock_;
+};
