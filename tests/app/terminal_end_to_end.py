@@ -53,6 +53,7 @@ UNDERLAYS = {
     "ViewUnitUI": {f"MainPanel{i}" for i in range(7)},
     "AnalyseRealtimeChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel", "DetailBasePanel"},
     "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
+    "AddStockUI": {"TopPanel"},
     "LoadingUI": None,
 }
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
@@ -75,6 +76,7 @@ TOUR = [
     ("intraday-normal", [("AnalyseRealtimeChartUI", "FullButton"), ("AnalyseRealtimeChartUI", "ModeButton"),
                          ("AnalyseRealtimeChartUI", "FuncButton0")], "AnalyseRealtimeChartUI", False),
     ("add-to-group", ("ViewPageframeUI", "PlusButton"), "AddStockUI", True),
+    ("group-editor", [("key", "Escape"), ("ViewPageframeUI", "EditButton")], "GroupEditUI", True),
     ("block", [("key", "Escape"), ("MainFrameUI", "ExitButton")], "ViewBlockUI", False),
     # The first tile in a period of each kind: its period list holds 1, 5, 15, 30 and 60 minutes, day, week
     # and month, one item per eighth of its height.
