@@ -2,18 +2,24 @@
 #include "screens/views/ViewsScreens.h"
 
 #include "screens/views/ViewBlockUI.h"
+#include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewDetailUI.h"
+#include "screens/views/ViewExpChartUI.h"
 #include "screens/views/ViewExpUnitUI.h"
 #include "screens/views/ViewExponentUI.h"
+#include "screens/views/ViewTxfChartUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterViewsScreens() {
     kit::RegisterScreen<ViewBlockUI>();
+    kit::RegisterScreen<ViewChartUI>();
     kit::RegisterScreen<ViewDetailUI>();
+    kit::RegisterScreen<ViewExpChartUI>();
     kit::RegisterScreen<ViewExpUnitUI>();
     kit::RegisterScreen<ViewExponentUI>();
+    kit::RegisterScreen<ViewTxfChartUI>();
     kit::RegisterScreen<ViewTxfUnitUI>();
     kit::RegisterScreen<ViewUnitUI>();
 }

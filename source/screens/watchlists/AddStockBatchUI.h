@@ -58,6 +58,8 @@ struct BatchStockRow {
 
 class AddStockBatchUI : public CustomUI {
     SCREEN_CLASS(AddStockBatchUI)
+    // A dialog over the whole window, centred in it, not a page placed in the frame's page area.
+    bool IsFloating() const override { return false; }
 public:
     AddStockBatchUI();
     ~AddStockBatchUI() override;

@@ -25,6 +25,8 @@ class VCScrollBar;
 
 class GroupEditUI : public CustomUI {
     SCREEN_CLASS(GroupEditUI)
+    // A dialog over the whole window, centred in it, not a page placed in the frame's page area.
+    bool IsFloating() const override { return false; }
 public:
     // One stock of a group row. A number the local stock table lacks stays in the row (it is written back
     // on save) but is neither drawn, hit nor counted.
