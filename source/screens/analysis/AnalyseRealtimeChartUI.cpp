@@ -199,6 +199,7 @@ void AnalyseRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     for (VisualComponent* control : {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
                                      static_cast<VisualComponent*>(detailListBox)})
         control->height = std::max(0, bottom - control->top);
+    FitTradeColumns();
 
     // The legend boxes end flush with the price pane's right edge, each a box width apart.
     const int32_t right = realTimePanel->left + realTimePanel->width;
@@ -229,6 +230,16 @@ void AnalyseRealtimeChartUI::LayoutTimeLabels() {
             static_cast<int32_t>(static_cast<float>(i * w) / 4.5f);
     }
     timeLabels.back().position = w;
+}
+
+void AnalyseRealtimeChartUI::FitTradeColumns() {
+    // Time, bid, ask, price, volume and mark share the list's width beside its scroll bar; the time is widest.
+    static constexpr float kShares[kTradeCells] = {0.22f, 0.17f, 0.17f, 0.17f, 0.12f, 0.15f};
+    const int32_t bar = detailListBox->verticalBar ? detailListBox->verticalBar->width : 0;
+    const float usable = static_cast<float>(std::max(0, detailListBox->width - bar));
+    detailListBox->columnWidths.assign(kTradeCells, 0);
+    for (int32_t i = 0; i < kTradeCells; ++i)
+        detailListBox->columnWidths[static_cast<size_t>(i)] = static_cast<int32_t>(usable * kShares[i]);
 }
 
 void AnalyseRealtimeChartUI::ApplyFullMode() {

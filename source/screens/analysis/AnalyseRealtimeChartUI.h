@@ -89,6 +89,7 @@ public:
     static constexpr int32_t kTabCount = 2;
     static constexpr int32_t kDocumentCount = 8;
     static constexpr int32_t kPriceLabelCount = 11;
+    static constexpr int32_t kTradeCells = 6;  // time, bid, ask, price, volume, large-trade mark
     static constexpr int32_t kTimeLabelCount = 6;
     static constexpr int32_t kDayBarCount = 999;
     static constexpr int32_t kFewestMinuteSlots = 45;
@@ -129,6 +130,8 @@ public:
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- Layout and modes ----
+    // Shares the trade list's width among its six cells, the time widest.
+    void FitTradeColumns();
     void ApplyFullMode();
     void SelectFuncTab(VisualComponent* button);
     void LayoutTimeLabels();

@@ -135,7 +135,7 @@ void AnalyseRealtimeChartUI::RebuildTradeList() {
     std::string zeroText;
     GetText(zeroText, kTextZeroQuote);
     std::vector<std::string> cells;
-    cells.reserve(rows.size() * 6);
+    cells.reserve(rows.size() * kTradeCells);
     for (size_t k = rows.size(); k-- > 0;) {
         const MatchRow& row = rows[k];
         if (row.timeText.empty())
@@ -302,7 +302,7 @@ void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VC
     int32_t penX = 0;
     int32_t penY = 0;
     canvas.GetPen(&penX, &penY);
-    if (args.key % 6 == 0) {
+    if (args.key % kTradeCells == 0) {
         canvas.TextOut(cell);  // the time, as it stands
     } else {
         // A style flag, a colour letter, then the text; flag 1 (a limit price) fills the cell in the colour.

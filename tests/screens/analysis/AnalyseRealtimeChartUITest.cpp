@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCListBox.h"
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
@@ -178,6 +179,13 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
         const VisualComponent* pane = kit::Find(panel, name);
         EXPECT_EQ(pane->top + pane->height, layout.board->top + layout.board->height) << name;
     }
+    // A trade's six cells fit beside the list's scroll bar, with the time cell the widest.
+    const auto* trades = kit::Find<VCListBox>(panel, "DetailListBox");
+    ASSERT_EQ(trades->GetColumnCount(), 6);
+    const int32_t bar = trades->verticalBar ? trades->verticalBar->width : 0;
+    EXPECT_LE(trades->GetTotalColumnWidth(), trades->width - bar);
+    for (size_t i = 1; i < trades->columnWidths.size(); ++i)
+        EXPECT_GT(trades->columnWidths[0], trades->columnWidths[i]) << i;
 
     panel->Close();
     scene.Manager()->Update(0.0f);
