@@ -192,7 +192,7 @@ function register({ check, request, control, sim }) {
                 assert.equal(trades.filter((t) => t[4].slice(8, 14) === '133000').length, minutes === 270 ? 1 : 0);
                 for (const [p, , , , , bid, ask] of trades) {
                     assert.equal(ask, p);
-                    assert.equal(Number(bid), Number((Number(p) - tickOf(Number(p), false)).toFixed(2)), p);
+                    assert.equal(Number(bid), Number((Number(p) - tickOf(Number(p) - 1e-6, false)).toFixed(2)), p);
                 }
                 assert.equal(trades[trades.length - 1][0], quote.match.split(',')[0]);
                 const locked = (await data('api/stock/matchDetailsTag/2603')).map((item) => item.split(','));

@@ -43,7 +43,7 @@ function dayTrades(model) {
     const push = (price, volume, hhmmss) => {
         total += volume;
         const locked = price >= model.limitUp;
-        const bid = locked ? price : Math.max(model.limitDown, price - stockQuotes.tickOf(price, model.etf));
+        const bid = locked ? price : Math.max(model.limitDown, price - stockQuotes.tickBelow(price, model.etf));
         items.push([price.toFixed(2), volume, total, (price * volume * 1000).toFixed(0), `${model.date}${hhmmss}000`,
             bid.toFixed(2), (locked ? 0 : price).toFixed(2), items.length + 1].join(','));
     };

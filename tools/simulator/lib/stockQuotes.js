@@ -90,6 +90,11 @@ function tickOf(price, etf) {
     return 5;
 }
 
+// The step down to the next price below: at a step boundary (500) the finer step of the band below (499.5).
+function tickBelow(price, etf) {
+    return tickOf(price - 1e-6, etf);
+}
+
 // The price on the exchange's tick grid at its level: 'floor', 'ceil' or the nearest.
 function onTick(value, etf, mode) {
     const tick = tickOf(value, etf);
@@ -201,7 +206,7 @@ function model(symbol, ms = clock.now()) {
 function quoteContent(m) {
     const content = {};
     if (!m.suspended) {
-        const tick = tickOf(m.last, m.etf);
+        const tick = tickBelow(m.last, m.etf);
         const atLimitUp = m.last >= m.limitUp;
         const bid = atLimitUp ? m.last : Math.max(m.limitDown, m.last - tick);
         const ask = atLimitUp ? 0 : m.last;
@@ -292,4 +297,4 @@ function periodBars(symbol, period, count, ms = clock.now()) {
 }
 
 module.exports = { model, quoteContent, quoteObject, dayBars, periodBars, session, isKnown, presetNumbers,
-    setPresetStocks, tickOf, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, NO_DAY_LOW, NO_LIMIT, NEW_LISTING, ETFS };
+    setPresetStocks, tickOf, tickBelow, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, NO_DAY_LOW, NO_LIMIT, NEW_LISTING, ETFS };
