@@ -82,11 +82,13 @@ function register({ check, request, control, sim }) {
             for (const symbol of symbols) {
                 const quote = matches.get(symbol);
                 assert.ok(quote, symbol);
+                // The fixtures without a price limit and listed today are checked on their own below.
+                const ownCheck = symbol === '6770' || symbol === '8150';
                 const days = (await data(`api/data/BU1-10001a/${symbol}/5`)).Data;
-                assert.equal(days.length, 5, symbol);
-                assert.equal(days[4][0], FRIDAY, symbol);
-                const reference = Number(days[4][6]);
-                if (symbol !== '3481') {
+                assert.equal(days.length, ownCheck ? days.length : 5, symbol);
+                assert.equal(days[days.length - 1][0], ownCheck ? days[days.length - 1][0] : FRIDAY, symbol);
+                const reference = ownCheck ? Number(quote.bullBearRefPx.split(',')[2]) : Number(days[days.length - 1][6]);
+                if (symbol !== '3481' && !ownCheck) {
                     const [up, down, ref] = quote.bullBearRefPx.split(',').map(Number);
                     assert.equal(ref, reference, `${symbol}: the last day bar closes at the reference`);
                     assert.ok(up > ref && ref > down, `${symbol}: ${quote.bullBearRefPx}`);
@@ -156,6 +158,57 @@ function register({ check, request, control, sim }) {
         } finally {
             await pinClock('');
         }
+    });
+
+    check('intraday fixtures: no price limit, listed today, 999 days, three bids, the auctions, bid a tick below', async () => {
+        for (const [time, minutes] of [[MONDAY_1030, 90], ['2026-11-30 13:45:00', 270]]) {
+            await pinClock(time);
+            try {
+                const [free, listed] = (await data('api/stock/match', { symbols: ['6770', '8150'] })).data;
+                const [up, down, reference] = free.bullBearRefPx.split(',').map(Number);
+                assert.deepEqual([up, down], [9999.95, 0.01]);
+                const [high] = free.dayHighLow.split(',').map(Number);
+                assert.ok(high > reference * 1.1, `${time}: 6770 leaves the 10 % band (${high} on ${reference})`);
+
+                // 8150: its whole daily history is today's bar, whatever count is asked.
+                const [price, , total, open] = listed.match.split(',');
+                for (const count of [1, 999]) {
+                    const days = (await data(`api/data/BU1-10001a/8150/${count}`)).Data;
+                    assert.equal(days.length, 1, `${count}`);
+                    assert.deepEqual([days[0][0], days[0][3], days[0][6], days[0][7]], ['20261130', open, price, total]);
+                }
+                for (const symbol of ['2317', '2603', '0050']) {
+                    const days = (await data(`api/data/BU1-10001a/${symbol}/999`)).Data;
+                    assert.equal(days.length, 999, symbol);
+                    assert.equal(days[998][0], FRIDAY, symbol);
+                }
+
+                // The scripted day opens with the auction at 09:00:30 and, once over, closes with one at 13:30:00;
+                // every trade is at the ask with the bid a tick below, or at limit up with no ask.
+                const [quote] = (await data('api/stock/match', { symbols: ['2317'] })).data;
+                const trades = (await data('api/stock/matchDetailsTag/2317')).map((item) => item.split(','));
+                assert.equal(trades[0][4], '20261130090030000');
+                assert.equal(trades[trades.length - 1][4].slice(8, 14) === '133000', minutes === 270, time);
+                assert.equal(trades.filter((t) => t[4].slice(8, 14) === '133000').length, minutes === 270 ? 1 : 0);
+                for (const [p, , , , , bid, ask] of trades) {
+                    assert.equal(ask, p);
+                    assert.equal(Number(bid), Number((Number(p) - tickOf(Number(p) - 1e-6, false)).toFixed(2)), p);
+                }
+                assert.equal(trades[trades.length - 1][0], quote.match.split(',')[0]);
+                const locked = (await data('api/stock/matchDetailsTag/2603')).map((item) => item.split(','));
+                assert.ok(locked.every(([p, , , , , bid, ask]) => bid === p && ask === '0.00'));
+            } finally {
+                await pinClock('');
+            }
+        }
+        const { Feeds } = require('./lib/feeds');
+        const feeds = new Feeds({ sessions: [] });
+        const depth = JSON.parse(JSON.parse(feeds.nextBody('/topic/fivePrice.2317', true)).content);
+        const bids = depth.depthBuy.split(',');
+        const asks = depth.depthSell.split(',');
+        assert.ok(bids.slice(0, 6).every((cell) => Number(cell) > 0), depth.depthBuy);
+        assert.deepEqual(bids.slice(6), ['0', '0', '0', '0']);
+        assert.ok(asks.every((cell) => Number(cell) > 0), depth.depthSell);
     });
 
     check('quotes: the bull/bear topic of a stock carries its signal', async () => {

@@ -33,25 +33,34 @@ function minuteBars(symbol, period, count) {
 }
 
 // A preset stock's trades of its day so far, as one history page: three a minute inside each bar (its open, its
-// low or high, its close) whose volumes add up to the bar's, so the day's trades add up to the quote's volume.
+// low or high, its close) whose volumes add up to the bar's, so the day's trades add up to the quote's volume; a
+// scripted stock's auctions are one trade each (lib/intradayDay.js). Each trade is at the ask, its bid a tick
+// below (at limit up the bid, with no ask), as the live quote states them.
 // Items "price,volume,total volume,amount,yyyymmddhhmmssmmm,bid,ask,seq"; a page shorter than 8000 is the last.
 function dayTrades(model) {
     const items = [];
     let total = 0;
+    const push = (price, volume, hhmmss) => {
+        total += volume;
+        const locked = price >= model.limitUp;
+        const bid = locked ? price : Math.max(model.limitDown, price - stockQuotes.tickBelow(price, model.etf));
+        items.push([price.toFixed(2), volume, total, (price * volume * 1000).toFixed(0), `${model.date}${hhmmss}000`,
+            bid.toFixed(2), (locked ? 0 : price).toFixed(2), items.length + 1].join(','));
+    };
     model.bars.forEach((bar, k) => {
         const lots = Number(bar.volume);
+        // Bar k (from 1) ends at 09:00 + k minutes: its trades fall in the minute before.
+        const minute = 9 * 60 + k;
+        const auction = intradayDay.auctionTime(model.symbol, k, model.bars.length);
+        if (auction) {
+            push(Number(auction === intradayDay.OPENING_AUCTION ? bar.open : bar.close), lots, auction);
+            return;
+        }
         const parts = [Math.floor(lots / 3), Math.floor(lots / 3)];
         parts.push(lots - parts[0] - parts[1]);
         const prices = [bar.open, k % 2 === 0 ? bar.low : bar.high, bar.close];
-        // Bar k (from 1) ends at 09:00 + k minutes: its trades fall in the minute before.
-        const minute = 9 * 60 + k;
         parts.forEach((volume, i) => {
-            if (volume <= 0) return;
-            total += volume;
-            const price = Number(prices[i]);
-            const time = `${model.date}${two(Math.floor(minute / 60))}${two(minute % 60)}${two(10 + 20 * i)}000`;
-            items.push([price.toFixed(2), volume, total, (price * volume * 1000).toFixed(0), time,
-                price.toFixed(2), price.toFixed(2), items.length + 1].join(','));
+            if (volume > 0) push(Number(prices[i]), volume, `${two(Math.floor(minute / 60))}${two(minute % 60)}${two(10 + 20 * i)}`);
         });
     });
     return items;

@@ -6,6 +6,7 @@ const clock = require('./marketClock');
 const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
 const analysisTopics = require('./analysisTopics');
+const intradayDay = require('./intradayDay');
 
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
@@ -220,15 +221,16 @@ class Series {
     }
 
     // Five levels of one side around the last trade; a level past the day's limits (or a side with no quote,
-    // as the sellers of a stock locked at limit up) is "0,0".
+    // as the sellers of a stock locked at limit up, or a level past those the stock quotes) is "0,0".
     depth(side) {
         const out = [];
         const first = side > 0 ? this.ask : this.bid;
         const up = this.model ? this.model.limitUp : Infinity;
         const down = this.model ? this.model.limitDown : this.tick;
+        const levels = this.model ? intradayDay.quotedLevels(this.model.symbol, side) : 5;
         for (let level = 0; level < 5; ++level) {
             const price = Number((side > 0 ? first + level * this.tick : first - level * this.tick).toFixed(2));
-            if (first <= 0 || price > up + 1e-9 || price < down - 1e-9) out.push('0', '0');
+            if (first <= 0 || level >= levels || price > up + 1e-9 || price < down - 1e-9) out.push('0', '0');
             else out.push(fixed(price), String(1 + Math.floor(this.rand() * 200)));
         }
         return out.join(',');

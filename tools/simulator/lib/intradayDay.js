@@ -1,6 +1,8 @@
 // The scripted intraday day of a preset stock as the intraday chart reads it: 5- and 30-minute bars of the
 // trading day and the two before it, merged from the seeded 1-minute bars of lib/stockQuotes.js, and the
-// per-minute buy/sell flow of the day with one minute left out. Everything follows the market clock, so a
+// per-minute buy/sell flow of the day with one minute left out; the day's trades open with the opening auction at
+// 09:00:30 and, once the session is over, close with the closing auction at 13:30:00; 2317's depth quotes three
+// bids under five asks. Everything follows the market clock, so a
 // pinned clock moves the day with the quotes.
 'use strict';
 
@@ -19,6 +21,12 @@ const MISSING_FLOW_MINUTE = '0914';
 // The flow figures' keys: the net buy/sell amount and the change rate.
 const NET_FLOW_KEY = '買賣超';
 const FLOW_RATE_KEY = '漲跌幅';
+// The auctions' trade times (hhmmss): each takes its whole minute's volume in one trade.
+const OPENING_AUCTION = '090030';
+const CLOSING_AUCTION = '133000';
+const SESSION_MINUTES = 270;
+// Bid levels quoted in the depth per stock (five otherwise); the rest of the side is "0,0".
+const QUOTED_BIDS = { 2317: 3 };
 
 const two = (n) => String(n).padStart(2, '0');
 
@@ -86,4 +94,19 @@ function sellBuyMinutes(symbol, dateFrom, dateTo) {
     return out;
 }
 
-module.exports = { minuteHistory, sellBuyMinutes, SCRIPTED, MISSING_FLOW_MINUTE };
+// The auction trade time (hhmmss) of a scripted stock's minute bar `k` (from 0) of a day of `minutes` bars:
+// the opening auction for the first, the closing auction for the 270th; null for other bars and stocks.
+function auctionTime(symbol, k, minutes) {
+    if (!SCRIPTED.has(symbol)) return null;
+    if (k === 0) return OPENING_AUCTION;
+    if (k === SESSION_MINUTES - 1 && minutes === SESSION_MINUTES) return CLOSING_AUCTION;
+    return null;
+}
+
+// How many levels of a side (-1 bids, 1 asks) the stock's depth quotes.
+function quotedLevels(symbol, side) {
+    return side < 0 && QUOTED_BIDS[symbol] ? QUOTED_BIDS[symbol] : 5;
+}
+
+module.exports = { minuteHistory, sellBuyMinutes, auctionTime, quotedLevels, SCRIPTED, MISSING_FLOW_MINUTE,
+    OPENING_AUCTION, CLOSING_AUCTION };

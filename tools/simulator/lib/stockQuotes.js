@@ -8,6 +8,8 @@
 // - 1314 is suspended: a reference price and bars up to the day before, no trade today;
 // - 3481 trades but its quote carries no "bullBearRefPx";
 // - 3661 trades above 100 but its quote carries no "dayHighLow" yet (a day low still unknown);
+// - 6770 trades without a price limit (limit up 9999.95, limit down 0.01) and rallies past +10 % by mid-morning;
+// - 8150 is newly listed: its daily history is only today's bar;
 // - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name.
 'use strict';
 
@@ -20,9 +22,14 @@ const LIMIT_UP = '2603';
 const SUSPENDED = '1314';
 const NO_REFERENCE = '3481';
 const NO_DAY_LOW = '3661';
+const NO_LIMIT = '6770';
+const NEW_LISTING = '8150';
+// The limits a quote states for a stock without a price limit.
+const NO_LIMIT_UP = 9999.95;
+const NO_LIMIT_DOWN = 0.01;
 const ETFS = { '0050': { name: '元大台灣50', reference: 190.15 }, '00632R': { name: '元大台灣50反1', reference: 3.51 } };
 const FIXTURES = { limitUp: LIMIT_UP, suspended: SUSPENDED, noReference: NO_REFERENCE, noDayLow: NO_DAY_LOW,
-    etfs: Object.keys(ETFS) };
+    noLimit: NO_LIMIT, newListing: NEW_LISTING, etfs: Object.keys(ETFS) };
 
 const SESSION_MINUTES = 270; // 09:00 to 13:30
 const DAY_MS = 86400000;
@@ -81,6 +88,11 @@ function tickOf(price, etf) {
     if (price < 500) return 0.5;
     if (price < 1000) return 1;
     return 5;
+}
+
+// The step down to the next price below: at a step boundary (500) the finer step of the band below (499.5).
+function tickBelow(price, etf) {
+    return tickOf(price - 1e-6, etf);
 }
 
 // The price on the exchange's tick grid at its level: 'floor', 'ceil' or the nearest.
@@ -145,8 +157,11 @@ function model(symbol, ms = clock.now()) {
     const etf = Object.hasOwn(ETFS, symbol);
     const s = session(ms);
     const reference = referenceOf(symbol);
-    const limitUp = onTick(reference * 1.1, etf, 'floor');
-    const limitDown = onTick(reference * 0.9, etf, 'ceil');
+    const noLimit = symbol === NO_LIMIT;
+    const limitUp = noLimit ? NO_LIMIT_UP : onTick(reference * 1.1, etf, 'floor');
+    const limitDown = noLimit ? NO_LIMIT_DOWN : onTick(reference * 0.9, etf, 'ceil');
+    // The stock without a limit leans upward, about 0.12 % a minute, so its day leaves the ±10 % band.
+    const lean = noLimit ? 0.2 : 0;
     const clamp = (v) => Math.min(limitUp, Math.max(limitDown, onTick(v, etf)));
     const random = generator(`minutes/${symbol}/${s.date}`);
     const bars = [];
@@ -156,7 +171,7 @@ function model(symbol, ms = clock.now()) {
         let amount = 0;
         for (let k = 1; k <= s.minutes; ++k) {
             let open = previous;
-            let close = clamp(previous * (1 + (random() - 0.5) * 0.006));
+            let close = clamp(previous * (1 + (random() - 0.5 + lean) * 0.006));
             let high = Math.min(limitUp, Math.max(open, close) + (random() < 0.5 ? tickOf(close, etf) : 0));
             let low = Math.max(limitDown, Math.min(open, close) - (random() < 0.5 ? tickOf(close, etf) : 0));
             if (symbol === LIMIT_UP) open = close = high = low = limitUp;
@@ -191,7 +206,7 @@ function model(symbol, ms = clock.now()) {
 function quoteContent(m) {
     const content = {};
     if (!m.suspended) {
-        const tick = tickOf(m.last, m.etf);
+        const tick = tickBelow(m.last, m.etf);
         const atLimitUp = m.last >= m.limitUp;
         const bid = atLimitUp ? m.last : Math.max(m.limitDown, m.last - tick);
         const ask = atLimitUp ? 0 : m.last;
@@ -215,10 +230,17 @@ function quoteObject(m) {
 
 // --- Day, week and month bars ---
 
-// `count` day bars before the session's day, oldest first, the last one closing at the reference price.
+// `count` day bars before the session's day, oldest first, the last one closing at the reference price; the newly
+// listed stock has only the session's day.
 function dayBars(symbol, count, ms = clock.now()) {
     const m = model(symbol, ms);
     if (!m) return [];
+    if (symbol === NEW_LISTING) {
+        // Listed today: the one bar is the session's day so far.
+        if (count < 1 || m.suspended) return [];
+        return [{ date: m.date, ms: m.dayMs, open: m.open, high: m.high, low: m.low, close: m.last,
+            volume: m.totalVolume }];
+    }
     const days = daysBefore(m.dayMs, Math.max(0, Math.min(MAX_DAYS, count)));
     // Each day draws from its own seed, counted back from the newest, so every count gives the same bars.
     const draws = (back) => {
@@ -275,4 +297,4 @@ function periodBars(symbol, period, count, ms = clock.now()) {
 }
 
 module.exports = { model, quoteContent, quoteObject, dayBars, periodBars, session, isKnown, presetNumbers,
-    setPresetStocks, tickOf, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, NO_DAY_LOW, ETFS };
+    setPresetStocks, tickOf, tickBelow, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, NO_DAY_LOW, NO_LIMIT, NEW_LISTING, ETFS };

@@ -1,17 +1,22 @@
 // The intraday chart panel against the service simulator's scripted day: a show asks once for each of its
 // series and builds the CDP levels, both EMA lines and the flows (a missing flow minute carries the running
 // sum); a stock change while replies are in flight builds only the new stock's series; a 401 on the flow is
-// asked again once the renewed token arrives.
+// asked again once the renewed token arrives; a stock without a price limit scales its limit range by the day's
+// excursion; the day's trades list their bid a tick below the price and leave the auctions unmarked.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "controls/VCListBox.h"
 #include "datacenter/DataApiFixture.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
 #include "support/RecordingDisplay.h"
@@ -20,6 +25,40 @@ namespace {
 
 using intradaytest::OwnerProbe;
 using intradaytest::PanelProbe;
+
+// The panel with its trade list in reach.
+class ListProbe : public PanelProbe {
+public:
+    using PanelProbe::PanelProbe;
+    using AnalyseRealtimeChartUI::detailListBox;
+};
+
+// The element's text in an XML reply element, empty when it is missing.
+std::string Member(const std::string& xml, const std::string& name) {
+    const std::string open = "<" + name + ">";
+    const size_t at = xml.find(open);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + open.size();
+    return xml.substr(start, xml.find('<', start) - start);
+}
+
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> out;
+    for (const char* at = text.c_str(); *at;) {
+        char* end = nullptr;
+        out.push_back(std::strtod(at, &end));
+        if (end == at)
+            break;
+        at = *end == ',' ? end + 1 : end;
+    }
+    return out;
+}
+
+// The exchange's price step of a listed stock at a price.
+double TickAt(double price) {
+    return price < 10 ? 0.01 : price < 50 ? 0.05 : price < 100 ? 0.1 : price < 500 ? 0.5 : price < 1000 ? 1.0 : 5.0;
+}
 
 class AnalyseRealtimeChartUIDayTest : public replytest::DataApiFixture {
 protected:
@@ -85,9 +124,26 @@ protected:
         for (const ViewPageframeUI::MinuteBar& row : owner.minuteBars_)
             owner.totalVolume_ += row.volume;
     }
+    // The simulator's quote of `symbol` as the live record holds it: limits and reference, last trade, day range.
+    void LoadOwnerQuote(const std::string& symbol) {
+        const int seen = window.Count(GameCenter::kMsgStockMatch);
+        ASSERT_TRUE(center.RequestStockMatch(R"({"symbols":[")" + symbol + R"("]})", 0, false, "quote"));
+        ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgStockMatch, seen + 1));
+        ASSERT_EQ(center.matchList.Size(), 1u);
+        quoteXml = center.matchList.At(0)->matchText;
+        const std::vector<double> limits = Numbers(Member(quoteXml, "bullBearRefPx"));
+        const std::vector<double> range = Numbers(Member(quoteXml, "dayHighLow"));
+        ASSERT_EQ(limits.size(), 3u) << quoteXml;
+        ASSERT_EQ(range.size(), 2u) << quoteXml;
+        owner.limitUpPrice_ = static_cast<float>(limits[0]);
+        owner.limitDownPrice_ = static_cast<float>(limits[1]);
+        owner.referencePrice_ = static_cast<float>(limits[2]);
+        owner.highPrice_ = static_cast<float>(range[0]);
+        owner.lowPrice_ = static_cast<float>(range[1]);
+    }
     void OpenPanel() {
         testsupport::ScopedFileSystem layouts(&uiFiles);
-        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
+        panel = new ListProbe(&owner);  // its manager deletes it once it closes
         ASSERT_TRUE(panel->Open(false));
         panel->RequestResize(1184, 800);
         panel->SetVisible(true);
@@ -130,7 +186,8 @@ protected:
     testsupport::RecordingDisplay display;
     testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
     OwnerProbe owner;
-    PanelProbe* panel = nullptr;
+    ListProbe* panel = nullptr;
+    std::string quoteXml;
 };
 
 TEST_F(AnalyseRealtimeChartUIDayTest, AShowAsksOnceForEachSeriesAndBuildsCdpEmaLinesAndFlows) {
@@ -215,6 +272,82 @@ TEST_F(AnalyseRealtimeChartUIDayTest, A401OnTheFlowRenewsTheTokenAndTheRenewedTo
     for (int i = 0; i < 30; ++i)
         panel->Update(0.016f);
     EXPECT_EQ(Sent("velquor/sellBuyMinutes"), 2);
+}
+
+// A stock without a price limit states 9999.95: its limit range is ±10 % of the reference, widened in whole
+// tenths past the day's excursion (the simulator's 6770 climbs past +10 % by mid-morning), never 9999.95.
+TEST_F(AnalyseRealtimeChartUIDayTest, AStockWithoutAPriceLimitScalesItsLimitRangeByTheDaysExcursion) {
+    LoadOwnerDay("6770");
+    LoadOwnerQuote("6770");
+    ASSERT_FLOAT_EQ(owner.limitUpPrice_, 9999.95f);
+    OpenPanel();
+    panel->Update(0.016f);
+    panel->modeButton->down = true;  // the limit range
+    panel->BuildPriceRanges();
+    const double r = owner.referencePrice_;
+    const double excursion = std::max(std::fabs(owner.highPrice_ - r), std::fabs(owner.lowPrice_ - r)) / r;
+    const double up = panel->limitTop / r - 1.0;
+    EXPECT_NEAR(1.0 - panel->limitBottom / r, up, 1e-6) << "symmetric about the reference";
+    EXPECT_NEAR(up * 10.0, std::round(up * 10.0), 1e-5) << "a whole tenth: " << up;
+    EXPECT_GE(up, 0.1 - 1e-6);
+    if (excursion > 0.1) {
+        EXPECT_GT(up, excursion) << "the day lies inside the range";
+        EXPECT_LE(up - 0.1, excursion + 1e-6) << "the smallest such tenth";
+    } else {
+        EXPECT_NEAR(up, 0.1, 1e-6);
+    }
+    EXPECT_LT(panel->limitTop, 9990.0);
+    EXPECT_DOUBLE_EQ(panel->priceTop, panel->limitTop);
+    EXPECT_DOUBLE_EQ(panel->priceBottom, panel->limitBottom);
+}
+
+// The page frame's day of trades (the history page it asks for) in the trade list: each trade went through at
+// the ask, so its bid is a tick below and its volume red; the opening auction at 09:00:30, and the closing one at
+// 13:30:00 once the session is over, carry no large-trade mark.
+TEST_F(AnalyseRealtimeChartUIDayTest, TheDaysTradesListTheirBidATickBelowAndLeaveTheAuctionsUnmarked) {
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    registry.Clear();
+    LoadOwnerDay("2317");
+    LoadOwnerQuote("2317");
+    // The quote topic's message, then the history page the frame asks for.
+    const std::string content = R"({\"match\":\")" + Member(quoteXml, "match") + R"(\",\"bullBearRefPx\":\")" +
+                                Member(quoteXml, "bullBearRefPx") + R"(\",\"tradingSession\":0})";
+    registry.HandleMessage("sub-2317", "/topic/quote.2317", R"({"content":")" + content + R"("})");
+    ASSERT_TRUE(center.RequestMatchDetailsTag("2317", "TWSE", false, "test"));
+    RefPtr<LumeriStock> live = registry.Find("2317");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(RunUntil([&] {
+        RefMutexLock lock(registry.Mutex());
+        return !live->content.empty();
+    }));
+    {
+        RefMutexLock lock(registry.Mutex());
+        live->LoadMatchRows();
+        ASSERT_GT(live->rows.size(), 30u);
+    }
+    OpenPanel();
+    panel->RebuildTradeList();
+    const std::vector<std::string>& cells = panel->detailListBox->items;
+    ASSERT_GE(cells.size(), 6u * 30);
+    ASSERT_EQ(cells.size() % 6, 0u);
+    const size_t rows = cells.size() / 6;
+    int marked = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        const std::string* row = &cells[6 * i];  // time, bid, ask, price, volume, mark; newest first
+        const double price = std::atof(row[3].c_str() + 2);
+        const double bid = std::atof(row[1].c_str() + 2);
+        EXPECT_NEAR(price - bid, TickAt(price - 1e-6), 1e-6) << row[0] << " " << row[1] << " " << row[3];
+        EXPECT_EQ(row[2].substr(2), row[3].substr(2)) << row[0];
+        EXPECT_EQ(row[4][1], 'r') << row[0];
+        marked += row[5].size() > 2 ? 1 : 0;
+    }
+    EXPECT_GT(marked, 0) << "large trades are marked";
+    const std::string* opening = &cells[6 * (rows - 1)];
+    EXPECT_EQ(opening[0], "09:00:30");
+    EXPECT_EQ(opening[5].size(), 2u) << opening[5];
+    if (cells[0] == "13:30:00")
+        EXPECT_EQ(cells[5].size(), 2u) << cells[5];
+    registry.Clear();
 }
 
 }  // namespace
