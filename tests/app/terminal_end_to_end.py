@@ -77,6 +77,10 @@ TOUR = [
                          ("AnalyseRealtimeChartUI", "FuncButton0")], "AnalyseRealtimeChartUI", False),
     ("add-to-group", ("ViewPageframeUI", "PlusButton"), "AddStockUI", True),
     ("group-editor", [("key", "Escape"), ("ViewPageframeUI", "EditButton")], "GroupEditUI", True),
+    # The first group's name, double-clicked, is renamed in the name popup; then the search, typed into.
+    ("group-rename", ("double", ("GroupEditUI", "GroupListPanel", (0.3, 0.04))), "EditGroupUI", True),
+    ("search-typed", [("EditGroupUI", "CancelButton"), ("GroupEditUI", "CancelButton"),
+                      ("MainFrameUI", "SearchButton"), ("type", "23")], "SearchUI", True),
     ("block", [("key", "Escape"), ("MainFrameUI", "ExitButton")], "ViewBlockUI", False),
     # The first tile in a period of each kind: its period list holds 1, 5, 15, 30 and 60 minutes, day, week
     # and month, one item per eighth of its height.
@@ -320,7 +324,7 @@ class Terminal:
         time.sleep(0.6)
         return self.capture()
 
-    def click(self, dump, class_name, control_name, at=(0.5, 0.5)):
+    def click(self, dump, class_name, control_name, at=(0.5, 0.5), clicks=1):
         """Clicks a control of a shown screen, at its centre or at fractions of its width and height."""
         screen = screen_of(dump, class_name)
         control = control_of(screen, control_name) if screen else None
@@ -329,11 +333,12 @@ class Terminal:
         left, top, right, bottom = rect_of(control)
         self.xdo("mousemove", "--window", self.window, int(left + (right - left) * at[0]),
                  int(top + (bottom - top) * at[1]))
-        self.xdo("click", "--window", self.window, 1)
+        self.xdo("click", "--window", self.window, "--repeat", clicks, "--delay", 80, 1)
 
     def press(self, dump, what):
-        """One stop's action: ("key", key name) types a key, (screen class, control[, at]) clicks, and a list
-        of such actions runs them in turn, each on what the window shows after the one before."""
+        """One stop's action: ("key", key name) types a key, ("type", text) types a text, ("double", (screen
+        class, control[, at])) double-clicks, (screen class, control[, at]) clicks, and a list of such actions
+        runs them in turn, each on what the window shows after the one before."""
         if isinstance(what, list):
             for index, step in enumerate(what):
                 if index:
@@ -342,6 +347,10 @@ class Terminal:
                 self.press(dump, step)
         elif what[0] == "key":
             self.xdo("key", "--window", self.window, what[1])
+        elif what[0] == "type":
+            self.xdo("type", "--window", self.window, "--delay", 60, what[1])
+        elif what[0] == "double":
+            self.click(dump, *what[1], clicks=2)
         else:
             self.click(dump, *what)
 

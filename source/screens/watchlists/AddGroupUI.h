@@ -16,6 +16,8 @@ class VCLabel;
 class AddGroupUI : public CustomUI {
     SCREEN_CLASS_WITH_LAYOUT(AddGroupUI, "addgroupui.xml")
 public:
+    // A dialog over the whole window, centred in it, not a page placed in the frame's page area.
+    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
