@@ -1,22 +1,130 @@
 // The small chart tile of one stock in the block view's chart grid: the day's price line against the
-// reference with its fill, hour grid lines and an HTML name line above.
+// reference with its fill, hour grid lines and an HTML name line above. The index and futures tiles derive
+// from it and keep its layout, resizing and painting.
+//
+// Files: ViewChartUI.cpp (binding, resizing, update, messages, the stock's series and name line),
+// ViewChartUIPaint.cpp (the chart's geometry and painter, shared with the index and futures tiles).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "screens/lists/IndicatorBar.h"
+#include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
 class StockInfo;
+class VCHTMLViewer;
+class VCLabel;
+class VCPanel;
 
-// FIXME: the tile draws nothing yet; the small charts come with their own change.
+// One drawn segment of the price line, in window pixels.
+struct ChartSegment {
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    bool rising = false;  // red; otherwise green, or white when `flat`
+    bool flat = false;
+};
+
+// What the painter draws over the panel's grid: the line's segments and the fill strip's vertices.
+struct ChartGeometry {
+    std::vector<ChartSegment> segments;
+    std::vector<ChartColoredVertex> fill;
+};
+
 class ViewChartUI : public CustomUI {
     SCREEN_CLASS(ViewChartUI)
 public:
+    static constexpr int32_t kSessionSeconds = 16200;  // 09:00 to 13:30
+    static constexpr float kRefreshSeconds = 15.0f;
+    static constexpr float kSoon = 0.1f;
+    // The ids a stock's minute bars and the unset range leave: the painter draws no curve while max <= min.
+    static constexpr float kUnsetMax = 0.0f;
+    static constexpr float kUnsetMin = 9999999.0f;
+
+    // How the tile subscribes its stock's live quote (the stock feed unless a test replaces it).
+    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
+    static void SetSubscriber(Subscriber subscriber);
+
+    ViewChartUI();
+    ~ViewChartUI() override;
+
     // The item stays the block view's; the tile keeps the pointer while it lives.
-    void SetStock(StockInfo* item) { stock_ = item; }
-    StockInfo* GetStock() const { return stock_; }
+    void SetStock(StockInfo* item);
+    StockInfo* GetStock() const { return stockItem; }
+
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    virtual void BuildSeries();
+    virtual void UpdateNameText();
+    virtual void ComputeRange();
+    virtual void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+
+    void OnNameLink(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Pure helpers, shared with the index and futures tiles ----
+    // The line and fill of `series` in a panel at (left, top) of width x height spanning `spanSeconds` from
+    // its x cells, against `reference`. Empty while the range or the reference is unusable (max <= min, a
+    // reference of 0 or less, a non-finite value, a panel without size): the grid is then drawn alone.
+    static ChartGeometry BuildGeometry(const std::vector<IndicatorBar>& series, float maxValue, float minValue,
+                                       float reference, float left, float top, float width, float height,
+                                       float spanSeconds);
+    // The half-range rounded up to the next whole percent of the reference: 1.37 % gives 2 %, anything below
+    // 1 % gives 1 %. 0 for a reference of 0 or less or a non-finite deviation.
+    static float WholePercentHalfRange(double deviation, double reference);
+    // True when the format's conversions are exactly %d then five %s ("%%" aside): the only arguments the
+    // name line passes.
+    static bool IsNameFormat(const std::string& format);
+    // The name line from the layout's format, or the built-in one when the layout's does not fit; at most 255
+    // bytes, cut on a code point.
+    std::string FormatNameLine(int32_t fontSize, const std::string& name, const char* colour,
+                               const std::string& price, const std::string& change) const;
+    // The design width held in BgPanel's hint, the name viewer's design font size and the scale between.
+    static float FontScale(int32_t requestedWidth, int32_t designWidth, float windowScale);
+
+    // ---- For tests and the block view ----
+    const std::vector<IndicatorBar>& GetSeries() const { return series; }
+    float GetMaxValue() const { return maxValue; }
+    float GetMinValue() const { return minValue; }
+    const std::string& GetSubscriptionId() const { return subscriptionId; }
+    float GetRefreshCountdown() const { return refreshCountdown; }
+    bool IsSeriesReady() const { return seriesReady; }
+    VCHTMLViewer* GetNameViewer() const { return nameViewer; }
+    VCPanel* GetChartPanel() const { return chartPanel; }
+    // The name viewer's lines joined.
+    std::string NameLine() const;
 
 protected:
-    StockInfo* stock_ = nullptr;  // not owned
+    // The reference the painter splits the line at (the item's reference price here).
+    virtual float PaintReference() const;
+    // The seconds the chart's width spans and the hour lines it draws under it.
+    virtual float PaintSpanSeconds() const { return static_cast<float>(kSessionSeconds); }
+    virtual void PaintHourLines(float left, float top, float width, float height);
+    // Draws the hour label stamp centred at x under the panel.
+    void DrawHourLabel(float x, float top, int32_t hour);
+    // Replaces the name viewer's lines and lays them out.
+    void SetNameLines(std::vector<std::string> lines);
+    // After a rebuild: ready and the range when the series holds bars.
+    void AfterRebuild();
+    int32_t NameFontSize() const;
+
+    VCPanel* bgPanel = nullptr;
+    VCPanel* chartPanel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCHTMLViewer* nameViewer = nullptr;
+    std::string subscriptionId;
+    float refreshCountdown = kSoon;
+    bool seriesReady = false;
+    bool reloadPending = false;
+    std::vector<IndicatorBar> series;
+    float maxValue = kUnsetMax;
+    float minValue = kUnsetMin;
+    StockInfo* stockItem = nullptr;  // not owned
+    int32_t designFontSize = 0;
 };

@@ -1,14 +1,49 @@
-// The small chart tile of the index futures: quote and one-minute bars from the futures feed, 08:45 to 13:45.
+// The small chart tile of the index futures: quote and one-minute bars from the futures feed, on an axis from
+// 08:45 to 13:45.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "foundation/RefCountable.h"
 #include "screens/views/ViewExpChartUI.h"
 
-// FIXME: the tile draws nothing yet; the small charts come with their own change.
+class SubscribedFuture;
+
 class ViewTxfChartUI : public ViewExpChartUI {
     SCREEN_CLASS_WITH_LAYOUT(ViewTxfChartUI, "viewchartui.xml")
 public:
-    // The text-table id of the futures name (3007).
-    void SetIndex(int32_t textId) override { indexTextId_ = textId; }
+    static constexpr int32_t kDaySeconds = 18000;  // 08:45 to 13:45
+
+    // How the tile subscribes the futures topics and finds their live records (the futures feed unless a
+    // test replaces them).
+    using FuturesSubscriber = bool (*)(const std::string& topic, std::string& id);
+    using FuturesFinder = RefPtr<SubscribedFuture> (*)(const std::string& topic);
+    static void SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder);
+
+    ViewTxfChartUI();
+    ~ViewTxfChartUI() override;
+
+    // The futures name (3007): the quote symbol is the text two entries further, the bar symbol five.
+    void SetIndex(int32_t textId) override;
+    const std::string& GetBarSymbol() const { return barSymbol; }
+    const std::string& GetBarSubscriptionId() const { return barSubscriptionId; }
+
+    void Update(float dt) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void BuildSeries() override;
+    void UpdateNameText() override;
+    void ComputeRange() override {}
+
+    // Name line, range and reference from the futures quote.
+    void UpdateQuote();
+
+protected:
+    float PaintSpanSeconds() const override { return static_cast<float>(kDaySeconds); }
+    void PaintHourLines(float left, float top, float width, float height) override;
+    // Steps shared by UpdateQuote and UpdateNameText; false without a quote. Sets the day's figures.
+    bool ShowQuoteLine(double& reference, double& high, double& low);
+
+    std::string barSubscriptionId;
+    std::string barSymbol;
 };

@@ -1,0 +1,482 @@
+// The stock chart tile's frame: binding, resizing to its grid cell, the per-frame subscription and minute-bar
+// polling, messages, the series from the stock's minute bars, its range and the name line.
+#include "screens/views/ViewChartUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/DataNode.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "graphics/ShapeDisplay.h"
+#include "net/LumeriKBars.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "screens/lists/StockInfo.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kTextHourLabel = 10;
+constexpr int32_t kDesignTileWidth = 1024;
+constexpr int32_t kDesignTileHeight = 600;
+constexpr int32_t kHtmlViewerType = 17;
+constexpr size_t kNameLineLimit = 255;
+// Used when the layout's hint is not the six-argument format the name line passes.
+constexpr const char* kDefaultNameFormat =
+    "<font size=\"%dpt\">%s&nbsp;&nbsp;<font color=\"%s\">%s</font>&nbsp;&nbsp;<font color=\"%s\">%s</font>"
+    "&nbsp;&nbsp;";
+
+ViewChartUI::Subscriber& CurrentSubscriber() {
+    static ViewChartUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
+    return subscriber;
+}
+
+// The text cut to at most `limit` bytes, ending on a code point.
+std::string CutOnCodePoint(std::string text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+const DataNode* ChildOf(const DataNode& node, std::string_view name) {
+    for (const DataNode& child : node.children)
+        if (child.name == name)
+            return &child;
+    return nullptr;
+}
+
+bool ReadDigits(const std::string& text, size_t offset, size_t width, int32_t& value) {
+    if (offset + width > text.size())
+        return false;
+    value = 0;
+    for (size_t i = offset; i < offset + width; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+void ViewChartUI::SetSubscriber(Subscriber subscriber) {
+    CurrentSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+}
+
+ViewChartUI::ViewChartUI() = default;
+
+ViewChartUI::~ViewChartUI() = default;
+
+void ViewChartUI::SetStock(StockInfo* item) {
+    stockItem = item;
+    subscriptionId.clear();
+    refreshCountdown = kSoon;
+    reloadPending = false;
+    seriesReady = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding and resizing
+
+bool ViewChartUI::Open(bool activate) {
+    if (!CustomUI::Open(activate))
+        return false;
+    if (!bgPanel || !chartPanel || !dateLabel || !nameViewer) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void ViewChartUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    bgPanel = kit::Bind<VCPanel>(this, "BgPanel");
+    chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewChartUI::PaintChart, kHandlerPaint);
+    dateLabel = kit::Bind<VCLabel>(this, "DateLabel");
+    if (dateLabel)
+        dateLabel->Hide();
+    nameViewer = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewChartUI::OnNameLink, kHandlerLink);
+    if (bindings)
+        bindings->anchor = GetControls()->FindObject("BgPanel");
+    // The painter and the resize use all four unchecked: a layout without one fails the open.
+    const std::pair<const char*, const void*> required[] = {
+        {"BgPanel", bgPanel}, {"ChartPanel", chartPanel}, {"DateLabel", dateLabel}, {"NameViewer", nameViewer}};
+    for (const auto& [name, control] : required) {
+        if (!control)
+            std::fprintf(stderr, "%s: %s has no control %s\n", GetClassName(), GetLayoutName().c_str(), name);
+    }
+    // The name viewer's design font size, read once from the layout: the resize scales from it.
+    designFontSize = 0;
+    const DataNode& tree = GetLayoutTree();
+    const DataNode* objects = ChildOf(tree, "Objects");
+    if (!objects && !tree.children.empty())
+        objects = &tree.children.front();
+    if (objects) {
+        // The last HTML viewer node of that name with a font wins.
+        for (const DataNode& object : objects->children) {
+            const DataNode* name = ChildOf(object, "Name");
+            const DataNode* type = ChildOf(object, "Type");
+            const DataNode* property = ChildOf(object, "Property");
+            if (!name || !type || !property || name->value != "NameViewer" ||
+                std::atoi(type->value.c_str()) != kHtmlViewerType)
+                continue;
+            if (const DataNode* font = ChildOf(*property, "Font"))
+                if (const DataNode* size = ChildOf(*font, "Size"))
+                    designFontSize = std::atoi(size->value.c_str());
+        }
+    }
+}
+
+float ViewChartUI::FontScale(int32_t requestedWidth, int32_t designWidth, float windowScale) {
+    // Float throughout: an integer ratio of a cell narrower than the design would be 0.
+    const float scale = designWidth > 0 ? static_cast<float>(requestedWidth) / static_cast<float>(designWidth) : 1.0f;
+    const float window = std::isfinite(windowScale) && windowScale > 0.0f ? windowScale : 1.0f;
+    return std::isfinite(scale) && scale > 0.0f ? scale / window : 1.0f / window;
+}
+
+void ViewChartUI::OnResize(int32_t width, int32_t height) {
+    if (!bgPanel || !chartPanel || !dateLabel || !nameViewer) {
+        CustomUI::OnResize(width, height);
+        return;
+    }
+    ScaleLayout(width, height, kDesignTileWidth, kDesignTileHeight);
+    const int32_t w = requestedWidth_ > 0 ? requestedWidth_ : width;
+    const int32_t h = requestedHeight_ > 0 ? requestedHeight_ : height;
+    bgPanel->width = w;
+    bgPanel->height = h;
+    chartPanel->height = std::max(0, h + bgPanel->top - (chartPanel->top + dateLabel->height));
+    chartPanel->width = std::max(0, w + 2 * (bgPanel->left - chartPanel->left));
+
+    float windowScale = 1.0f;
+    if (ShapeDisplay* display = GetCurrentDisplay()) {
+        float y = 1.0f;
+        display->GetTextScale(windowScale, y);
+    }
+    const float scale = FontScale(w, std::atoi(bgPanel->hint.c_str()), windowScale);
+    const float size = static_cast<float>(designFontSize) * scale;
+    nameViewer->font.size = std::isfinite(size) ? std::clamp(static_cast<int32_t>(size), 1, 200) : 1;
+    nameViewer->left = chartPanel->left + chartPanel->width - nameViewer->width;
+    UpdateNameText();
+
+    // The layout now stands at the origin: the home position applies from here.
+    GetControls()->ClearOffset();
+    SetAnchor(0, 0);
+    SetSize(bgPanel->width, bgPanel->height);
+    reloadPending = true;
+}
+
+void ViewChartUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!bgPanel)
+        return;
+    if (visible) {
+        SetSize(bgPanel->width, bgPanel->height);
+        return;
+    }
+    // Only this stock's stored texts go: other tiles and pages keep theirs (the next request fills it again).
+    if (stockItem && !stockItem->stockNo.empty()) {
+        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+        if (RefPtr<LumeriStock> record = registry.Find(stockItem->stockNo)) {
+            RefMutexLock lock(registry.Mutex());
+            record->ClearHistory();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame's update and messages
+
+void ViewChartUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!stockItem)
+        return;
+    if (reloadPending) {
+        BuildSeries();
+        AfterRebuild();
+        reloadPending = false;
+    }
+    if (subscriptionId.empty()) {
+        // A failed subscription is tried again on the next frame; no request goes out meanwhile.
+        std::string id;
+        if (CurrentSubscriber()(stockItem->stockNo, id)) {
+            stockItem->RefreshQuote();
+            UpdateNameText();
+        }
+        subscriptionId = id;
+        return;
+    }
+    if (refreshCountdown <= 0.0f)
+        return;
+    refreshCountdown -= dt;
+    if (refreshCountdown > 0.0f)
+        return;
+    GameCenter* center = GameCenter::Instance();
+    const bool inSession = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+    if (center && (!seriesReady || inSession))
+        center->RequestMinuteKLine(stockItem->stockNo, false, GetClassName());
+    refreshCountdown = kRefreshSeconds;
+}
+
+void ViewChartUI::AfterRebuild() {
+    if (!series.empty()) {
+        seriesReady = true;
+        ComputeRange();
+    }
+}
+
+void ViewChartUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    const bool forMe = !subscriptionId.empty() && message.text && *message.text == subscriptionId;
+    const int32_t status = static_cast<int32_t>(message.p1);
+    switch (message.id) {
+    case LumeriStockRegistry::kMsgQuote:
+        if (forMe && stockItem) {
+            stockItem->RefreshQuote();
+            UpdateNameText();
+        }
+        break;
+    case LumeriStockStomp::kMsgError:
+        subscriptionId.clear();
+        break;
+    case LumeriStockRegistry::kMsgMk:
+        if (forMe) {
+            reloadPending = true;
+            *handled = true;
+            return;
+        }
+        break;
+    case GameCenter::kMsgDataToken:
+        if (status != 0)
+            ShowErrorCode(status);
+        else
+            refreshCountdown = kSoon;
+        break;
+    case GameCenter::kMsgMinuteKLine:
+        if (status == 401) {
+            if (GameCenter* center = GameCenter::Instance())
+                center->RequestDataToken(true, "");
+        }
+        *handled = true;
+        return;
+    case kMsgDayReset:
+        subscriptionId.clear();
+        refreshCountdown = kSoon;
+        break;
+    default: break;
+    }
+    CustomUI::OnMessage(message, handled);
+}
+
+void ViewChartUI::OnNameLink(VisualComponent*, const VCEventArgs& args) {
+    const std::string_view href = args.text ? std::string_view(args.text) : std::string_view();
+    PageHost* host = GetHost();
+    if (href.size() <= 2 || !host || !stockItem || stockItem->stockNo.empty())
+        return;
+    // The link names the page; the stock is always the tile's own, whatever the link carries.
+    if (href[0] == '1')
+        host->ShowStockInPageframe(stockItem->stockNo);
+    else if (href[0] == '2')
+        host->OpenStockIndustryPage(stockItem->stockNo);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The stock's series, range and name line
+
+void ViewChartUI::BuildSeries() {
+    if (!stockItem)
+        return;
+    const GameCenter* center = GameCenter::Instance();
+    // Before the open the record still holds yesterday's bars: the line stays as it is.
+    if (center && center->isTradingDay && (IsBetween0825And0830() || IsBetween0830And0900()))
+        return;
+    std::string text;
+    {
+        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+        RefMutexLock lock(registry.Mutex());
+        RefPtr<LumeriStock> record = registry.Find(stockItem->stockNo);
+        if (!record || record->IsQuoteEmpty())
+            return;
+        text = record->mkText;
+    }
+    LumeriKBars rows;
+    rows.ParseContentText(text);
+    if (rows.bars.empty())
+        return;
+    // The session starts at 09:00 of the item's trade date; without one, of the first bar's date.
+    int32_t year = 0, month = 0, day = 0;
+    const std::string& trade = stockItem->matchTime;
+    if (!(ReadDigits(trade, 0, 4, year) && ReadDigits(trade, 5, 2, month) && ReadDigits(trade, 8, 2, day)) &&
+        !(ReadDigits(rows.bars.front().date, 0, 4, year) && ReadDigits(rows.bars.front().date, 4, 2, month) &&
+          ReadDigits(rows.bars.front().date, 6, 2, day)))
+        return;
+    const int64_t start = MarketEpochSeconds(year, month, day, 9, 0, 0);
+
+    series.clear();
+    std::string previousHour;
+    bool first = true;
+    for (const LumeriKBar& row : rows.bars) {
+        if (row.date.size() < 8 || row.hhmm.size() < 4)
+            continue;  // a row shorter than its cuts is no minute
+        const std::string yyyy = row.date.substr(0, 4), mm = row.date.substr(4, 2), dd = row.date.substr(6, 2);
+        const std::string hh = row.hhmm.substr(0, 2), mi = row.hhmm.substr(2, 2);
+        IndicatorBar& bar = series.emplace_back();
+        bar.date = row.date.substr(0, 8) + row.hhmm.substr(0, 4);
+        bar.shortDate = hh + ":" + mi;
+        bar.pickDate = yyyy + "/" + mm + "/" + dd + " " + hh + ":" + mi;
+        const int64_t seconds = row.when - start;
+        bar.seconds = static_cast<int32_t>(std::clamp<int64_t>(seconds, -1000000000, 1000000000));
+        if (first || hh != previousHour)
+            bar.axisLabel = hh == "09" ? mm + "/" + dd : hh;
+        previousHour = hh;
+        first = false;
+        auto finite = [](double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; };
+        bar.open = finite(row.open);
+        bar.close = finite(row.close);
+        bar.high = finite(row.high);
+        bar.low = finite(row.low);
+        bar.baseVolume = row.volume;
+        bar.volume = row.volume;
+    }
+}
+
+void ViewChartUI::ComputeRange() {
+    if (series.empty() || !stockItem)
+        return;
+    float high = kUnsetMax, low = kUnsetMin;
+    for (const IndicatorBar& bar : series) {
+        if (bar.close > 0.0f) {
+            high = std::max(high, bar.close);
+            low = std::min(low, bar.close);
+        }
+    }
+    if (high < low) {
+        // No close above 0: the range stays unset and only the grid is drawn.
+        maxValue = kUnsetMax;
+        minValue = kUnsetMin;
+        return;
+    }
+    const float ref = static_cast<float>(stockItem->referencePrice);
+    if (std::isfinite(ref) && ref > 0.0f) {
+        const float dMax = std::fabs(high - ref), dMin = std::fabs(low - ref);
+        if (dMax > dMin) {
+            high = ref + dMax;
+            low = ref - dMax;
+        } else if (dMin > dMax) {
+            high = ref + dMin;
+            low = ref - dMin;
+        }
+    }
+    if (high <= low) {
+        // Every close equal (at the reference or not): 1 % either way, so the line lies in the middle.
+        const float centre = high;
+        high = centre * 1.01f;
+        low = centre * 0.99f;
+    }
+    maxValue = high;
+    minValue = low;
+}
+
+bool ViewChartUI::IsNameFormat(const std::string& format) {
+    std::string kinds;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%')
+            continue;
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        // Flags, width and precision are allowed; the conversion letter decides.
+        size_t j = i + 1;
+        while (j < format.size() && std::string_view("-+ #0123456789.").find(format[j]) != std::string_view::npos)
+            ++j;
+        if (j >= format.size())
+            return false;
+        kinds.push_back(format[j]);
+        i = j;
+    }
+    return kinds == "dsssss";
+}
+
+std::string ViewChartUI::FormatNameLine(int32_t fontSize, const std::string& name, const char* colour,
+                                        const std::string& price, const std::string& change) const {
+    const std::string hint = nameViewer ? nameViewer->hint : std::string();
+    const std::string format = IsNameFormat(hint) ? hint : std::string(kDefaultNameFormat);
+    std::string text;
+    FormatTextArgs(text, format, fontSize, name, colour, price, colour, change);
+    return CutOnCodePoint(std::move(text), kNameLineLimit);
+}
+
+int32_t ViewChartUI::NameFontSize() const {
+    return nameViewer ? nameViewer->font.size : 0;
+}
+
+void ViewChartUI::SetNameLines(std::vector<std::string> lines) {
+    if (!nameViewer)
+        return;
+    nameViewer->source = std::move(lines);
+    nameViewer->Reformat(false, 0);
+}
+
+std::string ViewChartUI::NameLine() const {
+    std::string line;
+    if (nameViewer)
+        for (const std::string& part : nameViewer->source)
+            line += part;
+    return line;
+}
+
+void ViewChartUI::UpdateNameText() {
+    if (!stockItem || !nameViewer)
+        return;
+    const char* colour = stockItem->changeRate > 0.0f ? "#e13b3b" : stockItem->changeRate < 0.0f ? "#31a931" : "#ffffff";
+    const std::string link = "<a href=\"1=" + stockItem->stockNo + "\">" + stockItem->stockName + "</a>";
+    const std::string text =
+        FormatNameLine(NameFontSize() + 2, link, colour, stockItem->priceText, stockItem->changeText);
+    SetNameLines({"<b>", text + stockItem->volumeText, "</b>"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Painting the hour grid (the geometry and the painter are in ViewChartUIPaint.cpp)
+
+float ViewChartUI::PaintReference() const {
+    return stockItem ? static_cast<float>(stockItem->referencePrice) : 0.0f;
+}
+
+void ViewChartUI::DrawHourLabel(float x, float top, int32_t hour) {
+    std::string caption;
+    GetText(caption, kTextHourLabel, hour);
+    const int32_t oldLeft = dateLabel->left, oldTop = dateLabel->top;
+    const bool wasVisible = dateLabel->visible;
+    dateLabel->caption = caption;
+    dateLabel->left = static_cast<int32_t>(x - static_cast<float>(dateLabel->width) / 2.0f);
+    dateLabel->top = static_cast<int32_t>(top);
+    dateLabel->visible = true;
+    dateLabel->Draw();
+    dateLabel->visible = wasVisible;
+    dateLabel->left = oldLeft;
+    dateLabel->top = oldTop;
+}
+
+void ViewChartUI::PaintHourLines(float left, float top, float width, float height) {
+    static constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const float step = width / 4.5f;  // one hour of the 4.5-hour session
+    for (int32_t i = 0; i < 5; ++i) {
+        const float x = left + static_cast<float>(i) * step;
+        GLSetColor(kGrid);
+        GLDrawLine(x, top, x, top + height, 1.0f);
+        DrawHourLabel(x, top + height, 9 + i);
+    }
+}

@@ -1,0 +1,220 @@
+// The futures chart tile: the quote stage, then the bar stage once the reference is known; the name line with
+// the day's contracts, the whole-percent range from the day's high and low, and the 08:45 to 13:45 axis.
+#include "screens/views/ViewTxfChartUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/SubscribedFuture.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kTextWholeNumber = 16;
+constexpr int32_t kTextLots = 50;
+constexpr int32_t kQuoteSymbolOffset = 2;
+constexpr int32_t kBarSymbolOffset = 5;
+constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+
+ViewTxfChartUI::FuturesSubscriber& CurrentSubscriber() {
+    static ViewTxfChartUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
+    return subscriber;
+}
+
+ViewTxfChartUI::FuturesFinder& CurrentFinder() {
+    static ViewTxfChartUI::FuturesFinder finder = &LumeriFutureStomp::FindQuote;
+    return finder;
+}
+
+bool Digits(const std::string& text, size_t offset, size_t width, int32_t& value) {
+    if (offset + width > text.size())
+        return false;
+    value = 0;
+    for (size_t i = offset; i < offset + width; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+double FiniteOr0(double v) {
+    return std::isfinite(v) ? v : 0.0;
+}
+
+}  // namespace
+
+void ViewTxfChartUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
+    CurrentSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
+    CurrentFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
+}
+
+ViewTxfChartUI::ViewTxfChartUI() = default;
+
+ViewTxfChartUI::~ViewTxfChartUI() = default;
+
+void ViewTxfChartUI::SetIndex(int32_t textId) {
+    nameTextId = textId;
+    subscriptionId.clear();
+    GetText(quoteSymbol, textId + kQuoteSymbolOffset);
+    barSubscriptionId.clear();
+    GetText(barSymbol, textId + kBarSymbolOffset);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Update and messages
+
+void ViewTxfChartUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (quoteSymbol.empty())
+        return;
+    if (subscriptionId.empty()) {
+        std::string id;
+        if (CurrentSubscriber()(quoteSymbol, id))
+            UpdateQuote();
+        subscriptionId = id;
+        return;
+    }
+    // The bars wait for the quote's reference: without it there is no middle to draw them about.
+    if (barSubscriptionId.empty() && referencePrice > 0.0 && !barSymbol.empty()) {
+        std::string id;
+        if (CurrentSubscriber()(barSymbol, id)) {
+            BuildSeries();
+            AfterRebuild();
+        }
+        barSubscriptionId = id;
+    }
+}
+
+void ViewTxfChartUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    auto carries = [&message](const std::string& id) {
+        return !id.empty() && message.text && *message.text == id;
+    };
+    switch (message.id) {
+    case LumeriFutureStomp::kMsgError:
+        subscriptionId.clear();
+        barSubscriptionId.clear();
+        break;
+    case LumeriFutureStomp::kMsgMainQuote:
+        if (carries(barSubscriptionId)) {
+            BuildSeries();
+            AfterRebuild();
+            *handled = true;
+            return;
+        }
+        break;
+    case LumeriFutureStomp::kMsgQuote:
+        if (carries(subscriptionId))
+            UpdateQuote();
+        break;
+    case kMsgDayReset:
+        barSubscriptionId.clear();
+        break;
+    default: break;
+    }
+    ViewExpChartUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Quote, name line and range
+
+bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low) {
+    if (nameTextId < 1)
+        return false;
+    RefPtr<SubscribedFuture> record = CurrentFinder()(quoteSymbol);
+    if (!record || record->IsQuoteEmpty())
+        return false;
+    double a = 0.0, b = 0.0;
+    reference = 0.0;
+    record->GetBullBearRef(a, b, reference);
+    high = low = 0.0;
+    record->GetDayHighLow(high, low);
+    double price = 0.0, open = 0.0, bid = 0.0, ask = 0.0;
+    int32_t tradeVolume = 0, contracts = 0;
+    std::string time;
+    record->SubscribedStock::GetLastMatch(price, tradeVolume, contracts, open, time, bid, ask);
+    reference = FiniteOr0(reference);
+    high = FiniteOr0(high);
+    low = FiniteOr0(low);
+    price = FiniteOr0(price);
+    double change = price - reference;
+    double percent = reference > 0.0 ? change / reference * 100.0 : 0.0;
+    const GameCenter* center = GameCenter::Instance();
+    // Before the futures open the quote still carries the last session's change.
+    if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(8, 45))
+        change = percent = 0.0;
+    std::string tail, lots;
+    GetText(tail, kTextWholeNumber, contracts);
+    GetText(lots, kTextLots);
+    ShowNameLine(NameFontSize() + 1, price, change, percent, tail + lots);
+    return true;
+}
+
+void ViewTxfChartUI::UpdateNameText() {
+    double reference = 0.0, high = 0.0, low = 0.0;
+    ShowQuoteLine(reference, high, low);
+}
+
+void ViewTxfChartUI::UpdateQuote() {
+    double reference = 0.0, high = 0.0, low = 0.0;
+    if (!ShowQuoteLine(reference, high, low))
+        return;
+    referencePrice = reference;
+    if (reference <= 0.0)
+        return;
+    const double dHigh = std::fabs(high - reference), dLow = std::fabs(reference - low);
+    if (high > 0.0 && low > 0.0 && (dHigh != dLow || high > low)) {
+        WholePercentRange(high, low, reference, maxValue, minValue);
+        return;
+    }
+    // A day whose high equals its low says nothing of the range: the last one stays, 1 % either way before any.
+    if (!(maxValue > minValue)) {
+        maxValue = static_cast<float>(reference * 1.01);
+        minValue = static_cast<float>(reference * 0.99);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Series and painting
+
+void ViewTxfChartUI::BuildSeries() {
+    RefPtr<SubscribedFuture> record = CurrentFinder()(barSymbol);
+    if (!record)
+        return;
+    const std::vector<FutureKBar> rows = record->kbars;
+    series.clear();
+    for (const FutureKBar& row : rows) {
+        int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        // A row shorter than its cuts is no minute.
+        if (!Digits(row.date, 0, 4, year) || !Digits(row.date, 4, 2, month) || !Digits(row.date, 6, 2, day) ||
+            !Digits(row.hhmm, 0, 2, hour) || !Digits(row.hhmm, 2, 2, minute))
+            continue;
+        const int64_t x =
+            MarketEpochSeconds(year, month, day, hour, minute, 0) - MarketEpochSeconds(year, month, day, 8, 45, 0);
+        IndicatorBar& bar = series.emplace_back();
+        bar.seconds = static_cast<int32_t>(x);
+        if (row.hhmm.compare(2, 2, "00") == 0)
+            bar.shortDate = row.hhmm.substr(0, 2);
+        bar.close = static_cast<float>(FiniteOr0(row.close));
+    }
+}
+
+void ViewTxfChartUI::PaintHourLines(float left, float top, float width, float height) {
+    // A quarter of an hour per step; the hours stand a quarter after the 08:45 start.
+    const int32_t step = static_cast<int32_t>(width) / 20;
+    int32_t hour = 9;
+    for (int32_t i = 0; i < 20; ++i) {
+        GLSetColor(kGrid);
+        if (i % 4 != 1)
+            continue;
+        const float x = left + static_cast<float>(i * step);
+        GLDrawLine(x, top, x, top + height, 1.0f);
+        DrawHourLabel(x, top + height, hour++);
+    }
+}

@@ -1,0 +1,108 @@
+// The stock chart tile painted into an off-screen frame and read back: red above the reference, green below,
+// the grey reference line across the middle and a fill that fades towards it.
+#include "screens/views/ChartTileFixture.h"
+
+#include "controls/VCPanel.h"
+#include "graphics/OffscreenGL.h"
+#include "graphics/glesDisplay.h"
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 900;
+
+constexpr uint32_t Rgb(int r, int g, int b) {
+    return 0xff000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r);
+}
+constexpr uint32_t kBlack = Rgb(0, 0, 0);
+constexpr uint32_t kRising = Rgb(225, 59, 59);
+constexpr uint32_t kFalling = Rgb(49, 169, 49);
+constexpr uint32_t kGrid = Rgb(76, 76, 76);  // 0.3 of 255
+
+class ViewChartUIRenderTest : public charttile::ChartTileFixture {
+protected:
+    void SetUp() override {
+        ChartTileFixture::SetUp();
+        gl_ = std::make_unique<OffscreenGL>(kWidth, kHeight);
+        ASSERT_TRUE(gl_->IsValid());
+        gles_ = std::make_unique<glesDisplay>();
+        gles_->SetSize(kWidth, kHeight);
+        gles_->SetViewport(nullptr);
+        ASSERT_TRUE(gles_->Init());
+    }
+    void TearDown() override {
+        SetCurrentDisplay(&display);
+        gles_.reset();
+        gl_.reset();
+        ChartTileFixture::TearDown();
+    }
+    void Paint(ViewChartUI* tile) {
+        SetCurrentDisplay(gles_.get());
+        gles_->Clear(kBlack);
+        gles_->BeginDraw();
+        tile->PaintChart(tile->GetChartPanel(), VCEventArgs());
+        frame_ = gl_->ReadPixels();
+        SetCurrentDisplay(&display);
+    }
+    uint32_t At(int x, int y) const { return frame_[static_cast<size_t>(y) * kWidth + x] | 0xff000000u; }
+
+    std::unique_ptr<OffscreenGL> gl_;
+    std::unique_ptr<glesDisplay> gles_;
+    std::vector<uint32_t> frame_;
+};
+
+TEST_F(ViewChartUIRenderTest, TheLineIsRedAboveTheReferenceGreenBelowWithAFadingFill) {
+    // Two hours at 104, then two hours at 96, about a reference of 100: the range is 96 to 104.
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(item.stockNo);
+    record->match = "96,1,1,100,20261130130000,96,96";
+    record->mkText =
+        "{\"kbars\":[{\"date\":\"20261130\",\"hhmm\":\"0900\",\"close\":\"104\"},"
+        "{\"date\":\"20261130\",\"hhmm\":\"1100\",\"close\":\"104\"},"
+        "{\"date\":\"20261130\",\"hhmm\":\"1101\",\"close\":\"96\"},"
+        "{\"date\":\"20261130\",\"hhmm\":\"1300\",\"close\":\"96\"}]}";
+    ViewChartUI* tile = Make<ViewChartUI>(0, 800, 400);
+    tile->Update(0.0f);
+    ASSERT_EQ(tile->GetSeries().size(), 4u);
+    ASSERT_FLOAT_EQ(tile->GetMaxValue(), 104.0f);
+    Paint(tile);
+    const VCPanel* chart = tile->GetChartPanel();
+    const int left = chart->left, top = chart->top, w = chart->width, h = chart->height;
+    const int quarter = left + w / 4, threeQuarters = left + (w * 27) / 32;
+    // The line: at the top edge in the first hours, at the bottom edge in the last.
+    auto lineNear = [&](int x, int y, uint32_t colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (At(x, y + dy) == colour)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(lineNear(quarter, top, kRising));
+    EXPECT_TRUE(lineNear(threeQuarters, top + h - 1, kFalling));
+    // The reference line across the middle, between the two parts of the fill.
+    EXPECT_EQ(At(left + w / 2 + 3, top + h / 2), kGrid);
+    // The fill: reddish just under the high line, fading to nothing at the reference.
+    const uint32_t nearLine = At(quarter, top + 4);
+    const uint32_t nearReference = At(quarter, top + h / 2 - 2);
+    EXPECT_GT(nearLine & 0xff, (nearLine >> 8) & 0xff);
+    EXPECT_GT(nearLine & 0xff, nearReference & 0xff);
+    const uint32_t below = At(threeQuarters, top + h - 4);
+    EXPECT_GT((below >> 8) & 0xff, below & 0xff);
+}
+
+TEST_F(ViewChartUIRenderTest, AnUnsetRangeDrawsTheGridWithoutTheCurve) {
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(item.stockNo);
+    record->match = "96,1,1,100,20261130130000,96,96";
+    record->mkText = "{\"kbars\":[{\"date\":\"20261130\",\"hhmm\":\"0900\",\"close\":\"0\"}]}";
+    ViewChartUI* tile = Make<ViewChartUI>(0, 800, 400);
+    tile->Update(0.0f);
+    Paint(tile);
+    const VCPanel* chart = tile->GetChartPanel();
+    size_t coloured = 0;
+    for (int y = chart->top + 2; y < chart->top + chart->height - 2; ++y)
+        for (int x = chart->left + 2; x < chart->left + chart->width - 2; ++x) {
+            const uint32_t p = At(x, y);
+            coloured += p != kBlack && p != kGrid;
+        }
+    EXPECT_EQ(coloured, 0u);
+}
+
+}  // namespace

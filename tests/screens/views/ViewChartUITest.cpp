@@ -1,0 +1,270 @@
+// The stock chart tile and the painter every small chart shares: the line split where it crosses the
+// reference, the fill fading to it, nothing but the grid for an unusable range, the whole-percent rounding,
+// the name line's format check, the stock's minute series and its polling.
+#include "screens/views/ChartTileFixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+#include "controls/VCPanel.h"
+
+namespace {
+
+using charttile::ChartTileFixture;
+
+IndicatorBar Bar(int32_t seconds, float close) {
+    IndicatorBar bar;
+    bar.seconds = seconds;
+    bar.close = close;
+    return bar;
+}
+
+// A panel of 100 x 100 at (10, 20), a range 90 to 110 about 100, over the 09:00 to 13:30 session.
+ChartGeometry Geometry(const std::vector<IndicatorBar>& series, float max = 110.0f, float min = 90.0f,
+                       float reference = 100.0f) {
+    return ViewChartUI::BuildGeometry(series, max, min, reference, 10.0f, 20.0f, 100.0f, 100.0f, 16200.0f);
+}
+
+TEST(ChartGeometry, ALineCrossingTheReferenceIsSplitThereRedAboveGreenBelow) {
+    // 105 lies 25 px above the middle, 95 25 px below: the crossing is half way between the two points.
+    const ChartGeometry g = Geometry({Bar(0, 105.0f), Bar(16200, 95.0f)});
+    ASSERT_EQ(g.segments.size(), 2u);
+    const ChartSegment& up = g.segments[0];
+    const ChartSegment& down = g.segments[1];
+    EXPECT_TRUE(up.rising);
+    EXPECT_FALSE(down.rising);
+    EXPECT_FLOAT_EQ(up.y1, 20.0f + 25.0f);
+    EXPECT_FLOAT_EQ(up.y2, 20.0f + 50.0f);
+    EXPECT_FLOAT_EQ(down.x1, up.x2);
+    EXPECT_NEAR(up.x2, 10.0f + (0.5f + 16200.5f) / 16200.0f * 100.0f / 2.0f, 1e-3);
+    EXPECT_FLOAT_EQ(down.y2, 20.0f + 75.0f);
+    // Fill: the first point's pair, the two crossing vertices (red then green, both clear), the last pair.
+    ASSERT_EQ(g.fill.size(), 6u);
+    EXPECT_EQ(g.fill[0].r, 225);
+    EXPECT_EQ(g.fill[0].a, 63);  // 25 px of the 50 above the middle: 127 / 2
+    EXPECT_EQ(g.fill[1].a, 0);
+    EXPECT_FLOAT_EQ(g.fill[2].x, up.x2);
+    EXPECT_EQ(g.fill[2].r, 225);
+    EXPECT_EQ(g.fill[3].r, 49);
+    EXPECT_EQ(g.fill[2].a + g.fill[3].a, 0);
+    EXPECT_EQ(g.fill[4].g, 169);
+}
+
+TEST(ChartGeometry, ACloseOnTheReferenceTakesTheSideThePreviousPointLiesOn) {
+    struct Case {
+        const char* name;
+        float from;
+        bool rising, flat;
+    };
+    const Case cases[] = {{"from above", 104.0f, true, false}, {"from below", 96.0f, false, false},
+                          {"along it", 100.0f, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChartGeometry g = Geometry({Bar(60, c.from), Bar(120, 100.0f)});
+        ASSERT_EQ(g.segments.size(), 1u);
+        EXPECT_EQ(g.segments[0].rising, c.rising);
+        EXPECT_EQ(g.segments[0].flat, c.flat);
+    }
+}
+
+TEST(ChartGeometry, AnUnusableRangeOrReferenceLeavesTheGridAlone) {
+    const std::vector<IndicatorBar> series = {Bar(0, 101.0f), Bar(60, 102.0f)};
+    struct Case {
+        const char* name;
+        float max, min, reference;
+    };
+    const Case cases[] = {
+        {"unset after the reset", ViewChartUI::kUnsetMax, ViewChartUI::kUnsetMin, 100.0f},
+        {"empty", 100.0f, 100.0f, 100.0f},
+        {"no previous close", 110.0f, 90.0f, 0.0f},
+        {"not finite", std::nanf(""), 90.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChartGeometry g = Geometry(series, c.max, c.min, c.reference);
+        EXPECT_TRUE(g.segments.empty());
+        EXPECT_TRUE(g.fill.empty());
+    }
+}
+
+TEST(ChartRange, DeviationsRoundUpToTheNextWholePercentOfTheReference) {
+    struct Case {
+        const char* name;
+        double deviation, reference;
+        float half;
+    };
+    const Case cases[] = {
+        {"1.37 %", 137.0, 10000.0, 200.0f},
+        {"1.3 %", 130.0, 10000.0, 200.0f},
+        {"1.5 %", 150.0, 10000.0, 200.0f},
+        {"0.4 %", 40.0, 10000.0, 100.0f},
+        {"2.4 %", 480.0, 20000.0, 600.0f},
+        {"no reference", 40.0, 0.0, 0.0f},
+        {"not finite", std::nan(""), 100.0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(ViewChartUI::WholePercentHalfRange(c.deviation, c.reference), c.half, 1e-3);
+    }
+}
+
+TEST(ChartNameLine, OnlyAFormatOfOneNumberThenFiveTextsIsTakenFromTheLayout) {
+    struct Case {
+        const char* format;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"<font size=\"%dpt\">%s <font color=\"%s\">%s</font><font color=\"%s\">%s</font>", true},
+        {"%d %s %s %s %s %s 100%%", true},
+        {"%s %d %s %s %s %s", false},
+        {"%d %s %s %s %s", false},
+        {"%d %s %s %s %s %s %s", false},
+        {"%d %s %s %s %s %n", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ViewChartUI::IsNameFormat(c.format), c.usable) << c.format;
+}
+
+TEST(ChartNameLine, FontsScaleByTheCellOverTheDesignWidthInFloat) {
+    EXPECT_FLOAT_EQ(ViewChartUI::FontScale(512, 1024, 1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(ViewChartUI::FontScale(400, 1024, 0.5f), 400.0f / 1024.0f / 0.5f);
+    EXPECT_FLOAT_EQ(ViewChartUI::FontScale(400, 0, 1.0f), 1.0f);  // no hint: scale 1
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The stock tile
+
+class ViewChartUITest : public ChartTileFixture {
+protected:
+    // The stock's live record with a match and minute bars of the given (date, hhmm, close) rows.
+    void StoreBars(const std::vector<std::tuple<const char*, const char*, float>>& rows) {
+        RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(item.stockNo);
+        record->match = "101,1,1,100,20261130100000,101,101";
+        std::string text = "{\"kbars\":[";
+        for (size_t i = 0; i < rows.size(); ++i) {
+            char row[200];
+            std::snprintf(row, sizeof row,
+                          "%s{\"date\":\"%s\",\"hhmm\":\"%s\",\"open\":\"%g\",\"high\":\"%g\",\"low\":\"%g\","
+                          "\"close\":\"%g\",\"volume\":\"7\"}",
+                          i ? "," : "", std::get<0>(rows[i]), std::get<1>(rows[i]), std::get<2>(rows[i]),
+                          std::get<2>(rows[i]), std::get<2>(rows[i]), std::get<2>(rows[i]));
+            text += row;
+        }
+        record->mkText = text + "]}";
+    }
+};
+
+TEST_F(ViewChartUITest, MinuteBarsBecomeSecondsFromNineWithHourLabelsAndARangeAboutTheReference) {
+    StoreBars({{"20261130", "0901", 101.0f}, {"20261130", "0959", 102.0f}, {"20261130", "1000", 99.5f},
+               {"20261127", "1000", 98.0f}, {"20261130", "1331", 101.0f}});
+    ViewChartUI* tile = Make<ViewChartUI>();
+    tile->Update(0.0f);
+    const std::vector<IndicatorBar>& series = tile->GetSeries();
+    ASSERT_EQ(series.size(), 5u);
+    EXPECT_EQ(series[0].seconds, 60);
+    EXPECT_EQ(series[0].axisLabel, "11/30");  // the 09 hour's label is the date
+    EXPECT_EQ(series[1].axisLabel, "");
+    EXPECT_EQ(series[2].seconds, 3600);
+    EXPECT_EQ(series[2].axisLabel, "10");
+    EXPECT_EQ(series[2].date, "202611301000");
+    EXPECT_EQ(series[2].pickDate, "2026/11/30 10:00");
+    EXPECT_EQ(series[2].volume, 7);
+    EXPECT_LT(series[3].seconds, 0);       // another day's bar lies left of the panel
+    EXPECT_GT(series[4].seconds, 16200);   // after the close it lies right of it
+    // Highest 102 (+2), lowest 98 (-2): symmetric about 100 either way.
+    EXPECT_FLOAT_EQ(tile->GetMaxValue(), 102.0f);
+    EXPECT_FLOAT_EQ(tile->GetMinValue(), 98.0f);
+    EXPECT_TRUE(tile->IsSeriesReady());
+}
+
+TEST_F(ViewChartUITest, AStockThatOnlyRoseStillHasItsReferenceInTheMiddleAndAFlatOneWidens) {
+    struct Case {
+        const char* name;
+        float a, b;
+        float max, min;
+    };
+    const Case cases[] = {{"only rose", 101.0f, 103.0f, 103.0f, 97.0f}, {"flat", 100.0f, 100.0f, 101.0f, 99.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LumeriStockRegistry::Instance().Clear();
+        StoreBars({{"20261130", "0901", c.a}, {"20261130", "0902", c.b}});
+        ViewChartUI* tile = Make<ViewChartUI>();
+        tile->Update(0.0f);
+        EXPECT_NEAR(tile->GetMaxValue(), c.max, 1e-4);
+        EXPECT_NEAR(tile->GetMinValue(), c.min, 1e-4);
+    }
+}
+
+TEST_F(ViewChartUITest, BeforeTheOpenOnATradingDayYesterdaysLineStays) {
+    StoreBars({{"20261127", "1000", 101.0f}});
+    ViewChartUI* tile = Make<ViewChartUI>();
+    tile->Update(0.0f);
+    ASSERT_EQ(tile->GetSeries().size(), 1u);
+    StoreBars({{"20261130", "0901", 105.0f}, {"20261130", "0902", 106.0f}});
+    charttile::g_now = charttile::MarketTime(8, 40);
+    bool handled = false;
+    tile->OnMessage(Message(LumeriStockRegistry::kMsgMk, "sub-2330"), &handled);
+    tile->Update(0.0f);
+    EXPECT_EQ(tile->GetSeries().size(), 1u);
+    charttile::g_now = charttile::MarketTime(9, 3);
+    handled = false;
+    tile->OnMessage(Message(LumeriStockRegistry::kMsgMk, "sub-2330"), &handled);
+    EXPECT_TRUE(handled);
+    tile->Update(0.0f);
+    EXPECT_EQ(tile->GetSeries().size(), 2u);
+}
+
+TEST_F(ViewChartUITest, ATileWhoseFeedIsStillConnectingTriesEveryFrameAndPollsNothing) {
+    charttile::g_subscribeWorks = false;
+    ViewChartUI* tile = Make<ViewChartUI>();
+    for (int frame = 0; frame < 3; ++frame)
+        tile->Update(1.0f);
+    EXPECT_EQ(charttile::g_subscribes, 3);
+    EXPECT_FLOAT_EQ(tile->GetRefreshCountdown(), ViewChartUI::kSoon);
+    charttile::g_subscribeWorks = true;
+    tile->Update(1.0f);
+    EXPECT_EQ(tile->GetSubscriptionId(), "sub-2330");
+    tile->Update(1.0f);  // the first request goes out and the countdown starts over
+    EXPECT_FLOAT_EQ(tile->GetRefreshCountdown(), ViewChartUI::kRefreshSeconds);
+    // A feed error or the daily reset forget the subscription; the next frame makes it again.
+    for (int32_t id : {43, 346}) {
+        bool handled = false;
+        tile->OnMessage(Message(id, ""), &handled);
+        EXPECT_TRUE(tile->GetSubscriptionId().empty()) << id;
+        tile->Update(0.0f);
+        EXPECT_EQ(tile->GetSubscriptionId(), "sub-2330") << id;
+    }
+}
+
+TEST_F(ViewChartUITest, TheNameLineLinksTheStockAndIsColouredByItsChange) {
+    item.changeRate = -1.5f;
+    item.priceText = "98.50";
+    item.changeText = "-1.50";
+    item.volumeText = " 1,234";
+    ViewChartUI* tile = Make<ViewChartUI>();
+    tile->UpdateNameText();
+    const std::string line = tile->NameLine();
+    EXPECT_NE(line.find("<a href=\"1=2330\">TSMC</a>"), std::string::npos) << line;
+    EXPECT_NE(line.find("#31a931"), std::string::npos) << line;
+    EXPECT_NE(line.find("98.50"), std::string::npos) << line;
+    EXPECT_NE(line.find(" 1,234</b>"), std::string::npos) << line;
+    EXPECT_EQ(line.find("%"), std::string::npos) << line;
+}
+
+TEST_F(ViewChartUITest, TheChartFillsTheCellLeavingRoomForTheHourLabels) {
+    ViewChartUI* tile = Make<ViewChartUI>(0, 512, 300);
+    const VCPanel* chart = tile->GetChartPanel();
+    const VisualComponent* bg = kit::Find(tile, "BgPanel");
+    const VisualComponent* label = kit::Find(tile, "DateLabel");
+    int32_t width = 0, height = 0;
+    tile->GetSize(width, height);
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(height, 300);
+    EXPECT_GT(chart->height, 0);
+    EXPECT_EQ(chart->top + chart->height + label->height, bg->top + 300);
+    EXPECT_EQ(chart->left - bg->left + chart->width + (chart->left - bg->left), 512);  // the margin again on the right
+}
+
+}  // namespace
