@@ -239,9 +239,12 @@ TEST_F(GameCenterSkelvarTest, InductionSignalsTakeTheRequestsTypeAndStock) {
 
 TEST_F(GameCenterSkelvarTest, SmallListsAndReportLinks) {
     Run([](GameCenter& c) { return c.RequestSkelvarSurpriseIndex(false); }, kMsgSurpriseIndex);
-    ASSERT_EQ(center.surpriseIndexList.Size(), 2u);
-    EXPECT_EQ(center.surpriseIndexList.At(0)->shortESI, -3);
-    EXPECT_EQ(center.surpriseIndexList.At(1)->trading_date, "20261202");
+    // The market chart's series: 999 trading days, oldest first, ending on the simulator's last trading day.
+    ASSERT_EQ(center.surpriseIndexList.Size(), 999u);
+    EXPECT_EQ(center.surpriseIndexList.At(0)->trading_date, "20230201");
+    EXPECT_EQ(center.surpriseIndexList.At(0)->longESI, 42);
+    EXPECT_EQ(center.surpriseIndexList.At(0)->shortESI, -7);
+    EXPECT_EQ(center.surpriseIndexList.At(998)->trading_date, "20261130");
 
     Run([](GameCenter& c) { return c.RequestSkelvarFilterConditions(); }, kMsgFilterConditions);
     ASSERT_EQ(center.filterConditionList.Size(), 2u);

@@ -1,6 +1,14 @@
 // The market area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/market/MarketScreens.h"
 
+#include "screens/market/MarketBigKUI.h"
+#include "screens/market/MarketPageframeUI.h"
+#include "screens/market/MarketPlexaUI.h"
 #include "ui/ScreenKit.h"
 
-void RegisterMarketScreens() {}
+void RegisterMarketScreens() {
+    kit::RegisterScreen<MarketPageframeUI>();
+    kit::RegisterScreen<MarketPlexaUI>();
+    kit::RegisterScreen<MarketBigKUI>();
+    kit::RegisterScreen<MarketFutureBigKUI>();
+}

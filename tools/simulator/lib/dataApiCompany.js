@@ -4,6 +4,8 @@
 // row's date, so a test can tell which column landed in which field.
 'use strict';
 
+const marketSeries = require('./marketSeries');
+
 // Row width of each symbol dataset: wide enough for every column its reader takes.
 const WIDTHS = {
     'BU25-14681a': 30, 'BU25-15026a': 94, 'BU1-10038a': 32, 'BU25-15027a': 7, 'BU1-10011a': 33,
@@ -104,6 +106,9 @@ function handle(rest, body, method, rawUrl) {
     if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (!match || !(match[1] in WIDTHS)) return undefined;
+    if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {
+        return { Data: marketSeries.netProfileRows(Number(match[3])) };
+    }
     return { Data: dataset(match[1], decodeURIComponent(match[2]), Number(match[3])) };
 }
 

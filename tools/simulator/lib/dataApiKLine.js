@@ -9,6 +9,7 @@
 const stockQuotes = require('./stockQuotes');
 const detailFixtures = require('./detailFixtures');
 const { generator } = require('./seeded');
+const marketSeries = require('./marketSeries');
 
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
@@ -152,6 +153,9 @@ function handle(rest) {
         .exec(rest);
     if (series_ && DATASETS[series_[1]]) {
         const symbol = decodeURIComponent(series_[2]);
+        if (series_[1] === 'BU1-10001a' && symbol === marketSeries.MARKET_SYMBOL) {
+            return { Data: marketSeries.klineRows(Number(series_[3])) };
+        }
         return { Data: series(series_[1], symbol, Number(series_[3])) };
     }
     if (rest === 'api/data/BU1-10005b') return { Data: marketInstitutional() };

@@ -6,6 +6,7 @@
 
 const zlib = require('zlib');
 const envelope = require('./envelope');
+const marketSeries = require('./marketSeries');
 
 // ---------------------------------------------------------------- bearer families
 
@@ -308,8 +309,7 @@ function skelvar(txid, text, fields, scope) {
     const stock = text('stockNo');
     switch (txid) {
     case 'KSV_O_58':
-        return { Data: [{ trading_date: '20261201', longESI: '12', shortESI: '-3' },
-            { trading_date: '20261202', longESI: '7', shortESI: '4' }] };
+        return { Data: marketSeries.surpriseItems() };
     case 'KSV_O_101':
         return { condition: [{ id: 'C1', title: '營收成長', sort: '2', data_limit: '0,100', category: '財務',
             show_data: '1' }, { id: 'C2', title: '本益比', show_data: '0' }] };

@@ -22,6 +22,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/market/MarketPageframeUI.h"
 #include "screens/views/ViewGroupUI.h"
 #include "screens/views/ViewDetailUI.h"
 #include "net/FinancialDrexoStomp.h"
@@ -785,10 +786,12 @@ void MainFrameUI::OpenDetailPage(const std::string& stockNo, int32_t mode, const
 }
 
 void MainFrameUI::OpenMarketPage(int32_t tab) {
-    // FIXME: MarketPageframeUI::SetTab(tab) once the market page exists.
-    (void)tab;
     const int32_t entry = EntryOfClass("MarketPageframeUI");
-    if (entry >= 0 && !registry_[entry].active)
+    if (entry < 0)
+        return;
+    if (auto* market = dynamic_cast<MarketPageframeUI*>(registry_[entry].slot.Get()))
+        market->SetTab(tab);
+    if (!registry_[entry].active)
         ShowPageByClass("MarketPageframeUI", true, "");
 }
 

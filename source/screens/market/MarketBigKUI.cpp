@@ -1,0 +1,53 @@
+// The full-window K-line pages, as placeholders over the page area.
+#include "screens/market/MarketBigKUI.h"
+
+#include "controls/VCLabel.h"
+#include "controls/VCObjectList.h"
+#include "foundation/StringPreset.h"
+
+namespace {
+
+// The title of each page; the texts name the index the page will chart.
+constexpr int32_t kTextListedIndex = 8231;
+constexpr int32_t kTextOtcIndex = 8232;
+constexpr int32_t kTextIndexFutures = 8233;
+
+void BindStub(CustomUI* screen, UIBindings* bindings, int32_t titleText) {
+    if (VCObjectList* controls = screen->GetControls()) {
+        if (VCPropertyTable* anchor = controls->FindObject("BgPanel"))
+            bindings->anchor = anchor;
+    }
+    if (auto* title = kit::Find<VCLabel>(screen, "TitleLabel")) {
+        std::string text;
+        title->caption = GetText(text, titleText);
+    }
+}
+
+// The placeholder fills whatever area the frame gives it; its title stays at the top left.
+void FillArea(CustomUI* screen, int32_t width, int32_t height) {
+    if (VisualComponent* bg = kit::Find(screen, "BgPanel")) {
+        bg->width = width;
+        bg->height = height;
+    }
+    screen->SetSize(width, height);
+}
+
+}  // namespace
+
+void MarketBigKUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    BindStub(this, bindings, mode_ == kOtcIndex ? kTextOtcIndex : kTextListedIndex);
+}
+
+void MarketBigKUI::OnResize(int32_t width, int32_t height) {
+    FillArea(this, width, height);
+}
+
+void MarketFutureBigKUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    BindStub(this, bindings, kTextIndexFutures);
+}
+
+void MarketFutureBigKUI::OnResize(int32_t width, int32_t height) {
+    FillArea(this, width, height);
+}

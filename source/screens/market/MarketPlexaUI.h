@@ -1,0 +1,126 @@
+// The market chart with volume and legend: a long run of trading days of the market index as daily candles with
+// one secondary series (long surprise index, net-profit ratio or deviation from the 240-day mean) as a yellow
+// line, the daily trading value as bars, a crosshair that picks a day, wheel zoom and a scroll bar.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+class VCButton;
+class VCHTMLViewer;
+class VCLabel;
+class VCScrollBar;
+
+// One trading day of the join of the surprise-index, index K-line and net-profit lists.
+struct MarketDayPoint {
+    std::string date;      // the key of the join
+    std::string yearMark;  // the date's year where it differs from the day before's (always on the first)
+    int32_t longSurprise = 0;
+    float open = 0.0f;
+    float high = 0.0f;
+    float low = 0.0f;
+    float reference = 0.0f;  // the previous close: close minus change
+    float close = 0.0f;
+    double amount = 0.0;                  // trading value in dollars
+    float amountHundredMillions = 0.0f;  // amount / 100,000,000
+    float ratio = 0.0f;                  // net profit over its base; 0 where the base is not positive
+    float deviation = 0.0f;              // percent from the 240-day mean of the close; 0 before day 240
+};
+
+class MarketPlexaUI : public CustomUI {
+    SCREEN_CLASS(MarketPlexaUI)
+public:
+    static constexpr int32_t kWindowDays = 120;
+    static constexpr int32_t kMinWindowDays = 10;
+    static constexpr int32_t kMeanDays = 240;
+    static constexpr int32_t kSeriesCount = 999;
+
+    MarketPlexaUI();
+    ~MarketPlexaUI() override;
+
+    void OnCreate(UIBindings* bindings) override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // Joins the three lists by date into the points and shows the newest days.
+    void BuildPoints();
+    // The price, amount and secondary scales over all points.
+    void ComputeScales();
+    // Changes the number of days in the window by the wheel delta (p2 / 100), keeping its newest day.
+    void Zoom(int64_t wheelDelta100);
+    // Picks the bar under the pointer's x; a pick turns the crosshair on.
+    void PickPoint();
+    void UpdateCursorLabels();
+    void UpdateLegend();
+
+    // Handlers of the panels and switch buttons.
+    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnSwitchButton(VisualComponent* sender, const VCEventArgs& args);
+    void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintVolume(VisualComponent* sender, const VCEventArgs& args);
+
+    // The secondary series shown: 0 long surprise, 1 net-profit ratio, 2 deviation.
+    int32_t SecondarySeries() const;
+    // Top and bottom of the secondary scale of the series shown.
+    void SecondaryScale(float& top, float& bottom) const;
+    // The first day of the window (the scroll bar's position, bounded by the points).
+    int32_t FirstDay() const;
+
+    const std::vector<MarketDayPoint>& GetPoints() const { return points; }
+
+protected:
+    // The point the legend describes: the selected day, else the newest.
+    const MarketDayPoint* LegendPoint() const;
+    // Keeps the selection inside the window after a zoom or a rebuild; drops it (crosshair off) otherwise.
+    void ClampSelection();
+    float SecondaryValue(const MarketDayPoint& point) const;
+
+    VisualComponent* bgPanel = nullptr;  // not owned: controls of the layout
+    VisualComponent* chartPanel = nullptr;
+    VisualComponent* volumePanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCLabel* priceLabel = nullptr;
+    VCLabel* tseLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    std::array<VCButton*, 3> switchButtons{};
+    VCHTMLViewer* subDescriptionViewer0 = nullptr;
+    VCHTMLViewer* subDescriptionViewer1 = nullptr;
+    VisualComponent* seperatePanel = nullptr;
+    VisualComponent* filterPanel = nullptr;
+    VCScrollBar* scrollBar = nullptr;
+
+    int32_t amountTop = 0;
+    float priceTop = 0.0f;
+    float priceBottom = 0.0f;
+    int32_t highestIndex = -1;
+    int32_t lowestIndex = -1;
+    bool crosshairOn = false;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+    int32_t crosshairX = 0;
+    int32_t crosshairY = 0;
+    int32_t selected = -1;
+    int32_t visibleDays = kWindowDays;
+    float barWidth = 0.0f;
+    float klineCountdown = 0.0f;
+    float netProfitCountdown = 0.0f;
+    float surpriseCountdown = 0.0f;
+    std::vector<MarketDayPoint> points;
+    int32_t surpriseTop = 0;
+    float ratioTop = 0.0f;
+    float ratioBottom = 0.0f;
+    float deviationTop = 0.0f;
+    float deviationBottom = 0.0f;
+};

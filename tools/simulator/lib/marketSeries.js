@@ -1,0 +1,111 @@
+// The market chart's three daily series of the market symbol (text 3002 of the terminal's table, "IX0001"):
+// the index K-line, the long surprise index and the net profile, on the same trading days counted back from
+// 2026-11-30 and from one fixed seed. The net profile leaves out every 97th day (and the 5th), so the
+// chart's join has days to skip.
+'use strict';
+
+const { generator } = require('./seeded');
+
+const MARKET_SYMBOL = 'IX0001';
+const DAYS = 999;
+const WIDE_COLUMNS = 55;
+
+function two(n) {
+    return String(n).padStart(2, '0');
+}
+
+// The trading days (weekdays) oldest first, the newest 2026-11-30.
+function tradingDays(count) {
+    const out = [];
+    const day = new Date(Date.UTC(2026, 10, 30));
+    while (out.length < count) {
+        if (day.getUTCDay() !== 0 && day.getUTCDay() !== 6) {
+            out.push(`${day.getUTCFullYear()}${two(day.getUTCMonth() + 1)}${two(day.getUTCDate())}`);
+        }
+        day.setUTCDate(day.getUTCDate() - 1);
+    }
+    return out.reverse();
+}
+
+// Every day's index bar, surprise and profit figures, computed once.
+let cached = null;
+function days() {
+    if (cached) return cached;
+    const random = generator('market-series/IX0001');
+    let close = 14500;
+    let surprise = 40;
+    let profit = 2600;
+    cached = tradingDays(DAYS).map((date) => {
+        const previous = close;
+        const open = previous * (1 + (random() - 0.5) * 0.012);
+        close = open * (1 + (random() - 0.48) * 0.022);
+        const high = Math.max(open, close) * (1 + random() * 0.008);
+        const low = Math.min(open, close) * (1 - random() * 0.008);
+        surprise = Math.min(100, Math.max(0, surprise + Math.round((random() - 0.5) * 12)));
+        profit = Math.max(1200, profit * (1 + (random() - 0.5) * 0.02));
+        return {
+            date, open, high, low, close, change: close - previous,
+            volume: 3000000 + Math.floor(random() * 4000000),
+            // The trading value in millions of dollars: 200 to 650 hundred millions.
+            value: 200000 + Math.floor(random() * 450000),
+            surprise,
+            shortSurprise: Math.round((random() - 0.5) * 40),
+            profit,
+            base: profit / (12 + random() * 6),
+        };
+    });
+    return cached;
+}
+
+// The newest `count` days (at most the whole series).
+function newest(count) {
+    const all = days();
+    return all.slice(Math.max(0, all.length - Math.max(0, Math.min(count, all.length))));
+}
+
+// BU1-10001a rows in the wide form: date, open to close in columns 3 to 6, volume 7, change 8, the trading
+// value in column 22 (where the wide reader takes it) and in column 31 (the plain form's place).
+function klineRows(count) {
+    const random = generator('market-series/IX0001/cells');
+    return newest(count).map((day) => {
+        const cells = [];
+        for (let i = 0; i < WIDE_COLUMNS; ++i) cells.push(String(Math.floor(random() * 1000)));
+        cells[0] = day.date;
+        cells[1] = MARKET_SYMBOL;
+        cells[2] = '加權指數';
+        [day.open, day.high, day.low, day.close].forEach((v, k) => { cells[3 + k] = v.toFixed(2); });
+        cells[7] = String(day.volume);
+        cells[8] = day.change.toFixed(2);
+        cells[22] = String(day.value);
+        cells[31] = String(day.value);
+        return cells;
+    });
+}
+
+// The days the net profile leaves out.
+function missingFromProfile(index) {
+    return index === 5 || index % 97 === 96;
+}
+
+// BU1-10017a rows: date, symbol, unit, net profit, its base, and the ratio itself.
+function netProfileRows(count) {
+    const all = days();
+    const from = all.length - newest(count).length;
+    const out = [];
+    for (let i = from; i < all.length; ++i) {
+        if (missingFromProfile(i)) continue;
+        const day = all[i];
+        out.push([day.date, MARKET_SYMBOL, '億', day.profit.toFixed(2), day.base.toFixed(2),
+            (day.profit / day.base).toFixed(4)]);
+    }
+    return out;
+}
+
+// KSV_O_58 items, oldest first.
+function surpriseItems() {
+    return days().map((day) => ({ trading_date: day.date, longESI: String(day.surprise),
+        shortESI: String(day.shortSurprise) }));
+}
+
+module.exports = { MARKET_SYMBOL, DAYS, klineRows, netProfileRows, surpriseItems, missingFromProfile,
+    tradingDays };
