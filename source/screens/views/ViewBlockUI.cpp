@@ -304,9 +304,10 @@ bool ViewBlockUI::AddTile(CustomUI* tile) {
 void ViewBlockUI::OpenPage(GroupViewPage* page) {
     if (!bound_)
         return;
-    OnPageOpening(page);
+    // The tiles close before the items they point at go.
     tiles_->Clear(true);
     homes_.clear();
+    OnPageOpening(page);
     groupButton_->caption.clear();
     kit::Show(selectButton_, mode_ == kModeUnits);
     kit::Show(selectOpenButton_, mode_ == kModeUnits);
