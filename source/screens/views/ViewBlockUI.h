@@ -1,76 +1,145 @@
-// The block view: one of the member's watch groups, picked with the group list, as a grid of quote unit tiles,
-// each tile opening its stock's detail page and removing its stock from the group.
+// The block view: one of the member's watch groups as a scrolling grid of tiles, small charts (mode 0) or quote
+// units ending with the add cell (mode 1), optionally after the three index tiles.
 #pragma once
 
 #include "screens/views/ViewGroupUI.h"
 #include "screens/watchlists/GroupEditUI.h"
 #include "screens/watchlists/WatchGroupSave.h"
+#include "ui/RowPickUI.h"
 #include "ui/ScreenKit.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class StockInfo;
+class VCButton;
+class VCCheckBox;
 class VCLabel;
+class VCListBox;
+class VCScrollBar;
 
-// FIXME: the modes with the small charts, the index tiles (ViewExpUnitUI, ViewTxfUnitUI),
-// the add cell, the scroll bars and the column picker are not here yet.
 class ViewBlockUI : public ViewGroupUI {
     SCREEN_CLASS(ViewBlockUI)
 public:
-    static constexpr int32_t kColumns = 4;
-    // Three rows keep a tile tall enough for its name, quote, legends and charts to read at the smallest
-    // window; stocks past the twelfth get no tile (FIXME: the scroll bars that would reach them).
-    static constexpr int32_t kRows = 3;
+    static constexpr int32_t kModeCharts = 0;
+    static constexpr int32_t kModeUnits = 1;
+    static constexpr int32_t kDefaultColumns = 4;
+    // A count outside this range (a hand-edited profile, a picker caption without a digit) never reaches a
+    // division or a tile size.
+    static constexpr int32_t kFewestColumns = 1;
+    static constexpr int32_t kMostColumns = 9;
+    // The index tiles: the text ids of the small charts and the codes of the quote units.
+    static constexpr std::array<int32_t, 3> kChartIndexTexts = {3001, 3004, 3007};
+    static constexpr std::array<int32_t, 3> kUnitIndexCodes = {1, 101, 9999};
+    static constexpr int32_t kTextStockInGroup = 89;
+    static constexpr int32_t kTextNoSuchStock = 92;
+    static constexpr int32_t kTextSaved = 252;
 
     ViewBlockUI();
     ~ViewBlockUI() override;
 
+    // Fails, closing the view, when the layout lacks a control the view works with.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void OnVisibleChanged(bool visible) override;
     // The host raises the page when it activates it; the tiles then come back in front of it.
     void OnActivate(bool active) override;
+    void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
+    void CloseChildren() override;
     void FitToMainFrame() override;
 
-    // Shows the watch-group editor (EditButton), made on first use; the main frame reloads the groups on the
-    // message 24 its save posts.
-    void ShowGroupEditor();
-    GroupEditUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
-
-    // Leaves the stock out of the open group and saves the member's groups without it.
-    void RemoveStockFromGroup(const std::string& stockNo);
-    // Rebuilds the group pages and opens the remembered group (the first by sort value at first).
-    void ReloadGroups() override { LoadGroups(); }
-
-    // A page's tiles: emptied before, one per stock the table knows, then the empty notice and the order.
+    // ---- Hooks of the watch-group base ----
     void OnPageOpening(GroupViewPage* page) override;
+    void OpenPage(GroupViewPage* page) override;
     int32_t AddStock(const std::string& stockNo) override;
-    void OnPageOpened() override;
+    // Rebuilds the pages (after a confirmed save, message 24 through the main frame) and shows the empty
+    // notice when the member has no group.
+    void ReloadGroups() override;
+    // The edit button: the watch-group editor, modal, made on first use.
+    void OnEditButton() override;
 
-    const std::string& GetGroupId() const { return groupId_; }
+    // ---- Group changes, written through the one save road ----
+    // The add cell's OK: refused (text 89) when the open group shows the stock, refused (text 92) when the
+    // stock table has no listed stock of that number; else the groups are saved with it appended.
+    void AddStockToGroup(const std::string& stockNo);
+    // A unit tile's delete button: the groups saved without the stock in the open group.
+    void RemoveStockFromGroup(const std::string& stockNo);
+    void SaveGroupPool();
+
+    // ---- Controls' handlers ----
+    void OnModeCheckBox(VisualComponent* sender, const VCEventArgs& args);
+    void OnSelectButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnExpCheckBox(VisualComponent* sender, const VCEventArgs& args);
+    void ApplyChartType(VisualComponent* sender, const VCEventArgs& args);
+    void OnHScroll(VisualComponent* sender, const VCEventArgs& args);
+    void OnVScroll(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- State ----
+    // The mode check boxes pick it; another value builds neither tiles nor the add cell.
+    void SetMode(int32_t mode);
+    int32_t GetMode() const { return mode_; }
+    int32_t GetColumns() const { return columns_; }
+    // Clamped to 1 - 9; re-lays out the existing tiles without rebuilding them.
+    void SetColumns(int32_t columns);
+    const std::string& GetGroupId() const { return currentPageId_; }
     const std::vector<std::unique_ptr<StockInfo>>& GetStockItems() const { return stockItems_; }
     UIList* GetTiles() const { return tiles_.get(); }
+    void GetContentSize(int32_t& width, int32_t& height) const;
+    // The tile's place in the grid before scrolling; false outside the list.
+    bool GetTileHome(int32_t index, int32_t& x, int32_t& y) const;
+    const std::string& GetStockToAdd() const { return stockToAdd_; }
+    const std::string& GetStockToRemove() const { return stockToRemove_; }
     // The pool text of a save waiting for the service; empty when none.
     const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
+    GroupEditUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
+    RowPickUI* GetColumnPicker() const { return columnPicker_.Peek(); }
+    void ShowColumnPicker();
 
 private:
-    void OnEditButton(VisualComponent* sender, const VCEventArgs& args);
-    // Every tile closed (its manager deletes it a frame later), then the items they showed.
+    // Every tile closed (its manager deletes it a frame later) before the items they point at go.
     void ClearTiles();
+    // Made, opened, sized to a cell and placed after the tiles already in the list; false when it did not
+    // open (its manager deletes it).
+    bool AddTile(CustomUI* tile);
+    // Content size and both bars from the tiles, positions back to 0.
+    void UpdateScrollBars();
     void BringTilesToFront();
-    void PlaceTiles(bool resize);
+    // Each tile shown while it overlaps the page area, hidden otherwise.
+    void ShowTilesInPage();
+    void ScrollBy(VCScrollBar* bar, int64_t delta);
+    bool OnWheel(const UIMessage& message);
+    void PageArea(int32_t rect[4]) const;
 
+    std::array<VCCheckBox*, 2> modeCheckBoxes_{};  // not owned: controls of the layout
+    VCCheckBox* expCheckBox_ = nullptr;
+    VCButton* selectButton_ = nullptr;
+    VCButton* selectOpenButton_ = nullptr;
+    VCListBox* selectListBox_ = nullptr;
     VisualComponent* gridPanel_ = nullptr;
+    VCScrollBar* hScrollBar_ = nullptr;
+    VCScrollBar* vScrollBar_ = nullptr;
+    VisualComponent* hBarPanel_ = nullptr;
+    VisualComponent* vBarPanel_ = nullptr;
+    VisualComponent* nonePanel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
+    VCLabel* mainLabel_ = nullptr;
     bool bound_ = false;
-    watchgroups::GroupSave groupSave_;
-    std::string groupId_;
+
     std::vector<std::unique_ptr<StockInfo>> stockItems_;
-    std::unique_ptr<UIList> tiles_;
+    std::string stockToRemove_;
+    std::string stockToAdd_;
+    int32_t columns_ = kDefaultColumns;
+    int32_t mode_ = kModeCharts;
+    watchgroups::GroupSave groupSave_;
     PopupSlot<GroupEditUI> groupEditPopup_{this};
+    PopupSlot<RowPickUI> columnPicker_{this};
+    std::unique_ptr<UIList> tiles_;
+    // Each tile's place before scrolling, in list order (the screen base reports only where a tile is now).
+    std::vector<std::pair<int32_t, int32_t>> homes_;
 };

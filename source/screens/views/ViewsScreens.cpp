@@ -7,6 +7,7 @@
 #include "screens/views/ViewExpChartUI.h"
 #include "screens/views/ViewExpUnitUI.h"
 #include "screens/views/ViewExponentUI.h"
+#include "screens/views/ViewNewUI.h"
 #include "screens/views/ViewTxfChartUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
@@ -19,6 +20,7 @@ void RegisterViewsScreens() {
     kit::RegisterScreen<ViewExpChartUI>();
     kit::RegisterScreen<ViewExpUnitUI>();
     kit::RegisterScreen<ViewExponentUI>();
+    kit::RegisterScreen<ViewNewUI>();
     kit::RegisterScreen<ViewTxfChartUI>();
     kit::RegisterScreen<ViewTxfUnitUI>();
     kit::RegisterScreen<ViewUnitUI>();
