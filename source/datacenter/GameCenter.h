@@ -1223,7 +1223,7 @@ public:
     // were; the reply message follows with p1 = the status, p2 0. ---
     enum : int32_t {
         kMsgMoneyFlow = 102,
-        // On success each flow first, p1 -> its value in moneyFlow: large, medium and small orders.
+        // On success each flow first, p1 its value (MoneyFlowOf): large, medium and small orders.
         kMsgMoneyFlowLarge = 103,
         kMsgMoneyFlowMedium = 104,
         kMsgMoneyFlowSmall = 105,
@@ -1252,7 +1252,11 @@ public:
     datacenter::PeriodRankTable sectorPeriodTable;
     GuardedList<PriceVolume> priceVolumeSumLists[kPriceVolumeSums];  // by kPriceVolumeSumKeys, named with the symbol
     GuardedList<DayPriceVolume> dayPriceVolumeList;
-    float moneyFlow[kMoneyFlowValues] = {};  // messages 103 to 105 carry their addresses as p1
+    float moneyFlow[kMoneyFlowValues] = {};
+    // Messages 103 to 105 carry the flow itself, its float bits in p1, so a message never points into a
+    // list that the next reply rewrites.
+    static uint64_t MoneyFlowMessageValue(float value);
+    static float MoneyFlowOf(uint64_t p1);
     // Twelve rise/fall buckets made by the count reply; the list and trend-line replies complete them.
     GuardedList<UpDown> upDownList;
     GuardedList<Industry> sectorLongRankingList;   // main-sector and sector rankings alike: the last reply wins

@@ -1,5 +1,6 @@
 // GameCenter's sector and real-time market requests of the data API: sector members and rankings, the period
 // table, price-volume profiles, the money flow, the rise/fall distribution and the 0050 constituents.
+#include <bit>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -226,11 +227,11 @@ void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
         if (status == 0) {
             for (int k = 0; k < kMoneyFlowValues; ++k)
                 center->moneyFlow[k] = values[k];
-            // Screens read each value through p1, which points at it.
+            // Each message carries its value.
             static constexpr int32_t kFlowMessages[kMoneyFlowValues] = {
                 kMsgMoneyFlowLarge, kMsgMoneyFlowMedium, kMsgMoneyFlowSmall};
             for (int k = 0; k < kMoneyFlowValues; ++k)
-                GetMessagePort().Post(kFlowMessages[k], reinterpret_cast<uint64_t>(&center->moneyFlow[k]), 0,
+                GetMessagePort().Post(kFlowMessages[k], MoneyFlowMessageValue(values[k]), 0,
                                       request->managerIndex);
         }
     }
@@ -238,6 +239,14 @@ void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
 }
 
 // --- Rise/fall distribution ---
+
+uint64_t GameCenter::MoneyFlowMessageValue(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+float GameCenter::MoneyFlowOf(uint64_t p1) {
+    return std::bit_cast<float>(static_cast<uint32_t>(p1));
+}
 
 bool GameCenter::RequestUpDownCount(bool showBusy, const std::string& tag) {
     return RequestDataApi("api/realtime/upDownCount", OnUpDownCountReply, showBusy, tag);

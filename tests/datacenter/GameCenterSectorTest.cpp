@@ -283,9 +283,9 @@ TEST_F(GameCenterSectorTest, DayProfilesReachTheWindowCurrentWhenTheReplyArrives
 TEST_F(GameCenterSectorTest, MoneyFlowNeedsEveryValue) {
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMoneyFlow(false, "K"); }, 102));
     ASSERT_EQ(Status(Last(102)), 0);
-    // 103 to 105 point at the stored values.
+    // 103 to 105 carry the stored values themselves.
     for (int k = 0; k < GameCenter::kMoneyFlowValues; ++k)
-        EXPECT_EQ(Last(103 + k).p1, reinterpret_cast<uint64_t>(&center.moneyFlow[k]));
+        EXPECT_FLOAT_EQ(GameCenter::MoneyFlowOf(Last(103 + k).p1), center.moneyFlow[k]);
 
     struct Case {
         const char* name;

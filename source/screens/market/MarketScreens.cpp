@@ -4,10 +4,14 @@
 #include "screens/market/MarketBigKUI.h"
 #include "screens/market/MarketPageframeUI.h"
 #include "screens/market/MarketPlexaUI.h"
+#include "screens/market/MarketRiruvUI.h"
+#include "screens/market/MarketUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterMarketScreens() {
     kit::RegisterScreen<MarketPageframeUI>();
+    kit::RegisterScreen<MarketUI>();
+    kit::RegisterScreen<MarketRiruvUI>();
     kit::RegisterScreen<MarketPlexaUI>();
     kit::RegisterScreen<MarketBigKUI>();
     kit::RegisterScreen<MarketFutureBigKUI>();

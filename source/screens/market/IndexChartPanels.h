@@ -1,0 +1,148 @@
+// The three index intraday charts (listed index, over-the-counter index, index future) with their quote lines:
+// the chart records, the builders that turn live records into points, ranges and grids, and IndexChartScreen,
+// the one screen base that the market overview and the reduced market screen both stand on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/RefCountable.h"
+#include "ui/ChartDraw.h"
+#include "ui/CustomUI.h"
+
+class DataNode;
+class SubscribedExponent;
+class SubscribedFuture;
+class VCHTMLViewer;
+class VCLabel;
+struct FutureKBar;
+
+// One point of a chart.
+struct IndexChartPoint {
+    std::string label;    // the time-axis text under this point; empty for most
+    int32_t seconds = -1; // from the chart's origin (09:00 for the indices, 08:45 for the future)
+    float value = 0.0f;
+};
+
+// One horizontal value line of a chart.
+struct ChartGridLine {
+    std::string label;   // "%.02f"
+    int32_t offset = 0;  // pixels below the panel's top
+};
+
+// One entry of an index contribution list.
+struct ContributionItem {
+    std::string symbol;
+    std::string name;
+    std::string pointText;  // the points contributed, with their sign
+};
+
+namespace indexchart {
+
+// The range every chart starts from and falls back to when its record is gone: nothing can be drawn in it.
+inline constexpr float kUnsetMax = 0.0f;
+inline constexpr float kUnsetMin = 9999999.0f;
+// Every chart spans the stock session, 4.5 hours, whatever its own trading day.
+inline constexpr float kChartSpanSeconds = 16200.0f;
+inline constexpr int32_t kGridLines = 5;
+
+// A range a curve can be drawn in: finite and max above min.
+bool IsDrawableRange(float max, float min);
+// Widens max/min to a whole number of percent of the reference on each side, one more than the larger move
+// reached; equal moves keep the range. A reference of 0 (or below) leaves the range as it is.
+void CentreRange(float& max, float& min, float reference);
+// Five lines from max down to min over the panel height; an undrawable range leaves the grid as it was.
+void BuildGrid(std::vector<ChartGridLine>& grid, float max, float min, int32_t height);
+// Spreads the grid's offsets over a new chart height.
+void SpreadGrid(std::vector<ChartGridLine>& grid, int32_t height);
+// One point per second value: a later point of the same seconds replaces the value and keeps the label.
+void UpsertChartPoint(std::vector<IndexChartPoint>& points, const IndexChartPoint& point);
+// The index record's tick rows ("yyyymmddhhmmss,price,...") as one point per minute from 09:00 of the first
+// row's day; rows after 13:30 change the last point, rows after 13:59 are ignored.
+void ReadIndexRows(std::vector<IndexChartPoint>& points, const std::vector<std::string>& rows);
+// The futures bars as points from 08:45 of each bar's day; a bar whose date or time is too short is skipped.
+void ReadFutureBars(std::vector<IndexChartPoint>& points, const std::vector<FutureKBar>& bars);
+// One element of "upList" or "downList".
+void ReadContributionItem(ContributionItem& item, const DataNode& node);
+// The contribution lists of a list text ({"upList":[...],"downList":[...]}); false (both empty) when the text
+// is not JSON.
+bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<ContributionItem>& down,
+                           const std::string& text);
+
+// What the painter draws of the curve, in window pixels.
+struct ChartCurve {
+    std::vector<ChartColoredVertex> segments;  // pairs, drawn as lines of width 1
+    std::vector<ChartColoredVertex> fill;      // one triangle strip
+    std::vector<std::pair<float, std::string>> timeLabels;  // centre x and text
+};
+// The curve of the points in the panel rectangle; nothing for an undrawable range or an empty panel.
+void BuildCurve(ChartCurve& curve, const std::vector<IndexChartPoint>& points, float max, float min, int32_t left,
+                int32_t top, int32_t width, int32_t height);
+
+}  // namespace indexchart
+
+// The chart state and operations shared by the screens that show the three charts. The owning screen binds
+// the controls (BindChartControls), subscribes in its update (SubscribeCharts) and routes the feed messages
+// (HandleChartMessage); the panels paint themselves through the handlers here.
+class IndexChartScreen : public CustomUI {
+public:
+    enum Chart : int32_t { kTse = 0, kTwo = 1, kTxf = 2, kChartCount = 3 };
+
+    // How the charts subscribe and find their live records: the feeds unless a test replaces them.
+    using IndexSubscriber = bool (*)(const std::string& topic, std::string& id);
+    using IndexFinder = RefPtr<SubscribedExponent> (*)(const std::string& topic);
+    using FutureSubscriber = bool (*)(const std::string& topic, std::string& id);
+    using FutureFinder = RefPtr<SubscribedFuture> (*)(const std::string& topic);
+    static void SetFeeds(IndexSubscriber indexSubscriber, IndexFinder indexFinder, FutureSubscriber futureSubscriber,
+                         FutureFinder futureFinder);
+
+    explicit IndexChartScreen(bool withContributions);
+    ~IndexChartScreen() override;
+
+    // True when the id is one of this screen's index ids and was handled.
+    bool UpdateIndexQuote(const std::string& id);
+    bool UpdateFutureQuote();
+    void UpdateFutureSeries();
+    void BuildIndexSeries(Chart chart);
+    void ReadIndexTicks(std::vector<IndexChartPoint>& points, const std::string& topicKey);
+
+    void PaintIndexChart(Chart chart, VisualComponent* panel);
+    void OnTsePaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnTwoPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnTxfPaint(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Chart state ----
+    std::string tseSubscriptionId, tseTopicKey;
+    std::string otcSubscriptionId, otcTopicKey;
+    std::string txfSubscriptionId, txfTopicKey;
+    std::string index3SubscriptionId, index3TopicKey;  // contribution lists, listed market
+    std::string index4SubscriptionId, index4TopicKey;  // contribution lists, over-the-counter market
+    std::string txf2TopicKey, txf2SubscriptionId;
+    float maxValue[kChartCount] = {0.0f, 0.0f, 0.0f};
+    float minValue[kChartCount] = {0.0f, 0.0f, 0.0f};
+    std::vector<IndexChartPoint> points[kChartCount];
+    std::vector<ContributionItem> tseUpList, tseDownList, otcUpList, otcDownList;
+    std::vector<ChartGridLine> grids[kChartCount];
+
+    VisualComponent* chartPanel[kChartCount] = {nullptr, nullptr, nullptr};
+    VCHTMLViewer* viewer[kChartCount] = {nullptr, nullptr, nullptr};
+    VCLabel* twseLabel = nullptr;
+    VCLabel* timeLabel = nullptr;
+    VCLabel* emptyLabel = nullptr;
+
+protected:
+    // Binds the chart panels, viewers and the three hidden stamps.
+    void BindChartControls();
+    // Subscribes every empty id, rebuilding the chart of each that succeeds.
+    void SubscribeCharts();
+    // Messages 59, 36, 37, 39, 60 and 346 as the charts take them; never marks a message handled.
+    void HandleChartMessage(const UIMessage& message);
+    // Empties every subscription id, so the next update subscribes again.
+    void ClearSubscriptions();
+    void ClearPoints();
+    // The chart heights changed: the grids follow.
+    void SpreadGrids();
+
+    const bool withContributions_;
+};

@@ -1,0 +1,238 @@
+// The reduced market screen: bindings, stacking in thirds, section selection by pointer and keys, the
+// section screens' lifetime, and the charts' subscriptions and messages.
+#include "screens/market/MarketRiruvUI.h"
+
+#include <cstdio>
+
+#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/UIList.h"
+
+namespace {
+
+constexpr int32_t kLayoutWidth = 1920;
+constexpr int32_t kLayoutHeight = 1024;
+constexpr const char* kSectionKeys[MarketRiruvUI::kSections] = {"Y9999", "OTC99", "TXF"};
+
+}  // namespace
+
+MarketRiruvUI::MarketRiruvUI() : IndexChartScreen(false) {}
+
+MarketRiruvUI::~MarketRiruvUI() = default;
+
+std::unique_ptr<CustomUI> MarketRiruvUI::MakeSectionScreen(const std::string& key) {
+    // FIXME: the market induction screens ("MarketInductionUI" for Y9999 and OTC99, "MarketTxfInductionUI" for
+    // TXF) come with the induction pages; until they are registered a section shows nothing below the charts.
+    std::unique_ptr<UI> made = CreateUIByClassName(key == "TXF" ? "MarketTxfInductionUI" : "MarketInductionUI");
+    auto* screen = dynamic_cast<CustomUI*>(made.get());
+    if (!screen)
+        return nullptr;
+    made.release();
+    return std::unique_ptr<CustomUI>(screen);
+}
+
+void MarketRiruvUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    bgPanel = kit::Bind(this, "BgPanel");
+    bgBasePanel = kit::Bind(this, "BgBasePanel", &MarketRiruvUI::OnBasePanelDown, kHandlerMouseDown);
+    BindChartControls();
+    seperatePanel[0] = kit::Bind(this, "SeperatePanel0");
+    seperatePanel[1] = kit::Bind(this, "SeperatePanel1");
+    kit::Show(kit::Bind(this, "MarkLabel"), false);
+    stockBasePanel = kit::Bind(this, "StockBasePanel");
+    kit::Show(stockBasePanel, false);
+    for (int32_t i = 0; i < 3; ++i) {
+        gridPanel[i] = kit::Bind(this, "GridPanel" + std::to_string(i));
+        kit::Show(gridPanel[i], false);
+    }
+    bound_ = bgPanel && bgBasePanel && stockBasePanel && seperatePanel[0] && seperatePanel[1] && gridPanel[0] &&
+             gridPanel[1] && gridPanel[2] && chartPanel[kTse] && chartPanel[kTwo] && chartPanel[kTxf] &&
+             viewer[kTse] && viewer[kTwo] && viewer[kTxf] && timeLabel && twseLabel;
+    if (!bound_)
+        std::fprintf(stderr, "MarketRiruvUI: %s lacks a control it needs\n", GetLayoutName().c_str());
+    if (bindings && bgPanel)
+        bindings->anchor = GetControls()->FindObject("BgPanel");
+    CMessageBoxUI::Attach(this, bindings);
+    for (const char* key : kSectionKeys)
+        sections_[key].screen = PageSlot<CustomUI>(MakeSectionScreen(key));
+}
+
+void MarketRiruvUI::OnClose() {
+    // The section screens are this screen's: they go with it.
+    for (auto& [key, section] : sections_)
+        section.screen.Close();
+    sections_.clear();
+    IndexChartScreen::OnClose();
+}
+
+CustomUI* MarketRiruvUI::OpenedSection(Section& section) {
+    if (!section.screen.Open())
+        return nullptr;
+    return section.screen.GetOpened();
+}
+
+void MarketRiruvUI::PlaceSection(CustomUI* screen) {
+    if (!screen || !stockBasePanel)
+        return;
+    screen->RequestResize(stockBasePanel->width, stockBasePanel->height);
+    screen->SetHomePosition(stockBasePanel->left, stockBasePanel->top);
+}
+
+CustomUI* MarketRiruvUI::ShownSectionScreen() const {
+    for (const auto& [key, section] : sections_)
+        if (section.shown)
+            return section.screen.GetOpened();
+    return nullptr;
+}
+
+// ---- Layout ----
+
+void MarketRiruvUI::OnResize(int32_t width, int32_t height) {
+    if (!bound_) {
+        CustomUI::OnResize(width, height);
+        return;
+    }
+    ScaleLayout(width, height, kLayoutWidth, kLayoutHeight);
+    int32_t clientWidth = 0, clientHeight = 0;
+    GetSize(clientWidth, clientHeight);
+    bgPanel->width = clientWidth;
+    bgPanel->height = clientHeight;
+    if (VCObjectList* controls = GetControls()) {
+        int32_t x = 0, y = 0;
+        controls->GetOffset(&x, &y);
+        if (x != 0 || y != 0)
+            controls->ClearOffset();
+    }
+    const int32_t bottom = bgPanel->top + bgPanel->height;
+    bgBasePanel->height = bottom - bgBasePanel->top;
+    const int32_t c = bgBasePanel->height / 3 - viewer[kTse]->height - timeLabel->height;
+    for (VisualComponent* panel : chartPanel)
+        panel->height = c;
+    int32_t y = bgBasePanel->top;
+    for (int32_t chart = 0; chart < kChartCount; ++chart) {
+        if (chart > 0)
+            seperatePanel[chart - 1]->top = y;
+        viewer[chart]->top = y;
+        chartPanel[chart]->top = y + viewer[chart]->height;
+        y = chartPanel[chart]->top + c + timeLabel->height;
+    }
+    stockBasePanel->height = bottom - stockBasePanel->top;
+    SpreadGrids();
+    for (auto& [key, section] : sections_)
+        if (section.shown)
+            PlaceSection(OpenedSection(section));
+}
+
+void MarketRiruvUI::SetHomePosition(int32_t x, int32_t y) {
+    CustomUI::SetHomePosition(x, y);
+    for (auto& [key, section] : sections_)
+        if (section.shown)
+            if (CustomUI* screen = OpenedSection(section); screen && stockBasePanel)
+                screen->SetHomePosition(stockBasePanel->left, stockBasePanel->top);
+}
+
+// ---- Sections ----
+
+int32_t MarketRiruvUI::SectionBound(int32_t i) const {
+    if (!bound_)
+        return 0;
+    switch (i) {
+    case 0: return 0;
+    case 1: return seperatePanel[0]->top - bgBasePanel->top;
+    case 2: return seperatePanel[1]->top - bgBasePanel->top;
+    default: return bgBasePanel->height;
+    }
+}
+
+void MarketRiruvUI::OnBasePanelDown(VisualComponent*, const VCEventArgs& args) {
+    SelectSection(args.y);
+}
+
+void MarketRiruvUI::SelectSection(int32_t y) {
+    if (!bound_)
+        return;
+    int32_t section = -1;
+    for (int32_t i = 0; i < kSections && section < 0; ++i)
+        if (SectionBound(i) < y && y < SectionBound(i + 1))
+            section = i;
+    if (section < 0)
+        return;
+    sectionIndex = section;
+    gridPanel[0]->top = bgBasePanel->top + SectionBound(section) - gridPanel[0]->height * 2 / 3;
+    gridPanel[2]->top = bgBasePanel->top + SectionBound(section + 1) - gridPanel[2]->height / 3;
+    gridPanel[1]->top = gridPanel[0]->top + gridPanel[0]->height;
+    gridPanel[1]->height = gridPanel[2]->top - gridPanel[1]->top;
+    for (VisualComponent* panel : gridPanel)
+        panel->Show();
+    sectionKey = kSectionKeys[section];
+    ShowSectionScreen();
+}
+
+void MarketRiruvUI::ShowSectionScreen() {
+    Section* old = nullptr;
+    for (auto& [key, section] : sections_)
+        if (section.shown && !old)
+            old = &section;
+    Section* next = nullptr;
+    if (auto found = sections_.find(sectionKey); !sectionKey.empty() && found != sections_.end())
+        next = &found->second;
+    if (old == next)
+        return;
+    if (old) {
+        old->shown = false;
+        if (CustomUI* screen = OpenedSection(*old)) {
+            screen->SetVisible(false);
+            screen->CloseChildren();
+        }
+    }
+    if (next) {
+        next->shown = true;
+        if (CustomUI* screen = OpenedSection(*next)) {
+            PlaceSection(screen);
+            screen->SetVisible(true);
+            screen->BringToFront(this);
+        }
+    }
+}
+
+// ---- Showing, update and messages ----
+
+void MarketRiruvUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!bound_)
+        return;
+    if (!visible) {
+        sectionKey.clear();
+        ShowSectionScreen();
+        return;
+    }
+    SetSize(bgPanel->width, bgPanel->height);
+    ClearPoints();
+    ClearSubscriptions();
+    SelectSection(1);
+}
+
+void MarketRiruvUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (bound_)
+        SubscribeCharts();
+}
+
+void MarketRiruvUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Messages and keys reach the screen only while it is shown: a hidden page never moves the selection.
+    if (!IsLoaded() || !IsVisible())
+        return;
+    if (message.id == kMsgKeyDown) {
+        if (message.p1 == kit::kKeyUp && sectionIndex > 0)
+            --sectionIndex;
+        else if (message.p1 == kit::kKeyDown && sectionIndex < kSections - 1)
+            ++sectionIndex;
+        if (message.p1 == kit::kKeyUp || message.p1 == kit::kKeyDown)
+            SelectSection(SectionBound(sectionIndex) + 1);
+        *handled = true;
+        return;
+    }
+    HandleChartMessage(message);
+    CustomUI::OnMessage(message, handled);
+}

@@ -1,0 +1,64 @@
+// The reduced market screen: the three live index charts stacked above the induction screen of the chart the
+// user picks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "screens/market/IndexChartPanels.h"
+#include "ui/ScreenKit.h"
+
+class MarketRiruvUI : public IndexChartScreen {
+    SCREEN_CLASS_WITH_LAYOUT(MarketRiruvUI, "marketjujiaui.xml")
+public:
+    static constexpr int32_t kSections = 3;
+
+    MarketRiruvUI();
+    ~MarketRiruvUI() override;
+
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    void SetHomePosition(int32_t x, int32_t y) override;
+
+    // Selects the section under y (relative to BgBasePanel's top); a y on a boundary selects nothing.
+    void SelectSection(int32_t y);
+    // Shows the screen of the current section key and hides the one shown before.
+    void ShowSectionScreen();
+    void OnBasePanelDown(VisualComponent* sender, const VCEventArgs& args);
+
+    // The upper bound of section i (0 to 3) relative to BgBasePanel's top.
+    int32_t SectionBound(int32_t i) const;
+    // The section screen shown, or null.
+    CustomUI* ShownSectionScreen() const;
+
+    std::string sectionKey;
+    int32_t sectionIndex = 0;
+
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* bgBasePanel = nullptr;
+    VisualComponent* seperatePanel[2] = {nullptr, nullptr};
+    VisualComponent* gridPanel[3] = {nullptr, nullptr, nullptr};
+    VisualComponent* stockBasePanel = nullptr;
+
+protected:
+    // The induction screen of a section key ("Y9999", "OTC99", "TXF"), or null when there is none.
+    virtual std::unique_ptr<CustomUI> MakeSectionScreen(const std::string& key);
+
+private:
+    struct Section {
+        PageSlot<CustomUI> screen;
+        bool shown = false;
+    };
+    // Opens the section's screen when it is not yet loaded; null when it has none or it failed.
+    CustomUI* OpenedSection(Section& section);
+    void PlaceSection(CustomUI* screen);
+
+    std::map<std::string, Section> sections_;
+    bool bound_ = false;
+};

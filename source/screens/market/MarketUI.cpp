@@ -1,0 +1,419 @@
+// The market overview's spine: bindings, showing, the per-frame countdowns and subscriptions, the reply and
+// feed messages, navigation and the stacking of the three charts.
+#include "screens/market/MarketUI.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriFutureStomp.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/PageHost.h"
+
+namespace {
+
+constexpr int32_t kLayoutWidth = 1920;
+constexpr int32_t kLayoutHeight = 1024;
+constexpr int32_t kTextMarketSymbol = 3002;
+constexpr float kRetrySeconds = 5.0f;
+constexpr float kCycleSeconds = 30.0f;
+constexpr int32_t kStatusTokenExpired = 401;
+
+GameCenter* Center() {
+    return GameCenter::Instance();
+}
+
+bool IsTradingDay() {
+    return Center() && Center()->isTradingDay;
+}
+
+// Runs the countdown's action in the frame in which it reaches 0.
+template <class Action>
+void Tick(float& countdown, float dt, Action action) {
+    if (countdown <= 0.0f)
+        return;
+    countdown -= dt;
+    if (countdown <= 0.0f)
+        action();
+}
+
+}  // namespace
+
+MarketUI::MarketUI() : IndexChartScreen(true) {}
+
+MarketUI::~MarketUI() = default;
+
+bool MarketUI::ShouldRequestNow(const std::string& updatedAt, bool strict) {
+    if (IsTradingDay()) {
+        if (IsSessionTime())
+            return true;
+        if (strict && (IsBetween0825And0830() || IsBetween0830And0900()))
+            return false;
+    }
+    return updatedAt.empty();
+}
+
+std::string MarketUI::MarketNow() {
+    std::tm now{};
+    GetTaipeiTime(now);
+    std::ostringstream out;
+    WriteDateTime(out, now);
+    return out.str();
+}
+
+bool MarketUI::SendRequest(Request request) {
+    GameCenter* center = Center();
+    if (!center)
+        return false;
+    const std::string tag = GetClassName();
+    switch (request) {
+    case Request::kSectorLong: return center->RequestMainSectorLongRanking(false, tag);
+    case Request::kSectorShort: return center->RequestMainSectorShortRanking(false, tag);
+    case Request::kEtfHoldings: return center->RequestEtfHoldings0050(false, tag);
+    case Request::kMoneyFlow: return center->RequestMoneyFlow(false, tag);
+    case Request::kFuturesRanking: return center->RequestStockFuturesVolumeRanking(false, tag);
+    case Request::kCorporate: {
+        std::string symbol;
+        GetText(symbol, kTextMarketSymbol);
+        return center->RequestCorporateData10002a(symbol, 1, false, tag);
+    }
+    case Request::kMarketCorporate: return center->RequestMarketCorporateData10005b(false, tag);
+    case Request::kUpDownCount: return center->RequestUpDownCount(false, tag);
+    case Request::kUpDownTrendline: return center->RequestUpDownTrendline(false, tag);
+    case Request::kDataToken: return center->RequestDataToken(true, "");
+    }
+    return false;
+}
+
+// ---- Binding ----
+
+void MarketUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = MarketUI;
+    bgPanel = kit::Bind(this, "BgPanel");
+    bgBasePanel = kit::Bind(this, "BgBasePanel");
+    BindChartControls();
+    seperatePanel[0] = kit::Bind(this, "SeperatePanel0");
+    seperatePanel[1] = kit::Bind(this, "SeperatePanel1");
+    netFlowLabel[0] = kit::Bind<VCLabel>(this, "NetFlow1Label");
+    netFlowLabel[1] = kit::Bind<VCLabel>(this, "NetFlow3Label");
+    netFlowLabel[2] = kit::Bind<VCLabel>(this, "NetFlow10Label");
+    for (int32_t i = 0; i < kRealLabels; ++i)
+        realLabel[i] = kit::Bind<VCLabel>(this, "RealLabel" + std::to_string(i));
+    for (int32_t i = 0; i < kGroupPanels; ++i)
+        groupPanel[i] = kit::Bind(this, "GroupPanel" + std::to_string(i));
+    for (int32_t i = 0; i < kVLinePanels; ++i)
+        vLinePanel[i] = kit::Bind(this, "VLinePanel" + std::to_string(i));
+    weightStockPanel = kit::Bind(this, "WeightStockPanel");
+    futureListBox = kit::Bind(this, "FutureListBox");
+    stdPanel = kit::Bind(this, "StdPanel");
+    kit::Show(stdPanel, false);
+    kit::Bind(this, "TrackButton", &Self::OnTrackButton);
+    kit::Bind(this, "FullButton", &Self::OnFullButton);
+    kit::Bind(this, "ViewFutureButton", &Self::OnViewFutureButton);
+    kit::Bind(this, "ViewButton", &Self::OnViewButton);
+    kit::Bind(this, "InfoButton", &Self::OnInfoButton);
+    kit::Bind(this, "InfoButton2", &Self::OnInfoButton);
+    // FIXME: the sector, weight-stock, advance/decline, institutional, futures-list and contribution panels
+    // (their controls stay in the layout) and the top-stock and contribution pop-ups come with the panels.
+    if (bindings && bgPanel)
+        bindings->anchor = GetControls()->FindObject("BgPanel");
+    CMessageBoxUI::Attach(this, bindings);
+}
+
+// ---- Showing ----
+
+void MarketUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !IsLoaded())
+        return;
+    for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "Top50Button", "ViewContribButton",
+                             "ViewButton"})
+        kit::Show(kit::Find(this, name), true);
+    if (bgPanel)
+        SetSize(bgPanel->width, bgPanel->height);
+    SetPageScroll(nullptr);
+    ClearPoints();
+    ClearSubscriptions();
+    maxBucketCount = 0;
+    trendScaleMax = 0;
+    sectorLongCountdown = 0.1f;
+    sectorShortCountdown = 0.0f;
+    moneyFlowCountdown = 0.15f;
+    corporateCountdown = 0.2f;
+    marketCorporateCountdown = 0.2f;
+    etfHoldingsCountdown = 0.25f;
+    futuresRankingCountdown = 0.5f;
+    upDownCountdown = 0.3f;
+    realLabelCountdown = 1.0f;
+    futuresSortCountdown = 0.1f;
+    futuresRedrawCountdown = 0.0f;
+    weightSortCountdown = 0.1f;
+    sectorUpdatedAt.clear();
+    moneyFlowUpdatedAt.clear();
+    upDownUpdatedAt.clear();
+}
+
+void MarketUI::ResetRequestCountdowns() {
+    sectorLongCountdown = 0.15f;
+    sectorShortCountdown = 0.0f;
+    moneyFlowCountdown = 0.15f;
+    corporateCountdown = 0.2f;
+    marketCorporateCountdown = 0.2f;
+    etfHoldingsCountdown = 0.25f;
+    futuresRankingCountdown = 0.5f;
+    upDownCountdown = 0.3f;
+    sectorUpdatedAt.clear();
+    moneyFlowUpdatedAt.clear();
+    upDownUpdatedAt.clear();
+}
+
+// ---- Per frame ----
+
+void MarketUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!IsLoaded())
+        return;
+    StepCountdowns(dt);
+    SubscribeCharts();
+    // FIXME: the futures rows' and weight stocks' subscriptions, the futures list redraw and the two sorts
+    // belong to the futures-list and weight-stock panels.
+    Tick(futuresRedrawCountdown, dt, [] {});
+    Tick(futuresSortCountdown, dt, [this] { futuresSortCountdown = 1.0f; });
+    Tick(weightSortCountdown, dt, [this] { weightSortCountdown = 1.0f; });
+}
+
+void MarketUI::StepCountdowns(float dt) {
+    Tick(realLabelCountdown, dt, [this] { UpdateRealLabels(); });
+    Tick(sectorLongCountdown, dt, [this] {
+        if (ShouldRequestNow(sectorUpdatedAt, true))
+            SendRequest(Request::kSectorLong);
+        sectorLongCountdown = kCycleSeconds;
+    });
+    Tick(sectorShortCountdown, dt, [this] { SendRequest(Request::kSectorShort); });
+    Tick(etfHoldingsCountdown, dt, [this] {
+        GameCenter* center = Center();
+        if (center && center->etfHoldings0050.empty())
+            SendRequest(Request::kEtfHoldings);
+        // FIXME: otherwise the weight-stock panel builds its rows from the list at once.
+    });
+    Tick(moneyFlowCountdown, dt, [this] {
+        if (ShouldRequestNow(moneyFlowUpdatedAt, false))
+            SendRequest(Request::kMoneyFlow);
+        moneyFlowCountdown = kCycleSeconds;
+    });
+    Tick(futuresRankingCountdown, dt, [this] {
+        SendRequest(Request::kFuturesRanking);
+        if (IsTradingDay() && IsNowAtOrAfter(8, 45) && IsNowAtOrBefore(13, 45))
+            futuresRankingCountdown = kCycleSeconds;
+    });
+    Tick(corporateCountdown, dt, [this] {
+        GameCenter* center = Center();
+        if (center && center->corporateList2.Size() == 0)
+            SendRequest(Request::kCorporate);
+        // FIXME: otherwise the institutional figures are filled from the list at once.
+    });
+    Tick(marketCorporateCountdown, dt, [this] {
+        GameCenter* center = Center();
+        if (center && center->marketCorporateList.Size() == 0)
+            SendRequest(Request::kMarketCorporate);
+    });
+    Tick(upDownCountdown, dt, [this] {
+        if (ShouldRequestNow(upDownUpdatedAt, true))
+            SendRequest(Request::kUpDownCount);
+        upDownCountdown = kCycleSeconds;
+    });
+}
+
+void MarketUI::UpdateRealLabels() {
+    realLabelCountdown = 60.0f;
+    const bool open = IsTradingDay() && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29);
+    for (VCLabel* label : realLabel) {
+        if (label)
+            label->caption = open ? label->hint : std::string();
+    }
+}
+
+// ---- Messages ----
+
+template <class Success>
+void MarketUI::OnReply(int32_t status, float& errorCountdown, Success onSuccess) {
+    if (status == 0)
+        onSuccess();
+    else if (status == kStatusTokenExpired)
+        SendRequest(Request::kDataToken);
+    else
+        errorCountdown = kRetrySeconds;
+}
+
+void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
+    // A hidden overview hears nothing, not even the daily reset: showing it again renews everything.
+    if (!IsVisible() || !IsLoaded())
+        return;
+    const int32_t status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
+    bool mine = true;
+    switch (message.id) {
+    case GameCenter::kMsgSectorLongRanking:
+        OnReply(status, sectorLongCountdown, [this] { sectorShortCountdown = 0.1f; });
+        break;
+    case GameCenter::kMsgSectorShortRanking:
+        // FIXME: the sector panel builds its rows here.
+        OnReply(status, sectorShortCountdown, [this] { sectorUpdatedAt = MarketNow(); });
+        break;
+    case GameCenter::kMsgEtfHoldings0050:
+        // FIXME: the weight-stock panel builds its rows here.
+        OnReply(status, etfHoldingsCountdown, [] {});
+        break;
+    case GameCenter::kMsgUpDownCount:
+        OnReply(status, upDownCountdown, [this] {
+            SendRequest(Request::kUpDownTrendline);
+            upDownUpdatedAt = MarketNow();
+        });
+        break;
+    case GameCenter::kMsgUpDownTrendline:
+        OnReply(status, upDownCountdown, [this] { upDownUpdatedAt = MarketNow(); });
+        break;
+    case GameCenter::kMsgCorporateData:
+        OnReply(status, corporateCountdown, [] {});
+        break;
+    case GameCenter::kMsgMarketCorporateData:
+        OnReply(status, marketCorporateCountdown, [] {});
+        mine = false;
+        break;
+    case GameCenter::kMsgMoneyFlow:
+        OnReply(status, moneyFlowCountdown, [this] { moneyFlowUpdatedAt = MarketNow(); });
+        mine = false;
+        break;
+    case GameCenter::kMsgStockFuturesVolumeRanking:
+        OnReply(status, futuresRankingCountdown, [] {});
+        break;
+    case GameCenter::kMsgMoneyFlowLarge:
+    case GameCenter::kMsgMoneyFlowMedium:
+    case GameCenter::kMsgMoneyFlowSmall: {
+        VCLabel* label = netFlowLabel[message.id - GameCenter::kMsgMoneyFlowLarge];
+        const float value = GameCenter::MoneyFlowOf(message.p1);
+        if (label && std::isfinite(value)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.02f", value);
+            label->caption = text;
+        }
+        break;
+    }
+    case GameCenter::kMsgDataToken:
+        if (status == 0)
+            ResetRequestCountdowns();
+        mine = false;
+        break;
+    case kMsgDayReset:
+        HandleChartMessage(message);
+        maxBucketCount = 0;
+        ResetRequestCountdowns();
+        mine = false;
+        break;
+    case LumeriFutureStomp::kMsgQuote:
+        if (message.text && *message.text == txfSubscriptionId && !txfSubscriptionId.empty())
+            futuresRedrawCountdown = 0.1f;
+        HandleChartMessage(message);
+        mine = false;
+        break;
+    default:
+        HandleChartMessage(message);
+        mine = false;
+        break;
+    }
+    if (mine)
+        *handled = true;
+    else
+        CustomUI::OnMessage(message, handled);
+}
+
+// ---- Navigation ----
+
+void MarketUI::OnTrackButton(VisualComponent*, const VCEventArgs&) {
+    if (GameCenter* center = Center())
+        datacenter::ClearPeriodRankTable(center->sectorPeriodTable);
+    if (PageHost* host = GetHost())
+        host->ShowPageByClass("TopLegalUI", true, GetClassName());
+}
+
+void MarketUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
+    if (PageHost* host = GetHost())
+        host->ShowPageByClass("IndustryListUI", true, GetClassName());
+}
+
+void MarketUI::OnViewFutureButton(VisualComponent*, const VCEventArgs&) {
+    if (PageHost* host = GetHost())
+        host->ShowPageByClass("FuturesUI", true, "");
+}
+
+void MarketUI::OnViewButton(VisualComponent*, const VCEventArgs&) {
+    if (PageHost* host = GetHost())
+        host->OpenRiseFallPage("");
+}
+
+void MarketUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
+    int32_t id = 0;
+    if (sender)
+        ParseInt(sender->hint, id);
+    std::string text;
+    GetText(text, id);
+    if (PageHost* host = GetHost())
+        host->OpenWarningPage({text});
+}
+
+// ---- Layout ----
+
+void MarketUI::OnResize(int32_t width, int32_t height) {
+    if (!bgPanel || !bgBasePanel || !chartPanel[kTse] || !chartPanel[kTwo] || !chartPanel[kTxf] || !viewer[kTse] ||
+        !viewer[kTwo] || !viewer[kTxf] || !timeLabel) {
+        CustomUI::OnResize(width, height);
+        return;
+    }
+    ScaleLayout(width, height, kLayoutWidth, kLayoutHeight);
+    int32_t clientWidth = 0, clientHeight = 0;
+    GetSize(clientWidth, clientHeight);
+    bgPanel->width = clientWidth;
+    bgPanel->height = clientHeight;
+    if (VCObjectList* controls = GetControls()) {
+        int32_t x = 0, y = 0;
+        controls->GetOffset(&x, &y);
+        if (x != 0 || y != 0)
+            controls->ClearOffset();
+    }
+    bgBasePanel->height = bgPanel->height + bgPanel->top - bgBasePanel->top;
+    const int32_t g = bgBasePanel->height / 3 - viewer[kTse]->height - timeLabel->height;
+    for (VisualComponent* panel : chartPanel)
+        panel->height = g;
+    int32_t y = bgBasePanel->top;
+    viewer[kTse]->top = y;
+    chartPanel[kTse]->top = y + viewer[kTse]->height;
+    y += viewer[kTse]->height + g + timeLabel->height;
+    if (seperatePanel[0])
+        seperatePanel[0]->top = y;
+    viewer[kTwo]->top = y;
+    chartPanel[kTwo]->top = y + viewer[kTwo]->height;
+    y += viewer[kTwo]->height + timeLabel->height + g;
+    if (seperatePanel[1])
+        seperatePanel[1]->top = y;
+    viewer[kTxf]->top = y;
+    chartPanel[kTxf]->top = y + viewer[kTxf]->height;
+    SpreadGrids();
+    const int32_t bottom = bgBasePanel->top + bgBasePanel->height;
+    const int32_t reserved = stdPanel ? stdPanel->height : 0;
+    for (VisualComponent* panel : {groupPanel[2], groupPanel[5]})
+        if (panel)
+            panel->height = bottom - panel->top;
+    for (VisualComponent* panel : {weightStockPanel, vLinePanel[2]})
+        if (panel)
+            panel->height = bottom - reserved - (weightStockPanel ? weightStockPanel->top : panel->top);
+    if (futureListBox)
+        futureListBox->height = bottom - reserved - futureListBox->top;
+}

@@ -1,0 +1,179 @@
+// The market overview's request schedule on a pinned clock, its token renewal, the money-flow figures and
+// the charts' quote lines from the live records.
+#include "screens/market/MarketUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "screens/market/MarketFixture.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+using markettest::g_now;
+using markettest::MarketTime;
+using Request = MarketUI::Request;
+
+// The overview with its requests recorded instead of sent.
+class RecordingMarketUI : public MarketUI {
+public:
+    std::vector<Request> sent;
+
+protected:
+    bool SendRequest(Request request) override {
+        sent.push_back(request);
+        return true;
+    }
+};
+
+class MarketUITest : public markettest::MarketFixture {
+protected:
+    RecordingMarketUI* OpenOverview() {
+        auto* screen = new RecordingMarketUI;
+        EXPECT_TRUE(screen->Open(true));
+        screen->RequestResize(1600, 800);
+        screen->SetVisible(true);
+        return screen;
+    }
+    static int Count(const RecordingMarketUI* screen, Request request) {
+        int n = 0;
+        for (Request r : screen->sent)
+            n += r == request;
+        return n;
+    }
+    static void Reply(MarketUI* screen, int32_t id, int32_t status) {
+        UIMessage message;
+        message.id = id;
+        message.p1 = static_cast<uint64_t>(static_cast<uint32_t>(status));
+        bool handled = false;
+        screen->OnMessage(message, &handled);
+    }
+    // Answers each request sent since the last call with success, as the data centre would.
+    static void AnswerNew(RecordingMarketUI* screen, size_t& answered) {
+        while (answered < screen->sent.size()) {
+            const Request request = screen->sent[answered++];
+            const int32_t id = request == Request::kSectorLong     ? GameCenter::kMsgSectorLongRanking
+                               : request == Request::kSectorShort  ? GameCenter::kMsgSectorShortRanking
+                               : request == Request::kMoneyFlow    ? GameCenter::kMsgMoneyFlow
+                               : request == Request::kUpDownCount  ? GameCenter::kMsgUpDownCount
+                               : request == Request::kUpDownTrendline ? GameCenter::kMsgUpDownTrendline
+                                                                       : 0;
+            if (id)
+                Reply(screen, id, 0);
+        }
+    }
+};
+
+TEST_F(MarketUITest, PeriodicRequestsFollowTheTradingDayAndTheClock) {
+    struct Case {
+        const char* name;
+        bool tradingDay;
+        int hour, minute;
+        int sector, moneyFlow, upDown, futures;  // requests within the first 95 s
+    };
+    const Case cases[] = {
+        // Sent once each (nothing arrived yet), then never again once answered; the futures ranking once.
+        {"non-trading day", false, 10, 0, 1, 1, 1, 1},
+        // Before the open the strict ones wait; the money flow goes out while nothing has arrived.
+        {"08:40 on a trading day", true, 8, 40, 0, 1, 0, 1},
+        // In the session all three every 30 s, and the futures ranking too.
+        {"10:00 on a trading day", true, 10, 0, 4, 4, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        center.isTradingDay = c.tradingDay;
+        g_now = MarketTime(c.hour, c.minute);
+        RecordingMarketUI* screen = OpenOverview();
+        size_t answered = 0;
+        for (int step = 0; step < 95 * 20; ++step) {
+            screen->Update(0.05f);
+            if (step % 20 == 0)
+                ++g_now;
+            AnswerNew(screen, answered);
+        }
+        EXPECT_EQ(Count(screen, Request::kSectorLong), c.sector);
+        EXPECT_EQ(Count(screen, Request::kMoneyFlow), c.moneyFlow);
+        EXPECT_EQ(Count(screen, Request::kUpDownCount), c.upDown);
+        EXPECT_EQ(Count(screen, Request::kFuturesRanking), c.futures);
+        // A successful long ranking is followed by the short one, a count by the trend line.
+        EXPECT_EQ(Count(screen, Request::kSectorShort), c.sector);
+        EXPECT_EQ(Count(screen, Request::kUpDownTrendline), c.upDown);
+        screen->Close();
+    }
+}
+
+TEST_F(MarketUITest, AnExpiredTokenAsksOnceAndItsReplyRenewsEveryRequest) {
+    center.isTradingDay = false;
+    RecordingMarketUI* screen = OpenOverview();
+    for (int step = 0; step < 20; ++step)
+        screen->Update(0.05f);
+    ASSERT_EQ(Count(screen, Request::kSectorLong), 1);
+    Reply(screen, GameCenter::kMsgSectorLongRanking, 401);
+    EXPECT_EQ(Count(screen, Request::kDataToken), 1);
+    // An error other than 401 retries after 5 s without a token request.
+    Reply(screen, GameCenter::kMsgMoneyFlow, 500);
+    EXPECT_EQ(Count(screen, Request::kDataToken), 1);
+    EXPECT_FLOAT_EQ(screen->moneyFlowCountdown, 5.0f);
+    screen->sent.clear();
+    Reply(screen, GameCenter::kMsgDataToken, 0);
+    for (int step = 0; step < 10; ++step)
+        screen->Update(0.05f);
+    for (Request r : {Request::kSectorLong, Request::kMoneyFlow, Request::kCorporate, Request::kMarketCorporate,
+                      Request::kEtfHoldings, Request::kUpDownCount, Request::kFuturesRanking})
+        EXPECT_EQ(Count(screen, r), 1) << static_cast<int>(r);
+    screen->Close();
+}
+
+TEST_F(MarketUITest, AHiddenOverviewIgnoresReplies) {
+    RecordingMarketUI* screen = OpenOverview();
+    screen->SetVisible(false);
+    Reply(screen, GameCenter::kMsgSectorLongRanking, 401);
+    EXPECT_TRUE(screen->sent.empty());
+    screen->Close();
+}
+
+TEST_F(MarketUITest, MoneyFlowMessagesCarryTheirValue) {
+    RecordingMarketUI* screen = OpenOverview();
+    UIMessage message;
+    message.id = GameCenter::kMsgMoneyFlowMedium;
+    message.p1 = GameCenter::MoneyFlowMessageValue(-12.345f);
+    bool handled = false;
+    screen->OnMessage(message, &handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(screen->netFlowLabel[1]->caption, "-12.35");
+    screen->Close();
+}
+
+TEST_F(MarketUITest, QuoteLinesShowZeroChangeBeforeTheOpen) {
+    markettest::g_index = MakeRef<SubscribedExponent>();
+    markettest::g_index->data = "10130,5,0,250000000000,20261130101500,10000";
+    markettest::g_index->high = "10130";
+    markettest::g_index->low = "9950";
+    markettest::g_index->previousClose = "10000";
+    struct Case {
+        bool tradingDay;
+        int hour, minute;
+        const char* change;
+    };
+    for (const Case& c : {Case{true, 8, 40, " 0.00(0.00%)"}, Case{true, 10, 0, "+130.00(+1.30%)"},
+                          Case{false, 8, 40, "+130.00(+1.30%)"}}) {
+        SCOPED_TRACE(c.change);
+        center.isTradingDay = c.tradingDay;
+        g_now = MarketTime(c.hour, c.minute);
+        RecordingMarketUI* screen = OpenOverview();
+        screen->Update(0.01f);
+        std::string line;
+        for (const std::string& part : screen->viewer[IndexChartScreen::kTse]->source)
+            line += part;
+        EXPECT_NE(line.find(c.change), std::string::npos) << line;
+        EXPECT_FLOAT_EQ(screen->maxValue[IndexChartScreen::kTse], 10200.0f);
+        EXPECT_FLOAT_EQ(screen->minValue[IndexChartScreen::kTse], 9800.0f);
+        screen->Close();
+    }
+}
+
+}  // namespace
