@@ -9,6 +9,7 @@
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmap.h"
+#include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -699,4 +700,13 @@ void CustomUI::ShowErrorCode(int32_t code) {
     GetText(message, code);
     GetText(detail, 16, code);
     ShowMessage(message + "(" + detail + ")", "error", 0, 0, true);
+}
+
+std::unique_ptr<CustomUI> CreateCustomUIByClassName(const char* className) {
+    std::unique_ptr<UI> made = CreateUIByClassName(className);
+    auto* screen = dynamic_cast<CustomUI*>(made.get());
+    if (!screen)
+        return nullptr;
+    made.release();
+    return std::unique_ptr<CustomUI>(screen);
 }

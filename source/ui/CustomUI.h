@@ -161,6 +161,10 @@ protected:
     DataNode layoutTree_;
 };
 
+// A screen of a registered class, as pages and pop-ups are made across areas; null when no area registered
+// the class or it is no CustomUI.
+std::unique_ptr<CustomUI> CreateCustomUIByClassName(const char* className);
+
 // The lazily made pop-up child of a screen. Get makes the child on first use (opened hidden and added to the
 // owner's children), hands the same one out until it closes, and makes a new one when the last has closed
 // itself, so a dead child is never handed out. Every caller checks for null: a child whose layout failed is

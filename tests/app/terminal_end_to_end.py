@@ -60,6 +60,8 @@ UNDERLAYS = {
 # the main frame's top bar that share a slot (only one of each set shows at a time).
 OVERLAYS = {
     "MainFrameUI": {"PluginListBox", "TitleLabel", "FpsLabel"},
+    # The search's results drop down over its history while the member types.
+    "SearchUI": {"SearchListBox"},
 }
 
 # The tour of the pages, in order. Each stop: its name, what to press (screen class, control name and, when not

@@ -39,16 +39,6 @@ const RoleButtons kRoleButtons[] = {
      {0, 21, 22, 28, 1, 2, 3, 4, 5, 6, 7, 26, 24, 23, 27, 10, 11}},
 };
 
-// A pop-up made by its class name: the shell's screens and those of other areas are reached this way, and a
-// class nobody registered yet gives no pop-up.
-std::unique_ptr<CustomUI> MakeByClassName(const char* className) {
-    std::unique_ptr<UI> made = CreateUIByClassName(className);
-    auto* screen = dynamic_cast<CustomUI*>(made.get());
-    if (!screen)
-        return nullptr;
-    made.release();
-    return std::unique_ptr<CustomUI>(screen);
-}
 
 template <class Control>
 Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) {
@@ -63,7 +53,7 @@ ViewPageframeUI::ViewPageframeUI()
     : addStockPopup_(this),
       addStockBatchPopup_(this),
       groupEditPopup_(this),
-      manualPopup_(this, [] { return MakeByClassName("ManualUI"); }) {}
+      manualPopup_(this, [] { return CreateCustomUIByClassName("ManualUI"); }) {}
 
 ViewPageframeUI::~ViewPageframeUI() = default;
 

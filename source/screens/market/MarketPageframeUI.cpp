@@ -13,16 +13,6 @@
 
 namespace {
 
-// A page whose class another part of the area builds; null while it is not registered (its button then
-// shows nothing).
-std::unique_ptr<CustomUI> MakeByClassName(const char* className) {
-    std::unique_ptr<UI> made = CreateUIByClassName(className);
-    auto* page = dynamic_cast<CustomUI*>(made.get());
-    if (!page)
-        return nullptr;
-    made.release();
-    return std::unique_ptr<CustomUI>(page);
-}
 
 int32_t ProductRole() {
     const GameCenter* center = GameCenter::Instance();
@@ -63,11 +53,11 @@ void MarketPageframeUI::OnCreate(UIBindings* bindings) {
     }
     pages_.clear();
     pages_.resize(kPageCount);
-    pages_[0].slot = PageSlot<CustomUI>(MakeByClassName("MarketUI"));
+    pages_[0].slot = PageSlot<CustomUI>(CreateCustomUIByClassName("MarketUI"));
     pages_[1].slot = PageSlot<CustomUI>(std::make_unique<MarketBigKUI>(MarketBigKUI::kListedIndex));
     pages_[2].slot = PageSlot<CustomUI>(std::make_unique<MarketBigKUI>(MarketBigKUI::kOtcIndex));
     pages_[3].slot = PageSlot<CustomUI>(std::make_unique<MarketFutureBigKUI>());
-    pages_[4].slot = PageSlot<CustomUI>(MakeByClassName("MarketRiruvUI"));
+    pages_[4].slot = PageSlot<CustomUI>(CreateCustomUIByClassName("MarketRiruvUI"));
     pages_[5].slot = PageSlot<CustomUI>(std::make_unique<MarketPlexaUI>());
 }
 

@@ -108,18 +108,6 @@ constexpr PageClass kPages[MainFrameUI::kPageCount] = {
     {"DailyInformationUI", PageButton::kDaily, 0},
 };
 
-// The page of a registered class, or null while no area registered it.
-std::unique_ptr<CustomUI> MakePage(const char* className) {
-    std::unique_ptr<UI> made = CreateUIByClassName(className);
-    auto* page = dynamic_cast<CustomUI*>(made.get());
-    if (!page) {
-        if (made)
-            std::fprintf(stderr, "MainFrameUI: %s is not a page screen\n", className);
-        return nullptr;
-    }
-    made.release();
-    return std::unique_ptr<CustomUI>(page);
-}
 
 // The names of the controls the frame binds; a layout without any of them does not open.
 const char* const kBoundNames[] = {
@@ -313,7 +301,7 @@ void MainFrameUI::CreatePages() {
             page.button = dailyButton_;
             break;
         }
-        page.slot = PageSlot<CustomUI>(MakePage(row.name));
+        page.slot = PageSlot<CustomUI>(CreateCustomUIByClassName(row.name));
         // A page that does not exist yet cannot be opened from its button (the hidden keys are never pressed).
         if (row.button != PageButton::kKey)
             page.button->SetEnabled(page.slot.HasPage());
