@@ -84,6 +84,8 @@ TOUR = [
     ("search-typed", [("EditGroupUI", "CancelButton"), ("GroupEditUI", "CancelButton"),
                       ("MainFrameUI", "SearchButton"), ("type", "23")], "SearchUI", True),
     ("block", [("key", "Escape"), ("MainFrameUI", "ExitButton")], "ViewBlockUI", False),
+    # The block view opens on small charts; its second mode shows quote units ending in the add cell.
+    ("block-units", ("ViewBlockUI", "ModeCheckBox1"), "ViewBlockUI", False),
     # The first tile in a period of each kind: its period list holds 1, 5, 15, 30 and 60 minutes, day, week
     # and month, one item per eighth of its height.
     *[(f"block-{name}", [("ViewUnitUI", "DateTimeButton"), ("ViewUnitUI", "DateListBox", (0.5, (item + 0.5) / 8))],
@@ -95,6 +97,11 @@ TOUR = [
       for name, slot in (("kd", 1), ("macd", 2), ("rsi", 3), ("guide", 14))],
     *[(f"detail-{name}", ("ViewDetailUI", f"DateTimeButton{period}"), "ViewDetailUI", False)
       for name, period in (("week", 7), ("5-minute", 2), ("1-minute", 0))],
+    ("market", ("MainFrameUI", "MenuButton1"), "MarketUI", False),
+    ("market-taiex-k", ("MarketPageframeUI", "PageButton1"), "MarketBigKUI", False),
+    ("market-futures-k", ("MarketPageframeUI", "PageButton3"), "MarketFutureBigKUI", False),
+    # The member signs in with role 6, whose fifth page is the market chart (role 0 has the reduced screen).
+    ("market-chart", ("MarketPageframeUI", "PageButton5"), "MarketPlexaUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),

@@ -103,7 +103,7 @@ bool ViewChartUI::Open(bool activate) {
 void ViewChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     bgPanel = kit::Bind<VCPanel>(this, "BgPanel");
-    chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewChartUI::PaintChart, kHandlerPaint);
+    chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewChartUI::HandleChartPaint, kHandlerPaint);
     dateLabel = kit::Bind<VCLabel>(this, "DateLabel");
     if (dateLabel)
         dateLabel->Hide();

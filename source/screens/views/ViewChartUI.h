@@ -65,6 +65,9 @@ public:
     virtual void UpdateNameText();
     virtual void ComputeRange();
     virtual void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+    // The chart panel's paint handler: controls take non-virtual members (a call through a pointer to a
+    // virtual member trips the sanitized build's alignment check), so this one forwards to PaintChart.
+    void HandleChartPaint(VisualComponent* sender, const VCEventArgs& args) { PaintChart(sender, args); }
 
     void OnNameLink(VisualComponent* sender, const VCEventArgs& args);
 

@@ -40,7 +40,8 @@ protected:
         SetCurrentDisplay(gles_.get());
         gles_->Clear(kBlack);
         gles_->BeginDraw();
-        tile->PaintChart(tile->GetChartPanel(), VCEventArgs());
+        // Through the panel's paint handler, as the container calls it after drawing the panel.
+        tile->GetChartPanel()->CallHandler(kHandlerPaint, VCEventArgs());
         frame_ = gl_->ReadPixels();
         SetCurrentDisplay(&display);
     }
