@@ -58,6 +58,9 @@ function register({ check, request, control, sim }) {
             assert.deepEqual(await data('api/isTradingDay'), { isTradingDay: '0', date: '2026-11-28' });
             await pinClock(MONDAY_1030);
             assert.deepEqual(await data('api/isTradingDay'), { isTradingDay: '1', date: '2026-11-30' });
+            await pinClock('2026-12-25 10:00');
+            assert.deepEqual(await data('api/isTradingDay'), { isTradingDay: '0', date: '2026-12-25' });
+            await pinClock(MONDAY_1030);
             assert.equal((await control(ports, 'GET', '/clock')).json.time, MONDAY_1030);
             for (const bad of [{ time: '2026-13-01 10:00' }, { time: 'soon' }, { time: MONDAY_1030, running: 1 }]) {
                 assert.equal((await control(ports, 'POST', '/clock', bad)).status, 400, JSON.stringify(bad));

@@ -166,7 +166,8 @@ print('ok')
         const weekday = taipei.getUTCDay();
         // Around midnight in Taipei the day may turn between the reply and this line; then compare with the date.
         if (day.date === taipei.toISOString().slice(0, 10)) {
-            assert.equal(day.isTradingDay, weekday === 0 || weekday === 6 ? '0' : '1');
+            const holiday = require('./lib/marketClock').HOLIDAYS.has(day.date);
+            assert.equal(day.isTradingDay, weekday === 0 || weekday === 6 || holiday ? '0' : '1');
         }
         const table = JSON.parse((await getData(scope, 'api/data/BU25-14693b', token)).body.toString());
         const codes = fs.readFileSync(STOCK_FILE, 'utf8').split(/\r?\n/).slice(1).filter(Boolean)

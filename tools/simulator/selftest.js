@@ -866,6 +866,85 @@ function registerChecks(sim) {
         peer.end();
     });
 
+    check('feeds: the index and index-futures days follow the clock from their previous closes', async () => {
+        await control(ports, 'POST', '/clock', { time: '2026-11-30 10:15:07' });
+        await control(ports, 'POST', '/feeds', { path: '/feeds-day/', snapshots: true });
+        try {
+            const peer = await Peer.open(wsUrl('/feeds-day/feed'));
+            await peer.connect(TOKEN);
+            const topics = ['/topic/securitiesIndex.1', '/topic/securitiesIndex.101', '/topic/taiex', '/topic/tpex',
+                '/topic/securitiesIndex.9999', '/topic/futures.TXF', '/topic/futures.main', '/topic/futures.FLAT'];
+            topics.forEach((destination, i) => peer.send(stompText('SUBSCRIBE', { id: `s${i}`, destination })));
+            const first = new Map();
+            for (let i = 0; i < topics.length; ++i) {
+                const frame = await peer.frame();
+                first.set(frame.headers.destination, JSON.parse(JSON.parse(frame.body).content));
+            }
+            // Indices: rows every 20 s from 09:00:00 up to the clock, the latest one the "data" row.
+            for (const [destination, close] of [['/topic/securitiesIndex.1', '22817.35'],
+                ['/topic/securitiesIndex.101', '251.42']]) {
+                const content = first.get(destination);
+                assert.equal(content.previousClose, close, destination);
+                const rows = JSON.parse(zlib.inflateSync(Buffer.from(content.details, 'base64')).toString());
+                assert.equal(rows[0][0], '20261130090000');
+                assert.equal(rows[rows.length - 1][0], '20261130101500');
+                assert.equal(rows.length, (75 * 60) / 20 + 1);
+                const data = content.data.split(',');
+                assert.deepEqual([data[4], data[0], data[5]], [rows[rows.length - 1][0], rows[rows.length - 1][1], close]);
+                const values = rows.map((row) => Number(row[1]));
+                assert.equal(Number(content.high), Math.max(...values));
+                assert.equal(Number(content.low), Math.min(...values));
+                assert.ok(Math.abs(Number(content.open) / Number(close) - 1) < 0.01, 'opens near the previous close');
+            }
+            // The list topics: five stocks each way with their signed points.
+            for (const destination of ['/topic/taiex', '/topic/tpex']) {
+                const { upList, downList } = first.get(destination);
+                assert.equal(upList.length, 5);
+                assert.equal(downList.length, 5);
+                assert.ok(upList.every((item) => /^\+[0-9]+\.[0-9]{2}$/.test(item.point) && item.symbol && item.name));
+                assert.ok(downList.every((item) => /^-[0-9]+\.[0-9]{2}$/.test(item.point)));
+            }
+            const noClose = first.get('/topic/securitiesIndex.9999');
+            assert.equal(noClose.previousClose, undefined);
+            assert.equal(noClose.data.split(',')[5], '0.00');
+            // The future: bars from 08:45 up to the clock's minute; the quote is the newest bar's close.
+            const bars = first.get('/topic/futures.main');
+            assert.ok(Array.isArray(bars));
+            assert.deepEqual([bars[0].hhmm, bars[bars.length - 1].hhmm, bars.length], ['0845', '1015', 91]);
+            const quote = first.get('/topic/futures.TXF');
+            const match = quote.match.split(',');
+            assert.equal(match.length, 9);
+            assert.equal(Number(match[0]), bars[bars.length - 1].close);
+            assert.equal(match[4], '20261130101500');
+            assert.equal(quote.bullBearRefPx.split(',')[2], '22850.00');
+            assert.equal(quote.dayHighLow, `${Math.max(...bars.map((b) => b.high)).toFixed(2)},${
+                Math.min(...bars.map((b) => b.low)).toFixed(2)}`);
+            const [high, low] = first.get('/topic/futures.FLAT').dayHighLow.split(',');
+            assert.equal(high, low);
+            // An update publishes the next row and the next bar.
+            await control(ports, 'POST', '/feeds/tick', { path: '/feeds-day/' });
+            const next = new Map();
+            for (let i = 0; i < topics.length; ++i) {
+                const frame = await peer.frame();
+                next.set(frame.headers.destination, JSON.parse(JSON.parse(frame.body).content));
+            }
+            assert.equal(next.get('/topic/securitiesIndex.1').data.split(',')[4], '20261130101520');
+            assert.deepEqual(next.get('/topic/futures.main').map((bar) => bar.hhmm), ['1016']);
+            // Before the futures open on a trading day, and on a holiday: the whole trading day before.
+            for (const [time, date] of [['2026-11-30 08:30', '20261127'], ['2026-12-25 11:00', '20261224']]) {
+                await control(ports, 'POST', '/clock', { time });
+                peer.send(stompText('SUBSCRIBE', { id: 's6', destination: '/topic/futures.main' }));
+                const day = JSON.parse(JSON.parse((await peer.frame()).body).content);
+                assert.deepEqual([day[0].date, day[0].hhmm, day[day.length - 1].hhmm, day.length],
+                    [date, '0845', '1344', 300], time);
+            }
+            peer.end();
+        } finally {
+            await control(ports, 'POST', '/feeds', { path: '/feeds-day/' });
+            await control(ports, 'POST', '/clock', { time: '' });
+        }
+    });
+
     check('feeds: a preset stock\'s quote topic starts at its seeded quote and trades within its limits', async () => {
         await control(ports, 'POST', '/clock', { time: '2026-11-30 10:30:00' });
         await control(ports, 'POST', '/feeds', { path: '/feeds-model/', snapshots: true });

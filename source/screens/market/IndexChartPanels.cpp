@@ -523,6 +523,12 @@ void IndexChartScreen::BuildIndexSeries(Chart chart) {
     }
     double open = 0, high = 0, low = 0, previousClose = 0;
     record->GetOpenHighLowClose(open, high, low, previousClose);
+    // Without a previous close there is no reference line to draw the curve about: the grid stays alone.
+    if (!(previousClose > 0)) {
+        maxValue[chart] = indexchart::kUnsetMax;
+        minValue[chart] = indexchart::kUnsetMin;
+        return;
+    }
     float max = indexchart::kUnsetMax, min = indexchart::kUnsetMin;
     if (high > 0 && low > 0) {
         max = static_cast<float>(high);

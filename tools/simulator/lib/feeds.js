@@ -117,6 +117,76 @@ class Series {
         this.rows = [];
         this.bars = [];
         this.model = null;
+        this.day = null;
+    }
+
+    // The market's index and index-futures days (lib/indexUnits.js) follow the clock: a snapshot shows the day
+    // as far as the clock has gone, each update publishes the next row or bar.
+    startFromDay(day) {
+        this.day = day;
+    }
+
+    refreshDay() {
+        const d = this.day;
+        this.day = d.rows ? indexUnits.indexDay(d.destination) : indexUnits.futuresDay(d.destination);
+    }
+
+    stepDay() {
+        const d = this.day;
+        const count = d.rows ? d.rows.length : d.bars.length;
+        this.seq += 1;
+        if (d.published < count && !(d.bars && d.bars.length === 1)) d.published += 1;
+    }
+
+    // An index day's content: the latest row, the day's open, high and low so far, the previous close (none for
+    // the fixture without one), the day's rows in history form on a snapshot and the contribution lists of the
+    // two list topics.
+    indexDayContent(snapshot) {
+        const d = this.day;
+        const rows = d.rows.slice(0, d.published);
+        const values = rows.map((row) => Number(row[0]));
+        const content = { data: rows[rows.length - 1].join(','), open: rows[0][0],
+            high: fixed(Math.max(...values)), low: fixed(Math.min(...values)) };
+        if (d.previousClose > 0) content.previousClose = fixed(d.previousClose);
+        if (snapshot) {
+            // History rows: time, value, volume, amount, number and the row's 1-based number.
+            content.details = compressRows(rows.map((row, i) => [row[4], row[0], row[1], row[2], row[3], String(i + 1)]));
+        }
+        if (d.lists) Object.assign(content, indexUnits.contributionLists(d.lists, d.date));
+        return content;
+    }
+
+    // A futures day's content: the bar topic's bars (all so far on a snapshot, else the newest), or the quote of
+    // the newest bar with its reference, day range, spread and depth.
+    futuresDayContent(snapshot) {
+        const d = this.day;
+        const bars = d.bars.slice(0, d.published);
+        if (d.isBars) return JSON.stringify(snapshot ? bars : bars.slice(-1));
+        const last = bars[bars.length - 1];
+        const total = bars.reduce((sum, bar) => sum + bar.volume, 0);
+        const high = Math.max(...bars.map((bar) => bar.high));
+        const low = Math.min(...bars.map((bar) => bar.low));
+        const time = `${last.date}${last.hhmm}00`;
+        const price = last.close;
+        const reference = d.reference;
+        this.price = price;
+        this.bid = price - 1;
+        this.ask = price + 1;
+        this.tick = 1;
+        const content = {
+            match: [fixed(price), String(last.volume), String(total), fixed(bars[0].open), time, fixed(price - 1),
+                fixed(price + 1), String(this.seq % 7), String(this.seq % 3)].join(','),
+            bullBearRefPx: `${fixed(Math.round(reference * 1.1))},${fixed(Math.round(reference * 0.9))},${fixed(reference)}`,
+            dayHighLow: `${fixed(high)},${fixed(low)}`,
+            exchange: 'TAIFEX',
+            tradingSession: 0,
+            seq: this.seq,
+            spread: fixed(price - reference),
+            spreadRatio: fixed((price - reference) * 100 / reference),
+            depthBuy: this.depth(-1),
+            depthSell: this.depth(1),
+        };
+        return content;
     }
 
     // A preset stock's quote topics start where its seeded day stands (lib/stockQuotes.js): the same reference,
@@ -151,6 +221,10 @@ class Series {
     }
 
     step() {
+        if (this.day) {
+            this.stepDay();
+            return;
+        }
         if (this.model) {
             this.stepModel();
             return;
@@ -239,6 +313,10 @@ class Series {
     // The content of the next message: a snapshot carries the history too.
     content(snapshot) {
         const kind = this.topic.kind;
+        if (this.day) {
+            if (snapshot) this.refreshDay();
+            return this.day.rows ? this.indexDayContent(snapshot) : this.futuresDayContent(snapshot);
+        }
         if (kind === 'quote' || kind === 'future') {
             if (this.model) return this.modelContent(snapshot);
             const row = this.matchRow();
@@ -331,6 +409,12 @@ class Feeds {
             series = new Series(destination, { ...topic, destination });
             const modelled = topic.kind === 'quote' || topic.kind === 'trade' || topic.kind === 'fivePrice';
             const model = modelled ? stockQuotes.model(topic.symbol) : null;
+            const day = indexUnits.indexDay(destination) || indexUnits.futuresDay(destination);
+            if (day) {
+                series.startFromDay(day);
+                this.series.set(destination, series);
+                return series;
+            }
             if (model) {
                 series.startFromModel(model);
                 this.series.set(destination, series);

@@ -1,7 +1,14 @@
 // Fixtures of the quote units: per-minute flows whose rows end a minute and an hour (10:04, 10:59) with a
 // minute sent twice, in both reply forms the flow service uses, and a futures symbol whose quotes carry no
-// reference price.
+// reference price. Also the market's index and index-futures days the overview's charts draw: the listed and
+// over-the-counter indices from 09:00 to 13:30 with their contribution lists, the index future from 08:45 to
+// 13:45 with its one-minute bars, each a seeded walk from a fixed previous close; an index without a previous
+// close and a future whose day high equals its low.
 'use strict';
+
+const clock = require('./marketClock');
+const { generator } = require('./seeded');
+const stockQuotes = require('./stockQuotes');
 
 // The flow symbols: "FLOWARRAY" answers a bare array, "FLOWOBJECT" the same rows as {"data":[...]}.
 const FLOW_ROWS = [
@@ -32,4 +39,147 @@ function handle(rest, bodyText, method) {
     return undefined;
 }
 
-module.exports = { handle, withoutReference, NO_REFERENCE };
+// --- The index and index-futures days ---
+
+const DAY_MS = 86400000;
+const INDEX_STEP_SECONDS = 20; // one index row every 20 seconds, as the exchange publishes a few a minute
+const two = (n) => String(n).padStart(2, '0');
+
+// The index days: a topic's walk, its previous close ("" for none) and the market of its contribution lists.
+const INDICES = {
+    '/topic/securitiesIndex.1': { key: 'TSE', previousClose: 22817.35 },
+    '/topic/securitiesIndex.101': { key: 'OTC', previousClose: 251.42 },
+    '/topic/taiex': { key: 'TSE', previousClose: 22817.35, lists: 'TWSE' },
+    '/topic/tpex': { key: 'OTC', previousClose: 251.42, lists: 'OTC' },
+    // Fixture: an index record without a previous close (part 5 of its rows "0", no "previousClose").
+    '/topic/securitiesIndex.9999': { key: 'NOPREV', previousClose: 0, walkFrom: 1234.56 },
+};
+// The index-futures days: the quote topic, the bar topic of the same walk, the previous settlement.
+const FUTURES = {
+    '/topic/futures.TXF': { key: 'TXF', reference: 22850 },
+    '/topic/futures.main': { key: 'TXF', reference: 22850, bars: true },
+    // Fixture: a future whose only trade so far makes its day high equal to its low.
+    '/topic/futures.FLAT': { key: 'FLAT', reference: 17200, flat: 17250 },
+};
+const HEAVY_WEIGHTS = {
+    TWSE: ['2330', '2317', '2454', '2881', '2308', '2882', '2382', '2412', '3711', '1301'],
+    OTC: ['6488', '5347', '3105', '8299', '5274', '6274', '3293', '8069', '6147', '4966'],
+};
+const NO_PREVIOUS_CLOSE = '/topic/securitiesIndex.9999';
+const FLAT_FUTURE = '/topic/futures.FLAT';
+
+// The session a day shows at a moment: today once it opened on a trading day (up to the elapsed seconds, at
+// most its length), else the whole of the trading day before. `open` and `length` in seconds.
+function sessionOf(open, length, ms = clock.now()) {
+    const t = clock.taipei(ms);
+    let dayMs = Date.UTC(t.year, t.month - 1, t.day);
+    const elapsed = t.hour * 3600 + t.minute * 60 + t.second - open;
+    const fieldsOf = (m) => {
+        const d = new Date(m);
+        return { year: d.getUTCFullYear(), month: d.getUTCMonth() + 1, day: d.getUTCDate(), weekday: d.getUTCDay() };
+    };
+    if (clock.isTradingDay(fieldsOf(dayMs)) && elapsed >= 0) return { dayMs, elapsed: Math.min(length, elapsed) };
+    do dayMs -= DAY_MS; while (!clock.isTradingDay(fieldsOf(dayMs)));
+    return { dayMs, elapsed: length };
+}
+
+function ymd(dayMs) {
+    const d = new Date(dayMs);
+    return `${d.getUTCFullYear()}${two(d.getUTCMonth() + 1)}${two(d.getUTCDate())}`;
+}
+
+function hhmmss(second) {
+    return `${two(Math.floor(second / 3600))}${two(Math.floor(second / 60) % 60)}${two(second % 60)}`;
+}
+
+// A seeded walk of `count` values from `start`, steps of at most `step` of the start, on a grid of `tick`.
+function walk(seedText, start, count, step, tick) {
+    const random = generator(seedText);
+    const out = [];
+    let value = start;
+    for (let i = 0; i < count; ++i) {
+        value = Math.max(tick, value + (random() - 0.49) * step * start);
+        value = Math.round(value / tick) * tick;
+        out.push(Number(value.toFixed(2)));
+    }
+    return out;
+}
+
+// The index day of a topic at a moment: every row of the whole day and how many have been published by then.
+// Rows are the feed's "data" rows: value, volume, amount, number, yyyymmddhhmmss, previous close.
+function indexDay(destination, ms = clock.now()) {
+    const spec = INDICES[destination];
+    if (!spec) return null;
+    const open = 9 * 3600;
+    const length = 4 * 3600 + 30 * 60;
+    const session = sessionOf(open, length, ms);
+    const date = ymd(session.dayMs);
+    const start = spec.walkFrom ?? spec.previousClose;
+    const count = length / INDEX_STEP_SECONDS + 1;
+    const values = walk(`index/${spec.key}/${date}`, start, count, 0.0006, 0.01);
+    const rows = [];
+    let volume = 0;
+    let amount = 0;
+    for (let i = 0; i < count; ++i) {
+        volume += 800 + Math.floor(values[i] * 7) % 900;
+        amount += values[i] * 150000;
+        rows.push([values[i].toFixed(2), String(volume), amount.toFixed(0), String(i + 1),
+            `${date}${hhmmss(open + i * INDEX_STEP_SECONDS)}`, spec.previousClose.toFixed(2)]);
+    }
+    const published = Math.floor(session.elapsed / INDEX_STEP_SECONDS) + 1;
+    return { destination, date, previousClose: spec.previousClose, rows, published, lists: spec.lists || '' };
+}
+
+// The contribution lists of a market on a date: five stocks of the market that lifted the index most and five
+// that pulled it down most, as {symbol, name, point} with the points signed.
+function contributionLists(market, date) {
+    const table = stockQuotes.presetTable();
+    const members = [...table].filter(([, stock]) => stock.market === market).map(([number, stock]) => ({ number, ...stock }));
+    members.sort((a, b) => (a.number < b.number ? -1 : a.number > b.number ? 1 : 0));
+    // The heavy weights first, as they move the index most; the table's others fill a short list.
+    const heavy = HEAVY_WEIGHTS[market] || [];
+    const chosen = heavy.map((number) => members.find((m) => m.number === number)).filter(Boolean);
+    for (const m of members) if (chosen.length < 10 && !chosen.includes(m)) chosen.push(m);
+    const random = generator(`contribution/${market}/${date}`);
+    const scale = market === 'OTC' ? 0.4 : 18;
+    const list = (stocks, sign) => stocks.map((stock) => ({ stock, value: scale * (0.2 + random() * 2) }))
+        .sort((a, b) => b.value - a.value)
+        .map(({ stock, value }) => ({ symbol: stock.number, name: stock.name, point: `${sign}${value.toFixed(2)}` }));
+    return { upList: list(chosen.filter((_, i) => i % 2 === 0), '+'), downList: list(chosen.filter((_, i) => i % 2 === 1), '-') };
+}
+
+// The futures day of a topic at a moment: the day's one-minute bars from 08:45 to 13:44 and how many have
+// closed (or are trading) by then.
+function futuresDay(destination, ms = clock.now()) {
+    const spec = FUTURES[destination];
+    if (!spec) return null;
+    const open = 8 * 3600 + 45 * 60;
+    const length = 5 * 3600;
+    const session = sessionOf(open, length, ms);
+    const date = ymd(session.dayMs);
+    const bars = [];
+    if (spec.flat !== undefined) {
+        // One trade so far, at 08:45.
+        bars.push({ date, hhmm: '0845', open: spec.flat, high: spec.flat, low: spec.flat, close: spec.flat, volume: 12 });
+        return { destination, date, reference: spec.reference, bars, published: 1, isBars: false };
+    }
+    const minutes = length / 60;
+    const closes = walk(`futures/${spec.key}/${date}`, spec.reference, minutes, 0.0012, 1);
+    let previous = spec.reference;
+    for (let i = 0; i < minutes; ++i) {
+        const close = closes[i];
+        const open1 = previous;
+        const random = generator(`futures/${spec.key}/${date}/${i}`);
+        const high = Math.max(open1, close) + Math.floor(random() * 4);
+        const low = Math.min(open1, close) - Math.floor(random() * 4);
+        const minute = open + i * 60;
+        bars.push({ date, hhmm: hhmmss(minute).slice(0, 4), open: open1, high, low, close,
+            volume: 50 + Math.floor(random() * 400) });
+        previous = close;
+    }
+    const published = Math.min(minutes, Math.floor(session.elapsed / 60) + 1);
+    return { destination, date, reference: spec.reference, bars, published, isBars: Boolean(spec.bars) };
+}
+
+module.exports = { handle, withoutReference, NO_REFERENCE, indexDay, futuresDay, contributionLists, sessionOf,
+    NO_PREVIOUS_CLOSE, FLAT_FUTURE, INDEX_STEP_SECONDS };

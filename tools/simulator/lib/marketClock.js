@@ -47,8 +47,17 @@ function set(time, running = false) {
     return state();
 }
 
+// Weekdays on which the market is closed, as the data API's trading-day call reports them.
+const HOLIDAYS = new Set(['2026-10-09', '2026-12-25', '2027-01-01']);
+
+// True when the UTC+8 date of the fields is a trading day: a weekday outside the holidays.
+function isTradingDay(fields) {
+    if (fields.weekday === 0 || fields.weekday === 6) return false;
+    return !HOLIDAYS.has(`${fields.year}-${two(fields.month)}-${two(fields.day)}`);
+}
+
 function state() {
     return { time: format(taipei()), pinned: pinned !== null, running: pinned ? pinned.running : true };
 }
 
-module.exports = { now, taipei, set, state, parseTaipei, format };
+module.exports = { now, taipei, set, state, parseTaipei, format, isTradingDay, HOLIDAYS };

@@ -562,8 +562,8 @@ class Services {
             if (value !== undefined) return value;
         }
         if (rest === 'api/isTradingDay') {
-            // Weekdays trade; weekends do not.
-            const trading = today.weekday !== 0 && today.weekday !== 6;
+            // Weekdays trade; weekends and the calendar's holidays do not.
+            const trading = marketClock.isTradingDay(today);
             return { isTradingDay: trading ? '1' : '0', date: formatDate(today, '-') };
         }
         if (rest === 'api/data/BU25-14693b') {

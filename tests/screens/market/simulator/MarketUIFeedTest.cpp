@@ -1,0 +1,295 @@
+// The market overview shown signed in against the service simulator: its three charts fill from the index and
+// index-futures feeds (points, whole-percent ranges about the previous closes, quote lines), the contribution
+// lists arrive, and every request of its spine is answered and lands in the data centre.
+#include "screens/market/MarketUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/StrategyFixture.h"
+#include "foundation/AsyncTask.h"
+#include "globalfunc/MarketRules.h"
+#include "net/FeedEndpoints.h"
+#include "net/FeedTokens.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/NyrelExponentStompClient.h"
+#include "net/NyrelStompClient.h"
+#include "net/SubscribedExponent.h"
+#include "net/SubscribedFuture.h"
+#include "screens/ScreenHostFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+// The feeds' keyed messages, handed from the feed threads to the test's frames.
+std::mutex g_feedMutex;
+std::vector<UIMessage> g_feedMessages;
+std::string g_feedUrl;
+
+std::string FeedUrlNow() {
+    return g_feedUrl;
+}
+std::string FeedTokenNow() {
+    return testsupport::Simulator::Token();
+}
+
+// The previous closes and the futures reference the simulator's days start from.
+constexpr float kListedClose = 22817.35f;
+constexpr float kCounterClose = 251.42f;
+constexpr float kFuturesReference = 22850.0f;
+
+class MarketUIFeedTest : public replytest::StrategyFixture {
+protected:
+    void SetUp() override {
+        StrategyFixture::SetUp();
+        center.memberInfo.memberToken = "mt-test";
+        SetMarketClock(nullptr);  // the simulator's day is the machine's
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        feedPath = scope + "nyrel2-realtime/portfolio/websocket";
+        g_feedUrl = "ws://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("http")) + feedPath;
+        for (FeedEndpoints::Feed feed : {FeedEndpoints::Feed::kIndex, FeedEndpoints::Feed::kLumeriFuture})
+            FeedEndpoints::SetSource(feed, &FeedUrlNow);
+        FeedTokens::SetDataTokenSource(&FeedTokenNow);
+        ASSERT_TRUE(queue.Start(1));
+        StompClientHost stompHost;
+        stompHost.taskQueue = &queue;
+        stompHost.broadcast = [](int32_t id, uint64_t p1, uint64_t p2) {
+            std::lock_guard<std::mutex> lock(g_feedMutex);
+            g_feedMessages.push_back(UIMessage{id, p1, p2, nullptr, nullptr});
+        };
+        stompHost.broadcastText = [](int32_t id, const std::string& text, uint64_t p2) {
+            std::lock_guard<std::mutex> lock(g_feedMutex);
+            g_feedMessages.push_back(UIMessage{id, 0, p2, nullptr, std::make_shared<const std::string>(text)});
+        };
+        NyrelStompClient::SetHost(stompHost);
+        testsupport::Simulator::Control("POST", "/feeds", R"({"path":")" + scope + R"(","snapshots":true,"rate":0})");
+        LumeriFutureStomp::CreatePool();
+    }
+    void TearDown() override {
+        if (overview)
+            overview->Close();
+        window.Update(0.0f);
+        NyrelExponentStompClient::CloseInstance();
+        LumeriFutureStomp::CloseAll();
+        LumeriFutureStomp::DestroyPool();
+        NyrelStompClient::SetHost(StompClientHost());
+        queue.Stop();
+        testsupport::Simulator::Control("POST", "/feeds", R"({"path":")" + scope + R"(","snapshots":false,"rate":0})");
+        for (FeedEndpoints::Feed feed : {FeedEndpoints::Feed::kIndex, FeedEndpoints::Feed::kLumeriFuture})
+            FeedEndpoints::SetSource(feed, nullptr);
+        FeedTokens::SetDataTokenSource(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(g_feedMutex);
+            g_feedMessages.clear();
+        }
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        StrategyFixture::TearDown();
+    }
+
+    // Frames: the feeds, the transfers and the overview with its messages, until `done`.
+    bool RunOverview(const std::function<bool()>& done) {
+        size_t seen = window.messages.size();
+        auto last = std::chrono::steady_clock::now();
+        return RunUntil([&] {
+            // Frames as long as they really take: the feed clients time their heart-beats by them.
+            const auto now = std::chrono::steady_clock::now();
+            const float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            NyrelExponentStompClient::UpdateInstance(dt);
+            LumeriFutureStomp::UpdateAll(dt);
+            overview->Update(dt);
+            window.Pump();
+            std::vector<UIMessage> feed;
+            {
+                std::lock_guard<std::mutex> lock(g_feedMutex);
+                feed.swap(g_feedMessages);
+            }
+            bool handled = false;
+            for (const UIMessage& message : feed)
+                overview->OnMessage(message, &handled);
+            for (; seen < window.messages.size(); ++seen)
+                overview->OnMessage(window.messages[seen], &handled);
+            return done();
+        });
+    }
+    bool Requested(const std::string& path) {
+        for (const replytest::LoggedRequest& request : Logged())
+            if (request.path.find(path) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    AsyncTaskQueue queue;
+    std::string feedPath;
+    MarketUI* overview = nullptr;
+};
+
+TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpineIsAnswered) {
+    {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        overview = new MarketUI();  // its manager deletes it once it closes
+        ASSERT_TRUE(overview->Open(false));
+    }
+    overview->RequestResize(1600, 800);
+    overview->SetVisible(true);
+    auto filled = [&] {
+        return !overview->points[IndexChartScreen::kTse].empty() && !overview->points[IndexChartScreen::kTwo].empty() &&
+               !overview->points[IndexChartScreen::kTxf].empty() && !overview->tseUpList.empty() &&
+               !overview->otcDownList.empty() && !overview->viewer[IndexChartScreen::kTxf]->source.empty();
+    };
+    ASSERT_TRUE(RunOverview(filled));
+
+    // The index charts: one point a minute from 09:00, inside the day's range, which lies a whole number of
+    // percent either side of the previous close.
+    struct IndexCase {
+        IndexChartScreen::Chart chart;
+        float previousClose;
+    };
+    for (const IndexCase& c : {IndexCase{IndexChartScreen::kTse, kListedClose},
+                               IndexCase{IndexChartScreen::kTwo, kCounterClose}}) {
+        SCOPED_TRACE(c.chart);
+        const std::vector<IndexChartPoint>& points = overview->points[c.chart];
+        EXPECT_EQ(points.front().seconds, 0);  // the day's first row, 09:00:00
+        for (size_t i = 1; i < points.size(); ++i)
+            EXPECT_EQ(points[i].seconds % 60, 0);
+        const float max = overview->maxValue[c.chart], min = overview->minValue[c.chart];
+        ASSERT_TRUE(indexchart::IsDrawableRange(max, min));
+        EXPECT_NEAR(max - c.previousClose, c.previousClose - min, c.previousClose * 1e-5f);
+        const float percent = (max - c.previousClose) * 100.0f / c.previousClose;
+        EXPECT_NEAR(percent, std::round(percent), 1e-3f);
+        for (const IndexChartPoint& point : points) {
+            EXPECT_LE(point.value, max);
+            EXPECT_GE(point.value, min);
+        }
+        EXPECT_EQ(overview->grids[c.chart].size(), static_cast<size_t>(indexchart::kGridLines));
+        EXPECT_FALSE(overview->viewer[c.chart]->source.empty());
+    }
+    // The middle grid line is the previous close; the first point carries the hour label.
+    char close[16];
+    std::snprintf(close, sizeof close, "%.02f", kListedClose);
+    EXPECT_EQ(overview->grids[IndexChartScreen::kTse][2].label, close);
+    EXPECT_FALSE(overview->points[IndexChartScreen::kTse].front().label.empty());
+
+    // The future: its bars from 08:45, one a minute, in a range about its reference.
+    const std::vector<IndexChartPoint>& futures = overview->points[IndexChartScreen::kTxf];
+    EXPECT_EQ(futures.front().seconds, 0);
+    for (size_t i = 1; i < futures.size(); ++i)
+        EXPECT_EQ(futures[i].seconds - futures[i - 1].seconds, 60);
+    const float fmax = overview->maxValue[IndexChartScreen::kTxf], fmin = overview->minValue[IndexChartScreen::kTxf];
+    ASSERT_TRUE(indexchart::IsDrawableRange(fmax, fmin));
+    EXPECT_NEAR(fmax - kFuturesReference, kFuturesReference - fmin, 0.01f);
+    // The quote line names the futures price: the last bar's close.
+    std::string quoteLine;
+    for (const std::string& line : overview->viewer[IndexChartScreen::kTxf]->source)
+        quoteLine += line;
+    char last[16];
+    std::snprintf(last, sizeof last, ">%.0f.", futures.back().value);
+    EXPECT_NE(quoteLine.find(last), std::string::npos) << quoteLine;
+
+    // The contribution lists: five each way, signed.
+    for (const std::vector<ContributionItem>* list : {&overview->tseUpList, &overview->otcUpList}) {
+        ASSERT_EQ(list->size(), 5u);
+        for (const ContributionItem& item : *list)
+            EXPECT_EQ(item.pointText.front(), '+') << item.symbol;
+    }
+    for (const std::vector<ContributionItem>* list : {&overview->tseDownList, &overview->otcDownList}) {
+        ASSERT_EQ(list->size(), 5u);
+        for (const ContributionItem& item : *list)
+            EXPECT_EQ(item.pointText.front(), '-') << item.symbol;
+    }
+    EXPECT_EQ(overview->tseUpList.size() + overview->tseDownList.size(), 10u);
+
+    // The spine: every request sent and its reply kept by the data centre. The market's corporate figures are
+    // asked for under text 3002's symbol; the data centre files only "TSE" and "OTC" as the market's, so only
+    // the request is checked here.
+    ASSERT_TRUE(RunOverview([&] {
+        return center.sectorLongRankingList.Size() > 0 && !center.etfHoldings0050.empty() &&
+               center.marketCorporateList.Size() > 0 && !center.stockFuturesVolumeRanking.empty() &&
+               Requested("api/realtime/upDownTrendline");
+    }));
+    for (const char* path : {"api/realtime/mainSectorLongRanking", "api/realtime/mainSectorShortRanking",
+                             "api/data/BU1-10010a/0050/1", "api/realtime/moneyFlow",
+                             "api/velquor/stockFuturesVolumeRanking", "api/data/BU1-10005b", "api/data/BU1-10002a/",
+                             "api/realtime/upDownCount"})
+        EXPECT_TRUE(Requested(path)) << path;
+    EXPECT_TRUE(std::any_of(std::begin(center.moneyFlow), std::end(center.moneyFlow),
+                            [](float value) { return value != 0.0f; }));
+}
+
+// The simulator's fixtures put in place of the overview's topics: an index without a previous close draws no
+// curve, and a future whose day high equals its low keeps one percent either side of its reference.
+// The listed index's and the futures quote's topics stand for the fixtures; the others stay.
+const char* const kListedTopic = "/topic/securitiesIndex.1";
+const char* const kFuturesTopic = "/topic/futures.TXF";
+const char* const kIndexFixture = "/topic/securitiesIndex.9999";
+const char* const kFutureFixture = "/topic/futures.FLAT";
+std::string IndexTopic(const std::string& topic) {
+    return topic == kListedTopic ? kIndexFixture : topic;
+}
+std::string FutureTopic(const std::string& topic) {
+    return topic == kFuturesTopic ? kFutureFixture : topic;
+}
+RefPtr<SubscribedExponent> FindIndexFixture(const std::string& topic) {
+    return NyrelExponentStompClient::FindExponent(IndexTopic(topic));
+}
+bool SubscribeIndexFixture(const std::string& topic, std::string& id) {
+    return NyrelExponentStompClient::SubscribeIndex(IndexTopic(topic), id);
+}
+RefPtr<SubscribedFuture> FindFutureFixture(const std::string& topic) {
+    return LumeriFutureStomp::FindQuote(FutureTopic(topic));
+}
+bool SubscribeFutureFixture(const std::string& topic, std::string& id) {
+    return LumeriFutureStomp::SubscribeTopic(FutureTopic(topic), id);
+}
+
+TEST_F(MarketUIFeedTest, AnIndexWithoutPreviousCloseHasNoCurveAndAFlatFutureKeepsOnePercent) {
+    IndexChartScreen::SetFeeds(&SubscribeIndexFixture, &FindIndexFixture, &SubscribeFutureFixture,
+                               &FindFutureFixture);
+    {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        overview = new MarketUI();
+        ASSERT_TRUE(overview->Open(false));
+    }
+    overview->RequestResize(1600, 800);
+    overview->SetVisible(true);
+    // The range of the future is set when its bars arrive after its quote: the feed updates until then.
+    int frames = 0;
+    const bool filled = RunOverview([&] {
+        if (++frames % 200 == 0)
+            testsupport::Simulator::Control("POST", "/feeds/tick", R"({"path":")" + scope + R"("})");
+        return !overview->points[IndexChartScreen::kTse].empty() &&
+               indexchart::IsDrawableRange(overview->maxValue[IndexChartScreen::kTxf],
+                                           overview->minValue[IndexChartScreen::kTxf]);
+    });
+    IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(filled);
+    RefPtr<SubscribedExponent> record = NyrelExponentStompClient::FindExponent(kIndexFixture);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->previousClose.empty());
+    // The points are there, but no curve: the range is not one a curve can be drawn in.
+    indexchart::ChartCurve curve;
+    indexchart::BuildCurve(curve, overview->points[IndexChartScreen::kTse], overview->maxValue[IndexChartScreen::kTse],
+                           overview->minValue[IndexChartScreen::kTse], 0, 0, 800, 200);
+    EXPECT_TRUE(curve.segments.empty());
+    EXPECT_FALSE(indexchart::IsDrawableRange(overview->maxValue[IndexChartScreen::kTse],
+                                             overview->minValue[IndexChartScreen::kTse]));
+    EXPECT_FLOAT_EQ(overview->maxValue[IndexChartScreen::kTxf], 17200.0f * 1.01f);
+    EXPECT_FLOAT_EQ(overview->minValue[IndexChartScreen::kTxf], 17200.0f * 0.99f);
+}
+
+}  // namespace
