@@ -50,7 +50,11 @@ UNDERLAYS = {
     "ViewPageframeUI": {"TopPanel", "ExpPanel", "StockListPanel", "AddPanel", "BgBasePanel"},
     "ViewExponentUI": {"BarPanel"},
     "ViewBlockUI": {"StockListPanel"},
+    # The quote units' and the add cell's frames are pieces of a border drawn around and under the tile.
     "ViewUnitUI": {f"MainPanel{i}" for i in range(7)},
+    "ViewExpUnitUI": {f"MainPanel{i}" for i in range(7)},
+    "ViewTxfUnitUI": {f"MainPanel{i}" for i in range(7)},
+    "ViewNewUI": {f"MainPanel{i}" for i in range(7)} | {"MinPanel"},
     "AnalyseRealtimeChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel", "DetailBasePanel"},
     "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     "AddStockUI": {"TopPanel"},

@@ -151,9 +151,10 @@ void ViewChartUI::OnResize(int32_t width, int32_t height) {
         CustomUI::OnResize(width, height);
         return;
     }
-    ScaleLayout(width, height, kDesignTileWidth, kDesignTileHeight);
+    // The tile is laid out for its grid cell (the size its view asked for), not for the window.
     const int32_t w = requestedWidth_ > 0 ? requestedWidth_ : width;
     const int32_t h = requestedHeight_ > 0 ? requestedHeight_ : height;
+    ScaleLayout(w, h, kDesignTileWidth, kDesignTileHeight);
     bgPanel->width = w;
     bgPanel->height = h;
     chartPanel->height = std::max(0, h + bgPanel->top - (chartPanel->top + dateLabel->height));

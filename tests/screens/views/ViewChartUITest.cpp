@@ -254,17 +254,28 @@ TEST_F(ViewChartUITest, TheNameLineLinksTheStockAndIsColouredByItsChange) {
 }
 
 TEST_F(ViewChartUITest, TheChartFillsTheCellLeavingRoomForTheHourLabels) {
-    ViewChartUI* tile = Make<ViewChartUI>(0, 512, 300);
-    const VCPanel* chart = tile->GetChartPanel();
-    const VisualComponent* bg = kit::Find(tile, "BgPanel");
-    const VisualComponent* label = kit::Find(tile, "DateLabel");
-    int32_t width = 0, height = 0;
-    tile->GetSize(width, height);
-    EXPECT_EQ(width, 512);
-    EXPECT_EQ(height, 300);
-    EXPECT_GT(chart->height, 0);
-    EXPECT_EQ(chart->top + chart->height + label->height, bg->top + 300);
-    EXPECT_EQ(chart->left - bg->left + chart->width + (chart->left - bg->left), 512);  // the margin again on the right
+    // Cells of a 1600-pixel window's grid: the tile is laid out for its cell, whatever the window's size.
+    const std::pair<int32_t, int32_t> cells[] = {{512, 300}, {394, 183}, {260, 150}};
+    for (const auto& [cellWidth, cellHeight] : cells) {
+        SCOPED_TRACE(std::to_string(cellWidth) + "x" + std::to_string(cellHeight));
+        ViewChartUI* tile = Make<ViewChartUI>(0, cellWidth, cellHeight);
+        const VCPanel* chart = tile->GetChartPanel();
+        const VisualComponent* bg = kit::Find(tile, "BgPanel");
+        const VisualComponent* label = kit::Find(tile, "DateLabel");
+        const VisualComponent* name = kit::Find(tile, "NameViewer");
+        int32_t width = 0, height = 0;
+        tile->GetSize(width, height);
+        EXPECT_EQ(width, cellWidth);
+        EXPECT_EQ(height, cellHeight);
+        EXPECT_GT(chart->height, cellHeight / 3);
+        EXPECT_EQ(chart->top + chart->height + label->height, bg->top + cellHeight);
+        EXPECT_EQ(chart->left - bg->left + chart->width + (chart->left - bg->left), cellWidth);  // the margin again
+        // The name line lies inside the tile, above the chart.
+        EXPECT_GE(name->left, bg->left);
+        EXPECT_LE(name->left + name->width, bg->left + cellWidth);
+        EXPECT_LE(name->top + name->height, chart->top + chart->height);
+        tile->Close();
+    }
 }
 
 }  // namespace
