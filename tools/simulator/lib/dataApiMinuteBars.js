@@ -5,6 +5,7 @@
 'use strict';
 
 const { generator } = require('./seeded');
+const indexUnits = require('./indexUnits');
 const intradayDay = require('./intradayDay');
 const stockQuotes = require('./stockQuotes');
 
@@ -123,6 +124,66 @@ function flow(symbol) {
         漲跌幅: (random() * 2 - 1).toFixed(2) }));
 }
 
+// The index charts' minute history follows the same day as their live topics (lib/indexUnits.js), so a chart
+// that merges the live index into its bars sees one series: the listed market's IX0001, the counter's IX0043.
+const INDEX_CHART_TOPICS = { IX0001: '/topic/securitiesIndex.1', IX0043: '/topic/securitiesIndex.101' };
+const FUTURES_CHART_TOPIC = '/topic/futures.TXF';
+
+// One-minute bars from rows published so far, each labelled by the minute it ends (a row at 09:00:20 falls in
+// the 09:01 bar, one at 09:00:00 in it too); `price` holds the minute's turnover, as the index records keep it.
+function indexMinuteBars(destination) {
+    const day = indexUnits.indexDay(destination);
+    if (!day) return null;
+    const bars = [];
+    let volume = 0;
+    let amount = 0;
+    day.rows.slice(0, day.published).forEach((row) => {
+        const [value, totalVolume, totalAmount, , stamp] = row;
+        const second = Number(stamp.slice(8, 10)) * 3600 + Number(stamp.slice(10, 12)) * 60 + Number(stamp.slice(12, 14)) - 9 * 3600;
+        const minutes = 9 * 60 + Math.max(1, Math.ceil(second / 60));
+        const hhmm = `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`;
+        let bar = bars[bars.length - 1];
+        if (!bar || bar.hhmm !== hhmm) {
+            bar = { date: day.date, hhmm, open: value, high: value, low: value, close: value, volume: '0', avgPrice: value,
+                price: '0' };
+            bars.push(bar);
+        }
+        bar.high = fixedMax(bar.high, value);
+        bar.low = fixedMin(bar.low, value);
+        bar.close = value;
+        bar.avgPrice = value;
+        bar.volume = String(Number(bar.volume) + Number(totalVolume) - volume);
+        bar.price = String(Number(bar.price) + Number(totalAmount) - amount);
+        volume = Number(totalVolume);
+        amount = Number(totalAmount);
+    });
+    return bars;
+}
+
+// The index future's bars of `period` minutes from 08:45, each labelled by the minute it ends.
+function futuresMinuteBars(period) {
+    const day = indexUnits.futuresDay(FUTURES_CHART_TOPIC);
+    if (!day) return null;
+    const out = [];
+    day.bars.slice(0, day.published).forEach((bar, k) => {
+        const minutes = 8 * 60 + 45 + Math.ceil((k + 1) / period) * period;
+        const hhmm = `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`;
+        const fixed = (v) => Number(v).toFixed(2);
+        const current = out[out.length - 1];
+        if (current && current.hhmm === hhmm) {
+            current.high = fixedMax(current.high, fixed(bar.high));
+            current.low = fixedMin(current.low, fixed(bar.low));
+            current.close = fixed(bar.close);
+            current.price = current.close;
+            current.volume = String(Number(current.volume) + bar.volume);
+        } else {
+            out.push({ date: day.date, hhmm, open: fixed(bar.open), high: fixed(bar.high), low: fixed(bar.low),
+                close: fixed(bar.close), volume: String(bar.volume), avgPrice: fixed(bar.close), price: fixed(bar.close) });
+        }
+    });
+    return out;
+}
+
 // The reply value of a path of this family, or undefined when the path is not one of it.
 function handle(rest, bodyText, method) {
     let match = /^api\/stock\/matchDetailsTag\/([^/]+)$/.exec(rest);
@@ -148,13 +209,14 @@ function handle(rest, bodyText, method) {
         // The scripted intraday stocks keep three days of 5- and 30-minute bars.
         const history = intradayDay.minuteHistory(symbol, period);
         if (history) return { data: history };
+        if (INDEX_CHART_TOPICS[symbol]) return { data: periodMinuteBars(indexMinuteBars(INDEX_CHART_TOPICS[symbol]), period) };
         const model = MINUTE_PERIODS.includes(period) ? stockQuotes.model(symbol) : null;
         return { data: model ? periodMinuteBars(model.bars, period) : minuteBars(symbol, period, 4) };
     }
     match = /^api\/stock\/mkRecently\/([0-9]+)\/([^/]+)\/([0-9]+)$/.exec(rest);
     if (match) return { Data: minuteBars(decodeURIComponent(match[2]), Number(match[1]), Math.min(500, Number(match[3]))).map(Object.values) };
     match = /^api\/futures\/txfMkHistory\/([0-9]+)$/.exec(rest);
-    if (match) return { data: minuteBars('TXF', Number(match[1]), 4) };
+    if (match) return { data: futuresMinuteBars(Math.max(1, Number(match[1]))) };
     if (rest === 'api/velquor/sellBuyMinutes') {
         if (method !== 'POST') return { message: 'POST required' };
         let value;

@@ -54,6 +54,7 @@ const INDICES = {
     // Fixture: an index record without a previous close (part 5 of its rows "0", no "previousClose").
     '/topic/securitiesIndex.9999': { key: 'NOPREV', previousClose: 0, walkFrom: 1234.56 },
 };
+const DAY_TURNOVER = { TSE: 3.5e11, OTC: 1.0e11 };
 // The index-futures days: the quote topic, the bar topic of the same walk, the previous settlement.
 const FUTURES = {
     '/topic/futures.TXF': { key: 'TXF', reference: 22850 },
@@ -122,7 +123,8 @@ function indexDay(destination, ms = clock.now()) {
     let amount = 0;
     for (let i = 0; i < count; ++i) {
         volume += 800 + Math.floor(values[i] * 7) % 900;
-        amount += values[i] * 150000;
+        // About a day's turnover of the market (NT$350 billion listed, 100 billion over the counter).
+        amount += (DAY_TURNOVER[spec.key] || 1e9) / count * (0.8 + ((i * 37) % 41) / 100);
         rows.push([values[i].toFixed(2), String(volume), amount.toFixed(0), String(i + 1),
             `${date}${hhmmss(open + i * INDEX_STEP_SECONDS)}`, spec.previousClose.toFixed(2)]);
     }
