@@ -138,7 +138,7 @@ function indexMinuteBars(destination) {
     let volume = 0;
     let amount = 0;
     day.rows.slice(0, day.published).forEach((row) => {
-        const [value, totalVolume, totalAmount, , stamp] = row;
+        const [value, totalVolume, , totalAmount, stamp] = row;
         const second = Number(stamp.slice(8, 10)) * 3600 + Number(stamp.slice(10, 12)) * 60 + Number(stamp.slice(12, 14)) - 9 * 3600;
         const minutes = 9 * 60 + Math.max(1, Math.ceil(second / 60));
         const hhmm = `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`;

@@ -107,7 +107,8 @@ function walk(seedText, start, count, step, tick) {
 }
 
 // The index day of a topic at a moment: every row of the whole day and how many have been published by then.
-// Rows are the feed's "data" rows: value, volume, amount, number, yyyymmddhhmmss, previous close.
+// Rows are the feed's "data" rows: value, volume, number, the day's turnover so far (the figure the index units
+// and charts read as the turnover), yyyymmddhhmmss, previous close.
 function indexDay(destination, ms = clock.now()) {
     const spec = INDICES[destination];
     if (!spec) return null;
@@ -125,7 +126,7 @@ function indexDay(destination, ms = clock.now()) {
         volume += 800 + Math.floor(values[i] * 7) % 900;
         // About a day's turnover of the market (NT$350 billion listed, 100 billion over the counter).
         amount += (DAY_TURNOVER[spec.key] || 1e9) / count * (0.8 + ((i * 37) % 41) / 100);
-        rows.push([values[i].toFixed(2), String(volume), amount.toFixed(0), String(i + 1),
+        rows.push([values[i].toFixed(2), String(volume), String(i + 1), amount.toFixed(0),
             `${date}${hhmmss(open + i * INDEX_STEP_SECONDS)}`, spec.previousClose.toFixed(2)]);
     }
     const published = Math.floor(session.elapsed / INDEX_STEP_SECONDS) + 1;
