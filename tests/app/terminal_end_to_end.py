@@ -59,6 +59,9 @@ UNDERLAYS = {
     "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     "AddStockUI": {"TopPanel"},
     "LoadingUI": None,
+    "MarketPageframeUI": {"TopPanel", "ExpPanel", "BgBasePanel"},
+    "MarketUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1"} | {f"GroupPanel{i}" for i in range(6)},
+    "MarketPlexaUI": {"FilterPanel"},
 }
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
 # the main frame's top bar that share a slot (only one of each set shows at a time).

@@ -23,7 +23,8 @@ void BindStub(CustomUI* screen, UIBindings* bindings, int32_t titleText) {
     }
 }
 
-// The placeholder fills whatever area the frame gives it; its title stays at the top left.
+// The placeholder fills whatever area the frame asked for (the resize itself carries the window's size, which
+// runs past the page); its title stays at the top left.
 void FillArea(CustomUI* screen, int32_t width, int32_t height) {
     if (VisualComponent* bg = kit::Find(screen, "BgPanel")) {
         bg->width = width;
@@ -40,7 +41,7 @@ void MarketBigKUI::OnCreate(UIBindings* bindings) {
 }
 
 void MarketBigKUI::OnResize(int32_t width, int32_t height) {
-    FillArea(this, width, height);
+    FillArea(this, requestedWidth_ > 0 ? requestedWidth_ : width, requestedHeight_ > 0 ? requestedHeight_ : height);
 }
 
 void MarketFutureBigKUI::OnCreate(UIBindings* bindings) {
@@ -49,5 +50,5 @@ void MarketFutureBigKUI::OnCreate(UIBindings* bindings) {
 }
 
 void MarketFutureBigKUI::OnResize(int32_t width, int32_t height) {
-    FillArea(this, width, height);
+    FillArea(this, requestedWidth_ > 0 ? requestedWidth_ : width, requestedHeight_ > 0 ? requestedHeight_ : height);
 }

@@ -81,6 +81,8 @@ void MarketPlexaUI::OnCreate(UIBindings* bindings) {
 
 void MarketPlexaUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
+    // The resize carries the window's size; the page is as large as its frame asked (ScaleLayout kept that).
+    GetSize(width, height);
     if (bgPanel) {
         bgPanel->width = width;
         bgPanel->height = height;

@@ -2,6 +2,7 @@
 // feed messages, navigation and the stacking of the three charts.
 #include "screens/market/MarketUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr int32_t kLayoutWidth = 1920;
-constexpr int32_t kLayoutHeight = 1024;
+constexpr int32_t kLayoutHeight = 800;  // the shortest page; the resize stretches to the real one
 constexpr int32_t kTextMarketSymbol = 3002;
 constexpr float kRetrySeconds = 5.0f;
 constexpr float kCycleSeconds = 30.0f;
@@ -408,7 +409,15 @@ void MarketUI::OnResize(int32_t width, int32_t height) {
     SpreadGrids();
     const int32_t bottom = bgBasePanel->top + bgBasePanel->height;
     const int32_t reserved = stdPanel ? stdPanel->height : 0;
-    for (VisualComponent* panel : {groupPanel[2], groupPanel[5]})
+    // The contribution list keeps its margin to the foot of its frame, which reaches the bottom.
+    VisualComponent* itemList = kit::Find(this, "ItemListPanel");
+    if (itemList && groupPanel[2]) {
+        const int32_t margin = groupPanel[2]->top + groupPanel[2]->height - itemList->top - itemList->height;
+        itemList->height = std::max(0, bottom - margin - itemList->top);
+    }
+    // The frames and the lines between the columns run the page's height.
+    for (VisualComponent* panel : {groupPanel[2], groupPanel[5], groupPanel[3], vLinePanel[0], vLinePanel[1],
+                                   vLinePanel[3]})
         if (panel)
             panel->height = bottom - panel->top;
     for (VisualComponent* panel : {weightStockPanel, vLinePanel[2]})

@@ -218,3 +218,25 @@ TEST_F(MarketPlexaUITest, ZoomKeepsTheNewestDayAtLeastTenDaysAndTheSelectionInsi
 }
 
 }  // namespace
+
+// The resize carries the window's size (1600 x 900 here); the page takes the height its frame asked for: the
+// filter strip and the scroll bar at its bottom, the candles over the value chart above them.
+TEST_F(MarketPlexaUITest, ThePageTakesTheHeightItsFrameAsksNotTheWindows) {
+    Probe* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    for (int32_t height : {675, 734, 833}) {
+        SCOPED_TRACE(height);
+        screen->RequestResize(1600, height);
+        VisualComponent* filter = kit::Find(screen, "FilterPanel");
+        VisualComponent* chart = kit::Find(screen, "ChartPanel");
+        VisualComponent* volume = kit::Find(screen, "VolumePanel");
+        VisualComponent* bar = kit::Find(screen, "ScrollBar");
+        ASSERT_TRUE(filter && chart && volume && bar);
+        EXPECT_EQ(filter->top + filter->height, height);
+        EXPECT_GE(bar->top, filter->top);
+        EXPECT_LE(bar->top + bar->height, height);
+        EXPECT_LT(chart->top + chart->height, volume->top);
+        EXPECT_LE(volume->top + volume->height, filter->top);
+        EXPECT_NEAR(chart->height, 2 * volume->height, 2);
+    }
+}

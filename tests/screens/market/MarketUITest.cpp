@@ -1,13 +1,16 @@
 // The market overview's request schedule on a pinned clock, its token renewal, the money-flow figures and
-// the charts' quote lines from the live records.
+// the charts' quote lines from the live records, and the page fitted to each height its frame asks.
 #include "screens/market/MarketUI.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/VCLabel.h"
+#include "controls/VCObjectList.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "screens/market/MarketFixture.h"
 #include "ui/UIMessage.h"
@@ -177,3 +180,54 @@ TEST_F(MarketUITest, QuoteLinesShowZeroChangeBeforeTheOpen) {
 }
 
 }  // namespace
+
+// The window is 1600 x 900; the frame asks for pages from the shortest (a wide window) to a tall one. Every
+// shown control lies inside the page, the frames, lines and lists reach its bottom, and the lines between the
+// columns cross no shown control other than the backdrops.
+TEST_F(MarketUITest, ThePageFitsEveryHeightTheFrameAsksAndItsLinesLieBetweenTheColumns) {
+    RecordingMarketUI* screen = OpenOverview();
+    const std::set<std::string> backdrops = {"BgPanel", "BgBasePanel", "SeperatePanel0", "SeperatePanel1",
+                                             "GroupPanel0", "GroupPanel1", "GroupPanel2", "GroupPanel3",
+                                             "GroupPanel4", "GroupPanel5"};
+    const char* reachBottom[] = {"BgBasePanel", "GroupPanel2", "GroupPanel3", "GroupPanel5", "VLinePanel0",
+                                 "VLinePanel1", "VLinePanel3"};
+    for (int32_t height : {675, 734, 833}) {
+        SCOPED_TRACE(height);
+        screen->RequestResize(1600, height);
+        std::vector<std::pair<std::string, VisualComponent*>> lines, others;
+        VCObjectList* controls = screen->GetControls();
+        for (int32_t i = 0; i < controls->GetObjectCount(); ++i) {
+            VCPropertyTable* object = controls->GetObject(i);
+            VisualComponent* control = object->GetComponent();
+            if (!control || !control->visible || control->width <= 0 || control->height <= 0)
+                continue;
+            const std::string& name = object->GetName();
+            EXPECT_GE(control->left, 0) << name;
+            EXPECT_GE(control->top, 0) << name;
+            EXPECT_LE(control->left + control->width, 1600) << name;
+            EXPECT_LE(control->top + control->height, height) << name;
+            if (name.rfind("VLinePanel", 0) == 0)
+                lines.emplace_back(name, control);
+            else if (!backdrops.count(name))
+                others.emplace_back(name, control);
+        }
+        for (const char* name : reachBottom) {
+            VisualComponent* control = kit::Find(screen, name);
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(control->top + control->height, height) << name;
+        }
+        VisualComponent* itemList = kit::Find(screen, "ItemListPanel");
+        ASSERT_NE(itemList, nullptr);
+        EXPECT_GT(itemList->top + itemList->height, height - 12);
+        ASSERT_EQ(lines.size(), 4u);
+        for (const auto& [lineName, line] : lines) {
+            for (const auto& [name, control] : others) {
+                const bool apart = line->left + line->width <= control->left ||
+                                   control->left + control->width <= line->left ||
+                                   line->top + line->height <= control->top ||
+                                   control->top + control->height <= line->top;
+                EXPECT_TRUE(apart) << lineName << " crosses " << name;
+            }
+        }
+    }
+}
