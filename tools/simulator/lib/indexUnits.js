@@ -45,11 +45,13 @@ const DAY_MS = 86400000;
 const INDEX_STEP_SECONDS = 20; // one index row every 20 seconds, as the exchange publishes a few a minute
 const two = (n) => String(n).padStart(2, '0');
 
+// The listed index's previous close: its live day starts there, and the market chart's daily series ends there.
+const LISTED_PREVIOUS_CLOSE = 22817.35;
 // The index days: a topic's walk, its previous close ("" for none) and the market of its contribution lists.
 const INDICES = {
-    '/topic/securitiesIndex.1': { key: 'TSE', previousClose: 22817.35 },
+    '/topic/securitiesIndex.1': { key: 'TSE', previousClose: LISTED_PREVIOUS_CLOSE },
     '/topic/securitiesIndex.101': { key: 'OTC', previousClose: 251.42 },
-    '/topic/taiex': { key: 'TSE', previousClose: 22817.35, lists: 'TWSE' },
+    '/topic/taiex': { key: 'TSE', previousClose: LISTED_PREVIOUS_CLOSE, lists: 'TWSE' },
     '/topic/tpex': { key: 'OTC', previousClose: 251.42, lists: 'OTC' },
     // Fixture: an index record without a previous close (part 5 of its rows "0", no "previousClose").
     '/topic/securitiesIndex.9999': { key: 'NOPREV', previousClose: 0, walkFrom: 1234.56 },
@@ -185,4 +187,4 @@ function futuresDay(destination, ms = clock.now()) {
 }
 
 module.exports = { handle, withoutReference, NO_REFERENCE, indexDay, futuresDay, contributionLists, sessionOf,
-    NO_PREVIOUS_CLOSE, FLAT_FUTURE, INDEX_STEP_SECONDS };
+    NO_PREVIOUS_CLOSE, FLAT_FUTURE, INDEX_STEP_SECONDS, LISTED_PREVIOUS_CLOSE };

@@ -4,6 +4,7 @@
 // chart's join has days to skip.
 'use strict';
 
+const indexUnits = require('./indexUnits');
 const { generator } = require('./seeded');
 
 const MARKET_SYMBOL = 'IX0001';
@@ -54,6 +55,12 @@ function days() {
             base: profit / (12 + random() * 6),
         };
     });
+    // The walk is scaled so that its newest close is the listed index's previous close, the level the live
+    // index starts its day from.
+    const scale = indexUnits.LISTED_PREVIOUS_CLOSE / cached[cached.length - 1].close;
+    for (const day of cached) {
+        for (const key of ['open', 'high', 'low', 'close', 'change']) day[key] *= scale;
+    }
     return cached;
 }
 
