@@ -20,9 +20,7 @@
 namespace {
 
 constexpr int32_t kTextNumber = 16;
-constexpr int32_t kTextTooManyGroups = 91;
 constexpr int32_t kTextGroupTitle = 253;
-constexpr int32_t kTextNameRefused = 257;
 constexpr int32_t kRemovedNumber = 9999;
 constexpr int32_t kTapThreshold = 10;
 constexpr int32_t kTotalMaxChars = 30;
@@ -599,31 +597,15 @@ void AddStockBatchUI::ScrollWhileDragging() {
 void AddStockBatchUI::AddGroup() {
     if (!c_.nameEdit)
         return;
-    if (static_cast<int32_t>(groupRows_.size()) >= watchgroups::kMaxGroups) {
-        std::string text;
-        GetText(text, kTextTooManyGroups, watchgroups::kMaxGroups);
-        ShowMessage(text, "err", 0, 0, true);
-        return;
-    }
     const std::string name = c_.nameEdit->text;
-    if (name.empty())
+    if (!watchgroups::AcceptNewGroup(*this, groupRows_.size(), name))
         return;
-    if (!watchgroups::IsAcceptedGroupName(name)) {
-        kit::ShowTextError(this, kTextNameRefused);
-        return;
-    }
-    std::set<std::string> taken;
-    for (const auto& row : groupRows_)
-        taken.insert(row->id);
-    if (GameCenter* center = GameCenter::Instance()) {
-        for (size_t i = 0; RefPtr<datacenter::StockGroup> group = center->groupList.At(i); ++i)
-            taken.insert(group->id);
-    }
     auto row = std::make_unique<BatchGroupRow>();
     row->key = nextKey_++;
     row->name = name;
-    row->id = watchgroups::MakeGroupId(std::time(nullptr),
-                                       [&](const std::string& id) { return taken.count(id) > 0; });
+    row->id = watchgroups::MakeNewGroupId(std::time(nullptr), [this](const std::string& id) {
+        return std::any_of(groupRows_.begin(), groupRows_.end(), [&](const auto& other) { return other->id == id; });
+    });
     row->ticked = true;
     FitNameWidth(*row);
     groupRows_.push_back(std::move(row));

@@ -23,10 +23,8 @@ namespace {
 
 constexpr int32_t kTextNoOpenGroup = 83;
 constexpr int32_t kTextStockInGroup = 89;
-constexpr int32_t kTextTooManyGroups = 91;
 constexpr int32_t kTextNoSuchStock = 92;
 constexpr int32_t kTextGroupName = 253;
-constexpr int32_t kTextNameRefused = 257;
 constexpr int32_t kKeyTab = 9;
 // How near an edge of a list a dragged row scrolls it, and by how much each frame.
 constexpr int32_t kDragScrollEdge = 10;
@@ -717,30 +715,15 @@ void GroupEditUI::AddGroup() {
     if (!missingControl_.empty())
         return;
     // Rows deleted while the editor is open still count, until it is shown again.
-    if (static_cast<int32_t>(rows_.size()) >= watchgroups::kMaxGroups) {
-        std::string text;
-        GetText(text, kTextTooManyGroups, watchgroups::kMaxGroups);
-        ShowMessage(text, "err", 0, 0, true);
-        return;
-    }
     const std::string name = c_.nameEdit->text;
-    if (name.empty())
+    if (!watchgroups::AcceptNewGroup(*this, rows_.size(), name))
         return;
-    if (!watchgroups::IsAcceptedGroupName(name)) {
-        kit::ShowTextError(this, kTextNameRefused);
-        return;
-    }
     GroupRow row;
     row.key = nextKey_++;
     row.name = name;
     const std::time_t now = clock_ ? clock_() : std::time(nullptr);
     // Two groups made in one second get ids a second apart: one id never names two groups.
-    row.id = watchgroups::MakeGroupId(now, [this](const std::string& id) {
-        if (GameCenter* center = GameCenter::Instance()) {
-            for (size_t i = 0; i < center->groupList.Size(); ++i)
-                if (RefPtr<datacenter::StockGroup> group = center->groupList.At(i); group && group->id == id)
-                    return true;
-        }
+    row.id = watchgroups::MakeNewGroupId(now, [this](const std::string& id) {
         return std::any_of(rows_.begin(), rows_.end(), [&](const GroupRow& other) { return other.id == id; });
     });
     // Appended after the deleted rows; the numbering puts it after the live ones.

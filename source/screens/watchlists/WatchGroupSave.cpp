@@ -6,14 +6,19 @@
 
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/UserProfile.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace watchgroups {
 
 namespace {
+
+constexpr int32_t kTextTooManyGroups = 91;
+constexpr int32_t kTextNameRefused = 257;
 
 bool IsAsciiLetterOrDigit(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -54,6 +59,33 @@ std::string MakeGroupId(std::time_t createdAt, const std::function<bool(const st
     for (int32_t step = 1; taken && taken(id) && step <= 100000; ++step)
         id = IdOfTime(createdAt + step);
     return id;
+}
+
+bool AcceptNewGroup(CustomUI& screen, size_t groups, const std::string& name) {
+    if (groups >= static_cast<size_t>(kMaxGroups)) {
+        std::string text;
+        GetText(text, kTextTooManyGroups, kMaxGroups);
+        screen.ShowMessage(text, "err", 0, 0, true);
+        return false;
+    }
+    if (name.empty())
+        return false;
+    if (!IsAcceptedGroupName(name)) {
+        kit::ShowTextError(&screen, kTextNameRefused);
+        return false;
+    }
+    return true;
+}
+
+std::string MakeNewGroupId(std::time_t createdAt, const std::function<bool(const std::string&)>& takenHere) {
+    return MakeGroupId(createdAt, [&](const std::string& id) {
+        if (GameCenter* center = GameCenter::Instance()) {
+            for (size_t i = 0; i < center->groupList.Size(); ++i)
+                if (RefPtr<datacenter::StockGroup> group = center->groupList.At(i); group && group->id == id)
+                    return true;
+        }
+        return takenHere && takenHere(id);
+    });
 }
 
 bool GroupSave::Send(const std::vector<RefPtr<datacenter::StockGroup>>& groups, const std::string& tag) {

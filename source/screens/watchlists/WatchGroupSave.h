@@ -29,6 +29,13 @@ bool IsAcceptedGroupName(std::string_view name);
 // groups made in one second) the time moves on a second at a time until the id is free.
 std::string MakeGroupId(std::time_t createdAt, const std::function<bool(const std::string&)>& taken);
 
+// Whether a group named `name` may join the `groups` an editor holds: the 21st group is refused with text 91
+// (the limit), a name the rule refuses with text 257, each in the screen's error box; an empty name is passed over.
+bool AcceptNewGroup(CustomUI& screen, size_t groups, const std::string& name);
+
+// A new group's id (MakeGroupId) free among the data centre's groups and those `takenHere` names.
+std::string MakeNewGroupId(std::time_t createdAt, const std::function<bool(const std::string&)>& takenHere);
+
 // One screen's save of the whole group list. Send writes both forms from the same records (null entries
 // skipped), sends the service's form with the busy indicator and the screen's class name as tag, and keeps
 // the pool form until the reply (message 96) says yes: a refused save leaves the profile's text as it was.

@@ -112,27 +112,27 @@ function walk(seedText, start, count, step, tick) {
 // Rows are the feed's "data" rows: value, volume, number, the day's turnover so far (the figure the index units
 // and charts read as the turnover), yyyymmddhhmmss, previous close.
 function indexDay(destination, ms = clock.now()) {
-    const spec = INDICES[destination];
-    if (!spec) return null;
+    const topic = INDICES[destination];
+    if (!topic) return null;
     const open = 9 * 3600;
     const length = 4 * 3600 + 30 * 60;
     const session = sessionOf(open, length, ms);
     const date = ymd(session.dayMs);
-    const start = spec.walkFrom ?? spec.previousClose;
+    const start = topic.walkFrom ?? topic.previousClose;
     const count = length / INDEX_STEP_SECONDS + 1;
-    const values = walk(`index/${spec.key}/${date}`, start, count, 0.0006, 0.01);
+    const values = walk(`index/${topic.key}/${date}`, start, count, 0.0006, 0.01);
     const rows = [];
     let volume = 0;
     let amount = 0;
     for (let i = 0; i < count; ++i) {
         volume += 800 + Math.floor(values[i] * 7) % 900;
         // About a day's turnover of the market (NT$350 billion listed, 100 billion over the counter).
-        amount += (DAY_TURNOVER[spec.key] || 1e9) / count * (0.8 + ((i * 37) % 41) / 100);
+        amount += (DAY_TURNOVER[topic.key] || 1e9) / count * (0.8 + ((i * 37) % 41) / 100);
         rows.push([values[i].toFixed(2), String(volume), String(i + 1), amount.toFixed(0),
-            `${date}${hhmmss(open + i * INDEX_STEP_SECONDS)}`, spec.previousClose.toFixed(2)]);
+            `${date}${hhmmss(open + i * INDEX_STEP_SECONDS)}`, topic.previousClose.toFixed(2)]);
     }
     const published = Math.floor(session.elapsed / INDEX_STEP_SECONDS) + 1;
-    return { destination, date, previousClose: spec.previousClose, rows, published, lists: spec.lists || '' };
+    return { destination, date, previousClose: topic.previousClose, rows, published, lists: topic.lists || '' };
 }
 
 // The contribution lists of a market on a date: five stocks of the market that lifted the index most and five
@@ -156,25 +156,25 @@ function contributionLists(market, date) {
 // The futures day of a topic at a moment: the day's one-minute bars from 08:45 to 13:44 and how many have
 // closed (or are trading) by then.
 function futuresDay(destination, ms = clock.now()) {
-    const spec = FUTURES[destination];
-    if (!spec) return null;
+    const topic = FUTURES[destination];
+    if (!topic) return null;
     const open = 8 * 3600 + 45 * 60;
     const length = 5 * 3600;
     const session = sessionOf(open, length, ms);
     const date = ymd(session.dayMs);
     const bars = [];
-    if (spec.flat !== undefined) {
+    if (topic.flat !== undefined) {
         // One trade so far, at 08:45.
-        bars.push({ date, hhmm: '0845', open: spec.flat, high: spec.flat, low: spec.flat, close: spec.flat, volume: 12 });
-        return { destination, date, reference: spec.reference, bars, published: 1, isBars: false };
+        bars.push({ date, hhmm: '0845', open: topic.flat, high: topic.flat, low: topic.flat, close: topic.flat, volume: 12 });
+        return { destination, date, reference: topic.reference, bars, published: 1, isBars: false };
     }
     const minutes = length / 60;
-    const closes = walk(`futures/${spec.key}/${date}`, spec.reference, minutes, 0.0012, 1);
-    let previous = spec.reference;
+    const closes = walk(`futures/${topic.key}/${date}`, topic.reference, minutes, 0.0012, 1);
+    let previous = topic.reference;
     for (let i = 0; i < minutes; ++i) {
         const close = closes[i];
         const open1 = previous;
-        const random = generator(`futures/${spec.key}/${date}/${i}`);
+        const random = generator(`futures/${topic.key}/${date}/${i}`);
         const high = Math.max(open1, close) + Math.floor(random() * 4);
         const low = Math.min(open1, close) - Math.floor(random() * 4);
         const minute = open + i * 60;
@@ -183,7 +183,7 @@ function futuresDay(destination, ms = clock.now()) {
         previous = close;
     }
     const published = Math.min(minutes, Math.floor(session.elapsed / 60) + 1);
-    return { destination, date, reference: spec.reference, bars, published, isBars: Boolean(spec.bars) };
+    return { destination, date, reference: topic.reference, bars, published, isBars: Boolean(topic.bars) };
 }
 
 module.exports = { handle, withoutReference, NO_REFERENCE, indexDay, futuresDay, contributionLists, sessionOf,
