@@ -105,6 +105,12 @@ public:
     void FillFromScoutJson(const std::string& text);
     void FillFromDrexoQuotesJson(const std::string& text, bool withSurgeLog);
     void FillFromPowerJson(const std::string& text);
+    // The Tarvik strategy rows (ViewStockUITarvik.cpp): one row per stock of the data centre's strategy-history
+    // list, with one signal entry per accepted record, from the kept match or quote reply text.
+    void FillFromTarvikSignalJson();
+    void FillFromTarvikBarsJson(bool showAll, bool breakoutCheck);
+    void FillFromTarvikAttackJson(bool showAll);
+    void FillFromTarvikPoolJson(bool showAll);
     // Row fundamentals from the screening records, and the row topics of the strategy roles.
     void RefreshRowFundamentals();
     void SubscribeRowTopics();
@@ -151,6 +157,8 @@ public:
     int32_t GetScrollRowIndex() const { return scrollRowIndex_; }
     // A new page's rows start from the first shown row, not from the stock the last page scrolled to.
     void ForgetScrollStock() { scrollStockNo_.clear(); }
+    // The current header (filter) index, 0 to 8; the strategy frames choose it on show and on a new page.
+    void SetHeaderIndex(int32_t index) { filterIndex_ = index; }
     const MyStockInfo* GetTouchedRow() const;
     int32_t GetScrollPosition() const;
     void SetScrollPosition(int32_t position);
