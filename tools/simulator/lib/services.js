@@ -524,7 +524,7 @@ class Services {
             const state = trading.tradeService(place.rest, body, scope);
             return answer(state.status, state.value);
         }
-        const strategyValue = strategy.bearer(place.family, place.rest, body, scope);
+        const strategyValue = strategy.bearer(place.family, place.rest, body, scope, url.searchParams);
         if (strategyValue !== undefined) return answer(200, strategyValue);
         return answer(200, { data: [] });
     }
