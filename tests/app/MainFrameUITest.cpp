@@ -295,9 +295,12 @@ TEST_P(MainFrameRoleTest, ShowsTheRolesMenuButtonsSideBySide) {
     EXPECT_EQ(frame->GetControl("DailyButton")->visible, role == 6);
     if (role != 6)
         EXPECT_FALSE(frame->GetControl("CompareButton")->visible);
-    // The product drop-down no longer reacts once the product's services started.
-    EXPECT_FALSE(frame->GetControl("PluginButton")->pickable);
-    EXPECT_TRUE(frame->GetControl("PluginButton")->visible);
+    // The product drop-down names the role and offers the others.
+    auto* plugin = dynamic_cast<VCButton*>(frame->GetControl("PluginButton"));
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_TRUE(plugin->pickable);
+    EXPECT_TRUE(plugin->visible);
+    EXPECT_EQ(plugin->caption, LoginUI::RoleNames()[static_cast<size_t>(role)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, MainFrameRoleTest, ::testing::Range(0, 7));

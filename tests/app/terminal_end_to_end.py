@@ -114,6 +114,37 @@ TOUR = [
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
     ("settings-updates", ("SettingPageframeUI", "FuncButton4"), "UpdateLogUI", False),
 ]
+# The member then switches products in the main frame's product list (item i is role i): it signs in again under
+# that role and tours the pages its menu offers. Each entry: the role and its stops, as in TOUR.
+ROLE_TOURS = [
+    (0, [
+        ("role0-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        ("role0-market", ("MainFrameUI", "MenuButton1"), "MarketPageframeUI", False),
+        ("pool", ("MainFrameUI", "MenuButton5"), "PoolPageframeUI", False),
+        ("pool-second-set", ("PoolPageframeUI", "FuncButton1"), "PoolPageframeUI", False),
+        ("power", ("MainFrameUI", "MenuButton6"), "PowerPageframeUI", False),
+        ("power-five-days", ("PowerPageframeUI", "HistoryButton"), "PowerPageframeUI", False),
+    ]),
+    (1, [
+        ("role1-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        ("drexo", ("MainFrameUI", "MenuButton7"), "PowerDrexoPageframeUI", False),
+        ("drexo-second-set", ("PowerDrexoPageframeUI", "FuncButton1"), "PowerDrexoPageframeUI", False),
+        ("drexo-notices", [("PowerDrexoPageframeUI", "SelectGroupButton"),
+                           ("PowerDrexoPageframeUI", "GroupListBox", (0.5, 2.5 / 4))], "PowerDrexoPageframeUI", False),
+        ("scout", ("MainFrameUI", "MenuButton11"), "ScoutPageframeUI", False),
+        ("scout-pools", ("ScoutPageframeUI", "HistoryButton"), "ScoutPageframeUI", False),
+        ("volume", ("MainFrameUI", "MenuButton12"), "VolumePageframeUI", False),
+    ]),
+    (2, [
+        ("tarvik", ("MainFrameUI", "MenuButton13"), "PowerTarvikPageframeUI", False),
+        ("tarvik-bull-bear", ("PowerTarvikPageframeUI", "FuncButton1"), "PowerTarvikPageframeUI", False),
+        ("tarvik-joker", ("PowerTarvikPageframeUI", "FuncButton2"), "PowerTarvikPageframeUI", False),
+        ("tarvik-pool", ("MainFrameUI", "MenuButton14"), "PoolTarvikPageframeUI", False),
+    ]),
+]
+SIGN_IN_ROLE = 6
+ROLE_COUNT = 7
+
 # The pop-ups the main frame offers, from the page the tour stands on: what to press, what must then show
 # (a screen class, or a screen class and one of its controls), whether it is a dialog centred in the window,
 # and how it closes (a key, or a control to press). The screenshot box is the photo editor the capture button
@@ -277,6 +308,7 @@ class Terminal:
             print("terminal's output:\n" + self.read_log(), file=sys.stderr)
             raise
         self.failures = []
+        self.role = SIGN_IN_ROLE
 
     def find_window(self):
         if not self.alive():
@@ -315,6 +347,21 @@ class Terminal:
         self.xdo("key", "Return")
         wait_for(lambda: "signed in: login state 3" in self.read_log(), "login state 3")
         wait_for(lambda: "main frame shown" in self.read_log(), "the main frame")
+
+    def switch_product(self, role):
+        """Chooses the role in the main frame's product list; the member signs in again under it and the main
+        frame comes back with the role's watch-list page. Returns the capture of that page."""
+        shown = self.read_log().count("main frame shown")
+        dump = self.settle(shows("MainFrameUI", "PluginButton"), "the product button")
+        self.click(dump, "MainFrameUI", "PluginButton")
+        dump = self.settle(shows("MainFrameUI", "PluginListBox"), f"the product list for role {role}")
+        self.click(dump, "MainFrameUI", "PluginListBox", (0.5, (role + 0.5) / ROLE_COUNT))
+        wait_for(lambda: self.read_log().count("main frame shown") > shown or not self.alive(),
+                 f"the main frame under role {role}")
+        if not self.alive():
+            fail(f"the terminal exited switching to role {role}:\n" + self.read_log())
+        self.role = role
+        return self.settle(shows("ViewPageframeUI"), f"the watch-list page under role {role}")
 
     def capture(self):
         """Presses F12 and returns the control dump once the capture and the dump are written."""
@@ -412,24 +459,43 @@ def shows(class_name, control_name=None):
 
 
 def untoured_menu_pages(dump):
-    """Enabled menu buttons of the frame that no stop of the tour presses."""
+    """Enabled menu buttons of the frame that no stop of any role's tour presses."""
     frame = screen_of(dump, "MainFrameUI")
-    toured = {what[1] for _, what, _, _ in TOUR if isinstance(what, tuple) and what[0] == "MainFrameUI"}
+    stops = TOUR + [stop for _, role_stops in ROLE_TOURS for stop in role_stops]
+    toured = {what[1] for _, what, _, _ in stops if isinstance(what, tuple) and what[0] == "MainFrameUI"}
     return [c["caption"] for c in (frame["controls"] if frame else [])
             if c["name"].startswith("MenuButton") and c["enabled"] and c["pickable"] and c["name"] not in toured]
 
 
-def tour(terminal, size_name):
-    """Every stop at the window's present size."""
-    dump = terminal.settle(shows("MainFrameUI"), "the main frame")
-    terminal.check(dump, "home" if screen_of(dump, "MainUI") else "current-page", None, size_name)
+def visit(terminal, dump, stops, size_name):
+    """Presses each stop in turn and checks what shows; returns the last capture."""
     untoured = untoured_menu_pages(dump)
     if untoured:
-        terminal.failures.append("enabled menu pages the tour does not open: " + ", ".join(untoured))
-    for stop, what, expected, dialog in TOUR:
+        terminal.failures.append(f"{size_name} role {terminal.role}: enabled menu pages no tour opens: "
+                                 + ", ".join(untoured))
+    for stop, what, expected, dialog in stops:
         terminal.press(dump, what)
         dump = terminal.settle(shows(expected), stop)
         terminal.check(dump, stop, expected if dialog else None, size_name)
+    return dump
+
+
+def tour(terminal, size_name):
+    """Every stop at the window's present size: the signed-in role's, then each other role's after a product
+    switch, and back to the sign-in role."""
+    if terminal.role != SIGN_IN_ROLE:
+        terminal.switch_product(SIGN_IN_ROLE)
+    dump = terminal.settle(shows("MainFrameUI"), "the main frame")
+    terminal.check(dump, "home" if screen_of(dump, "MainUI") else "current-page", None, size_name)
+    dump = visit(terminal, dump, TOUR, size_name)
+    popups(terminal, dump, size_name)
+    for role, stops in ROLE_TOURS:
+        dump = terminal.switch_product(role)
+        visit(terminal, dump, stops, size_name)
+
+
+def popups(terminal, dump, size_name):
+    """The main frame's pop-ups, opened and closed from the page the tour stands on."""
     for stop, (screen, control), (expected, part), dialog, close in POPUPS:
         button = control_of(screen_of(dump, screen), control) if screen_of(dump, screen) else None
         if not button or not button["enabled"] or not button["pickable"]:

@@ -114,15 +114,8 @@ void LoginUI::OnCreate(UIBindings* bindings) {
     kit::Show(Control("ServiceButton"), true);
     kit::Show(Control("ScrollBar"), false);
     // One item per role, named by the role's service-name text.
-    if (roleList_ && roleList_->items.size() < kRoleCount) {
-        std::vector<std::string> items;
-        for (int32_t role = 0; role < kRoleCount; ++role) {
-            std::string name;
-            GetText(name, kTextServiceName + 2 * role);
-            items.push_back(name.empty() ? std::to_string(role) : name);
-        }
-        roleList_->SetItems(items);
-    }
+    if (roleList_ && roleList_->items.size() < kRoleCount)
+        roleList_->SetItems(RoleNames());
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -178,6 +171,16 @@ void LoginUI::OnResize(int32_t width, int32_t height) {
     CustomUI::OnResize(width, height);
     if (GetControls())
         GetControls()->ClearOffset();
+}
+
+std::vector<std::string> LoginUI::RoleNames() {
+    std::vector<std::string> names;
+    for (int32_t role = 0; role < kRoleCount; ++role) {
+        std::string name;
+        GetText(name, kTextServiceName + 2 * role);
+        names.push_back(name.empty() ? std::to_string(role) : name);
+    }
+    return names;
 }
 
 void LoginUI::ApplyServerRole(int32_t role) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/screens/RegisterUI.h"
 #include "app/screens/ResetPasswordUI.h"
@@ -83,6 +84,8 @@ public:
 
     // Sets the data centre's role and its service-name text.
     static void ApplyServerRole(int32_t role);
+    // One name per role, 0 to 6, from the roles' service-name texts (the role's number where a text is missing).
+    static std::vector<std::string> RoleNames();
     // Closes the screen and opens what follows the sign-in.
     static void EnterMainFrame(UI* screen);
 

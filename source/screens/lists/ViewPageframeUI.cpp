@@ -365,7 +365,7 @@ void ViewPageframeUI::FitGroupList() {
     groupListBox_->height = std::max(height, 0);
 }
 
-void ViewPageframeUI::FitToMainFrame() {
+void ViewPageframeUI::FitPanelsToPage() {
     if (!bgPanel_)
         return;
     int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
@@ -390,9 +390,9 @@ void ViewPageframeUI::FitToMainFrame() {
         if (searchListBox_)
             searchListBox_->top = addPanel_->top - searchListBox_->height;
     }
-    SetSize(bgPanel_->width, bgPanel_->height);
-    FitGroupList();
-    ArrangeControls(ProductRole());
+}
+
+void ViewPageframeUI::PlaceStockPanel() {
     if (ViewStockUI* panel = GetStockPanel()) {
         panel->SetVisible(true);
         if (stockListPanel_) {
@@ -400,6 +400,16 @@ void ViewPageframeUI::FitToMainFrame() {
             panel->SetHomePosition(stockListPanel_->left, stockListPanel_->top);
         }
     }
+}
+
+void ViewPageframeUI::FitToMainFrame() {
+    if (!bgPanel_)
+        return;
+    FitPanelsToPage();
+    SetSize(bgPanel_->width, bgPanel_->height);
+    FitGroupList();
+    ArrangeControls(ProductRole());
+    PlaceStockPanel();
     PlaceShownPanel();
 }
 

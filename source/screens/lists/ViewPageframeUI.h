@@ -281,6 +281,12 @@ protected:
     // The data centre's product role, -1 without one.
     static int32_t ProductRole();
     void PlaceShownPanel();
+    // Stretches BgPanel, BgBasePanel and the list's panel (above the search strip) to the page area's height.
+    void FitPanelsToPage();
+    // Shows the list panel on StockListPanel's rectangle.
+    void PlaceStockPanel();
+    // Empties the description and lays it out again.
+    void ClearDescription();
     // Puts the list panel and the shown analysis panel just above the frame again.
     void BringPanelsToFront();
     void PlacePanel(CustomUI* panel);

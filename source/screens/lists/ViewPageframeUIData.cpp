@@ -114,6 +114,13 @@ std::string ClassLine(const MyStockInfo& record) {
 // ---------------------------------------------------------------------------------------------------------
 // Reset and the live snapshot
 
+void ViewPageframeUI::ClearDescription() {
+    if (descriptionViewer_) {
+        descriptionViewer_->source.clear();
+        descriptionViewer_->Reformat(false, 0);
+    }
+}
+
 void ViewPageframeUI::ResetStockData() {
     newTicks_ = false;
     ticksReady_ = false;
@@ -137,10 +144,7 @@ void ViewPageframeUI::ResetStockData() {
     tickRowsCounted_ = 0;
     largeTradeSeries_.clear();
     kit::Show(limitPanel_, false);
-    if (descriptionViewer_) {
-        descriptionViewer_->source.clear();
-        descriptionViewer_->Reformat(false, 0);
-    }
+    ClearDescription();
     if (GameCenter* center = GameCenter::Instance()) {
         // The lists this frame and its panels read for one stock; another stock's late reply is dropped by
         // the list's name.

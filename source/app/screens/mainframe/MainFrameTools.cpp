@@ -162,7 +162,8 @@ void MainFrameUI::StartProductServices() {
     kit::Show(pluginButton_, true);
     kit::Show(typeLabel_, true);
     kit::Show(openButton_, true);
-    pluginButton_->pickable = false;
+    // The product list is offered: a member switches products here, and signs in again under the new one.
+    pluginButton_->pickable = true;
     kit::Show(openButton_, false);
     GameCenter* center = GameCenter::Instance();
     const int32_t role = center ? center->serverRole : -1;

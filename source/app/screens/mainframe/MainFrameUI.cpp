@@ -230,6 +230,10 @@ bool MainFrameUI::BindControls() {
         }
     }
 
+    // The product list: item i is role i.
+    if (pluginListBox_->items.size() < LoginUI::RoleNames().size())
+        pluginListBox_->SetItems(LoginUI::RoleNames());
+
     for (VCButton* button : {exitButton_, maxButton_, normButton_, minButton_, logoutButton_, detailButton_,
                              lookAtButton_})
         kit::BindHandler(button, this, &MainFrameUI::OnWindowButton);
