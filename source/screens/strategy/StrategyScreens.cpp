@@ -1,6 +1,9 @@
 // The strategy area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/strategy/StrategyScreens.h"
 
+#include "screens/strategy/PowerDrexoPageframeUI.h"
 #include "ui/ScreenKit.h"
 
-void RegisterStrategyScreens() {}
+void RegisterStrategyScreens() {
+    kit::RegisterScreen<PowerDrexoPageframeUI>();
+}
