@@ -592,3 +592,72 @@ TEST_F(PowerDrexoPageframeUISimulatorTest, AHiddenFrameLeavesRepliesToOthers) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Drawn at the window sizes members use: the frame's controls stay inside it, apart, with fitting captions
+
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+
+namespace {
+
+struct WindowSize {
+    int32_t width;
+    int32_t height;
+};
+
+class PowerDrexoPageframeUIRenderTest : public testing::TestWithParam<WindowSize> {};
+
+// The main frame's page area at the window's size: below its bars, 160 of the design's 1024 rows.
+class WindowPageHost : public screenhost::RecordingPageHost {
+public:
+    explicit WindowPageHost(const WindowSize& size) : size_(size) {}
+    void GetPageRect(int32_t rect[4], bool) override {
+        rect[0] = 0;
+        rect[1] = 0;
+        rect[2] = size_.width;
+        rect[3] = size_.height - size_.width * 160 / 1920;
+    }
+
+private:
+    WindowSize size_;
+};
+
+TEST_P(PowerDrexoPageframeUIRenderTest, ControlsStayInsideTheFrameApartWithFittingCaptions) {
+    using namespace rendercheck;
+    const WindowSize size = GetParam();
+    RenderScene scene(size.width, size.height);
+    ASSERT_EQ(scene.Failure(), "");
+    WindowPageHost host(size);
+    SetPageHost(&host);
+    RegisterScreens();
+    for (int32_t group : {0, 2}) {
+        SCOPED_TRACE(group);
+        auto* frame = new PowerDrexoPageframeUI();  // the manager deletes it
+        ASSERT_TRUE(frame->Open(false));
+        frame->SetHomePosition(0, 0);
+        frame->SetVisible(true);
+        scene.Manager()->Update(0.0f);
+        VCListBox* list = frame->GetGroupListBox();
+        list->rowIndex = group;
+        frame->OnGroupListSelect(list);
+        scene.Manager()->Update(0.016f);
+        const std::vector<uint32_t> pixels = scene.Draw();
+        EXPECT_TRUE(SaveFrame(pixels, size.width, size.height,
+                              FrameName(group == 0 ? "drexo-tabs" : "drexo-notice", "frame", size.width,
+                                        size.height)));
+        Layout layout;
+        layout.board = kit::Find(frame, "BgPanel");
+        layout.underlays = {"TopPanel", "GroupBasePanel", "GroupPanel", "ExpPanel", "StockListPanel", "BgBasePanel"};
+        ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(frame->GetControls(), layout, size.width, size.height));
+        frame->SetVisible(false);
+        frame->Close();
+        scene.Manager()->Update(0.0f);
+    }
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, PowerDrexoPageframeUIRenderTest,
+                         testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}, WindowSize{1920, 1010}));
+
+}  // namespace
