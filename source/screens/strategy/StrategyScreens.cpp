@@ -2,11 +2,14 @@
 #include "screens/strategy/StrategyScreens.h"
 
 #include "screens/strategy/PowerDrexoPageframeUI.h"
+#include "screens/strategy/PowerPageframeUI.h"
 #include "screens/strategy/ScoutPageframeUI.h"
 #include "screens/strategy/VolumePageframeUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterStrategyScreens() {
+    kit::RegisterScreen<PowerPageframeUI>();
+    kit::RegisterScreen<PoolPageframeUI>();
     kit::RegisterScreen<PowerDrexoPageframeUI>();
     kit::RegisterScreen<ScoutPageframeUI>();
     kit::RegisterScreen<VolumePageframeUI>();
