@@ -321,6 +321,11 @@ protected:
         InternetState::Install(InternetStateImp::Instance());
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         center.serverRole = 0;
+        // The simulator picks each strategy's stocks from the terminal's own stock table.
+        WriteLayout("stock.txt", testsupport::ReadFileBytes(testsupport::SourcePath("media/stock.txt")));
+        StockPreset::Table().Clear();
+        StockPreset::Table().SetNameColumn(2);
+        ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
     }
     void TearDown() override {
         InternetStateImp::Instance()->ForceStatus(-1);
@@ -373,6 +378,13 @@ protected:
         }
         return out;
     }
+    // The stocks of the signals the page received, in number order.
+    std::vector<std::string> HistoryStocks() {
+        std::set<std::string> stocks;
+        for (size_t i = 0; RefPtr<GameCenter::StrategyHistory> record = center.strategyHistoryList2.At(i); ++i)
+            stocks.insert(record->symbol);
+        return {stocks.begin(), stocks.end()};
+    }
     std::vector<std::string> HistoryIds() {
         std::set<std::string> ids;
         for (size_t i = 0; RefPtr<GameCenter::StrategyHistory> record = center.strategyHistoryList2.At(i); ++i)
@@ -392,8 +404,10 @@ TEST_F(PowerPageframeUISimulatorTest, ShowAsksForATokenThenLoadsTheFirstPageThro
     EXPECT_EQ(ChainLog(), (std::vector<Logged>{{"history/strategy/P101", "?days=1", 200},
                                                 {"strategy/P101", "", 200}}));
     EXPECT_EQ(HistoryIds(), std::vector<std::string>{"P101"});
-    // The page has the refresh flag: its rows are today's signals of the strategy.
-    EXPECT_EQ(RowStocks(*frame), (std::vector<std::string>{"1001", "1002", "1003"}));
+    // The page has the refresh flag: its rows are the stocks of today's signals of the strategy.
+    std::vector<std::string> rows = RowStocks(*frame);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, HistoryStocks());
 }
 
 TEST_F(PowerPageframeUISimulatorTest, AReplyForAnEarlierTabIsDroppedSoRowsNeverMixStrategies) {
