@@ -256,24 +256,6 @@ void PowerDrexoPageframeUI::LoadGroups() {
 // ---------------------------------------------------------------------------------------------------------
 // Opening a page
 
-void PowerDrexoPageframeUI::ResetQuoteFeed() {
-    std::vector<std::string> own;
-    if (ViewStockUI* panel = stockPanel_.GetOpened())
-        panel->CollectStockNumbers(own);
-    LumeriStockStomp::CloseAll();
-    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    for (const std::string& stockNo : own) {
-        if (RefPtr<LumeriStock> record = registry.Find(stockNo)) {
-            RefMutexLock lock(registry.Mutex());
-            record->ClearHistory();
-        }
-    }
-    // The feed's clients went for every screen: each subscribes its own stocks again on these.
-    for (int32_t id : {LumeriFutureStomp::kMsgError, LumeriStockStomp::kMsgError, NyrelExponentStompClient::kMsgError,
-                       NyrelStockStompClient::kMsgError})
-        BroadcastMessage(id, 0, 0, -1, nullptr);
-}
-
 void PowerDrexoPageframeUI::ShowFlaggedButtons(const PageEntry* page) {
     int32_t flags = 0;
     if (page) {

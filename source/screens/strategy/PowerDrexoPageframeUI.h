@@ -70,9 +70,6 @@ private:
     void StartPage(PageEntry& page);
     // Shows the history, info and refresh buttons the page's flags name, hides the others.
     void ShowFlaggedButtons(const PageEntry* page);
-    // Closes the quote feed for a new list, clears the history of the rows it showed and tells the other
-    // screens, whose subscriptions went with it, to subscribe again.
-    void ResetQuoteFeed();
     // Shows or hides the tab strip; the controls below it move by its height.
     void ShowStrip(bool show);
     void MarkAlertsShown();

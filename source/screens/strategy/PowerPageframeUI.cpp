@@ -84,26 +84,6 @@ void PowerPageframeUI::BuildPages() {
     AppendPageRun(kPowerRuns[mode_], kPowerPagesPerSet, true);
 }
 
-void PowerPageframeUI::ResetQuoteFeed() {
-    std::vector<std::string> own;
-    if (ViewStockUI* panel = GetStockPanel())
-        panel->CollectStockNumbers(own);
-    LumeriStockStomp::CloseAll();
-    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    {
-        RefMutexLock lock(registry.Mutex());
-        for (const std::string& stockNo : own) {
-            if (RefPtr<LumeriStock> record = registry.Find(stockNo))
-                record->ClearHistory();
-        }
-    }
-    // The other screens' subscriptions went with the feed: each subscribes again on its feed's error.
-    MessagePort& port = GetMessagePort();
-    for (int32_t id : {LumeriFutureStomp::kMsgError, LumeriStockStomp::kMsgError, NyrelExponentStompClient::kMsgError,
-                       NyrelStockStompClient::kMsgError})
-        port.Post(id, 0, 0, MessagePort::kEveryWindow);
-}
-
 void PowerPageframeUI::OpenPage(PageEntry* page) {
     ResetQuoteFeed();
     selectedStockNo_.clear();

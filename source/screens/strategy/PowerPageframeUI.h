@@ -55,9 +55,6 @@ private:
     // A reply of the chain: true when this frame takes it (it answers the request in flight); `current` then
     // tells whether it belongs to the load the frame wants now.
     bool TakeChainReply(const UIMessage& message, bool& current);
-    // Closes the quote feed, forgets the history of the rows' own symbols and tells every screen to subscribe
-    // again.
-    void ResetQuoteFeed();
 
     // Bumped by every new load the frame wants; a reply noted under another number is an earlier load's.
     uint32_t loadSerial_ = 0;
