@@ -29,6 +29,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "globalfunc/MarketRules.h"
+#include "graphics/VCBitmap.h"
+#include "net/InternetState.h"
 #include "graphics/VCBitmapCache.h"
 #include "screens/Screens.h"
 #include "ui/ParameterPickUI.h"
@@ -65,6 +67,18 @@ public:
                                          bool) override {
         shown.push_back(title + ": " + text);
         return nullptr;
+    }
+    // The boxes asked for since the last call: made here, or shown and queued in a box the screen has.
+    std::vector<std::string> TakeBoxes() {
+        std::vector<std::string> out = std::move(shown);
+        shown.clear();
+        if (UI* box = this->GetBindings().messageBox; box && box->IsVisible()) {
+            out.push_back(box->ShownMessageBox().title + ": " + box->ShownMessageBox().text);
+            kit::Finish(box, kResultOk);
+        }
+        for (const UIMessageBoxRequest& request : this->GetPendingMessageBoxes())
+            out.push_back(request.title + ": " + request.text);
+        return out;
     }
     std::vector<std::string> shown;
 };
@@ -272,18 +286,18 @@ TEST_F(PowerTarvikPageframeUITest, TomorrowButtonIsRefusedOnATradingMorningAndAc
         SCOPED_TRACE(c.what);
         g_now = c.at;
         center.isTradingDay = c.tradingDay;
-        frame->shown.clear();
+        frame->TakeBoxes();
         manager->Update(1.0f);  // the page's first load is done
         history->down = true;
         tomorrow->down = true;  // the toggle flips before its click
         frame->OnTomorrowButton(tomorrow, VCEventArgs());
         if (c.refused) {
-            EXPECT_EQ(frame->shown, std::vector<std::string>{"err: " + Text(8208)});
+            EXPECT_EQ(frame->TakeBoxes(), std::vector<std::string>{"err: " + Text(8208)});
             EXPECT_FALSE(tomorrow->down);
             EXPECT_TRUE(history->down);
         } else {
             // Accepted with the history shown: the history is released and the page reloads soon.
-            EXPECT_TRUE(frame->shown.empty());
+            EXPECT_TRUE(frame->TakeBoxes().empty());
             EXPECT_TRUE(tomorrow->down);
             EXPECT_FALSE(history->down);
             EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), StrategyPageframeUI::kSoon);
@@ -318,14 +332,20 @@ TEST_F(PowerTarvikPageframeUITest, StrategySetsOfferTheirButtonsAndTheJokerSetIt
         EXPECT_EQ(frame->GetTomorrowButton()->visible, c.tomorrow);
     }
 
-    // Each joker tab draws its own quarter of the marks' bitmap.
+    // Each joker tab draws its own quarter of the marks' bitmap (loaded here by its full path: the program
+    // finds it beside the layouts).
     ChooseSet(*frame, 2);
     ASSERT_EQ(frame->GetPages().size(), 4u);
+    VCImage* marks = kit::PictureOf(frame->GetGroupMarkPanel());
+    ASSERT_NE(marks, nullptr);
+    marks->bitmap = bitmaps.Get(layouts.File("tarvikmarks.png"));
+    ASSERT_NE(marks->bitmap, nullptr);
+    ASSERT_EQ(marks->bitmap->GetWidth(), 96);
     display.ClearCalls();
     frame->GetGroupPanel()->CallHandler(kHandlerPaint, VCEventArgs());
-    std::vector<int32_t> quarters;
+    std::vector<int32_t> quarters;  // the left edges of the source rectangles (left, top, right, bottom)
     for (const testsupport::DisplayCall& call : display.CallsNamed("DrawSurfaceRect"))
-        if (call.args.size() == 8 && call.args[2] == 24 && call.args[3] == 24)
+        if (call.args.size() == 8 && call.args[2] - call.args[0] == 24 && call.args[3] - call.args[1] == 24)
             quarters.push_back(call.args[0]);
     EXPECT_EQ(quarters, (std::vector<int32_t>{0, 24, 48, 72}));
     EXPECT_FALSE(frame->GetGroupMarkPanel()->visible);
@@ -416,15 +436,22 @@ protected:
         connection.SetHostRewrite(
             origin, "https://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("https")) + scope);
         testsupport::Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
+        // The shell's reachability, so that a refused token reads as its status rather than as offline.
+        InternetState::Install(InternetStateImp::Instance());
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         WriteLayouts();
-        // The tick renews tokens only: no trading-day or stock-table requests in the log.
+        // A signed-in member whose tick renews an expired data token, and asks for little else.
+        center.loginState = 3;
+        center.tokenAgeTimer = 1.0e9f;
         center.tradingDayTimer = 1.0e9f;
         center.stockTableTimer = 1.0e9f;
         ASSERT_TRUE(center.RequestDataToken(false, "test"));
         ASSERT_TRUE(RunUntil([&] { return !center.dataTokenPending && !center.dataToken.empty(); }));
     }
-    void TearDown() override { InternetStateImp::Instance()->ForceStatus(-1); }
+    void TearDown() override {
+        InternetStateImp::Instance()->ForceStatus(-1);
+        InternetState::Install(nullptr);
+    }
 
     void ObtainTarvikToken() {
         ASSERT_TRUE(center.RequestTarvikToken("test"));
@@ -450,10 +477,9 @@ protected:
         DataNode root;
         JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/service/requests?path=" + scope));
         std::vector<std::string> out;
-        DataNode* requests = root.FindChild("requests");
-        if (!requests)
-            return out;
-        for (DataNode& request : requests->children) {
+        for (DataNode& request : root.children) {
+            if (request.name != "requests")
+                continue;
             DataNode* path = request.FindChild("path");
             if (!path)
                 continue;
@@ -467,11 +493,23 @@ protected:
         }
         return out;
     }
+    std::string ChainText() {
+        std::string out;
+        for (const std::string& step : Chain())
+            out += step + "; ";
+        return out + "awaiting " + std::to_string(awaited_);
+    }
     // Runs until the chain has `steps` requests and the frame waits for nothing more.
     bool RunChain(PowerTarvikPageframeUI& frame, size_t steps) {
         return RunUntil([&] {
+            awaited_ = frame.GetAwaitedReply();
             return Chain().size() >= steps && frame.GetAwaitedReply() == 0 && connection.TransferCount() == 0;
         });
+    }
+    // Every token of the family issued so far is refused from now on.
+    void Expire(const char* family) {
+        testsupport::Simulator::Control("POST", "/service/expire",
+                                        R"({"path":")" + scope + R"(","family":")" + family + R"("})");
     }
     void AddRule(const std::string& fields) {
         const std::string reply = testsupport::Simulator::Control("POST", "/service/rule",
@@ -480,6 +518,7 @@ protected:
     }
 
     std::string scope;
+    int32_t awaited_ = 0;
     HTTPConnectionImp connection;
     GameCenter center{&connection};
 };
@@ -525,7 +564,7 @@ TEST_F(PowerTarvikPageframeUIServiceTest, EachPageLoadsThroughItsChain) {
         ASSERT_TRUE(RunChain(frame, before + c.chain.size()));
         const std::vector<std::string> chain = Chain();
         EXPECT_EQ(std::vector<std::string>(chain.begin() + static_cast<std::ptrdiff_t>(before), chain.end()), c.chain);
-        EXPECT_TRUE((c.pool ? pool->shown : power->shown).empty());
+        EXPECT_TRUE((c.pool ? pool->TakeBoxes() : power->TakeBoxes()).empty());
         frame.GetHistoryButton()->down = false;
     }
     SetMarketClock(nullptr);
@@ -542,35 +581,42 @@ TEST_F(PowerTarvikPageframeUIServiceTest, ShowAsksForTheTokenAndAnEmptyMatchFall
     EXPECT_FALSE(center.tarvikToken.empty());
     EXPECT_EQ(Chain(), (std::vector<std::string>{"strategy/historyToday/901", "cowbear/match", "stock/quote"}));
     EXPECT_EQ(center.cowbearMatchText, R"({"data":[]})");
-    EXPECT_TRUE(frame->shown.empty());
+    EXPECT_TRUE(frame->TakeBoxes().empty());
     Close(frame);
 }
 
-TEST_F(PowerTarvikPageframeUIServiceTest, TokensExpiringInMidChainAreRenewedAndThePageReloads) {
+TEST_F(PowerTarvikPageframeUIServiceTest, ExpiredTokensAreRenewedAndThePageReloads) {
     ObtainTarvikToken();
-    // The signal page's match meets an expired Tarvik token, then a bull/bear page's quotes an expired data token.
-    AddRule(R"("route":"api/cowbear/match","status":401,"times":1)");
     PowerFrame* frame = OpenFrame<PowerFrame>();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(RunUntil([&] {
-        const std::vector<std::string> chain = Chain();
-        return chain.size() >= 4 && chain.back() == "cowbear/match" && frame->GetAwaitedReply() == 0 &&
-               connection.TransferCount() == 0;
-    }));
-    EXPECT_EQ(Chain(), (std::vector<std::string>{"strategy/historyToday/901", "cowbear/match",
-                                                 "strategy/historyToday/901", "cowbear/match"}));
+    ASSERT_TRUE(RunChain(*frame, 2)) << ChainText();
 
-    const size_t before = Chain().size();
+    // The data token expires under a bull/bear page: its type history passes, its quotes meet the 401 in
+    // mid-chain; the renewed token reloads the page.
+    size_t before = Chain().size();
     const std::string dataToken = center.dataToken;
-    AddRule(R"("route":"api/stock/quote","status":401,"times":1)");
+    Expire("nyrel2-api");
     ChooseSet(*frame, 1);
-    ASSERT_TRUE(RunChain(*frame, before + 4));
-    const std::vector<std::string> chain = Chain();
+    ASSERT_TRUE(RunChain(*frame, before + 4)) << ChainText();
+    std::vector<std::string> chain = Chain();
     EXPECT_EQ(std::vector<std::string>(chain.begin() + static_cast<std::ptrdiff_t>(before), chain.end()),
               (std::vector<std::string>{"cowbear/typeAllDayAndHistory/911", "stock/quote",
                                         "cowbear/typeAllDayAndHistory/911", "stock/quote"}));
+    EXPECT_FALSE(center.dataToken.empty());
     EXPECT_NE(center.dataToken, dataToken);
-    EXPECT_TRUE(frame->shown.empty());
+
+    // The Tarvik token expires: the next page's history meets the 401, and the renewed token reloads it.
+    before = Chain().size();
+    const std::string tarvikToken = center.tarvikToken;
+    Expire("tarvikApi");
+    ChooseSet(*frame, 2);
+    ASSERT_TRUE(RunChain(*frame, before + 3)) << ChainText();
+    chain = Chain();
+    EXPECT_EQ(std::vector<std::string>(chain.begin() + static_cast<std::ptrdiff_t>(before), chain.end()),
+              (std::vector<std::string>{"strategy/joker/historyToday/907", "strategy/joker/historyToday/907",
+                                        "cowbear/match"}));
+    EXPECT_NE(center.tarvikToken, tarvikToken);
+    EXPECT_TRUE(frame->TakeBoxes().empty());
     Close(frame);
 }
 
