@@ -3,6 +3,7 @@
 
 #include "screens/strategy/PowerDrexoPageframeUI.h"
 #include "screens/strategy/PowerPageframeUI.h"
+#include "screens/strategy/PowerTarvikPageframeUI.h"
 #include "screens/strategy/ScoutPageframeUI.h"
 #include "screens/strategy/VolumePageframeUI.h"
 #include "ui/ScreenKit.h"
@@ -13,4 +14,6 @@ void RegisterStrategyScreens() {
     kit::RegisterScreen<PowerDrexoPageframeUI>();
     kit::RegisterScreen<ScoutPageframeUI>();
     kit::RegisterScreen<VolumePageframeUI>();
+    kit::RegisterScreen<PowerTarvikPageframeUI>();
+    kit::RegisterScreen<PoolTarvikPageframeUI>();
 }
