@@ -534,7 +534,10 @@ TEST_F(PowerTarvikPageframeUIServiceTest, EachPageLoadsThroughItsChain) {
     };
     const std::string quote = "stock/quote";
     const Case cases[] = {
-        {"signal: history, then its match", false, 0, "902", false, {"strategy/historyToday/902", "cowbear/match"}},
+        {"signal: history, then its match", false, 0, "901", false, {"strategy/historyToday/901", "cowbear/match"}},
+        // The simulator's 902 selects no attacking stock: its empty match falls back to the quotes.
+        {"signal with an empty match: then the quotes", false, 0, "902", false,
+         {"strategy/historyToday/902", "cowbear/match", quote}},
         {"bull/bear of today: the type, then its quotes", false, 1, "912", false,
          {"cowbear/typeAllDayAndHistory/912", quote}},
         {"bull/bear with history: the history alone", false, 0, "904", true, {"cowbear/history/type/904"}},
