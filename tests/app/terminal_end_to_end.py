@@ -62,7 +62,15 @@ UNDERLAYS = {
     "MarketPageframeUI": {"TopPanel", "ExpPanel", "BgBasePanel"},
     "MarketUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1"} | {f"GroupPanel{i}" for i in range(6)},
     "MarketPlexaUI": {"FilterPanel"},
+    # The list's filter strip is the plate its buttons sit on.
+    "ViewStockUI": {"FilterPanel"},
 }
+# The strategy pages are page frames: their backdrops are the watch-list page's, with the plate of the tab strip,
+# the scout filters' plate and the sentiment bar, whose marker sits on it.
+for _frame in ("PowerPageframeUI", "PoolPageframeUI", "PowerDrexoPageframeUI", "ScoutPageframeUI",
+               "VolumePageframeUI", "PowerTarvikPageframeUI", "PoolTarvikPageframeUI"):
+    UNDERLAYS[_frame] = UNDERLAYS["ViewPageframeUI"] | {"GroupBasePanel", "FilterPanel", "EmotionBgPanel",
+                                                       "EmotionPanel"}
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
 # the main frame's top bar that share a slot (only one of each set shows at a time).
 OVERLAYS = {
@@ -463,9 +471,13 @@ def shows(class_name, control_name=None):
     return condition
 
 
-def rows_shown(dump):
+def rows_shown(dump, picture):
+    """Whether the stock list shows rows: no no-data label, and its row area in the capture is not blank."""
     lists = [screen for screen in dump["screens"] if screen["class"] == "ViewStockUI"]
-    return bool(lists) and all(control_of(screen, "NoDataLabel") is None for screen in lists)
+    if not lists or any(control_of(screen, "NoDataLabel") is not None for screen in lists):
+        return False
+    area = control_of(lists[0], "ListPanel")
+    return area is not None and deviation(picture, rect_of(area)) >= 0.02
 
 
 def untoured_menu_pages(dump):
@@ -487,22 +499,22 @@ def visit(terminal, dump, stops, size_name):
         terminal.press(dump, what)
         condition = shows(expected)
         if stop in WITH_ROWS:
-            condition = (lambda shown: lambda d: shown(d) and rows_shown(d))(condition)
+            condition = (lambda shown: lambda d: shown(d) and rows_shown(d, terminal.capture_path))(condition)
         dump = terminal.settle(condition, stop)
         terminal.check(dump, stop, expected if dialog else None, size_name)
     return dump
 
 
-def tour(terminal, size_name):
-    """Every stop at the window's present size: the signed-in role's, then each other role's after a product
-    switch, and back to the sign-in role."""
+def tour(terminal, size_name, with_roles=True):
+    """Every stop at the window's present size: the signed-in role's, then (with_roles) each other role's after a
+    product switch, and back to the sign-in role."""
     if terminal.role != SIGN_IN_ROLE:
         terminal.switch_product(SIGN_IN_ROLE)
     dump = terminal.settle(shows("MainFrameUI"), "the main frame")
     terminal.check(dump, "home" if screen_of(dump, "MainUI") else "current-page", None, size_name)
     dump = visit(terminal, dump, TOUR, size_name)
     popups(terminal, dump, size_name)
-    for role, stops in ROLE_TOURS:
+    for role, stops in ROLE_TOURS if with_roles else []:
         dump = terminal.switch_product(role)
         visit(terminal, dump, stops, size_name)
 
@@ -555,7 +567,10 @@ def run_size(program, base_env, width, height, resize_to):
         tour(terminal, size_name)
         if resize_to:
             terminal.resize(*resize_to)
-            tour(terminal, f"{resize_to[0]}x{resize_to[1]}-resized")
+            # A size that has its own run is toured after the resize for the sign-in role only; the other
+            # roles' pages are toured after the last live resize.
+            toured = any((w, h) == tuple(resize_to) for w, h, _ in SIZES)
+            tour(terminal, f"{resize_to[0]}x{resize_to[1]}-resized", with_roles=not toured)
         final = terminal.geometry()
         terminal.stop()
         for name in ("user_profile.xml", "preference.xml"):
