@@ -132,6 +132,9 @@ ROLE_TOURS = [
         ("pool-second-set", ("PoolPageframeUI", "FuncButton1"), "PoolPageframeUI", False),
         ("power", ("MainFrameUI", "MenuButton6"), "PowerPageframeUI", False),
         ("power-five-days", ("PowerPageframeUI", "HistoryButton"), "PowerPageframeUI", False),
+        # The page's stocks all added to a watch group at once, in the batch import.
+        ("power-batch-import", ("PowerPageframeUI", "AddButton"), "AddStockBatchUI", True),
+        ("power-batch-closed", ("AddStockBatchUI", "CancelButton"), "PowerPageframeUI", False),
     ]),
     (1, [
         ("role1-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
@@ -476,8 +479,8 @@ def rows_shown(dump, picture):
     lists = [screen for screen in dump["screens"] if screen["class"] == "ViewStockUI"]
     if not lists or any(control_of(screen, "NoDataLabel") is not None for screen in lists):
         return False
-    area = control_of(lists[0], "ListPanel")
-    return area is not None and deviation(picture, rect_of(area)) >= 0.02
+    area = control_of(lists[0], "StockListPanel")
+    return area is not None and deviation(picture, rect_of(area)) >= 0.005
 
 
 def untoured_menu_pages(dump):

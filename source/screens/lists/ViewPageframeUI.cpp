@@ -381,9 +381,12 @@ void ViewPageframeUI::FitPanelsToPage() {
     if (stockListPanel_)
         stockListPanel_->height = bottom - (stockListPanel_->top + stripHeight);
     if (addPanel_) {
+        // A frame whose AddButton sits in the search strip keeps it there as the strip moves with the page's
+        // bottom; one that places it elsewhere keeps its place.
+        VisualComponent* addInStrip = addButton_ && addButton_->top >= addPanel_->top ? addButton_ : nullptr;
         addPanel_->top = bottom - addPanel_->height;
         for (VisualComponent* control : {static_cast<VisualComponent*>(addEdit_),
-                                         static_cast<VisualComponent*>(backButton_)}) {
+                                         static_cast<VisualComponent*>(backButton_), addInStrip}) {
             if (control)
                 control->top = addPanel_->top + (addPanel_->height - control->height) / 2;
         }

@@ -79,9 +79,6 @@ void ScoutPageframeUI::FitToMainFrame() {
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
     if (okButton_)
         okButton_->top = bottom - okButton_->height;
-    // The list's bottom strip carries the AddButton too; it is kept in the strip's middle.
-    if (addButton_ && addPanel_)
-        addButton_->top = addPanel_->top + (addPanel_->height - addButton_->height) / 2;
     for (VCButton* button : pageButtons_)
         kit::Show(button, false);
     for (int32_t i = 0; i < kShownPageButtons; ++i)

@@ -30,12 +30,6 @@ void VolumePageframeUI::ShowFrame() {
     }
 }
 
-void VolumePageframeUI::LayoutExtras() {
-    // The AddButton sits in the list's bottom strip, which follows the page area's height.
-    if (addButton_ && addPanel_)
-        addButton_->top = addPanel_->top + (addPanel_->height - addButton_->height) / 2;
-}
-
 void VolumePageframeUI::OnFirstUpdate() {
     ClearDescription();
     SelectStock("", "");

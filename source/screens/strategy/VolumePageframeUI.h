@@ -29,7 +29,6 @@ public:
 protected:
     void ShowFrame() override;
     bool HasTabStrip() const override { return false; }
-    void LayoutExtras() override;
 
 private:
     std::string subscriptionId_;
