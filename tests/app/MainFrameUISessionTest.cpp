@@ -285,7 +285,8 @@ TEST_F(MainFrameUISessionTest, TheStockListingAndEtfReturnsReachThePresetTables)
         int32_t listed;
         int32_t etf;
         const char* market;  // null: not checked
-    } stocks[] = {{"2330", 1, 0, "TWSE"}, {"5347", 2, 0, "OTC"}, {"0050", 1, 1, "TWSE"}, {"2454", 0, 0, nullptr}};
+    } stocks[] = {{"2330", 1, 0, "TWSE"}, {"5347", 2, 0, "OTC"}, {"0050", 1, 1, "TWSE"}, {"2454", 1, 0, "TWSE"},
+                  {"3105", 0, 0, nullptr}};  // the listing names 3105 on neither market
     for (const auto& want : stocks) {
         auto* stock = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(want.number));
         ASSERT_NE(stock, nullptr) << want.number;
