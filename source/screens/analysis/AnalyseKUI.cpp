@@ -18,6 +18,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 
@@ -231,14 +232,31 @@ void AnalyseFullKUI::OnResize(int32_t width, int32_t height) {
 }
 
 void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth) {
-    ScaleLayout(width, height, designWidth, kDesignHeight);
+    // The panel is drawn for the rectangle its frame asks for, whatever the window: the layout's own design
+    // rectangle is fitted into it, by the narrower of the two ratios so that nothing falls outside. Before a
+    // request it scales from the window as any screen does.
+    int32_t bounds[4] = {0, 0, 0, 0};
+    const int64_t boundsWidth = DesignBounds(GetLayoutTree(), bounds) ? int64_t{bounds[2]} - bounds[0] : 0;
+    const int64_t boundsHeight = int64_t{bounds[3]} - bounds[1];
+    if (requestedWidth_ > 0 && requestedHeight_ > 0 && boundsWidth > 0 && boundsHeight > 0) {
+        if (int64_t{requestedHeight_} * boundsWidth < int64_t{requestedWidth_} * boundsHeight)
+            ScaleLayout(requestedHeight_, height, static_cast<int32_t>(boundsHeight), kDesignHeight);
+        else
+            ScaleLayout(requestedWidth_, height, static_cast<int32_t>(boundsWidth), kDesignHeight);
+    } else {
+        ScaleLayout(width, height, designWidth, kDesignHeight);
+    }
     if (!controlsComplete)
         return;
     // The panes, strips and rows keep the layout's distance from the panel's right edge when the frame's
     // rectangle is wider or narrower than the scaled layout.
     VisualComponent* const stretched[] = {filterPanel, bottomPanel, checkPanel, seperatePanel, mousePanel,
                                           chartPanel, volumePanel, guideScrollBar, subDescriptionViewers[0],
-                                          subDescriptionViewers[1]};
+                                          subDescriptionViewers[1], scrollBar0};
+    // The controls at the right edge move with it.
+    VisualComponent* const rightAligned[] = {startEdit, editLabel, endEdit, numLabel, yPanel, yLabel,
+                                             rightButtons[0], rightButtons[1]};
+    const int32_t oldRight = Right(bgPanel);
     int32_t rightRoom[std::size(stretched)];
     for (size_t i = 0; i < std::size(stretched); ++i)
         rightRoom[i] = Right(bgPanel) - Right(stretched[i]);
@@ -257,6 +275,8 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth) {
     }
     for (size_t i = 0; i < std::size(stretched); ++i)
         stretched[i]->width = std::max(1, Right(bgPanel) - rightRoom[i] - stretched[i]->left);
+    for (VisualComponent* control : rightAligned)
+        control->left += Right(bgPanel) - oldRight;
 
     filterPanel->top = Bottom(bgPanel) - filterPanel->height;
     const int32_t editTop = filterPanel->top + (filterPanel->height - startEdit->height) / 2;
