@@ -4,6 +4,10 @@
 #include "screens/analysis/AnalyseKUIFixture.h"
 
 #include "controls/VCLabel.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisScreens.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
 
 using namespace klinetest;
 
@@ -98,6 +102,19 @@ TEST_F(AnalyseKUITest, AShowOrAStockChangeResetsTheModeAndTheCaption) {
     EXPECT_EQ(panel->barMode, AnalyseKUI::kModeWeek);
 }
 
+TEST_F(AnalyseKUITest, TheAnalysisAreaMakesBothFormsInPlaceOfTheirStandIns) {
+    ClearAnalysisPanels();
+    RegisterAnalysisScreens();
+    for (const char* name : {"AnalyseKUI", "AnalyseFullKUI"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<CustomUI> made = MakeAnalysisPanel(name, &owner);
+        ASSERT_NE(dynamic_cast<AnalyseKUI*>(made.get()), nullptr);
+        EXPECT_STREQ(made->GetClassName(), name);
+        EXPECT_EQ(static_cast<AnalyseKUI*>(made.get())->GetOwner(), &owner);
+    }
+    ClearAnalysisPanels();
+}
+
 TEST_F(AnalyseKUITest, ColourTablesComeFromTheTexts) {
     OpenPanel();
     // Text 7001 is the first line colour; text 176's pieces, one per event kind, in order.
@@ -106,3 +123,68 @@ TEST_F(AnalyseKUITest, ColourTablesComeFromTheTexts) {
     ASSERT_EQ(panel->eventColors.size(), 6u);
     EXPECT_NEAR(panel->eventColors[1].red, 0xe1 / 255.0f, 1e-6);
 }
+
+// ---- In the frame's panel rectangle, drawn ----
+
+namespace {
+
+struct RenderCase {
+    int32_t width;
+    int32_t height;
+    bool full;
+};
+
+class AnalyseKUIRenderTest : public testing::TestWithParam<RenderCase> {};
+
+}  // namespace
+
+TEST_P(AnalyseKUIRenderTest, ControlsStayOnThePanelApartAndTheNoDataCaptionShows) {
+    using namespace rendercheck;
+    const RenderCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    OwnerProbe owner;
+    owner.SetStock("2330");
+    // The frame's panel rectangle: its base panel at design size scaled to the window.
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    const int32_t left = static_cast<int32_t>(728 * scale);
+    const int32_t top = static_cast<int32_t>(160 * scale);
+    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t height = c.height - top - static_cast<int32_t>(64 * scale);
+
+    AnalyseKUI* panel = c.full ? new AnalyseFullKUI(&owner) : new AnalyseKUI(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(width, height);
+    panel->SetHomePosition(left, top);
+    panel->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    panel->Update(0.016f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName(c.full ? "kline-full" : "kline", "panel", c.width, c.height)));
+
+    Layout layout;
+    layout.board = kit::Find(panel, "BgPanel");
+    layout.underlays = {"MousePanel", "ChartPanel", "VolumePanel", "CheckPanel", "BottomPanel", "FilterPanel",
+                        "SubDescriptionViewer0", "SubDescriptionViewer1"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
+    EXPECT_EQ(layout.board->width, width);
+    EXPECT_EQ(layout.board->height, height);
+    // The caption is drawn over the empty chart: light text where the panel is otherwise dark.
+    const VisualComponent* chart = kit::Find(panel, "ChartPanel");
+    EXPECT_GT(CountLight(frame, c.width, Extent(const_cast<VisualComponent*>(chart)), 128), 0);
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseKUIRenderTest,
+                         testing::Values(RenderCase{1280, 720, false}, RenderCase{1440, 900, false},
+                                         RenderCase{1600, 900, false}, RenderCase{1920, 1010, false},
+                                         RenderCase{1600, 900, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.full ? "Full" : "");
+                         });
