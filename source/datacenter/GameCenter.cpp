@@ -86,8 +86,19 @@ void GameCenter::SetServerRole(int32_t role) {
         courseLink.clear();
     }
 
+    if (role == 2)
+        LoadTarvikParameters();
+}
+
+void GameCenter::LoadTarvikParameters() {
+    estimateGoldRange = {0.0f, 0.0f};
+    spreadRateRange = {0.0f, 0.0f};
+    excludeDayTradingForbidden = false;
+    attackUp = 0.0f;
+    attackDown = 0.0f;
+    trailingStop = 7;
     UserProfile* profile = UserProfile::Instance();
-    if (role != 2 || !profile)
+    if (!profile)
         return;
     PickSetting(profile->EstimateGold, kEstimateGoldRanges, estimateGoldRange);
     PickSetting(profile->SpreadRate, kSpreadRateRanges, spreadRateRange);

@@ -191,6 +191,9 @@ public:
 
     // --- Service role ---
     void SetServerRole(int32_t role);
+    // The Tarvik filter parameters (role 2's) from the choices saved in the user profile, the defaults where
+    // there is no profile; the role itself is left as it is.
+    void LoadTarvikParameters();
     // The role's alert feed endpoint (roles 1 and 2), else "".
     const char* RoleWebSocketUrl() const;
     // The role's service token (roles 0, 2 and 3), else "". Valid until that token changes.

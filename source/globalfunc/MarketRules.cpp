@@ -46,6 +46,10 @@ void SetMarketClock(MarketSecondsFunction seconds) {
     marketSeconds.store(seconds, std::memory_order_release);
 }
 
+void GetMarketTime(std::tm& out) {
+    out = Now();
+}
+
 bool IsBetween0825And0830(const std::tm& now) {
     return InMinutes(now, At(8, 25), At(8, 29));
 }

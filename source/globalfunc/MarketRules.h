@@ -14,6 +14,8 @@
 // clock. For tests that pin the time.
 using MarketSecondsFunction = std::time_t (*)();
 void SetMarketClock(MarketSecondsFunction seconds);
+// The UTC+8 date and time now as the clock rules read it (the pinned source when one is set), to the second.
+void GetMarketTime(std::tm& out);
 
 // 08:25 to 08:29, 08:30 to 08:59, 13:25 to 13:29 (each to the minute's last second).
 bool IsBetween0825And0830();

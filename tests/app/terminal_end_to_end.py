@@ -142,6 +142,11 @@ ROLE_TOURS = [
         ("tarvik-pool", ("MainFrameUI", "MenuButton14"), "PoolTarvikPageframeUI", False),
     ]),
 ]
+# Stops whose stock list must show rows (its no-data label hidden) before the capture: a strategy page that
+# stays empty against the simulator's lists is a fault, not a page at rest.
+WITH_ROWS = {"role0-watch-list", "pool", "pool-second-set", "power", "power-five-days", "role1-watch-list", "drexo",
+             "drexo-second-set", "drexo-notices", "scout", "scout-pools", "volume", "tarvik", "tarvik-bull-bear",
+             "tarvik-joker", "tarvik-pool"}
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7
 
@@ -458,6 +463,11 @@ def shows(class_name, control_name=None):
     return condition
 
 
+def rows_shown(dump):
+    lists = [screen for screen in dump["screens"] if screen["class"] == "ViewStockUI"]
+    return bool(lists) and all(control_of(screen, "NoDataLabel") is None for screen in lists)
+
+
 def untoured_menu_pages(dump):
     """Enabled menu buttons of the frame that no stop of any role's tour presses."""
     frame = screen_of(dump, "MainFrameUI")
@@ -475,7 +485,10 @@ def visit(terminal, dump, stops, size_name):
                                  + ", ".join(untoured))
     for stop, what, expected, dialog in stops:
         terminal.press(dump, what)
-        dump = terminal.settle(shows(expected), stop)
+        condition = shows(expected)
+        if stop in WITH_ROWS:
+            condition = (lambda shown: lambda d: shown(d) and rows_shown(d))(condition)
+        dump = terminal.settle(condition, stop)
         terminal.check(dump, stop, expected if dialog else None, size_name)
     return dump
 

@@ -345,9 +345,9 @@ TEST_F(GameCenterTarvikServiceTest, MovingAveragesAndMatches) {
     EXPECT_EQ(center.cowbearKLineList.At(1)->key, "220261202");
     EXPECT_FLOAT_EQ(center.cowbearKLineList.At(1)->high, 0.0f);
 
-    Run([](GameCenter& c) { return c.RequestTarvikCowbearMatch(R"({"symbols":["2330","2317"]})", true, false, "T"); },
+    Run([](GameCenter& c) { return c.RequestTarvikCowbearMatch(R"({"symbols":["9998","9999"]})", true, false, "T"); },
         284);
-    EXPECT_EQ(center.cowbearMatchText, R"({"data":[{"symbol":"2330","icon":"0"},{"symbol":"2317","icon":"1"}]})");
+    EXPECT_EQ(center.cowbearMatchText, R"({"data":[{"symbol":"9998","icon":"0"},{"symbol":"9999","icon":"1"}]})");
 }
 
 TEST_F(GameCenterTarvikServiceTest, SignalsOfTheStockOnScreenGatherInListOne) {
@@ -375,9 +375,9 @@ TEST_F(GameCenterTarvikServiceTest, SignalsOfTheStockOnScreenGatherInListOne) {
 }
 
 TEST_F(GameCenterTarvikServiceTest, StrategyListsRefillListTwo) {
-    Run([](GameCenter& c) { return c.RequestTarvikStrategyHistoryToday("901", false, "T"); }, 279);
+    Run([](GameCenter& c) { return c.RequestTarvikStrategyHistoryToday("900", false, "T"); }, 279);
     EXPECT_EQ(Keys(center.strategyHistoryList2),
-              (std::vector<std::string>{"2026120109302330/901", "2026120109312317/901"}));
+              (std::vector<std::string>{"2026120109302330/900", "2026120109312317/900"}));
     // Stocks with the long signals of 903: the one without signals gets zeros and the id; the stock whose last
     // signal is another strategy's is dropped.
     Run([](GameCenter& c) { return c.RequestTarvikLongShortList("903", false, "T"); }, 282);
@@ -401,15 +401,15 @@ TEST_F(GameCenterTarvikServiceTest, StrategyListsRefillListTwo) {
     Run([](GameCenter& c) { return c.RequestTarvikCowbearHistoryByType("2", false, "T"); }, 281);
     EXPECT_EQ(Keys(center.strategyHistoryList2), (std::vector<std::string>{"2026120109403008/cb2"}));
 
-    Run([](GameCenter& c) { return c.RequestTarvikJokerHistory("909", false, "T"); }, 288);
-    EXPECT_EQ(Last(288).p2, 909u);
+    Run([](GameCenter& c) { return c.RequestTarvikJokerHistory("900", false, "T"); }, 288);
+    EXPECT_EQ(Last(288).p2, 900u);
     EXPECT_EQ(center.strategyHistoryList2.Size(), 3u);
     Run([](GameCenter& c) { return c.RequestTarvikJokerList("910", false, "T"); }, 288);
     EXPECT_EQ(Last(288).p2, 0u);
     EXPECT_EQ(Keys(center.strategyHistoryList2),
               (std::vector<std::string>{"0000000000002330/910", "2026120110102317/910"}));
     EXPECT_TRUE(center.strategyHistoryList2.At(0)->current_match);
-    Run([](GameCenter& c) { return c.RequestTarvikJokerHistoryToday("907", false, "T"); }, 288);
+    Run([](GameCenter& c) { return c.RequestTarvikJokerHistoryToday("900", false, "T"); }, 288);
     ASSERT_EQ(center.strategyHistoryList2.Size(), 3u);
     EXPECT_TRUE(center.strategyHistoryList2.At(0)->current_match);   // icon "2"
     EXPECT_FALSE(center.strategyHistoryList2.At(1)->current_match);  // icon "0"
@@ -426,7 +426,7 @@ struct TarvikFailureCase {
 TEST_F(GameCenterTarvikServiceTest, FailuresKeepEveryList) {
     connection.SetTimeouts(5, 1, 2);
     Run([](GameCenter& c) { return c.RequestTarvikEma23("2330", false, "T"); }, 270);
-    Run([](GameCenter& c) { return c.RequestTarvikStrategyHistoryToday("901", false, "T"); }, 279);
+    Run([](GameCenter& c) { return c.RequestTarvikStrategyHistoryToday("900", false, "T"); }, 279);
     Run([](GameCenter& c) { return c.RequestTarvikCowbearKLine("2330", false, "T"); }, 285);
     Run([](GameCenter& c) { return c.RequestTarvikCowbearMatch(R"({"symbols":["2330"]})", true, false, "T"); }, 284);
     const std::string matchText = center.cowbearMatchText;
@@ -443,7 +443,7 @@ TEST_F(GameCenterTarvikServiceTest, FailuresKeepEveryList) {
         const bool offline = std::string(c.name) == "offline";
         const std::pair<std::function<bool(GameCenter&)>, int32_t> requests[] = {
             {[](GameCenter& g) { return g.RequestTarvikEma23("2330", false, "T"); }, 270},
-            {[](GameCenter& g) { return g.RequestTarvikStrategyHistoryToday("901", false, "T"); }, 279},
+            {[](GameCenter& g) { return g.RequestTarvikStrategyHistoryToday("900", false, "T"); }, 279},
             {[](GameCenter& g) { return g.RequestTarvikCowbearKLine("2330", false, "T"); }, 285},
             {[](GameCenter& g) { return g.RequestTarvikCowbearMatch(R"({"symbols":[]})", true, false, "T"); }, 284},
         };

@@ -478,4 +478,4 @@ print('ok')
     });
 }
 
-module.exports = { register };
+module.exports = { register, seal, open };

@@ -1083,6 +1083,7 @@ async function main() {
     require('./selftest-services').register({ check, request, control, sim, spawnSimulator, exited });
     require('./selftest-quotes').register({ check, request, control, sim });
     require('./selftest-detail').register({ check, request, control, sim });
+    require('./selftest-strategy').register({ check, request, control, sim, Peer, stompText });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

@@ -335,4 +335,10 @@ protected:
     bool warningsChanged_ = false;
     int32_t sortColumn_ = -1;
     int32_t sortState_ = 0;
+
+private:
+    // The four Tarvik builders are one routine; the kind picks its row of the variants table
+    // (ViewStockUITarvik.cpp).
+    enum class TarvikRows { kSignal, kBars, kAttack, kPool };
+    void BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCheck);
 };

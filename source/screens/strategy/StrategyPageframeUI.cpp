@@ -4,8 +4,15 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/MessagePort.h"
+#include "foundation/RefMutex.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "net/NyrelExponentStompClient.h"
+#include "net/NyrelStockStompClient.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ScrollController.h"
 
@@ -313,6 +320,26 @@ void StrategyPageframeUI::OnInfoButtonClick(VisualComponent*, const VCEventArgs&
 
 // ---------------------------------------------------------------------------------------------------------
 // Replies and live topics
+
+void StrategyPageframeUI::ResetQuoteFeed() {
+    std::vector<std::string> own;
+    if (ViewStockUI* panel = stockPanel_.GetOpened())
+        panel->CollectStockNumbers(own);
+    LumeriStockStomp::CloseAll();
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    {
+        RefMutexLock lock(registry.Mutex());
+        for (const std::string& stockNo : own) {
+            if (RefPtr<LumeriStock> record = registry.Find(stockNo))
+                record->ClearHistory();
+        }
+    }
+    // The other screens' subscriptions went with the feed: each subscribes again on its feed's error.
+    MessagePort& port = GetMessagePort();
+    for (int32_t id : {LumeriFutureStomp::kMsgError, LumeriStockStomp::kMsgError, NyrelExponentStompClient::kMsgError,
+                       NyrelStockStompClient::kMsgError})
+        port.Post(id, 0, 0, MessagePort::kEveryWindow);
+}
 
 bool StrategyPageframeUI::AcceptReply(const UIMessage& message, TokenService service) {
     const int32_t status = StatusOf(message);

@@ -88,6 +88,9 @@ protected:
     bool OpenKeyedPage();
     // Presses the FuncButton of the current strategy set and releases the others.
     void PressModeButton();
+    // A new page's rows: closes the quote feed, forgets the history of the list's own stocks (not the whole
+    // registry, which other screens read) and tells every screen to subscribe its stocks again.
+    void ResetQuoteFeed();
     // The reply gate: a 401 renews the service's token, another failure is shown; true for status 0.
     bool AcceptReply(const UIMessage& message, TokenService service);
     static int32_t StatusOf(const UIMessage& message) { return static_cast<int32_t>(message.p1); }

@@ -6,6 +6,7 @@ const { parseTarget } = require('./httpService');
 const { ServiceError } = require('./services');
 const { MAX_RATE: MAX_FEED_RATE, MAX_ROUNDS: MAX_FEED_ROUNDS } = require('./feeds');
 const marketClock = require('./marketClock');
+const { SENTIMENT_FIXTURES, sentimentBody } = require('./drexoTopics');
 
 const MAX_CONTROL_BODY = 1024 * 1024;
 const MAX_WAIT_MS = 10000;
@@ -146,6 +147,28 @@ class Control {
             const body = await readJson(req);
             const rounds = boundedNumber(body, 'rounds', MAX_FEED_ROUNDS, 1);
             sendJson(res, 200, { delivered: broker.feeds.tick(optionalString(body, 'path'), rounds) });
+            return;
+        }
+        case 'POST /feeds/sentiment': {
+            // The sentiment topic's body for the connections under the path: a named fixture, or a down share
+            // (the up share its complement); "" goes back to the seeded body.
+            const body = await readJson(req);
+            const path = optionalString(body, 'path');
+            const fixture = optionalString(body, 'fixture');
+            let text = '';
+            if (body.downShare !== undefined) {
+                if (typeof body.downShare !== 'number' || !Number.isFinite(body.downShare)) {
+                    throw new ControlError(400, '"downShare" must be a number');
+                }
+                text = sentimentBody(Math.round((100 - body.downShare) * 10) / 10, body.downShare);
+            } else if (fixture !== '') {
+                if (!Object.hasOwn(SENTIMENT_FIXTURES, fixture)) {
+                    throw new ControlError(400, `"fixture" must be one of ${Object.keys(SENTIMENT_FIXTURES).join(', ')}`);
+                }
+                text = SENTIMENT_FIXTURES[fixture];
+            }
+            const delivered = broker.feeds.setSentimentFixture(path, text);
+            sendJson(res, 200, { path, body: text, delivered });
             return;
         }
         case 'POST /ping': {

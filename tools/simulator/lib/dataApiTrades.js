@@ -47,10 +47,17 @@ function match(symbol) {
         match: [last, '1', volume, last, `${day}133000`, last, last].join(','), tradingSession: 0 };
 }
 
-// The quote reply's object: number, name, price and change (spreadType "1" up, "0" down, "2" unchanged).
+// The quote reply's object: number, name, price and change (spreadType "1" up, "0" down, "2" unchanged), and
+// the day so far as the strategy rows read it: average price, open, high, low, close and volume in lots (zeros
+// for a stock that has not traded).
 function quote(symbol) {
     const model = stockQuotes.model(symbol);
-    return model ? stockQuotes.quoteObject(model) : { symbol, price: price(symbol) };
+    if (!model) return { symbol, price: price(symbol) };
+    const last = model.bars[model.bars.length - 1];
+    const day = model.suspended ? { avgPrice: '0.00', open: '0.00', high: '0.00', low: '0.00', close: '0.00' }
+        : { avgPrice: last.avgPrice, open: model.open.toFixed(2), high: model.high.toFixed(2),
+            low: model.low.toFixed(2), close: model.last.toFixed(2) };
+    return { ...stockQuotes.quoteObject(model), ...day, volume: String(model.totalVolume) };
 }
 
 function sellBuy(symbol) {

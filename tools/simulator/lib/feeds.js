@@ -7,6 +7,7 @@ const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
 const analysisTopics = require('./analysisTopics');
 const intradayDay = require('./intradayDay');
+const drexoTopics = require('./drexoTopics');
 
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
@@ -19,6 +20,7 @@ const SECONDS_PER_TRADE = 5; // the synthetic clock: twelve trades, and so twelv
 
 // The destinations of the terminal's text table (media/string.txt) and the fixed minute-bar topics.
 const REQUESTS = { '/app/matchHistory': '/topic/matchHistory', '/app/sellBuy': '/topic/sellBuy' };
+const SENTIMENT_TOPIC = '/topic/sentiment/star';
 
 // What a destination carries, or null for one that is not a feed topic.
 function classify(destination) {
@@ -40,6 +42,7 @@ function classify(destination) {
     if (destination.startsWith('/topic/alert')) return { kind: 'alert', symbol: '' };
     m = /^\/topic\/cowbear\.(.+)$/.exec(destination);
     if (m) return { kind: 'cowbear', symbol: m[1] };
+    if (drexoTopics.isTopic(destination)) return { kind: 'drexo', symbol: '' };
     const analysis = analysisTopics.classifyAnalysis(destination);
     if (analysis) return { kind: 'analysis', symbol: analysis.symbol };
     return null;
@@ -400,6 +403,8 @@ class Feeds {
         this.broker = broker;
         this.series = new Map(); // destination -> Series
         this.rules = new Map(); // path prefix -> { snapshots, rate, timer, delivered }
+        this.drexo = new drexoTopics.DrexoTopics();
+        this.sentimentFixtures = new Map(); // path prefix -> the sentiment body its connections get instead
         if (everywhere) this.configure('', { snapshots: true, rate: 5 });
     }
 
@@ -430,10 +435,12 @@ class Feeds {
         return series;
     }
 
-    // The next body of a feed destination, or null for another destination.
-    nextBody(destination, snapshot = false) {
+    // The next body of a feed destination, or null for another destination (or a Drexo list with nothing new);
+    // `stream` is the path of the rule or call that publishes it.
+    nextBody(destination, snapshot = false, stream = '') {
         const topic = classify(destination);
         if (!topic) return null;
+        if (topic.kind === 'drexo') return this.drexo.body(destination, snapshot, stream);
         if (topic.kind === 'cowbear') {
             return analysisTopics.signalFixture(topic.symbol) ?? JSON.stringify(cowbearSignal(topic.symbol));
         }
@@ -478,8 +485,36 @@ class Feeds {
     onSubscribe(session, id, destination) {
         const rule = this.ruleFor(session);
         if (!rule || !rule.snapshots) return;
-        const body = this.nextBody(destination, true);
+        const body = this.sentimentFor(session, destination) ?? this.nextBody(destination, true);
         if (body !== null) session.deliverTo(id, destination, body);
+    }
+
+    // The sentiment fixture a connection gets in place of the seeded body (the longest matching path's), or
+    // null.
+    sentimentFor(session, destination) {
+        if (destination !== SENTIMENT_TOPIC) return null;
+        let best = null;
+        for (const [path, body] of this.sentimentFixtures) {
+            if (session.matches(path) && (!best || path.length > best.path.length)) best = { path, body };
+        }
+        return best ? best.body : null;
+    }
+
+    // Sets (or with "" removes) the sentiment fixture of the connections under the path and sends it to those
+    // that subscribe the topic now; returns the MESSAGE count.
+    setSentimentFixture(path, body) {
+        if (body === '') {
+            this.sentimentFixtures.delete(path);
+            return 0;
+        }
+        this.sentimentFixtures.set(path, body);
+        let delivered = 0;
+        for (const session of this.broker.sessions) {
+            if (!session.connected || !session.matches(path)) continue;
+            const chosen = this.sentimentFor(session, SENTIMENT_TOPIC);
+            if (chosen !== null) delivered += session.deliver(SENTIMENT_TOPIC, chosen, {});
+        }
+        return delivered;
     }
 
     // Requests on the match and sell/buy channels: the answer goes to the sender's subscriptions of the
@@ -540,9 +575,24 @@ class Feeds {
             }
             for (const destination of destinations) {
                 if (slices > 1 && hash(destination) % slices !== slice) continue;
-                const body = this.nextBody(destination);
-                if (body !== null) delivered += this.broker.publish(destination, body, {}, path);
+                const body = this.nextBody(destination, false, path);
+                if (body === null) continue;
+                if (destination === SENTIMENT_TOPIC && this.sentimentFixtures.size > 0) {
+                    delivered += this.publishSentiment(body, path);
+                    continue;
+                }
+                delivered += this.broker.publish(destination, body, {}, path);
             }
+        }
+        return delivered;
+    }
+
+    // A sentiment update: each connection its fixture, when it has one, else the seeded body.
+    publishSentiment(body, path) {
+        let delivered = 0;
+        for (const session of this.broker.sessions) {
+            if (!session.connected || !session.matches(path)) continue;
+            delivered += session.deliver(SENTIMENT_TOPIC, this.sentimentFor(session, SENTIMENT_TOPIC) ?? body, {});
         }
         return delivered;
     }

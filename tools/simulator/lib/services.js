@@ -74,8 +74,11 @@ const FAMILIES = {
     trade: { kind: 'bearer' },
 };
 
-// The WebSocket path segments of the feeds that present the data API's token.
-const DATA_FEED_SEGMENTS = new Set(['nyrel2-realtime', 'nyrel2-taifex']);
+// The WebSocket path segments of the feeds that present a service's token instead of the simulator's: the
+// market-data feeds the data API's, the Tarvik alert feed the Tarvik service's. The Drexo alert feed is the
+// Drexo member's, who has no service token: its CONNECT carries none.
+const FEED_TOKEN_FAMILIES = { 'nyrel2-realtime': 'nyrel2-api', 'nyrel2-taifex': 'nyrel2-api', tarvikWebSocket: 'tarvikApi' };
+const TOKENLESS_FEED_SEGMENTS = new Set(['FinancialDrexoWebSocket']);
 
 const RESULTS = {
     ok: ['0', '成功'],
@@ -274,13 +277,15 @@ class Services {
     }
 
     // The market-data feeds take the bearer token the data API issued in the connection's scope (the path
-    // before the feed's segment), as long as it has not expired.
+    // before the feed's segment), the Tarvik feed the Tarvik service's, as long as it has not expired; the Drexo
+    // feed takes a CONNECT without a token (`token` undefined), never a wrong one.
     acceptsFeedToken(target, token) {
         const segments = target.split('?')[0].split('/');
-        const at = segments.findIndex((segment, i) => i > 0 && DATA_FEED_SEGMENTS.has(segment));
+        if (token === undefined) return segments.some((segment, i) => i > 0 && TOKENLESS_FEED_SEGMENTS.has(segment));
+        const at = segments.findIndex((segment, i) => i > 0 && Object.hasOwn(FEED_TOKEN_FAMILIES, segment));
         if (at < 0) return false;
         const scope = this.scopes.get(`${segments.slice(0, at).join('/')}/`);
-        return scope?.tokens.get('nyrel2-api')?.has(token) ?? false;
+        return scope?.tokens.get(FEED_TOKEN_FAMILIES[segments[at]])?.has(token) ?? false;
     }
 
     // ---------------------------------------------------------------- requests
@@ -524,7 +529,7 @@ class Services {
             const state = trading.tradeService(place.rest, body, scope);
             return answer(state.status, state.value);
         }
-        const strategyValue = strategy.bearer(place.family, place.rest, body, scope);
+        const strategyValue = strategy.bearer(place.family, place.rest, body, scope, url.searchParams);
         if (strategyValue !== undefined) return answer(200, strategyValue);
         return answer(200, { data: [] });
     }

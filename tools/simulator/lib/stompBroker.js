@@ -205,8 +205,7 @@ class Session {
         const { tokens, acceptsToken } = this.broker.options;
         if (tokens.length > 0) {
             const token = headerValue(headerList, 'Bearer');
-            if (token === undefined
-                || !(tokens.includes(token) || acceptsToken?.(this.record.path ?? '', token))) {
+            if (!((token !== undefined && tokens.includes(token)) || acceptsToken?.(this.record.path ?? '', token))) {
                 this.fail('invalid token', token === undefined ? 'the Bearer header is missing'
                     : 'the Bearer token is not accepted');
                 return;

@@ -7,6 +7,8 @@
 const zlib = require('zlib');
 const envelope = require('./envelope');
 const marketSeries = require('./marketSeries');
+const strategyLists = require('./strategyLists');
+const { generator } = require('./seeded');
 
 // ---------------------------------------------------------------- bearer families
 
@@ -66,14 +68,28 @@ function hollin(rest) {
     ] };
 }
 
-// Marrowin: the stocks of a strategy, signals of a symbol or a strategy, high and low marks.
-function marrowin(rest, body) {
+// A path segment as text; a segment with a broken escape names no code.
+function pathKey(segment) {
+    try {
+        return decodeURIComponent(segment);
+    } catch {
+        return '';
+    }
+}
+
+// Marrowin: the stocks of a strategy, signals of a symbol or a strategy, high and low marks. The strategy
+// pages' codes answer from lib/strategyLists.js; other codes keep the fixed two stocks and three signals.
+function marrowin(rest, body, scope, query) {
     let match;
     const stock = (symbol, i) => ({ symbol, datetime: `20261201090${i}`, price: String(600 + i), change: '5',
         change_range: '0.84' });
-    if ((match = /^api\/logic\/strategy\/([^/]+)$/.exec(rest))) return { data: [stock('2330', 1), stock('2317', 2)] };
+    if ((match = /^api\/logic\/strategy\/([^/]+)$/.exec(rest))) {
+        return strategyLists.marrowinStocks(pathKey(match[1])) ?? { data: [stock('2330', 1), stock('2317', 2)] };
+    }
     if ((match = /^api\/logic\/today\/strategy\/([^/]+)$/.exec(rest))) return { data: [stock('2454', 3)] };
     if ((match = /^api\/logic\/history\/strategy\/([^/]+)$/.exec(rest))) {
+        const listed = strategyLists.marrowinHistory(pathKey(match[1]), Number(query?.get('days') ?? 1));
+        if (listed) return listed;
         return { data: [1, 2, 3].map((i) => ({ datetime: `20261201091${i}`, symbol: `100${i}`,
             id: decodeURIComponent(match[1]), name: '紀律', price: '10', change: '1', change_range: '1' })) };
     }
@@ -129,6 +145,29 @@ function tarvikSignal(symbol, id, minute, extra = {}) {
         volume_p: '1.1', current_match: minute % 2 === 0 ? 'Y' : 'N', ...extra };
 }
 
+// The chains of the Tarvik pages for their own codes (lib/strategyLists.js), or undefined for another path or
+// code. The long/short list's last segment is the member's trailing stop, which the pools do not use.
+function tarvikPages(path, body) {
+    const routes = [
+        [/^api\/strategy\/historyToday\/([^/]+)$/, strategyLists.tarvikHistoryToday],
+        [/^api\/cowbear\/(?:typeAndHistory|typeAllDayAndHistory)\/([^/]+)$/, strategyLists.tarvikTypeToday],
+        [/^api\/cowbear\/history\/type\/([^/]+)$/, strategyLists.tarvikTypeHistory],
+        [/^api\/strategy\/joker\/historyToday\/([^/]+)$/, strategyLists.tarvikJokerToday],
+        [/^api\/strategy\/joker\/history\/([^/]+)$/, strategyLists.tarvikJokerHistory],
+        [/^api\/strategy\/strategyLongShortList\/([^/]+)\/[^/]+$/, strategyLists.tarvikPoolList],
+        [/^api\/strategy\/strategyLongShort\/history\/([^/]+)$/, strategyLists.tarvikPoolHistory],
+    ];
+    for (const [pattern, answer] of routes) {
+        const match = pattern.exec(path);
+        if (match) return answer(match[1]);
+    }
+    if (path === 'api/cowbear/match') {
+        const symbols = tarvikSymbols(body);
+        return symbols ? strategyLists.cowbearMatch(symbols) : undefined;
+    }
+    return undefined;
+}
+
 function tarvik(rest, body) {
     let path;
     try {
@@ -136,6 +175,8 @@ function tarvik(rest, body) {
     } catch {
         return { message: 'bad path key' };
     }
+    const listed = tarvikPages(path, body);
+    if (listed !== undefined) return listed;
     let match;
     if ((match = /^api\/ema\/(23|30mk|5mk)\/([^/]+)$/.exec(path))) {
         if (match[1] === '23') {
@@ -227,9 +268,9 @@ function tarvik(rest, body) {
 const BEARER = { OrvathApi: orvath, HollinApi: hollin, MarrowinApi: marrowin, tarvikApi: tarvik };
 
 // The answer of a strategy bearer family for a path after its base, or undefined when it has none.
-function bearer(family, rest, body, scope) {
+function bearer(family, rest, body, scope, query) {
     const handler = BEARER[family];
-    return handler ? handler(rest, body, scope) : undefined;
+    return handler ? handler(rest, body, scope, query) : undefined;
 }
 
 // ---------------------------------------------------------------- dataTrans families
@@ -362,6 +403,29 @@ const DREXO_WRAPPED = {
     DKF_O_54: '',
 };
 
+// The pools of the PowerDrexo pages, chosen afresh each trading day: DKF_O_61 to 64 plain, DKF_O_71 as a JSON
+// text (the wrapped form), eight to fourteen stocks of the table each.
+const DREXO_DAY_POOLS = new Set(['DKF_O_61', 'DKF_O_62', 'DKF_O_63', 'DKF_O_64']);
+const DREXO_DAY_WRAPPED = new Set(['DKF_O_71']);
+
+function drexoDayPool(code) {
+    const day = strategyLists.listDays(1)[0];
+    const random = generator(`pool-size/${code}/${day.date}`);
+    return strategyLists.shuffled(`pool/${code}/${day.date}`).slice(0, 8 + Math.floor(random() * 7))
+        .map((stockNo, i) => ({ stockNo, sort: String(i + 1) }));
+}
+
+// The market's energy-surge log: the day's three newest surges of attacking stocks, time, price and change at
+// the surge.
+function energySurges() {
+    const day = strategyLists.listDays(1)[0];
+    const signals = strategyLists.daySignals('surge', 1, day, 3,
+        { accept: (symbol) => strategyLists.attacks(symbol, day.date) });
+    const date = `${day.date.slice(0, 4)}/${day.date.slice(4, 6)}/${day.date.slice(6)}`;
+    return signals.map((s) => ({ stockNo: s.symbol, triggerTime: `${date} ${s.hhmm.slice(0, 2)}:${s.hhmm.slice(2)}`,
+        triggerPrice: s.price, pxSpread: s.change, pxSpreadRate: s.rate }));
+}
+
 function packedSeries(stockNo) {
     if (stockNo === 'bad') return 'not base64 !!';
     if (stockNo === 'bomb') return zlib.gzipSync(Buffer.alloc(17 * 1024 * 1024, 0x20)).toString('base64');
@@ -377,10 +441,11 @@ function drexo(txid, text, fields, scope) {
     const stock = text('stockNo');
     if (!scope.drexoTactics) scope.drexoTactics = new Map();
     switch (txid) {
-    case 'DKF_O_98':
     case 'DKF_O_99':
-        return { stocks: (txid === 'DKF_O_98' ? [1] : [1, 2, 3]).map((i) => ({ stockNo: stock || `10${i}0`,
-            triggerTime: `0905${i}`, triggerPrice: `${100 + i}`, pxSpread: '1', pxSpreadRate: '0.9' })) };
+        return { stocks: energySurges() };
+    case 'DKF_O_98':
+        return { stocks: [{ stockNo: stock || '1010', triggerTime: '09051', triggerPrice: '101', pxSpread: '1',
+            pxSpreadRate: '0.9' }] };
     case 'DKF_O_120':
         return { stocks: [{ stockNo: '3008', time: '0910', close: '2500' }, { stockNo: '2603', close: '1',
             close_price: '2' }] };
@@ -401,6 +466,8 @@ function drexo(txid, text, fields, scope) {
         scope.drexoTactics.set(text('memberUid'), JSON.stringify(fields.strategy));
         return {};
     default:
+        if (DREXO_DAY_POOLS.has(txid)) return { stocks: drexoDayPool(txid) };
+        if (DREXO_DAY_WRAPPED.has(txid)) return { stocks: JSON.stringify(drexoDayPool(txid)) };
         if (Object.hasOwn(DREXO_WRAPPED, txid)) return { stocks: DREXO_WRAPPED[txid] };
         return { stocks: DREXO_POOLS[txid] ?? [] };
     }

@@ -1,0 +1,355 @@
+// Self-test of what the strategy pages read: the Marrowin and Tarvik lists of the pages' codes, the Drexo pools
+// and energy-surge log, the quote reply's day figures, the Drexo feed's list topics with their timetable and the
+// sentiment fixtures, the role feeds' tokens and the sign-in under each role's product. Loaded by selftest.js,
+// which passes its helpers in; the checks pin the clock of its private simulator and give it back.
+'use strict';
+
+const assert = require('assert/strict');
+const { seal, open } = require('./selftest-services');
+
+const ACCOUNT = '0912345678';
+const PASSWORD = 'Sim-pass-2468';
+const APPS = {
+    MarrowinApi: 'appId=W2019041500312&appSecret=7e3c9a15f2d8b4060c1e7a9f3b5d2c48',
+    tarvikApi: 'appId=W2020011000587&appSecret=3b7f1d5e9a2c4086e8f0a2c4b6d81e35',
+    'nyrel2-api': 'appId=20190415000000731&appSecret=5f1a7c03e9b2d4f6a0c8e1b3d5f7092a',
+};
+// The role product ids the terminal signs in with (roles 0, 1, 2 and 6).
+const ROLE_PRODUCTS = { 0: '20190415000000000001', 1: 'D01', 2: '20200110000000000002', 6: 'S06' };
+// A Wednesday at 10:00: the quotes' day is 2026-12-09 with its first hour traded; the four trading days before it.
+const PINNED = '2026-12-09 10:00';
+const DAYS = ['20261209', '20261208', '20261207', '20261204', '20261203'];
+const MARROWIN_CODES = ['P101', 'P201', 'M301', 'S101', 'S201', 'M302', 'A101', 'A102', 'A103', 'A104', 'B201',
+    'B202', 'B203'];
+const FORM = { 'Content-Type': 'application/x-www-form-urlencoded' };
+
+function register({ check, request, control, sim, Peer, stompText }) {
+    const { ports } = sim;
+    let scopeCount = 0;
+    const newScope = (name) => `/strat-${process.pid}-${++scopeCount}-${name}/`;
+    const post = (route, body, headers = FORM) => request(ports.https, route, { secure: true, method: 'POST', body,
+        headers });
+    const json = (reply) => {
+        assert.equal(reply.status, 200, reply.body.toString());
+        return JSON.parse(reply.body.toString());
+    };
+    const token = async (scope, family) => json(await post(`${scope}${family}/auth`, APPS[family])).token;
+    const bearer = (scope, family, route, tokenText, body = '') => post(`${scope}${family}/${route}`, body,
+        { 'Content-Type': 'application/json', Authorization: `Bearer ${tokenText}` });
+    const withClock = async (time, body) => {
+        await control(ports, 'POST', '/clock', { time });
+        try {
+            await body();
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+        }
+    };
+    // The data API's quotes of the symbols, by symbol.
+    const quotes = async (scope, symbols) => {
+        const data = await token(scope, 'nyrel2-api');
+        const reply = json(await bearer(scope, 'nyrel2-api', 'api/stock/quote', data, JSON.stringify({ symbols })));
+        return new Map(reply.data.map((item) => [item.symbol, item]));
+    };
+    const stockTable = async (scope) => {
+        const data = await token(scope, 'nyrel2-api');
+        const reply = await request(ports.https, `${scope}nyrel2-api/api/data/BU25-14693b`, { secure: true,
+            headers: { Authorization: `Bearer ${data}` } });
+        return new Set(json(reply).Data.map((row) => row[0]));
+    };
+
+    check('strategy: each Marrowin code lists its own stocks of the table; five days give more rows than one', async () => {
+        await withClock(PINNED, async () => {
+            const scope = newScope('marrowin');
+            const tokenText = await token(scope, 'MarrowinApi');
+            const table = await stockTable(scope);
+            const seen = new Set();
+            for (const code of MARROWIN_CODES) {
+                const history = async (days) => json(await bearer(scope, 'MarrowinApi',
+                    `api/logic/history/strategy/${code}?days=${days}`, tokenText)).data;
+                const one = await history(1);
+                const five = await history(5);
+                assert.ok(one.length > 0 && five.length > one.length, `${code}: ${one.length} then ${five.length}`);
+                for (const row of five) {
+                    assert.equal(row.id, code);
+                    assert.ok(table.has(row.symbol), `${code}: ${row.symbol} is in the stock table`);
+                    assert.ok(DAYS.includes(row.datetime.slice(0, 8)), row.datetime);
+                    assert.ok(row.datetime.slice(8) > '0900' && row.datetime.slice(8) <= '1330', row.datetime);
+                }
+                // One day is the quotes' day, up to the clock.
+                assert.ok(one.every((row) => row.datetime.startsWith(DAYS[0]) && row.datetime.slice(8) <= '1000'));
+                // The strategy's stocks are those of its newest day, at the quote's price.
+                const stocks = json(await bearer(scope, 'MarrowinApi', `api/logic/strategy/${code}`, tokenText)).data;
+                assert.deepEqual(stocks.map((row) => row.symbol), one.map((row) => row.symbol));
+                const quoted = await quotes(scope, stocks.map((row) => row.symbol));
+                for (const row of stocks) assert.equal(row.price, quoted.get(row.symbol).price, `${code} ${row.symbol}`);
+                // The side of the code shows in the signs of the changes.
+                const signs = new Set(five.map((row) => Math.sign(Number(row.change))));
+                if (code.startsWith('P') || code.startsWith('A')) assert.deepEqual([...signs], [1], code);
+                if (code.startsWith('S') || code.startsWith('B')) assert.deepEqual([...signs], [-1], code);
+                seen.add(one.map((row) => row.symbol).join(','));
+            }
+            assert.equal(seen.size, MARROWIN_CODES.length, 'every code picks its own stocks');
+            // Another code keeps the fixed fixture the data centre's tests read.
+            const fixture = json(await bearer(scope, 'MarrowinApi', 'api/logic/strategy/S1', tokenText)).data;
+            assert.deepEqual(fixture.map((row) => row.symbol), ['2330', '2317']);
+            // An expired token gets 401 on the pages' paths until a new one is issued.
+            await control(ports, 'POST', '/service/expire', { path: scope, family: 'MarrowinApi' });
+            const route = 'api/logic/history/strategy/P101?days=5';
+            assert.equal((await bearer(scope, 'MarrowinApi', route, tokenText)).status, 401);
+            assert.equal((await bearer(scope, 'MarrowinApi', route, await token(scope, 'MarrowinApi'))).status, 200);
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        });
+    });
+
+    check('strategy: the Tarvik chains of the pages\' codes, the 23301 fixture, the empty match and the quotes', async () => {
+        await withClock(PINNED, async () => {
+            const scope = newScope('tarvik');
+            const tokenText = await token(scope, 'tarvikApi');
+            const table = await stockTable(scope);
+            const tarvik = async (route, body) => json(await bearer(scope, 'tarvikApi', route, tokenText, body));
+            const match = async (symbols) => (await bearer(scope, 'tarvikApi', 'api/cowbear/match', tokenText,
+                JSON.stringify({ symbols }))).body.toString();
+
+            // Signal strategies: today's list between 09:00 and the clock; 901's stocks attack, 902's do not.
+            for (const code of ['901', '902']) {
+                const list = (await tarvik(`api/strategy/historyToday/${code}`)).data;
+                assert.ok(list.length > 0, code);
+                assert.ok(list.every((row) => row.id === code && row.datetime.startsWith(DAYS[0])
+                    && row.datetime.slice(8) <= '0959' && table.has(row.symbol)), code);
+                const text = await match(list.map((row) => row.symbol));
+                if (code === '902') {
+                    assert.equal(text, '{"data":[]}');
+                } else {
+                    const items = JSON.parse(text).data;
+                    assert.ok(items.length > 0);
+                    for (const item of items) {
+                        for (const key of ['attack_m', 'volume_p', 'volume', 'price', 'change_range']) {
+                            assert.ok(Number.isFinite(Number(item[key])), `${item.symbol} ${key}`);
+                        }
+                    }
+                    const quoted = await quotes(scope, items.map((item) => item.symbol));
+                    for (const item of items) assert.equal(item.price, quoted.get(item.symbol).price);
+                }
+            }
+
+            // Bull/bear types: today's stocks with their icons and nested signals, five days of history.
+            const types = ['903', '904', '905', '906', '911', '912', '913', '914', '915', '916', '917'];
+            const todayLists = new Set();
+            for (const code of types) {
+                for (const route of [`api/cowbear/typeAndHistory/${code}`, `api/cowbear/typeAllDayAndHistory/${code}`]) {
+                    const items = (await tarvik(`${route}?down_m=0.1&up_m=0.1`)).data;
+                    assert.ok(items.length > 0, route);
+                    for (const item of items) {
+                        assert.ok(item.icon === '0' || item.icon === code[0], `${route}: icon ${item.icon}`);
+                        assert.equal(item.historys.symbol, item.symbol);
+                        assert.equal(item.historys.id, code);
+                    }
+                    todayLists.add(items.map((item) => item.symbol).join(','));
+                }
+                const history = (await tarvik(`api/cowbear/history/type/${code}?down_m=0.1&up_m=0.1`)).data;
+                assert.ok(history.length > 0 && history.every((row) => row.id === code
+                    && DAYS.includes(row.datetime.slice(0, 8))), code);
+            }
+            assert.equal(todayLists.size, types.length, 'each type lists its own stocks (both paths alike)');
+            const prefixed = (await tarvik('api/cowbear/typeAllDayAndHistory/906')).data.map((item) => item.symbol);
+            assert.deepEqual(prefixed.slice(0, 2), ['23301', '2330']);
+
+            // Joker strategies: today's stocks with icons; five days of history.
+            for (const code of ['907', '908', '909', '910']) {
+                const today = (await tarvik(`api/strategy/joker/historyToday/${code}`)).data;
+                assert.ok(today.length > 0 && today.every((row) => row.id === code && 'icon' in row
+                    && row.datetime.startsWith(DAYS[0])), code);
+                const history = (await tarvik(`api/strategy/joker/history/${code}`)).data;
+                assert.ok(history.length > today.length, code);
+            }
+
+            // Pools: stocks whose last signal is the pool's, two stocks without signals; the pool's history.
+            for (const code of ['921', '922', '923', '924']) {
+                const items = (await tarvik(`api/strategy/strategyLongShortList/${code}/7`)).data;
+                const signalled = items.filter((item) => item.short_buysell_logs);
+                assert.ok(signalled.length > 0, code);
+                assert.equal(items.length - signalled.length, 2);
+                for (const item of signalled) {
+                    assert.deepEqual(item.long_matchs, item.short_buysell_logs);
+                    assert.equal(item.short_buysell_logs.at(-1).id, code);
+                    assert.equal(item.short_buysell_logs.at(-1).symbol, item.symbol);
+                }
+                const history = (await tarvik(`api/strategy/strategyLongShort/history/${code}`)).data;
+                assert.ok(history.length > signalled.length && history.every((row) => row.id === code), code);
+            }
+
+            // The quote reply carries the day's figures the rows read, consistent with the price.
+            const quoted = await quotes(scope, ['2330', '1314', '23301']);
+            const q = quoted.get('2330');
+            for (const key of ['avgPrice', 'open', 'high', 'low', 'close', 'volume']) assert.ok(key in q, key);
+            assert.equal(q.close, q.price);
+            assert.ok(Number(q.low) <= Number(q.close) && Number(q.close) <= Number(q.high));
+            assert.ok(Number(q.volume) > 0);
+            assert.equal(quoted.get('1314').volume, '0'); // suspended
+            assert.ok(quoted.has('23301'));
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        });
+    });
+
+    check('strategy: the Drexo pools of the day, the wrapped pool and the energy-surge log', async () => {
+        await withClock(PINNED, async () => {
+            const scope = newScope('drexo');
+            const table = await stockTable(scope);
+            const drexo = async (code) => {
+                const params = { deviceToken: '', deviceUUID: 'selftest', deviceType: 'W', memberToken: 'mt-selftest' };
+                const reply = json(await post(`${scope}FinancialDrexoApi/dataTransNoAes.do`, seal(code, params)));
+                const inner = JSON.parse(reply.response_data);
+                assert.equal(inner.result, '0', JSON.stringify(inner));
+                return inner.stocks;
+            };
+            const pools = new Set();
+            for (const code of ['DKF_O_61', 'DKF_O_62', 'DKF_O_63', 'DKF_O_64', 'DKF_O_71']) {
+                const stocks = code === 'DKF_O_71' ? JSON.parse(await drexo(code)) : await drexo(code);
+                assert.ok(stocks.length >= 8, code);
+                assert.ok(stocks.every((stock, i) => table.has(stock.stockNo) && stock.sort === String(i + 1)), code);
+                pools.add(stocks.map((stock) => stock.stockNo).join(','));
+            }
+            assert.equal(pools.size, 5, 'each pool its own stocks');
+            assert.deepEqual(await drexo('DKF_O_118'), [{ symbol: '2454' }]);
+            const surges = await drexo('DKF_O_99');
+            assert.equal(surges.length, 3);
+            for (const surge of surges) {
+                assert.match(surge.triggerTime, /^2026\/12\/09 (09:[0-5][0-9]|10:00)$/);
+                assert.ok(table.has(surge.stockNo) && Number(surge.triggerPrice) > 0);
+            }
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        });
+    });
+
+    // A STOMP client of the Drexo feed under a path of its own: connected, with the messages it received.
+    const drexoFeed = async (path) => {
+        const peer = await Peer.open(`wss://127.0.0.1:${ports.https}${path}FinancialDrexoWebSocket/chat/websocket`);
+        peer.send(stompText('CONNECT', { 'accept-version': '1.1' }));
+        assert.equal((await peer.frame()).command, 'CONNECTED');
+        return peer;
+    };
+    const subscribe = async (peer, destination, id) => {
+        peer.send(stompText('SUBSCRIBE', { id, destination }));
+        const frame = await peer.frame();
+        assert.equal(frame.command, 'MESSAGE');
+        assert.equal(frame.headers.destination, destination);
+        return frame.body;
+    };
+
+    check('drexo feed: every list topic answers a snapshot of its shape, newest first, on the quotes\' day', async () => {
+        await withClock(PINNED, async () => {
+            const path = `/drexo-shape-${process.pid}/`;
+            await control(ports, 'POST', '/feeds', { path, snapshots: true, rate: 0 });
+            const peer = await drexoFeed(path);
+            const lists = ['/topic/longShortWarning', '/topic/poolFilter', '/topic/poolEmptyFilter',
+                '/topic/strongAttack', '/topic/weakAttack', '/topic/bigBuy', '/topic/bigSell', '/topic/gapUp',
+                '/topic/gapDown', '/topic/breakHigh'];
+            for (const [i, destination] of lists.entries()) {
+                const stocks = JSON.parse(await subscribe(peer, destination, `sub-${i}`)).stocks;
+                assert.ok(stocks.length > 0, destination);
+                const times = stocks.map((row) => row.time);
+                assert.deepEqual(times, [...times].sort().reverse(), `${destination} newest first`);
+                for (const row of stocks) {
+                    assert.match(row.time, /^2026\/12\/09 (09:[0-5][0-9]|10:00)$/, destination);
+                    for (const key of ['stockNo', 'price', 'pxSpread', 'pxSpreadRate']) assert.ok(key in row, key);
+                    if (destination.includes('Warning') || destination.includes('Filter')) {
+                        assert.match(row.type, /^(long|short)(15|30|60|120)$/);
+                        assert.equal(row.type.startsWith('long'), Number(row.pxSpread) > 0, destination);
+                    } else {
+                        assert.ok(row.data !== undefined, destination);
+                    }
+                }
+                if (destination === '/topic/poolFilter') assert.ok(stocks.every((row) => row.type.startsWith('long')));
+                if (destination === '/topic/poolEmptyFilter') {
+                    assert.ok(stocks.every((row) => row.type.startsWith('short')));
+                }
+            }
+            const kinds = new Set(JSON.parse(await subscribe(peer, '/topic/longShortWarning', 'again')).stocks
+                .map((row) => row.type.replace(/[0-9]+$/, '')));
+            assert.deepEqual([...kinds].sort(), ['long', 'short']);
+            const energy = JSON.parse(await subscribe(peer, '/topic/volumeEnergyEarly', 'energy')).stocks;
+            assert.ok(energy.length > 0 && energy.every((row) => /^[1-5]$/.test(row.power)));
+            const content = JSON.parse(JSON.parse(await subscribe(peer, '/topic/sentiment/star', 'star')).content);
+            assert.ok(content.down_p > 0 && content.up_p > 0);
+            assert.ok(Math.abs(content.up_p + content.down_p - 100) < 1e-9);
+            peer.end();
+            await control(ports, 'POST', '/feeds', { path, snapshots: false, rate: 0 });
+        });
+    });
+
+    check('drexo feed: updates follow the clock\'s timetable in trading hours only; sentiment fixtures by control', async () => {
+        const path = `/drexo-time-${process.pid}/`;
+        await withClock('2026-12-09 10:00', async () => {
+            await control(ports, 'POST', '/feeds', { path, snapshots: true, rate: 0 });
+            const peer = await drexoFeed(path);
+            const first = JSON.parse(await subscribe(peer, '/topic/strongAttack', 'strong')).stocks;
+            await subscribe(peer, '/topic/sentiment/star', 'star');
+            // Half an hour on, one round sends the grown list and the new sentiment; another round nothing new.
+            await control(ports, 'POST', '/clock', { time: '2026-12-09 10:30' });
+            const tick = async () => (await control(ports, 'POST', '/feeds/tick', { path })).json.delivered;
+            assert.equal(await tick(), 2);
+            const later = new Map();
+            for (let i = 0; i < 2; ++i) {
+                const frame = await peer.frame();
+                later.set(frame.headers.destination, frame.body);
+            }
+            const grown = JSON.parse(later.get('/topic/strongAttack')).stocks;
+            assert.ok(grown.length > first.length);
+            assert.deepEqual(grown.slice(grown.length - first.length), first);
+            assert.equal(await tick(), 0);
+            // After the close and on a Saturday no update goes out.
+            for (const time of ['2026-12-09 14:00', '2026-12-12 10:40']) {
+                await control(ports, 'POST', '/clock', { time });
+                assert.equal(await tick(), 0, time);
+            }
+            // The sentiment fixtures reach the subscriber at once and later snapshots under the path.
+            const cases = [['body13', 13, null], ['body14', 14, null], ['down49.9', null, 49.9], ['down120', null, 120]];
+            for (const [fixture, length, down] of cases) {
+                const set = await control(ports, 'POST', '/feeds/sentiment', { path, fixture });
+                assert.equal(set.json.delivered, 1, fixture);
+                const body = (await peer.frame()).body;
+                if (length !== null) assert.equal(body.length, length);
+                if (down !== null) assert.equal(JSON.parse(JSON.parse(body).content).down_p, down);
+                assert.equal(await subscribe(peer, '/topic/sentiment/star', 'star'), body);
+            }
+            const bad = await control(ports, 'POST', '/feeds/sentiment', { path, fixture: 'nope' });
+            assert.equal(bad.status, 400);
+            await control(ports, 'POST', '/feeds/sentiment', { path, fixture: '' });
+            assert.ok(JSON.parse(await subscribe(peer, '/topic/sentiment/star', 'star')).content.includes('up_p'));
+            peer.end();
+            await control(ports, 'POST', '/feeds', { path, snapshots: false, rate: 0 });
+        });
+    });
+
+    check('roles: the member signs in under each role\'s product; the role feeds take their own tokens', async () => {
+        const scope = newScope('roles');
+        for (const [role, productId] of Object.entries(ROLE_PRODUCTS)) {
+            const reply = json(await post(`${scope}CorvaniApi/dataTrans.do`, seal('ZRK_O_01', { account: ACCOUNT,
+                pwd: PASSWORD, productId, deviceType: 'W', deviceToken: '', deviceUUID: 'selftest' })));
+            const inner = open('ZRK_O_01', reply.response_data);
+            assert.equal(inner.result, '0', `role ${role}`);
+            assert.match(inner.memberToken, /^mt-/);
+        }
+        const tarvikToken = await token(scope, 'tarvikApi');
+        assert.match(await token(scope, 'MarrowinApi'), /^marrowinapi-[0-9a-f]{32}$/);
+        assert.match(tarvikToken, /^tarvikapi-[0-9a-f]{32}$/);
+        const connect = async (route, headers) => {
+            const peer = await Peer.open(`wss://127.0.0.1:${ports.https}${scope}${route}`);
+            peer.send(stompText('CONNECT', { 'accept-version': '1.1', ...headers }));
+            const { command } = await peer.frame();
+            peer.end();
+            return command;
+        };
+        const cases = [
+            ['tarvikWebSocket/portfolio/websocket/', { Bearer: tarvikToken }, 'CONNECTED'],
+            ['tarvikWebSocket/portfolio/websocket/', {}, 'ERROR'],
+            ['nyrel2-realtime/portfolio/websocket', { Bearer: tarvikToken }, 'ERROR'],
+            ['FinancialDrexoWebSocket/chat/websocket', {}, 'CONNECTED'],
+            ['FinancialDrexoWebSocket/chat/websocket', { Bearer: 'wrong' }, 'ERROR'],
+        ];
+        for (const [route, headers, wanted] of cases) assert.equal(await connect(route, headers), wanted, route);
+        await control(ports, 'POST', '/service/reset', { path: scope });
+    });
+}
+
+module.exports = { register };
