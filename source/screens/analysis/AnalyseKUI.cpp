@@ -372,15 +372,6 @@ void AnalyseKUI::ResetView() {
     GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
 }
 
-void AnalyseKUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (message.id == ViewPageframeUI::kMsgStockSelected) {
-        bars.clear();
-        ResetView();
-    }
-    // FIXME: the data centre's replies, the live quote and the wheel zoom are not handled yet.
-    CustomUI::OnMessage(message, handled);
-}
-
 void AnalyseKUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
     TimePickUI* picker = datePicker.Peek();

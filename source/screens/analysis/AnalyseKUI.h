@@ -9,7 +9,10 @@
 //   AnalyseKUIRows.cpp        the bar-mode buttons, the check-box row and the sub-chart row
 //   AnalyseKUISeries.cpp      the bar series of each mode, the live merge, the tick ladder, the cursor's bar
 //   AnalyseKUIIndicators.cpp  the indicator pass, the newest bar's pass and the value window
-//   AnalyseKUIPending.cpp     the handlers and painters still to come (requests, window, chart, legends, panes)
+//   AnalyseKUIRequests.cpp    the per-frame update, the request chains of each mode, replies and notices
+//   AnalyseKUIWindow.cpp      scrolling, wheel zoom, the cursor's bar and the newest bar's legend
+//   AnalyseKUIPaint.cpp       the candle chart with its overlays, marks, events, separators and profile
+//   AnalyseKUIPending.cpp     the painters and legends still to come (guide, legends, panes)
 #pragma once
 
 #include "globalfunc/Geometry.h"
@@ -120,9 +123,14 @@ public:
     // The date range picked in the picker applied to the window (see OnChildClosed).
     void ApplyDateRange(const std::string& startText, const std::string& endText);
 
-    // ---- Requests and replies ----
+    // ---- Requests and replies (AnalyseKUIRequests.cpp) ----
     // The countdown chains of the current mode; each that runs out sends its request or skips a loaded list.
     void RunRequestChains(float dt);
+    // The date the day price-volume request names: the last trade's as "yyyymmdd", else today's.
+    std::string PriceVolumeDate() const;
+    void RestartMinuteCountdowns();
+    // A reply or notice acted on; true when the panel takes it as handled.
+    bool OnReply(const UIMessage& message);
 
     // ---- Bar modes and rows (AnalyseKUIRows.cpp) ----
     void SelectBarMode(VisualComponent* sender, const VCEventArgs& args);
@@ -145,7 +153,11 @@ public:
     bool IsCheckOn(CheckBox which) const;
     UI_ScrollCtrl* GetFunctionRowScroller();
 
-    // ---- Window, zoom and cursor ----
+    // ---- Window, zoom and cursor (AnalyseKUIWindow.cpp) ----
+    // The wheel over the charts or the guide zooms; false when the pointer is elsewhere.
+    bool OnWheel(const UIMessage& message);
+    // Shows `delta` bars fewer (more when negative), keeping the window's last bar where it can.
+    void ZoomBy(float delta);
     void OnWindowScroll(VisualComponent* sender, const VCEventArgs& args);
     void OnGuideScroll(VisualComponent* sender, const VCEventArgs& args);
     void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
@@ -175,8 +187,10 @@ public:
     void ComputeLastBarIndicators();
     void UpdateView();
 
-    // ---- Chart, marks, cursor and guide bar ----
+    // ---- Chart, marks, cursor and guide bar (AnalyseKUIPaint.cpp) ----
     void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+    // The name and the label control of an event kind; false for a kind the texts or colours do not name.
+    bool FindEventLabel(int32_t kind, std::string& name, size_t& label) const;
     void PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Legends ----

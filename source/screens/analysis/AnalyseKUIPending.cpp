@@ -1,6 +1,5 @@
 // The K-line analysis panel's operations that are bound or called already but still do the least: the
-// per-frame update without its request chains, the window's scroll handlers, and the painters, which show
-// the no-data caption until the chart, the legends and the panes are drawn.
+// legends, the price-level tip, the guide bar and the indicator panes, which show the no-data caption.
 #include "screens/analysis/AnalyseKUI.h"
 
 #include <algorithm>
@@ -25,72 +24,12 @@ void DrawCaptionOver(VCLabel* label, const VisualComponent* pane) {
 
 }  // namespace
 
-void AnalyseKUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!controlsComplete)
-        return;
-    RunRequestChains(dt);
-    if (reloadPending) {
-        reloadPending = false;
-        LoadSeries();
-    }
-    UpdateFunctionRowArrows();
-    UpdateCheckRowArrows();
-}
-
-void AnalyseKUI::RunRequestChains(float) {
-    // FIXME: the countdown chains of each bar mode (the requests and their skips) are not sent yet; the
-    // countdowns are armed by the mode switch and wait here.
-}
-
-void AnalyseKUI::OnWindowScroll(VisualComponent*, const VCEventArgs&) {
-    // FIXME: the window's scroll rules (the guide bar following, the last-bar legend) are still to come.
-    if (!scrollBar0)
-        return;
-    holdPosition = scrollBar0->position < scrollBar0->max;
-    RecheckBarIndices();
-    UpdateView();
-}
-
-void AnalyseKUI::OnGuideScroll(VisualComponent*, const VCEventArgs&) {
-    // FIXME: the guide bar does not move the window yet.
-}
-
-void AnalyseKUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    pointerX = args.x;
-    pointerY = args.y;
-    // FIXME: the cursor does not follow the pointer yet, nor does the price-level tip.
-}
-
-void AnalyseKUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs&) {
-    // FIXME: the double click does not pick a bar for the cursor yet.
-}
-
-void AnalyseKUI::SelectBarAt() {
-    // FIXME: picking the bar under the pointer is still to come.
-}
-
-void AnalyseKUI::ShowLastBarLegend() {
-    // FIXME: the legends of the newest bar are still to come.
-}
-
 void AnalyseKUI::UpdateLegends(const IndicatorBar&, const IndicatorBar*) {
     // FIXME: the legend texts are still to come.
 }
 
 void AnalyseKUI::ShowPriceLevelTip(int32_t) {
     // FIXME: the price-level tip is still to come.
-}
-
-void AnalyseKUI::OnRestoreButton(VisualComponent*, const VCEventArgs&) {
-    // The series is read again with or without the restored prices at the next update.
-    reloadPending = true;
-}
-
-void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    // FIXME: candles, overlays, bands, markers, events and the profile are not drawn yet.
-    if (bars.empty())
-        DrawCaptionOver(noDataLabel, sender);
 }
 
 void AnalyseKUI::PaintGuideScrollBar(VisualComponent*, const VCEventArgs&) {
