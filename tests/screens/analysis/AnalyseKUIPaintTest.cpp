@@ -139,3 +139,39 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseKUIPaintTest,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     (info.param.full ? "Full" : "");
                          });
+
+namespace {
+
+class AnalyseKUIEventTest : public PanelFixture {};
+
+}  // namespace
+
+// Event kinds index the names of text 175 (empty pieces kept), the label numbers of text 177 and the colours of
+// text 176; a kind outside any of them, or a label number past the four labels, draws nothing.
+TEST_F(AnalyseKUIEventTest, EventKindsOutsideTheTextsAreSkipped) {
+    OpenPanel();
+    std::string text;
+    GetText(text, 175);
+    const struct {
+        int32_t kind;
+        bool found;
+        size_t label;
+    } cases[] = {{-1, false, 0}, {0, true, 0}, {1, true, 0}, {2, true, 1}, {4, true, 3},
+                 {5, true, 0},   {6, false, 0}, {1000, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string name = "unchanged";
+        size_t label = 99;
+        ASSERT_EQ(panel->FindEventLabel(c.kind, name, label), c.found);
+        if (!c.found) {
+            EXPECT_EQ(name, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(label, c.label);
+        // The kind's piece of the names, counting the empty first one.
+        size_t from = 0;
+        for (int32_t k = 0; k < c.kind; ++k)
+            from = text.find(',', from) + 1;
+        EXPECT_EQ(name, text.substr(from, text.find(',', from) - from));
+    }
+}
