@@ -123,6 +123,8 @@ function register({ check, request, control, sim }) {
         const kinds = rows.map((row) => `${row[0].slice(0, 7)} ${row[3]}`);
         assert.equal(kinds.filter((kind) => kind === '2026/11 除權').length, 2);
         assert.ok(kinds.includes('2026/11 減資'));
+        for (const kind of ['除息', '股東會', '法說會', '現金增資', '分割'])
+            assert.equal(kinds.filter((k) => k === `2026/11 ${kind}`).length, 1, kind);
     });
 }
 

@@ -1,6 +1,7 @@
 // The analysis area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/analysis/AnalysisScreens.h"
 
+#include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
@@ -9,4 +10,5 @@ void RegisterAnalysisScreens() {
     // FIXME: each analysis panel replaces its stub here as it is built (RegisterAnalysisPanel after this).
     RegisterAnalysisPanelStubs();
     RegisterAnalyseRealtimeChartUI();
+    RegisterAnalyseKUI();
 }

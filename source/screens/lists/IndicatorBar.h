@@ -25,6 +25,9 @@ struct IndicatorBar {
     float avgPrice = 0.0f;
     int32_t baseVolume = 0;  // volume before the live quote was merged into the bar
     int32_t volume = 0;      // lots of 1,000 shares
+    // The K-line analysis screen's running volume: the trading day's volume up to this minute bar, or a
+    // day, week or month bar's volume as its record gave it (the live merge adds today's on top of it).
+    int32_t dayVolume = 0;
     double baseAmount = 0.0;
     double amount = 0.0;
     double dayFigure = 0.0;
@@ -66,6 +69,7 @@ struct IndicatorBar {
     float sarExtreme = 0.0f;
     float sarStep = 0.0f;
     float bias20 = 0.0f;
+    float bias5 = 0.0f;  // the K-line analysis screen's bias against sma5; 0 while sma5 is 0
     int32_t screenCount6 = 0, screenCount7 = 0;
     std::vector<std::pair<float, float>> points;
     std::vector<int32_t> values;

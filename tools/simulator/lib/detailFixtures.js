@@ -68,13 +68,19 @@ function periodBars(symbol, period, count) {
 }
 
 // DTFIX's calendar in the BU1-10036a layout (date, date, title, kind, place, note, as lib/dataApiNews.js lays
-// out the other stocks'): two ex-right days in one month, and a capital reduction, a kind that the terminal's
-// event names do not hold.
+// out the other stocks'): two ex-right days in one month, and a capital reduction, a kind that the K-line detail
+// page's event names do not hold; then one event of every other kind of the K-line analysis panel (a cash issue
+// with its note) and a share split, a kind that no reader names.
 function calendar(symbol) {
     if (symbol !== 'DTFIX') return null;
     return [['2026/11/03', '2026/11/03', 'DTFIX 除權', '除權', '', ''],
         ['2026/11/24', '2026/11/24', 'DTFIX 除權', '除權', '', '股票股利 0.5'],
-        ['2026/11/17', '2026/11/17', 'DTFIX 減資', '減資', '', '']];
+        ['2026/11/17', '2026/11/17', 'DTFIX 減資', '減資', '', ''],
+        ['2026/11/05', '2026/11/05', 'DTFIX 除息', '除息', '', '現金股利 1.2'],
+        ['2026/11/10', '2026/11/10', 'DTFIX 股東會', '股東會', '台北', '臨時會'],
+        ['2026/11/12', '2026/11/12', 'DTFIX 法說會', '法說會', '線上', ''],
+        ['2026/11/19', '2026/11/19', 'DTFIX 現金增資', '現金增資', '', '每股 30'],
+        ['2026/11/26', '2026/11/26', 'DTFIX 分割', '分割', '', '']];
 }
 
 module.exports = { isFixture, periodBars, calendar, LISTED_DAYS, SUSPENDED_BACK, LOCKED_BACK };

@@ -1,0 +1,360 @@
+// The K-line analysis panel of a stock page frame: the stock's candle chart in nine bar modes (six minute
+// lengths, day, week, month) with switchable overlays, the price-volume profile, calendar events and one of
+// fourteen indicator panes or the whole-series guide, kept current with the frame's live quote; and its
+// full-width form AnalyseFullKUI, which only lays the same controls out on its own layout.
+//
+// Files:
+//   AnalyseKUI.cpp            construction, binding, colour tables, layout on resize, reset on show, the
+//                             stock change, the full-width form and the registration
+//   AnalyseKUIRows.cpp        the bar-mode buttons, the check-box row and the sub-chart row
+//   AnalyseKUISeries.cpp      the bar series of each mode, the live merge, the tick ladder, the cursor's bar
+//   AnalyseKUIIndicators.cpp  the indicator pass, the newest bar's pass and the value window
+//   AnalyseKUIRequests.cpp    the per-frame update, the request chains of each mode, replies and notices
+//   AnalyseKUIWindow.cpp      scrolling, wheel zoom, the cursor's bar and the newest bar's legend
+//   AnalyseKUIPaint.cpp       the candle chart with its overlays, marks, events, separators and profile
+//   AnalyseKUIPending.cpp     the painters and legends still to come (guide, legends, panes)
+#pragma once
+
+#include "globalfunc/Geometry.h"
+#include "screens/lists/IndicatorBar.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/TimePickUI.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UI_ScrollCtrl;
+class VCButton;
+class VCCheckBox;
+class VCEdit;
+class VCHTMLViewer;
+class VCLabel;
+class VCScrollBar;
+class ViewPageframeUI;
+
+class AnalyseKUI : public CustomUI {
+public:
+    // ---- Bar modes: button k selects mode k ----
+    static constexpr int32_t kModeCount = 9;
+    static constexpr int32_t kMinuteModeCount = 6;  // 1, 3, 5, 15, 30 and 60 minutes
+    static constexpr int32_t kModeDay = 6;
+    static constexpr int32_t kModeWeek = 7;
+    static constexpr int32_t kModeMonth = 8;
+    static constexpr std::array<int32_t, kMinuteModeCount> kMinuteLengths{1, 3, 5, 15, 30, 60};
+
+    static constexpr int32_t kSubChartCount = 15;  // 0 volume, 1-13 indicator panes, 14 the guide bar
+    static constexpr int32_t kSubChartGuide = 14;
+    static constexpr int32_t kDefaultVisibleCount = 60;
+    static constexpr float kDefaultBarWidth = 10.0f;
+    static constexpr int32_t kLineColourCount = 32;
+    static constexpr int32_t kPriceLabelCount = 6;
+    static constexpr int32_t kTickSlots = 10000;  // the frame's per-tick volume buffer
+
+    // The sixteen overlay check boxes, in the order of kCheckBoxNames.
+    enum CheckBox : int32_t {
+        kShortCheck,
+        kLongCheck,
+        kEmaCheck,
+        kLongEmaCheck,
+        kShortEmaCheck,
+        kBoll1Check,
+        kBoll2Check,
+        kKeltnerCheck,
+        kSarCheck,
+        kMainforceCheck,
+        kForeignCheck,
+        kCreditCheck,
+        kFinancingCheck,
+        kCloseCheck,
+        kCalendarCheck,
+        kVolumeCheck,
+        kCheckBoxCount,
+    };
+    static const std::array<const char*, kCheckBoxCount> kCheckBoxNames;
+
+    // One control placed in a horizontally scrolled row: its left edge in row coordinates and its width.
+    struct RowEntry {
+        int32_t x = 0;
+        int32_t width = 0;
+        VisualComponent* control = nullptr;  // the layout's
+    };
+
+    // One level of the window's price-volume profile; `step` is its height in hundredths of a price unit.
+    struct PriceLevel {
+        float price = 0.0f;
+        int32_t volume = 0;
+        int32_t step = 0;
+        bool hovered = false;
+    };
+
+    // A value-axis label of the price pane and its offset from the chart panel's top.
+    struct PriceLabel {
+        std::string text;
+        int32_t y = 0;
+    };
+
+    explicit AnalyseKUI(ViewPageframeUI* owner = nullptr);
+    ~AnalyseKUI() override;
+
+    // ---- Overrides of the screen base ----
+    const char* GetClassName() const override { return "AnalyseKUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKUI>(owner); }
+    std::string GetLayoutName() const override { return "analysekui.xml"; }
+    // The owner frame places the panel on its panel rectangle.
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override {}
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- Screen (AnalyseKUI.cpp) ----
+    // Both legends emptied, the cursor dropped, the current bar mode selected again and the no-data caption set.
+    void ResetView();
+    // The date range picked in the picker applied to the window (see OnChildClosed).
+    void ApplyDateRange(const std::string& startText, const std::string& endText);
+
+    // ---- Requests and replies (AnalyseKUIRequests.cpp) ----
+    // The countdown chains of the current mode; each that runs out sends its request or skips a loaded list.
+    void RunRequestChains(float dt);
+    // The date the day price-volume request names: the last trade's as "yyyymmdd", else today's.
+    std::string PriceVolumeDate() const;
+    void RestartMinuteCountdowns();
+    // A reply or notice acted on; true when the panel takes it as handled.
+    bool OnReply(const UIMessage& message);
+
+    // ---- Bar modes and rows (AnalyseKUIRows.cpp) ----
+    void SelectBarMode(VisualComponent* sender, const VCEventArgs& args);
+    void SelectSubChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintCheckRow(VisualComponent* sender, const VCEventArgs& args);
+    void PaintFunctionRow(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckRowDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckRowMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckRowUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnFunctionRowDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnFunctionRowMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnFunctionRowUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnRowStartButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnRowEndButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckBoxClick(VisualComponent* sender, const VCEventArgs& args);
+    void UpdateFunctionRowArrows();
+    void UpdateCheckRowArrows();
+    bool IsInCheckRow(const VisualComponent* control) const;
+    // Placed in the current mode's check-box row and ticked.
+    bool IsCheckOn(CheckBox which) const;
+    UI_ScrollCtrl* GetFunctionRowScroller();
+
+    // ---- Window, zoom and cursor (AnalyseKUIWindow.cpp) ----
+    // The wheel over the charts or the guide zooms; false when the pointer is elsewhere.
+    bool OnWheel(const UIMessage& message);
+    // Shows `delta` bars fewer (more when negative), keeping the window's last bar where it can.
+    void ZoomBy(float delta);
+    void OnWindowScroll(VisualComponent* sender, const VCEventArgs& args);
+    void OnGuideScroll(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void SelectBarAt();
+    void ShowLastBarLegend();
+
+    // ---- Bar series (AnalyseKUISeries.cpp) ----
+    void LoadSeries();
+    void ReadDayBars();
+    void ReadWeekBars();
+    void ReadMonthBars();
+    bool ReadMinuteBars();
+    void MergeLiveQuote();
+    void MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate, int32_t hour, int32_t minute,
+                            int32_t second, float price, int32_t dayVolume);
+    // The newest day bar's profile from the frame's per-tick volume buffer, one tick above the day high down
+    // to the day low.
+    void BuildTickLadder(float dayHigh, float dayLow);
+    void PlaceCursor();
+    // Drops a selected bar or a cursor slot that no longer lies in the series (after a rebuild, an append,
+    // a zoom or a scroll).
+    void RecheckBarIndices();
+
+    // ---- Indicator pass and value window (AnalyseKUIIndicators.cpp) ----
+    void ComputeIndicators();
+    void ComputeLastBarIndicators();
+    void UpdateView();
+
+    // ---- Chart, marks, cursor and guide bar (AnalyseKUIPaint.cpp) ----
+    void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+    // The name and the label control of an event kind; false for a kind the texts or colours do not name.
+    bool FindEventLabel(int32_t kind, std::string& name, size_t& label) const;
+    void PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Legends ----
+    void UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous);
+    void ShowPriceLevelTip(int32_t y);
+
+    // ---- Indicator panes ----
+    void PaintSubCharts(VisualComponent* sender, const VCEventArgs& args);
+    void PaintVolumePane(VisualComponent* panel);
+    void PaintKdPane(VisualComponent* panel);
+    void PaintMacdPane(VisualComponent* panel);
+    void PaintRsiPane(VisualComponent* panel);
+    void PaintDmiPane(VisualComponent* panel);
+    void PaintCorporate2Pane(VisualComponent* panel);
+    void PaintCorporate3Pane(VisualComponent* panel);
+    void PaintCorporate4Pane(VisualComponent* panel);
+    void PaintCorporate1Pane(VisualComponent* panel);
+    void PaintAtrPane(VisualComponent* panel);
+    void PaintBiasPane(VisualComponent* panel);
+    void PaintBreakoutPane(VisualComponent* panel);
+    void PaintIndicatorFigurePane(VisualComponent* panel);
+    void PaintCandleFigurePane(VisualComponent* panel);
+
+    // ---- Other handlers ----
+    void OnRestoreButton(VisualComponent* sender, const VCEventArgs& args);
+    // The date edits open nothing.
+    void OnDateEditPress(VisualComponent*, const VCEventArgs&) {}
+
+    // ---- State, for the owner and the tests ----
+    ViewPageframeUI* GetOwner() const { return owner; }
+    const std::vector<IndicatorBar>& GetBars() const { return bars; }
+    int32_t GetBarMode() const { return barMode; }
+    int32_t GetVisibleCount() const { return visibleCount; }
+    float GetBarWidth() const { return barWidth; }
+    // The index of the first visible bar (the window scroll bar's position), 0 without the bar.
+    int32_t FirstVisibleBar() const;
+
+protected:
+    // The owner's selected stock number, empty without an owner or a stock.
+    std::string StockNo() const;
+    // OnResize's work, the layout scaled from `designWidth`: half the design width here, the whole in the
+    // full-width form.
+    void LayOut(int32_t width, int32_t height, int32_t designWidth);
+    // Whether the slot of the window touches the chart panel's width (the painters' test too).
+    bool IsSlotVisible(int32_t slot) const;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VCScrollBar* scrollBar0 = nullptr;
+    VCScrollBar* scrollBar2 = nullptr;
+    std::unique_ptr<UI_ScrollCtrl> functionRowScroller;
+    VCScrollBar* scrollBar3 = nullptr;
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* mousePanel = nullptr;
+    VisualComponent* chartPanel = nullptr;
+    VisualComponent* volumePanel = nullptr;
+    VisualComponent* trianglePanel = nullptr;
+    VisualComponent* dotPanel = nullptr;
+    VisualComponent* seperatePanel = nullptr;
+    std::array<VisualComponent*, 2> namedPanels{};
+    std::array<VCButton*, 2> namedButtons{};
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCHTMLViewer* priceViewer = nullptr;
+    VCScrollBar* guideScrollBar = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    VCEdit* startEdit = nullptr;
+    VCEdit* endEdit = nullptr;
+    VCLabel* editLabel = nullptr;
+    VisualComponent* filterPanel = nullptr;
+    VisualComponent* bottomPanel = nullptr;
+    std::array<VCButton*, kSubChartCount> funcButtons{};
+    VCButton* restoreButton = nullptr;
+    std::array<VCButton*, 4> dialogButtons{};
+    std::array<VCButton*, 2> leftButtons{};   // [0] the check-box row's, [1] the sub-chart row's
+    std::array<VCButton*, 2> rightButtons{};
+    VisualComponent* checkPanel = nullptr;
+    std::array<VCCheckBox*, kCheckBoxCount> checkBoxes{};
+    std::array<VCButton*, kModeCount> dateTimeButtons{};
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};  // the price legend, the pane legend
+    bool controlsComplete = false;
+
+    // ---- Requests ----
+    std::array<float, kMinuteModeCount> minuteCountdowns{};
+
+    // ---- The series and its window ----
+    int32_t barMode = kModeDay;
+    bool reloadPending = false;
+    std::vector<IndicatorBar> bars;  // oldest first
+    std::vector<PriceLevel> priceLevels;
+    int32_t profileMaxVolume = 0;
+    float barWidth = kDefaultBarWidth;
+    int32_t visibleCount = kDefaultVisibleCount;
+    bool holdPosition = false;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+    bool cursorVisible = false;
+    int32_t cursorSlot = -1;  // window slot of the cursor's bar, -1 none
+    // The series index whose legend the next update shows, -1 none. An index rather than a pointer: a
+    // rebuild or an append reallocates the bars, so it is checked against the series wherever it is read.
+    int32_t selectedBar = -1;
+    float priceTop = 0.0f;
+    float priceBottom = 0.0f;
+    int32_t volumeTop = 0;
+    int32_t highestSlot = 0;
+    int32_t lowestSlot = 0;
+    float seriesHigh = 0.0f;
+    float seriesLow = 0.0f;
+
+    // ---- Pane ranges ----
+    int32_t corporate1Top = 0, corporate1Bottom = 0;
+    int32_t corporate2Top = 0, corporate2Bottom = 0;
+    int32_t corporate3Top = 0, corporate3Bottom = 0;
+    int32_t corporate4Top = 0, corporate4Bottom = 0;
+    int32_t indicatorFigureTop = 0, indicatorFigureBottom = 0;
+    int32_t candleFigureTop = 0;
+    int32_t candleRatioTop = 0;
+    float macdTop = 0.0f, macdBottom = 0.0f;
+    float kdTop = 0.0f, kdBottom = 0.0f;
+    float rsiTop = 0.0f, rsiBottom = 0.0f;
+    float dmiTop = 0.0f, dmiBottom = 0.0f;
+    float biasTop = 0.0f, biasBottom = 0.0f;
+    float atrTop = 0.0f, atrBottom = 0.0f;
+
+    int32_t subChartType = 0;
+
+    // ---- Request countdowns of the day, week and month modes ----
+    float dayChartCountdown = 0.0f;
+    float dayCandleCountdown = 0.0f;
+    float indicatorCountdown = 0.0f;
+    float weekChartCountdown = 0.0f;
+    float weekCandleCountdown = 0.0f;
+    float monthChartCountdown = 0.0f;
+    float monthCandleCountdown = 0.0f;
+    float corporateCountdown = 0.0f;
+    float priceVolumeCountdown = 0.0f;
+    float calendarCountdown = 0.0f;
+
+    std::vector<RowEntry> functionRow;
+    std::vector<RowEntry> checkRow;
+    ViewPageframeUI* owner = nullptr;  // not owned
+    std::vector<PriceLabel> priceLabels;
+    std::string priceLabelFormat;
+    std::array<ColorValue, kLineColourCount> lineColors{};
+    std::vector<ColorValue> eventColors;
+    PopupSlot<TimePickUI> datePicker{this};
+};
+
+// The full-width form: the same panel on its own layout, scaled from the whole design width.
+class AnalyseFullKUI : public AnalyseKUI {
+public:
+    explicit AnalyseFullKUI(ViewPageframeUI* owner = nullptr) : AnalyseKUI(owner) {}
+
+    const char* GetClassName() const override { return "AnalyseFullKUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFullKUI>(owner); }
+    std::string GetLayoutName() const override { return "analysefullkui.xml"; }
+    void OnResize(int32_t width, int32_t height) override;
+};
+
+// Registers both panels' makers with the analysis area, in place of their stand-ins.
+void RegisterAnalyseKUI();

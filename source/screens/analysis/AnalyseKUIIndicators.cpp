@@ -1,0 +1,300 @@
+// The K-line analysis panel's indicator pass over the series, the newest bar's pass after a live quote, and
+// the value window: everything the painters read of the visible bars.
+#include "screens/analysis/AnalyseKUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "controls/VCScrollBar.h"
+#include "globalfunc/ChartAxis.h"
+#include "screens/lists/IndicatorKit.h"
+
+namespace {
+
+// One tier of the price-volume profile, in hundredths of a price unit: levels from `first` to `last`.
+struct ProfileTier {
+    int32_t first;
+    int32_t last;
+    int32_t step;
+};
+constexpr ProfileTier kProfileTiers[] = {
+    {1, 999, 1},         {1000, 4995, 5},     {5000, 9990, 10},
+    {10000, 49950, 50},  {50000, 99900, 100}, {100000, 999500, 500},
+};
+
+// The bias of the close against the 5-bar mean; bars before the mean exists keep 0.
+float Bias5(const IndicatorBar& bar) {
+    if (bar.sma5 == 0.0f)
+        return 0.0f;
+    const float bias = (bar.close - bar.sma5) / bar.sma5 * 100.0f;
+    return std::isfinite(bias) ? bias : 0.0f;
+}
+
+// A running largest and smallest value.
+struct Extent {
+    float largest;
+    float smallest;
+
+    void Take(float value) {
+        if (!std::isfinite(value))
+            return;
+        largest = std::max(largest, value);
+        smallest = std::min(smallest, value);
+    }
+    float Magnitude() const { return std::max(std::fabs(largest), std::fabs(smallest)); }
+};
+
+int32_t WholePart(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The indicator pass
+
+void AnalyseKUI::ComputeIndicators() {
+    if (bars.empty())
+        return;
+    ComputeIndicatorSeries(bars);
+    for (IndicatorBar& bar : bars)
+        bar.bias5 = Bias5(bar);
+}
+
+void AnalyseKUI::ComputeLastBarIndicators() {
+    if (bars.empty())
+        return;
+    UpdateLastBarIndicators(bars);
+    bars.back().bias5 = Bias5(bars.back());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The value window
+
+bool AnalyseKUI::IsSlotVisible(int32_t slot) const {
+    const float width = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
+    const float x = (static_cast<float>(slot) + 0.5f) * barWidth;
+    return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > width);
+}
+
+void AnalyseKUI::UpdateView() {
+    if (bars.empty())
+        return;
+    constexpr float kFar = 999999.0f;
+    const int64_t count = static_cast<int64_t>(bars.size());
+    const int64_t first = FirstVisibleBar();
+
+    float high = 0.0f;
+    float low = kFar;
+    // What the overlays that are on reach; the price range is the candles' widened by it.
+    float top = 0.0f;
+    float bottom = kFar;
+    int64_t largestVolume = 0;
+    highestSlot = 0;
+    lowestSlot = 0;
+    Extent corporate[4] = {{-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}};
+    Extent figure{-kFar, kFar};
+    Extent macd{-kFar, kFar};
+    Extent rsi{-kFar, kFar};
+    Extent dmi{-kFar, kFar};
+    Extent atr{-100.0f, 100.0f};
+    Extent bias{-100.0f, 100.0f};
+    float largestCandleFigure = 0.0f;
+    float largestRatio = 0.0f;
+    std::vector<std::pair<float, float>> pairs;
+    float profileHigh = 0.0f;
+    float profileLow = 9999.0f;
+
+    const bool shortOn = IsCheckOn(kShortCheck), longOn = IsCheckOn(kLongCheck);
+    const bool shortEmaOn = IsCheckOn(kShortEmaCheck), longEmaOn = IsCheckOn(kLongEmaCheck);
+    const bool emaOn = IsCheckOn(kEmaCheck), boll1On = IsCheckOn(kBoll1Check), boll2On = IsCheckOn(kBoll2Check);
+    const bool keltnerOn = IsCheckOn(kKeltnerCheck), sarOn = IsCheckOn(kSarCheck);
+    const bool costOn[4] = {IsCheckOn(kMainforceCheck), IsCheckOn(kForeignCheck), IsCheckOn(kCreditCheck),
+                            IsCheckOn(kFinancingCheck)};
+    const bool profileOn = IsCheckOn(kVolumeCheck);
+
+    bool any = false;
+    for (int32_t slot = 0; slot < visibleCount; ++slot) {
+        const int64_t index = first + slot;
+        if (index < 0 || index >= count || !IsSlotVisible(slot))
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        any = true;
+        if (bar.high > high) {
+            high = bar.high;
+            highestSlot = slot;
+        }
+        if (bar.low < low) {
+            low = bar.low;
+            lowestSlot = slot;
+        }
+        largestVolume = std::max<int64_t>(largestVolume, bar.volume);
+        auto widen = [&top, &bottom](float value) {
+            if (!(value > 0.0f))
+                return;
+            top = std::max(top, value);
+            bottom = std::min(bottom, value);
+        };
+        auto raiseVolume = [&largestVolume](float value) {
+            if (std::isfinite(value))
+                largestVolume = std::max<int64_t>(largestVolume, static_cast<int64_t>(std::min(value, 2e9f)));
+        };
+        if (shortOn) {
+            for (float v : {bar.sma5, bar.sma10, bar.sma20})
+                widen(v);
+            for (float v : {bar.volSma5, bar.volSma10, bar.volSma20})
+                raiseVolume(v);
+        }
+        if (longOn) {
+            for (float v : {bar.sma60, bar.sma120, bar.sma240})
+                widen(v);
+            for (float v : {bar.volSma60, bar.volSma120, bar.volSma240})
+                raiseVolume(v);
+        }
+        if (shortEmaOn)
+            for (float v : {bar.ema5, bar.ema10, bar.ema20})
+                widen(v);
+        if (longEmaOn)
+            for (float v : {bar.ema60, bar.ema120, bar.ema240})
+                widen(v);
+        if (emaOn)
+            widen(bar.ema23);
+        if (boll1On) {
+            widen(bar.bollUpper1);
+            widen(bar.bollLower1);
+        }
+        if (boll2On) {
+            widen(bar.bollUpper2);
+            widen(bar.bollLower2);
+        }
+        if (keltnerOn) {
+            widen(bar.keltnerUpper);
+            widen(bar.keltnerLower);
+        }
+        if (sarOn)
+            widen(static_cast<float>(bar.sar));
+        const float costs[4] = {bar.screenFigure1, bar.averageCost1, bar.averageCost2, bar.averageCost3};
+        for (int c = 0; c < 4; ++c)
+            if (costOn[c])
+                widen(costs[c]);
+
+        const int32_t corporateValues[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
+        for (int c = 0; c < 4; ++c)
+            corporate[c].Take(static_cast<float>(corporateValues[c]));
+        figure.Take(static_cast<float>(bar.screenCount6));
+        macd.Take(bar.osc + bar.macd);
+        macd.Take(bar.macd);
+        rsi.Take(bar.rsi5);
+        rsi.Take(bar.rsi10);
+        for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
+            if (v > 0.0f)
+                dmi.Take(v);
+        largestCandleFigure = std::max(largestCandleFigure, static_cast<float>(bar.screenCount7));
+        // A bar without volume has no share of it.
+        if (bar.volume > 0)
+            largestRatio = std::max(largestRatio, static_cast<float>(bar.screenCount7) * 100.0f /
+                                                      static_cast<float>(bar.volume));
+        atr.Take(bar.atr14);
+        // Bars before the 5-bar mean exists have no bias and stay out of its range.
+        if (bar.sma5 != 0.0f)
+            bias.Take(bar.bias5);
+
+        if (profileOn && !bar.points.empty()) {
+            pairs.insert(pairs.end(), bar.points.begin(), bar.points.end());
+            profileHigh = std::max(profileHigh, bar.points.front().first);
+            profileLow = std::min(profileLow, bar.points.back().first);
+        }
+    }
+    priceLevels.clear();
+    profileMaxVolume = 0;
+    if (!any)
+        return;
+
+    // ---- The price pane ----
+    top = std::max(top, high);
+    bottom = std::min(bottom, low);
+    const float mid = (top + bottom) / 2.0f;
+    const float span = NiceAxisStep(top - bottom);
+    priceTop = mid + span / 2.0f;
+    priceBottom = mid - span / 2.0f;
+    ChooseTickFormat(priceLabelFormat, priceTop);
+
+    // ---- The price-volume profile ----
+    if (!pairs.empty()) {
+        const int64_t hi = static_cast<int64_t>(std::clamp((static_cast<double>(profileHigh) + 0.00005) * 100.0, 0.0, 1e9));
+        const int64_t lo = static_cast<int64_t>(std::clamp((static_cast<double>(profileLow) + 0.00005) * 100.0, 0.0, 1e9));
+        for (const ProfileTier& tier : kProfileTiers) {
+            if (hi < tier.first)
+                break;
+            const int64_t last = std::min<int64_t>(tier.last, hi);
+            for (int64_t level = tier.first; level <= last; level += tier.step) {
+                if (level < lo)
+                    continue;
+                PriceLevel row;
+                row.price = static_cast<float>(static_cast<double>(level) / 100.0 + 0.000005);
+                row.step = tier.step;
+                priceLevels.push_back(row);
+            }
+        }
+        for (const auto& [price, volume] : pairs) {
+            for (PriceLevel& level : priceLevels) {
+                if (std::fabs(level.price - price) <= 0.0001f) {
+                    level.volume = WholePart(static_cast<double>(level.volume) + WholePart(volume));
+                    break;
+                }
+            }
+        }
+        for (const PriceLevel& level : priceLevels)
+            profileMaxVolume = std::max(profileMaxVolume, level.volume);
+    }
+
+    // ---- The six value-axis labels, one fifth of the panel apart ----
+    priceLabels.assign(kPriceLabelCount, PriceLabel{});
+    const float range = priceTop - priceBottom;
+    const float panelHeight = chartPanel ? static_cast<float>(chartPanel->height) : 0.0f;
+    for (int32_t i = 0; i < kPriceLabelCount; ++i) {
+        PriceLabel& label = priceLabels[static_cast<size_t>(i)];
+        char text[32];
+        std::snprintf(text, sizeof text, priceLabelFormat.c_str(),
+                      static_cast<double>(priceTop - static_cast<float>(i) * range / 5.0f));
+        label.text = text;
+        label.y = range > 0.0f ? WholePart(panelHeight * static_cast<float>(i) * (range / 5.0f) / range) : 0;
+    }
+
+    // ---- The volume pane ----
+    const int64_t unit = largestVolume < 1000 ? 100 : 1000;
+    volumeTop = WholePart(static_cast<double>((largestVolume / unit + 1) * unit));
+
+    // ---- The indicator panes ----
+    int32_t* corporateTops[4] = {&corporate1Top, &corporate2Top, &corporate3Top, &corporate4Top};
+    int32_t* corporateBottoms[4] = {&corporate1Bottom, &corporate2Bottom, &corporate3Bottom, &corporate4Bottom};
+    for (int c = 0; c < 4; ++c) {
+        *corporateTops[c] = WholePart(corporate[c].Magnitude());
+        *corporateBottoms[c] = -*corporateTops[c];
+    }
+    indicatorFigureTop = WholePart(figure.Magnitude());
+    indicatorFigureBottom = -indicatorFigureTop;
+    candleFigureTop = WholePart(largestCandleFigure);
+    if (candleFigureTop % 2 != 0)
+        candleFigureTop += 1;
+    candleRatioTop = WholePart(static_cast<double>(WholePart(largestRatio) / 10) * 10.0 + 10.0);
+    macdTop = macd.Magnitude();
+    macdBottom = -macdTop;
+    kdTop = 80.0f;
+    kdBottom = 20.0f;
+    rsiTop = rsi.largest;
+    rsiBottom = rsi.smallest;
+    dmiTop = dmi.largest;
+    dmiBottom = dmi.smallest;
+    biasTop = static_cast<float>(WholePart(bias.Magnitude()) + 1);
+    biasBottom = -biasTop;
+    const float atrMid = (atr.largest + atr.smallest) / 2.0f;
+    const float atrSpan = NiceAxisStep(atr.largest - atr.smallest);
+    atrTop = atrMid + atrSpan / 2.0f;
+    atrBottom = atrMid - atrSpan / 2.0f;
+}

@@ -1,0 +1,377 @@
+// The K-line analysis panel's candle chart: the price legend, the value grid, the candles of the window with
+// every overlay its check boxes switch on, the drop-out marks, SAR dots, event labels, time separators and the
+// price-volume profile.
+#include "screens/analysis/AnalyseKUI.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr int32_t kTextEventNames = 175;
+constexpr int32_t kTextEventLabels = 177;
+constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr unsigned int kTriangleStrip = 5;
+
+// Colour entries of the bands' lines and of their shared fill.
+constexpr size_t kBollingerColour = 12;
+constexpr size_t kKeltnerColour = 13;
+
+struct Rgba8 {
+    uint8_t r, g, b, a;
+};
+constexpr Rgba8 kRise{225, 59, 59, 255};
+constexpr Rgba8 kFall{49, 169, 49, 255};
+constexpr Rgba8 kUnchanged{255, 255, 255, 255};
+constexpr Rgba8 kProfile{138, 164, 234, 128};
+constexpr Rgba8 kProfileHovered{138, 164, 234, 255};
+
+uint8_t ByteOf(float channel) {
+    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
+}
+
+void SetGLColour(const ColorValue& colour) {
+    const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+    GLSetColor(rgba);
+}
+
+ChartColoredVertex Vertex(float x, float y, Rgba8 c) {
+    return {x, y, c.r, c.g, c.b, c.a};
+}
+
+// Two triangles of one colour: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
+void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
+    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
+                               {right, top}})
+        out.push_back(Vertex(x, y, c));
+}
+
+// A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
+int32_t Whole(float value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
+}
+
+// A borrowed control drawn where the painter puts it; it keeps that place, as the painters' next use expects.
+void DrawAt(VisualComponent* control, int32_t left, int32_t top) {
+    control->left = left;
+    control->top = top;
+    control->Draw();
+}
+
+std::vector<std::string> SplitKeepingEmpty(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t from = 0;;) {
+        const size_t comma = text.find(',', from);
+        out.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos)
+            return out;
+        from = comma + 1;
+    }
+}
+
+// One overlay line gathered over the pass and drawn as one strip.
+struct Line {
+    Line(const float IndicatorBar::*lineCell, size_t colourEntry, int32_t period, bool shown)
+        : cell(lineCell), colour(colourEntry), markerPeriod(period), on(shown) {}
+    const float IndicatorBar::*cell;
+    size_t colour;
+    int32_t markerPeriod;  // the average's period for its drop-out mark, 0 for none
+    bool on;
+    std::vector<ChartPoint> points;
+};
+
+// A band: its fill as a triangle strip (upper then lower vertex of each bar) and its three lines.
+struct Band {
+    Band(const float IndicatorBar::*upperCell, const float IndicatorBar::*lowerCell,
+         const float IndicatorBar::*gateCell, size_t colourEntry, bool shown)
+        : upper(upperCell), lower(lowerCell), gate(gateCell), colour(colourEntry), on(shown) {}
+    const float IndicatorBar::*upper;
+    const float IndicatorBar::*lower;
+    const float IndicatorBar::*gate;  // the cell whose value > 0 says the bar has a point
+    size_t colour;
+    bool on;
+    std::vector<ChartColoredVertex> fill;
+    std::vector<ChartPoint> upperLine, middleLine, lowerLine;
+};
+
+}  // namespace
+
+bool AnalyseKUI::FindEventLabel(int32_t kind, std::string& name, size_t& label) const {
+    if (kind < 0)
+        return false;
+    std::string text;
+    const std::vector<std::string> names = SplitKeepingEmpty(GetText(text, kTextEventNames));
+    const std::vector<std::string> labels = SplitKeepingEmpty(GetText(text, kTextEventLabels));
+    const size_t index = static_cast<size_t>(kind);
+    // A kind the texts or the colours do not name is not drawn.
+    if (index >= names.size() || index >= labels.size() || index >= eventColors.size())
+        return false;
+    const std::string& piece = labels[index];
+    int32_t number = -1;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (error != std::errc() || end != piece.data() + piece.size() || number < 0 ||
+        number >= static_cast<int32_t>(dialogButtons.size()))
+        return false;
+    name = names[index];
+    label = static_cast<size_t>(number);
+    return true;
+}
+
+void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || sender != chartPanel)
+        return;
+    VCHTMLViewer* legend = subDescriptionViewers[0];
+    legend->height = legend->contentHeight;
+    legend->Draw();
+
+    const int32_t reserved = legend->height + numLabel->height / 2;
+    const float L = static_cast<float>(chartPanel->left);
+    const float W = static_cast<float>(chartPanel->width);
+    const float T = static_cast<float>(chartPanel->top + reserved);
+    const float H = static_cast<float>(chartPanel->height - reserved);
+    const float bottomEdge = static_cast<float>(chartPanel->top + chartPanel->height);
+    const float R = priceTop - priceBottom;
+    // The value window widens a flat series, so a range of 0 means no window yet: nothing has a place.
+    const bool ranged = R > 0.0f && std::isfinite(R) && H > 0.0f;
+    auto yr = [&](double value) { return static_cast<float>((priceTop - value) * H / R); };
+    auto y = [&](double value) { return T + yr(value); };
+    chartPanel->canvas.SetClip(nullptr);
+
+    // The grid at fifths of the chart's height, each line with its value label at the layout's left.
+    numLabel->top = Whole(T) - numLabel->height / 2;
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (size_t k = 0; k < priceLabels.size(); ++k) {
+        numLabel->caption = priceLabels[k].text;
+        const float share = static_cast<float>(k) / 5.0f;
+        const int32_t offset = ranged ? Whole(static_cast<float>(k) * (R / 5.0f) * H / R) : Whole(share * H);
+        GLSetColor(kGridGrey);
+        GLDrawLine(L, T + static_cast<float>(offset), L + W, T + static_cast<float>(offset), 1.0f);
+        numLabel->top += offset;
+        numLabel->Draw();
+        numLabel->top -= offset;
+    }
+
+    if (bars.empty()) {
+        const int32_t rect[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width, noDataLabel->height};
+        noDataLabel->left = chartPanel->left;
+        noDataLabel->top = chartPanel->top;
+        noDataLabel->width = chartPanel->width;
+        noDataLabel->height = chartPanel->height;
+        noDataLabel->Draw();
+        // The pane painter centres the same label on its own pane.
+        noDataLabel->left = rect[0];
+        noDataLabel->top = rect[1];
+        noDataLabel->width = rect[2];
+        noDataLabel->height = rect[3];
+        return;
+    }
+    if (!ranged || !(barWidth > 0.0f))
+        return;
+
+    const ColorValue& fillColour = lineColors[kBollingerColour];
+    const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)), static_cast<uint8_t>(ByteOf(fillColour.green)),
+                         static_cast<uint8_t>(ByteOf(fillColour.blue)), 32};
+    Line close{&IndicatorBar::close, 0, 0, IsCheckOn(kCloseCheck)};
+    const bool shortOn = IsCheckOn(kShortCheck), longOn = IsCheckOn(kLongCheck);
+    const bool shortEmaOn = IsCheckOn(kShortEmaCheck), longEmaOn = IsCheckOn(kLongEmaCheck);
+    // Moving and exponential averages of equal period alternate, as they are drawn; EMA 23 last.
+    std::array<Line, 13> averages{{
+        {&IndicatorBar::sma5, 0, 5, shortOn},      {&IndicatorBar::ema5, 6, 0, shortEmaOn},
+        {&IndicatorBar::sma10, 1, 10, shortOn},    {&IndicatorBar::ema10, 7, 0, shortEmaOn},
+        {&IndicatorBar::sma20, 2, 20, shortOn},    {&IndicatorBar::ema20, 8, 0, shortEmaOn},
+        {&IndicatorBar::sma60, 3, 60, longOn},     {&IndicatorBar::ema60, 9, 0, longEmaOn},
+        {&IndicatorBar::sma120, 4, 120, longOn},   {&IndicatorBar::ema120, 10, 0, longEmaOn},
+        {&IndicatorBar::sma240, 5, 240, longOn},   {&IndicatorBar::ema240, 11, 0, longEmaOn},
+        {&IndicatorBar::ema23, 29, 0, IsCheckOn(kEmaCheck)},
+    }};
+    std::array<Band, 3> bands{{
+        {&IndicatorBar::bollUpper1, &IndicatorBar::bollLower1, &IndicatorBar::bollUpper1, kBollingerColour,
+         IsCheckOn(kBoll1Check)},
+        {&IndicatorBar::bollUpper2, &IndicatorBar::bollLower2, &IndicatorBar::bollUpper1, kBollingerColour,
+         IsCheckOn(kBoll2Check)},
+        {&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerLower, &IndicatorBar::keltnerMid, kKeltnerColour,
+         IsCheckOn(kKeltnerCheck)},
+    }};
+    std::array<Line, 4> costs{{
+        {&IndicatorBar::screenFigure1, 30, 0, IsCheckOn(kMainforceCheck)},
+        {&IndicatorBar::averageCost1, 14, 0, IsCheckOn(kForeignCheck)},
+        {&IndicatorBar::averageCost2, 15, 0, IsCheckOn(kCreditCheck)},
+        {&IndicatorBar::averageCost3, 16, 0, IsCheckOn(kFinancingCheck)},
+    }};
+    const bool sarOn = IsCheckOn(kSarCheck);
+    const bool calendarOn = IsCheckOn(kCalendarCheck);
+
+    std::vector<ChartColoredVertex> candles;
+    candles.reserve(static_cast<size_t>(std::max(0, visibleCount)) * 12);
+    const int64_t count = static_cast<int64_t>(bars.size());
+    const int64_t first = FirstVisibleBar();
+    bool eventsAbove = true;
+    float sinceSeparator = static_cast<float>(dateLabel->width);
+    std::string eventName;
+
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = first + i;
+        const float xr = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (index < 0 || index >= count || xr + barWidth / 2.0f < 0.0f || xr - barWidth / 2.0f > W + 0.5f)
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const float x = L + xr;
+
+        if (std::isfinite(bar.open) && std::isfinite(bar.close) && std::isfinite(bar.high) &&
+            std::isfinite(bar.low)) {
+            const float oy = y(bar.open), cy = y(bar.close);
+            const Rgba8 colour = bar.close > bar.open ? kRise : bar.close < bar.open ? kFall : kUnchanged;
+            const float bodyTop = bar.close > bar.open ? cy : oy;
+            const float bodyHeight = oy == cy ? 1.0f : std::fabs(oy - cy);
+            AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + bodyHeight, colour);
+            AddRect(candles, x - 0.5f, y(bar.high), x + 0.5f, y(bar.low), colour);
+        }
+
+        // A bar before the SAR has a value would put its dot far below the chart; it has none.
+        if (sarOn && bar.sar > 0.0 && std::isfinite(bar.sar)) {
+            const float ys = T + static_cast<float>((static_cast<double>(priceTop) - bar.sar) * H / R);
+            const int32_t side = Whole(0.75f * barWidth);
+            dotPanel->width = dotPanel->height = side;
+            DrawAt(dotPanel, Whole(x - 0.375f * barWidth), Whole(ys - 0.375f * barWidth));
+        }
+
+        if (close.on && std::isfinite(bar.close))
+            close.points.push_back({x, y(bar.close)});
+
+        for (Line& line : averages) {
+            const float value = bar.*line.cell;
+            if (!line.on || !(value > 0.0f) || !std::isfinite(value))
+                continue;
+            line.points.push_back({x, y(value)});
+            if (line.markerPeriod == 0 || index != count - line.markerPeriod)
+                continue;
+            // The bar that leaves the average with the next one: a mark of the marker panel's size on the
+            // chart's bottom edge, centred under the bar, in the line's colour.
+            const ColorValue& colour = lineColors[line.colour];
+            chartPanel->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
+            const float left = L + static_cast<float>(Whole(xr - static_cast<float>(trianglePanel->width / 2)));
+            const float markWidth = static_cast<float>(trianglePanel->width);
+            const float markTop = bottomEdge - static_cast<float>(trianglePanel->height);
+            const Rgba8 c{ByteOf(colour.red), ByteOf(colour.green), ByteOf(colour.blue), 255};
+            GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, c), Vertex(left, bottomEdge, c),
+                                    Vertex(left + markWidth, bottomEdge, c)});
+        }
+
+        for (Band& band : bands) {
+            if (!band.on || !(bar.*band.gate > 0.0f))
+                continue;
+            const float upper = bar.*band.upper, lower = bar.*band.lower;
+            if (!std::isfinite(upper) || !std::isfinite(lower))
+                continue;
+            const float yU = y(upper), yL = y(lower);
+            band.fill.push_back(Vertex(x, yU, bandFill));
+            band.fill.push_back(Vertex(x, yL, bandFill));
+            band.upperLine.push_back({x, yU});
+            band.middleLine.push_back({x, (yU + yL) / 2.0f});
+            band.lowerLine.push_back({x, yL});
+        }
+
+        for (Line& line : costs) {
+            const float value = bar.*line.cell;
+            if (line.on && value > 0.0f && std::isfinite(value))
+                line.points.push_back({x, y(value)});
+        }
+
+        if (calendarOn && !bar.values.empty()) {
+            const int32_t h0 = dialogButtons[0]->height;
+            const int32_t base =
+                eventsAbove ? Whole(yr(bar.high) - 2.0f * static_cast<float>(h0)) + Whole(T)
+                            : Whole(yr(bar.low) + static_cast<float>(h0)) + Whole(T);
+            int32_t stacked = 0;
+            for (const int32_t kind : bar.values) {
+                size_t labelIndex = 0;
+                // An event the texts do not name is skipped and leaves no gap in the stack.
+                if (!FindEventLabel(kind, eventName, labelIndex))
+                    continue;
+                VCButton* label = dialogButtons[labelIndex];
+                const ColorValue& colour = eventColors[static_cast<size_t>(kind)];
+                label->caption = eventName;
+                label->color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
+                const int32_t step = stacked * label->height;
+                DrawAt(label, Whole(x) - label->width / 2, eventsAbove ? base - step : base + step);
+                ++stacked;
+            }
+            eventsAbove = !eventsAbove;
+        }
+
+        // Month and year starts, never closer together than a time label's width.
+        sinceSeparator += barWidth;
+        if (!bar.axisLabel.empty() && sinceSeparator >= static_cast<float>(dateLabel->width)) {
+            GLSetColor(kGridGrey);
+            GLDrawLine(x, T, x, bottomEdge, 1.0f);
+            dateLabel->caption = bar.axisLabel;
+            DrawAt(dateLabel, Whole(x) - dateLabel->width / 2, volumePanel->top + volumePanel->height);
+            sinceSeparator = 0.0f;
+        }
+    }
+
+    // The profile grows from the left edge in proportion to each level's volume; without volume it has none.
+    std::vector<ChartColoredVertex> profileLines, profileRects;
+    if (profileMaxVolume > 0) {
+        for (const PriceLevel& level : priceLevels) {
+            const float ratio = static_cast<float>(level.volume) / static_cast<float>(profileMaxVolume);
+            const float ly = y(level.price);
+            const float hp = static_cast<float>(level.step) * 0.01f * H / R;
+            const Rgba8 colour = level.hovered ? kProfileHovered : kProfile;
+            if (hp < 1.3f) {
+                profileLines.push_back(Vertex(L, ly, colour));
+                profileLines.push_back(Vertex(L + W * ratio, ly, colour));
+            } else {
+                AddRect(profileRects, L, ly - 0.8f * hp, L + W * ratio, ly, colour);
+            }
+        }
+    }
+    if (!profileLines.empty())
+        GLDrawColoredLines(profileLines, 1.0f);
+    if (!profileRects.empty())
+        GLDrawColoredTriangles(profileRects);
+    if (!candles.empty())
+        GLDrawColoredTriangles(candles);
+    if (!close.points.empty()) {
+        GLSetColor(kWhite);
+        GLDrawLineStrip(close.points, 1.0f);
+    }
+    for (const Line& line : averages) {
+        if (line.points.empty())
+            continue;
+        SetGLColour(lineColors[line.colour]);
+        GLDrawLineStrip(line.points, 1.0f);
+    }
+    for (const Band& band : bands) {
+        if (band.upperLine.empty())
+            continue;
+        GLDrawColoredArray(band.fill.data(), static_cast<int32_t>(band.fill.size()), kTriangleStrip);
+        SetGLColour(lineColors[band.colour]);
+        GLDrawLineStrip(band.upperLine, 1.0f);
+        GLDrawLineStrip(band.middleLine, 1.0f);
+        GLDrawLineStrip(band.lowerLine, 1.0f);
+    }
+    for (const Line& line : costs) {
+        if (line.points.empty())
+            continue;
+        SetGLColour(lineColors[line.colour]);
+        GLDrawLineStrip(line.points, 1.0f);
+    }
+    chartPanel->canvas.SetClip(nullptr);
+    // FIXME: the labels of the window's highest and lowest bar and the cursor cross with its labels are not
+    // drawn yet.
+}

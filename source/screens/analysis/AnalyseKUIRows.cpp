@@ -1,0 +1,316 @@
+// The K-line analysis panel's bar-mode buttons and its two scrolled rows: the check boxes of the mode's
+// overlays and the sub-chart buttons.
+#include "screens/analysis/AnalyseKUI.h"
+
+#include <algorithm>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "ui/ScrollController.h"
+
+namespace {
+
+using Check = AnalyseKUI::CheckBox;
+
+constexpr float kRowDeceleration = 2.0f;
+constexpr float kRowOverscroll = 0.2f;  // of the window height
+constexpr int32_t kTapDistance = 10;
+constexpr float kChainStart = 0.001f;
+constexpr float kMinuteStart = 0.1f;
+
+constexpr Check kDayChecks[] = {
+    AnalyseKUI::kShortCheck,     AnalyseKUI::kLongCheck,       AnalyseKUI::kEmaCheck,
+    AnalyseKUI::kBoll1Check,     AnalyseKUI::kBoll2Check,      AnalyseKUI::kKeltnerCheck,
+    AnalyseKUI::kSarCheck,       AnalyseKUI::kMainforceCheck,  AnalyseKUI::kForeignCheck,
+    AnalyseKUI::kCreditCheck,    AnalyseKUI::kFinancingCheck,  AnalyseKUI::kShortEmaCheck,
+    AnalyseKUI::kLongEmaCheck,   AnalyseKUI::kCalendarCheck,   AnalyseKUI::kVolumeCheck,
+};
+constexpr Check kOtherChecks[] = {
+    AnalyseKUI::kShortCheck,  AnalyseKUI::kLongCheck,   AnalyseKUI::kEmaCheck,
+    AnalyseKUI::kBoll1Check,  AnalyseKUI::kBoll2Check,  AnalyseKUI::kKeltnerCheck,
+    AnalyseKUI::kSarCheck,    AnalyseKUI::kShortEmaCheck, AnalyseKUI::kLongEmaCheck,
+};
+constexpr int32_t kDayPanes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+constexpr int32_t kWeekPanes[] = {0, 1, 2, 3, 4, 5, 6, 7, 11, 14};
+constexpr int32_t kMinutePanes[] = {0, 1, 2, 3, 4, 11, 14};
+
+// The first entry whose span (x - offset, x + width - offset), bounds excluded, holds px; null for none.
+const AnalyseKUI::RowEntry* EntryAt(const std::vector<AnalyseKUI::RowEntry>& row, int32_t px, int32_t offset) {
+    for (const AnalyseKUI::RowEntry& entry : row) {
+        const int64_t dx = int64_t{entry.x} - offset;
+        if (dx < px && px < dx + entry.width)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Draws each entry that shows in the row's panel at its scrolled place, moving the hidden control there and
+// back.
+void PaintRow(const std::vector<AnalyseKUI::RowEntry>& row, const VisualComponent& panel, int32_t offset) {
+    for (const AnalyseKUI::RowEntry& entry : row) {
+        const int32_t dx = entry.x - offset;
+        if (dx >= panel.width || dx + entry.width <= 0)
+            continue;
+        entry.control->left += dx;
+        entry.control->Draw();
+        entry.control->left -= dx;
+    }
+}
+
+// Shows both arrows of a scrolling row, then hides the one at the end the row has reached.
+void UpdateArrows(const VCScrollBar& bar, VCButton* left, VCButton* right) {
+    if (bar.max < 1)
+        return;
+    left->Show();
+    right->Show();
+    if (bar.position < 1)
+        left->Hide();
+    else if (bar.position >= bar.max)
+        right->Hide();
+}
+
+// Max the row's overflow past its panel (never below 0), Min and Position 0; the controller follows the bar
+// only while there is something to scroll.
+void FitRowBar(VCScrollBar& bar, UI_ScrollCtrl& scroller, int32_t rowWidth, int32_t panelWidth) {
+    bar.max = std::max(0, rowWidth - panelWidth);
+    bar.min = 0;
+    bar.position = 0;
+    scroller.SetTarget(rowWidth > panelWidth ? &bar : nullptr, false);
+}
+
+}  // namespace
+
+UI_ScrollCtrl* AnalyseKUI::GetFunctionRowScroller() {
+    if (!functionRowScroller) {
+        functionRowScroller = std::make_unique<UI_ScrollCtrl>(this);
+        functionRowScroller->SetDeceleration(kRowDeceleration);
+        int32_t width = 0, height = 0;
+        GetWindowSize(width, height);
+        functionRowScroller->SetOverscroll(static_cast<int32_t>(kRowOverscroll * static_cast<float>(height)));
+    }
+    return functionRowScroller.get();
+}
+
+bool AnalyseKUI::IsInCheckRow(const VisualComponent* control) const {
+    return control && std::any_of(checkRow.begin(), checkRow.end(),
+                                  [control](const RowEntry& entry) { return entry.control == control; });
+}
+
+bool AnalyseKUI::IsCheckOn(CheckBox which) const {
+    const VCCheckBox* box = which >= 0 && which < kCheckBoxCount ? checkBoxes[static_cast<size_t>(which)] : nullptr;
+    return box && box->checked && IsInCheckRow(box);
+}
+
+void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args) {
+    if (!controlsComplete)
+        return;
+    int32_t mode = -1;
+    for (int32_t i = 0; i < kModeCount; ++i) {
+        VCButton* button = dateTimeButtons[static_cast<size_t>(i)];
+        button->down = button == sender;
+        if (button == sender)
+            mode = i;
+    }
+    if (mode < 0)
+        return;
+    barMode = mode;
+    barWidth = kDefaultBarWidth;
+    volumeTop = 0;
+    priceLabels.clear();
+    bars.clear();
+    RecheckBarIndices();
+
+    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        leftButtons[i]->Hide();
+        rightButtons[i]->Hide();
+    }
+    VCCheckBox* firstBox = checkBoxes[kShortCheck];
+    for (VCButton* button : funcButtons) {
+        button->left = funcButtons[0]->left;
+        button->top = bottomPanel->top + (bottomPanel->height - button->height) / 2;
+        button->Hide();
+    }
+    const int32_t boxTop = checkPanel->top + (checkPanel->height - firstBox->height) / 2;
+    const int32_t boxLeft = firstBox->left;
+    for (VCCheckBox* box : checkBoxes) {
+        box->left = boxLeft;
+        box->top = boxTop;
+        box->Hide();
+    }
+
+    dayChartCountdown = dayCandleCountdown = indicatorCountdown = 0.0f;
+    weekChartCountdown = weekCandleCountdown = monthChartCountdown = monthCandleCountdown = 0.0f;
+    corporateCountdown = priceVolumeCountdown = calendarCountdown = 0.0f;
+    restoreButton->Show();
+    reloadPending = false;
+    holdPosition = false;
+    visibleCount = kDefaultVisibleCount;
+
+    checkRow.clear();
+    functionRow.clear();
+    const int32_t gap = (firstBox->left - bgPanel->left) / 2;
+    const bool minutes = barMode < kMinuteModeCount;
+    if (minutes)
+        restoreButton->Hide();
+
+    int32_t x = 0;
+    auto addBox = [&](Check which) {
+        VCCheckBox* box = checkBoxes[static_cast<size_t>(which)];
+        box->Update();
+        const int32_t width = box->GetTotalWidth();
+        checkRow.push_back({x, width, box});
+        x += 2 * gap + width;
+    };
+    if (barMode == kModeDay)
+        std::for_each(std::begin(kDayChecks), std::end(kDayChecks), addBox);
+    else
+        std::for_each(std::begin(kOtherChecks), std::end(kOtherChecks), addBox);
+    FitRowBar(*scrollBar3, *GetScrollCtrl(), x, checkPanel->width);
+
+    x = 0;
+    auto addButton = [&](int32_t pane) {
+        VCButton* button = funcButtons[static_cast<size_t>(pane)];
+        functionRow.push_back({x, button->width, button});
+        x += gap + button->width;
+    };
+    if (barMode == kModeDay)
+        std::for_each(std::begin(kDayPanes), std::end(kDayPanes), addButton);
+    else if (minutes)
+        std::for_each(std::begin(kMinutePanes), std::end(kMinutePanes), addButton);
+    else
+        std::for_each(std::begin(kWeekPanes), std::end(kWeekPanes), addButton);
+    FitRowBar(*scrollBar2, *GetFunctionRowScroller(), x, bottomPanel->width);
+
+    const bool paneInRow =
+        subChartType >= 0 && subChartType < kSubChartCount &&
+        std::any_of(functionRow.begin(), functionRow.end(), [this](const RowEntry& entry) {
+            return entry.control == funcButtons[static_cast<size_t>(subChartType)];
+        });
+    if (!paneInRow)
+        subChartType = 0;
+
+    if (barMode == kModeDay)
+        dayChartCountdown = kChainStart;
+    else if (barMode == kModeWeek)
+        weekChartCountdown = kChainStart;
+    else if (barMode == kModeMonth)
+        monthChartCountdown = kChainStart;
+    else
+        minuteCountdowns.fill(kMinuteStart);
+
+    SelectSubChart(funcButtons[static_cast<size_t>(subChartType)], args);
+}
+
+void AnalyseKUI::SelectSubChart(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete)
+        return;
+    int32_t found = -1;
+    for (int32_t i = 0; i < kSubChartCount; ++i) {
+        VCButton* button = funcButtons[static_cast<size_t>(i)];
+        button->down = button == sender;
+        if (button == sender)
+            found = i;
+    }
+    if (found >= 0)
+        subChartType = found;
+    volumePanel->Show();
+    guideScrollBar->Hide();
+    if (found == kSubChartGuide) {
+        volumePanel->Hide();
+        guideScrollBar->Show();
+        return;
+    }
+    if (found >= 0)
+        ShowLastBarLegend();
+}
+
+void AnalyseKUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
+    UpdateView();
+    ShowLastBarLegend();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The rows' painting, drags and taps
+
+void AnalyseKUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
+    if (sender && scrollBar3)
+        PaintRow(checkRow, *sender, scrollBar3->position);
+}
+
+void AnalyseKUI::PaintFunctionRow(VisualComponent* sender, const VCEventArgs&) {
+    if (sender && scrollBar2)
+        PaintRow(functionRow, *sender, scrollBar2->position);
+}
+
+void AnalyseKUI::OnCheckRowDown(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchDown(args.x, args.y);
+}
+
+void AnalyseKUI::OnCheckRowMove(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchMove(args.x, args.y);
+}
+
+void AnalyseKUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
+    UI_ScrollCtrl* scroller = GetScrollCtrl();
+    scroller->TouchUp(args.x, args.y);
+    if (!scrollBar3 || scroller->GetTravelled() > kTapDistance)
+        return;
+    if (const RowEntry* entry = EntryAt(checkRow, args.x, scrollBar3->position)) {
+        auto* box = static_cast<VCCheckBox*>(entry->control);
+        box->checked = !box->checked;
+        UpdateView();
+        ShowLastBarLegend();
+    }
+}
+
+void AnalyseKUI::OnFunctionRowDown(VisualComponent*, const VCEventArgs& args) {
+    GetFunctionRowScroller()->TouchDown(args.x, args.y);
+}
+
+void AnalyseKUI::OnFunctionRowMove(VisualComponent*, const VCEventArgs& args) {
+    GetFunctionRowScroller()->TouchMove(args.x, args.y);
+}
+
+void AnalyseKUI::OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) {
+    UI_ScrollCtrl* scroller = GetFunctionRowScroller();
+    scroller->TouchUp(args.x, args.y);
+    if (!scrollBar2 || scroller->GetTravelled() > kTapDistance)
+        return;
+    if (const RowEntry* entry = EntryAt(functionRow, args.x, scrollBar2->position)) {
+        auto* button = static_cast<VCButton*>(entry->control);
+        button->down = !button->down;
+        SelectSubChart(button, args);
+    }
+}
+
+void AnalyseKUI::UpdateFunctionRowArrows() {
+    if (controlsComplete)
+        UpdateArrows(*scrollBar2, leftButtons[1], rightButtons[1]);
+}
+
+void AnalyseKUI::UpdateCheckRowArrows() {
+    if (controlsComplete)
+        UpdateArrows(*scrollBar3, leftButtons[0], rightButtons[0]);
+}
+
+void AnalyseKUI::OnRowStartButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || !sender)
+        return;
+    VCScrollBar* bar = sender == leftButtons[1] ? scrollBar2 : scrollBar3;
+    bar->position = 0;
+    sender->Hide();
+}
+
+void AnalyseKUI::OnRowEndButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || !sender)
+        return;
+    VCScrollBar* bar = sender == rightButtons[1] ? scrollBar2 : scrollBar3;
+    bar->position = bar->max;
+    sender->Hide();
+}

@@ -1,0 +1,555 @@
+// The K-line analysis panel's bar series: the readers of each bar mode, the live quote folded into the newest
+// bar, the day bar's tick ladder and the cursor's bar.
+#include "screens/analysis/AnalyseKUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStockRegistry.h"
+#include "screens/lists/ViewPageframeUI.h"
+
+namespace {
+
+constexpr int32_t kTextShortDate = 106;
+constexpr int32_t kTextDate = 107;
+constexpr int32_t kTextTime = 109;
+constexpr int32_t kTextCursorValue = 9;
+constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
+constexpr size_t kDateLength = 10;      // "yyyy/mm/dd"
+
+std::string Text(int32_t id, int32_t a, int32_t b) {
+    std::string out;
+    return GetText(out, id, a, b);
+}
+
+std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
+    std::string out;
+    return GetText(out, id, a, b, c);
+}
+
+int32_t IntAt(const std::string& text, size_t at, size_t length) {
+    int32_t value = 0;
+    if (at < text.size())
+        ParseInt(std::string_view(text).substr(at, length), value);
+    return value;
+}
+
+int32_t Saturate(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Whether the two texts share their first `length` characters, both being that long.
+bool SamePrefix(const std::string& a, const std::string& b, size_t length) {
+    return a.size() >= length && b.size() >= length && a.compare(0, length, b, 0, length) == 0;
+}
+
+// A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
+template <class T>
+bool ListIsOf(const GuardedList<T>& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return list.name.empty() || list.name == stockNo;
+}
+
+// The texts, prices and volumes a day, week or month record gives its bar. False for a date of fewer than
+// eight characters, which the readers skip.
+bool FillRecordBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month) {
+    const std::string& date = record.date;
+    if (date.size() < 8)
+        return false;
+    year = IntAt(date, 0, 4);
+    month = IntAt(date, 4, 2);
+    const int32_t day = IntAt(date, 6, 2);
+    bar.date = date;
+    bar.shortDate = Text(kTextShortDate, month, day);
+    bar.longDate = Text(kTextDate, year, month, day);
+    bar.pickDate = bar.longDate;
+    bar.open = record.open;
+    bar.high = record.high;
+    bar.low = record.low;
+    bar.close = record.close;
+    bar.volume = record.volume;
+    bar.dayVolume = record.volume;
+    bar.amount = record.price * 1000000.0;
+    return true;
+}
+
+// Day and week bars mark a change of month with its digits, and a change of year with the year instead;
+// the first bar carries its month, never its year.
+void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear, int32_t& previousMonth) {
+    if (month != previousMonth) {
+        bar.axisLabel = bar.date.substr(4, 2);
+        if (previousYear > 0 && previousYear != year)
+            bar.axisLabel = bar.date.substr(0, 4);
+    }
+    previousYear = year;
+    previousMonth = month;
+}
+
+void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>& restored) {
+    if (const RefPtr<datacenter::CandleData> candle = restored.Find(bar.date)) {
+        bar.open = candle->open;
+        bar.high = candle->high;
+        bar.low = candle->low;
+        bar.close = candle->close;
+    }
+}
+
+// The week and month records' own corporate and directional figures.
+void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record) {
+    bar.screenCount1 = record.figure7;
+    bar.screenCount2 = record.figure8;
+    bar.screenCount3 = record.figure9;
+    bar.screenCount4 = record.figure10;
+    bar.screenCount5 = record.figure11;
+    bar.plusDi14 = record.figure17;
+    bar.minusDi14 = record.figure18;
+    bar.adx14 = record.figure19;
+}
+
+// The stock's newest match of today, as the live record gives it.
+struct LiveMatch {
+    float price = 0.0f;
+    float open = 0.0f;
+    float high = 0.0f;
+    float low = 0.0f;
+    int32_t dayVolume = 0;
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live) {
+    if (stockNo.empty())
+        return false;
+    double price = 0.0, open = 0.0, high = 0.0, low = 0.0, bid = 0.0, ask = 0.0;
+    int32_t volume = 0;
+    std::string time;
+    bool haveHighLow = false;
+    {
+        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+        RefMutexLock lock(registry.Mutex());
+        if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
+            return false;
+        if (!record->GetLastMatch(price, volume, live.dayVolume, open, time, bid, ask))
+            return false;
+        haveHighLow = record->GetDayHighLow(high, low);
+    }
+    // The time is cut into fields only when it holds a whole date and time.
+    if (time.size() < 19 || std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &live.year, &live.month,
+                                        &live.day, &live.hour, &live.minute, &live.second) != 6)
+        return false;
+    if (!std::isfinite(price) || !std::isfinite(open))
+        return false;
+    if (!haveHighLow || !std::isfinite(high) || !std::isfinite(low)) {
+        high = price;
+        low = price;
+    }
+    live.price = static_cast<float>(price);
+    live.open = static_cast<float>(open);
+    live.high = static_cast<float>(high);
+    live.low = static_cast<float>(low);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The whole series
+
+void AnalyseKUI::LoadSeries() {
+    bool changed = true;
+    if (barMode == kModeMonth)
+        ReadMonthBars();
+    else if (barMode == kModeWeek)
+        ReadWeekBars();
+    else if (barMode == kModeDay)
+        ReadDayBars();
+    else
+        changed = ReadMinuteBars();
+    RecheckBarIndices();
+    if (bars.empty())
+        return;
+    if (changed) {
+        ComputeIndicators();
+        ShowLastBarLegend();
+    }
+
+    seriesHigh = 0.0f;
+    seriesLow = 99999.0f;
+    for (const IndicatorBar& bar : bars) {
+        seriesHigh = std::max(seriesHigh, bar.high);
+        seriesLow = std::min(seriesLow, bar.low);
+    }
+
+    const int32_t count = static_cast<int32_t>(bars.size());
+    // Never an empty window: a count left at 0 takes the default again.
+    if (visibleCount < 1)
+        visibleCount = kDefaultVisibleCount;
+    visibleCount = std::min(visibleCount, count);
+    if (chartPanel)
+        barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
+
+    const int32_t hidden = count - visibleCount;
+    if (guideScrollBar) {
+        guideScrollBar->max = hidden;
+        guideScrollBar->position = hidden;
+        if (guideScrollBar->dragBar)
+            guideScrollBar->dragBar->width =
+                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar->width) * visibleCount / count);
+    }
+    if (scrollBar0) {
+        scrollBar0->max = std::max(hidden, 0);
+        if (holdPosition)
+            scrollBar0->position = std::clamp(scrollBar0->position, 0, scrollBar0->max);
+        else
+            scrollBar0->position = scrollBar0->max;
+    }
+    RecheckBarIndices();
+    UpdateView();
+}
+
+void AnalyseKUI::RecheckBarIndices() {
+    const int64_t count = static_cast<int64_t>(bars.size());
+    if (selectedBar < 0 || selectedBar >= count)
+        selectedBar = -1;
+    if (cursorSlot >= 0) {
+        const int64_t at = int64_t{FirstVisibleBar()} + cursorSlot;
+        if (cursorSlot >= visibleCount || at < 0 || at >= count) {
+            cursorSlot = -1;
+            cursorVisible = false;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Readers
+
+void AnalyseKUI::ReadDayBars() {
+    bars.clear();
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (center && ListIsOf(center->candleChartList1, stockNo)) {
+        const bool restore = restoreButton && restoreButton->down;
+        const bool corporateOfStock = ListIsOf(center->corporateList1, stockNo);
+        int32_t previousYear = 0, previousMonth = 0;
+        int32_t kindOneMonth = 0;  // year x 100 + month of the last kind-1 event appended
+        const size_t calendarSize = center->stockCalendarList.Size();
+        // The reply reader files the records newest first; the series runs oldest first.
+        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
+            const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
+            IndicatorBar bar;
+            int32_t year = 0, month = 0;
+            if (!record || !FillRecordBar(bar, *record, year, month))
+                continue;
+            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+            bar.costWeight3 = record->figure20;   // financing net
+            bar.screenCount7 = record->figure22;  // the candle figure
+            if (restore)
+                RestorePrices(bar, center->candleDataList1);
+            const RefPtr<datacenter::CorporateData> corp =
+                corporateOfStock ? center->corporateList1.Find(bar.date) : RefPtr<datacenter::CorporateData>();
+            if (corp) {
+                bar.screenFigure1 = corp->figure46;  // main-force cost
+                bar.costWeight1 = corp->figure1;     // foreign net
+                bar.costWeight2 = corp->figure8;     // credit net
+                bar.screenCount1 = corp->figure45;
+                bar.screenCount2 = corp->figure3;
+                bar.screenCount3 = corp->figure10;
+                bar.screenCount4 = corp->figure18;
+                bar.screenCount5 = corp->figure14;
+            }
+            if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(bar.date)) {
+                const size_t levels = day->priceVolumes.Size();
+                for (size_t k = 0; k < levels; ++k)
+                    if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
+                        bar.points.emplace_back(level->price, static_cast<float>(level->volume));
+            }
+            if (const RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
+                bar.screenCount6 = indicator->num6;
+            // Kind 1 shows once a calendar month, at its first bar that has one.
+            for (size_t k = 0; k < calendarSize; ++k) {
+                const RefPtr<datacenter::CalendarData> event = center->stockCalendarList.At(k);
+                if (!event || event->text3 != bar.date || event->index < 0)
+                    continue;
+                if (event->index == 1) {
+                    if (year * 100 + month == kindOneMonth)
+                        continue;
+                    kindOneMonth = year * 100 + month;
+                }
+                bar.values.push_back(event->index);
+            }
+            bars.push_back(std::move(bar));
+        }
+    }
+    MergeLiveQuote();
+}
+
+void AnalyseKUI::ReadWeekBars() {
+    bars.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (center && ListIsOf(center->candleChartList2, StockNo())) {
+        const bool restore = restoreButton && restoreButton->down;
+        int32_t previousYear = 0, previousMonth = 0;
+        for (size_t i = center->candleChartList2.Size(); i-- > 0;) {
+            const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
+            IndicatorBar bar;
+            int32_t year = 0, month = 0;
+            if (!record || !FillRecordBar(bar, *record, year, month))
+                continue;
+            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+            if (restore)
+                RestorePrices(bar, center->candleDataList2);
+            FillPeriodFigures(bar, *record);
+            bars.push_back(std::move(bar));
+        }
+    }
+    MergeLiveQuote();
+}
+
+void AnalyseKUI::ReadMonthBars() {
+    bars.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (center && ListIsOf(center->candleChartList3, StockNo())) {
+        const bool restore = restoreButton && restoreButton->down;
+        int32_t previousYear = 0;
+        for (size_t i = center->candleChartList3.Size(); i-- > 0;) {
+            const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
+            IndicatorBar bar;
+            int32_t year = 0, month = 0;
+            if (!record || !FillRecordBar(bar, *record, year, month))
+                continue;
+            if (year != previousYear)
+                bar.axisLabel = bar.date.substr(0, 4);
+            previousYear = year;
+            if (restore)
+                RestorePrices(bar, center->candleDataList3);
+            FillPeriodFigures(bar, *record);
+            bars.push_back(std::move(bar));
+        }
+    }
+    MergeLiveQuote();
+}
+
+bool AnalyseKUI::ReadMinuteBars() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || barMode < 0 || barMode >= kMinuteModeCount)
+        return false;
+    const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[barMode];
+    {
+        // The list answers the stock it was asked for; another stock's series waits for its own reply.
+        GuardedListLock lock(records);
+        if (records.name != StockNo())
+            return false;
+    }
+    const size_t size = records.Size();
+    if (size == 0)
+        return false;
+    const RefPtr<datacenter::MinK> last = records.At(size - 1);
+    if (!last)
+        return false;
+    // Bars the live merge appended have no key: the newest keyed bar tells whether the list holds news.
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        if (bar->date.empty())
+            continue;
+        if (bar->date == last->time)
+            return false;
+        break;
+    }
+
+    bars.clear();
+    std::string previousGroup;
+    for (size_t i = 0; i < size; ++i) {
+        const RefPtr<datacenter::MinK> record = records.At(i);
+        // A key too short for a date and a time cannot be cut into one.
+        if (!record || record->time.size() < 12)
+            continue;
+        const std::string& key = record->time;
+        const std::string year = key.substr(0, 4), month = key.substr(4, 2), day = key.substr(6, 2);
+        const std::string hour = key.substr(8, 2), minute = key.substr(10, 2);
+        IndicatorBar bar;
+        bar.date = key;
+        bar.shortDate = hour + ":" + minute;
+        bar.longDate = month + "/" + day + " " + hour + ":" + minute;
+        bar.pickDate = year + "/" + month + "/" + day + " " + hour + ":" + minute;
+        // Short bars mark each new hour, longer ones each new day.
+        const std::string group = barMode <= 2 ? hour : month + day;
+        if (group != previousGroup)
+            bar.axisLabel = bar.longDate;
+        previousGroup = group;
+        bar.open = record->open;
+        bar.high = record->high;
+        bar.low = record->low;
+        bar.close = record->close;
+        bar.volume = record->volume;
+        bar.dayVolume = record->volume;
+        if (!bars.empty() && SamePrefix(bars.back().pickDate, bar.pickDate, kDateLength))
+            bar.dayVolume = Saturate(int64_t{bars.back().dayVolume} + record->volume);
+        bars.push_back(std::move(bar));
+    }
+    MergeLiveQuote();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The live quote
+
+void AnalyseKUI::MergeLiveQuote() {
+    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+        return;
+    LiveMatch live;
+    if (ReadLiveMatch(StockNo(), live)) {
+        const std::string liveDate = Text(kTextDate, live.year, live.month, live.day);
+        if (barMode >= 0 && barMode < kMinuteModeCount) {
+            MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode)], liveDate, live.hour, live.minute,
+                               live.second, live.price, live.dayVolume);
+        } else if (barMode == kModeDay || barMode == kModeWeek || barMode == kModeMonth) {
+            IndicatorBar& newest = bars.back();
+            bool same = false;
+            if (barMode == kModeDay) {
+                same = newest.pickDate == liveDate;
+            } else if (barMode == kModeWeek) {
+                // The week numbers of the year only: a week across New Year becomes two bars.
+                int32_t y = 0, m = 0, d = 0;
+                if (newest.pickDate.size() < kDateLength ||
+                    std::sscanf(newest.pickDate.c_str(), "%04d/%02d/%02d", &y, &m, &d) != 3)
+                    y = m = d = 0;
+                same = WeekOfYear(y, m, d) == WeekOfYear(live.year, live.month, live.day);
+            } else {
+                same = SamePrefix(newest.pickDate, liveDate, 7);
+            }
+            if (same) {
+                newest.shortDate = Text(kTextShortDate, live.month, live.day);
+                newest.pickDate = liveDate;
+                newest.longDate = liveDate;
+                newest.close = live.price;
+                if (barMode == kModeDay) {
+                    newest.high = live.high;
+                    newest.low = live.low;
+                    newest.volume = live.dayVolume;
+                } else {
+                    // The bar holds the earlier days: today's figures widen it and add to its stored volume.
+                    newest.high = std::max(newest.high, live.high);
+                    newest.low = std::min(newest.low, live.low);
+                    newest.volume = Saturate(int64_t{live.dayVolume} + newest.dayVolume);
+                }
+            } else {
+                IndicatorBar bar;
+                bar.shortDate = Text(kTextShortDate, live.month, live.day);
+                bar.pickDate = liveDate;
+                bar.longDate = liveDate;
+                bar.open = live.open;
+                bar.close = live.price;
+                bar.high = live.high;
+                bar.low = live.low;
+                bar.volume = live.dayVolume;
+                bars.push_back(std::move(bar));
+            }
+            if (barMode == kModeDay)
+                BuildTickLadder(live.high, live.low);
+        }
+        RecheckBarIndices();
+    }
+    ComputeLastBarIndicators();
+}
+
+void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate, int32_t hour, int32_t minute,
+                                    int32_t second, float price, int32_t dayVolume) {
+    if (hour > 13 || minutes < 1)
+        return;
+    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
+    if (t < 0)
+        return;  // a match before the open belongs to no bar
+    const int32_t length = minutes * 60;
+    // A match on a boundary belongs to the bar that ends there.
+    int32_t end = t % length > 0 ? (t / length + 1) * length : t;
+    if (minutes < 60)
+        end = std::min(end, kDaySeconds);
+    const std::string timeText = Text(kTextTime, end / 3600 + 9, (end % 3600) / 60);
+    const std::string key = liveDate + " " + timeText;
+
+    if (!bars.empty() && bars.back().pickDate == key) {
+        IndicatorBar& newest = bars.back();
+        newest.shortDate = timeText;
+        newest.pickDate = key;
+        newest.close = price;
+        newest.high = std::max(newest.high, price);
+        newest.low = std::min(newest.low, price);
+        int64_t volume = dayVolume;
+        if (bars.size() >= 2) {
+            const IndicatorBar& before = bars[bars.size() - 2];
+            if (SamePrefix(before.pickDate, liveDate, kDateLength))
+                volume -= before.dayVolume;
+        }
+        newest.volume = Saturate(volume);
+        return;
+    }
+    IndicatorBar bar;
+    bar.shortDate = timeText;
+    bar.pickDate = key;
+    bar.open = bar.high = bar.low = bar.close = price;
+    bar.dayVolume = dayVolume;
+    int64_t volume = dayVolume;
+    if (!bars.empty() && SamePrefix(bars.back().pickDate, liveDate, kDateLength))
+        volume -= bars.back().dayVolume;
+    bar.volume = Saturate(volume);
+    bars.push_back(std::move(bar));
+}
+
+void AnalyseKUI::BuildTickLadder(float dayHigh, float dayLow) {
+    if (bars.empty())
+        return;
+    std::vector<std::pair<float, float>>& ladder = bars.back().points;
+    ladder.clear();
+    // Without a day low there is no base for the ladder's ticks.
+    if (!(dayLow > 0.0f) || !std::isfinite(dayHigh) || dayHigh < dayLow)
+        return;
+    std::string format;
+    const int32_t step = ChooseTickFormat(format, dayLow);
+    if (step <= 0)
+        return;
+    const double span = (static_cast<double>(dayHigh) - dayLow + 0.000005) * 100.0;
+    const int64_t n = static_cast<int64_t>(span) / step;
+    static const std::vector<int32_t> kNoTicks;
+    const std::vector<int32_t>& ticks = owner ? owner->GetTickVolumes() : kNoTicks;
+    // The ladder reaches one tick above the day high, but never past the frame's buffer.
+    const int64_t top = std::min<int64_t>(n + 1, static_cast<int64_t>(std::min<size_t>(ticks.size(), kTickSlots)) - 1);
+    for (int64_t k = top; k >= 0; --k) {
+        const float levelPrice = static_cast<float>((static_cast<double>(dayLow) * 100.0 + step * k) / 100.0);
+        ladder.emplace_back(levelPrice, static_cast<float>(ticks[static_cast<size_t>(k)]));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The cursor's bar
+
+void AnalyseKUI::PlaceCursor() {
+    RecheckBarIndices();
+    if (cursorSlot < 0) {
+        selectedBar = -1;
+        return;
+    }
+    selectedBar = FirstVisibleBar() + cursorSlot;
+    const IndicatorBar& bar = bars[static_cast<size_t>(selectedBar)];
+    if (yLabel)
+        GetText(yLabel->caption, kTextCursorValue, static_cast<double>(bar.close));
+    if (xLabel)
+        // Minute bars drop the year and its slash.
+        xLabel->caption = bar.pickDate.size() >= 11 ? bar.pickDate.substr(5) : bar.pickDate;
+    cursorX = static_cast<int32_t>((static_cast<float>(cursorSlot) + 0.5f) * barWidth);
+    const float range = priceTop - priceBottom;
+    const float height = chartPanel ? static_cast<float>(chartPanel->height) : 0.0f;
+    const float y = range > 0.0f ? (priceTop - bar.close) * height / range : height / 2.0f;
+    cursorY = std::isfinite(y) ? static_cast<int32_t>(std::clamp(y, -1e6f, 1e6f)) : 0;
+}

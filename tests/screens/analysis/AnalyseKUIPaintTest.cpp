@@ -1,0 +1,177 @@
+// The K-line analysis panel's candle chart drawn with a stock's day bars at the end-to-end window sizes: rising
+// and falling candles fill the chart panel, and nothing in the candles' colours lies outside the panel.
+#include "screens/analysis/AnalyseKUIFixture.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "controls/VCCheckBox.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+
+using namespace klinetest;
+
+namespace {
+
+struct PaintCase {
+    int32_t width;
+    int32_t height;
+    bool full;
+};
+
+class AnalyseKUIPaintTest : public testing::TestWithParam<PaintCase> {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+};
+
+// 300 day records ending 2026-01-02, a wave with a drift so that candles rise and fall, and two calendar events.
+void FillDays(GameCenter& center) {
+    std::vector<RefPtr<datacenter::CandleChartData>> days;
+    std::tm date{};
+    date.tm_year = 2024 - 1900;
+    date.tm_mon = 10;
+    date.tm_mday = 1;
+    float close = 500.0f;
+    while (days.size() < 300) {
+        date.tm_mday += 1;
+        const std::time_t t = timegm(&date);
+        gmtime_r(&t, &date);
+        if (date.tm_wday == 0 || date.tm_wday == 6)
+            continue;
+        const float i = static_cast<float>(days.size());
+        const float open = close;
+        close = open + 8.0f * std::sin(i * 0.37f) + 0.3f;
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+        RefPtr<datacenter::CandleChartData> record = MakeRef<datacenter::CandleChartData>();
+        record->date = text;
+        record->open = open;
+        record->close = close;
+        record->high = std::max(open, close) + 3.0f;
+        record->low = std::min(open, close) - 3.0f;
+        record->volume = 1000 + static_cast<int32_t>(days.size()) * 7;
+        days.push_back(record);
+    }
+    GuardedListLock lock(center.candleChartList1);
+    center.candleChartList1.Clear();
+    for (size_t i = days.size(); i-- > 0;)  // newest first, as the reply reader files them
+        center.candleChartList1.Add(days[i]);
+    center.candleChartList1.name = "2330";
+}
+
+bool IsColour(uint32_t pixel, int r, int g, int b) {
+    using rendercheck::Channel;
+    return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
+           std::abs(Channel(pixel, 2) - b) <= 2;
+}
+
+bool IsCandle(uint32_t pixel) {
+    return IsColour(pixel, 225, 59, 59) || IsColour(pixel, 49, 169, 49);
+}
+
+}  // namespace
+
+TEST_P(AnalyseKUIPaintTest, CandlesFillTheChartAndStayInsideThePanel) {
+    using namespace rendercheck;
+    const PaintCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    g_now = MarketTime(2026, 1, 2, 8, 0);  // before the session: no live bar
+    SetMarketClock(&PinnedClock);
+    GameCenter center{nullptr};
+    FillDays(center);
+    OwnerProbe owner;
+    owner.SetStock("2330");
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    const int32_t left = static_cast<int32_t>(728 * scale);
+    const int32_t top = static_cast<int32_t>(160 * scale);
+    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t height = c.height - top - static_cast<int32_t>(64 * scale);
+
+    AnalyseKUI* panel = c.full ? new AnalyseFullKUI(&owner) : new AnalyseKUI(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(width, height);
+    panel->SetHomePosition(left, top);
+    panel->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    for (const char* name : {"ShortCheckBox", "Boll1CheckBox", "SarCheckBox"})
+        static_cast<VCCheckBox*>(kit::Find(panel, name))->checked = true;
+    panel->LoadSeries();
+    ASSERT_EQ(panel->GetBars().size(), 300u);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height,
+                          FrameName(c.full ? "kline-full-chart" : "kline-chart", "panel", c.width, c.height)));
+
+    const Rect chart = Extent(kit::Find(panel, "ChartPanel"));
+    const Rect board = Extent(kit::Find(panel, "BgPanel"));
+    int inChart = 0, outside = 0;
+    for (int64_t y = 0; y < c.height; ++y) {
+        for (int64_t x = 0; x < c.width; ++x) {
+            if (!IsCandle(PixelAt(frame, c.width, x, y)))
+                continue;
+            const bool inBoard = x >= board.left && x < board.right && y >= board.top && y < board.bottom;
+            const bool inChartPanel = x >= chart.left && x < chart.right && y >= chart.top && y < chart.bottom;
+            inChart += inChartPanel ? 1 : 0;
+            outside += inBoard ? 0 : 1;
+        }
+    }
+    // Sixty candles a few pixels wide and tens of pixels tall each.
+    EXPECT_GT(inChart, 60 * 20);
+    EXPECT_EQ(outside, 0);
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetMarketClock(nullptr);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseKUIPaintTest,
+                         testing::Values(PaintCase{1280, 720, false}, PaintCase{1600, 900, false},
+                                         PaintCase{1920, 1010, false}, PaintCase{1600, 900, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.full ? "Full" : "");
+                         });
+
+namespace {
+
+class AnalyseKUIEventTest : public PanelFixture {};
+
+}  // namespace
+
+// Event kinds index the names of text 175 (empty pieces kept), the label numbers of text 177 and the colours of
+// text 176; a kind outside any of them, or a label number past the four labels, draws nothing.
+TEST_F(AnalyseKUIEventTest, EventKindsOutsideTheTextsAreSkipped) {
+    OpenPanel();
+    std::string text;
+    GetText(text, 175);
+    const struct {
+        int32_t kind;
+        bool found;
+        size_t label;
+    } cases[] = {{-1, false, 0}, {0, true, 0}, {1, true, 0}, {2, true, 1}, {4, true, 3},
+                 {5, true, 0},   {6, false, 0}, {1000, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string name = "unchanged";
+        size_t label = 99;
+        ASSERT_EQ(panel->FindEventLabel(c.kind, name, label), c.found);
+        if (!c.found) {
+            EXPECT_EQ(name, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(label, c.label);
+        // The kind's piece of the names, counting the empty first one.
+        size_t from = 0;
+        for (int32_t k = 0; k < c.kind; ++k)
+            from = text.find(',', from) + 1;
+        EXPECT_EQ(name, text.substr(from, text.find(',', from) - from));
+    }
+}

@@ -1,0 +1,225 @@
+// The K-line analysis panel's request chains against the service simulator: the day chain asks once for each
+// of its six series and builds the bars, and once its lists are loaded a new show asks for nothing; a day chart
+// of 30 records (another screen's) is asked again in full; minute bars are polled again only in trading hours;
+// two replies that each ask for a rebuild in one frame rebuild once; a 401 renews the data token and the token's
+// reply restarts the chain, while another failure stops it.
+#include "screens/analysis/AnalyseKUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/DataApiFixture.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseKUIFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+using klinetest::OwnerProbe;
+using klinetest::PanelProbe;
+
+constexpr const char* kDayChain[] = {"BU1-10001a/2330/999", "BU1-10021a/2330/999", "BU1-10002a/2330/999",
+                                     "BU1-12189a/2330/999", "priceVolumeSum/2330/", "BU1-10036a/2330"};
+
+class AnalyseKUIRequestsTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        klinetest::g_now = klinetest::MarketTime(2026, 1, 2, 10, 0);
+        SetMarketClock(&klinetest::PinnedClock);
+        owner.SetStock("2330");
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        window.Update(0.0f);
+        SetMarketClock(nullptr);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+    void OpenPanel() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
+        ASSERT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        panel->SetVisible(true);
+    }
+    // Hands the panel the messages the window took since `seen`, as the screen manager would.
+    void Deliver(size_t& seen) {
+        window.Pump();
+        for (; seen < window.messages.size(); ++seen) {
+            const UIMessage message = window.messages[seen];
+            bool handled = false;
+            panel->OnMessage(message, &handled);
+        }
+    }
+    // Frames of the panel until `done`; an emptied data token is asked for again as the data centre's tick does.
+    bool RunPanel(const std::function<bool()>& done, float dt = 0.016f) {
+        size_t seen = window.messages.size();
+        return RunUntil([&] {
+            panel->Update(dt);
+            Deliver(seen);
+            if (center.dataToken.empty() && !center.dataTokenPending)
+                center.RequestDataToken(false, "tick");
+            return done();
+        });
+    }
+    // Frames until nothing has been under way for a while: every reply handed over and every link it armed
+    // sent and answered.
+    void Settle() {
+        size_t seen = window.messages.size();
+        int quiet = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            panel->Update(0.016f);
+            Deliver(seen);
+            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
+            return quiet >= 20;
+        }));
+    }
+    int Sent(const std::string& part) {
+        int n = 0;
+        for (const replytest::LoggedRequest& request : Logged())
+            n += request.path.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    void SelectMode(int32_t mode) {
+        panel->SelectBarMode(panel->dateTimeButtons[static_cast<size_t>(mode)], VCEventArgs{});
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    OwnerProbe owner;
+    PanelProbe* panel = nullptr;
+};
+
+TEST_F(AnalyseKUIRequestsTest, TheDayChainAsksOnceForEachSeriesAndALoadedChainSendsNothing) {
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    Settle();
+    for (const char* part : kDayChain)
+        EXPECT_EQ(Sent(part), 1) << part;
+    const size_t logged = Logged().size();
+    EXPECT_EQ(logged, std::size(kDayChain));
+    // The window ends at the newest bar, which the day chart's last record gives.
+    EXPECT_EQ(panel->scrollBar0->position + panel->visibleCount, static_cast<int32_t>(panel->bars.size()));
+
+    // Shown again, the panel empties its bars; every list is loaded, so the chain is skipped to the rebuild.
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(panel->bars.empty());
+    panel->Update(0.016f);
+    EXPECT_TRUE(panel->bars.empty()) << "the skipped chain asks for the rebuild of the next frame";
+    panel->Update(0.016f);
+    EXPECT_GT(panel->bars.size(), 300u);
+    Settle();
+    EXPECT_EQ(Logged().size(), logged);
+}
+
+TEST_F(AnalyseKUIRequestsTest, ADayChartOfThirtyRecordsIsAskedAgainInFull) {
+    ASSERT_TRUE(center.RequestCandleChart10001a("2330", 30, false, false, "AnalyseRealtimeChartUI"));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCandleChart));
+    ASSERT_EQ(center.candleChartList1.Size(), 30u);
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1);
+}
+
+// The minute bars of the shown length are asked for when the mode opens and again every 15 s only while the
+// market clock is in the session of a trading day.
+TEST_F(AnalyseKUIRequestsTest, MinuteBarsArePolledAgainOnlyInTradingHours) {
+    struct Case {
+        const char* name;
+        int hour, minute;
+        bool tradingDay;
+        int asked;  // after the first request and 40 s more
+    };
+    const Case cases[] = {
+        {"morning session", 10, 0, true, 3},
+        {"at 13:31", 13, 31, true, 3},
+        {"before the open", 8, 30, true, 1},
+        {"after the close", 13, 45, true, 1},
+        {"a day without trading", 10, 0, false, 1},
+    };
+    OpenPanel();
+    Settle();  // the day chain of the show
+    int asked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        klinetest::g_now = klinetest::MarketTime(2026, 1, 2, c.hour, c.minute);
+        center.isTradingDay = c.tradingDay;
+        SelectMode(0);
+        ASSERT_TRUE(RunPanel([&] { return Sent("mkHistory/1/2330") == asked + 1; }));
+        for (int i = 0; i < 4; ++i)  // 4 x 10 s: two more 15-second turns in the session
+            panel->Update(10.0f);
+        Settle();
+        EXPECT_EQ(Sent("mkHistory/1/2330") - asked, c.asked);
+        asked = Sent("mkHistory/1/2330");
+        EXPECT_EQ(Sent("mkHistory/3/2330"), 0) << "only the shown length counts down";
+    }
+    EXPECT_FALSE(panel->bars.empty());
+    EXPECT_EQ(panel->GetBarMode(), 0);
+}
+
+TEST_F(AnalyseKUIRequestsTest, TwoRebuildRequestsInOneFrameRebuildOnce) {
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    Settle();
+    // The calendar's and the week candles' replies both ask for the rebuild.
+    UIMessage calendar;
+    calendar.id = GameCenter::kMsgStockCalendar;
+    UIMessage weekCandles;
+    weekCandles.id = GameCenter::kMsgCandleData;
+    weekCandles.p2 = 2;
+    bool handled = false;
+    panel->OnMessage(calendar, &handled);
+    panel->OnMessage(weekCandles, &handled);
+    panel->bars.back().close = -1.0f;  // a mark that only a rebuild rewrites
+    panel->Update(0.016f);
+    ASSERT_GT(panel->bars.back().close, 0.0f) << "rebuilt in the next frame";
+    panel->bars.back().close = -1.0f;
+    panel->Update(0.016f);
+    EXPECT_EQ(panel->bars.back().close, -1.0f) << "and not again";
+}
+
+// A 401 renews the token, and the token's reply restarts the mode's chain where it stopped; another failure
+// stops the chain until the mode is chosen again.
+struct FailedLink {
+    int status;
+    int candleAsks;  // of the day candles, the link that fails once
+    bool built;
+};
+
+class AnalyseKUIFailedLinkTest : public AnalyseKUIRequestsTest, public ::testing::WithParamInterface<FailedLink> {};
+
+TEST_P(AnalyseKUIFailedLinkTest, A401RenewsTheTokenAndItsReplyRestartsTheChainAnotherFailureStopsIt) {
+    const FailedLink c = GetParam();
+    AddRule(R"("route":"BU1-10021a","status":)" + std::to_string(c.status) + R"(,"times":1)");
+    const std::string firstToken = center.dataToken;
+    OpenPanel();
+    if (c.built)
+        ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10021a/2330/999"), c.candleAsks);
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1) << "the loaded day chart is skipped on the restart";
+    EXPECT_EQ(Sent("BU1-10036a/2330"), c.built ? 1 : 0);
+    EXPECT_EQ(center.dataToken != firstToken, c.status == 401);
+    EXPECT_EQ(panel->bars.empty(), !c.built);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, AnalyseKUIFailedLinkTest,
+                         ::testing::Values(FailedLink{401, 2, true}, FailedLink{500, 1, false}),
+                         [](const ::testing::TestParamInfo<FailedLink>& info) {
+                             return "Status" + std::to_string(info.param.status);
+                         });
+
+}  // namespace
