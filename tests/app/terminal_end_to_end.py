@@ -129,7 +129,7 @@ ROLE_TOURS = [
         ("role0-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
         ("role0-market", ("MainFrameUI", "MenuButton1"), "MarketPageframeUI", False),
         # Role 0's fifth market page is the reduced market screen (role 6's is the market chart).
-        ("role0-market-reduced", ("MarketPageframeUI", "PageButton5"), "MarketRiruvUI", False),
+        ("role0-market-reduced", ("MarketPageframeUI", "PageButton4"), "MarketRiruvUI", False),
         ("pool", ("MainFrameUI", "MenuButton5"), "PoolPageframeUI", False),
         ("pool-second-set", ("PoolPageframeUI", "FuncButton1"), "PoolPageframeUI", False),
         ("power", ("MainFrameUI", "MenuButton6"), "PowerPageframeUI", False),
