@@ -12,7 +12,9 @@
 //   AnalyseKUIRequests.cpp    the per-frame update, the request chains of each mode, replies and notices
 //   AnalyseKUIWindow.cpp      scrolling, wheel zoom, the cursor's bar and the newest bar's legend
 //   AnalyseKUIPaint.cpp       the candle chart with its overlays, marks, events, separators and profile
-//   AnalyseKUIPending.cpp     the painters and legends still to come (guide, legends, panes)
+//   AnalyseKUIMarks.cpp       the highest and lowest marks, the cursor cross with its labels, the guide bar
+//   AnalyseKUILegends.cpp     the price and pane legends and the price-level tip
+//   AnalyseKUIPending.cpp     the painters still to come (panes)
 #pragma once
 
 #include "globalfunc/Geometry.h"
@@ -192,10 +194,17 @@ public:
     // The name and the label control of an event kind; false for a kind the texts or colours do not name.
     bool FindEventLabel(int32_t kind, std::string& name, size_t& label) const;
     void PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs& args);
+    // The chart painter's last steps (AnalyseKUIMarks.cpp): the labels of the window's highest and lowest bar,
+    // then the cursor cross with its time and value labels. `reserved` is the legend's height above the prices.
+    void PaintHighLowMarks(int32_t reserved);
+    void PaintCursor(int32_t reserved);
 
-    // ---- Legends ----
+    // ---- Legends (AnalyseKUILegends.cpp) ----
     void UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous);
     void ShowPriceLevelTip(int32_t y);
+    // The two legend lines of a bar (between "<b>" and "</b>"): prices and overlays, and the selected pane.
+    std::string PriceLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const;
+    std::string PaneLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const;
 
     // ---- Indicator panes ----
     void PaintSubCharts(VisualComponent* sender, const VCEventArgs& args);

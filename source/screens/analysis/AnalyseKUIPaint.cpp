@@ -372,6 +372,6 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         GLDrawLineStrip(line.points, 1.0f);
     }
     chartPanel->canvas.SetClip(nullptr);
-    // FIXME: the labels of the window's highest and lowest bar and the cursor cross with its labels are not
-    // drawn yet.
+    PaintHighLowMarks(reserved);
+    PaintCursor(reserved);
 }

@@ -1,5 +1,5 @@
 // The K-line analysis panel's operations that are bound or called already but still do the least: the
-// legends, the price-level tip, the guide bar and the indicator panes, which show the no-data caption.
+// indicator panes, which show the no-data caption.
 #include "screens/analysis/AnalyseKUI.h"
 
 #include <algorithm>
@@ -23,18 +23,6 @@ void DrawCaptionOver(VCLabel* label, const VisualComponent* pane) {
 }
 
 }  // namespace
-
-void AnalyseKUI::UpdateLegends(const IndicatorBar&, const IndicatorBar*) {
-    // FIXME: the legend texts are still to come.
-}
-
-void AnalyseKUI::ShowPriceLevelTip(int32_t) {
-    // FIXME: the price-level tip is still to come.
-}
-
-void AnalyseKUI::PaintGuideScrollBar(VisualComponent*, const VCEventArgs&) {
-    // FIXME: the whole-series guide is not drawn yet.
-}
 
 void AnalyseKUI::PaintSubCharts(VisualComponent* sender, const VCEventArgs&) {
     if (bars.empty()) {

@@ -1,0 +1,326 @@
+// The K-line analysis panel's legends: the price legend (quote, change and switched-on overlays) and the pane
+// legend of one bar, and the tip with the volume traded at the price level under the pointer.
+#include "screens/analysis/AnalyseKUI.h"
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+
+namespace {
+
+constexpr int32_t kTextHigher = 1;
+constexpr int32_t kTextLower = 2;
+constexpr int32_t kTextSame = 3;
+constexpr int32_t kTextValue = 9;
+constexpr int32_t kTextFigureClose = 50;
+constexpr int32_t kTextFigureUsage = 51;
+constexpr int32_t kTextNetBuy = 52;
+constexpr int32_t kTextNetSell = 53;
+constexpr int32_t kTextPriceSame = 110;
+constexpr int32_t kTextPriceRise = 111;
+constexpr int32_t kTextPriceFall = 112;
+constexpr int32_t kTextEma23 = 115;
+constexpr int32_t kTextQuote = 121;
+constexpr int32_t kTextVolume = 122;
+constexpr int32_t kTextMacd = 125;
+constexpr int32_t kTextKd = 126;
+constexpr int32_t kTextRsi = 127;
+constexpr int32_t kTextBand = 128;
+constexpr int32_t kTextDmi = 131;
+constexpr int32_t kTextMainForceCost = 134;
+constexpr int32_t kTextForeignCost = 135;
+constexpr int32_t kTextCreditCost = 136;
+constexpr int32_t kTextFinancingCost = 137;
+constexpr int32_t kTextBias = 296;
+constexpr int32_t kTextIndicatorFigure = 297;
+constexpr int32_t kTextFirstColour = 7001;
+constexpr int32_t kTextAverage = 7201;
+constexpr int32_t kTextEma = 7203;
+constexpr int32_t kTextCandleShare = 8187;
+constexpr int32_t kTextNoCandleShare = 8229;
+
+// The periods of the two relative-strength lines.
+constexpr int32_t kRsiShortPeriod = 5;
+constexpr int32_t kRsiLongPeriod = 10;
+
+// The texts the legends format themselves come from fixed 64-byte buffers: at most 63 bytes.
+constexpr size_t kFormattedLimit = 63;
+
+constexpr const char* kRiseColour = "#e13b3b";
+constexpr const char* kFallColour = "#31a931";
+constexpr const char* kSameColour = "#ffffff";
+
+template <class... Args>
+std::string Text(int32_t id, const Args&... args) {
+    std::string out;
+    return GetText(out, id, args...);
+}
+
+std::string ColourText(int32_t entry) {
+    return Text(kTextFirstColour + entry);
+}
+
+// Cuts to at most `limit` bytes without splitting a UTF-8 character.
+std::string CutUtf8(std::string text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+template <class... Args>
+std::string Formatted(std::string_view format, const Args&... args) {
+    std::string out;
+    return CutUtf8(FormatTextArgs(out, format, args...), kFormattedLimit);
+}
+
+// Above, below or equal to the bar before's value; a value that is not a number counts as below.
+std::string TrendMark(float value, const float* previous) {
+    if (!previous || value == *previous)
+        return Text(kTextSame);
+    return Text(value > *previous ? kTextHigher : kTextLower);
+}
+
+// One figure of the legend: its number (no number for a value that is not finite) and its trend mark.
+std::string Number(float value) {
+    return std::isfinite(value) ? Text(kTextValue, static_cast<double>(value)) : std::string("- -");
+}
+
+// The same cell of the bar and of the bar before it.
+struct Cells {
+    const IndicatorBar& bar;
+    const IndicatorBar* previous;
+
+    template <class Cell>
+    std::string Mark(Cell cell) const {
+        const float now = cell(bar);
+        if (!previous)
+            return TrendMark(now, nullptr);
+        const float before = cell(*previous);
+        return TrendMark(now, &before);
+    }
+    // The value text: the number followed by its trend mark.
+    template <class Cell>
+    std::string Value(Cell cell) const {
+        return Number(cell(bar)) + Mark(cell);
+    }
+};
+
+struct AverageItem {
+    float IndicatorBar::*cell;
+    int32_t period;
+    int32_t colour;
+};
+
+// Each average above 0 gives its item; one still short of its period (0) gives none, the others still theirs.
+void AppendAverages(std::string& out, const Cells& cells, int32_t textId, std::initializer_list<AverageItem> items) {
+    for (const AverageItem& item : items) {
+        const float value = cells.bar.*item.cell;
+        if (!(value > 0.0f) || !std::isfinite(value))
+            continue;
+        out += Text(textId, ColourText(item.colour), item.period,
+                    cells.Mark([&](const IndicatorBar& b) { return b.*item.cell; }), static_cast<double>(value));
+    }
+}
+
+// Net buy or net sell of an institutional figure, in full; nothing for 0.
+std::string FigureText(int32_t figure) {
+    if (figure == 0)
+        return {};
+    const int64_t size = figure > 0 ? int64_t{figure} : -int64_t{figure};
+    std::string count;
+    FormatTextArgs(count, "%d ", size);
+    return Text(figure > 0 ? kTextNetBuy : kTextNetSell) + count + Text(kTextFigureClose);
+}
+
+}  // namespace
+
+std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
+    const Cells cells{bar, previous};
+    const int32_t priceId = bar.close > bar.open ? kTextPriceRise : bar.open > bar.close ? kTextPriceFall
+                                                                                         : kTextPriceSame;
+    auto price = [&](float value) { return Text(priceId, static_cast<double>(value)); };
+    std::string line = Text(kTextQuote, bar.shortDate, price(bar.open), price(bar.high), price(bar.low),
+                            price(bar.close));
+
+    // No change part over a previous close of 0: it has no percentage.
+    if (previous && previous->close != 0.0f) {
+        const float change = bar.close - previous->close;
+        const float percent = change / previous->close * 100.0f;
+        if (std::isfinite(change) && std::isfinite(percent)) {
+            if (change > 0.0f)
+                line += Formatted("<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kRiseColour, change, percent,
+                                  Text(kTextHigher));
+            else
+                line += Formatted("<font color=\"%s\">%.02f(%.02f%%)%s</font> ", change < 0.0f ? kFallColour
+                                                                                               : kSameColour,
+                                  change, percent, change < 0.0f ? Text(kTextLower) : std::string());
+        }
+    }
+
+    if (IsCheckOn(kShortCheck))
+        AppendAverages(line, cells, kTextAverage,
+                       {{&IndicatorBar::sma5, 5, 0}, {&IndicatorBar::sma10, 10, 1}, {&IndicatorBar::sma20, 20, 2}});
+    if (IsCheckOn(kLongCheck))
+        AppendAverages(line, cells, kTextAverage,
+                       {{&IndicatorBar::sma60, 60, 3}, {&IndicatorBar::sma120, 120, 4}, {&IndicatorBar::sma240, 240, 5}});
+    if (IsCheckOn(kShortEmaCheck))
+        AppendAverages(line, cells, kTextEma,
+                       {{&IndicatorBar::ema5, 5, 6}, {&IndicatorBar::ema10, 10, 7}, {&IndicatorBar::ema20, 20, 8}});
+    if (IsCheckOn(kLongEmaCheck))
+        AppendAverages(line, cells, kTextEma,
+                       {{&IndicatorBar::ema60, 60, 9}, {&IndicatorBar::ema120, 120, 10}, {&IndicatorBar::ema240, 240, 11}});
+    if (IsCheckOn(kEmaCheck)) {
+        const std::string label =
+            bar.ema23 > 0.0f && std::isfinite(bar.ema23) ? "23EMA " + Number(bar.ema23) : std::string("23EMA - ");
+        line += Text(kTextEma23, ColourText(29), label);
+    }
+
+    // The bands show all three values whatever their sign; the middle is computed the same way for both bars.
+    auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*middle, float IndicatorBar::*lower,
+                    int32_t colour) {
+        auto mid = [&](const IndicatorBar& b) { return middle ? b.*middle : (b.*upper + b.*lower) * 0.5f; };
+        line += Text(kTextBand, ColourText(colour), cells.Value([&](const IndicatorBar& b) { return b.*upper; }),
+                     cells.Value(mid), cells.Value([&](const IndicatorBar& b) { return b.*lower; }));
+    };
+    if (IsCheckOn(kBoll1Check))
+        band(&IndicatorBar::bollUpper1, nullptr, &IndicatorBar::bollLower1, 12);
+    if (IsCheckOn(kBoll2Check))
+        band(&IndicatorBar::bollUpper2, nullptr, &IndicatorBar::bollLower2, 12);
+    if (IsCheckOn(kKeltnerCheck))
+        band(&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerMid, &IndicatorBar::keltnerLower, 13);
+    // The SAR item opens a font tag and leaves it open, as the items after it close their own.
+    if (IsCheckOn(kSarCheck))
+        line += Formatted("<font color=\"#ff8080\">SAR %.02f", std::isfinite(bar.sar) ? bar.sar : 0.0);
+
+    auto cost = [&](float IndicatorBar::*cell, int32_t textId, int32_t colour) {
+        const float value = bar.*cell;
+        const std::string text = value > 0.0f && std::isfinite(value)
+                                     ? cells.Value([&](const IndicatorBar& b) { return b.*cell; })
+                                     : std::string(" - ");
+        line += Text(textId, ColourText(colour), text);
+    };
+    if (IsCheckOn(kMainforceCheck))
+        cost(&IndicatorBar::screenFigure1, kTextMainForceCost, 30);
+    if (IsCheckOn(kForeignCheck))
+        cost(&IndicatorBar::averageCost1, kTextForeignCost, 14);
+    if (IsCheckOn(kCreditCheck))
+        cost(&IndicatorBar::averageCost2, kTextCreditCost, 15);
+    if (IsCheckOn(kFinancingCheck))
+        cost(&IndicatorBar::averageCost3, kTextFinancingCost, 16);
+    return line;
+}
+
+std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
+    const Cells cells{bar, previous};
+    auto value = [&](float IndicatorBar::*cell) { return cells.Value([&](const IndicatorBar& b) { return b.*cell; }); };
+    switch (subChartType) {
+    case 0: {
+        std::string text = Text(kTextVolume, bar.volume);
+        if (IsCheckOn(kShortCheck))
+            AppendAverages(text, cells, kTextAverage,
+                           {{&IndicatorBar::volSma5, 5, 0}, {&IndicatorBar::volSma10, 10, 1},
+                            {&IndicatorBar::volSma20, 20, 2}});
+        if (IsCheckOn(kLongCheck))
+            AppendAverages(text, cells, kTextAverage,
+                           {{&IndicatorBar::volSma60, 60, 3}, {&IndicatorBar::volSma120, 120, 4},
+                            {&IndicatorBar::volSma240, 240, 5}});
+        return text;
+    }
+    case 1: return Text(kTextKd, value(&IndicatorBar::k9), value(&IndicatorBar::d9));
+    case 2:
+        // The difference line is the signal plus the histogram, for the bar before as well.
+        return Text(kTextMacd, cells.Value([](const IndicatorBar& b) { return b.macd + b.osc; }),
+                    value(&IndicatorBar::macd), value(&IndicatorBar::osc));
+    case 3:
+        return Text(kTextRsi, kRsiShortPeriod, value(&IndicatorBar::rsi5), kRsiLongPeriod,
+                    value(&IndicatorBar::rsi10));
+    case 4:
+        return Text(kTextDmi, value(&IndicatorBar::plusDi14), value(&IndicatorBar::minusDi14),
+                    value(&IndicatorBar::adx14));
+    case 5: return FigureText(bar.screenCount2);
+    case 6: return FigureText(bar.screenCount3);
+    case 7: {
+        std::string text = FigureText(bar.screenCount4);
+        if (bar.screenCount4 != 0)
+            text += Text(kTextFigureUsage, bar.screenCount5);
+        return text;
+    }
+    case 8: return FigureText(bar.screenCount1);
+    case 9:
+        return Formatted("ATR <font color=\"#e8f589\">%.02f</font>", std::isfinite(bar.atr14) ? bar.atr14 : 0.0f);
+    case 10:
+        return Formatted("%s <font color=\"%s\">%.02f%%</font>", Text(kTextBias), ColourText(25),
+                         std::isfinite(bar.bias5) ? bar.bias5 : 0.0f);
+    case 12: {
+        std::string text = Text(kTextIndicatorFigure);
+        const int32_t figure = bar.screenCount6;
+        if (figure != 0)
+            text += Formatted(" <font color=\"%s\">%d</font>", figure > 0 ? kRiseColour : kFallColour,
+                              figure > 0 ? int64_t{figure} : -int64_t{figure});
+        return text;
+    }
+    case 13:
+        // Without volume there is no share to show.
+        if (bar.screenCount7 <= 0 || bar.volume <= 0)
+            return Text(kTextNoCandleShare);
+        return Text(kTextCandleShare,
+                    static_cast<double>(static_cast<float>(bar.screenCount7) * 100.0f / static_cast<float>(bar.volume)));
+    default: return {};
+    }
+}
+
+void AnalyseKUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous) {
+    if (!controlsComplete)
+        return;
+    VCHTMLViewer* priceLegend = subDescriptionViewers[0];
+    priceLegend->source = {"<b>", PriceLegendLine(bar, previous), "</b>"};
+    priceLegend->Reformat(false, 0);
+    // The chart below starts under the legend.
+    priceLegend->height = priceLegend->contentHeight;
+
+    VCHTMLViewer* paneLegend = subDescriptionViewers[1];
+    paneLegend->source = {"<b>", PaneLegendLine(bar, previous), "</b>"};
+    paneLegend->Reformat(false, 0);
+}
+
+void AnalyseKUI::ShowPriceLevelTip(int32_t y) {
+    if (!controlsComplete)
+        return;
+    const int32_t reserved = numLabel->height / 2 + subDescriptionViewers[0]->height;
+    const int32_t tipTop = chartPanel->top + reserved;
+    kit::Show(priceViewer, false);
+    if (priceLevels.empty())
+        return;
+    const float H = static_cast<float>(chartPanel->height - reserved);
+    const float pointer = static_cast<float>(y - reserved);
+    const float range = priceTop - priceBottom;
+    // Without a price range no level has a place: none is hovered.
+    const bool ranged = range > 0.0f && std::isfinite(range);
+    for (PriceLevel& level : priceLevels) {
+        level.hovered = false;
+        if (!ranged)
+            continue;
+        const float levelY = (priceTop - level.price) * H / range;
+        const float levelHeight = static_cast<float>(level.step) * 0.01f * H / range;
+        if (!(levelY - levelHeight < pointer && pointer < levelY))
+            continue;
+        kit::Show(priceViewer, true);
+        level.hovered = true;
+        // The layout's hint is a format of the volume and the price only; the bounded formatter fills nothing
+        // else, whatever conversions the hint holds.
+        priceViewer->source = {Formatted(priceViewer->hint, level.volume, static_cast<double>(level.price))};
+        priceViewer->Reformat(false, 0);
+        priceViewer->top = chartPanel->height / 2 > y ? chartPanel->top + chartPanel->height - priceViewer->height
+                                                       : tipTop;
+    }
+}
