@@ -62,6 +62,7 @@ UNDERLAYS = {
     "MarketPageframeUI": {"TopPanel", "ExpPanel", "BgBasePanel"},
     "MarketUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1"} | {f"GroupPanel{i}" for i in range(6)},
     "MarketPlexaUI": {"FilterPanel"},
+    "MarketRiruvUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1", "GridPanel0", "GridPanel1", "GridPanel2"},
     # The list's filter strip is the plate its buttons sit on.
     "ViewStockUI": {"FilterPanel"},
 }
@@ -140,6 +141,9 @@ ROLE_TOURS = [
     ]),
     (1, [
         ("role1-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        # A role-1 row's warning mark opens the warning page with the stock's warning lines.
+        ("role1-warnings", [("wait", 3), ("ViewStockUI", "StockListPanel", (0.457, 0.03))], "WarningUI", True),
+        ("role1-warnings-closed", ("WarningUI", "CancelButton"), "ViewPageframeUI", False),
         ("drexo", ("MainFrameUI", "MenuButton7"), "PowerDrexoPageframeUI", False),
         ("drexo-second-set", ("PowerDrexoPageframeUI", "FuncButton1"), "PowerDrexoPageframeUI", False),
         ("drexo-notices", [("PowerDrexoPageframeUI", "SelectGroupButton"),
@@ -417,8 +421,8 @@ class Terminal:
         self.xdo("click", "--window", self.window, "--repeat", clicks, "--delay", 80, 1)
 
     def press(self, dump, what):
-        """One stop's action: ("key", key name) types a key, ("type", text) types a text, ("double", (screen
-        class, control[, at])) double-clicks, (screen class, control[, at]) clicks, and a list of such actions
+        """One stop's action: ("key", key name) types a key, ("type", text) types a text, ("wait", seconds) lets
+        live data arrive, ("double", (screen class, control[, at])) double-clicks, (screen class, control[, at]) clicks, and a list of such actions
         runs them in turn, each on what the window shows after the one before."""
         if isinstance(what, list):
             for index, step in enumerate(what):
@@ -426,6 +430,8 @@ class Terminal:
                     time.sleep(0.3)
                     dump = self.capture()
                 self.press(dump, step)
+        elif what[0] == "wait":
+            time.sleep(what[1])
         elif what[0] == "key":
             self.xdo("key", "--window", self.window, what[1])
         elif what[0] == "type":
