@@ -62,6 +62,8 @@ UNDERLAYS = {
     "MarketPageframeUI": {"TopPanel", "ExpPanel", "BgBasePanel"},
     "MarketUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1"} | {f"GroupPanel{i}" for i in range(6)},
     "MarketPlexaUI": {"FilterPanel"},
+    # The warning page's lines lie on the plate that bounds them.
+    "WarningUI": {"BoundaryPanel"},
     "MarketRiruvUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1", "GridPanel0", "GridPanel1", "GridPanel2"},
     # The list's filter strip is the plate its buttons sit on.
     "ViewStockUI": {"FilterPanel"},

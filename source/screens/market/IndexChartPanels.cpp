@@ -637,8 +637,9 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
         GLSetColor(kGridColour);
         GLDrawLine(static_cast<float>(left), static_cast<float>(top), static_cast<float>(left),
                    static_cast<float>(top + height), 1.0f);
+        // Each empty chart says so in its own middle, not at the label's one place in the layout.
         if (emptyLabel)
-            DrawControlAt(emptyLabel, emptyLabel->left, emptyLabel->top);
+            DrawControlAt(emptyLabel, left + (width - emptyLabel->width) / 2, top + (height - emptyLabel->height) / 2);
         twseLabel->caption.clear();
         return;
     }
