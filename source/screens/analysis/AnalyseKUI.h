@@ -12,7 +12,8 @@
 //   AnalyseKUIRequests.cpp    the per-frame update, the request chains of each mode, replies and notices
 //   AnalyseKUIWindow.cpp      scrolling, wheel zoom, the cursor's bar and the newest bar's legend
 //   AnalyseKUIPaint.cpp       the candle chart with its overlays, marks, events, separators and profile
-//   AnalyseKUIPending.cpp     the painters and legends still to come (guide, legends, panes)
+//   AnalyseKUIPending.cpp     the painters and legends still to come (guide, legends)
+//   AnalyseKUIPanes.cpp       the indicator panes under the chart, one at a time in the volume panel
 #pragma once
 
 #include "globalfunc/Geometry.h"
@@ -197,7 +198,17 @@ public:
     void UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous);
     void ShowPriceLevelTip(int32_t y);
 
-    // ---- Indicator panes ----
+    // ---- Indicator panes (AnalyseKUIPanes.cpp) ----
+    // The value range pane `type` (0-13) is drawn on, and where its zero line falls in a pane `height` pixels
+    // tall. A flat or inverted range is not `ranged`: the pane then draws its outer grid lines only.
+    struct PaneScale {
+        double top = 0.0;
+        double bottom = 0.0;
+        bool ranged = false;
+        double zero = 0.0;   // depth of the zero line under the pane's top
+        double below = 0.0;  // depth of the pane's bottom under the zero line
+    };
+    PaneScale GetPaneScale(int32_t type, int32_t height) const;
     void PaintSubCharts(VisualComponent* sender, const VCEventArgs& args);
     void PaintVolumePane(VisualComponent* panel);
     void PaintKdPane(VisualComponent* panel);
