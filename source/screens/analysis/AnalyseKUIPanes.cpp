@@ -299,8 +299,9 @@ void BandedAxis(const PaneFrame& f, const AnalyseKUI::PaneScale& s) {
 void SignedAxis(const PaneFrame& f, const AnalyseKUI::PaneScale& s, bool whole) {
     f.Grid(0.0, whole ? Printed(Trunc(s.top)) : Printed("%.02f", s.top));
     f.Grid(f.H, whole ? Printed(Trunc(s.bottom)) : Printed("%.02f", s.bottom));
+    // On the whole pixel where the histogram's bars meet, so the line neither blurs nor pokes past the panel.
     if (s.ranged)
-        f.Grid(s.zero, "0");
+        f.Grid(static_cast<double>(Trunc(s.zero)), "0");
 }
 
 // Text-table panes: three lines labelled through text 9 (a double) or 10 (a whole number), the labels white
