@@ -14,7 +14,7 @@
 //   AnalyseKUIPaint.cpp       the candle chart with its overlays, marks, events, separators and profile
 //   AnalyseKUIMarks.cpp       the highest and lowest marks, the cursor cross with its labels, the guide bar
 //   AnalyseKUILegends.cpp     the price and pane legends and the price-level tip
-//   AnalyseKUIPending.cpp     the painters still to come (panes)
+//   AnalyseKUIPanes.cpp       the indicator panes under the chart, one at a time in the volume panel
 #pragma once
 
 #include "globalfunc/Geometry.h"
@@ -206,7 +206,17 @@ public:
     std::string PriceLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const;
     std::string PaneLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const;
 
-    // ---- Indicator panes ----
+    // ---- Indicator panes (AnalyseKUIPanes.cpp) ----
+    // The value range pane `type` (0-13) is drawn on, and where its zero line falls in a pane `height` pixels
+    // tall. A flat or inverted range is not `ranged`: the pane then draws its outer grid lines only.
+    struct PaneScale {
+        double top = 0.0;
+        double bottom = 0.0;
+        bool ranged = false;
+        double zero = 0.0;   // depth of the zero line under the pane's top
+        double below = 0.0;  // depth of the pane's bottom under the zero line
+    };
+    PaneScale GetPaneScale(int32_t type, int32_t height) const;
     void PaintSubCharts(VisualComponent* sender, const VCEventArgs& args);
     void PaintVolumePane(VisualComponent* panel);
     void PaintKdPane(VisualComponent* panel);
