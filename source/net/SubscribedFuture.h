@@ -36,6 +36,8 @@ public:
 
     // A content starting with '[' is a bar array; anything else a quote object.
     bool ParseContent(std::string_view text) override;
+    // A bar topic's record holds bars and no match: it has data once it holds either.
+    bool IsQuoteEmpty() const override { return match.empty() && kbars.empty(); }
 
     // The seven outputs of SubscribedStock::GetLastMatch, then parts 7 and 8; true only with 9 parts or more.
     bool GetLastMatch(double& price, int32_t& volume, int32_t& part2, double& part3, std::string& time,

@@ -106,6 +106,12 @@ TEST_F(LumeriFutureStompTest, QuotesAndBarsDecodeIntoTheRecordsWithTheirMessages
     EXPECT_TRUE(feedtest::Pump([] { LumeriFutureStomp::UpdateAll(0.1f); },
                                [&] { return LumeriFutureStomp::SubscribeTopic("/topic/futures.TXF", again); }));
     EXPECT_EQ(again, quoteId);
+    // So does a bar topic, whose record holds bars and no match: a second screen reads its bars at once.
+    std::string barsAgain;
+    EXPECT_TRUE(feedtest::Pump([] { LumeriFutureStomp::UpdateAll(0.1f); }, [&] {
+        return LumeriFutureStomp::SubscribeTopic("/topic/futures.kbar.TXF", barsAgain);
+    }));
+    EXPECT_EQ(barsAgain, barsId);
     EXPECT_EQ(env_->Subscribes().size(), 3u);
 }
 
