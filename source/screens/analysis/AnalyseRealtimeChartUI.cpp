@@ -21,12 +21,6 @@
 
 namespace {
 
-AnalyseRealtimeChartUI::Subscriber g_subscriber = nullptr;
-
-bool SubscribeFeed(const std::string& symbol, std::string& id) {
-    return NyrelStockStompClient::SubscribeSymbol(symbol, id);
-}
-
 std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
     return std::make_unique<AnalyseRealtimeChartUI>(owner);
 }
@@ -34,11 +28,11 @@ std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
 }  // namespace
 
 void AnalyseRealtimeChartUI::SetSubscriber(Subscriber subscriber) {
-    g_subscriber = subscriber;
+    SetFivePriceSubscriber(subscriber);
 }
 
 AnalyseRealtimeChartUI::Subscriber AnalyseRealtimeChartUI::CurrentSubscriber() {
-    return g_subscriber ? g_subscriber : &SubscribeFeed;
+    return &SubscribeFivePrice;
 }
 
 void RegisterAnalyseRealtimeChartUI() {

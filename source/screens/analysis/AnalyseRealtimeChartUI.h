@@ -11,6 +11,7 @@
 //   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
 #pragma once
 
+#include "screens/analysis/DepthTradeList.h"
 #include "ui/CustomUI.h"
 
 #include <array>
@@ -38,12 +39,6 @@ class MinK;
 struct AxisLabel {
     std::string text;
     int32_t position = 0;
-};
-
-// One level of the five-level bid or ask depth.
-struct DepthLevel {
-    float price = 0.0f;
-    float volume = 0.0f;
 };
 
 // One point of an intraday line: seconds after 09:00 and the value there.

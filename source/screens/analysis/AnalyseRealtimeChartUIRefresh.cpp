@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kTextWaiting = 87;
 constexpr int32_t kTextNoData = 88;
 constexpr int32_t kUnauthorized = 401;
-constexpr int32_t kMaxDepthLevels = 5;
 
 int32_t Status(const UIMessage& message) {
     return static_cast<int32_t>(static_cast<int64_t>(message.p1));
@@ -36,12 +35,6 @@ std::string EightDigitDate(const std::string& label) {
     return label.substr(0, 4) + label.substr(5, 2) + label.substr(8, 2);
 }
 
-// A depth volume in whole lots: rounded, 0 for a non-finite or negative one.
-int32_t WholeLots(float volume) {
-    if (!std::isfinite(volume) || volume <= 0.0f)
-        return 0;
-    return static_cast<int32_t>(std::min(static_cast<double>(volume) + 0.5, static_cast<double>(INT32_MAX)));
-}
 
 }  // namespace
 
@@ -333,36 +326,13 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
 // The five-price depth
 
 void AnalyseRealtimeChartUI::LoadFivePrice() {
-    RefPtr<SubscribedFivePrice> record = NyrelStockStompClient::FindFivePrice(Symbol());
-    if (!record)
+    DepthBook book;
+    if (!ReadDepthBook(Symbol(), book))
         return;
-    auto load = [](const std::vector<std::pair<float, float>>& depth, std::vector<DepthLevel>& levels) {
-        levels.clear();
-        for (const auto& [price, volume] : depth) {
-            if (static_cast<int32_t>(levels.size()) >= kMaxDepthLevels)
-                break;
-            levels.push_back({price, volume});
-        }
-    };
-    std::vector<std::pair<float, float>> depth;
-    record->GetDepthBuy(depth);
-    load(depth, bidLevels);
-    depth.clear();
-    record->GetDepthSell(depth);
-    load(depth, askLevels);
-    int64_t bids = 0, asks = 0;
-    levelVolumeMax = 0;
-    for (const DepthLevel& level : bidLevels) {
-        const int32_t lots = WholeLots(level.volume);
-        bids += lots;
-        levelVolumeMax = std::max(levelVolumeMax, lots);
-    }
-    for (const DepthLevel& level : askLevels) {
-        const int32_t lots = WholeLots(level.volume);
-        asks += lots;
-        levelVolumeMax = std::max(levelVolumeMax, lots);
-    }
-    bidVolumeTotal = static_cast<int32_t>(std::min<int64_t>(bids, INT32_MAX));
-    askVolumeTotal = static_cast<int32_t>(std::min<int64_t>(asks, INT32_MAX));
+    bidLevels = std::move(book.bids);
+    askLevels = std::move(book.asks);
+    bidVolumeTotal = book.bidTotal;
+    askVolumeTotal = book.askTotal;
+    levelVolumeMax = book.largest;
     GetText(noDataLabels[1]->caption, kTextNoData);
 }

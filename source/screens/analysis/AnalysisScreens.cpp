@@ -2,6 +2,7 @@
 #include "screens/analysis/AnalysisScreens.h"
 
 #include "screens/analysis/AnalyseKUI.h"
+#include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
@@ -11,4 +12,5 @@ void RegisterAnalysisScreens() {
     RegisterAnalysisPanelStubs();
     RegisterAnalyseRealtimeChartUI();
     RegisterAnalyseKUI();
+    RegisterAnalyseKlineUI();
 }

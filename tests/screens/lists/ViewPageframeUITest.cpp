@@ -55,7 +55,8 @@ class ViewPageframeUITest : public ::testing::Test, public screenhost::ScreenHos
 protected:
     ViewPageframeUITest() {
         SetPageHost(&pendingHost);
-        for (const char* layout : {"viewpageframeui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml"})
+        for (const char* layout : {"viewpageframeui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml",
+                                   "analyseklineui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         WriteLayout("manualstandin.xml", Layout({Object("BgPanel", 2, 0, 0, 400, 300)}));
         RegisterScreens();

@@ -1,0 +1,254 @@
+// The K-line panel with a side column: binding, layout, showing, messages, the two views, the five-price
+// depth and the trade list, and the registration.
+#include "screens/analysis/AnalyseKlineUI.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "net/LumeriStock.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/NyrelStockStompClient.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "ui/LayoutScaling.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kMsgOpenDetailPage = 10;
+// The trade list's row separator.
+constexpr VCColor kListSeparatorColour(0.3f, 0.3f, 0.3f, 1.0f);
+
+std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
+    return std::make_unique<AnalyseKlineUI>(owner);
+}
+
+template <class T>
+T* Hidden(T* control) {
+    if (control)
+        control->Hide();
+    return control;
+}
+
+}  // namespace
+
+void RegisterAnalyseKlineUI() {
+    RegisterAnalysisPanel("AnalyseKlineUI", &MakePanel);
+}
+
+AnalyseKlineUI::AnalyseKlineUI(ViewPageframeUI* owner) : AnalyseKUI(owner) {
+    for (auto& document : titleDocuments)
+        document = std::make_unique<HTMLDocument>();
+}
+
+AnalyseKlineUI::~AnalyseKlineUI() = default;
+
+void AnalyseKlineUI::OnCreate(UIBindings* bindings) {
+    AnalyseKUI::OnCreate(bindings);
+    using Self = AnalyseKlineUI;
+    detailButton = kit::Bind<VCButton>(this, "DetailButton", &Self::OnDetailButton);
+    seperatePanel1 = kit::Bind(this, "SeperatePanel1");
+    bandPanel = kit::Bind(this, "BigPanel", &Self::PaintLargeTradeBands, kHandlerPaint);
+    detailList = kit::Bind<VCListBox>(this, "DetailListBox", &Self::PaintTickListCell, kHandlerItemDraw);
+    titleViewer = Hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    for (size_t i = 0; i < viewButtons.size(); ++i)
+        viewButtons[i] = kit::Bind<VCButton>(this, "ViewButton" + std::to_string(i), &Self::OnViewButton);
+    DepthPanelControls& c = depthControls;
+    c.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
+    c.greenPanel = Hidden(kit::Find(this, "GreenPanel"));
+    c.redPanel = Hidden(kit::Find(this, "RedPanel"));
+    c.buyPanel = Hidden(kit::Find(this, "BuyPanel"));
+    c.sellPanel = Hidden(kit::Find(this, "SellPanel"));
+    c.buyRateLabel = Hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
+    c.sellRateLabel = Hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
+    c.buyVTitleLabel = Hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
+    c.sellVTitleLabel = Hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
+    c.buyTitleLabel = Hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
+    c.sellTitleLabel = Hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
+    c.buyVLabel = Hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
+    c.sellVLabel = Hidden(kit::Find<VCLabel>(this, "SellVLabel"));
+    c.buyLabel = Hidden(kit::Find<VCLabel>(this, "BuyLabel"));
+    c.sellLabel = Hidden(kit::Find<VCLabel>(this, "SellLabel"));
+    if (detailList && detailList->verticalBar) {
+        VCScrollBar* bar = detailList->verticalBar;
+        if (bar->minusButton)
+            kit::BindHandler(bar->minusButton, this, &Self::OnListTopButton, kHandlerMouseDown);
+        if (bar->plusButton)
+            kit::BindHandler(bar->plusButton, this, &Self::OnListBottomButton, kHandlerMouseDown);
+        AddWheelTarget(detailList, bar);
+        AddWheelTarget(bar, bar);
+    }
+    // The painters and the layout use these unchecked: a layout without one cannot be shown.
+    if (!detailButton || !seperatePanel1 || !bandPanel || !detailList || !titleViewer || !viewButtons[0] ||
+        !viewButtons[1] || !c.Complete())
+        controlsComplete = false;
+}
+
+void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
+    LayOut(width, height, kDesignWidth);
+    if (!controlsComplete)
+        return;
+    // The side column keeps its place beside the chart when the panes were stretched to the frame's width.
+    const int32_t shift = chartPanel->left + chartPanel->width - seperatePanel1->left;
+    VisualComponent* const column[] = {seperatePanel1,         detailButton,           viewButtons[0],
+                                       viewButtons[1],         bandPanel,              titleViewer,
+                                       detailList,             depthControls.panel,    depthControls.greenPanel,
+                                       depthControls.redPanel, depthControls.buyPanel, depthControls.sellPanel,
+                                       depthControls.buyRateLabel,   depthControls.sellRateLabel,
+                                       depthControls.buyVTitleLabel, depthControls.sellVTitleLabel,
+                                       depthControls.buyTitleLabel,  depthControls.sellTitleLabel,
+                                       depthControls.buyVLabel,      depthControls.sellVLabel,
+                                       depthControls.buyLabel,       depthControls.sellLabel};
+    for (VisualComponent* control : column)
+        control->left += shift;
+    seperatePanel1->top = bgPanel->top;
+    seperatePanel1->height = bgPanel->height;
+    detailList->height = std::max(1, bgPanel->top + bgPanel->height - detailList->top);
+    detailList->Update();
+    UpdateBandTitles();
+}
+
+void AnalyseKlineUI::OnVisibleChanged(bool visible) {
+    AnalyseKUI::OnVisibleChanged(visible);
+    if (!visible || !controlsComplete)
+        return;
+    fivePriceSubscription.clear();
+    depth = DepthBook{};
+    detailListStale = true;
+    RefreshLargeTrades();
+    OnViewButton(viewButtons[0], VCEventArgs{});
+}
+
+void AnalyseKlineUI::Update(float dt) {
+    AnalyseKUI::Update(dt);
+    const std::string symbol = StockNo();
+    if (!symbol.empty() && fivePriceSubscription.empty()) {
+        std::string id;
+        const bool ready = SubscribeFivePrice(symbol, id);
+        fivePriceSubscription = id;
+        if (ready)
+            ReadFivePrice();
+    }
+    if (detailListStale) {
+        detailListStale = false;
+        RebuildDetailList();
+    }
+}
+
+void AnalyseKlineUI::OnMessage(const UIMessage& message, bool* handled) {
+    // A hidden panel takes no part: not even the base hears the message through it.
+    if (!IsVisible())
+        return;
+    switch (message.id) {
+    case ViewPageframeUI::kMsgStockSelected:
+        fivePriceSubscription.clear();
+        depth = DepthBook{};
+        for (auto& document : titleDocuments)
+            document->ClearLines();
+        detailListStale = true;
+        RefreshLargeTrades();
+        break;
+    case ViewPageframeUI::kMsgQuoteRefreshed:
+    case ViewPageframeUI::kMsgTicksChanged:
+        detailListStale = true;
+        RefreshLargeTrades();
+        break;
+    case ViewPageframeUI::kMsgLargeTradesBuilt:
+        RefreshLargeTrades();
+        *handled = true;
+        break;
+    case NyrelStockStompClient::kMsgFivePrice:
+        if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
+            ReadFivePrice();
+            *handled = true;
+        }
+        break;
+    case kMsgDayReset:
+        fivePriceSubscription.clear();
+        if (StockNo().empty())
+            depth = DepthBook{};
+        break;
+    default:
+        break;
+    }
+    if (!*handled)
+        AnalyseKUI::OnMessage(message, handled);
+}
+
+void AnalyseKlineUI::OnViewButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete)
+        return;
+    const bool listView = sender == viewButtons[1];
+    viewButtons[0]->down = !listView;
+    viewButtons[1]->down = listView;
+    detailList->Hide();
+    depthControls.panel->Hide();
+    if (listView)
+        detailList->Show();
+    else
+        depthControls.panel->Show();
+}
+
+void AnalyseKlineUI::OnDetailButton(VisualComponent*, const VCEventArgs&) {
+    SendMessage(kMsgOpenDetailPage, 0, static_cast<uint64_t>(barMode));
+}
+
+void AnalyseKlineUI::OnListTopButton(VisualComponent*, const VCEventArgs&) {
+    if (detailList && detailList->verticalBar)
+        detailList->verticalBar->position = 0;
+}
+
+void AnalyseKlineUI::OnListBottomButton(VisualComponent*, const VCEventArgs&) {
+    if (detailList && detailList->verticalBar)
+        detailList->verticalBar->position = detailList->verticalBar->max;
+}
+
+void AnalyseKlineUI::ReadFivePrice() {
+    ReadDepthBook(StockNo(), depth);
+}
+
+void AnalyseKlineUI::RebuildDetailList() {
+    if (!detailList)
+        return;
+    QuoteReference quote;
+    if (owner) {
+        owner->CollectTodayTicks();
+        quote.ref = owner->GetReferencePrice();
+        quote.up = owner->GetLimitUpPrice();
+        quote.down = owner->GetLimitDownPrice();
+    }
+    detailList->SetItems({});
+    const std::string symbol = StockNo();
+    if (symbol.empty())
+        return;
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    if (!registry.GetOrCreate(symbol))
+        return;
+    std::vector<MatchRow> rows;
+    registry.CopyRows(symbol, rows);
+    detailList->SetItems(BuildTradeListCells(rows, quote));
+}
+
+void AnalyseKlineUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != depthControls.panel)
+        return;
+    QuoteReference quote;
+    if (owner) {
+        quote.ref = owner->GetReferencePrice();
+        quote.up = owner->GetLimitUpPrice();
+        quote.down = owner->GetLimitDownPrice();
+        quote.sellShare = owner->GetSellShare();
+    }
+    PaintDepthPanel(depthControls, depth, quote);
+}
+
+void AnalyseKlineUI::PaintTickListCell(VisualComponent* sender, const VCEventArgs& args) {
+    PaintTradeListCell(sender, args, kListSeparatorColour);
+}

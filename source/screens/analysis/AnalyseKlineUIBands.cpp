@@ -1,0 +1,174 @@
+// The K-line side column's large-trade bands: the copy of the frame's minute series, the band scales, the
+// band titles and the painter with one line per minute.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "controls/VCLabel.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "screens/analysis/AnalyseKlineUI.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr int32_t kTextNumber = 10;
+constexpr int32_t kTextColon = 166;
+constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
+constexpr int32_t kRoleRunningDifference = 1;
+// Title pieces of each band: the prefix and the group.
+constexpr int32_t kTitlePrefix[AnalyseKlineUI::kBandCount] = {164, 165, 164, 164};
+constexpr int32_t kTitleGroup[AnalyseKlineUI::kBandCount] = {161, 161, 162, 163};
+constexpr float kGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+std::string NumberText(int64_t value) {
+    std::string format, text;
+    GetText(format, kTextNumber);
+    FormatTextArgs(text, format, value);
+    return text;
+}
+
+// Draws the control with its top-left at (left, top), clipped to itself, and puts it back.
+void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
+    const int32_t oldLeft = control->left, oldTop = control->top;
+    control->left = left;
+    control->top = top;
+    const int32_t clip[4] = {0, 0, control->width, control->height};
+    control->canvas.SetClip(clip);
+    control->Draw();
+    control->canvas.SetClip(nullptr);
+    control->left = oldLeft;
+    control->top = oldTop;
+}
+
+}  // namespace
+
+int32_t AnalyseKlineUI::ServerRole() {
+    const GameCenter* center = GameCenter::Instance();
+    return center ? center->serverRole : -1;
+}
+
+std::array<int64_t, AnalyseKlineUI::kBandCount> AnalyseKlineUI::BandValues(const LargeTradeMinute& minute,
+                                                                           const LargeTradeMinute* previous,
+                                                                           int32_t serverRole) {
+    int64_t change = minute.value3;
+    if (serverRole == kRoleRunningDifference)
+        change = previous ? minute.value0 - previous->value0 : minute.value0;
+    return {minute.value0, change, minute.value1, minute.value2};
+}
+
+std::string AnalyseKlineUI::BandTitle(int32_t band, int64_t value) {
+    std::string prefix, group, colon;
+    GetText(prefix, kTitlePrefix[band]);
+    GetText(group, kTitleGroup[band]);
+    GetText(colon, kTextColon);
+    const char* colour = value > 0   ? "<font color=\"#e13b3b\">"
+                         : value < 0 ? "<font color=\"#31a931\">"
+                                     : "<font color=\"#ffffff\">";
+    return "<b>" + prefix + group + colon + colour + NumberText(value < 0 ? -value : value) + "</font></b>";
+}
+
+void AnalyseKlineUI::RefreshLargeTrades() {
+    minutes = owner ? owner->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
+    ComputeBandScales();
+    UpdateBandTitles();
+}
+
+void AnalyseKlineUI::ComputeBandScales() {
+    bandScales = {};
+    const int32_t role = ServerRole();
+    for (size_t i = 0; i < minutes.size(); ++i) {
+        const auto values = BandValues(minutes[i], i > 0 ? &minutes[i - 1] : nullptr, role);
+        for (int32_t band = 0; band < kBandCount; ++band) {
+            // A minute without A counts for neither A nor its change.
+            if (values[static_cast<size_t>(band)] == 0 || (band < 2 && values[0] == 0))
+                continue;
+            bandScales[static_cast<size_t>(band)] =
+                std::max(bandScales[static_cast<size_t>(band)], static_cast<int64_t>(std::llabs(values[static_cast<size_t>(band)])));
+        }
+    }
+}
+
+void AnalyseKlineUI::UpdateBandTitles() {
+    if (minutes.empty() || !titleViewer)
+        return;
+    const size_t last = minutes.size() - 1;
+    const auto values = BandValues(minutes[last], last > 0 ? &minutes[last - 1] : nullptr, ServerRole());
+    HTMLDocument* own = titleViewer->GetDocument();
+    for (int32_t band = 0; band < kBandCount; ++band) {
+        titleViewer->SetDocument(titleDocuments[static_cast<size_t>(band)].get(), true);
+        titleViewer->source.assign(1, BandTitle(band, values[static_cast<size_t>(band)]));
+        titleViewer->Reformat(false, 0);
+    }
+    titleViewer->SetDocument(own, true);
+}
+
+void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != bandPanel || !controlsComplete)
+        return;
+    const float left = static_cast<float>(bandPanel->left);
+    const float top = static_cast<float>(bandPanel->top);
+    const float width = static_cast<float>(bandPanel->width);
+    const float q = static_cast<float>(bandPanel->height) / kBandCount;
+    const float h = static_cast<float>(titleViewer->height);
+    const float half = (q - h) / 2.0f;
+    GLSetColor(kGrey);
+    GLDrawLine(left, top, left, top + static_cast<float>(bandPanel->height), 1.0f);
+
+    HTMLDocument* own = titleViewer->GetDocument();
+    const VCColor numberColour = numLabel->font.textColor;
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int32_t band = 0; band < kBandCount; ++band) {
+        const float bandTop = static_cast<float>(band) * q + h;
+        const float bandBottom = static_cast<float>(band + 1) * q;
+        const float middle = bandTop + half;
+        GLSetColor(kWhite);
+        GLDrawLine(left, top + middle, left + width, top + middle, 1.0f);
+        GLSetColor(kGrey);
+        GLDrawLine(left, top + bandTop, left + width, top + bandTop, 1.0f);
+        GLDrawLine(left, top + bandBottom, left + width, top + bandBottom, 1.0f);
+        const int64_t scale = bandScales[static_cast<size_t>(band)];
+        numLabel->caption = NumberText(scale);
+        DrawControlAt(numLabel, numLabel->left, static_cast<int32_t>(top + bandTop) - numLabel->height / 2);
+        numLabel->caption = NumberText(-scale);
+        DrawControlAt(numLabel, numLabel->left, static_cast<int32_t>(top + bandBottom) - numLabel->height / 2);
+        titleViewer->SetDocument(titleDocuments[static_cast<size_t>(band)].get(), true);
+        titleViewer->Update();
+        DrawControlAt(titleViewer, bandPanel->left, static_cast<int32_t>(top + static_cast<float>(band) * q));
+    }
+    numLabel->caption.clear();
+    numLabel->font.textColor = numberColour;
+    titleViewer->SetDocument(own, true);
+
+    std::vector<ChartColoredVertex> lines;
+    lines.reserve(minutes.size() * 2 * kBandCount);
+    const int32_t role = ServerRole();
+    for (size_t i = 0; i < minutes.size(); ++i) {
+        const auto values = BandValues(minutes[i], i > 0 ? &minutes[i - 1] : nullptr, role);
+        const float x = left + (static_cast<float>(minutes[i].seconds) + 0.5f) * width / kDaySeconds;
+        for (int32_t band = 0; band < kBandCount; ++band) {
+            const int64_t v = values[static_cast<size_t>(band)];
+            const int64_t scale = bandScales[static_cast<size_t>(band)];
+            if (v == 0 || scale <= 0 || (band < 2 && values[0] == 0))
+                continue;
+            const float length = static_cast<float>(static_cast<double>(std::llabs(v)) * half / scale);
+            if (!(length > 0.0f))
+                continue;
+            const float middle = top + static_cast<float>(band) * q + h + half;
+            const float end = v > 0 ? middle - length : middle + length;
+            const ChartColoredVertex from = v > 0 ? ChartColoredVertex{x, middle, 0xe1, 0x3b, 0x3b, 255}
+                                                  : ChartColoredVertex{x, middle, 0x31, 0xa9, 0x31, 255};
+            ChartColoredVertex to = from;
+            to.y = end;
+            lines.push_back(from);
+            lines.push_back(to);
+        }
+    }
+    if (!lines.empty())
+        GLDrawColoredLines(lines, 1.0f);
+}
