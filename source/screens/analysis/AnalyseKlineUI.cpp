@@ -12,6 +12,7 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "screens/ScreenMessages.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelStockStompClient.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kMsgOpenDetailPage = 10;
 // The trade list's row separator.
 constexpr VCColor kListSeparatorColour(0.3f, 0.3f, 0.3f, 1.0f);
 
@@ -197,7 +197,7 @@ void AnalyseKlineUI::OnViewButton(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void AnalyseKlineUI::OnDetailButton(VisualComponent*, const VCEventArgs&) {
-    SendMessage(kMsgOpenDetailPage, 0, static_cast<uint64_t>(barMode));
+    SendMessage(screenmsg::kMsgOpenDetail, 0, static_cast<uint64_t>(barMode));
 }
 
 void AnalyseKlineUI::OnListTopButton(VisualComponent*, const VCEventArgs&) {
