@@ -25,7 +25,12 @@ namespace klinetest {
 
 class OwnerProbe : public ViewPageframeUI {
 public:
+    using ViewPageframeUI::largeTradeSeries_;
+    using ViewPageframeUI::limitDownPrice_;
+    using ViewPageframeUI::limitUpPrice_;
+    using ViewPageframeUI::referencePrice_;
     using ViewPageframeUI::selectedStockNo_;
+    using ViewPageframeUI::sellShare_;
     using ViewPageframeUI::stockNo_;
     using ViewPageframeUI::tickVolumes_;
 

@@ -1,8 +1,20 @@
-// The K-line side column's level volumes and band values.
+// The K-line side column: its level volumes and band values, the day's trade list as the panel builds it from
+// the stock's live record and the frame's prices, and the messages it takes (none while hidden, the five-price
+// update only for its own subscription).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "controls/VCListBox.h"
+#include "controls/html/HTMLDocument.h"
+#include "net/LumeriStock.h"
+#include "net/NyrelStockStompClient.h"
+#include "screens/analysis/AnalyseKUIFixture.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/DepthTradeList.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIMessage.h"
 
 TEST(AnalyseKlineUIDepthTest, LevelVolumesRoundToWholeBoardUnitsAndTheLargestCoversBothSides) {
     struct Case {
@@ -45,4 +57,227 @@ TEST(AnalyseKlineUIBandTest, TheChangeBandIsTheRunningDifferenceInRoleOneAndTheM
         EXPECT_EQ(values[2], c.minute->value1);
         EXPECT_EQ(values[3], c.minute->value2);
     }
+}
+
+namespace {
+
+using klinetest::PanelFixture;
+
+// Five bids from 49.9 down and five asks from 50.0 up, as the feed's body carries them.
+const char* const kDepthBody =
+    R"({"content":"{\"depthBuy\":\"49.90,11,49.85,12,49.80,13,49.75,14,49.70,15\",)"
+    R"(\"depthSell\":\"50.00,21,50.05,22,50.10,23,50.15,24,50.20,25\"}"})";
+
+bool SubscribeReady(const std::string& symbol, std::string& id) {
+    id = "sub-" + symbol;
+    return true;
+}
+
+bool SubscribeSent(const std::string& symbol, std::string& id) {
+    id = "sub-" + symbol;
+    return false;
+}
+
+class AnalyseKlineUIFormTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        WriteLayout("analyseklineui.xml",
+                    testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyseklineui.xml")));
+        NyrelStockStompClient::ClearData();
+        owner.referencePrice_ = 50.0f;
+        owner.limitUpPrice_ = 55.0f;
+        owner.limitDownPrice_ = 45.0f;
+        for (int32_t i = 0; i < 3; ++i) {
+            ViewPageframeUI::LargeTradeMinute minute;
+            minute.time = "20260102" + std::to_string(901 + i);
+            minute.seconds = 60 * (i + 1);
+            minute.value0 = 100 * (i + 1);
+            minute.value1 = -20;
+            minute.value2 = 30;
+            minute.value3 = 5;
+            owner.largeTradeSeries_.push_back(minute);
+        }
+    }
+    void TearDown() override {
+        if (kline)
+            kline->Close();
+        SetFivePriceSubscriber(nullptr);
+        NyrelStockStompClient::ClearData();
+        PanelFixture::TearDown();
+    }
+    AnalyseKlineUI* OpenKline(FivePriceSubscriber subscriber) {
+        SetFivePriceSubscriber(subscriber);
+        kline = new AnalyseKlineUI(&owner);  // its manager deletes it once it closes
+        EXPECT_TRUE(kline->Open(false));
+        kline->RequestResize(1184, 800);
+        kline->SetVisible(true);
+        return kline;
+    }
+    // The feed's record of a stock, as a message of its subscription leaves it.
+    static void FeedDepth(const std::string& symbol) {
+        NyrelStockStompClient client;
+        client.HandleMessage("sub-" + symbol, "/topic/fivePrice." + symbol, kDepthBody);
+    }
+    static bool Offer(AnalyseKlineUI* panel, int32_t id, const std::string& text = {}) {
+        UIMessage message;
+        message.id = id;
+        if (!text.empty())
+            message.text = std::make_shared<const std::string>(text);
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+        return handled;
+    }
+    std::vector<std::string>& ListItems() { return kit::Find<VCListBox>(kline, "DetailListBox")->items; }
+
+    AnalyseKlineUI* kline = nullptr;
+};
+
+struct TradeRow {
+    const char* time;
+    double price, bid, ask;
+    int32_t volume;
+};
+
+void FillTrades(const std::vector<TradeRow>& rows) {
+    LumeriStockRegistry::Instance().Clear();
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
+    for (const TradeRow& r : rows) {
+        MatchRow row;
+        row.timeText = r.time;
+        row.price = r.price;
+        row.bidPrice = r.bid;
+        row.askPrice = r.ask;
+        row.volume = r.volume;
+        record->rows.push_back(row);
+    }
+}
+
+}  // namespace
+
+// Reference 50, limits 55 and 45 from the frame. The opening trade goes unclassed only when it is the day's
+// first and timed before 09:02; a trade without bid and ask colours its volume by its price.
+TEST_F(AnalyseKlineUIFormTest, TheTradeListColoursAgainstTheFramesPricesAndLeavesOnlyTheOpeningUnclassed) {
+    std::string zero, extra;
+    GetText(zero, 147);
+    GetText(extra, 169);  // 100 lots at 52: past the upper amount
+    struct Case {
+        const char* name;
+        std::vector<TradeRow> rows;  // oldest first
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"the day's first trade at 09:01 has no size class",
+         {{"2026/01/02 09:01:59", 52.0, 51.9, 52.0, 100}},
+         {"09:01:59", "0r51.9", "0r52.0", "0r52.0", "0r100", "0r"}},
+        {"the day's first trade at 09:02 is classed",
+         {{"2026/01/02 09:02:00", 52.0, 51.9, 52.0, 100}},
+         {"09:02:00", "0r51.9", "0r52.0", "0r52.0", "0r100", "0r" + extra}},
+        {"bid and ask both 0: the volume takes the price's colour",
+         {{"2026/01/02 10:00:00", 48.0, 0.0, 0.0, 1}},
+         {"10:00:00", "0n" + zero, "0n" + zero, "0g48.00", "0g1", "0g"}},
+        {"limit-up and limit-down prices are flagged, the reference price is uncoloured, newest first",
+         {{"2026/01/02 10:00:00", 55.0, 54.9, 55.0, 2},
+          {"2026/01/02 10:01:00", 45.0, 45.0, 45.05, 3},
+          {"2026/01/02 10:02:00", 50.0, 49.95, 50.0, 4}},
+         {"10:02:00", "0g49.95", "0n50.0", "0n50.0", "0r4", "0r",
+          "10:01:00", "1g45.00", "0g45.05", "1g45.00", "0g3", "0g",
+          "10:00:00", "0r54.9", "1r55.0", "1r55.0", "0r2", "0r"}},
+    };
+    OpenKline(&SubscribeSent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillTrades(c.rows);
+        kline->RebuildDetailList();
+        EXPECT_EQ(ListItems(), c.cells);
+    }
+
+    // Without a selected stock the list comes out empty.
+    owner.SetStock("");
+    kline->RebuildDetailList();
+    EXPECT_TRUE(ListItems().empty());
+}
+
+// The frame's marks (its trades loaded, its quote refreshed) rebuild the list once, at the next update.
+TEST_F(AnalyseKlineUIFormTest, ATradesMarkRebuildsTheListAtTheNextUpdate) {
+    OpenKline(&SubscribeSent);
+    kline->Update(0.016f);
+    ASSERT_FALSE(kline->IsDetailListStale());
+    FillTrades({{"2026/01/02 10:00:00", 52.0, 51.9, 52.0, 1}});
+    for (int32_t id : {ViewPageframeUI::kMsgTicksChanged, ViewPageframeUI::kMsgQuoteRefreshed}) {
+        SCOPED_TRACE(id);
+        ListItems().clear();
+        EXPECT_FALSE(Offer(kline, id));
+        EXPECT_TRUE(kline->IsDetailListStale());
+        EXPECT_TRUE(ListItems().empty());
+        kline->Update(0.016f);
+        EXPECT_FALSE(kline->IsDetailListStale());
+        EXPECT_EQ(ListItems().size(), 6u);
+    }
+}
+
+// Hidden, the panel keeps its subscription, levels, minutes, titles and list mark whatever the frame or the
+// feed sends, and passes nothing on.
+TEST_F(AnalyseKlineUIFormTest, AHiddenPanelTakesNoMessage) {
+    FeedDepth("2330");
+    OpenKline(&SubscribeReady);
+    kline->Update(0.016f);
+    ASSERT_EQ(kline->GetSubscription(), "sub-2330");
+    ASSERT_EQ(kline->GetDepth().bids.size(), 5u);
+    ASSERT_EQ(kline->GetMinutes().size(), 3u);
+    ASSERT_FALSE(kline->GetTitleDocument(0)->lines.empty());
+    ASSERT_FALSE(kline->IsDetailListStale());
+    kline->SetVisible(false);
+    // What a refresh would copy, were it to run.
+    owner.largeTradeSeries_.clear();
+    owner.SetStock("");
+
+    struct Case {
+        int32_t id;
+        const char* text;
+    };
+    const Case cases[] = {{ViewPageframeUI::kMsgStockSelected, ""}, {ViewPageframeUI::kMsgQuoteRefreshed, ""},
+                          {ViewPageframeUI::kMsgTicksChanged, ""},  {ViewPageframeUI::kMsgLargeTradesBuilt, ""},
+                          {NyrelStockStompClient::kMsgFivePrice, "sub-2330"}, {kMsgDayReset, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_FALSE(Offer(kline, c.id, c.text));
+        EXPECT_EQ(kline->GetSubscription(), "sub-2330");
+        EXPECT_EQ(kline->GetDepth().bids.size(), 5u);
+        EXPECT_EQ(kline->GetMinutes().size(), 3u);
+        EXPECT_FALSE(kline->GetTitleDocument(0)->lines.empty());
+        EXPECT_FALSE(kline->IsDetailListStale());
+    }
+}
+
+// The feed's update of another stock's subscription is not the panel's: it is passed on and the levels stay;
+// the panel's own reads the record.
+TEST_F(AnalyseKlineUIFormTest, AFivePriceUpdateOfAnotherSubscriptionIsPassedOn) {
+    OpenKline(&SubscribeSent);
+    kline->Update(0.016f);
+    ASSERT_EQ(kline->GetSubscription(), "sub-2330");
+    ASSERT_TRUE(kline->GetDepth().bids.empty());
+    FeedDepth("2317");
+    FeedDepth("2330");
+
+    EXPECT_FALSE(Offer(kline, NyrelStockStompClient::kMsgFivePrice, "sub-2317"));
+    EXPECT_TRUE(kline->GetDepth().bids.empty());
+    EXPECT_FALSE(Offer(kline, NyrelStockStompClient::kMsgFivePrice, ""));
+    EXPECT_TRUE(kline->GetDepth().bids.empty());
+
+    EXPECT_TRUE(Offer(kline, NyrelStockStompClient::kMsgFivePrice, "sub-2330"));
+    const DepthBook& depth = kline->GetDepth();
+    ASSERT_EQ(depth.bids.size(), 5u);
+    ASSERT_EQ(depth.asks.size(), 5u);
+    EXPECT_FLOAT_EQ(depth.bids[0].price, 49.9f);
+    EXPECT_EQ(depth.bidTotal, 11 + 12 + 13 + 14 + 15);
+    EXPECT_EQ(depth.askTotal, 21 + 22 + 23 + 24 + 25);
+    EXPECT_EQ(depth.largest, 25);
+
+    // A stock change drops the subscription and the levels; the next update subscribes again.
+    EXPECT_FALSE(Offer(kline, ViewPageframeUI::kMsgStockSelected));
+    EXPECT_TRUE(kline->GetSubscription().empty());
+    EXPECT_TRUE(kline->GetDepth().bids.empty());
+    kline->Update(0.016f);
+    EXPECT_EQ(kline->GetSubscription(), "sub-2330");
 }
