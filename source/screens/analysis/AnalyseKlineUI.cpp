@@ -95,8 +95,9 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
     LayOut(width, height, kDesignWidth);
     if (!controlsComplete)
         return;
-    // The side column keeps its place beside the chart when the panes were stretched to the frame's width.
-    const int32_t shift = chartPanel->left + chartPanel->width - seperatePanel1->left;
+    // The side column keeps its place beside the strips when they were stretched to the frame's width (the
+    // chart ends earlier, at the value labels' column).
+    const int32_t shift = seperatePanel->left + seperatePanel->width - seperatePanel1->left;
     VisualComponent* const column[] = {seperatePanel1,         detailButton,           viewButtons[0],
                                        viewButtons[1],         bandPanel,              titleViewer,
                                        detailList,             depthControls.panel,    depthControls.greenPanel,
@@ -110,6 +111,8 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
         control->left += shift;
     seperatePanel1->top = bgPanel->top;
     seperatePanel1->height = bgPanel->height;
+    // Scaled on its own the separator may round past the column's left edge: it ends where the column begins.
+    seperatePanel1->width = std::max(1, viewButtons[0]->left - seperatePanel1->left);
     detailList->height = std::max(1, bgPanel->top + bgPanel->height - detailList->top);
     detailList->Update();
     UpdateBandTitles();

@@ -26,10 +26,10 @@ constexpr int32_t kTitleGroup[AnalyseKlineUI::kBandCount] = {161, 161, 162, 163}
 constexpr float kGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
+// The text is the format itself: GetText formats it with the value (read alone, its conversion is empty).
 std::string NumberText(int64_t value) {
-    std::string format, text;
-    GetText(format, kTextNumber);
-    FormatTextArgs(text, format, value);
+    std::string text;
+    GetText(text, kTextNumber, value);
     return text;
 }
 
@@ -120,6 +120,14 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
     GLSetColor(kGrey);
     GLDrawLine(left, top, left, top + static_cast<float>(bandPanel->height), 1.0f);
 
+    // The scale labels end at the bands' right edge, clear of the titles at the left (the label's own place is
+    // the chart's value column, beside the bands). Right-aligned over half the width, as the label's own width
+    // scales with the window and its font does not.
+    const int32_t numberWidth = numLabel->width;
+    const int32_t numberAlignment = numLabel->font.horizontalAlignment;
+    numLabel->width = std::max(numberWidth, bandPanel->width / 2);
+    numLabel->font.horizontalAlignment = kAlignRight;
+    const int32_t scaleLeft = bandPanel->left + bandPanel->width - numLabel->width;
     HTMLDocument* own = titleViewer->GetDocument();
     const VCColor numberColour = numLabel->font.textColor;
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -134,15 +142,17 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
         GLDrawLine(left, top + bandBottom, left + width, top + bandBottom, 1.0f);
         const int64_t scale = bandScales[static_cast<size_t>(band)];
         numLabel->caption = NumberText(scale);
-        DrawControlAt(numLabel, numLabel->left, static_cast<int32_t>(top + bandTop) - numLabel->height / 2);
+        DrawControlAt(numLabel, scaleLeft, static_cast<int32_t>(top + bandTop) - numLabel->height / 2);
         numLabel->caption = NumberText(-scale);
-        DrawControlAt(numLabel, numLabel->left, static_cast<int32_t>(top + bandBottom) - numLabel->height / 2);
+        DrawControlAt(numLabel, scaleLeft, static_cast<int32_t>(top + bandBottom) - numLabel->height / 2);
         titleViewer->SetDocument(titleDocuments[static_cast<size_t>(band)].get(), true);
         titleViewer->Update();
         DrawControlAt(titleViewer, bandPanel->left, static_cast<int32_t>(top + static_cast<float>(band) * q));
     }
     numLabel->caption.clear();
     numLabel->font.textColor = numberColour;
+    numLabel->font.horizontalAlignment = numberAlignment;
+    numLabel->width = numberWidth;
     titleViewer->SetDocument(own, true);
 
     std::vector<ChartColoredVertex> lines;

@@ -29,41 +29,6 @@ protected:
     }
 };
 
-// 300 day records ending 2026-01-02, a wave with a drift so that candles rise and fall, and two calendar events.
-void FillDays(GameCenter& center) {
-    std::vector<RefPtr<datacenter::CandleChartData>> days;
-    std::tm date{};
-    date.tm_year = 2024 - 1900;
-    date.tm_mon = 10;
-    date.tm_mday = 1;
-    float close = 500.0f;
-    while (days.size() < 300) {
-        date.tm_mday += 1;
-        const std::time_t t = timegm(&date);
-        gmtime_r(&t, &date);
-        if (date.tm_wday == 0 || date.tm_wday == 6)
-            continue;
-        const float i = static_cast<float>(days.size());
-        const float open = close;
-        close = open + 8.0f * std::sin(i * 0.37f) + 0.3f;
-        char text[16];
-        std::snprintf(text, sizeof text, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
-        RefPtr<datacenter::CandleChartData> record = MakeRef<datacenter::CandleChartData>();
-        record->date = text;
-        record->open = open;
-        record->close = close;
-        record->high = std::max(open, close) + 3.0f;
-        record->low = std::min(open, close) - 3.0f;
-        record->volume = 1000 + static_cast<int32_t>(days.size()) * 7;
-        days.push_back(record);
-    }
-    GuardedListLock lock(center.candleChartList1);
-    center.candleChartList1.Clear();
-    for (size_t i = days.size(); i-- > 0;)  // newest first, as the reply reader files them
-        center.candleChartList1.Add(days[i]);
-    center.candleChartList1.name = "2330";
-}
-
 bool IsColour(uint32_t pixel, int r, int g, int b) {
     using rendercheck::Channel;
     return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
@@ -125,6 +90,15 @@ TEST_P(AnalyseKUIPaintTest, CandlesFillTheChartAndStayInsideThePanel) {
     // Sixty candles a few pixels wide and tens of pixels tall each.
     EXPECT_GT(inChart, 60 * 20);
     EXPECT_EQ(outside, 0);
+    // The chart and the pane end where the value labels' column begins: no candle or volume bar under a label.
+    const int64_t labels = kit::Find(panel, "NumLabel")->left;
+    EXPECT_LE(chart.right, labels);
+    EXPECT_LE(Extent(kit::Find(panel, "VolumePanel")).right, labels);
+    int underLabels = 0;
+    for (int64_t y = chart.top; y < board.bottom; ++y)
+        for (int64_t x = labels; x < board.right; ++x)
+            underLabels += IsCandle(PixelAt(frame, c.width, x, y)) ? 1 : 0;
+    EXPECT_EQ(underLabels, 0);
 
     panel->Close();
     scene.Manager()->Update(0.0f);
