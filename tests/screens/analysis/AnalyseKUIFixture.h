@@ -31,6 +31,7 @@ public:
     using ViewPageframeUI::largeTradeSeries_;
     using ViewPageframeUI::limitDownPrice_;
     using ViewPageframeUI::limitUpPrice_;
+    using ViewPageframeUI::minuteBars_;
     using ViewPageframeUI::referencePrice_;
     using ViewPageframeUI::selectedStockNo_;
     using ViewPageframeUI::sellShare_;

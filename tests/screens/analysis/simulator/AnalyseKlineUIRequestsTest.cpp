@@ -1,0 +1,160 @@
+// The K-line panel with the side column against the service simulator: it asks the day chain of the K-line panel
+// once, and nothing of its own (the column reads the frame's series and the live records); the frame's large
+// trades, built from the simulator's minute bars and large-trade reply, fill its four bands and their titles.
+#include "screens/analysis/AnalyseKlineUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "controls/html/HTMLDocument.h"
+#include "datacenter/DataApiFixture.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseKUIFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+using klinetest::OwnerProbe;
+
+constexpr const char* kDayChain[] = {"BU1-10001a/2330/999", "BU1-10021a/2330/999", "BU1-10002a/2330/999",
+                                     "BU1-12189a/2330/999", "priceVolumeSum/2330/", "BU1-10036a/2330"};
+
+bool SubscribeSent(const std::string& symbol, std::string& id) {
+    id = "sub-" + symbol;
+    return false;
+}
+
+class AnalyseKlineUIRequestsTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        SetFivePriceSubscriber(&SubscribeSent);
+        owner.SetStock("2330");
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        window.Update(0.0f);
+        SetFivePriceSubscriber(nullptr);
+        SetMarketClock(nullptr);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+    void OpenPanel() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        panel = new AnalyseKlineUI(&owner);  // its manager deletes it once it closes
+        ASSERT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        panel->SetVisible(true);
+    }
+    // Hands the panel the messages the window took since `seen`, as the screen manager would.
+    void Deliver(size_t& seen) {
+        window.Pump();
+        for (; seen < window.messages.size(); ++seen) {
+            const UIMessage message = window.messages[seen];
+            bool handled = false;
+            panel->OnMessage(message, &handled);
+        }
+    }
+    // Frames until nothing has been under way for a while: every reply handed over and every link it armed
+    // sent and answered.
+    void Settle() {
+        size_t seen = window.messages.size();
+        int quiet = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            panel->Update(0.016f);
+            Deliver(seen);
+            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
+            return quiet >= 20;
+        }));
+    }
+    int Sent(const std::string& part) {
+        int n = 0;
+        for (const replytest::LoggedRequest& request : Logged())
+            n += request.path.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // The frame's day of `symbol` as it builds it: the simulator's 1-minute bars as its minute rows, then its
+    // large-trade series from the simulator's reply, which the frame announces with its message.
+    void LoadOwnerLargeTrades(const std::string& symbol) {
+        const size_t seen = window.messages.size();
+        ASSERT_TRUE(center.RequestMinuteKLineHistory(1, symbol, false, false, "test"));
+        ASSERT_TRUE(RunUntil([&] { return window.messages.size() > seen; }));
+        GuardedList<datacenter::MinK>& list = *center.MinuteKLineList(1);
+        ASSERT_GT(list.Size(), 30u);
+        owner.SetStock(symbol);
+        owner.minuteBars_.clear();
+        for (size_t i = 0; i < list.Size(); ++i) {
+            RefPtr<datacenter::MinK> bar = list.At(i);
+            ASSERT_EQ(bar->time.size(), 12u);
+            ViewPageframeUI::MinuteBar row;
+            row.rawTime = bar->time;
+            row.time = bar->time.substr(0, 4) + "/" + bar->time.substr(4, 2) + "/" + bar->time.substr(6, 2) + " " +
+                       bar->time.substr(8, 2) + ":" + bar->time.substr(10, 2);
+            row.secondsFrom0900 =
+                std::stoi(bar->time.substr(8, 2)) * 3600 + std::stoi(bar->time.substr(10, 2)) * 60 - 32400;
+            row.close = bar->close;
+            owner.minuteBars_.push_back(row);
+        }
+        const int replies = window.Count(GameCenter::kMsgLargeTradingPower);
+        ASSERT_TRUE(center.RequestLargeTradingPower(symbol, false, "test"));
+        ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgLargeTradingPower, replies + 1));
+        owner.BuildLargeTradeSeries();
+        UIMessage built;
+        built.id = ViewPageframeUI::kMsgLargeTradesBuilt;
+        bool handled = false;
+        panel->OnMessage(built, &handled);
+        EXPECT_TRUE(handled);
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    OwnerProbe owner;
+    AnalyseKlineUI* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AnalyseKlineUIRequestsTest, TheFormAsksTheDayChainOnceAndNothingOfItsOwn) {
+    klinetest::g_now = klinetest::MarketTime(2026, 1, 2, 10, 0);
+    SetMarketClock(&klinetest::PinnedClock);
+    OpenPanel();
+    size_t seen = window.messages.size();
+    ASSERT_TRUE(RunUntil([&] {
+        panel->Update(0.016f);
+        Deliver(seen);
+        if (center.dataToken.empty() && !center.dataTokenPending)
+            center.RequestDataToken(false, "tick");
+        return panel->GetBars().size() > 300;
+    }));
+    Settle();
+    for (const char* part : kDayChain)
+        EXPECT_EQ(Sent(part), 1) << part;
+    EXPECT_EQ(Logged().size(), std::size(kDayChain));
+    EXPECT_EQ(panel->GetSubscription(), "sub-2330");
+}
+
+// The simulator's day of a seeded stock: a large-trade minute every quarter hour, the frame filling the minutes
+// between; every band has a scale and every title the last minute's figure.
+TEST_F(AnalyseKlineUIRequestsTest, TheFramesLargeTradesFillTheFourBands) {
+    OpenPanel();
+    ASSERT_NO_FATAL_FAILURE(LoadOwnerLargeTrades("2317"));
+    ASSERT_FALSE(owner.GetLargeTradeSeries().empty());
+    EXPECT_EQ(panel->GetMinutes().size(), owner.GetLargeTradeSeries().size());
+    for (int32_t band = 0; band < AnalyseKlineUI::kBandCount; ++band) {
+        SCOPED_TRACE(band);
+        EXPECT_GT(panel->GetBandScales()[static_cast<size_t>(band)], 0);
+        std::vector<std::string> title;
+        panel->GetTitleDocument(band)->CollectParagraphs(title);
+        ASSERT_EQ(title.size(), 1u);
+        EXPECT_NE(title[0].find_last_of("0123456789"), std::string::npos) << title[0];
+    }
+}
