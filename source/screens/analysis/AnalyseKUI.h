@@ -198,6 +198,11 @@ public:
     // then the cursor cross with its time and value labels. `reserved` is the legend's height above the prices.
     void PaintHighLowMarks(int32_t reserved);
     void PaintCursor(int32_t reserved);
+    // The cursor line's part over the pane, drawn last by the pane's painter.
+    void PaintCursorInPane();
+    // The cursor's x from the chart's left edge; false when no cursor is to be drawn.
+    bool CursorOffset(float& x) const;
+    void SetCursorColour() const;
 
     // ---- Legends (AnalyseKUILegends.cpp) ----
     void UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous);

@@ -84,29 +84,39 @@ void AnalyseKUI::PaintHighLowMarks(int32_t reserved) {
     }
 }
 
-void AnalyseKUI::PaintCursor(int32_t reserved) {
+bool AnalyseKUI::CursorOffset(float& x) const {
     if (!cursorVisible)
-        return;
+        return false;
     // The window may have moved since the cursor was placed: a slot outside the window or the series draws
     // nothing (the next zoom, scroll or rebuild drops it).
     const int64_t index = int64_t{FirstVisibleBar()} + cursorSlot;
-    const float R = priceTop - priceBottom;
-    const float H = static_cast<float>(chartPanel->height - reserved);
-    if (cursorSlot < 0 || cursorSlot >= visibleCount || index < 0 || index >= static_cast<int64_t>(bars.size()) || !(R > 0.0f) ||
-        !std::isfinite(R) || !(H > 0.0f))
-        return;
-    const float L = static_cast<float>(chartPanel->left);
-    const float W = static_cast<float>(chartPanel->width);
-    const float T = static_cast<float>(chartPanel->top + reserved);
-    const float x = (static_cast<float>(cursorSlot) + 0.5f) * barWidth;
-    if (x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > W + 0.5f)
-        return;
+    if (cursorSlot < 0 || cursorSlot >= visibleCount || index < 0 || index >= static_cast<int64_t>(bars.size()))
+        return false;
+    x = (static_cast<float>(cursorSlot) + 0.5f) * barWidth;
+    return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > static_cast<float>(chartPanel->width) + 0.5f);
+}
 
+void AnalyseKUI::SetCursorColour() const {
     const ColorValue& colour = lineColors[kCursorColour];
     const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
     GLSetColor(rgba);
-    const float paneBottom = static_cast<float>(volumePanel->top + volumePanel->height);
-    GLDrawLine(L + x, T, L + x, paneBottom, 1.0f);
+}
+
+void AnalyseKUI::PaintCursor(int32_t reserved) {
+    float x = 0.0f;
+    const float R = priceTop - priceBottom;
+    const float H = static_cast<float>(chartPanel->height - reserved);
+    if (!CursorOffset(x) || !(R > 0.0f) || !std::isfinite(R) || !(H > 0.0f))
+        return;
+    const int64_t index = int64_t{FirstVisibleBar()} + cursorSlot;
+    const float L = static_cast<float>(chartPanel->left);
+    const float W = static_cast<float>(chartPanel->width);
+    const float T = static_cast<float>(chartPanel->top + reserved);
+
+    SetCursorColour();
+    // The chart's part of the line; the pane's part is drawn over the pane (PaintCursorInPane), whose panel
+    // is drawn after this one and would cover it.
+    GLDrawLine(L + x, T, L + x, static_cast<float>(chartPanel->top + chartPanel->height), 1.0f);
     // Across at the bar's close, not at the pointer's height.
     const float close = bars[static_cast<size_t>(index)].close;
     const float yc = (priceTop - close) * H / R;
@@ -128,6 +138,16 @@ void AnalyseKUI::PaintCursor(int32_t reserved) {
     yPanel->top = yLabel->top = Whole(yc - static_cast<float>(yPanel->height / 2) + T);
     yPanel->Draw();
     yLabel->Draw();
+}
+
+void AnalyseKUI::PaintCursorInPane() {
+    float x = 0.0f;
+    if (!CursorOffset(x))
+        return;
+    SetCursorColour();
+    const float left = static_cast<float>(chartPanel->left) + x;
+    GLDrawLine(left, static_cast<float>(volumePanel->top), left,
+               static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
 }
 
 void AnalyseKUI::PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs&) {

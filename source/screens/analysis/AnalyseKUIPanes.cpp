@@ -258,6 +258,7 @@ void AnalyseKUI::PaintSubCharts(VisualComponent* sender, const VCEventArgs&) {
     case 13: PaintCandleFigurePane(sender); break;
     default: break;
     }
+    PaintCursorInPane();
 }
 
 // ---------------------------------------------------------------------------------------------------------

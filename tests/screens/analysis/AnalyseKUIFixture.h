@@ -65,6 +65,7 @@ public:
     using AnalyseKUI::dmiBottom;
     using AnalyseKUI::dmiTop;
     using AnalyseKUI::eventColors;
+    using AnalyseKUI::funcButtons;
     using AnalyseKUI::functionRow;
     using AnalyseKUI::highestSlot;
     using AnalyseKUI::holdPosition;

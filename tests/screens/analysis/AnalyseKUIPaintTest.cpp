@@ -149,3 +149,78 @@ TEST_F(AnalyseKUIEventTest, EventKindsOutsideTheTextsAreSkipped) {
         EXPECT_EQ(name, text.substr(from, text.find(',', from) - from));
     }
 }
+
+namespace {
+
+class AnalyseKUICursorPaintTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+};
+
+}  // namespace
+
+// The cursor's vertical line shows in the chart and, drawn after the pane's own panel, in the pane below it too,
+// whichever pane is shown.
+TEST_F(AnalyseKUICursorPaintTest, TheCursorLineShowsThroughTheChartAndThePane) {
+    using namespace rendercheck;
+    constexpr int32_t kWidth = 1600, kHeight = 900;
+    RenderScene scene(kWidth, kHeight);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    g_now = MarketTime(2026, 1, 2, 8, 0);
+    SetMarketClock(&PinnedClock);
+    GameCenter center{nullptr};
+    FillDays(center);
+    OwnerProbe owner;
+    owner.SetStock("2330");
+    auto* panel = new PanelProbe(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(986, 730);
+    panel->SetHomePosition(606, 133);
+    panel->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    panel->LoadSeries();
+    ASSERT_EQ(panel->GetBars().size(), 300u);
+    panel->cursorVisible = true;
+    panel->cursorSlot = panel->visibleCount / 2;
+    const ColorValue& colour = panel->lineColors[28];
+    const int r = static_cast<int>(colour.red * 255.0f + 0.5f), g = static_cast<int>(colour.green * 255.0f + 0.5f),
+              b = static_cast<int>(colour.blue * 255.0f + 0.5f);
+    const int64_t x = panel->chartPanel->left +
+                      static_cast<int64_t>((static_cast<float>(panel->cursorSlot) + 0.5f) * panel->barWidth);
+    // Cursor pixels of a column of the panel's rows, one pixel either side of the line.
+    auto lineRows = [&](const std::vector<uint32_t>& frame, const Rect& area) {
+        int rows = 0;
+        for (int64_t y = area.top; y < area.bottom; ++y) {
+            bool found = false;
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                found = found || IsColour(PixelAt(frame, kWidth, x + dx, y), r, g, b);
+            rows += found ? 1 : 0;
+        }
+        return rows;
+    };
+    for (int32_t pane : {0, 2}) {
+        SCOPED_TRACE(pane);
+        panel->SelectSubChart(panel->funcButtons[static_cast<size_t>(pane)], VCEventArgs{});
+        const std::vector<uint32_t> frame = scene.Draw();
+        if (pane == 0)
+            EXPECT_TRUE(SaveFrame(frame, kWidth, kHeight, FrameName("kline-cursor", "panel", kWidth, kHeight)));
+        const Rect chart = Extent(panel->chartPanel);
+        const Rect volume = Extent(kit::Find(panel, "VolumePanel"));
+        // Below the legends of each panel: most rows carry the line.
+        const Rect chartBody{chart.left, chart.top + 60, chart.right, chart.bottom};
+        const Rect paneBody{volume.left, volume.top + 40, volume.right, volume.bottom};
+        EXPECT_GT(lineRows(frame, chartBody), (chartBody.bottom - chartBody.top) * 3 / 4);
+        EXPECT_GT(lineRows(frame, paneBody), (paneBody.bottom - paneBody.top) * 3 / 4);
+    }
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetMarketClock(nullptr);
+    SetPageHost(nullptr);
+}
