@@ -8,10 +8,12 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
@@ -217,6 +219,22 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
 
     std::vector<ChartColoredVertex> candles;
     candles.reserve(static_cast<size_t>(std::max(0, visibleCount)) * 12);
+    // The SAR dots are squares of the dot panel's colour, drawn as one batch rather than one panel draw each;
+    // the batch is drawn before anything else the pass draws, so the dots lie under it as they would singly.
+    // A dot panel that is more than a plain fill (a picture, a bevel) is drawn as it stands, one per dot.
+    std::vector<ChartColoredVertex> dots;
+    const VCPanel* plainDot = typeid(*dotPanel) == typeid(VCPanel) ? static_cast<const VCPanel*>(dotPanel) : nullptr;
+    if (plainDot && plainDot->bevelStyle != BEVEL_NONE)
+        plainDot = nullptr;
+    const uint32_t dotPacked = plainDot ? PackColor(plainDot->color) : 0;
+    const Rgba8 dotColour{static_cast<uint8_t>(dotPacked), static_cast<uint8_t>(dotPacked >> 8),
+                          static_cast<uint8_t>(dotPacked >> 16), static_cast<uint8_t>(dotPacked >> 24)};
+    const bool dotsShow = plainDot && plainDot->color.a > 0.0f && dotPanel->canvas.opacity > 0.0f;
+    auto drawDots = [&dots] {
+        if (!dots.empty())
+            GLDrawColoredTriangles(dots);
+        dots.clear();
+    };
     const int64_t count = static_cast<int64_t>(bars.size());
     const int64_t first = FirstVisibleBar();
     bool eventsAbove = true;
@@ -246,7 +264,14 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const float ys = T + static_cast<float>((static_cast<double>(priceTop) - bar.sar) * H / R);
             const int32_t side = Whole(0.75f * barWidth);
             dotPanel->width = dotPanel->height = side;
-            DrawAt(dotPanel, Whole(x - 0.375f * barWidth), Whole(ys - 0.375f * barWidth));
+            dotPanel->left = Whole(x - 0.375f * barWidth);
+            dotPanel->top = Whole(ys - 0.375f * barWidth);
+            if (!plainDot)
+                dotPanel->Draw();
+            else if (dotsShow && side > 0)
+                AddRect(dots, static_cast<float>(dotPanel->left), static_cast<float>(dotPanel->top),
+                        static_cast<float>(int64_t{dotPanel->left} + side),
+                        static_cast<float>(int64_t{dotPanel->top} + side), dotColour);
         }
 
         if (close.on && std::isfinite(bar.close))
@@ -267,6 +292,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const float markWidth = static_cast<float>(trianglePanel->width);
             const float markTop = bottomEdge - static_cast<float>(trianglePanel->height);
             const Rgba8 c{ByteOf(colour.red), ByteOf(colour.green), ByteOf(colour.blue), 255};
+            drawDots();
             GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, c), Vertex(left, bottomEdge, c),
                                     Vertex(left + markWidth, bottomEdge, c)});
         }
@@ -307,6 +333,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 label->caption = eventName;
                 label->color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
                 const int32_t step = stacked * label->height;
+                drawDots();
                 DrawAt(label, Whole(x) - label->width / 2, eventsAbove ? base - step : base + step);
                 ++stacked;
             }
@@ -316,6 +343,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         // Month and year starts, never closer together than a time label's width.
         sinceSeparator += barWidth;
         if (!bar.axisLabel.empty() && sinceSeparator >= static_cast<float>(dateLabel->width)) {
+            drawDots();
             GLSetColor(kGridGrey);
             GLDrawLine(x, T, x, bottomEdge, 1.0f);
             dateLabel->caption = bar.axisLabel;
@@ -323,6 +351,8 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             sinceSeparator = 0.0f;
         }
     }
+
+    drawDots();
 
     // The profile grows from the left edge in proportion to each level's volume; without volume it has none.
     std::vector<ChartColoredVertex> profileLines, profileRects;
