@@ -99,6 +99,12 @@ TEST_P(AnalyseKUIPaintTest, CandlesFillTheChartAndStayInsideThePanel) {
         for (int64_t x = labels; x < board.right; ++x)
             underLabels += IsCandle(PixelAt(frame, c.width, x, y)) ? 1 : 0;
     EXPECT_EQ(underLabels, 0);
+    // The SAR dots: squares of the dot panel's colour, most bars with one, under the legend lines.
+    int dots = 0;
+    for (int64_t y = chart.top + (chart.bottom - chart.top) / 4; y < chart.bottom; ++y)
+        for (int64_t x = chart.left; x < labels; ++x)
+            dots += IsColour(PixelAt(frame, c.width, x, y), 232, 236, 239) ? 1 : 0;
+    EXPECT_GT(dots, 40 * 9);
 
     panel->Close();
     scene.Manager()->Update(0.0f);
