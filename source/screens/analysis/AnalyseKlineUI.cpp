@@ -114,8 +114,26 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
     // Scaled on its own the separator may round past the column's left edge: it ends where the column begins.
     seperatePanel1->width = std::max(1, viewButtons[0]->left - seperatePanel1->left);
     detailList->height = std::max(1, bgPanel->top + bgPanel->height - detailList->top);
+    FitTradeListColumns();
     detailList->Update();
     UpdateBandTitles();
+}
+
+void AnalyseKlineUI::FitTradeListColumns() {
+    // The layout scales the list but not its columns, and its font keeps its size: the six columns share the
+    // width left of the scroll bar, the time taking what its text needs.
+    const int32_t scroll = detailList->verticalBar ? detailList->verticalBar->width : 0;
+    const int32_t room = std::max(kTradeListCells, detailList->width - scroll);
+    int32_t timeWidth = room / kTradeListCells;
+    int32_t textWidth = 0, textHeight = 0;
+    detailList->canvas.font = detailList->font;
+    if (detailList->canvas.TextExtent("00:00:00", &textWidth, &textHeight))
+        timeWidth = std::clamp(textWidth + 2 * detailList->textPadding, timeWidth, room / 3);
+    const int32_t rest = room - timeWidth;
+    const int32_t cell = rest / (kTradeListCells - 1);
+    detailList->columnWidths.assign(kTradeListCells, cell);
+    detailList->columnWidths[0] = timeWidth;
+    detailList->columnWidths.back() += rest - cell * (kTradeListCells - 1);
 }
 
 void AnalyseKlineUI::OnVisibleChanged(bool visible) {

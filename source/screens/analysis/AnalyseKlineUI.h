@@ -71,6 +71,7 @@ public:
 
 private:
     static int32_t ServerRole();
+    void FitTradeListColumns();
 
     VCButton* detailButton = nullptr;
     VisualComponent* seperatePanel1 = nullptr;

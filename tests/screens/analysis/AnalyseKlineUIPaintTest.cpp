@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "support/RenderChecks.h"
@@ -160,6 +162,17 @@ TEST_P(AnalyseKlineUIFormSizeTest, ChartBandsAndLevelsShowInsideThePanel) {
         EXPECT_GT(Count(frame, c.width, area, IsRed), 20);
         EXPECT_GT(Count(frame, c.width, area, IsGreen), 20);
     }
+    // The trade list's six columns fit beside its scroll bar, the time's wide enough for its text.
+    auto* list = kit::Find<VCListBox>(panel, "DetailListBox");
+    ASSERT_EQ(list->columnWidths.size(), 6u);
+    int32_t columns = 0;
+    for (int32_t width : list->columnWidths)
+        columns += width;
+    EXPECT_LE(columns + list->verticalBar->width, list->width);
+    int32_t timeWidth = 0, timeHeight = 0;
+    list->canvas.font = list->font;
+    ASSERT_TRUE(list->canvas.TextExtent("13:29:50", &timeWidth, &timeHeight));
+    EXPECT_GE(list->columnWidths[0], timeWidth);
     // The levels and totals are written on the five-price panel.
     EXPECT_GT(CountLight(frame, c.width, Extent(kit::Find(panel, "FivePricePanel")), 128), 100);
     Close(scene, panel);
