@@ -1,15 +1,12 @@
 // The K-line analysis panel of a stock page frame drawn through OpenGL on OSMesa (llvmpipe): 300 day bars, a
 // window of 120 of them with three overlays (the short averages, the first Bollinger band and SAR) and the MACD
-// pane, at 60 frames a second. Reports the CPU time per frame (goal: at most 4 ms).
+// pane, at 60 frames a second. Reports the CPU time per frame (goal: at most 4 ms), beside an empty frame of the
+// same window: the floor under the panel's figure.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
@@ -17,6 +14,7 @@
 #include "globalfunc/MarketRules.h"
 #include "graphics/ShapeDisplay.h"
 #include "screens/analysis/AnalyseKUI.h"
+#include "screens/analysis/KLineDays.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -34,7 +32,7 @@ public:
     void Select(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
 };
 
-// The panel with its pane buttons in reach.
+// The panel with its pane buttons and window in reach.
 class Panel : public AnalyseKUI {
 public:
     using AnalyseKUI::AnalyseKUI;
@@ -52,81 +50,17 @@ std::time_t PinnedClock() {
     return timegm(&t);
 }
 
-// 300 weekday records ending late December 2025, a wave with a drift, filed newest first as the reply reader
-// files them.
-void FillDays(GameCenter& center) {
-    std::vector<RefPtr<datacenter::CandleChartData>> days;
-    std::tm date{};
-    date.tm_year = 2024 - 1900;
-    date.tm_mon = 10;
-    date.tm_mday = 1;
-    float close = 500.0f;
-    while (days.size() < kDays) {
-        date.tm_mday += 1;
-        const std::time_t t = timegm(&date);
-        gmtime_r(&t, &date);
-        if (date.tm_wday == 0 || date.tm_wday == 6)
-            continue;
-        const float i = static_cast<float>(days.size());
-        const float open = close;
-        close = open + 8.0f * std::sin(i * 0.37f) + 0.3f;
-        char text[16];
-        std::snprintf(text, sizeof text, "%04d%02d%02d", (date.tm_year + 1900) % 10000, (date.tm_mon + 1) % 100,
-                      date.tm_mday % 100);
-        RefPtr<datacenter::CandleChartData> record = MakeRef<datacenter::CandleChartData>();
-        record->date = text;
-        record->open = open;
-        record->close = close;
-        record->high = std::max(open, close) + 3.0f;
-        record->low = std::min(open, close) - 3.0f;
-        record->volume = 1000 + static_cast<int32_t>(days.size()) * 7;
-        days.push_back(record);
-    }
-    GuardedListLock lock(center.candleChartList1);
-    center.candleChartList1.Clear();
-    for (size_t i = days.size(); i-- > 0;)
-        center.candleChartList1.Add(days[i]);
-    center.candleChartList1.name = "2330";
-}
-
 double CpuSeconds() {
     std::timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
-    rendercheck::RenderScene scene(1600, 900);
-    if (!scene.Failure().empty()) {
-        state.SkipWithError(scene.Failure().c_str());
-        return;
-    }
-    SetMarketClock(&PinnedClock);
-    GameCenter center{nullptr};
-    FillDays(center);
-    StockOwner owner;
-    owner.Select("2330");
-    auto* panel = new Panel(&owner);  // its manager deletes it once it closes
-    if (!panel->Open(false)) {
-        state.SkipWithError("the panel did not open");
-        return;
-    }
-    // The frame's panel rectangle at 1600 x 900.
-    panel->RequestResize(986, 730);
-    panel->SetHomePosition(606, 133);
-    panel->SetVisible(true);
-    CustomUIManager* manager = scene.Manager();
-    manager->Update(0.0f);
-    for (const char* name : {"ShortCheckBox", "Boll1CheckBox", "SarCheckBox"})
-        static_cast<VCCheckBox*>(kit::Find(panel, name))->checked = true;
-    panel->LoadSeries();
-    panel->ZoomBy(static_cast<float>(panel->visibleCount - kVisibleBars));
-    panel->SelectSubChart(panel->funcButtons[kMacdPane], VCEventArgs{});
-    if (panel->GetBars().size() != static_cast<size_t>(kDays) || panel->visibleCount != kVisibleBars) {
-        state.SkipWithError("the series or the window is not as set");
-        return;
-    }
+// Frames of the scene's screens as the shell draws them, the process's CPU time per frame (llvmpipe's threads
+// included) as the counter.
+void MeasureFrames(benchmark::State& state, rendercheck::RenderScene& scene) {
     ShapeDisplay* display = GetCurrentDisplay();
+    CustomUIManager* manager = scene.Manager();
     auto runFrame = [&] {
         manager->Update(1.0f / kFramesPerSecond);
         display->BeginDraw();
@@ -143,39 +77,53 @@ void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
         runFrame();
     glFinish();
     state.counters["cpu_ms/frame"] = (CpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+}
+
+void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
+    rendercheck::RenderScene scene(1600, 900);
+    if (!scene.Failure().empty()) {
+        state.SkipWithError(scene.Failure().c_str());
+        return;
+    }
+    SetMarketClock(&PinnedClock);
+    GameCenter center{nullptr};
+    klinetest::FillDays(center);
+    StockOwner owner;
+    owner.Select("2330");
+    auto* panel = new Panel(&owner);  // its manager deletes it once it closes
+    if (!panel->Open(false)) {
+        state.SkipWithError("the panel did not open");
+        return;
+    }
+    // The frame's panel rectangle at 1600 x 900.
+    panel->RequestResize(986, 730);
+    panel->SetHomePosition(606, 133);
+    panel->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    for (const char* name : {"ShortCheckBox", "Boll1CheckBox", "SarCheckBox"})
+        static_cast<VCCheckBox*>(kit::Find(panel, name))->checked = true;
+    panel->LoadSeries();
+    panel->ZoomBy(static_cast<float>(panel->visibleCount - kVisibleBars));
+    panel->SelectSubChart(panel->funcButtons[kMacdPane], VCEventArgs{});
+    if (panel->GetBars().size() != static_cast<size_t>(kDays) || panel->visibleCount != kVisibleBars) {
+        state.SkipWithError("the series or the window is not as set");
+        return;
+    }
+    MeasureFrames(state, scene);
     panel->Close();
-    manager->Update(0.0f);
+    scene.Manager()->Update(0.0f);
     SetMarketClock(nullptr);
 }
 // 600 frames: 10 s of the panel at 60 frames a second.
 BENCHMARK(BM_KLinePanelWithOverlaysAndPane)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-// The same window with nothing on it: what clearing and reading back a frame costs, the floor under the panel's
-// figure.
 void BM_KLineEmptyFrame(benchmark::State& state) {
     rendercheck::RenderScene scene(1600, 900);
     if (!scene.Failure().empty()) {
         state.SkipWithError(scene.Failure().c_str());
         return;
     }
-    ShapeDisplay* display = GetCurrentDisplay();
-    CustomUIManager* manager = scene.Manager();
-    auto runFrame = [&] {
-        manager->Update(1.0f / kFramesPerSecond);
-        display->BeginDraw();
-        display->Clear(0xff181410u);
-        manager->DrawControls();
-        display->EndDraw();
-        glFlush();
-    };
-    for (int i = 0; i < 60; ++i)
-        runFrame();
-    glFinish();
-    const double cpuBefore = CpuSeconds();
-    for (auto _ : state)
-        runFrame();
-    glFinish();
-    state.counters["cpu_ms/frame"] = (CpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    MeasureFrames(state, scene);
 }
 BENCHMARK(BM_KLineEmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 

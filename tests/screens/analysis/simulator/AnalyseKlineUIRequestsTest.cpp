@@ -5,81 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/html/HTMLDocument.h"
-#include "datacenter/DataApiFixture.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/ScreenHostFixture.h"
-#include "screens/analysis/AnalyseKUIFixture.h"
-#include "support/RecordingDisplay.h"
+#include "screens/analysis/simulator/KLineRequestsFixture.h"
 
 namespace {
 
-using klinetest::OwnerProbe;
-
-constexpr const char* kDayChain[] = {"BU1-10001a/2330/999", "BU1-10021a/2330/999", "BU1-10002a/2330/999",
-                                     "BU1-12189a/2330/999", "priceVolumeSum/2330/", "BU1-10036a/2330"};
-
+using klinetest::kDayChain;
 bool SubscribeSent(const std::string& symbol, std::string& id) {
     id = "sub-" + symbol;
     return false;
 }
 
-class AnalyseKlineUIRequestsTest : public replytest::DataApiFixture {
+class AnalyseKlineUIRequestsTest : public klinetest::RequestsFixture<AnalyseKlineUI> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
+        RequestsFixture::SetUp();
         SetFivePriceSubscriber(&SubscribeSent);
-        owner.SetStock("2330");
     }
     void TearDown() override {
-        if (panel)
-            panel->Close();
-        window.Update(0.0f);
+        RequestsFixture::TearDown();
         SetFivePriceSubscriber(nullptr);
-        SetMarketClock(nullptr);
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
-    }
-    void OpenPanel() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        panel = new AnalyseKlineUI(&owner);  // its manager deletes it once it closes
-        ASSERT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        panel->SetVisible(true);
-    }
-    // Hands the panel the messages the window took since `seen`, as the screen manager would.
-    void Deliver(size_t& seen) {
-        window.Pump();
-        for (; seen < window.messages.size(); ++seen) {
-            const UIMessage message = window.messages[seen];
-            bool handled = false;
-            panel->OnMessage(message, &handled);
-        }
-    }
-    // Frames until nothing has been under way for a while: every reply handed over and every link it armed
-    // sent and answered.
-    void Settle() {
-        size_t seen = window.messages.size();
-        int quiet = 0;
-        ASSERT_TRUE(RunUntil([&] {
-            panel->Update(0.016f);
-            Deliver(seen);
-            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
-            return quiet >= 20;
-        }));
-    }
-    int Sent(const std::string& part) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos ? 1 : 0;
-        return n;
     }
     // The frame's day of `symbol` as it builds it: the simulator's 1-minute bars as its minute rows, then its
     // large-trade series from the simulator's reply, which the frame announces with its message.
@@ -113,12 +62,6 @@ protected:
         panel->OnMessage(built, &handled);
         EXPECT_TRUE(handled);
     }
-
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
-    OwnerProbe owner;
-    AnalyseKlineUI* panel = nullptr;
 };
 
 }  // namespace
@@ -127,14 +70,7 @@ TEST_F(AnalyseKlineUIRequestsTest, TheFormAsksTheDayChainOnceAndNothingOfItsOwn)
     klinetest::g_now = klinetest::MarketTime(2026, 1, 2, 10, 0);
     SetMarketClock(&klinetest::PinnedClock);
     OpenPanel();
-    size_t seen = window.messages.size();
-    ASSERT_TRUE(RunUntil([&] {
-        panel->Update(0.016f);
-        Deliver(seen);
-        if (center.dataToken.empty() && !center.dataTokenPending)
-            center.RequestDataToken(false, "tick");
-        return panel->GetBars().size() > 300;
-    }));
+    ASSERT_TRUE(RunPanel([&] { return panel->GetBars().size() > 300; }));
     Settle();
     for (const char* part : kDayChain)
         EXPECT_EQ(Sent(part), 1) << part;
