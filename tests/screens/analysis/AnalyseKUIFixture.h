@@ -149,7 +149,8 @@ inline IndicatorBar Bar(float open, float high, float low, float close, int32_t 
     return bar;
 }
 
-class PanelFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+// Suites that show the panel: the default texts, loaded once.
+class TextsSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
@@ -157,6 +158,10 @@ protected:
         ASSERT_TRUE(StringPreset::LoadDefault());
         ResetFileSystem();
     }
+};
+
+class PanelFixture : public TextsSuite, public screenhost::ScreenHostFixture {
+protected:
     void SetUp() override {
         for (const char* layout : {"analysekui.xml", "analysefullkui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));

@@ -19,15 +19,7 @@ struct PaintCase {
     bool full;
 };
 
-class AnalyseKUIPaintTest : public testing::TestWithParam<PaintCase> {
-protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
-};
+class AnalyseKUIPaintTest : public TextsSuite, public testing::WithParamInterface<PaintCase> {};
 
 bool IsColour(uint32_t pixel, int r, int g, int b) {
     using rendercheck::Channel;
@@ -158,15 +150,7 @@ TEST_F(AnalyseKUIEventTest, EventKindsOutsideTheTextsAreSkipped) {
 
 namespace {
 
-class AnalyseKUICursorPaintTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
-};
+class AnalyseKUICursorPaintTest : public TextsSuite {};
 
 }  // namespace
 

@@ -56,14 +56,8 @@ ViewPageframeUI::LargeTradeMinute Minute(int32_t seconds, int64_t a, int64_t b, 
     return minute;
 }
 
-class AnalyseKlineUIPaintTest : public testing::Test {
+class AnalyseKlineUIPaintTest : public TextsSuite {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
     void TearDown() override {
         NyrelStockStompClient::ClearData();
         SetFivePriceSubscriber(nullptr);
