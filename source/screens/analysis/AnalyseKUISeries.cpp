@@ -18,6 +18,7 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/lists/BarRecords.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 namespace {
@@ -37,13 +38,6 @@ std::string Text(int32_t id, int32_t a, int32_t b) {
 std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
     std::string out;
     return GetText(out, id, a, b, c);
-}
-
-int32_t IntAt(const std::string& text, size_t at, size_t length) {
-    int32_t value = 0;
-    if (at < text.size())
-        ParseInt(std::string_view(text).substr(at, length), value);
-    return value;
 }
 
 int32_t Saturate(int64_t value) {
@@ -69,9 +63,9 @@ bool FillRecordBar(IndicatorBar& bar, const datacenter::CandleChartData& record,
     const std::string& date = record.date;
     if (date.size() < 8)
         return false;
-    year = IntAt(date, 0, 4);
-    month = IntAt(date, 4, 2);
-    const int32_t day = IntAt(date, 6, 2);
+    year = NumberAt(date, 0, 4);
+    month = NumberAt(date, 4, 2);
+    const int32_t day = NumberAt(date, 6, 2);
     bar.date = date;
     bar.shortDate = Text(kTextShortDate, month, day);
     bar.longDate = Text(kTextDate, year, month, day);
@@ -373,26 +367,14 @@ bool AnalyseKUI::ReadMinuteBars() {
     for (size_t i = 0; i < size; ++i) {
         const RefPtr<datacenter::MinK> record = records.At(i);
         // A key too short for a date and a time cannot be cut into one.
-        if (!record || record->time.size() < 12)
-            continue;
-        const std::string& key = record->time;
-        const std::string year = key.substr(0, 4), month = key.substr(4, 2), day = key.substr(6, 2);
-        const std::string hour = key.substr(8, 2), minute = key.substr(10, 2);
         IndicatorBar bar;
-        bar.date = key;
-        bar.shortDate = hour + ":" + minute;
-        bar.longDate = month + "/" + day + " " + hour + ":" + minute;
-        bar.pickDate = year + "/" + month + "/" + day + " " + hour + ":" + minute;
-        // Short bars mark each new hour, longer ones each new day.
-        const std::string group = barMode <= 2 ? hour : month + day;
+        if (!record || !ReadMinuteRecord(*record, bar))
+            continue;
+        // Short bars mark each new hour (key "yyyymmddhhmm"), longer ones each new day.
+        const std::string group = barMode <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
         if (group != previousGroup)
             bar.axisLabel = bar.longDate;
         previousGroup = group;
-        bar.open = record->open;
-        bar.high = record->high;
-        bar.low = record->low;
-        bar.close = record->close;
-        bar.volume = record->volume;
         bar.dayVolume = record->volume;
         if (!bars.empty() && SamePrefix(bars.back().pickDate, bar.pickDate, kDateLength))
             bar.dayVolume = Saturate(int64_t{bars.back().dayVolume} + record->volume);

@@ -12,6 +12,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/lists/BarRecords.h"
 #include "screens/lists/IndicatorKit.h"
 #include "screens/lists/StockInfo.h"
 
@@ -26,12 +27,6 @@ std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
     return GetText(out, id, a, b, c);
 }
 
-int32_t IntAt(const std::string& text, size_t at, size_t length) {
-    int32_t value = 0;
-    ParseInt(std::string_view(text).substr(at, length), value);
-    return value;
-}
-
 // A day, week or month record's date split into its numbers and texts; false for a date of 7 characters or
 // fewer, which the builders skip.
 struct RecordDate {
@@ -42,9 +37,9 @@ struct RecordDate {
     bool Read(const std::string& date) {
         if (date.size() <= 7)
             return false;
-        year = IntAt(date, 0, 4);
-        month = IntAt(date, 4, 2);
-        day = IntAt(date, 6, 2);
+        year = NumberAt(date, 0, 4);
+        month = NumberAt(date, 4, 2);
+        day = NumberAt(date, 6, 2);
         return true;
     }
 };
@@ -175,25 +170,14 @@ bool ViewDetailUI::BuildMinuteBars() {
     for (size_t i = 0; i < size; ++i) {
         const RefPtr<datacenter::MinK> record = records.At(i);
         // A record gone since the size was read, or a key too short to hold a date and a time, is skipped.
-        if (!record || record->time.size() < 12)
-            continue;
-        const std::string& key = record->time;
-        const std::string year = key.substr(0, 4), month = key.substr(4, 2), day = key.substr(6, 2);
-        const std::string hour = key.substr(8, 2), minute = key.substr(10, 2);
         IndicatorBar bar;
-        bar.date = key;
-        bar.shortDate = hour + ":" + minute;
-        bar.pickDate = year + "/" + month + "/" + day + " " + hour + ":" + minute;
-        bar.longDate = month + "/" + day + " " + hour + ":" + minute;
-        const std::string group = period <= 2 ? hour : month + day;
+        if (!record || !ReadMinuteRecord(*record, bar))
+            continue;
+        // The key is "yyyymmddhhmm": short periods group by hour, longer ones by day.
+        const std::string group = period <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
         if (bars.empty() || group != previousGroup)
             bar.axisLabel = bar.longDate;
         previousGroup = group;
-        bar.open = record->open;
-        bar.high = record->high;
-        bar.low = record->low;
-        bar.close = record->close;
-        bar.volume = record->volume;
         bar.baseVolume = record->volume;
         if (!bars.empty() && bars.back().pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0)
             bar.baseVolume = static_cast<int32_t>(
