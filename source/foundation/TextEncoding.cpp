@@ -181,3 +181,13 @@ int IsUtf8Bom(const unsigned char* bytes, size_t size) {
 int IsUtf16LeBom(const unsigned char* bytes, size_t size) {
     return size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE ? 2 : 0;
 }
+
+std::string CutUtf8(std::string text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && IsContinuation(static_cast<unsigned char>(text[end])))
+        --end;
+    text.resize(end);
+    return text;
+}

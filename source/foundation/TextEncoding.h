@@ -57,6 +57,10 @@ int Utf8CharSize(const char* text, int offset);
 // Length of the UTF-16 character at `units`: 2, 4 for a surrogate pair, 0 for a stray surrogate.
 int Utf16CharLength(const uint16_t* units);
 
+// The text cut to at most `limit` bytes, never inside a UTF-8 sequence (the cut moves back to the sequence's
+// first byte).
+std::string CutUtf8(std::string text, size_t limit);
+
 // Byte-order marks at the start of a file: their length, or 0.
 int IsUtf8Bom(const unsigned char* bytes, size_t size);
 int IsUtf16LeBom(const unsigned char* bytes, size_t size);

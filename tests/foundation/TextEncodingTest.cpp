@@ -126,3 +126,21 @@ TEST(TextEncodingTest, ByteOrderMarksAndUtf16CharLength) {
 }
 
 }  // namespace
+
+TEST(TextEncodingTest, CutUtf8NeverSplitsASequence) {
+    const std::string mixed = "ab\xE5\xA4\xA7\xF0\x9F\x98\x80";  // "ab", a three-byte and a four-byte character
+    struct Case {
+        size_t limit;
+        std::string out;
+    };
+    const Case cases[] = {{100, mixed},
+                          {9, mixed},
+                          {8, "ab\xE5\xA4\xA7"},
+                          {5, "ab\xE5\xA4\xA7"},
+                          {4, "ab"},
+                          {2, "ab"},
+                          {1, "a"},
+                          {0, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CutUtf8(mixed, c.limit), c.out) << c.limit;
+}

@@ -11,6 +11,7 @@
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
 
 namespace {
 
@@ -66,17 +67,7 @@ std::string ColourText(int32_t entry) {
     return Text(kTextFirstColour + entry);
 }
 
-// Cuts to at most `limit` bytes without splitting a UTF-8 character.
-std::string CutUtf8(std::string text, size_t limit) {
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text;
-}
-
+// Formatted by the bounded formatter, then cut to the legend's limit without splitting a UTF-8 character.
 template <class... Args>
 std::string Formatted(std::string_view format, const Args&... args) {
     std::string out;

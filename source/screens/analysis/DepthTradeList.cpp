@@ -10,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
@@ -34,17 +35,6 @@ constexpr VCColor kTotalLineColour(0.298039f, 0.298039f, 0.298039f, 1.0f);
 constexpr double kLimitTolerance = 0.0001;
 
 FivePriceSubscriber g_subscriber = nullptr;
-
-// The text cut to at most `maxBytes` bytes, never inside a UTF-8 sequence.
-std::string CutCell(std::string text, size_t maxBytes) {
-    if (text.size() <= maxBytes)
-        return text;
-    size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text;
-}
 
 // Draws the control moved down by `dy`, clipped to itself, and puts it back.
 void DrawMovedDown(VisualComponent* control, int32_t dy) {
@@ -276,7 +266,7 @@ std::string TradeListCell(bool limit, char colour, const std::string& text) {
     cell += limit ? '1' : '0';
     cell += colour;
     cell += text;
-    return CutCell(std::move(cell), kCellBytes);
+    return CutUtf8(std::move(cell), kCellBytes);
 }
 
 std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, const QuoteReference& quote) {
@@ -294,7 +284,7 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
         const MatchRow& row = rows[k];
         if (row.timeText.empty())
             continue;
-        cells.push_back(CutCell(row.timeText.size() > kClockOffset ? row.timeText.substr(kClockOffset) : "",
+        cells.push_back(CutUtf8(row.timeText.size() > kClockOffset ? row.timeText.substr(kClockOffset) : "",
                                 kCellBytes));
         for (double side : {row.bidPrice, row.askPrice}) {
             char colour = 'n';

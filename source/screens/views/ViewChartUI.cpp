@@ -14,6 +14,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/DataNode.h"
 #include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriKBars.h"
@@ -37,17 +38,6 @@ constexpr const char* kDefaultNameFormat =
 ViewChartUI::Subscriber& CurrentSubscriber() {
     static ViewChartUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
     return subscriber;
-}
-
-// The text cut to at most `limit` bytes, ending on a code point.
-std::string CutOnCodePoint(std::string text, size_t limit) {
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text;
 }
 
 const DataNode* ChildOf(const DataNode& node, std::string_view name) {
@@ -417,7 +407,7 @@ std::string ViewChartUI::FormatNameLine(int32_t fontSize, const std::string& nam
     const std::string format = IsNameFormat(hint) ? hint : std::string(kDefaultNameFormat);
     std::string text;
     FormatTextArgs(text, format, fontSize, name, colour, price, colour, change);
-    return CutOnCodePoint(std::move(text), kNameLineLimit);
+    return CutUtf8(std::move(text), kNameLineLimit);
 }
 
 int32_t ViewChartUI::NameFontSize() const {

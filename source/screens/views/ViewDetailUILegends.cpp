@@ -11,6 +11,7 @@
 #include "controls/VCPanel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
 
 namespace {
@@ -24,17 +25,6 @@ template <class... Args>
 std::string Text(int32_t id, const Args&... args) {
     std::string out;
     return GetText(out, id, args...);
-}
-
-// Cuts to at most `limit` bytes without splitting a UTF-8 character.
-std::string CutUtf8(std::string text, size_t limit) {
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text;
 }
 
 std::string Printf(const char* format, double value) {
