@@ -1061,6 +1061,24 @@ TEST_F(MainFrameUITest, ChoosingAnotherProductStoresItAndSignsInAgain) {
     EXPECT_NE(Find<ReloginUI>(), nullptr);
 }
 
+// Scaling may shrink the rows and not the list: an opened list still holds exactly its rows, so the item under a
+// point at a row's share of the list's height is that row.
+TEST_F(MainFrameUITest, TheOpenedProductListFitsItsRows) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* list = dynamic_cast<VCListBox*>(frame->GetControl("PluginListBox"));
+    auto* button = dynamic_cast<VCButton*>(frame->GetControl("PluginButton"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(button, nullptr);
+    list->itemHeight = 28;
+    frame->OnPluginButton(button, VCEventArgs());
+    ASSERT_TRUE(list->visible);
+    const auto rows = static_cast<int32_t>(list->items.size());
+    EXPECT_EQ(list->height, rows * 28);
+    for (int32_t row = 0; row < rows; ++row)
+        EXPECT_EQ(list->RowAt(list->width / 2, (2 * row + 1) * list->height / (2 * rows)), row) << row;
+}
+
 struct ServiceCase {
     int32_t role;
     const char* request;  // a part of the one URL sent, or null for none

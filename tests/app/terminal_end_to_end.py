@@ -65,6 +65,9 @@ UNDERLAYS = {
     # The warning page's lines lie on the plate that bounds them.
     "WarningUI": {"BoundaryPanel"},
     "MarketRiruvUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1", "GridPanel0", "GridPanel1", "GridPanel2"},
+    # The K-line panels' pointer plate lies over the chart and the pane it serves.
+    "AnalyseKUI": {"MousePanel"},
+    "AnalyseKlineUI": {"MousePanel"},
     # The list's filter strip is the plate its buttons sit on.
     "ViewStockUI": {"FilterPanel"},
 }
@@ -95,6 +98,10 @@ TOUR = [
     ("intraday-full", ("AnalyseRealtimeChartUI", "FullButton"), "AnalyseRealtimeChartUI", False),
     ("intraday-normal", [("AnalyseRealtimeChartUI", "FullButton"), ("AnalyseRealtimeChartUI", "ModeButton"),
                          ("AnalyseRealtimeChartUI", "FuncButton0")], "AnalyseRealtimeChartUI", False),
+    # The K-line form with five prices: its trade list, then back to the five prices.
+    ("kline", ("ViewPageframeUI", "PageButton1"), "AnalyseKlineUI", False),
+    ("kline-trades", ("AnalyseKlineUI", "ViewButton1"), "AnalyseKlineUI", False),
+    ("kline-depth", ("AnalyseKlineUI", "ViewButton0"), "AnalyseKlineUI", False),
     ("add-to-group", ("ViewPageframeUI", "PlusButton"), "AddStockUI", True),
     ("group-editor", [("key", "Escape"), ("ViewPageframeUI", "EditButton")], "GroupEditUI", True),
     # The first group's name, double-clicked, is renamed in the name popup; then the search, typed into.
@@ -153,6 +160,11 @@ ROLE_TOURS = [
         ("scout", ("MainFrameUI", "MenuButton11"), "ScoutPageframeUI", False),
         ("scout-pools", ("ScoutPageframeUI", "HistoryButton"), "ScoutPageframeUI", False),
         ("volume", ("MainFrameUI", "MenuButton12"), "VolumePageframeUI", False),
+    ]),
+    (4, [
+        # Role 4's stock page has the plain K-line panel.
+        ("role4-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        ("role4-kline", ("ViewPageframeUI", "PageButton20"), "AnalyseKUI", False),
     ]),
     (2, [
         ("tarvik", ("MainFrameUI", "MenuButton13"), "PowerTarvikPageframeUI", False),
@@ -384,8 +396,14 @@ class Terminal:
                  f"the main frame under role {role}")
         if not self.alive():
             fail(f"the terminal exited switching to role {role}:\n" + self.read_log())
+        dump = self.settle(shows("ViewPageframeUI"), f"the watch-list page under role {role}")
+        # The frame's type label names the role it signed in under: a click on a neighbouring product is told
+        # apart from a page that failed to come up.
+        label = control_of(screen_of(dump, "MainFrameUI"), "TypeLabel")
+        if label is None or label["caption"] != str(role):
+            fail(f"the product list signed in under role {label['caption'] if label else '?'} for role {role}")
         self.role = role
-        return self.settle(shows("ViewPageframeUI"), f"the watch-list page under role {role}")
+        return dump
 
     def capture(self):
         """Presses F12 and returns the control dump once the capture and the dump are written."""
