@@ -49,6 +49,9 @@ std::string CompareUI::CellText(int32_t row, float value) {
         return "-";
     if (row == kPegRow && value < 0.0f)
         return "-";
+    // A figure that rounds to zero shows "0.00", not "-0.00".
+    if (std::fabs(value) < 0.005f)
+        value = 0.0f;
     char text[64];
     std::snprintf(text, sizeof text, "%.02f", static_cast<double>(value));
     return text;

@@ -336,6 +336,8 @@ TEST_F(CompareUITest, TheReplySavesTheAskedStocksAndFillsTheTable) {
     EXPECT_EQ(CompareUI::CellText(CompareUI::kPegRow, columns[1].figures[CompareUI::kPegRow]), "1.25");
     EXPECT_EQ(CompareUI::CellText(0, columns[0].figures[0]), "-1.50");
     EXPECT_EQ(CompareUI::CellText(20, 7.125f), "7.12");
+    EXPECT_EQ(CompareUI::CellText(17, -0.0f), "0.00");
+    EXPECT_EQ(CompareUI::CellText(17, -0.004f), "0.00");
 
     // A failed comparison is shown and leaves list, profile and table.
     page->Confirm();
