@@ -1,13 +1,14 @@
 // Self-test of what the comparison page reads: the fundamentals of a list of stocks (known stocks only, one
 // column per stock the same in every list, the close matching the stock's quote reference, a negative PEG and a
-// negative capital expenditure) and the report links of a list, web addresses and the two that are not. Loaded by
-// selftest.js, which passes its helpers in.
+// negative capital expenditure), the report links of a list, web addresses and the two that are not, and the
+// bond list's expiring bonds of a switched scope. Loaded by selftest.js, which passes its helpers in.
 'use strict';
 
 const assert = require('assert/strict');
 const { seal } = require('./selftest-services');
 
 const FORM = { 'Content-Type': 'application/x-www-form-urlencoded' };
+const DATA_APP = 'appId=20190415000000731&appSecret=5f1a7c03e9b2d4f6a0c8e1b3d5f7092a';
 const KEYS = ['EPS', 'YoY_data', 'YoY_month', 'YoY_year', 'gross_margin', 'operating_profit_ratio', 'income_margin',
     'PER', 'PB', 'PEG', 'close_price', 'yield1', 'yield5', 'net_profit_after_tax', 'ROE', 'ROA',
     'contract_liabilities', 'capital_expenditures', 'equity', 'receivables_turnover_ratio', 'inventory_turnover'];
@@ -56,6 +57,34 @@ function register({ check, request, control, sim }) {
         ];
         for (const [list, wanted] of cases) assert.match((await skelvar(scope, 'KSV_O_93', list)).url, wanted, list);
         await control(ports, 'POST', '/service/reset', { path: scope });
+    });
+
+    check('compare: the bond list of a switched scope ends with bonds expiring this second and a second ago', async () => {
+        const scope = newScope('bonds');
+        const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+            body: DATA_APP, headers: FORM });
+        const token = JSON.parse(auth.body.toString()).token;
+        const bonds = async () => {
+            const reply = await request(ports.https, `${scope}nyrel2-api/api/data/BU1-10037b`, { secure: true,
+                headers: { Authorization: `Bearer ${token}` } });
+            assert.equal(reply.status, 200, reply.body.toString());
+            return JSON.parse(reply.body.toString()).Data;
+        };
+        const plain = await bonds();
+        await control(ports, 'POST', '/clock', { time: '2026-12-09 10:00' });
+        try {
+            await control(ports, 'POST', '/service/bonds', { path: scope, expiring: true });
+            const rows = await bonds();
+            assert.deepEqual(rows.slice(0, plain.length), plain);
+            assert.deepEqual(rows.slice(plain.length).map((row) => [row[0], row[1], row[21], row.length]), [
+                ['23172', '2317', '2026/12/09 10:00:00', 34], ['23173', '2317', '2026/12/09 09:59:59', 34],
+                ['23174', '2317', '2027/12/09 10:00:00', 34]]);
+            await control(ports, 'POST', '/service/bonds', { path: scope, expiring: false });
+            assert.deepEqual(await bonds(), plain);
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        }
     });
 }
 

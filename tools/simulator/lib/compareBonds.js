@@ -1,9 +1,11 @@
 // The comparison page's answers: the fundamentals of a list of stocks (KSV_O_91 with comma-joined numbers) and
 // the report link of such a list (KSV_O_93), among them a "javascript:" link and one starting with "-", which
 // the terminal must not open. Figures come from a fixed seed per stock and the stock's seeded reference price,
-// so a stock's column is the same in every comparison and its close matches its quote.
+// so a stock's column is the same in every comparison and its close matches its quote. Also the bond list's
+// expiring bonds, for a scope switched to them.
 'use strict';
 
+const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
 const { generator } = require('./seeded');
 
@@ -64,4 +66,38 @@ function reportLink(stock) {
     return { url: hostile ?? `https://reports.example.com/compare/${list.join('-')}.pdf` };
 }
 
-module.exports = { compareData, reportLink, HOSTILE_LINKS, FALLING_EARNINGS };
+// ---------------------------------------------------------------- expiring bonds
+
+// "yyyy/mm/dd hh:mm:ss" on the UTC+8 clock, as the bond list writes dates with a time.
+function bondTime(ms) {
+    const t = marketClock.taipei(ms);
+    const two = (n) => String(n).padStart(2, '0');
+    return `${t.year}/${two(t.month)}/${two(t.day)} ${two(t.hour)}:${two(t.minute)}:${two(t.second)}`;
+}
+
+// Three bonds of 2317 in the bond list's 34 cells (id 0, stock 1, name 3, receive date 15, listing date 19,
+// expiry date 21, last close 23): one expiring at this second of the simulator's clock, one a second ago and one
+// in a year; all listed since 2026/01/05.
+function expiringBondRows(ms = marketClock.now()) {
+    const bonds = [['23172', ms, '鴻海二'], ['23173', ms - 1000, '鴻海三'], ['23174', ms + 365 * 86400000, '鴻海四']];
+    return bonds.map(([id, expiry, name], i) => {
+        const row = Array.from({ length: 34 }, () => '0');
+        row[0] = id;
+        row[1] = '2317';
+        row[2] = '鴻海';
+        row[3] = name;
+        row[15] = `2026/0${i + 1}/05`;
+        row[19] = '2026/01/05';
+        row[21] = bondTime(expiry);
+        row[23] = (101.5 + i).toFixed(2);
+        return row;
+    });
+}
+
+// The bond list reply of a scope: with the switch on, the expiring bonds follow the plain rows.
+function bondList(value, scope) {
+    if (!scope?.expiringBonds || !Array.isArray(value?.Data)) return value;
+    return { ...value, Data: [...value.Data, ...expiringBondRows()] };
+}
+
+module.exports = { compareData, reportLink, bondList, expiringBondRows, HOSTILE_LINKS, FALLING_EARNINGS };
