@@ -1,7 +1,8 @@
 // Self-test of what the comparison page reads: the fundamentals of a list of stocks (known stocks only, one
 // column per stock the same in every list, the close matching the stock's quote reference, a negative PEG and a
 // negative capital expenditure), the report links of a list, web addresses and the two that are not, and the
-// bond list's expiring bonds of a switched scope. Loaded by selftest.js, which passes its helpers in.
+// bond list's expiring bonds of a switched scope, and the quote fixtures of the Tarvik rows. Loaded by
+// selftest.js, which passes its helpers in.
 'use strict';
 
 const assert = require('assert/strict');
@@ -56,6 +57,24 @@ function register({ check, request, control, sim }) {
             ['1102,2330', /^-/],
         ];
         for (const [list, wanted] of cases) assert.match((await skelvar(scope, 'KSV_O_93', list)).url, wanted, list);
+        await control(ports, 'POST', '/service/reset', { path: scope });
+    });
+
+    check('compare: the quote reply gives 9910 299 lots, 9921 300 and 9941 no close; others are untouched', async () => {
+        const scope = newScope('tarvik');
+        const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+            body: DATA_APP, headers: FORM });
+        const token = JSON.parse(auth.body.toString()).token;
+        const reply = await request(ports.https, `${scope}nyrel2-api/api/stock/quote`, { secure: true, method: 'POST',
+            body: JSON.stringify({ symbols: ['9910', '9921', '9941', '2330'] }),
+            headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' } });
+        assert.equal(reply.status, 200, reply.body.toString());
+        const quotes = new Map(JSON.parse(reply.body.toString()).data.map((q) => [q.symbol, q]));
+        assert.equal(quotes.get('9910').volume, '299');
+        assert.equal(quotes.get('9921').volume, '300');
+        assert.equal(quotes.get('9941').close, undefined);
+        assert.ok(Number(quotes.get('9941').price) > 0);
+        assert.ok(Number(quotes.get('2330').volume) > 0 && quotes.get('2330').close !== undefined);
         await control(ports, 'POST', '/service/reset', { path: scope });
     });
 

@@ -2,7 +2,7 @@
 // the report link of such a list (KSV_O_93), among them a "javascript:" link and one starting with "-", which
 // the terminal must not open. Figures come from a fixed seed per stock and the stock's seeded reference price,
 // so a stock's column is the same in every comparison and its close matches its quote. Also the bond list's
-// expiring bonds, for a scope switched to them.
+// expiring bonds, for a scope switched to them, and the quote reply's fixtures of the Tarvik rows.
 'use strict';
 
 const marketClock = require('./marketClock');
@@ -100,4 +100,20 @@ function bondList(value, scope) {
     return { ...value, Data: [...value.Data, ...expiringBondRows()] };
 }
 
-module.exports = { compareData, reportLink, bondList, expiringBondRows, HOSTILE_LINKS, FALLING_EARNINGS };
+// ---------------------------------------------------------------- Tarvik quote fixtures
+
+// Stocks whose quote reply the Tarvik rows' volume gate and lookups are tried on: a day volume of 299 lots (just
+// under the gate), of 300 (just at it), and a quote without "close". Their prices stay their seeded quote's.
+const TARVIK_QUOTES = { 9910: { volume: '299' }, 9921: { volume: '300' }, 9941: { close: undefined } };
+
+// The quote reply's item of a symbol with its fixture applied.
+function tarvikQuote(item) {
+    const fixture = TARVIK_QUOTES[item?.symbol];
+    if (!fixture) return item;
+    const out = { ...item, ...fixture };
+    for (const key of Object.keys(out)) if (out[key] === undefined) delete out[key];
+    return out;
+}
+
+module.exports = { compareData, reportLink, bondList, expiringBondRows, tarvikQuote, TARVIK_QUOTES, HOSTILE_LINKS,
+    FALLING_EARNINGS };
