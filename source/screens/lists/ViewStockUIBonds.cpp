@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kTextPrice = 9;
 constexpr int32_t kTextPer = 2391;
-constexpr size_t kTextGroup = 6;
+constexpr size_t kStringsPerBond = 6;
 constexpr size_t kPriceTriple = 3;
 // "yyyy/mm/dd": a shorter date text is not tested.
 constexpr size_t kDateLength = 10;
@@ -92,7 +92,7 @@ void ViewStockUI::RequestSymbolQuotes() {
 void ViewStockUI::FillFromTextRows(const std::vector<std::string>& groups) {
     ClearRows();
     // A trailing partial group is ignored: its strings are no bond.
-    for (size_t g = 0; g + kTextGroup <= groups.size(); g += kTextGroup) {
+    for (size_t g = 0; g + kStringsPerBond <= groups.size(); g += kStringsPerBond) {
         const std::string& stockNo = groups[g];
         const std::string& bondNo = groups[g + 1];
         const std::string& date = groups[g + 5];
