@@ -1,6 +1,7 @@
 // The views area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/views/ViewsScreens.h"
 
+#include "screens/views/CompareUI.h"
 #include "screens/views/ViewBlockUI.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewDetailUI.h"
@@ -14,6 +15,7 @@
 #include "ui/ScreenKit.h"
 
 void RegisterViewsScreens() {
+    kit::RegisterScreen<CompareUI>();
     kit::RegisterScreen<ViewBlockUI>();
     kit::RegisterScreen<ViewChartUI>();
     kit::RegisterScreen<ViewDetailUI>();
