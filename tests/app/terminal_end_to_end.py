@@ -68,6 +68,8 @@ UNDERLAYS = {
     # The K-line panels' pointer plate lies over the chart and the pane it serves.
     "AnalyseKUI": {"MousePanel"},
     "AnalyseKlineUI": {"MousePanel"},
+    # The comparison table's header and title plates lie inside the table's panel.
+    "CompareUI": {"TopPanel", "TitlePanel", "ItemListPanel", "StockListPanel"},
     # The list's filter strip is the plate its buttons sit on.
     "ViewStockUI": {"FilterPanel"},
 }
@@ -127,6 +129,8 @@ TOUR = [
     ("market-futures-k", ("MarketPageframeUI", "PageButton3"), "MarketFutureBigKUI", False),
     # The member signs in with role 6, whose fifth page is the market chart (role 0 has the reduced screen).
     ("market-chart", ("MarketPageframeUI", "PageButton5"), "MarketPlexaUI", False),
+    # The comparison of the member's stocks, from the top bar.
+    ("compare", ("MainFrameUI", "CompareButton"), "CompareUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),

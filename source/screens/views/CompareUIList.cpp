@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kTextTooManyStocks = 6822;
+constexpr int32_t kTextTooManyStocks = 8231;
 
 // Puts a control back where it was after being drawn at an offset.
 class Placed {

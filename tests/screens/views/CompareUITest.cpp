@@ -238,7 +238,7 @@ TEST_F(CompareUITest, ReturnAddsTheSelectedOrFirstResultUpToTenStocks) {
     page->Update(0.016f);
     EXPECT_EQ(page->GetEntries().size(), CompareUI::kMaxEntries);
     std::string limit;
-    EXPECT_EQ(ShownError(*page), "err: " + GetText(limit, 6822));
+    EXPECT_EQ(ShownError(*page), "err: " + GetText(limit, 8231));
     EXPECT_FALSE(At(page, "StockListBox")->visible);
 }
 
