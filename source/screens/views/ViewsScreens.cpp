@@ -2,6 +2,7 @@
 #include "screens/views/ViewsScreens.h"
 
 #include "screens/views/ViewBlockUI.h"
+#include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewDetailUI.h"
 #include "screens/views/ViewExpChartUI.h"
@@ -15,6 +16,7 @@
 
 void RegisterViewsScreens() {
     kit::RegisterScreen<ViewBlockUI>();
+    kit::RegisterScreen<ViewBrowseUI>();
     kit::RegisterScreen<ViewChartUI>();
     kit::RegisterScreen<ViewDetailUI>();
     kit::RegisterScreen<ViewExpChartUI>();
