@@ -244,7 +244,12 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
     const std::string previous = currentSymbol;
     currentSymbol.clear();
     quote.Reset(false);
+    // The page of a stock the table lacks shows nothing: no name or number of the one before stays behind.
     quote.groupName.clear();
+    quote.stockNo.clear();
+    quote.stockName.clear();
+    quote.classification.clear();
+    quote.classifyCode.clear();
 
     auto* preset = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(symbol));
     if (!preset)

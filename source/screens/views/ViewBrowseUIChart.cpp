@@ -255,9 +255,7 @@ void ViewBrowseUI::BuildTimeLabels() {
     const int32_t w = realTimePanel ? realTimePanel->width : 0;
     timeLabels.assign(kTimeLabelCount, ChartLabel{});
     for (int32_t k = 0; k < kTimeLabelCount - 1; ++k) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%02d:00", 9 + k);
-        timeLabels[static_cast<size_t>(k)].text = text;
+        FormatTextArgs(timeLabels[static_cast<size_t>(k)].text, "%02d:00", 9 + k);
         timeLabels[static_cast<size_t>(k)].offset = static_cast<int32_t>(static_cast<float>(k * w) / 4.5f);
     }
     timeLabels.back().offset = w;
@@ -382,6 +380,64 @@ void ViewBrowseUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args)
 // ---------------------------------------------------------------------------------------------------------
 // Painters
 
+BrowseCloseLine ViewBrowseUI::BuildCloseLine(float left, float top, float w, float h) const {
+    // The close line changes colour where it crosses the reference; the area fades towards the middle line.
+    const float yr = top + YOfPrice(chartReference, h);
+    const float spanAbove = yr - top;
+    const float spanBelow = top + h - yr;
+    BrowseCloseLine out;
+    std::vector<ChartColoredVertex>& segments = out.segments;
+    std::vector<ChartColoredVertex>& area = out.area;
+    std::vector<ChartPoint>& average = out.average;
+    segments.reserve(ticks.size() * 4);
+    area.reserve(ticks.size() * 4);
+    bool havePrevious = false;
+    float px = 0.0f, py = 0.0f;
+    auto side = [&](float y) { return y < yr ? kUp : y > yr ? kDown : kWhite; };
+    auto visit = [&](const BrowseTick& t) {
+        if (!(t.close > 0.0f) || !std::isfinite(t.close))
+            return;
+        const float x = left + XOfSeconds(t.seconds, w);
+        const float y = top + YOfPrice(t.close, h);
+        if (havePrevious && x >= left) {
+            if ((y - yr) * (py - yr) >= 0.0f) {
+                const float* c = y < yr ? kUp : y > yr ? kDown : py > yr ? kDown : py < yr ? kUp : kWhite;
+                segments.push_back(Vertex(px, py, c, 255));
+                segments.push_back(Vertex(x, y, c, 255));
+            } else {
+                const float xc = (x - px) * (yr - py) / (y - py) + px;
+                const float* before = side(py);
+                const float* after = side(y);
+                segments.push_back(Vertex(px, py, before, 255));
+                segments.push_back(Vertex(xc, yr, before, 255));
+                segments.push_back(Vertex(xc, yr, after, 255));
+                segments.push_back(Vertex(x, y, after, 255));
+                area.push_back(Vertex(xc, yr, before, 0));
+                area.push_back(Vertex(xc, yr, after, 0));
+            }
+        }
+        const float* c = side(y);
+        const float span = y < yr ? spanAbove : spanBelow;
+        // A flat day or no reference yet: no span to divide by, the strip stays transparent.
+        const int32_t alpha = span > 0.0f ? static_cast<int32_t>(std::fabs(y - yr) * 127.0f / span) : 0;
+        area.push_back(Vertex(x, y, c, alpha));
+        area.push_back(Vertex(x, yr, c, 0));
+        if (t.avgPrice > 0.0f && std::isfinite(t.avgPrice))
+            average.push_back({x, top + YOfPrice(t.avgPrice, h)});
+        havePrevious = true;
+        px = x;
+        py = y;
+    };
+    for (const BrowseTick& t : ticks)
+        visit(t);
+    if (liveTick.seconds >= 0)
+        visit(liveTick);
+    out.drawn = havePrevious;
+    out.lastX = px;
+    out.lastY = py;
+    return out;
+}
+
 void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !controlsComplete)
         return;
@@ -428,59 +484,15 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     if (volumeMax <= 0)
         return;
 
-    // The close line changes colour where it crosses the reference; the area fades towards the middle line.
+    const BrowseCloseLine line = BuildCloseLine(left, top, w, h);
+    if (line.area.size() >= 3)
+        GLDrawColoredArray(line.area.data(), static_cast<int32_t>(line.area.size()), GL_TRIANGLE_STRIP);
+    if (!line.segments.empty())
+        GLDrawColoredLines(line.segments, 1.0f);
+    const bool havePrevious = line.drawn;
+    const float px = line.lastX, py = line.lastY;
     const float yr = top + YOfPrice(chartReference, h);
-    const float spanAbove = yr - top;
-    const float spanBelow = top + h - yr;
-    std::vector<ChartColoredVertex> segments, area;
-    std::vector<ChartPoint> average;
-    segments.reserve(ticks.size() * 4);
-    area.reserve(ticks.size() * 4);
-    bool havePrevious = false;
-    float px = 0.0f, py = 0.0f;
     auto side = [&](float y) { return y < yr ? kUp : y > yr ? kDown : kWhite; };
-    auto visit = [&](const BrowseTick& t) {
-        if (!(t.close > 0.0f) || !std::isfinite(t.close))
-            return;
-        const float x = left + XOfSeconds(t.seconds, w);
-        const float y = top + YOfPrice(t.close, h);
-        if (havePrevious && x >= left) {
-            if ((y - yr) * (py - yr) >= 0.0f) {
-                const float* c = y < yr ? kUp : y > yr ? kDown : py > yr ? kDown : py < yr ? kUp : kWhite;
-                segments.push_back(Vertex(px, py, c, 255));
-                segments.push_back(Vertex(x, y, c, 255));
-            } else {
-                const float xc = (x - px) * (yr - py) / (y - py) + px;
-                const float* before = side(py);
-                const float* after = side(y);
-                segments.push_back(Vertex(px, py, before, 255));
-                segments.push_back(Vertex(xc, yr, before, 255));
-                segments.push_back(Vertex(xc, yr, after, 255));
-                segments.push_back(Vertex(x, y, after, 255));
-                area.push_back(Vertex(xc, yr, before, 0));
-                area.push_back(Vertex(xc, yr, after, 0));
-            }
-        }
-        const float* c = side(y);
-        const float span = y < yr ? spanAbove : spanBelow;
-        // A flat day or no reference yet: no span to divide by, the strip stays transparent.
-        const int32_t alpha = span > 0.0f ? static_cast<int32_t>(std::fabs(y - yr) * 127.0f / span) : 0;
-        area.push_back(Vertex(x, y, c == kWhite ? kWhite : c, c == kWhite ? 0 : alpha));
-        area.push_back(Vertex(x, yr, c, 0));
-        if (t.avgPrice > 0.0f && std::isfinite(t.avgPrice))
-            average.push_back({x, top + YOfPrice(t.avgPrice, h)});
-        havePrevious = true;
-        px = x;
-        py = y;
-    };
-    for (const BrowseTick& t : ticks)
-        visit(t);
-    if (liveTick.seconds >= 0)
-        visit(liveTick);
-    if (area.size() >= 3)
-        GLDrawColoredArray(area.data(), static_cast<int32_t>(area.size()), GL_TRIANGLE_STRIP);
-    if (!segments.empty())
-        GLDrawColoredLines(segments, 1.0f);
 
     // The last price pulses while the market trades.
     if (havePrevious && IsTradingTime() && ticks.back().seconds <= kDaySeconds - 1) {
@@ -494,9 +506,9 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         GLFillRect(px - shineCenterPanel->width / 2.0f, py - shineCenterPanel->height / 2.0f,
                    static_cast<float>(shineCenterPanel->width), static_cast<float>(shineCenterPanel->height));
     }
-    if (!average.empty()) {
+    if (!line.average.empty()) {
         GLSetColor(kWhite);
-        GLDrawLineStrip(average, 1.0f);
+        GLDrawLineStrip(line.average, 1.0f);
     }
 
     // The day's highest and lowest close: the live minute counts as the index past the last complete one.

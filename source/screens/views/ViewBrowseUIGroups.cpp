@@ -310,9 +310,11 @@ void ViewBrowseUI::ApplyMatchQuotes() {
     if (!center)
         return;
     for (auto& group : groups) {
-        for (Row& row : group->items)
-            if (RefPtr<GameCenter::Match> match = center->matchList.Find(row.rowKey))
-                FormatItemFromMatch(row, match->matchText);
+        // The futures codes were not asked for: a record of the same key in the list is another screen's.
+        if (group->kind != kKindFutures)
+            for (Row& row : group->items)
+                if (RefPtr<GameCenter::Match> match = center->matchList.Find(row.rowKey))
+                    FormatItemFromMatch(row, match->matchText);
         SortGroup(*group);
     }
 }
