@@ -16,7 +16,7 @@ namespace {
 using BrowseGroupsTest = BrowseFixture;
 
 void AddWarrant(GameCenter& center, const std::string& code, const std::string& name, int32_t type) {
-    auto* warrant = new GameCenter::WarrantData();
+    RefPtr<GameCenter::WarrantData> warrant = MakeRef<GameCenter::WarrantData>();
     warrant->coid = code;
     warrant->tsenm_c = name;
     warrant->type = type;
@@ -213,7 +213,7 @@ TEST_F(BrowseGroupsTest, TheFuturesGroupIsNeverPricedFromTheMatchReply) {
     BrowseProbe* page = OpenPage("2330");
     page->BuildGroups();
     for (const char* key : {"2303", "CDF"}) {
-        auto* match = new GameCenter::Match();
+        RefPtr<GameCenter::Match> match = MakeRef<GameCenter::Match>();
         match->symbol = key;
         match->matchText = "<item><match>55.5,1,300,55,20261130100000,55.4,55.5</match>"
                            "<bullBearRefPx>60,50,55</bullBearRefPx></item>";
@@ -250,6 +250,37 @@ TEST_F(BrowseGroupsTest, TheGroupPaintersDrawNothingAndMarkNoRowBeforeTheGroupsE
     page->Update(0.016f);
     EXPECT_TRUE(std::none_of(g_feedCalls.begin(), g_feedCalls.end(),
                              [](const std::string& call) { return call.find("230") == 1 && call != "+2330"; }));
+    page->Close();
+}
+
+// The painter's band: a row is on screen while any part of it lies in the list panel at the scroll position.
+TEST_F(BrowseGroupsTest, ARowIsOnScreenWhileAnyPartOfItLiesInThePanel) {
+    BrowseProbe* page = OpenPage("2330");
+    page->BuildGroups();
+    const int32_t h = kit::Find(page, "ItemLabel")->height;
+    VisualComponent* panel = kit::Find(page, "GroupListPanel0");
+    ASSERT_GT(h, 0);
+    panel->height = 2 * h;
+    struct Case {
+        const char* name;
+        int32_t position;
+        std::vector<bool> visible;  // rows 2330, 2303, 2454
+    };
+    const Case cases[] = {
+        {"top: the first two and the edge of the third", 0, {true, true, true}},
+        {"scrolled by a row", h, {true, true, true}},
+        {"scrolled past the first", h + 1, {false, true, true}},
+        {"scrolled to the last", 2 * h + 1, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->scrollBars[0]->position = c.position;
+        page->MarkVisibleRows(0);
+        std::vector<bool> visible;
+        for (const auto& row : page->groups[0]->items)
+            visible.push_back(row.visible);
+        EXPECT_EQ(visible, c.visible);
+    }
     page->Close();
 }
 
