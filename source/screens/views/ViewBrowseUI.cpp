@@ -386,7 +386,7 @@ void ViewBrowseUI::FitToMainFrame() {
                 control->height = listHeight;
             }
             if (g < static_cast<int32_t>(groups.size()))
-                PlaceGroupControls(g);
+                PlaceGroupControls(g, false);
         }
     }
     FitColumns();

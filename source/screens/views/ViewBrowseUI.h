@@ -77,8 +77,6 @@ public:
     static constexpr int32_t kDaySeconds = 16200;
     static constexpr int32_t kPriceLabelCount = 11;
     static constexpr int32_t kTimeLabelCount = 6;
-    // The page's own notice: the minute bars came back empty.
-    enum : int32_t { kMsgNoBars = 22 };
     // Group kinds: the futures group alone is priced from the futures feed.
     enum GroupKind : int32_t { kKindStocks = 0, kKindFutures = 1, kKindBonds = 2, kKindWarrants = 3 };
 
@@ -124,7 +122,7 @@ public:
     // Also fails, closing the page, when the layout lacks a control the page lays out or reads.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override {}
+    void OnClose() override { CustomUI::OnClose(); }
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
@@ -228,8 +226,9 @@ protected:
     // The group whose control of that family is `control`, or -1.
     int32_t GroupOfControl(const std::array<VisualComponent*, kGroupCount>& family,
                            const VisualComponent* control) const;
-    // Sets a group's subtitle label and scroll range after it was built.
-    void PlaceGroupControls(int32_t g);
+    // Sets a group's subtitle label and scroll range: from the top after it was built, else kept in range (a
+    // refit changes the list's height).
+    void PlaceGroupControls(int32_t g, bool fromTop);
     // The stock-feed symbol another visible row still holds, or the page's own: such a symbol is kept.
     bool StockSymbolStillNeeded(const std::string& symbol, const MyStockInfo* leaving) const;
     bool FutureTopicStillNeeded(const std::string& topic, const MyStockInfo* leaving) const;

@@ -19,6 +19,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/lists/ViewPageframeUI.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -150,7 +151,7 @@ void ViewBrowseUI::LoadTicksFromBars() {
     }
     liveTick.seconds = -1;
     if (ticks.empty()) {
-        SendMessage(kMsgNoBars, 0, 0);
+        SendMessage(ViewPageframeUI::kMsgNoData, 0, 0);
         priceLabels.assign(kPriceLabelCount, ChartLabel{"0", 0});
         volumeMax = 0;
         return;

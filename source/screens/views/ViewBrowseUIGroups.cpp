@@ -168,21 +168,21 @@ void ViewBrowseUI::BuildGroups() {
     groups.push_back(std::move(bonds));
 
     for (int32_t g = 0; g < static_cast<int32_t>(groups.size()); ++g)
-        PlaceGroupControls(g);
+        PlaceGroupControls(g, true);
     UpdateWarrantFlowLabels();
     // Every code goes through the JSON writer: warrant names and codes may hold quote characters.
     if (center && !keys.empty())
         center->RequestStockMatch(GameCenter::SymbolListBody(keys), 0, false, GetClassName());
 }
 
-void ViewBrowseUI::PlaceGroupControls(int32_t g) {
+void ViewBrowseUI::PlaceGroupControls(int32_t g, bool fromTop) {
     if (!controlsComplete || g < 0 || g >= static_cast<int32_t>(groups.size()) || g >= kGroupCount)
         return;
     const auto i = static_cast<size_t>(g);
     groupNameLabels[i]->caption = groups[i]->subtitle;
     const int64_t content = static_cast<int64_t>(groups[i]->items.size()) * itemLabel->height;
-    scrollBars[i]->position = 0;
     scrollBars[i]->max = static_cast<int32_t>(std::clamp<int64_t>(content - groupListPanels[i]->height, 0, INT32_MAX));
+    scrollBars[i]->position = fromTop ? 0 : std::clamp(scrollBars[i]->position, 0, scrollBars[i]->max);
 }
 
 void ViewBrowseUI::UpdateWarrantFlowLabels() {
