@@ -11,8 +11,8 @@
 #pragma once
 
 #include "screens/analysis/DepthTradeList.h"
+#include "screens/analysis/IntradayCloseLine.h"
 #include "screens/lists/StockInfo.h"
-#include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -48,17 +48,6 @@ struct BrowseTick {
 struct ChartLabel {
     std::string text;
     int32_t offset = 0;
-};
-
-// The close line of the minute chart: its segments (pairs, coloured by side of the reference), the area strip
-// under it, the average line, and the last point drawn.
-struct BrowseCloseLine {
-    std::vector<ChartColoredVertex> segments;
-    std::vector<ChartColoredVertex> area;
-    std::vector<ChartPoint> average;
-    bool drawn = false;
-    float lastX = 0.0f;
-    float lastY = 0.0f;
 };
 
 // The chart's price window: the two range modes, the shown window and its middle line.
@@ -155,7 +144,7 @@ public:
     void PickTickAtPointer();
     void ShowTickDetails();
     // The close line of the ticks and the live minute on a panel at (left, top) of that size.
-    BrowseCloseLine BuildCloseLine(float left, float top, float width, float height) const;
+    IntradayCloseLine BuildCloseLine(float left, float top, float width, float height) const;
     // x of a minute and y of a price on a panel of that size; 0 for an empty window.
     float XOfSeconds(int32_t seconds, float width) const;
     float YOfPrice(double price, float height) const;

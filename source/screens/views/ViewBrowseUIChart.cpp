@@ -42,14 +42,6 @@ constexpr float kVolume[4] = {0.0627451f, 0.6627451f, 0.8117647f, 1.0f};
 constexpr float kCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 constexpr VCColor kTradeSeparator(0.3f, 0.3f, 0.3f, 1.0f);
 
-uint8_t Byte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-ChartColoredVertex Vertex(float x, float y, const float* c, int32_t alpha) {
-    return {x, y, Byte(c[0]), Byte(c[1]), Byte(c[2]), static_cast<uint8_t>(std::clamp(alpha, 0, 255))};
-}
-
 bool Positive(double v) {
     return std::isfinite(v) && v > 0.0;
 }
@@ -381,62 +373,25 @@ void ViewBrowseUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args)
 // ---------------------------------------------------------------------------------------------------------
 // Painters
 
-BrowseCloseLine ViewBrowseUI::BuildCloseLine(float left, float top, float w, float h) const {
-    // The close line changes colour where it crosses the reference; the area fades towards the middle line.
-    const float yr = top + YOfPrice(chartReference, h);
-    const float spanAbove = yr - top;
-    const float spanBelow = top + h - yr;
-    BrowseCloseLine out;
-    std::vector<ChartColoredVertex>& segments = out.segments;
-    std::vector<ChartColoredVertex>& area = out.area;
-    std::vector<ChartPoint>& average = out.average;
-    segments.reserve(ticks.size() * 4);
-    area.reserve(ticks.size() * 4);
-    bool havePrevious = false;
-    float px = 0.0f, py = 0.0f;
-    auto side = [&](float y) { return y < yr ? kUp : y > yr ? kDown : kWhite; };
-    auto visit = [&](const BrowseTick& t) {
+IntradayCloseLine ViewBrowseUI::BuildCloseLine(float left, float top, float w, float h) const {
+    std::vector<IntradayPoint> points;
+    points.reserve(ticks.size() + 1);
+    auto add = [&](const BrowseTick& t) {
+        // A minute without a trade is never drawn.
         if (!(t.close > 0.0f) || !std::isfinite(t.close))
             return;
-        const float x = left + XOfSeconds(t.seconds, w);
-        const float y = top + YOfPrice(t.close, h);
-        if (havePrevious && x >= left) {
-            if ((y - yr) * (py - yr) >= 0.0f) {
-                const float* c = y < yr ? kUp : y > yr ? kDown : py > yr ? kDown : py < yr ? kUp : kWhite;
-                segments.push_back(Vertex(px, py, c, 255));
-                segments.push_back(Vertex(x, y, c, 255));
-            } else {
-                const float xc = (x - px) * (yr - py) / (y - py) + px;
-                const float* before = side(py);
-                const float* after = side(y);
-                segments.push_back(Vertex(px, py, before, 255));
-                segments.push_back(Vertex(xc, yr, before, 255));
-                segments.push_back(Vertex(xc, yr, after, 255));
-                segments.push_back(Vertex(x, y, after, 255));
-                area.push_back(Vertex(xc, yr, before, 0));
-                area.push_back(Vertex(xc, yr, after, 0));
-            }
-        }
-        const float* c = side(y);
-        const float span = y < yr ? spanAbove : spanBelow;
-        // A flat day or no reference yet: no span to divide by, the strip stays transparent.
-        const int32_t alpha = span > 0.0f ? static_cast<int32_t>(std::fabs(y - yr) * 127.0f / span) : 0;
-        area.push_back(Vertex(x, y, c, alpha));
-        area.push_back(Vertex(x, yr, c, 0));
+        IntradayPoint point;
+        point.x = left + XOfSeconds(t.seconds, w);
+        point.y = top + YOfPrice(t.close, h);
         if (t.avgPrice > 0.0f && std::isfinite(t.avgPrice))
-            average.push_back({x, top + YOfPrice(t.avgPrice, h)});
-        havePrevious = true;
-        px = x;
-        py = y;
+            point.averageY = top + YOfPrice(t.avgPrice, h);
+        points.push_back(point);
     };
     for (const BrowseTick& t : ticks)
-        visit(t);
+        add(t);
     if (liveTick.seconds >= 0)
-        visit(liveTick);
-    out.drawn = havePrevious;
-    out.lastX = px;
-    out.lastY = py;
-    return out;
+        add(liveTick);
+    return BuildIntradayCloseLine(points, left, top, top + h, top + YOfPrice(chartReference, h));
 }
 
 void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
@@ -485,7 +440,7 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     if (volumeMax <= 0)
         return;
 
-    const BrowseCloseLine line = BuildCloseLine(left, top, w, h);
+    const IntradayCloseLine line = BuildCloseLine(left, top, w, h);
     if (line.area.size() >= 3)
         GLDrawColoredArray(line.area.data(), static_cast<int32_t>(line.area.size()), GL_TRIANGLE_STRIP);
     if (!line.segments.empty())

@@ -89,7 +89,7 @@ TEST_F(BrowseChartTest, AFlatDayKeepsItsWindowIsDrawnWhiteAndLeavesTheAreaTransp
     ASSERT_EQ(page->GetPriceLabels().size(), 11u);
     EXPECT_EQ(page->GetPriceLabels()[5].text, "100.0");
     EXPECT_EQ(page->volumeMax, 10);
-    const BrowseCloseLine line = page->BuildCloseLine(0, 0, 1620, 400);
+    const IntradayCloseLine line = page->BuildCloseLine(0, 0, 1620, 400);
     ASSERT_EQ(line.segments.size(), 4u);
     for (const ChartColoredVertex& v : line.segments)
         EXPECT_EQ((std::array<int, 3>{v.r, v.g, v.b}), (std::array<int, 3>{255, 255, 255}));
@@ -101,10 +101,10 @@ TEST_F(BrowseChartTest, AFlatDayKeepsItsWindowIsDrawnWhiteAndLeavesTheAreaTransp
 TEST_F(BrowseChartTest, WithoutAReferenceNothingIsDividedByZero) {
     BrowseProbe* page = OpenPage("2330");
     Prime(page, Minutes({0, 0}), 0, 0, 0);
-    const BrowseCloseLine line = page->BuildCloseLine(0, 0, 1620, 400);
+    const IntradayCloseLine line = page->BuildCloseLine(0, 0, 1620, 400);
     EXPECT_FALSE(line.drawn);  // a close of 0 is never drawn
     Prime(page, Minutes({10, 10}), 10, 10, 0);
-    const BrowseCloseLine flat = page->BuildCloseLine(0, 0, 1620, 400);
+    const IntradayCloseLine flat = page->BuildCloseLine(0, 0, 1620, 400);
     for (const ChartColoredVertex& v : flat.area)
         EXPECT_EQ(v.a, 0);
     for (const ChartColoredVertex& v : flat.segments)
@@ -117,7 +117,7 @@ TEST_F(BrowseChartTest, AMinuteCrossingTheReferenceSplitsTheLineAtTheCrossing) {
     BrowseProbe* page = OpenPage("2330");
     // 102 then 98 about a reference of 100 in a 104-96 window on a 400 px panel: y 100 then 300, middle 200.
     Prime(page, Minutes({102, 98}), 104, 96, 100);
-    const BrowseCloseLine line = page->BuildCloseLine(0, 0, 16200, 400);
+    const IntradayCloseLine line = page->BuildCloseLine(0, 0, 16200, 400);
     ASSERT_EQ(line.segments.size(), 4u);
     const ChartColoredVertex& crossingEnd = line.segments[1];
     const ChartColoredVertex& crossingStart = line.segments[2];
