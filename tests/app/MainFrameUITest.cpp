@@ -40,6 +40,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewGroupUI.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
@@ -533,6 +534,31 @@ TEST_F(MainFrameUITest, TheWatchListPageShownTakesStocksAndReloadsItsGroupsWhenT
     EXPECT_EQ(page->GetCurrentPage()->stockNos, std::vector<std::string>{"2317"});
     // A reload forgets the stock; the new list selects its first row.
     EXPECT_EQ(page->GetSelectedStockNo(), "2317");
+}
+
+// The watch bar's button of a page frame opens the tick browser with the frame's stocks as one text: the browser
+// takes the list (empty pieces dropped) and the stock before it shows, and nothing opens without either.
+TEST_F(MainFrameUITest, TheBrowsePageTakesTheSymbolListAndTheStockBeforeItShows) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto& registry = frame->GetRegistry();
+    const auto at = std::find_if(registry.begin(), registry.end(),
+                                 [](const MainFramePage& page) { return page.pageClass == "ViewBrowseUI"; });
+    ASSERT_NE(at, registry.end());
+    ASSERT_TRUE(at->slot.HasPage());
+    const int32_t entry = static_cast<int32_t>(at - registry.begin());
+
+    frame->OpenBrowsePage("", "", "ViewPageframeUI");
+    EXPECT_NE(frame->ActiveEntry(), entry);
+    frame->OpenBrowsePage("2303", "2330,2303,,2454", "ViewPageframeUI");
+    EXPECT_EQ(frame->ActiveEntry(), entry);
+    auto* browse = dynamic_cast<ViewBrowseUI*>(frame->GetPage(entry));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_TRUE(browse->IsVisible());
+    EXPECT_EQ(browse->GetSymbols(), (std::vector<std::string>{"2330", "2303", "2454"}));
+    EXPECT_EQ(browse->GetCurrentSymbol(), "2303");
+    browse->ShowNextSymbol();
+    EXPECT_EQ(browse->GetCurrentSymbol(), "2454");
 }
 
 TEST_F(MainFrameUITest, TheBlockViewShownReloadsItsGroupsWhenThePoolChanges) {

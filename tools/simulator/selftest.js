@@ -1085,6 +1085,7 @@ async function main() {
     require('./selftest-detail').register({ check, request, control, sim });
     require('./selftest-strategy').register({ check, request, control, sim, Peer, stompText });
     require('./selftest-compareBonds').register({ check, request, control, sim });
+    require('./selftest-tickBrowser').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

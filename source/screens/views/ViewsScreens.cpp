@@ -3,6 +3,7 @@
 
 #include "screens/views/CompareUI.h"
 #include "screens/views/ViewBlockUI.h"
+#include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewDetailUI.h"
 #include "screens/views/ViewExpChartUI.h"
@@ -17,6 +18,7 @@
 void RegisterViewsScreens() {
     kit::RegisterScreen<CompareUI>();
     kit::RegisterScreen<ViewBlockUI>();
+    kit::RegisterScreen<ViewBrowseUI>();
     kit::RegisterScreen<ViewChartUI>();
     kit::RegisterScreen<ViewDetailUI>();
     kit::RegisterScreen<ViewExpChartUI>();

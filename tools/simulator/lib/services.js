@@ -25,6 +25,7 @@ const watchGroups = require('./watchGroups');
 const memberMail = require('./memberMail');
 const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
+const tickBrowser = require('./tickBrowser');
 
 const MAX_RULES = 1000;
 const MAX_RECORDS = 1000;
@@ -562,7 +563,7 @@ class Services {
         rest = rest.replace(/^\/+/, '');
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
-        for (const family of [dataApiRankings, dataApiKLine, dataApiReference, dataApiLists, dataApiTrades,
+        for (const family of [dataApiRankings, dataApiKLine, dataApiReference, tickBrowser, dataApiLists, dataApiTrades,
             indexUnits, dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
             let value;
             try {
