@@ -104,6 +104,10 @@ TOUR = [
     ("kline", ("ViewPageframeUI", "PageButton1"), "AnalyseKlineUI", False),
     ("kline-trades", ("AnalyseKlineUI", "ViewButton1"), "AnalyseKlineUI", False),
     ("kline-depth", ("AnalyseKlineUI", "ViewButton0"), "AnalyseKlineUI", False),
+    # The tick browser over the list's stocks, one step on, then back to the list.
+    ("browse", ("MainFrameUI", "LookAtButton"), "ViewBrowseUI", False),
+    ("browse-next", ("ViewBrowseUI", "NextButton"), "ViewBrowseUI", False),
+    ("browse-back", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
     ("add-to-group", ("ViewPageframeUI", "PlusButton"), "AddStockUI", True),
     ("group-editor", [("key", "Escape"), ("ViewPageframeUI", "EditButton")], "GroupEditUI", True),
     # The first group's name, double-clicked, is renamed in the name popup; then the search, typed into.
