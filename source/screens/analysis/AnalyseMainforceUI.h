@@ -110,6 +110,7 @@ protected:
     bool IsLegendOn(Legend which) const;
     // The legend boxes placed from their captions' widths, `gap` apart.
     void LayOutLegends(int32_t gap);
+    void FitTableColumns();
     // Empties the days and the table, hides the cursor and its lines, and starts the request chain again.
     void Restart(int32_t shownDays);
     // Slot i's centre from a chart's left, and whether it touches a chart `width` wide.

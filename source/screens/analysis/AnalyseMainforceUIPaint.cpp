@@ -87,6 +87,8 @@ void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventAr
     if (!controlsComplete || sender != forienerPanel)
         return;
     VisualComponent* chart = forienerPanel;
+    // The axis labels and the date strip lie outside the chart: the painter draws unclipped.
+    chart->canvas.SetClip(nullptr);
     if (days.empty()) {
         chartkit::DrawOver(noDataLabel, chart);
         return;
@@ -140,6 +142,7 @@ void AnalyseMainforceUI::OnSelfPaint(VisualComponent* sender, const VCEventArgs&
 
 void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t MainforceDay::*figure, int32_t maximum,
                                        Legend barBox, Legend closeBox) {
+    chart->canvas.SetClip(nullptr);
     if (days.empty()) {
         chartkit::DrawOver(noDataLabel, chart);
         return;
