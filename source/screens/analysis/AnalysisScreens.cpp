@@ -1,6 +1,7 @@
 // The analysis area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/analysis/AnalysisScreens.h"
 
+#include "screens/analysis/AnalyseBrokerUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
@@ -15,4 +16,5 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseKUI();
     RegisterAnalyseKlineUI();
     RegisterAnalyseMainforceUI();
+    RegisterAnalyseBrokerUI();
 }
