@@ -87,6 +87,8 @@ public:
     void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
     // The header lines of day `index` and its two captions; the day before it gives the change.
     void BuildHeader(size_t index);
+    // The broker caption of a day: its net lots in their colour with what was bought and sold; empty at 0.
+    static std::string NetCaption(const BrokerDay& day);
 
     // ---- State, for the owner and the tests ----
     const std::vector<BrokerDay>& GetDays() const { return days; }

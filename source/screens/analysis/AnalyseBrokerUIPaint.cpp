@@ -296,6 +296,16 @@ void AnalyseBrokerUI::LayOutDocument(HTMLDocument* document, const std::vector<s
     viewer->SetDocument(viewer->GetOwnDocument(), true);
 }
 
+std::string AnalyseBrokerUI::NetCaption(const BrokerDay& d) {
+    const int64_t net = int64_t{d.boughtLots} - d.soldLots;
+    if (net == 0)
+        return {};
+    std::string figure, detail;
+    FormatTextArgs(figure, "<font color=\"%s\"> %d </font>", net > 0 ? "#e13b3b" : "#31a931", net > 0 ? net : -net);
+    GetText(detail, kTextBrokerCaption, d.shortDate, d.boughtLots, d.soldLots);
+    return Text(net > 0 ? kTextNetBuy : kTextNetSell) + figure + Text(kTextLots) + detail;
+}
+
 void AnalyseBrokerUI::BuildHeader(size_t index) {
     if (index >= days.size() || !controlsComplete)
         return;
@@ -338,14 +348,5 @@ void AnalyseBrokerUI::BuildHeader(size_t index) {
     std::string volume;
     GetText(volume, kTextVolume, d.volume);
     LayOutDocument(documents[0].get(), {"<b>", volume, "</b>"});
-    const int64_t net = int64_t{d.boughtLots} - d.soldLots;
-    std::string caption;
-    if (net != 0) {
-        std::string figure, lots, detail;
-        FormatTextArgs(figure, "<font color=\"%s\"> %d </font>", net > 0 ? "#e13b3b" : "#31a931",
-                       net > 0 ? net : -net);
-        GetText(detail, kTextBrokerCaption, d.shortDate, d.boughtLots, d.soldLots);
-        caption = Text(net > 0 ? kTextNetBuy : kTextNetSell) + figure + Text(kTextLots) + detail;
-    }
-    LayOutDocument(documents[1].get(), {"<b>", caption, "</b>"});
+    LayOutDocument(documents[1].get(), {"<b>", NetCaption(d), "</b>"});
 }
