@@ -187,6 +187,9 @@ void AnalyseBrokerUI::OnResize(int32_t width, int32_t height) {
         SetAnchor(0, 0);
         GetControls()->ClearOffset();
     }
+    // The full-width strips take the panel's width, whatever rounding the scaling left.
+    for (VisualComponent* strip : {seperatePanel, filterPanel})
+        strip->width = std::max(0, bgPanel->left + bgPanel->width - strip->left);
     const int32_t B = Bottom(bgPanel);
     filterPanel->top = B - filterPanel->height;
     scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;

@@ -98,6 +98,9 @@ void AnalyseBrokerUI::BuildDays() {
         scrollBar0->position = scrollBar0->max;
     RecheckDayIndices();
     ComputeRanges();
+    // A cross-hair that still lies on a day follows the rebuilt day under it, header included.
+    if (crossShown)
+        SelectBar();
     ShowLatestHeader();
 }
 
