@@ -316,7 +316,8 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgDayReset:
         candleCountdown = kNextLink;
         indicatorCountdown = 0.0f;
-        cursorShown = false;
+        // The lines go with the cursor: they would describe a day the reset may have replaced.
+        HideCursor();
         break;
     case GameCenter::kMsgCandleChart:
         taken = true;

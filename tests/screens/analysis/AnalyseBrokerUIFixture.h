@@ -31,6 +31,8 @@ public:
 class PanelProbe : public AnalyseBrokerUI {
 public:
     using AnalyseBrokerUI::AnalyseBrokerUI;
+    using AnalyseBrokerUI::askedBroker;
+    using AnalyseBrokerUI::askedStock;
     using AnalyseBrokerUI::barWidth;
     using AnalyseBrokerUI::candleCountdown;
     using AnalyseBrokerUI::brokerCountdown;

@@ -227,3 +227,38 @@ TEST_F(AnalyseBrokerUITest, NoBrokerShowsTheCandlesAndNoStockShowsNothing) {
     EXPECT_TRUE(panel->days.empty());
     EXPECT_EQ(kit::Find<VCLabel>(panel, "NoDataLabel")->caption, TextOf(88));
 }
+
+// A broker reply is read only when it answers the panel's own request for the stock and broker shown: an answer
+// for a stock left since is dropped and the rows are asked again; another screen's answer is not taken as ours.
+TEST_F(AnalyseBrokerUITest, BrokerRepliesForAnotherStockOrScreenAreNotRead) {
+    const std::vector<Day> candles = Weekdays(5);
+    FillCandles(center, candles);
+    OpenPanel();
+    center.brokerTopTable.dailyRows = {Trade(candles[4].date, 9000, 0)};
+    struct Case {
+        const char* name;
+        const char* askedStock;
+        bool read;
+        bool askedAgain;
+    };
+    const Case cases[] = {
+        {"own request for the stock shown", "2317", true, false},
+        {"own request for a stock left", "2330", false, true},
+        {"another screen's request", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->days.clear();
+        panel->rowsStock.clear();
+        panel->rowsBroker.clear();
+        panel->brokerCountdown = 0.0f;
+        panel->askedStock = c.askedStock;
+        panel->askedBroker = std::string(c.askedStock).empty() ? "" : owner.broker;
+        Send(GameCenter::kMsgDailyByBroker, 0);
+        EXPECT_EQ(!panel->days.empty(), c.read);
+        EXPECT_EQ(panel->rowsStock, c.read ? "2317" : "");
+        EXPECT_EQ(panel->brokerCountdown > 0.0f, c.askedAgain);
+        if (c.read)
+            EXPECT_EQ(panel->days.back().boughtLots, 9);
+    }
+}
