@@ -40,7 +40,12 @@ std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
     return GetText(out, id, a, b, c);
 }
 
-using chartkit::IntAt;
+int32_t IntAt(const std::string& text, size_t at, size_t length) {
+    int32_t value = 0;
+    if (at < text.size())
+        ParseInt(std::string_view(text).substr(at, length), value);
+    return value;
+}
 
 int32_t Saturate(int64_t value) {
     return static_cast<int32_t>(
@@ -85,7 +90,13 @@ bool FillRecordBar(IndicatorBar& bar, const datacenter::CandleChartData& record,
 // Day and week bars mark a change of month with its digits, and a change of year with the year instead;
 // the first bar carries its month, never its year.
 void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear, int32_t& previousMonth) {
-    bar.axisLabel = chartkit::MonthBreakLabel(bar.date, year, month, previousYear, previousMonth);
+    if (month != previousMonth) {
+        bar.axisLabel = bar.date.substr(4, 2);
+        if (previousYear > 0 && previousYear != year)
+            bar.axisLabel = bar.date.substr(0, 4);
+    }
+    previousYear = year;
+    previousMonth = month;
 }
 
 void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>& restored) {
