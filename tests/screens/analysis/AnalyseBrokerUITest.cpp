@@ -3,8 +3,14 @@
 // handling of rows held for another stock or broker.
 #include "screens/analysis/AnalyseBrokerUIFixture.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "support/TestSupport.h"
 
 using namespace brokertest;
 
@@ -260,5 +266,46 @@ TEST_F(AnalyseBrokerUITest, BrokerRepliesForAnotherStockOrScreenAreNotRead) {
         EXPECT_EQ(panel->brokerCountdown > 0.0f, c.askedAgain);
         if (c.read)
             EXPECT_EQ(panel->days.back().boughtLots, 9);
+    }
+}
+
+// Today's averages of 5, 10, 20 and 60 closes against numpy's means of the same closes (0 while fewer exist).
+TEST_F(AnalyseBrokerUITest, TodaysAveragesMatchNumpysMeans) {
+    if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Debian's python3-numpy is not installed";
+    OpenPanel();
+    for (const size_t count : {69u, 12u}) {
+        SCOPED_TRACE(count);
+        std::vector<Day> candles = Weekdays(count + 1);
+        candles.pop_back();  // the newest row is 2025/12/31; today's bar is appended
+        for (size_t i = 0; i < candles.size(); ++i)
+            candles[i].close = 100.0f + 9.0f * std::sin(static_cast<float>(i) * 0.7f) + 0.01f * static_cast<float>(i);
+        FillCandles(center, candles);
+        g_now = MarketTime(2026, 1, 2, 10, 0);
+        Quote("91.37,1,300,90,20260102100000,0,0", "92,89");
+        panel->BuildDays();
+        ASSERT_EQ(panel->days.size(), count + 1);
+        testsupport::ScopedTempDir folder;
+        {
+            std::ofstream out(folder.File("closes.txt"));
+            char line[64];
+            for (const BrokerDay& day : panel->days) {
+                std::snprintf(line, sizeof line, "%.9g\n", day.close);
+                out << line;
+            }
+        }
+        const std::string command =
+            "/usr/bin/python3 -c 'import numpy, sys; c = numpy.loadtxt(sys.argv[1]); "
+            "print(\" \".join(repr(float(c[-n:].mean()) if len(c) >= n else 0.0) for n in (5, 10, 20, 60)))' '" +
+            folder.File("closes.txt") + "' > '" + folder.File("means.txt") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::istringstream means(testsupport::ReadFileBytes(folder.File("means.txt")));
+        const BrokerDay& today = panel->days.back();
+        for (const float cell : {today.sma5, today.sma10, today.sma20, today.sma60}) {
+            double expected = 0.0;
+            ASSERT_TRUE(means >> expected);
+            EXPECT_NEAR(cell, expected, std::max(1e-4, std::fabs(expected) * 1e-6));
+        }
+        LumeriStockRegistry::Instance().Clear();
     }
 }
