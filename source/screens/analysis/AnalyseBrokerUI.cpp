@@ -221,6 +221,7 @@ void AnalyseBrokerUI::ClearViewers() {
 }
 
 void AnalyseBrokerUI::Restart() {
+    shownBroker = BrokerCode();
     crossShown = false;
     pendingHeaderDay = -1;
     days.clear();
@@ -240,6 +241,9 @@ void AnalyseBrokerUI::Update(float dt) {
         return;
     if (!std::isfinite(dt) || dt < 0.0f)
         dt = 0.0f;
+    // Another broker chosen in the owner: the chain starts again for it.
+    if (BrokerCode() != shownBroker)
+        Restart();
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
     if (!stockNo.empty() && center) {

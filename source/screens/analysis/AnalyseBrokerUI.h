@@ -3,7 +3,7 @@
 // (or the day under the cross-hair) and a live bar for today.
 //
 // The broker comes from the panel's BrokerCodeSource: the owner frame when it is one, else the source set with
-// SetBrokerCodeSource.
+// SetBrokerCodeSource. The panel reads the code every frame and starts its chain again when it changes.
 //
 // Files:
 //   AnalyseBrokerUI.cpp       construction, binding, layout, showing, the request chain, messages, the wheel
@@ -165,6 +165,7 @@ protected:
     std::string rowsBroker;
     std::string askedStock;  // the pair of the request under way
     std::string askedBroker;
+    std::string shownBroker;  // the broker the chain last started for
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

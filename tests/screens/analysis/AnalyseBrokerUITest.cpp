@@ -309,3 +309,22 @@ TEST_F(AnalyseBrokerUITest, TodaysAveragesMatchNumpysMeans) {
         LumeriStockRegistry::Instance().Clear();
     }
 }
+
+// Another broker chosen in the owner starts the chain again; the rows held are the new broker's only once they
+// are answered for it.
+TEST_F(AnalyseBrokerUITest, AnotherBrokerRestartsTheChain) {
+    const std::vector<Day> candles = Weekdays(40);
+    FillCandles(center, candles);
+    OpenPanel();
+    HoldRows({Trade(candles.back().date, 5000, 0)});
+    for (int i = 0; i < 4 && panel->days.empty(); ++i)
+        panel->Update(0.016f);
+    ASSERT_EQ(panel->days.size(), 40u);
+    ASSERT_EQ(panel->days.back().boughtLots, 5);
+    owner.broker = "9804";
+    panel->Update(0.016f);
+    // The chain ran again in this frame: this data centre has no token to ask with, so the candles show with
+    // none of the other broker's lots.
+    ASSERT_EQ(panel->days.size(), 40u);
+    EXPECT_EQ(panel->days.back().boughtLots, 0);
+}
