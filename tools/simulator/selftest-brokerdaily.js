@@ -1,7 +1,7 @@
-// Checks of one branch's daily rows and the main-force indicator rows over real sockets: both dated by the stock's
-// day K-lines, the missing days, the branch that never traded in a shown window, the busy stock whose nets pass
-// 32 bits over 100 days, the readers' fixture branches, the day without an indicator row and the window without
-// margin changes. Run by selftest.js.
+// Checks over real sockets of one branch's daily rows and the main-force indicator rows, both dated by the
+// stock's day K-lines (the missing days, the branch that never traded in a shown window, the busy stock whose
+// nets pass 32 bits over 100 days, the readers' fixture branches, the day without an indicator row, the window
+// without margin changes), and of the day rows' averages. Run by selftest.js.
 'use strict';
 
 const assert = require('assert/strict');
@@ -60,6 +60,20 @@ function register({ check, request, sim }) {
         assert.deepEqual(await daily('NOPE', '9809'), []);
         const fixture = await daily('2330', '9800');
         assert.deepEqual(fixture.map((row) => row.broker_id), ['9800@23301', '9800@23302']);
+    });
+
+    check('day rows: columns 23 to 26 are the averages of 5, 10, 20 and 60 closes, whatever the count', async () => {
+        const rows = (await get('api/data/BU1-10001a/2317/999')).Data;
+        const closes = rows.map((row) => Number(row[6]));
+        const n = rows.length;
+        for (const [column, days] of [[23, 5], [24, 10], [25, 20], [26, 60]]) {
+            const mean = closes.slice(n - days).reduce((sum, close) => sum + close, 0) / days;
+            assert.ok(Math.abs(Number(rows[n - 1][column]) - mean) < 0.006, `column ${column}`);
+        }
+        const short = (await get('api/data/BU1-10001a/2317/30')).Data;
+        assert.deepEqual(short[short.length - 1].slice(23, 27), rows[n - 1].slice(23, 27));
+        const listed = (await get('api/data/BU1-10001a/DT30/999')).Data;
+        assert.equal(listed[listed.length - 1][26], '0');
     });
 
     check('main-force figures: indicator rows on the K-line days, one day without, a window without margin', async () => {
