@@ -1086,6 +1086,7 @@ async function main() {
     require('./selftest-strategy').register({ check, request, control, sim, Peer, stompText });
     require('./selftest-compareBonds').register({ check, request, control, sim });
     require('./selftest-tickBrowser').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
+    require('./selftest-brokerdaily').register({ check, request, sim });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

@@ -18,6 +18,7 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 namespace {
@@ -117,50 +118,6 @@ void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& rec
     bar.plusDi14 = record.figure17;
     bar.minusDi14 = record.figure18;
     bar.adx14 = record.figure19;
-}
-
-// The stock's newest match of today, as the live record gives it.
-struct LiveMatch {
-    float price = 0.0f;
-    float open = 0.0f;
-    float high = 0.0f;
-    float low = 0.0f;
-    int32_t dayVolume = 0;
-    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live) {
-    if (stockNo.empty())
-        return false;
-    double price = 0.0, open = 0.0, high = 0.0, low = 0.0, bid = 0.0, ask = 0.0;
-    int32_t volume = 0;
-    std::string time;
-    bool haveHighLow = false;
-    {
-        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
-        RefMutexLock lock(registry.Mutex());
-        if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
-            return false;
-        if (!record->GetLastMatch(price, volume, live.dayVolume, open, time, bid, ask))
-            return false;
-        haveHighLow = record->GetDayHighLow(high, low);
-    }
-    // The time is cut into fields only when it holds a whole date and time.
-    if (time.size() < 19 || std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &live.year, &live.month,
-                                        &live.day, &live.hour, &live.minute, &live.second) != 6)
-        return false;
-    if (!std::isfinite(price) || !std::isfinite(open))
-        return false;
-    if (!haveHighLow || !std::isfinite(high) || !std::isfinite(low)) {
-        high = price;
-        low = price;
-    }
-    live.price = static_cast<float>(price);
-    live.open = static_cast<float>(open);
-    live.high = static_cast<float>(high);
-    live.low = static_cast<float>(low);
-    return true;
 }
 
 }  // namespace
@@ -408,8 +365,8 @@ bool AnalyseKUI::ReadMinuteBars() {
 void AnalyseKUI::MergeLiveQuote() {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return;
-    LiveMatch live;
-    if (ReadLiveMatch(StockNo(), live)) {
+    chartkit::LiveMatch live;
+    if (chartkit::ReadLiveMatch(StockNo(), live)) {
         const std::string liveDate = Text(kTextDate, live.year, live.month, live.day);
         if (barMode >= 0 && barMode < kMinuteModeCount) {
             MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode)], liveDate, live.hour, live.minute,
