@@ -1,6 +1,7 @@
 // The analysis area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/analysis/AnalysisScreens.h"
 
+#include "screens/analysis/AnalyseChipsUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
@@ -13,4 +14,5 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseRealtimeChartUI();
     RegisterAnalyseKUI();
     RegisterAnalyseKlineUI();
+    RegisterAnalyseChipsUI();
 }
