@@ -250,6 +250,12 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
           branchListPanel, static_cast<VisualComponent*>(scrollBar), static_cast<VisualComponent*>(detailListBox)})
         control->height = std::max(0, bottom - control->top);
     branchListBox->columnWidths = {nameLabel->width, buyAvgLabel->width, sellAvgLabel->width, netLabel->width};
+    FitColumns(top15BuyListBox, {0.30f, 0.24f, 0.22f, 0.24f});
+    FitColumns(top15SellListBox, {0.30f, 0.24f, 0.22f, 0.24f});
+    FitColumns(pkBuyListBox, {0.26f, 0.36f, 0.38f});
+    FitColumns(pkSellListBox, {0.26f, 0.36f, 0.38f});
+    FitColumns(detailListBox, {0.28f, 0.27f, 0.27f, 0.18f});
+    FitColumns(chipsViewer, {0.2f, 0.2f, 0.2f, 0.2f, 0.2f});
     // Never a division by a window of no bars: the first resize comes before any candle.
     visibleBars = std::max(visibleBars, 1);
     barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
@@ -258,6 +264,17 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
         UpdateScales();
     }
     SetSize(bgPanel->width, bgPanel->height);
+}
+
+// Shares the list's width beside its vertical bar among its columns.
+void AnalyseChipsUI::FitColumns(VCListBox* list, std::initializer_list<float> shares) {
+    if (!list)
+        return;
+    const int32_t bar = list->verticalBar && list->verticalBar->visible ? list->verticalBar->width : 0;
+    const float usable = static_cast<float>(std::max(0, list->width - bar - 1));
+    list->columnWidths.clear();
+    for (float share : shares)
+        list->columnWidths.push_back(static_cast<int32_t>(usable * share));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -300,7 +317,9 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
     infoButton->Show();
     infoButton->left = timerButton->left;
     if (page == 1) {
-        ShowAll({leftChartPanel, leftVolumePanel, rightChartPanel, rightVolumePanel, topButtons[0], topButtons[1],
+        // The branch rows fill the left half; the candles stay in the right panes, which carry the cross-hair
+        // (the left panes would draw the same bars a second time beside them).
+        ShowAll({rightChartPanel, rightVolumePanel, topButtons[0], topButtons[1],
                  fromToPanels[0], fromToPanels[1], detailTitlePanels[0], detailTitlePanels[1], fromToLabel,
                  branchListPanel, branchListBox, scrollBar, detailNetPanel, detailNameLabel, priceViewer,
                  stateViewer, detailListBox, timerButton});

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,7 @@ protected:
     bool DailyRowsHeld() const;
     void ChooseBroker(const std::string& id);
     void ClearViewer(VCHTMLViewer* viewer);
+    static void FitColumns(VCListBox* list, std::initializer_list<float> shares);
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;

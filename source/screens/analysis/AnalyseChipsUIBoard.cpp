@@ -20,6 +20,7 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/DayBarRecords.h"
 #include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr int32_t kSummaryLines = 5;
 const VCColor kRiseColour{0.882f, 0.231f, 0.231f, 1.0f};
 const VCColor kFallColour{0.192f, 0.663f, 0.192f, 1.0f};
 const VCColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const VCColor kRestColour{0.231f, 0.196f, 0.165f, 1.0f};
 
 // The indicator columns of the summary for a day count: W (int), F (float), B (int).
 struct SummaryColumns {
@@ -109,22 +111,26 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
     // Every build starts from zero: a period of 0 days shows zero totals, not the last period's.
     foreignTotal = trustTotal = dealerTotal = 0.0;
     int64_t netLots = 0, sumA = 0, sumB = 0;
-    const RefPtr<datacenter::CorporateData> newest = center->corporateList1.At(0);
-    const std::string tail = newest && newest->date.size() > 4 ? newest->date.substr(4) : std::string();
+    // Newest day first, whatever order the service sent the rows in.
+    std::vector<RefPtr<datacenter::CorporateData>> rows;
+    for (size_t i = 0; i < center->corporateList1.Size(); ++i) {
+        if (RefPtr<datacenter::CorporateData> row = center->corporateList1.At(i))
+            rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->date > b->date; });
+    const std::string tail = !rows.empty() && rows[0]->date.size() > 4 ? rows[0]->date.substr(4) : std::string();
     std::string text;
     updateLabel->caption = AnalyseRealtimeChartUI::CutText(FormatTextArgs(text, updateLabel->hint, tail),
                                                            kUpdateLabelBytes);
-    const size_t count = std::min(center->corporateList1.Size(), static_cast<size_t>(std::max(days, 0)));
+    const size_t count = std::min(rows.size(), static_cast<size_t>(std::max(days, 0)));
     for (size_t i = 0; i < count; ++i) {
-        const RefPtr<datacenter::CorporateData> row = center->corporateList1.At(i);
-        if (!row)
-            continue;
-        foreignTotal += static_cast<double>(row->figure6) * 1000.0;  // column 8
-        trustTotal += static_cast<double>(row->figure13) * 1000.0;   // column 15
-        dealerTotal += static_cast<double>(row->figure21) * 1000.0;  // column 22
-        netLots += int64_t{row->figure3} + row->figure10 + row->figure18;  // columns 5, 12, 19
-        sumA += row->figure29;  // column 32
-        sumB += row->figure31;  // column 37
+        const datacenter::CorporateData& row = *rows[i];
+        foreignTotal += static_cast<double>(row.figure6) * 1000.0;  // column 8
+        trustTotal += static_cast<double>(row.figure13) * 1000.0;   // column 15
+        dealerTotal += static_cast<double>(row.figure21) * 1000.0;  // column 22
+        netLots += int64_t{row.figure3} + row.figure10 + row.figure18;  // columns 5, 12, 19
+        sumA += row.figure29;  // column 32
+        sumB += row.figure31;  // column 37
     }
     for (auto [label, total] : {std::pair{foreignLabel, foreignTotal}, std::pair{creditLabel, trustTotal},
                                 std::pair{selfLabel, dealerTotal}}) {
@@ -148,7 +154,13 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
 
     int32_t w = 0, b = 0;
     float f = 0.0f;
-    const RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.At(0);
+    // The newest indicator row, whatever order the rows came in.
+    RefPtr<datacenter::IndicatorData> indicator;
+    for (size_t i = 0; i < center->indicatorList.Size(); ++i) {
+        RefPtr<datacenter::IndicatorData> row = center->indicatorList.At(i);
+        if (row && (!indicator || row->keyText > indicator->keyText))
+            indicator = std::move(row);
+    }
     for (const SummaryColumns& columns : kSummaryColumns) {
         if (indicator && columns.days == days) {
             w = IntColumn(*indicator, columns.w);
@@ -197,20 +209,38 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
     const double totals[3] = {trustTotal, foreignTotal, dealerTotal};
     VCLabel* const labels[3][2] = {
         {creditTitleLabel, creditLabel}, {foreignTitleLabel, foreignLabel}, {selfTitleLabel, selfLabel}};
-    auto points = [](const std::vector<float>& arc) {
-        std::vector<ChartPoint> out;
+    // A fan in the picture's bitmap; a picture without one is filled in the colour it stands for.
+    auto fan = [](VisualComponent* picture, int32_t x, int32_t y, const std::vector<float>& arc, const VCColor& c) {
+        std::vector<ChartPoint> points;
         for (size_t k = 0; k + 1 < arc.size(); k += 2)
-            out.push_back({arc[k], arc[k + 1]});
-        return out;
+            points.push_back({arc[k], arc[k + 1]});
+        if (points.size() < 3 || !picture)
+            return;
+        const VCImage* image = kit::PictureOf(picture);
+        auto* custom = dynamic_cast<VCCustomPicture*>(picture);
+        if (custom && image && image->bitmap) {
+            GLDrawTexturedFan(custom, x, y, points, kUntinted);
+            return;
+        }
+        const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f); };
+        std::vector<ChartColoredVertex> triangles;
+        auto at = [&](const ChartPoint& p) {
+            return ChartColoredVertex{static_cast<float>(x) + p.x * static_cast<float>(picture->width),
+                                      static_cast<float>(y) + p.y * static_cast<float>(picture->height), byte(c.r),
+                                      byte(c.g), byte(c.b), byte(c.a)};
+        };
+        for (size_t k = 1; k + 1 < points.size(); ++k) {
+            triangles.push_back(at(points[0]));
+            triangles.push_back(at(points[k]));
+            triangles.push_back(at(points[k + 1]));
+        }
+        GLDrawColoredTriangles(triangles);
     };
-    auto* remainder = dynamic_cast<VCCustomPicture*>(circlePanels[3]);
     for (size_t i = 0; i < 3; ++i) {
         VisualComponent* place = circlePanels[i];
-        auto* picture = dynamic_cast<VCCustomPicture*>(circlePanels[totals[i] > 0 ? i : i + 4]);
-        if (picture && !arcs[i].empty())
-            GLDrawTexturedFan(picture, picture->left, picture->top, points(arcs[i]), kUntinted);
-        if (remainder && !arcs[i + 3].empty())
-            GLDrawTexturedFan(remainder, place->left, place->top, points(arcs[i + 3]), kUntinted);
+        VisualComponent* picture = circlePanels[totals[i] > 0 ? i : i + 4];
+        fan(picture, picture->left, picture->top, arcs[i], totals[i] > 0 ? kRiseColour : kFallColour);
+        fan(circlePanels[3], place->left, place->top, arcs[i + 3], kRestColour);
         if (!arcs[i].empty() || !arcs[i + 3].empty()) {
             labels[i][0]->Draw();
             labels[i][1]->Draw();

@@ -63,6 +63,7 @@ void DrawLabelAt(VCLabel* label, const std::string& caption, int32_t left, int32
 void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
     if (!controlsComplete || !pane)
         return;
+    pane->canvas.SetClip(nullptr);  // the axis labels lie left of and under the pane
     const float left = static_cast<float>(pane->left);
     const float top = static_cast<float>(pane->top);
     const float w = static_cast<float>(pane->width);
@@ -183,6 +184,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
 void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
     if (!controlsComplete || !pane || bars.empty() || volumeAxisMax <= 0)
         return;
+    pane->canvas.SetClip(nullptr);
     const float left = static_cast<float>(pane->left);
     const float top = static_cast<float>(pane->top);
     const float w = static_cast<float>(pane->width);
@@ -235,6 +237,7 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
 void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
     if (!controlsComplete || !pane || bars.empty())
         return;
+    pane->canvas.SetClip(nullptr);
     const float left = static_cast<float>(pane->left);
     const float top = static_cast<float>(pane->top);
     const float w = static_cast<float>(pane->width);
