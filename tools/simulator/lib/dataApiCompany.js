@@ -5,6 +5,7 @@
 'use strict';
 
 const marketSeries = require('./marketSeries');
+const brokerTop15 = require('./brokerTop15');
 
 // Row width of each symbol dataset: wide enough for every column its reader takes.
 const WIDTHS = {
@@ -87,6 +88,9 @@ function brokers(path, rawUrl) {
     let match = /^api\/broker\/buysellTop15\/([^/]+)$/.exec(path);
     if (match) {
         const days = Number(query.get('days'));
+        const chips = brokerTop15.buySellTop15(decodeURIComponent(match[1]), days, query.get('startDate'),
+            query.get('endDate'));
+        if (chips) return chips;
         const range = `${query.get('startDate') ?? ''}~${query.get('endDate') ?? ''}`;
         return { buyTop15: tradeRows(`${decodeURIComponent(match[1])}${range}B`, days),
             sellTop15: tradeRows(`${decodeURIComponent(match[1])}S`, days) };
@@ -106,6 +110,9 @@ function handle(rest, body, method, rawUrl) {
     if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (!match || !(match[1] in WIDTHS)) return undefined;
+    if (match[1] === 'BU1-12189a' && Number(match[3]) !== 3 && brokerTop15.isChipsStock(decodeURIComponent(match[2]))) {
+        return { Data: brokerTop15.indicatorRows(decodeURIComponent(match[2]), Number(match[3])) };
+    }
     if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {
         return { Data: marketSeries.netProfileRows(Number(match[3])) };
     }
