@@ -387,11 +387,8 @@ void AnalyseChipsUI::SelectPeriod(VisualComponent* button) {
     GameCenter* center = GameCenter::Instance();
     if (dateButton < 0) {
         periodDays = 0;
-        if (!symbol.empty() && center) {
-            top15PendingSymbol = symbol;
-            top15PendingDays = 0;
-            center->RequestBrokerBuySellTop15(symbol, 0, rangeStart, rangeEnd, true, GetClassName());
-        }
+        if (!symbol.empty())
+            RequestTop15(symbol, 0);
         return;
     }
     int32_t days = 0;
@@ -399,13 +396,23 @@ void AnalyseChipsUI::SelectPeriod(VisualComponent* button) {
     periodDays = days;
     const bool kept = days > 0 && Top15Pair(days) >= 0;  // one of the nine day counts
     if (kept && !Top15Held(days) && !symbol.empty() && center) {
-        top15PendingSymbol = symbol;
-        top15PendingDays = days;
-        center->RequestBrokerBuySellTop15(symbol, days, "", "", true, GetClassName());
+        RequestTop15(symbol, days);
         return;
     }
     candleTimer = kNextFrame;
     ApplyDateRange();
+}
+
+void AnalyseChipsUI::RequestTop15(const std::string& symbol, int32_t days) {
+    GameCenter* center = GameCenter::Instance();
+    const bool range = days == 0;
+    if (!center || !center->RequestBrokerBuySellTop15(symbol, days, range ? rangeStart : std::string(),
+                                                      range ? rangeEnd : std::string(), true, GetClassName()))
+        return;
+    top15Mixed = top15Mixed || top15Outstanding > 0;
+    top15PendingSymbol = symbol;
+    top15PendingDays = days;
+    ++top15Outstanding;
 }
 
 void AnalyseChipsUI::OnTimerButtonClick(VisualComponent*, const VCEventArgs&) {

@@ -175,6 +175,7 @@ protected:
     // The chosen broker's daily rows, when they are the shown stock's and broker's.
     bool DailyRowsHeld() const;
     void ChooseBroker(const std::string& id);
+    void RequestTop15(const std::string& symbol, int32_t days);
     void ClearViewer(VCHTMLViewer* viewer);
     static void FitColumns(VCListBox* list, std::initializer_list<float> shares);
 
@@ -288,6 +289,12 @@ protected:
     std::string dailyBroker;
     std::string dailyPendingSymbol;
     std::string dailyPendingBroker;
+    // Requests sent and not answered yet. With more than one under way the answers may come in any order, so
+    // the vectors cannot be told apart: once all are answered the last request is sent once more.
+    int32_t top15Outstanding = 0;
+    int32_t dailyOutstanding = 0;
+    bool top15Mixed = false;
+    bool dailyMixed = false;
     bool awaitsToken = false;  // a reply failed with 401: the renewed token restarts the chain
 };
 

@@ -82,9 +82,12 @@ void AnalyseChipsUI::Update(float dt) {
                 BuildBrokerRows();
         }
         if (CountdownDue(brokerTimer, dt) && !detailNameLabel->caption.empty()) {
-            dailyPendingSymbol = symbol;
-            dailyPendingBroker = detailNameLabel->caption;
-            center->RequestDailyByBroker(detailNameLabel->caption, symbol, true, tag);
+            if (center->RequestDailyByBroker(detailNameLabel->caption, symbol, true, tag)) {
+                dailyMixed = dailyMixed || dailyOutstanding > 0;
+                dailyPendingSymbol = symbol;
+                dailyPendingBroker = detailNameLabel->caption;
+                ++dailyOutstanding;
+            }
         }
     }
     if (pendingDetail) {
@@ -173,6 +176,25 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
     // Only the daily candle series is this panel's; the other K-line series post the same id.
     if (message.id == GameCenter::kMsgCandleChart && message.p2 != 1)
         return CustomUI::OnMessage(message, handled);
+    // The data centre's broker vectors carry no stock or broker: they are this panel's only when they answer
+    // its one request under way. Answers to overlapping requests are taken only after asking once more.
+    bool latest = true;
+    if (message.id == GameCenter::kMsgBrokerBuySellTop15) {
+        top15Outstanding = std::max(0, top15Outstanding - 1);
+        latest = top15Outstanding == 0 && !top15Mixed;
+        if (top15Outstanding == 0 && top15Mixed) {
+            top15Mixed = false;
+            if (!symbol.empty() && top15PendingSymbol == symbol)
+                RequestTop15(symbol, top15PendingDays);
+        }
+    } else if (message.id == GameCenter::kMsgDailyByBroker) {
+        dailyOutstanding = std::max(0, dailyOutstanding - 1);
+        latest = dailyOutstanding == 0 && !dailyMixed;
+        if (dailyOutstanding == 0 && dailyMixed) {
+            dailyMixed = false;
+            brokerTimer = kNextFrame;
+        }
+    }
     if (reply && status != 0) {
         OnReplyFailure(status);
         *handled = true;
@@ -201,12 +223,13 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         break;
     case GameCenter::kMsgBrokerBuySellTop15:
-        if (!symbol.empty() && top15PendingSymbol == symbol && Top15Pair(top15PendingDays) >= 0) {
+        if (latest && !symbol.empty() && top15PendingSymbol == symbol && Top15Pair(top15PendingDays) >= 0) {
             top15Symbols[static_cast<size_t>(Top15Pair(top15PendingDays))] = symbol;
             candleTimer = kNextFrame;
             ApplyDateRange();
         }
-        top15PendingSymbol.clear();
+        if (latest)
+            top15PendingSymbol.clear();
         *handled = true;
         break;
     case GameCenter::kMsgBrokerCombobox:
@@ -214,7 +237,8 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case GameCenter::kMsgDailyByBroker:
         // Rows for another stock or broker than the one now chosen are never shown.
-        if (!symbol.empty() && dailyPendingSymbol == symbol && dailyPendingBroker == detailNameLabel->caption) {
+        if (latest && !symbol.empty() && dailyPendingSymbol == symbol &&
+            dailyPendingBroker == detailNameLabel->caption) {
             dailySymbol = dailyPendingSymbol;
             dailyBroker = dailyPendingBroker;
             ApplyDateRange();
