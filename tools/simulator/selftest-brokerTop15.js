@@ -1,7 +1,7 @@
 // Checks of the chips figures over real sockets: the top-15 brokers of a period (ranked, in the terminal's
 // broker table, at prices of the stock's candles, more sellers than buyers over one day), a picked range, the
 // readers' fixture for other date forms, and the institutional and indicator rows on the candles' dates with
-// their fixtures. Run by selftest.js.
+// the institutional fixture. Run by selftest.js.
 'use strict';
 
 const assert = require('assert/strict');
@@ -87,13 +87,16 @@ function register({ check, request, sim }) {
         assert.ok(institutional.slice(-20).every((row) => row[12] === '0' && Number(row[15]) === 0));
         assert.ok(institutional.slice(0, -20).some((row) => row[12] !== '0'));
 
+        // Indicator rows on the candles' dates, with a figure in every chips column.
         const indicators = (await get('api/data/BU1-12189a/2317/999')).Data;
-        const dates = indicators.map((row) => row[DATE]);
-        const n = candles.length;
-        assert.ok(!dates.includes(candles[n - 3][DATE]), 'the third newest day has no row');
-        assert.equal(dates[dates.length - 1], candles[n - 1][DATE]);
-        assert.equal(dates[dates.length - 2], candles[n - 2][DATE]);
-        assert.ok(indicators.every((row) => row.length === 33));
+        const candleDates = new Set(candles.map((row) => row[DATE]));
+        assert.ok(indicators.length > 0);
+        assert.ok(indicators.every((row) => row.length === 33 && candleDates.has(row[DATE])));
+        const { SUMMARY_COLUMNS } = require('./lib/brokerTop15');
+        for (const row of indicators.slice(-5)) {
+            for (const column of SUMMARY_COLUMNS.flat())
+                assert.ok(Number.isFinite(Number(row[column])), `${row[DATE]} column ${column}`);
+        }
     });
 }
 

@@ -132,6 +132,11 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
         sumA += row.figure29;  // column 32
         sumB += row.figure31;  // column 37
     }
+    // A figure the service sent out of range is no total: it counts as none.
+    for (double* total : {&foreignTotal, &trustTotal, &dealerTotal}) {
+        if (!std::isfinite(*total))
+            *total = 0.0;
+    }
     for (auto [label, total] : {std::pair{foreignLabel, foreignTotal}, std::pair{creditLabel, trustTotal},
                                 std::pair{selfLabel, dealerTotal}}) {
         FormatLargeNumber(label->caption, 2, false, std::fabs(total));

@@ -6,7 +6,7 @@
 // Fixtures:
 // - one day: 12 buying brokers against 15 selling ones (a period with more sellers than buyers);
 // - 2317: no investment-trust figures (columns 12 and 15 are 0) over its newest 20 institutional days;
-// - every stock's indicator rows skip the third newest trading day (a date without an indicator row).
+// - 2330's indicator rows stay the readers' fixture of lib/dataApiCompany.js (the data centre's tests read it).
 'use strict';
 
 const fs = require('fs');
@@ -19,7 +19,7 @@ const MAX_DAYS = 1000;
 const ONE_DAY_BUYERS = 12;
 const NO_TRUST_STOCK = '2317';
 const NO_TRUST_DAYS = 20;
-const MISSING_INDICATOR_BACK = 2; // the third newest day
+const READER_FIXTURE_STOCK = '2330';
 const INSTITUTIONAL_WIDTH = 53;
 const INDICATOR_WIDTH = 33;
 
@@ -148,35 +148,41 @@ function institutionalRows(symbol, count) {
     });
 }
 
-// Indicator rows, oldest first: per day count the main-force net lots (int), the concentration percent
-// (float) and the holders' change (int), in the columns the chips summary reads; the third newest day has no
-// row. Columns 3, 4, 6 and 8 keep the day's own figures.
+// The chips summary's indicator columns of a day: per day count the main-force net lots B (int), the
+// concentration percent F (float) and the holders' change W (int). Columns 6 and 8 are shared with the
+// main-force panel's figures (the 1-day W and the 5-day F).
+const SUMMARY_COLUMNS = [[5, 7, 6], [22, 11, 15], [23, 12, 16], [24, 13, 17], [25, 8, 18], [26, 9, 19], [27, 10, 20],
+    [28, 14, 21], [31, 29, 30]];
+
+function fillChipsColumns(cells, symbol, bar) {
+    const random = generator(`chips/${symbol}/${bar.date}`);
+    DAY_COUNTS.forEach((days, k) => {
+        const [b, f, w] = SUMMARY_COLUMNS[k];
+        cells[b] = String(Math.round(bar.volume * Math.sqrt(days) * (random() - 0.45) * 0.2));
+        cells[f] = ((random() - 0.4) * 10 * Math.min(1, days / 20 + 0.2)).toFixed(2);
+        cells[w] = String(Math.round((random() - 0.5) * 60 * days));
+    });
+    return cells;
+}
+
+// Whether this module answers the stock's indicator rows.
+function servesIndicators(symbol) {
+    return symbol !== READER_FIXTURE_STOCK && isChipsStock(symbol);
+}
+
+// Indicator rows, oldest first, one per day bar: the chips columns, and the day's own figures in 3, 4, 6, 8.
 function indicatorRows(symbol, count) {
-    const bars = stockQuotes.dayBars(symbol, Math.max(0, Math.min(count + 1, MAX_DAYS)));
-    const rows = [];
-    bars.forEach((bar, i) => {
-        if (i === bars.length - 1 - MISSING_INDICATOR_BACK) return;
+    const bars = stockQuotes.dayBars(symbol, Math.max(0, Math.min(count, MAX_DAYS)));
+    return bars.map((bar) => {
         const random = generator(`BU1-12189a/${symbol}/${bar.date}`);
         const cells = [];
         for (let c = 0; c < INDICATOR_WIDTH; ++c) cells.push(String(Math.floor(random() * 100)));
         cells[0] = bar.date;
         cells[3] = String(Math.round(bar.volume * (random() - 0.5) * 0.2));
         cells[4] = String(Math.round(bar.volume * (random() - 0.5) * 0.1));
-        cells[6] = String(Math.round((random() - 0.5) * 400));
-        cells[8] = ((random() - 0.5) * 20).toFixed(2);
-        // B (int), F (float) and W (int) of 1, 2, 3, 4, 5, 10, 20, 60 and 100 days.
-        const columns = [[5, 7, 6], [22, 11, 15], [23, 12, 16], [24, 13, 17], [25, 8, 18], [26, 9, 19], [27, 10, 20],
-            [28, 14, 21], [31, 29, 30]];
-        DAY_COUNTS.forEach((days, k) => {
-            const [b, f, w] = columns[k];
-            cells[b] = String(Math.round(bar.volume * Math.sqrt(days) * (random() - 0.45) * 0.2));
-            cells[f] = ((random() - 0.4) * 10 * Math.min(1, days / 20 + 0.2)).toFixed(2);
-            cells[w] = String(Math.round((random() - 0.5) * 60 * days));
-        });
-        rows.push(cells);
+        return fillChipsColumns(cells, symbol, bar);
     });
-    return rows.slice(Math.max(0, rows.length - count));
 }
 
-module.exports = { buySellTop15, institutionalRows, indicatorRows, isChipsStock, brokerTable, DAY_COUNTS,
-    ONE_DAY_BUYERS, NO_TRUST_STOCK, NO_TRUST_DAYS };
+module.exports = { buySellTop15, institutionalRows, indicatorRows, fillChipsColumns, isChipsStock, servesIndicators,
+    brokerTable, DAY_COUNTS, SUMMARY_COLUMNS, ONE_DAY_BUYERS, NO_TRUST_STOCK, NO_TRUST_DAYS };

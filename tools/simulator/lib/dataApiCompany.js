@@ -110,7 +110,7 @@ function handle(rest, body, method, rawUrl) {
     if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (!match || !(match[1] in WIDTHS)) return undefined;
-    if (match[1] === 'BU1-12189a' && Number(match[3]) !== 3 && brokerTop15.isChipsStock(decodeURIComponent(match[2]))) {
+    if (match[1] === 'BU1-12189a' && Number(match[3]) !== 3 && brokerTop15.servesIndicators(decodeURIComponent(match[2]))) {
         return { Data: brokerTop15.indicatorRows(decodeURIComponent(match[2]), Number(match[3])) };
     }
     if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {
