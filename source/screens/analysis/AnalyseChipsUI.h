@@ -13,6 +13,7 @@
 //   AnalyseChipsUIPaint.cpp     the candle, volume and broker-net panes and the cross-hair
 #pragma once
 
+#include "controls/VCCanvas.h"
 #include "screens/lists/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/TimePickUI.h"
@@ -133,6 +134,10 @@ public:
     void OnBranchListDown(VisualComponent* sender, const VCEventArgs& args);
     void OnTopPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    // The four captions of a branch row (name, bought and sold lots with their averages, net lots) and the
+    // net's colour: red when it bought more, green when it sold more, white for equal lots.
+    static std::array<std::string, 4> BranchCells(const ChipsBrokerHalf& half);
+    static VCColor BranchNetColour(const ChipsBrokerHalf& half);
     // The buy side's part of the balance bar: 0.5 when neither side has a net.
     static double BalanceShare(int64_t buyNetTotal, int64_t sellNetTotal);
 

@@ -20,6 +20,7 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/DayBarRecords.h"
 #include "ui/ChartDraw.h"
+#include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 
 namespace {
@@ -210,6 +211,13 @@ void AnalyseChipsUI::OnChipsItemPaint(VisualComponent* sender, const VCEventArgs
 void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!controlsComplete || !sender)
         return;
+    // Scrolled wholly out of the page area, the board draws nothing.
+    if (PageHost* host = GetHost()) {
+        int32_t page[4] = {0, 0, 0, 0};
+        host->GetPageRect(page, true);
+        if (page[3] > page[1] && (sender->top + sender->height <= page[1] || sender->top >= page[3]))
+            return;
+    }
     static constexpr float kUntinted[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     const double totals[3] = {trustTotal, foreignTotal, dealerTotal};
     VCLabel* const labels[3][2] = {

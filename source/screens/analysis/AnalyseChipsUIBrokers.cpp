@@ -476,6 +476,23 @@ void AnalyseChipsUI::OnTopPanelPaint(VisualComponent* sender, const VCEventArgs&
     sellLabel->Draw();
 }
 
+std::array<std::string, 4> AnalyseChipsUI::BranchCells(const ChipsBrokerHalf& half) {
+    std::array<std::string, 4> cells;
+    cells[0] = half.name;
+    char cell[48];
+    std::snprintf(cell, sizeof cell, "%d(%.2f)", half.buyLots, static_cast<double>(half.buyAvg));
+    cells[1] = cell;
+    std::snprintf(cell, sizeof cell, "%d(%.2f)", half.sellLots, static_cast<double>(half.sellAvg));
+    cells[2] = cell;
+    std::snprintf(cell, sizeof cell, "%lld", static_cast<long long>(int64_t{half.buyLots} - half.sellLots));
+    cells[3] = cell;
+    return cells;
+}
+
+VCColor AnalyseChipsUI::BranchNetColour(const ChipsBrokerHalf& half) {
+    return half.buyLots > half.sellLots ? kRiseColour : half.buyLots < half.sellLots ? kFallColour : kWhite;
+}
+
 void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!controlsComplete || !sender || brokerRows.empty() || (!topButtons[0]->down && !topButtons[1]->down))
         return;
@@ -489,16 +506,12 @@ void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArg
         if (nameLabel->top + y >= panelBottom)
             break;
         const ChipsBrokerHalf& half = buySide ? row.buy : row.sell;
-        char cell[48];
-        nameLabel->caption = half.name;
-        std::snprintf(cell, sizeof cell, "%d(%.2f)", half.sellLots, static_cast<double>(half.sellAvg));
-        sellAvgLabel->caption = cell;
-        std::snprintf(cell, sizeof cell, "%d(%.2f)", half.buyLots, static_cast<double>(half.buyAvg));
-        buyAvgLabel->caption = cell;
-        std::snprintf(cell, sizeof cell, "%lld", static_cast<long long>(int64_t{half.buyLots} - half.sellLots));
-        netLabel->caption = cell;
-        netLabel->font.textColor =
-            half.buyLots > half.sellLots ? kRiseColour : half.buyLots < half.sellLots ? kFallColour : kWhite;
+        const std::array<std::string, 4> cells = BranchCells(half);
+        nameLabel->caption = cells[0];
+        buyAvgLabel->caption = cells[1];
+        sellAvgLabel->caption = cells[2];
+        netLabel->caption = cells[3];
+        netLabel->font.textColor = BranchNetColour(half);
         for (VCLabel* label : {nameLabel, sellAvgLabel, buyAvgLabel, netLabel}) {
             label->top += y;
             label->Draw();

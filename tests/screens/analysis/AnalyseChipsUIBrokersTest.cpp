@@ -85,6 +85,29 @@ TEST(AnalyseChipsUIBrokerTable, BalanceSplitsTheTwoSidesAndHalvesWithoutNets) {
         EXPECT_DOUBLE_EQ(AnalyseChipsUI::BalanceShare(c.buy, c.sell), c.share) << c.buy << " " << c.sell;
 }
 
+TEST(AnalyseChipsUIBrokerTable, BranchRowsShowLotsWithAveragesAndTheNetInItsColour) {
+    const VCColor rise{0.882f, 0.231f, 0.231f, 1.0f};
+    const VCColor fall{0.192f, 0.663f, 0.192f, 1.0f};
+    const VCColor white{1.0f, 1.0f, 1.0f, 1.0f};
+    struct Case {
+        uint32_t buy, sell;
+        const char* net;
+        VCColor colour;
+    };
+    const Case cases[] = {{5000, 5000, "0", white}, {7000, 3000, "4", rise}, {3000, 7999, "-4", fall}};
+    for (const Case& c : cases) {
+        const ChipsBrokerTable table =
+            AnalyseChipsUI::MakeBrokerTable({Broker("1020", "合 庫", c.buy, c.sell, 10.5f, 11.25f)}, {});
+        const ChipsBrokerHalf& half = table.rows.at(0).buy;
+        const std::array<std::string, 4> cells = AnalyseChipsUI::BranchCells(half);
+        EXPECT_EQ(cells[0], "合庫");
+        EXPECT_EQ(cells[1], std::to_string(c.buy / 1000) + "(10.50)");
+        EXPECT_EQ(cells[2], std::to_string(c.sell / 1000) + "(11.25)");
+        EXPECT_EQ(cells[3], c.net);
+        EXPECT_EQ(AnalyseChipsUI::BranchNetColour(half), c.colour) << c.net;
+    }
+}
+
 class AnalyseChipsUIBrokersTest : public PanelFixture {};
 
 TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
