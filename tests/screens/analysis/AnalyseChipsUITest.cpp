@@ -170,9 +170,19 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
     center.brokerTopTable.rows[pair * 2] = {Broker("1020", "合庫", 12000, 2000), Broker("9800", "元大", 3000, 1000)};
     center.brokerTopTable.rows[pair * 2 + 1] = {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000)};
     panel->top15Symbols[static_cast<size_t>(pair)] = "2330";
+    // The first buyer's trading on some of the period's days, one of them a day without a bar.
+    const std::vector<std::string> days = chipstest::TradingDays(closes.size());
+    for (size_t back : {1, 3, 4, 8, 13, 21, 34})
+        center.brokerTopTable.dailyRows.push_back(
+            Broker("1020", "合庫", back % 2 ? 9000u : 2000u, back % 2 ? 1000u : 7000u, 51.0f, 52.5f,
+                   days[days.size() - back]));
+    center.brokerTopTable.dailyRows.push_back(Broker("1020", "合庫", 1000u, 0u, 50.0f, 0.0f, "20260704"));
+    panel->dailySymbol = "2330";
+    panel->dailyBroker = "1020";
     panel->OnFuncButtonClick(panel->funcButtons[static_cast<size_t>(c.page)], VCEventArgs{});
     panel->BuildBars();
     panel->BuildBrokerRows();
+    panel->ApplyDateRange();
     scene.Manager()->Update(0.0f);
     panel->Update(0.016f);
     const std::vector<uint32_t> frame = scene.Draw();
