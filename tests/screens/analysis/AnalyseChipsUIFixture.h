@@ -78,6 +78,7 @@ public:
     using AnalyseChipsUI::volumeAxisMax;
     using AnalyseChipsUI::dailyBroker;
     using AnalyseChipsUI::dailySymbol;
+    using AnalyseChipsUI::timePicker;
 };
 
 // The trading days from 2026-07-01 on (weekdays), as yyyymmdd.

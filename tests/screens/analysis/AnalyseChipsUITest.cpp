@@ -101,6 +101,49 @@ TEST_F(AnalyseChipsUITest, HeldListsOfTheDayCountApplyTheRangeAtOnce) {
     EXPECT_EQ(panel->rangeStart, chipstest::TradingDays(40)[20]);
 }
 
+TEST_F(AnalyseChipsUITest, TheDailyResetEndsTheCrossHairAndStartsTheChainAgain) {
+    OpenPanel();
+    chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
+    HoldTop15(1, {Broker("1020", "合庫", 12000, 2000)}, {Broker("5920", "元富", 0, 6000)});
+    panel->BuildBars();
+    VCEventArgs at;
+    at.x = 10;
+    panel->OnChartDoubleClick(panel->rightChartPanel, at);
+    ASSERT_TRUE(panel->crossHairOn);
+    panel->candleTimer = 0.0f;
+    bool handled = false;
+    panel->OnMessage(UIMessage{kMsgDayReset}, &handled);
+    EXPECT_FALSE(panel->crossHairOn);
+    EXPECT_GT(panel->candleTimer, 0.0f) << "the held lists of the period apply at once and the candles follow";
+
+    // The broker choice list's reply is taken and changes nothing; hidden, the panel takes no message.
+    handled = false;
+    panel->OnMessage(UIMessage{GameCenter::kMsgBrokerCombobox, 0}, &handled);
+    EXPECT_TRUE(handled);
+    panel->SetVisible(false);
+    handled = false;
+    panel->OnMessage(UIMessage{GameCenter::kMsgBrokerCombobox, 0}, &handled);
+    EXPECT_FALSE(handled);
+}
+
+TEST_F(AnalyseChipsUITest, ThePickerOpensOnlyOverBarsAndOnlyItsOkChangesThePeriod) {
+    OpenPanel();
+    panel->OnTimerButtonClick(nullptr, VCEventArgs{});
+    EXPECT_EQ(panel->timePicker.Peek(), nullptr);
+
+    chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
+    panel->BuildBars();
+    panel->OnTimerButtonClick(nullptr, VCEventArgs{});
+    TimePickUI* picker = panel->timePicker.Peek();
+    ASSERT_NE(picker, nullptr);
+    panel->OnChildClosed(picker, kResultCancel);
+    EXPECT_EQ(panel->dateButton, 0);
+    panel->OnChildClosed(picker, kResultOk);
+    EXPECT_EQ(panel->dateButton, -1);
+    EXPECT_EQ(panel->periodDays, 0);
+    picker->Close();
+}
+
 TEST_F(AnalyseChipsUITest, TheExplanationOpensTheTextItsHintNames) {
     OpenPanel();
     panel->OnInfoButtonClick(Control("InfoButton"), VCEventArgs{});
