@@ -169,10 +169,10 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
     detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnDetailItemPaint, kHandlerItemDraw);
 
     // Templates and the page-bound controls start hidden; the page switch shows what its page uses.
-    HideAll({infoButton, timerButton, foreignTitleLabel, foreignLabel, creditTitleLabel, creditLabel,
-             selfTitleLabel, selfLabel, topButtons[0], topButtons[1], branchListPanel, nameLabel, buyAvgLabel,
-             sellAvgLabel, netLabel, linePanel, trianglePanel, dateLabel, numLabel, markLabel, noDataLabel,
-             buyLabel, sellLabel});
+    HideAll({infoButton,     timerButton,  foreignTitleLabel, foreignLabel,  creditTitleLabel, creditLabel,
+             selfTitleLabel, selfLabel,    topButtons[0],     topButtons[1], branchListPanel,  nameLabel,
+             buyAvgLabel,    sellAvgLabel, netLabel,          linePanel,     trianglePanel,    dateLabel,
+             numLabel,       markLabel,    noDataLabel,       buyLabel,      sellLabel});
     for (VisualComponent* circle : circlePanels)
         HideAll({circle});
     for (VCLabel* label : topLabels)
@@ -196,13 +196,16 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
 
     // The panel lays out, reads or draws every one of these: a layout without one cannot be shown.
     const VisualComponent* required[] = {
-        bgPanel, infoButton, timerButton, leftBasePanel, leftNameLabel, boardPanel, titleViewer, chipsViewer,
-        updateLabel, foreignTitleLabel, foreignLabel, creditTitleLabel, creditLabel, selfTitleLabel, selfLabel,
-        top15BuyListBox, top15SellListBox, nameLabel, buyAvgLabel, sellAvgLabel, netLabel, fromToLabel,
-        branchListPanel, branchListBox, linePanel, scrollBar, rightBasePanel, rightNameLabel, leftChartPanel,
-        leftVolumePanel, rightChartPanel, rightVolumePanel, trianglePanel, dateLabel, numLabel, markLabel,
-        noDataLabel, buyTitleButton, sellTitleButton, topPanel, buyLabel, sellLabel, pkSeparatePanel,
-        pkBuyListBox, pkSellListBox, detailNetPanel, detailNameLabel, priceViewer, stateViewer, detailListBox};
+        bgPanel,         infoButton,       timerButton,     leftBasePanel,   leftNameLabel,
+        boardPanel,      titleViewer,      chipsViewer,     updateLabel,     foreignTitleLabel,
+        foreignLabel,    creditTitleLabel, creditLabel,     selfTitleLabel,  selfLabel,
+        top15BuyListBox, top15SellListBox, nameLabel,       buyAvgLabel,     sellAvgLabel,
+        netLabel,        fromToLabel,      branchListPanel, branchListBox,   linePanel,
+        scrollBar,       rightBasePanel,   rightNameLabel,  leftChartPanel,  leftVolumePanel,
+        rightChartPanel, rightVolumePanel, trianglePanel,   dateLabel,       numLabel,
+        markLabel,       noDataLabel,      buyTitleButton,  sellTitleButton, topPanel,
+        buyLabel,        sellLabel,        pkSeparatePanel, pkBuyListBox,    pkSellListBox,
+        detailNetPanel,  detailNameLabel,  priceViewer,     stateViewer,     detailListBox};
     auto present = [](const auto* control) { return control != nullptr; };
     controlsComplete = std::all_of(std::begin(required), std::end(required), present) &&
                        std::all_of(funcButtons.begin(), funcButtons.end(), present) &&
@@ -247,9 +250,11 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
          {leftBasePanel, rightBasePanel, leftSeparatePanels[1], rightSeparatePanels[1],
           static_cast<VisualComponent*>(top15BuyListBox), static_cast<VisualComponent*>(top15SellListBox),
           static_cast<VisualComponent*>(pkBuyListBox), static_cast<VisualComponent*>(pkSellListBox),
-          branchListPanel, static_cast<VisualComponent*>(scrollBar), static_cast<VisualComponent*>(detailListBox)})
+          branchListPanel, static_cast<VisualComponent*>(scrollBar),
+          static_cast<VisualComponent*>(detailListBox)})
         control->height = std::max(0, bottom - control->top);
-    branchListBox->columnWidths = {nameLabel->width, buyAvgLabel->width, sellAvgLabel->width, netLabel->width};
+    branchListBox->columnWidths = {nameLabel->width, buyAvgLabel->width, sellAvgLabel->width,
+                                   netLabel->width};
     FitColumns(top15BuyListBox, {0.30f, 0.24f, 0.22f, 0.24f});
     FitColumns(top15SellListBox, {0.30f, 0.24f, 0.22f, 0.24f});
     FitColumns(pkBuyListBox, {0.26f, 0.36f, 0.38f});
@@ -307,35 +312,87 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
     rightNameLabel->caption = right;
     page = index;
 
-    HideAll({leftChartPanel, leftVolumePanel, rightChartPanel, rightVolumePanel, boardPanel, titleViewer,
-             chipsViewer, leftSeparatePanels[0], leftSeparatePanels[1], rightSeparatePanels[0],
-             rightSeparatePanels[1], topLabels[0], topLabels[1], topLabels[2], topLabels[3], top15BuyListBox,
-             top15SellListBox, updateLabel, buyTitleButton, sellTitleButton, topPanel, pkBuyListBox,
-             pkSellListBox, pkSeparatePanel, topButtons[0], topButtons[1], fromToPanels[0], fromToPanels[1],
-             detailTitlePanels[0], detailTitlePanels[1], fromToLabel, branchListPanel, branchListBox, scrollBar,
-             detailNetPanel, detailNameLabel, priceViewer, stateViewer, detailListBox, timerButton});
+    HideAll({leftChartPanel,
+             leftVolumePanel,
+             rightChartPanel,
+             rightVolumePanel,
+             boardPanel,
+             titleViewer,
+             chipsViewer,
+             leftSeparatePanels[0],
+             leftSeparatePanels[1],
+             rightSeparatePanels[0],
+             rightSeparatePanels[1],
+             topLabels[0],
+             topLabels[1],
+             topLabels[2],
+             topLabels[3],
+             top15BuyListBox,
+             top15SellListBox,
+             updateLabel,
+             buyTitleButton,
+             sellTitleButton,
+             topPanel,
+             pkBuyListBox,
+             pkSellListBox,
+             pkSeparatePanel,
+             topButtons[0],
+             topButtons[1],
+             fromToPanels[0],
+             fromToPanels[1],
+             detailTitlePanels[0],
+             detailTitlePanels[1],
+             fromToLabel,
+             branchListPanel,
+             branchListBox,
+             scrollBar,
+             detailNetPanel,
+             detailNameLabel,
+             priceViewer,
+             stateViewer,
+             detailListBox,
+             timerButton});
     infoButton->Show();
     infoButton->left = timerButton->left;
     if (page == 1) {
         // The branch rows fill the left half; the candles stay in the right panes, which carry the cross-hair
         // (the left panes would draw the same bars a second time beside them).
-        ShowAll({rightChartPanel, rightVolumePanel, topButtons[0], topButtons[1],
-                 fromToPanels[0], fromToPanels[1], detailTitlePanels[0], detailTitlePanels[1], fromToLabel,
-                 branchListPanel, branchListBox, scrollBar, detailNetPanel, detailNameLabel, priceViewer,
-                 stateViewer, detailListBox, timerButton});
+        ShowAll({rightChartPanel, rightVolumePanel, topButtons[0], topButtons[1], fromToPanels[0],
+                 fromToPanels[1], detailTitlePanels[0], detailTitlePanels[1], fromToLabel, branchListPanel,
+                 branchListBox, scrollBar, detailNetPanel, detailNameLabel, priceViewer, stateViewer,
+                 detailListBox, timerButton});
         topButtons[0]->down = true;
         topButtons[1]->down = false;
         SetBranchHeader(topButtons[0]);
         // As far left of the timer button as the timer button is left of the panel's right edge.
         infoButton->left = 2 * timerButton->left - (bgPanel->left + bgPanel->width);
     } else {
-        ShowAll({titleViewer, chipsViewer, boardPanel, leftSeparatePanels[0], leftSeparatePanels[1],
-                 rightSeparatePanels[1], rightChartPanel, rightVolumePanel, topLabels[0], topLabels[1],
-                 topLabels[2], topLabels[3], top15BuyListBox, top15SellListBox, updateLabel, buyTitleButton,
-                 sellTitleButton, topPanel, pkBuyListBox, pkSellListBox, pkSeparatePanel, priceViewer});
+        ShowAll({titleViewer,
+                 chipsViewer,
+                 boardPanel,
+                 leftSeparatePanels[0],
+                 leftSeparatePanels[1],
+                 rightSeparatePanels[1],
+                 rightChartPanel,
+                 rightVolumePanel,
+                 topLabels[0],
+                 topLabels[1],
+                 topLabels[2],
+                 topLabels[3],
+                 top15BuyListBox,
+                 top15SellListBox,
+                 updateLabel,
+                 buyTitleButton,
+                 sellTitleButton,
+                 topPanel,
+                 pkBuyListBox,
+                 pkSellListBox,
+                 pkSeparatePanel,
+                 priceViewer});
     }
-    SelectPeriod(dateButton >= 0 && dateButton < kDateButtonCount ? dateTimeButtons[static_cast<size_t>(dateButton)]
-                                                                   : nullptr);
+    SelectPeriod(dateButton >= 0 && dateButton < kDateButtonCount
+                     ? dateTimeButtons[static_cast<size_t>(dateButton)]
+                     : nullptr);
 }
 
 void AnalyseChipsUI::OnInfoButtonClick(VisualComponent* sender, const VCEventArgs&) {

@@ -44,11 +44,11 @@ struct ChipsBrokerHalf {
     float sellAvg = 0.0f;
     int32_t buyLots = 0;
     float buyAvg = 0.0f;
-    int32_t net = 0;           // lots
-    float netRatio = 0.0f;     // net / net of row 0; NaN where that is 0
-    float netShare = 0.0f;     // net / the side's total; 0 where the total is 0
-    float tradeShare = 0.0f;   // buy lots / (buy + sell lots); 0 for a broker without trades
-    float price = 0.0f;        // the buy side's average buying price, the sell side's average selling price
+    int32_t net = 0;          // lots
+    float netRatio = 0.0f;    // net / net of row 0; NaN where that is 0
+    float netShare = 0.0f;    // net / the side's total; 0 where the total is 0
+    float tradeShare = 0.0f;  // buy lots / (buy + sell lots); 0 for a broker without trades
+    float price = 0.0f;       // the buy side's average buying price, the sell side's average selling price
 };
 
 struct ChipsBrokerRow {
@@ -286,7 +286,8 @@ protected:
     std::array<std::array<float, 4>, kPaletteSize> palette{};
     PopupSlot<TimePickUI> timePicker{this};
     // Which stock each top-15 pair was last filled for (by this panel's request), and which stock and broker
-    // the daily rows were: the data centre's vectors carry no name, and another stock's lists are never shown.
+    // the daily rows were: the data centre's vectors carry no name, and another stock's lists are never
+    // shown.
     std::array<std::string, kTop15Days.size()> top15Symbols;
     std::string top15PendingSymbol;
     int32_t top15PendingDays = -1;

@@ -51,8 +51,8 @@ struct SummaryColumns {
     int32_t b;
 };
 constexpr SummaryColumns kSummaryColumns[] = {
-    {1, 6, 7, 5},      {2, 15, 11, 22}, {3, 16, 12, 23}, {4, 17, 13, 24},   {5, 18, 8, 25},
-    {10, 19, 9, 26},   {20, 20, 10, 27}, {60, 21, 14, 28}, {100, 30, 29, 31},
+    {1, 6, 7, 5},    {2, 15, 11, 22},  {3, 16, 12, 23},  {4, 17, 13, 24},   {5, 18, 8, 25},
+    {10, 19, 9, 26}, {20, 20, 10, 27}, {60, 21, 14, 28}, {100, 30, 29, 31},
 };
 
 int32_t IntColumn(const datacenter::IndicatorData& row, int32_t column) {
@@ -73,16 +73,26 @@ int32_t IntColumn(const datacenter::IndicatorData& row, int32_t column) {
 
 float FloatColumn(const datacenter::IndicatorData& row, int32_t column) {
     switch (column) {
-    case 7: return row.real7;
-    case 8: return row.real8;
-    case 9: return row.real9;
-    case 10: return row.real10;
-    case 11: return row.real11;
-    case 12: return row.real12;
-    case 13: return row.real13;
-    case 14: return row.real14;
-    case 29: return row.real29;
-    default: return 0.0f;
+        case 7:
+            return row.real7;
+        case 8:
+            return row.real8;
+        case 9:
+            return row.real9;
+        case 10:
+            return row.real10;
+        case 11:
+            return row.real11;
+        case 12:
+            return row.real12;
+        case 13:
+            return row.real13;
+        case 14:
+            return row.real14;
+        case 29:
+            return row.real29;
+        default:
+            return 0.0f;
     }
 }
 
@@ -118,20 +128,22 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
         if (RefPtr<datacenter::CorporateData> row = center->corporateList1.At(i))
             rows.push_back(std::move(row));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->date > b->date; });
-    const std::string tail = !rows.empty() && rows[0]->date.size() > 4 ? rows[0]->date.substr(4) : std::string();
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a->date > b->date; });
+    const std::string tail =
+        !rows.empty() && rows[0]->date.size() > 4 ? rows[0]->date.substr(4) : std::string();
     std::string text;
-    updateLabel->caption = AnalyseRealtimeChartUI::CutText(FormatTextArgs(text, updateLabel->hint, tail),
-                                                           kUpdateLabelBytes);
+    updateLabel->caption =
+        AnalyseRealtimeChartUI::CutText(FormatTextArgs(text, updateLabel->hint, tail), kUpdateLabelBytes);
     const size_t count = std::min(rows.size(), static_cast<size_t>(std::max(days, 0)));
     for (size_t i = 0; i < count; ++i) {
         const datacenter::CorporateData& row = *rows[i];
-        foreignTotal += static_cast<double>(row.figure6) * 1000.0;  // column 8
-        trustTotal += static_cast<double>(row.figure13) * 1000.0;   // column 15
-        dealerTotal += static_cast<double>(row.figure21) * 1000.0;  // column 22
+        foreignTotal += static_cast<double>(row.figure6) * 1000.0;      // column 8
+        trustTotal += static_cast<double>(row.figure13) * 1000.0;       // column 15
+        dealerTotal += static_cast<double>(row.figure21) * 1000.0;      // column 22
         netLots += int64_t{row.figure3} + row.figure10 + row.figure18;  // columns 5, 12, 19
-        sumA += row.figure29;  // column 32
-        sumB += row.figure31;  // column 37
+        sumA += row.figure29;                                           // column 32
+        sumB += row.figure31;                                           // column 37
     }
     // A figure the service sent out of range is no total: it counts as none.
     for (double* total : {&foreignTotal, &trustTotal, &dealerTotal}) {
@@ -182,7 +194,8 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
     lines.push_back(GetText(text, kTextCount, netLots) + unit);
     lines.push_back(GetText(text, kTextHolders, w));
     if (sumB != 0)
-        lines.push_back(GetText(text, kTextValue, 100.0 * static_cast<double>(sumA) / static_cast<double>(sumB)));
+        lines.push_back(
+            GetText(text, kTextValue, 100.0 * static_cast<double>(sumA) / static_cast<double>(sumB)));
     else
         lines.push_back("-");
     chipsViewer->SetItems(lines);
@@ -223,7 +236,8 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
     VCLabel* const labels[3][2] = {
         {creditTitleLabel, creditLabel}, {foreignTitleLabel, foreignLabel}, {selfTitleLabel, selfLabel}};
     // A fan in the picture's bitmap; a picture without one is filled in the colour it stands for.
-    auto fan = [](VisualComponent* picture, int32_t x, int32_t y, const std::vector<float>& arc, const VCColor& c) {
+    auto fan = [](VisualComponent* picture, int32_t x, int32_t y, const std::vector<float>& arc,
+                  const VCColor& c) {
         std::vector<ChartPoint> points;
         for (size_t k = 0; k + 1 < arc.size(); k += 2)
             points.push_back({arc[k], arc[k + 1]});
@@ -235,12 +249,17 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
             GLDrawTexturedFan(custom, x, y, points, kUntinted);
             return;
         }
-        const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f); };
+        const auto byte = [](float v) {
+            return static_cast<uint8_t>(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f);
+        };
         std::vector<ChartColoredVertex> triangles;
         auto at = [&](const ChartPoint& p) {
             return ChartColoredVertex{static_cast<float>(x) + p.x * static_cast<float>(picture->width),
-                                      static_cast<float>(y) + p.y * static_cast<float>(picture->height), byte(c.r),
-                                      byte(c.g), byte(c.b), byte(c.a)};
+                                      static_cast<float>(y) + p.y * static_cast<float>(picture->height),
+                                      byte(c.r),
+                                      byte(c.g),
+                                      byte(c.b),
+                                      byte(c.a)};
         };
         for (size_t k = 1; k + 1 < points.size(); ++k) {
             triangles.push_back(at(points[0]));
@@ -265,7 +284,8 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
 // Bars
 
 float AnalyseChipsUI::MovingAverage(const std::vector<ChipsBar>& series, int32_t index, int32_t n) {
-    if (series.empty() || n <= 0 || index < 0 || index >= static_cast<int32_t>(series.size()) || index + 1 < n)
+    if (series.empty() || n <= 0 || index < 0 || index >= static_cast<int32_t>(series.size()) ||
+        index + 1 < n)
         return 0.0f;
     float sum = 0.0f;
     for (int32_t k = index - n + 1; k <= index; ++k)
@@ -383,14 +403,16 @@ void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
         barIndex = static_cast<int32_t>(bars.size()) - 1;
     const ChipsBar& day = bars[static_cast<size_t>(barIndex)];
     const IndicatorBar& bar = day.bar;
-    const int32_t id = bar.close > bar.open ? kTextPriceUp : bar.open > bar.close ? kTextPriceDown : kTextPriceFlat;
+    const int32_t id = bar.close > bar.open   ? kTextPriceUp
+                       : bar.open > bar.close ? kTextPriceDown
+                                              : kTextPriceFlat;
     std::string open, high, low, close, text;
     GetText(open, id, bar.open);
     GetText(high, id, bar.high);
     GetText(low, id, bar.low);
     GetText(close, id, bar.close);
-    priceViewer->source = {"<b>", GetText(text, kTextBarPrices, bar.shortDate, open, high, low, close, bar.volume),
-                           "</b>"};
+    priceViewer->source = {
+        "<b>", GetText(text, kTextBarPrices, bar.shortDate, open, high, low, close, bar.volume), "</b>"};
     priceViewer->Reformat(false, 0);
 
     auto monthDay = [](const std::string& date) {
@@ -405,7 +427,9 @@ void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
     }
     const char* colour = sum > 0 ? "#e13b3b" : sum < 0 ? "#31a931" : "#FFFFFF";
     stateViewer->source = {
-        "<b>", GetText(text, kTextPeriodState, colour, monthDay(rangeStart), monthDay(rangeEnd), sum / 1000) + barText,
+        "<b>",
+        GetText(text, kTextPeriodState, colour, monthDay(rangeStart), monthDay(rangeEnd), sum / 1000) +
+            barText,
         "</b>"};
     stateViewer->Reformat(false, 0);
 }

@@ -114,7 +114,8 @@ void FillBar(VCCanvas& canvas, const int32_t* rect, float fraction, const VCColo
 }
 
 // The list and the cell a painter was called for, or null outside the items.
-VCListBox* ItemOf(VisualComponent* sender, const VCEventArgs& args, const int32_t*& rect, const std::string*& text) {
+VCListBox* ItemOf(VisualComponent* sender, const VCEventArgs& args, const int32_t*& rect,
+                  const std::string*& text) {
     auto* list = dynamic_cast<VCListBox*>(sender);
     rect = static_cast<const int32_t*>(args.data);
     if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
@@ -183,9 +184,8 @@ void AnalyseChipsUI::BuildBrokerRows() {
 
     const int64_t rowHeight = int64_t{linePanel->height} + nameLabel->height;
     scrollBar->min = 0;
-    scrollBar->max = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(brokerRows.size()) * rowHeight - branchListPanel->height, 0,
-                            INT32_MAX));
+    scrollBar->max = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(brokerRows.size()) * rowHeight - branchListPanel->height, 0, INT32_MAX));
     scrollBar->pageSize = std::max(1, branchListPanel->height / 10);
     scrollBar->position = std::clamp(scrollBar->position, 0, scrollBar->max);
 
@@ -282,7 +282,8 @@ void AnalyseChipsUI::ApplyDateRange() {
             std::string text;
             items.push_back(GetText(text, kTextDate, year, month, day));
             char cell[32];
-            std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.buy_volume), static_cast<double>(row.buy_avg_price));
+            std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.buy_volume),
+                          static_cast<double>(row.buy_avg_price));
             items.push_back(cell);
             std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.sell_volume),
                           static_cast<double>(row.sell_avg_price));
@@ -309,8 +310,8 @@ void AnalyseChipsUI::OnTopListDown(VisualComponent* sender, const VCEventArgs&) 
         const int32_t row = list->rowIndex;
         if (list->items.empty() || row < 0 || static_cast<size_t>(row) >= brokerRows.size())
             return;
-        const ChipsBrokerHalf& half = buySide ? brokerRows[static_cast<size_t>(row)].buy
-                                              : brokerRows[static_cast<size_t>(row)].sell;
+        const ChipsBrokerHalf& half =
+            buySide ? brokerRows[static_cast<size_t>(row)].buy : brokerRows[static_cast<size_t>(row)].sell;
         if (half.id.empty())
             return;  // the blank line of a side without a broker
         const std::string id = half.id;
@@ -362,27 +363,31 @@ void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventAr
         return;
     VCCanvas& canvas = list->canvas;
     switch (args.key % kTopCells) {
-    case 0:
-        canvas.TextOut(*text);
-        break;
-    case 1: {
-        int32_t net = 0;
-        ParseInt(*text, net);
-        RightAligned(canvas, net < 0 && !text->empty() ? text->substr(1) : *text, rect, list->textPadding);
-        break;
-    }
-    case 2: {
-        int32_t net = 0;
-        ParseInt(list->items[static_cast<size_t>(args.key - 1)], net);
-        float ratio = NAN;
-        if (*text != "-" && !text->empty())
-            ParseFloat(*text, ratio);
-        FillBar(canvas, rect, ratio, net > 0 ? kRiseColour : net < 0 ? kFallColour : list->font.textColor);
-        break;
-    }
-    default:
-        RightAligned(canvas, *text, rect, list->textPadding);
-        break;
+        case 0:
+            canvas.TextOut(*text);
+            break;
+        case 1: {
+            int32_t net = 0;
+            ParseInt(*text, net);
+            RightAligned(canvas, net < 0 && !text->empty() ? text->substr(1) : *text, rect,
+                         list->textPadding);
+            break;
+        }
+        case 2: {
+            int32_t net = 0;
+            ParseInt(list->items[static_cast<size_t>(args.key - 1)], net);
+            float ratio = NAN;
+            if (*text != "-" && !text->empty())
+                ParseFloat(*text, ratio);
+            FillBar(canvas, rect, ratio,
+                    net > 0   ? kRiseColour
+                    : net < 0 ? kFallColour
+                              : list->font.textColor);
+            break;
+        }
+        default:
+            RightAligned(canvas, *text, rect, list->textPadding);
+            break;
     }
     BottomLine(canvas, rect);
 }
@@ -417,23 +422,23 @@ void AnalyseChipsUI::OnPkItemPaint(VisualComponent* sender, const VCEventArgs& a
         return;
     VCCanvas& canvas = list->canvas;
     switch (args.key % kPkCells) {
-    case 0: {
-        float share = 0.0f;
-        ParseFloat(*text, share);
-        canvas.TextOut(share < 0.0f && !text->empty() ? text->substr(1) : *text);
-        break;
-    }
-    case 1: {
-        if (text->empty() || *text == "-")
+        case 0: {
+            float share = 0.0f;
+            ParseFloat(*text, share);
+            canvas.TextOut(share < 0.0f && !text->empty() ? text->substr(1) : *text);
             break;
-        float share = 0.0f;
-        ParseFloat(*text, share);
-        FillBar(canvas, rect, share / 100.0f, share > 0 ? kRiseColour : share < 0 ? kFallColour : kWhite);
-        break;
-    }
-    default:
-        RightAligned(canvas, *text, rect, list->textPadding);
-        break;
+        }
+        case 1: {
+            if (text->empty() || *text == "-")
+                break;
+            float share = 0.0f;
+            ParseFloat(*text, share);
+            FillBar(canvas, rect, share / 100.0f, share > 0 ? kRiseColour : share < 0 ? kFallColour : kWhite);
+            break;
+        }
+        default:
+            RightAligned(canvas, *text, rect, list->textPadding);
+            break;
     }
 }
 

@@ -31,9 +31,10 @@ uint8_t ByteOf(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
 }
 
-void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
-    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
-                               {right, top}})
+void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
+             Rgba8 c) {
+    for (const auto& [x, y] :
+         {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom}, {right, top}})
         out.push_back({x, y, c.r, c.g, c.b, c.a});
 }
 
@@ -69,7 +70,8 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
     const float w = static_cast<float>(pane->width);
     const float h = static_cast<float>(pane->height);
     if (bars.empty()) {
-        const int32_t saved[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width, noDataLabel->height};
+        const int32_t saved[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width,
+                                  noDataLabel->height};
         noDataLabel->left = pane->left;
         noDataLabel->top = pane->top;
         noDataLabel->width = pane->width;
@@ -91,7 +93,8 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         const float y = top + static_cast<float>(k) * h / 4.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
         char text[32];
-        std::snprintf(text, sizeof text, "%.02f", static_cast<double>(priceTop - static_cast<float>(k) * range / 4.0f));
+        std::snprintf(text, sizeof text, "%.02f",
+                      static_cast<double>(priceTop - static_cast<float>(k) * range / 4.0f));
         DrawLabelAt(numLabel, text, pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
     }
 
@@ -151,7 +154,8 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
             DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
             GLSetColor(kHighOutline);
             GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
-                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height), 1.0f);
+                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+                              1.0f);
         }
         if (i == lowestBar) {
             GetText(text, kTextValue, bar.low);
@@ -159,7 +163,8 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
             DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
             GLSetColor(kLowOutline);
             GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
-                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height), 1.0f);
+                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+                              1.0f);
         }
     }
     GLDrawColoredTriangles(candles);
@@ -174,7 +179,8 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
     }
     if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
         GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h, 1.0f);
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
+                   1.0f);
     }
 }
 
@@ -193,8 +199,8 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
     for (int32_t k = 0; k <= 2; ++k) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
-        DrawLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)), pane->left - numLabel->width,
-                    Whole(y) - numLabel->height / 2);
+        DrawLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)),
+                    pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
     }
     std::vector<ChartColoredVertex> columns;
     float bandLeft = 0.0f, bandRight = 0.0f, distance = 0.0f;
@@ -213,8 +219,8 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
         const float previous = i > 0 ? bars[static_cast<size_t>(i - 1)].bar.close : day.bar.close;
         const Rgba8 colour = day.bar.close > previous ? kRise : day.bar.close < previous ? kFall : kFlat;
         const float volume = static_cast<float>(std::clamp(day.bar.volume, 0, volumeAxisMax));
-        AddRect(columns, x - 0.375f * barWidth, top + (static_cast<float>(volumeAxisMax) - volume) * h /
-                                                      static_cast<float>(volumeAxisMax),
+        AddRect(columns, x - 0.375f * barWidth,
+                top + (static_cast<float>(volumeAxisMax) - volume) * h / static_cast<float>(volumeAxisMax),
                 x + 0.375f * barWidth, top + h, colour);
         distance += barWidth;
         if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
@@ -230,7 +236,8 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
     }
     if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
         GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h, 1.0f);
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
+                   1.0f);
     }
 }
 
@@ -255,7 +262,8 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
     for (int32_t k = 0; k <= 2; ++k) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
-        DrawLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
+        DrawLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width,
+                    Whole(y) - numLabel->height / 2);
     }
     std::vector<ChartColoredVertex> columns;
     float bandLeft = 0.0f, bandRight = 0.0f, distance = 0.0f;
@@ -276,9 +284,11 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
             const float height = static_cast<float>(static_cast<double>(lots < 0 ? -lots : lots) *
                                                     (h / 2.0f) / static_cast<double>(netAxisMax));
             if (lots > 0)
-                AddRect(columns, x - 0.375f * barWidth, middle - height, x + 0.375f * barWidth, middle, kRise);
+                AddRect(columns, x - 0.375f * barWidth, middle - height, x + 0.375f * barWidth, middle,
+                        kRise);
             else
-                AddRect(columns, x - 0.375f * barWidth, middle, x + 0.375f * barWidth, middle + height, kFall);
+                AddRect(columns, x - 0.375f * barWidth, middle, x + 0.375f * barWidth, middle + height,
+                        kFall);
         }
         distance += barWidth;
         if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
@@ -294,7 +304,8 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
     }
     if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
         GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h, 1.0f);
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
+                   1.0f);
     }
 }
 

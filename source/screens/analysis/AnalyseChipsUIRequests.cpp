@@ -137,8 +137,8 @@ void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
     detailNameLabel->caption.clear();
     bars.clear();
     brokerRows.clear();
-    for (VCListBox* list : {top15BuyListBox, top15SellListBox, chipsViewer, pkBuyListBox, pkSellListBox,
-                            detailListBox})
+    for (VCListBox* list :
+         {top15BuyListBox, top15SellListBox, chipsViewer, pkBuyListBox, pkSellListBox, detailListBox})
         list->SetItems({});
     ClearViewer(priceViewer);
     ClearViewer(stateViewer);
@@ -170,9 +170,10 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
     const int32_t status = Status(message);
     const std::string symbol = Symbol();
     GameCenter* center = GameCenter::Instance();
-    const bool reply = message.id == GameCenter::kMsgCandleChart || message.id == GameCenter::kMsgCorporateData ||
-                       message.id == GameCenter::kMsgIndicator || message.id == GameCenter::kMsgBrokerBuySellTop15 ||
-                       message.id == GameCenter::kMsgBrokerCombobox || message.id == GameCenter::kMsgDailyByBroker;
+    const bool reply =
+        message.id == GameCenter::kMsgCandleChart || message.id == GameCenter::kMsgCorporateData ||
+        message.id == GameCenter::kMsgIndicator || message.id == GameCenter::kMsgBrokerBuySellTop15 ||
+        message.id == GameCenter::kMsgBrokerCombobox || message.id == GameCenter::kMsgDailyByBroker;
     // Only the daily candle series is this panel's; the other K-line series post the same id.
     if (message.id == GameCenter::kMsgCandleChart && message.p2 != 1)
         return CustomUI::OnMessage(message, handled);
@@ -201,67 +202,68 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     }
     switch (message.id) {
-    case ViewPageframeUI::kMsgStockSelected:
-        ResetPanel(false);
-        break;
-    case GameCenter::kMsgCandleChart:
-        // A reply for a stock no longer shown leaves the panel as it is.
-        if (center && HeldFor(center->candleChartList1, symbol, 1)) {
-            BuildBars();
-            corporateTimer = kNextFrame;
-        }
-        *handled = true;
-        break;
-    case GameCenter::kMsgCorporateData:
-        if (center && HeldFor(center->corporateList1, symbol, 0))
-            indicatorTimer = kNextFrame;
-        *handled = true;
-        break;
-    case GameCenter::kMsgIndicator:
-        if (center && HeldFor(center->indicatorList, symbol, 0))
-            BuildBrokerRows();
-        *handled = true;
-        break;
-    case GameCenter::kMsgBrokerBuySellTop15:
-        if (latest && !symbol.empty() && top15PendingSymbol == symbol && Top15Pair(top15PendingDays) >= 0) {
-            top15Symbols[static_cast<size_t>(Top15Pair(top15PendingDays))] = symbol;
-            candleTimer = kNextFrame;
-            ApplyDateRange();
-        }
-        if (latest)
-            top15PendingSymbol.clear();
-        *handled = true;
-        break;
-    case GameCenter::kMsgBrokerCombobox:
-        *handled = true;
-        break;
-    case GameCenter::kMsgDailyByBroker:
-        // Rows for another stock or broker than the one now chosen are never shown.
-        if (latest && !symbol.empty() && dailyPendingSymbol == symbol &&
-            dailyPendingBroker == detailNameLabel->caption) {
-            dailySymbol = dailyPendingSymbol;
-            dailyBroker = dailyPendingBroker;
-            ApplyDateRange();
-        }
-        *handled = true;
-        break;
-    case GameCenter::kMsgDataToken:
-        if (status == 0 && awaitsToken) {
-            awaitsToken = false;
+        case ViewPageframeUI::kMsgStockSelected:
+            ResetPanel(false);
+            break;
+        case GameCenter::kMsgCandleChart:
+            // A reply for a stock no longer shown leaves the panel as it is.
+            if (center && HeldFor(center->candleChartList1, symbol, 1)) {
+                BuildBars();
+                corporateTimer = kNextFrame;
+            }
+            *handled = true;
+            break;
+        case GameCenter::kMsgCorporateData:
+            if (center && HeldFor(center->corporateList1, symbol, 0))
+                indicatorTimer = kNextFrame;
+            *handled = true;
+            break;
+        case GameCenter::kMsgIndicator:
+            if (center && HeldFor(center->indicatorList, symbol, 0))
+                BuildBrokerRows();
+            *handled = true;
+            break;
+        case GameCenter::kMsgBrokerBuySellTop15:
+            if (latest && !symbol.empty() && top15PendingSymbol == symbol &&
+                Top15Pair(top15PendingDays) >= 0) {
+                top15Symbols[static_cast<size_t>(Top15Pair(top15PendingDays))] = symbol;
+                candleTimer = kNextFrame;
+                ApplyDateRange();
+            }
+            if (latest)
+                top15PendingSymbol.clear();
+            *handled = true;
+            break;
+        case GameCenter::kMsgBrokerCombobox:
+            *handled = true;
+            break;
+        case GameCenter::kMsgDailyByBroker:
+            // Rows for another stock or broker than the one now chosen are never shown.
+            if (latest && !symbol.empty() && dailyPendingSymbol == symbol &&
+                dailyPendingBroker == detailNameLabel->caption) {
+                dailySymbol = dailyPendingSymbol;
+                dailyBroker = dailyPendingBroker;
+                ApplyDateRange();
+            }
+            *handled = true;
+            break;
+        case GameCenter::kMsgDataToken:
+            if (status == 0 && awaitsToken) {
+                awaitsToken = false;
+                corporateTimer = indicatorTimer = candleTimer = brokerTimer = 0.0f;
+                OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
+                if (!detailNameLabel->caption.empty() && !DailyRowsHeld())
+                    brokerTimer = kNextFrame;
+            }
+            break;
+        case kMsgDayReset:
+            crossHairOn = false;
             corporateTimer = indicatorTimer = candleTimer = brokerTimer = 0.0f;
+            // The reset emptied the day's lists; the chain starts again from the period.
             OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
-            if (!detailNameLabel->caption.empty() && !DailyRowsHeld())
-                brokerTimer = kNextFrame;
-        }
-        break;
-    case kMsgDayReset:
-        crossHairOn = false;
-        corporateTimer = indicatorTimer = candleTimer = brokerTimer = 0.0f;
-        // The reset emptied the day's lists; the chain starts again from the period.
-        OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);

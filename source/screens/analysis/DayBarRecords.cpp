@@ -41,7 +41,8 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
     return true;
 }
 
-void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear, int32_t& previousMonth) {
+void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
+                    int32_t& previousMonth) {
     if (month != previousMonth) {
         bar.axisLabel = bar.date.substr(4, 2);
         if (previousYear > 0 && previousYear != year)

@@ -18,7 +18,8 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
 
 // Day and week bars mark a change of month with its digits, and a change of year with the year instead;
 // the first bar carries its month, never its year.
-void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear, int32_t& previousMonth);
+void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
+                    int32_t& previousMonth);
 
 // A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
 template <class T>

@@ -29,9 +29,9 @@ protected:
         RefPtr<datacenter::IndicatorData> old = chipstest::IndicatorRow("20260824");
         old->num5 = 111;
         RefPtr<datacenter::IndicatorData> row = chipstest::IndicatorRow("20260825");
-        row->num5 = 1234;   // B of 1 day
-        row->real7 = 12.5f; // F of 1 day
-        row->num6 = 4321;   // W of 1 day
+        row->num5 = 1234;         // B of 1 day
+        row->real7 = 12.5f;       // F of 1 day
+        row->num6 = 4321;         // W of 1 day
         row->num22to28[0] = -77;  // B of 2 days
         chipstest::FillIndicators(center, {old, row});
     }
@@ -72,11 +72,12 @@ TEST_F(AnalyseChipsUIBoardTest, TotalsCirclesAndSummaryLinesOfAPeriod) {
 TEST_F(AnalyseChipsUIBoardTest, CircleSweepsFollowTheSharesEndToEnd) {
     OpenPanel();
     FillBoard();
-    panel->BuildInstitutionalSummary(1);  // trust -125000, foreign 300000, dealer 0: shares 125/425, 300/425, 0
+    panel->BuildInstitutionalSummary(
+        1);  // trust -125000, foreign 300000, dealer 0: shares 125/425, 300/425, 0
     EXPECT_EQ(panel->foreignLabel->font.textColor, (VCColor{0.882f, 0.231f, 0.231f, 1.0f}));
     EXPECT_EQ(panel->creditLabel->font.textColor, (VCColor{0.192f, 0.663f, 0.192f, 1.0f}));
-    // Each sector starts where the previous one ended (from 180 degrees), each remainder completes its circle;
-    // the first points after the centre are the rims at the start angles.
+    // Each sector starts where the previous one ended (from 180 degrees), each remainder completes its
+    // circle; the first points after the centre are the rims at the start angles.
     for (size_t i = 0; i < 6; ++i) {
         ASSERT_GE(panel->arcs[i].size(), 4u) << i;
         EXPECT_FLOAT_EQ(panel->arcs[i][0], 0.5f);
@@ -132,10 +133,12 @@ TEST_F(AnalyseChipsUIBoardTest, MovingAveragesMatchNumpyMeans) {
         "c = np.loadtxt(sys.argv[1], dtype=np.float64)\n"
         "with open(sys.argv[2], 'w') as f:\n"
         "    for j in range(len(c)):\n"
-        "        f.write(' '.join(repr(c[j-n+1:j+1].mean() if j + 1 >= n else 0.0) for n in (5, 10, 20, 60)) + '\\n')\n";
+        "        f.write(' '.join(repr(c[j-n+1:j+1].mean() if j + 1 >= n else 0.0) for n in (5, 10, 20, 60)) "
+        "+ '\\n')\n";
     const std::string scriptFile = folder.File("means.py");
     std::ofstream(scriptFile) << script;
-    ASSERT_EQ(std::system(("/usr/bin/python3 '" + scriptFile + "' '" + input + "' '" + output + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + scriptFile + "' '" + input + "' '" + output + "'").c_str()),
+              0);
     std::ifstream in(output);
     for (size_t j = 0; j < panel->bars.size(); ++j) {
         double expected[4] = {};
@@ -153,8 +156,8 @@ TEST(AnalyseChipsUIScales, VolumeAxisTopsAtTheNextWholeUnit) {
     struct Case {
         int32_t maxVolume, top;
     };
-    for (const Case& c : {Case{950, 1000}, Case{1000, 2000}, Case{0, 100}, Case{99, 100}, Case{123456, 124000},
-                          Case{2147483647, 2147483647}})
+    for (const Case& c : {Case{950, 1000}, Case{1000, 2000}, Case{0, 100}, Case{99, 100},
+                          Case{123456, 124000}, Case{2147483647, 2147483647}})
         EXPECT_EQ(AnalyseChipsUI::VolumeAxisTop(c.maxVolume), c.top) << c.maxVolume;
 }
 
@@ -236,7 +239,8 @@ TEST_F(AnalyseChipsUIBoardTest, ThePeriodsBrokerSumOutgrows32Bits) {
     panel->dailyBroker = "1020";
     center.brokerTopTable.dailyRows.clear();
     for (const std::string& day : days)
-        center.brokerTopTable.dailyRows.push_back(chipstest::Broker("1020", "合庫", 2100000000u, 0u, 500.0f, 0.0f, day));
+        center.brokerTopTable.dailyRows.push_back(
+            chipstest::Broker("1020", "合庫", 2100000000u, 0u, 500.0f, 0.0f, day));
     panel->BuildBars();
     // 100 days of 2.1 billion shares: 210 million lots over the period.
     std::string state;

@@ -19,7 +19,8 @@ TEST(AnalyseChipsUIBrokerTable, PairsTheRankedListsWithTheirRatiosAndShares) {
     // Buyers net 10 and -2 lots (side total 8); sellers net -6, -3 and -1 (side total 10): one seller more.
     const ChipsBrokerTable table = AnalyseChipsUI::MakeBrokerTable(
         {Broker("1020", "合 庫", 12000, 2000), Broker("9800", "元大", 1000, 3000)},
-        {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000), Broker("1234", "某 某 ", 500, 1999)});
+        {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000),
+         Broker("1234", "某 某 ", 500, 1999)});
     ASSERT_EQ(table.rows.size(), 3u);
     EXPECT_EQ(table.buyNetTotal, 8);
     EXPECT_EQ(table.sellNetTotal, 10);
@@ -81,7 +82,8 @@ TEST(AnalyseChipsUIBrokerTable, BalanceSplitsTheTwoSidesAndHalvesWithoutNets) {
         int64_t buy, sell;
         double share;
     };
-    for (const Case& c : {Case{0, 0, 0.5}, Case{3, 1, 0.75}, Case{0, 5, 0.0}, Case{4000000000LL, 4000000000LL, 0.5}})
+    for (const Case& c :
+         {Case{0, 0, 0.5}, Case{3, 1, 0.75}, Case{0, 5, 0.0}, Case{4000000000LL, 4000000000LL, 0.5}})
         EXPECT_DOUBLE_EQ(AnalyseChipsUI::BalanceShare(c.buy, c.sell), c.share) << c.buy << " " << c.sell;
 }
 
@@ -117,7 +119,8 @@ TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     chipstest::FillIndicators(center, {chipstest::IndicatorRow("20260825")});
     panel->periodDays = 1;
     HoldTop15(1, {Broker("1020", "合庫", 12000, 2000), Broker("9800", "元大", 0, 0)},
-              {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000), Broker("7000", "兆豐", 0, 2000)});
+              {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000),
+               Broker("7000", "兆豐", 0, 2000)});
     panel->brokerTimer = 0.0f;
     panel->BuildBrokerRows();
 
@@ -129,7 +132,8 @@ TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     EXPECT_EQ(buy[2], "1.0");
     // The second buyer's net is 0 over a first net of 10: ratio 0; the third row has no buyer: a blank line.
     EXPECT_EQ(buy[6], "0.0");
-    EXPECT_TRUE(std::all_of(buy.begin() + 8, buy.end(), [](const std::string& cell) { return cell.empty(); }));
+    EXPECT_TRUE(
+        std::all_of(buy.begin() + 8, buy.end(), [](const std::string& cell) { return cell.empty(); }));
     EXPECT_EQ(panel->top15SellListBox->items.size(), 12u);
     EXPECT_EQ(panel->top15SellListBox->items[8], "兆豐");
     // Shares of the side's total (buy 10, sell 11): percent, twice, then the name.
@@ -164,7 +168,8 @@ TEST_F(AnalyseChipsUIBrokersTest, TopListCellsShowTheNetsMagnitudeAndTheDailyNet
     EXPECT_NE(std::find(texts.begin(), texts.end(), "12 張"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "-12 張"), texts.end());
 
-    panel->detailListBox->SetItems({"2026/08/03", "1(10.00)", "3(11.00)", "-2", "2026/08/04", "1(10.00)", "1(10.00)", "0"});
+    panel->detailListBox->SetItems(
+        {"2026/08/03", "1(10.00)", "3(11.00)", "-2", "2026/08/04", "1(10.00)", "1(10.00)", "0"});
     display.ClearCalls();
     panel->detailListBox->Draw();
     texts = display.DrawnTexts();

@@ -42,6 +42,8 @@ public:
     using AnalyseChipsUI::chipsViewer;
     using AnalyseChipsUI::creditLabel;
     using AnalyseChipsUI::crossHairOn;
+    using AnalyseChipsUI::dailyBroker;
+    using AnalyseChipsUI::dailySymbol;
     using AnalyseChipsUI::dateButton;
     using AnalyseChipsUI::dateTimeButtons;
     using AnalyseChipsUI::dealerTotal;
@@ -68,6 +70,7 @@ public:
     using AnalyseChipsUI::selfLabel;
     using AnalyseChipsUI::sellNetTotal;
     using AnalyseChipsUI::stateViewer;
+    using AnalyseChipsUI::timePicker;
     using AnalyseChipsUI::top15BuyListBox;
     using AnalyseChipsUI::top15SellListBox;
     using AnalyseChipsUI::top15Symbols;
@@ -76,9 +79,6 @@ public:
     using AnalyseChipsUI::updateLabel;
     using AnalyseChipsUI::visibleBars;
     using AnalyseChipsUI::volumeAxisMax;
-    using AnalyseChipsUI::dailyBroker;
-    using AnalyseChipsUI::dailySymbol;
-    using AnalyseChipsUI::timePicker;
 };
 
 // The trading days from 2026-07-01 on (weekdays), as yyyymmdd.
@@ -105,7 +105,8 @@ inline std::vector<std::string> TradingDays(size_t count) {
 }
 
 // Candles as the reply reader files them: newest first, named with the symbol; closes given oldest first.
-inline void FillCandles(GameCenter& center, const std::vector<float>& closes, const std::string& symbol = "2330") {
+inline void FillCandles(GameCenter& center, const std::vector<float>& closes,
+                        const std::string& symbol = "2330") {
     const std::vector<std::string> dates = TradingDays(closes.size());
     center.candleChartList1.Clear();
     for (size_t i = closes.size(); i-- > 0;) {
@@ -166,8 +167,9 @@ inline void FillIndicators(GameCenter& center, std::vector<RefPtr<datacenter::In
     center.indicatorList.name = symbol;
 }
 
-inline datacenter::BrokerTradeRow Broker(const std::string& id, const std::string& name, uint32_t buy, uint32_t sell,
-                                         float buyAvg = 10.0f, float sellAvg = 11.0f, const std::string& date = "") {
+inline datacenter::BrokerTradeRow Broker(const std::string& id, const std::string& name, uint32_t buy,
+                                         uint32_t sell, float buyAvg = 10.0f, float sellAvg = 11.0f,
+                                         const std::string& date = "") {
     datacenter::BrokerTradeRow row;
     row.broker_id = id;
     row.broker_name = name;
@@ -190,7 +192,8 @@ protected:
     }
     void SetUp() override {
         for (const char* layout : {"analysechipsui.xml", "messageboxui.xml", "timepickui.xml"})
-            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
+            WriteLayout(layout, testsupport::ReadFileBytes(
+                                    testsupport::SourcePath(std::string("media/ui/") + layout)));
         owner.SetStock("2330");
     }
     void TearDown() override {

@@ -10,10 +10,10 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
+#include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseChipsUIFixture.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
-#include "foundation/ValueText.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -114,7 +114,8 @@ TEST_F(AnalyseChipsUITest, TheDailyResetEndsTheCrossHairAndStartsTheChainAgain) 
     bool handled = false;
     panel->OnMessage(UIMessage{kMsgDayReset}, &handled);
     EXPECT_FALSE(panel->crossHairOn);
-    EXPECT_GT(panel->candleTimer, 0.0f) << "the held lists of the period apply at once and the candles follow";
+    EXPECT_GT(panel->candleTimer, 0.0f)
+        << "the held lists of the period apply at once and the candles follow";
 
     // The broker choice list's reply is taken and changes nothing; hidden, the panel takes no message.
     handled = false;
@@ -210,15 +211,17 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
     panel->SetHomePosition(left, top);
     panel->SetVisible(true);
     const int32_t pair = AnalyseChipsUI::Top15Pair(1);
-    center.brokerTopTable.rows[pair * 2] = {Broker("1020", "合庫", 12000, 2000), Broker("9800", "元大", 3000, 1000)};
-    center.brokerTopTable.rows[pair * 2 + 1] = {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000)};
+    center.brokerTopTable.rows[pair * 2] = {Broker("1020", "合庫", 12000, 2000),
+                                            Broker("9800", "元大", 3000, 1000)};
+    center.brokerTopTable.rows[pair * 2 + 1] = {Broker("5920", "元富", 0, 6000),
+                                                Broker("9A00", "永豐金", 1000, 4000)};
     panel->top15Symbols[static_cast<size_t>(pair)] = "2330";
     // The first buyer's trading on some of the period's days, one of them a day without a bar.
     const std::vector<std::string> days = chipstest::TradingDays(closes.size());
     for (size_t back : {1, 3, 4, 8, 13, 21, 34})
-        center.brokerTopTable.dailyRows.push_back(
-            Broker("1020", "合庫", back % 2 ? 9000u : 2000u, back % 2 ? 1000u : 7000u, 51.0f, 52.5f,
-                   days[days.size() - back]));
+        center.brokerTopTable.dailyRows.push_back(Broker("1020", "合庫", back % 2 ? 9000u : 2000u,
+                                                         back % 2 ? 1000u : 7000u, 51.0f, 52.5f,
+                                                         days[days.size() - back]));
     center.brokerTopTable.dailyRows.push_back(Broker("1020", "合庫", 1000u, 0u, 50.0f, 0.0f, "20260704"));
     panel->dailySymbol = "2330";
     panel->dailyBroker = "1020";
@@ -240,7 +243,8 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
     const Rect right{left + width / 2, top, left + width, top + height};
     EXPECT_GT(CountLight(frame, c.width, right, 120), 50);
     // The lists reach the panel's bottom.
-    for (const char* name : {"LeftBasePanel", "RightBasePanel", c.page == 0 ? "Top15BuyListBox" : "DetailListBox"}) {
+    for (const char* name :
+         {"LeftBasePanel", "RightBasePanel", c.page == 0 ? "Top15BuyListBox" : "DetailListBox"}) {
         const VisualComponent* pane = kit::Find(panel, name);
         EXPECT_EQ(pane->top + pane->height, layout.board->top + layout.board->height) << name;
     }
@@ -251,11 +255,13 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseChipsUIRenderTest,
-                         testing::Values(RenderCase{1280, 720, 0}, RenderCase{1600, 900, 0},
-                                         RenderCase{1920, 1010, 0}, RenderCase{1280, 720, 1},
+                         testing::Values(RenderCase{1280, 720, 0}, RenderCase{1440, 900, 0},
+                                         RenderCase{1600, 900, 0}, RenderCase{1920, 1010, 0},
+                                         RenderCase{1280, 720, 1}, RenderCase{1440, 900, 1},
                                          RenderCase{1600, 900, 1}, RenderCase{1920, 1010, 1}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) +
                                     (info.param.page == 0 ? "Chips" : "Branch");
                          });
 

@@ -1,8 +1,8 @@
 // The chips panel's request chain against the service simulator: shown, it asks once for the period's top-15
 // lists, the candles, the institutional and the indicator rows and the first buyer's days, and fills its
 // board and lists; each day button asks for its own lists once and a held pair sends nothing; a day count the
-// service keeps no lists for sends no top-15 request; a picked range asks with its dates; a 401 sends one token
-// request and the token's reply restarts the chain; the answer for a stock no longer shown is dropped.
+// service keeps no lists for sends no top-15 request; a picked range asks with its dates; a 401 sends one
+// token request and the token's reply restarts the chain; the answer for a stock no longer shown is dropped.
 #include "screens/analysis/AnalyseChipsUI.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,8 @@ protected:
     int Sent(const std::string& part, const std::string& query = "") {
         int n = 0;
         for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos && request.query.find(query) != std::string::npos;
+            n += request.path.find(part) != std::string::npos &&
+                 request.query.find(query) != std::string::npos;
         return n;
     }
     void Press(int32_t dateButton) {
@@ -83,8 +84,8 @@ protected:
 TEST_F(AnalyseChipsUIChainTest, ShownThePanelAsksOnceForEachLinkAndFillsBoardListsAndBars) {
     OpenPanel();
     Settle();
-    for (const char* part : {"buysellTop15/2330", "BU1-10001a/2330/999", "BU1-10002a/2330/999", "BU1-12189a/2330/999",
-                             "dailyByBroker/2330"})
+    for (const char* part : {"buysellTop15/2330", "BU1-10001a/2330/999", "BU1-10002a/2330/999",
+                             "BU1-12189a/2330/999", "dailyByBroker/2330"})
         EXPECT_EQ(Sent(part), 1) << part;
     EXPECT_EQ(Sent("buysellTop15/2330", "days=1"), 1);
     EXPECT_EQ(Logged().size(), 5u);
@@ -117,8 +118,8 @@ TEST_F(AnalyseChipsUIChainTest, EachDayCountAsksOnceAndHeldListsSendNothing) {
         EXPECT_EQ(Sent("buysellTop15/2330", "days=" + std::to_string(counts[i])), 1);
         EXPECT_EQ(panel->periodDays, counts[i]);
         // The period covers its count of the newest bars.
-        const size_t inRange = static_cast<size_t>(
-            std::count_if(panel->bars.begin(), panel->bars.end(), [](const ChipsBar& day) { return day.inRange; }));
+        const size_t inRange = static_cast<size_t>(std::count_if(
+            panel->bars.begin(), panel->bars.end(), [](const ChipsBar& day) { return day.inRange; }));
         EXPECT_EQ(inRange, static_cast<size_t>(std::min(counts[i], 100)));
     }
     // Only the top-15 lists were asked for: candles, institutional and indicator rows are held.
@@ -149,7 +150,9 @@ TEST_F(AnalyseChipsUIChainTest, APickedRangeAsksWithItsDates) {
     panel->SelectPeriod(nullptr);
     Settle();
     EXPECT_EQ(panel->dateButton, -1);
-    EXPECT_EQ(Sent("buysellTop15/2330", "days=0&startDate=" + panel->rangeStart + "&endDate=" + panel->rangeEnd), 1);
+    EXPECT_EQ(
+        Sent("buysellTop15/2330", "days=0&startDate=" + panel->rangeStart + "&endDate=" + panel->rangeEnd),
+        1);
     ASSERT_EQ(panel->brokerRows.size(), 15u);
     EXPECT_TRUE(panel->bars[80].inRange);
     EXPECT_TRUE(panel->bars[89].inRange);
@@ -192,9 +195,11 @@ TEST_F(AnalyseChipsUIChainTest, TheAnswerForAStockNoLongerShownIsDropped) {
     for (const ChipsBrokerRow& row : panel->brokerRows)
         shown.push_back(row.sell.id);
     ASSERT_TRUE(center.RequestBrokerBuySellTop15("2317", 1, "", "", false, "test"));
-    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgBrokerBuySellTop15, window.Count(GameCenter::kMsgBrokerBuySellTop15) + 1));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgBrokerBuySellTop15,
+                                window.Count(GameCenter::kMsgBrokerBuySellTop15) + 1));
     std::vector<std::string> service;
-    for (const datacenter::BrokerTradeRow& row : center.brokerTopTable.rows[AnalyseChipsUI::Top15Pair(1) * 2 + 1])
+    for (const datacenter::BrokerTradeRow& row :
+         center.brokerTopTable.rows[AnalyseChipsUI::Top15Pair(1) * 2 + 1])
         service.push_back(row.broker_id);
     EXPECT_EQ(shown, service);
 }
