@@ -181,6 +181,9 @@ protected:
     bool DailyRowsHeld() const;
     void ChooseBroker(const std::string& id);
     void RequestTop15(const std::string& symbol, int32_t days);
+    // Counts a top-15 (219) or daily-rows (221) answer: true when it answers this panel's only request under
+    // way; askAgain when it ends a run of overlapping ones.
+    bool TakeBrokerReply(int32_t id, bool& askAgain);
     void ClearViewer(VCHTMLViewer* viewer);
     static void FitColumns(VCListBox* list, std::initializer_list<float> shares);
 

@@ -126,6 +126,9 @@ void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
     highestBar = lowestBar = -1;
     crossHairX = crossHairY = -1;
     corporateTimer = indicatorTimer = brokerTimer = 0.0f;
+    // Answers still under way may be for the stock shown before: whatever they leave is asked for again.
+    top15Mixed = top15Mixed || top15Outstanding > 0;
+    dailyMixed = dailyMixed || dailyOutstanding > 0;
     if (!keepPeriod)
         candleTimer = 0.0f;
     buyNetTotal = sellNetTotal = 0;
@@ -163,7 +166,38 @@ void AnalyseChipsUI::OnReplyFailure(int32_t status) {
     }
 }
 
+bool AnalyseChipsUI::TakeBrokerReply(int32_t id, bool& askAgain) {
+    askAgain = false;
+    int32_t& outstanding = id == GameCenter::kMsgBrokerBuySellTop15 ? top15Outstanding : dailyOutstanding;
+    bool& mixed = id == GameCenter::kMsgBrokerBuySellTop15 ? top15Mixed : dailyMixed;
+    if (outstanding <= 0) {
+        // Another screen's answer: the data centre's vectors are no longer what this panel marked them as.
+        if (id == GameCenter::kMsgBrokerBuySellTop15) {
+            for (std::string& held : top15Symbols)
+                held.clear();
+        } else {
+            dailySymbol.clear();
+            dailyBroker.clear();
+        }
+        return false;
+    }
+    if (--outstanding > 0)
+        return false;
+    if (mixed) {
+        mixed = false;
+        askAgain = true;
+        return false;
+    }
+    return true;
+}
+
 void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
+    // The data centre's broker vectors carry no stock or broker: they are this panel's only when they answer
+    // its one request under way. The count is kept while hidden too, so no answer is taken for another's.
+    bool latest = true;
+    bool askAgain = false;
+    if (message.id == GameCenter::kMsgBrokerBuySellTop15 || message.id == GameCenter::kMsgDailyByBroker)
+        latest = TakeBrokerReply(message.id, askAgain);
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !controlsComplete)
         return;
@@ -177,25 +211,12 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
     // Only the daily candle series is this panel's; the other K-line series post the same id.
     if (message.id == GameCenter::kMsgCandleChart && message.p2 != 1)
         return CustomUI::OnMessage(message, handled);
-    // The data centre's broker vectors carry no stock or broker: they are this panel's only when they answer
-    // its one request under way. Answers to overlapping requests are taken only after asking once more.
-    bool latest = true;
-    if (message.id == GameCenter::kMsgBrokerBuySellTop15) {
-        top15Outstanding = std::max(0, top15Outstanding - 1);
-        latest = top15Outstanding == 0 && !top15Mixed;
-        if (top15Outstanding == 0 && top15Mixed) {
-            top15Mixed = false;
-            if (!symbol.empty() && top15PendingSymbol == symbol)
-                RequestTop15(symbol, top15PendingDays);
-        }
-    } else if (message.id == GameCenter::kMsgDailyByBroker) {
-        dailyOutstanding = std::max(0, dailyOutstanding - 1);
-        latest = dailyOutstanding == 0 && !dailyMixed;
-        if (dailyOutstanding == 0 && dailyMixed) {
-            dailyMixed = false;
-            brokerTimer = kNextFrame;
-        }
-    }
+    // Overlapping answers came in an order nobody can tell: the last request is sent once more.
+    if (askAgain && message.id == GameCenter::kMsgBrokerBuySellTop15 && !symbol.empty() &&
+        top15PendingSymbol == symbol)
+        RequestTop15(symbol, top15PendingDays);
+    else if (askAgain && message.id == GameCenter::kMsgDailyByBroker)
+        brokerTimer = kNextFrame;
     if (reply && status != 0) {
         OnReplyFailure(status);
         *handled = true;

@@ -215,6 +215,35 @@ TEST_F(AnalyseChipsUIBrokersTest, TheChosenBrokersDaysLandOnTheirBarsAndEveryDai
     EXPECT_EQ(panel->netAxisMax, 0);  // no trading in the window: the zero line only
 }
 
+TEST_F(AnalyseChipsUIBrokersTest, AnotherScreensAnswerIsNeverTakenForThisPanels) {
+    OpenPanel();
+    const std::vector<std::string> days = chipstest::TradingDays(40);
+    chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
+    panel->detailNameLabel->caption = "1020";
+    panel->dailySymbol = "2330";
+    panel->dailyBroker = "1020";
+    center.brokerTopTable.dailyRows = {Broker("1020", "合庫", 5000, 1000, 10.0f, 11.0f, days[39])};
+    panel->BuildBars();
+    ASSERT_EQ(panel->bars.back().brokerNet, 4000);
+
+    // A daily-rows answer this panel did not ask for (the broker page's): the rows are no longer its
+    // broker's.
+    ASSERT_EQ(panel->dailyOutstanding, 0);
+    center.brokerTopTable.dailyRows = {Broker("9800", "元大", 1000, 9000, 10.0f, 11.0f, days[39])};
+    bool handled = false;
+    panel->OnMessage(UIMessage{GameCenter::kMsgDailyByBroker, 0}, &handled);
+    panel->ApplyDateRange();
+    EXPECT_EQ(panel->bars.back().brokerNet, 0);
+    EXPECT_TRUE(panel->detailListBox->items.empty());
+
+    // Hidden, the panel still counts the answers to its own requests, so the next one shown is not taken as
+    // the answer to one that was already answered.
+    panel->top15Outstanding = 1;
+    panel->SetVisible(false);
+    panel->OnMessage(UIMessage{GameCenter::kMsgBrokerBuySellTop15, 0}, &handled);
+    EXPECT_EQ(panel->top15Outstanding, 0);
+}
+
 TEST_F(AnalyseChipsUIBrokersTest, ABuySideRowOfTheShareListOpensTheBranchPageOnThatBroker) {
     OpenPanel();
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));

@@ -43,6 +43,7 @@ public:
     using AnalyseChipsUI::creditLabel;
     using AnalyseChipsUI::crossHairOn;
     using AnalyseChipsUI::dailyBroker;
+    using AnalyseChipsUI::dailyOutstanding;
     using AnalyseChipsUI::dailySymbol;
     using AnalyseChipsUI::dateButton;
     using AnalyseChipsUI::dateTimeButtons;
@@ -72,6 +73,7 @@ public:
     using AnalyseChipsUI::stateViewer;
     using AnalyseChipsUI::timePicker;
     using AnalyseChipsUI::top15BuyListBox;
+    using AnalyseChipsUI::top15Outstanding;
     using AnalyseChipsUI::top15SellListBox;
     using AnalyseChipsUI::top15Symbols;
     using AnalyseChipsUI::topButtons;
