@@ -268,6 +268,8 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
         barOffsetX = static_cast<float>(rightChartPanel->width) - barWidth * static_cast<float>(bars.size());
         UpdateScales();
     }
+    // Scaling put the explanation back at its layout place.
+    PlaceInfoButton();
     SetSize(bgPanel->width, bgPanel->height);
 }
 
@@ -353,7 +355,6 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
              detailListBox,
              timerButton});
     infoButton->Show();
-    infoButton->left = timerButton->left;
     if (page == 1) {
         // The branch rows fill the left half; the candles stay in the right panes, which carry the cross-hair
         // (the left panes would draw the same bars a second time beside them).
@@ -364,8 +365,6 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
         topButtons[0]->down = true;
         topButtons[1]->down = false;
         SetBranchHeader(topButtons[0]);
-        // As far left of the timer button as the timer button is left of the panel's right edge.
-        infoButton->left = 2 * timerButton->left - (bgPanel->left + bgPanel->width);
     } else {
         ShowAll({titleViewer,
                  chipsViewer,
@@ -390,9 +389,16 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
                  pkSeparatePanel,
                  priceViewer});
     }
+    PlaceInfoButton();
     SelectPeriod(dateButton >= 0 && dateButton < kDateButtonCount
                      ? dateTimeButtons[static_cast<size_t>(dateButton)]
                      : nullptr);
+}
+
+void AnalyseChipsUI::PlaceInfoButton() {
+    // Page 0 has no range button: the explanation takes its place. On page 1 it stands as far left of the
+    // range button as that is left of the panel's right edge.
+    infoButton->left = page == 1 ? 2 * timerButton->left - (bgPanel->left + bgPanel->width) : timerButton->left;
 }
 
 void AnalyseChipsUI::OnInfoButtonClick(VisualComponent* sender, const VCEventArgs&) {

@@ -108,6 +108,7 @@ public:
 
     // ---- Pages and periods (AnalyseChipsUI.cpp) ----
     void OnFuncButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void PlaceInfoButton();
     void OnInfoButtonClick(VisualComponent* sender, const VCEventArgs& args);
     void OnTimerButtonClick(VisualComponent* sender, const VCEventArgs& args);
     void OnDateButtonClick(VisualComponent* sender, const VCEventArgs& args);

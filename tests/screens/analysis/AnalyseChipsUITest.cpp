@@ -66,6 +66,10 @@ TEST_F(AnalyseChipsUITest, EachPageShowsItsOwnControlsAndTitles) {
     const VisualComponent* bg = Control("BgPanel");
     EXPECT_EQ(Control("InfoButton")->left, 2 * timer->left - (bg->left + bg->width));
     EXPECT_TRUE(panel->topButtons[0]->down);
+    // A resize scales the layout again: the explanation keeps its page's place, clear of the range button.
+    panel->RequestResize(1000, 700);
+    EXPECT_EQ(Control("InfoButton")->left, 2 * timer->left - (bg->left + bg->width));
+    EXPECT_LE(Control("InfoButton")->left + Control("InfoButton")->width, timer->left);
 }
 
 TEST_F(AnalyseChipsUITest, DateButtonsChooseTheirDayCountAndAPickedRangeReturnsToTheFirstOnAPageSwitch) {
