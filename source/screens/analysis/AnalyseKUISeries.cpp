@@ -19,6 +19,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/analysis/AnalysisChartKit.h"
+#include "screens/analysis/DayBarRecords.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 namespace {
@@ -40,13 +41,6 @@ std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
     return GetText(out, id, a, b, c);
 }
 
-int32_t IntAt(const std::string& text, size_t at, size_t length) {
-    int32_t value = 0;
-    if (at < text.size())
-        ParseInt(std::string_view(text).substr(at, length), value);
-    return value;
-}
-
 int32_t Saturate(int64_t value) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -55,48 +49,6 @@ int32_t Saturate(int64_t value) {
 // Whether the two texts share their first `length` characters, both being that long.
 bool SamePrefix(const std::string& a, const std::string& b, size_t length) {
     return a.size() >= length && b.size() >= length && a.compare(0, length, b, 0, length) == 0;
-}
-
-// A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
-template <class T>
-bool ListIsOf(const GuardedList<T>& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return list.name.empty() || list.name == stockNo;
-}
-
-// The texts, prices and volumes a day, week or month record gives its bar. False for a date of fewer than
-// eight characters, which the readers skip.
-bool FillRecordBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month) {
-    const std::string& date = record.date;
-    if (date.size() < 8)
-        return false;
-    year = IntAt(date, 0, 4);
-    month = IntAt(date, 4, 2);
-    const int32_t day = IntAt(date, 6, 2);
-    bar.date = date;
-    bar.shortDate = Text(kTextShortDate, month, day);
-    bar.longDate = Text(kTextDate, year, month, day);
-    bar.pickDate = bar.longDate;
-    bar.open = record.open;
-    bar.high = record.high;
-    bar.low = record.low;
-    bar.close = record.close;
-    bar.volume = record.volume;
-    bar.dayVolume = record.volume;
-    bar.amount = record.price * 1000000.0;
-    return true;
-}
-
-// Day and week bars mark a change of month with its digits, and a change of year with the year instead;
-// the first bar carries its month, never its year.
-void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear, int32_t& previousMonth) {
-    if (month != previousMonth) {
-        bar.axisLabel = bar.date.substr(4, 2);
-        if (previousYear > 0 && previousYear != year)
-            bar.axisLabel = bar.date.substr(0, 4);
-    }
-    previousYear = year;
-    previousMonth = month;
 }
 
 void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>& restored) {
@@ -208,7 +160,7 @@ void AnalyseKUI::ReadDayBars() {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
             IndicatorBar bar;
             int32_t year = 0, month = 0;
-            if (!record || !FillRecordBar(bar, *record, year, month))
+            if (!record || !FillDayBar(bar, *record, year, month))
                 continue;
             MarkMonthBreak(bar, year, month, previousYear, previousMonth);
             bar.costWeight3 = record->figure20;   // financing net
@@ -263,7 +215,7 @@ void AnalyseKUI::ReadWeekBars() {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
             IndicatorBar bar;
             int32_t year = 0, month = 0;
-            if (!record || !FillRecordBar(bar, *record, year, month))
+            if (!record || !FillDayBar(bar, *record, year, month))
                 continue;
             MarkMonthBreak(bar, year, month, previousYear, previousMonth);
             if (restore)
@@ -285,7 +237,7 @@ void AnalyseKUI::ReadMonthBars() {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
             IndicatorBar bar;
             int32_t year = 0, month = 0;
-            if (!record || !FillRecordBar(bar, *record, year, month))
+            if (!record || !FillDayBar(bar, *record, year, month))
                 continue;
             if (year != previousYear)
                 bar.axisLabel = bar.date.substr(0, 4);

@@ -2,6 +2,7 @@
 #include "screens/analysis/AnalysisScreens.h"
 
 #include "screens/analysis/AnalyseBrokerUI.h"
+#include "screens/analysis/AnalyseChipsUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
@@ -17,4 +18,5 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseKlineUI();
     RegisterAnalyseMainforceUI();
     RegisterAnalyseBrokerUI();
+    RegisterAnalyseChipsUI();
 }

@@ -16,6 +16,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const brokerTop15 = require('./brokerTop15');
 const dataApiKLine = require('./dataApiKLine');
 const stockQuotes = require('./stockQuotes');
 const { generator } = require('./seeded');
@@ -57,7 +58,7 @@ function branchTable() {
 
 // The stock's day rows as BU1-10001a serves them: { date, close } oldest first.
 function stockDays(symbol, count) {
-    return dataApiKLine.series('BU1-10001a', symbol, count).map((row) => ({ date: row[0], close: Number(row[6]) }));
+    return dataApiKLine.series('BU1-10001a', symbol, count).map((row) => ({ date: row[0], close: Number(row[6]), volume: Number(row[7]) }));
 }
 
 function isReaderFixture(brokerId) {
@@ -117,6 +118,8 @@ function indicatorRows(symbol, count) {
         const cells = [];
         for (let c = 0; c < INDICATOR_WIDTH; ++c) cells.push(String(Math.floor(random() * 1000)));
         cells[0] = day.date;
+        // The chips panel's period summaries share the row; the main-force figures below take 6 and 8 back.
+        brokerTop15.fillChipsColumns(cells, symbol, day);
         const wave = Math.sin(i * 0.21) + (random() - 0.5);
         cells[3] = symbol === ZERO_CREDIT_STOCK && back < ZERO_CREDIT_DAYS ? '0'
             : String(Math.round(wave * 1800));

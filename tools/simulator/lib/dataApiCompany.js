@@ -88,6 +88,9 @@ function brokers(path, rawUrl) {
     let match = /^api\/broker\/buysellTop15\/([^/]+)$/.exec(path);
     if (match) {
         const days = Number(query.get('days'));
+        const chips = brokerTop15.buySellTop15(decodeURIComponent(match[1]), days, query.get('startDate'),
+            query.get('endDate'));
+        if (chips) return chips;
         const range = `${query.get('startDate') ?? ''}~${query.get('endDate') ?? ''}`;
         return { buyTop15: tradeRows(`${decodeURIComponent(match[1])}${range}B`, days),
             sellTop15: tradeRows(`${decodeURIComponent(match[1])}S`, days) };

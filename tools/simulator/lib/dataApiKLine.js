@@ -10,6 +10,7 @@ const stockQuotes = require('./stockQuotes');
 const detailFixtures = require('./detailFixtures');
 const { generator } = require('./seeded');
 const marketSeries = require('./marketSeries');
+const brokerTop15 = require('./brokerTop15');
 
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
@@ -167,6 +168,9 @@ function handle(rest) {
         .exec(rest);
     if (series_ && DATASETS[series_[1]]) {
         const symbol = decodeURIComponent(series_[2]);
+        if (series_[1] === 'BU1-10002a' && Number(series_[3]) !== FIXTURE_COUNT && brokerTop15.isChipsStock(symbol)) {
+            return { Data: brokerTop15.institutionalRows(symbol, Number(series_[3])) };
+        }
         if (series_[1] === 'BU1-10001a' && symbol === marketSeries.MARKET_SYMBOL) {
             return { Data: marketSeries.klineRows(Number(series_[3])) };
         }
