@@ -4,6 +4,7 @@
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/analysis/AnalyseReportUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
 
@@ -13,4 +14,5 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseRealtimeChartUI();
     RegisterAnalyseKUI();
     RegisterAnalyseKlineUI();
+    RegisterAnalyseReportUI();
 }
