@@ -11,6 +11,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "globalfunc/MarketRules.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/analysis/AnalyseReportUIData.h"
@@ -290,7 +291,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                 ex.tm_mon = reportdata::KeyNumber(exDate.substr(4), 2) - 1;
                 ex.tm_mday = reportdata::KeyNumber(exDate.substr(6), 2);
                 std::tm now{};
-                GetTaipeiTime(now);
+                GetMarketTime(now);
                 paid = DiffTimeSeconds(ex, now) <= 0.0;
             }
             if (!paid) {

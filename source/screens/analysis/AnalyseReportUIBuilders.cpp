@@ -11,6 +11,7 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "globalfunc/MarketRules.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseReportUIData.h"
@@ -59,10 +60,10 @@ int32_t DateNumber(const std::string& text) {
     return reportdata::KeyNumber(text, 8);
 }
 
-// Today's UTC+8 date as YYYYMMDD.
+// Today's UTC+8 date as YYYYMMDD, by the market clock.
 int32_t Today() {
     std::tm now{};
-    GetTaipeiTime(now);
+    GetMarketTime(now);
     return (now.tm_year + 1900) * 10000 + (now.tm_mon + 1) * 100 + now.tm_mday;
 }
 

@@ -76,20 +76,20 @@ public:
 
 using Cells = std::map<int, std::string>;
 
-// A positional row of `width` cells, each "0" unless given ("" leaves a cell empty).
-inline DataNode Row(const std::string& key, size_t width, const Cells& cells) {
+// A positional row of `width` cells, each `fill` unless given ("" leaves a cell empty).
+inline DataNode Row(const std::string& key, size_t width, const Cells& cells, const std::string& fill = "0") {
     std::string text = "[\"" + key + "\"";
     for (size_t c = 1; c < width; ++c) {
         const auto found = cells.find(static_cast<int>(c));
-        text += ",\"" + (found == cells.end() ? std::string("0") : found->second) + "\"";
+        text += ",\"" + (found == cells.end() ? fill : found->second) + "\"";
     }
     return recordtest::Json(text + "]");
 }
 
 template <class Record>
-RefPtr<Record> Read(const std::string& key, size_t width, const Cells& cells) {
+RefPtr<Record> Read(const std::string& key, size_t width, const Cells& cells, const std::string& fill = "0") {
     RefPtr<Record> record = MakeRef<Record>();
-    record->Read(Row(key, width, cells));
+    record->Read(Row(key, width, cells, fill));
     return record;
 }
 
