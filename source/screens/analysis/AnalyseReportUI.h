@@ -367,8 +367,6 @@ protected:
 
     std::vector<ColorValue> leftLegendColours;
     std::vector<ColorValue> rightLegendColours;
-    int32_t legendGap = 0;
-    bool legendGapRead = false;
     float resetDelay = 0.0f;
 };
 

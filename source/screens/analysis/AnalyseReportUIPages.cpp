@@ -29,10 +29,8 @@ void SetMarkCell(VCBitCheckBox* box, const std::string& entry) {
 }  // namespace
 
 void AnalyseReportUI::PlaceLegend(const std::array<VCBitCheckBox*, kLegendSize>& boxes) {
-    if (!legendGapRead && bitCheckBoxes[0] && bgPanel) {
-        legendGap = bitCheckBoxes[0]->left - bgPanel->left;
-        legendGapRead = true;
-    }
+    // The first box never moves, so the gap it gives stays that of the layout at its present scale.
+    const int32_t legendGap = bitCheckBoxes[0] && bgPanel ? bitCheckBoxes[0]->left - bgPanel->left : 0;
     for (size_t m = 0; m < boxes.size(); ++m) {
         VCBitCheckBox* box = boxes[m];
         if (!box || !box->visible)
@@ -126,10 +124,7 @@ void AnalyseReportUI::ShowPage(VisualComponent* button) {
     // palette, or an entry without an index, leaves its box hidden.
     std::string text;
     const std::vector<std::string> palette = TextTokenList(GetText(text, kTextPalette), ',').items;
-    if (!legendGapRead) {
-        legendGap = bitCheckBoxes[0]->left - bgPanel->left;
-        legendGapRead = true;
-    }
+    const int32_t legendGap = bitCheckBoxes[0]->left - bgPanel->left;
     auto legend = [&](int32_t namesId, int32_t indicesId, std::vector<ColorValue>& colours,
                       const std::array<VCBitCheckBox*, kLegendSize>& boxes) {
         const std::vector<std::string> names = TextTokenList(GetText(text, namesId), ',').items;
