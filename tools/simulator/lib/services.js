@@ -8,6 +8,7 @@ const dataApiKLine = require('./dataApiKLine');
 const dataApiReference = require('./dataApiReference');
 const dataApiLists = require('./dataApiLists');
 const dataApiCompany = require('./dataApiCompany');
+const financialReports = require('./financialReports');
 const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
 const indexUnits = require('./indexUnits');
@@ -556,7 +557,7 @@ class Services {
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
         for (const family of [dataApiRankings, dataApiKLine, dataApiReference, dataApiLists, dataApiTrades,
-            indexUnits, dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
+            indexUnits, dataApiMinuteBars, financialReports, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
             let value;
             try {
                 value = family.handle(rest, body.toString('utf8'), req.method, req.url);
