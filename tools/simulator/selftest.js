@@ -1084,6 +1084,7 @@ async function main() {
     require('./selftest-quotes').register({ check, request, control, sim });
     require('./selftest-detail').register({ check, request, control, sim });
     require('./selftest-strategy').register({ check, request, control, sim, Peer, stompText });
+    require('./selftest-financial').register({ check, request, control, sim });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;
