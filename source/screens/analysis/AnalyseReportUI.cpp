@@ -570,6 +570,12 @@ void AnalyseReportUI::OnResize(int32_t width, int32_t height) {
                         kPerTable, kPbrTable})
         reach(listBoxes[table], Bottom(rightBasePanel));
     reach(listBoxes[kSeasonDividTable], bottom);
+    // The columns share the table's width beside its scroll bar, whatever the scale.
+    for (VCListBox* list : listBoxes) {
+        const int32_t columns = std::max(1, list->GetColumnCount());
+        const int32_t bar = list->verticalBar ? list->verticalBar->width : 0;
+        list->columnWidths.assign(static_cast<size_t>(columns), std::max(1, (list->width - bar) / columns));
+    }
     PlaceLegend(bitCheckBoxes);
     PlaceLegend(rCheckBoxes);
     LayoutPage();
