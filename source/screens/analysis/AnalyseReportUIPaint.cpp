@@ -539,12 +539,13 @@ void AnalyseReportUI::PaintProfitChart(VisualComponent* panel) {
 }
 
 void AnalyseReportUI::PaintContractChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 1, contractRows, true, false, false, kYearFirst))
+    // Both ranges without spread: nothing to place, not even the value labels of an earlier scale.
+    const bool flat = axisTop[1][0] == axisBottom[1][0] && axisTop[1][1] == axisBottom[1][1];
+    if (!contractRows.empty() && flat)
+        return;
+    if (!PaintFrame(panel, 1, contractRows, true, true, false, kYearFirst))
         return;
     REPORT_PANE(1, contractRows);
-    // Both ranges without spread: nothing to place.
-    if (!pane.Spread(0) && !pane.Spread(1))
-        return;
     std::vector<ChartColoredVertex> bars;
     if (On(rCheckBoxes[0]) && pane.Spread(0)) {
         for (int32_t i = 0; i < pane.m; ++i) {

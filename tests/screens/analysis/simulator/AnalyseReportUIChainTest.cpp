@@ -1,8 +1,8 @@
 // The financial report panel's request chain against the service simulator: nine lists asked for once each
 // and the tables built; shown again with every list held it asks for nothing and shows page 0 in its first
-// frame; a daily list of 31 records starts the chain at the weekly bars; a failed revenue reply stops the chain
-// until a restart; a 401 renews the token and its reply resumes the chain; a stock changed in mid-chain drops
-// the late replies of the stock left.
+// frame; a daily list of 31 records starts the chain at the weekly bars; an empty weekly reply passes on to the
+// monthly bars; a failed revenue reply stops the chain until a restart; a 401 renews the token and its reply
+// resumes the chain; a stock changed in mid-chain drops the late replies of the stock left.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +144,17 @@ TEST_F(AnalyseReportChainTest, ADailyListOf31RecordsStartsWithTheWeeklyBars) {
     EXPECT_NE(Logged()[before].path.find("BU1-12181a/2330/999"), std::string::npos) << Logged()[before].path;
     ASSERT_TRUE(RunPanel([&] { return Built(); }));
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 0);
+}
+
+// The weekly list stays empty after its reply: the chain goes on to the monthly bars instead of asking again.
+TEST_F(AnalyseReportChainTest, AnEmptyWeeklyReplyPassesOnToTheMonthlyBars) {
+    AddRule(R"("route":"BU1-12181a","body":"{\"Data\":[]}")");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    Settle();
+    EXPECT_EQ(center.candleChartList2.Size(), 0u);
+    EXPECT_EQ(Sent("BU1-12181a/2330/999"), 1);
+    EXPECT_EQ(Sent("BU1-12179a/2330/999"), 1);
 }
 
 TEST_F(AnalyseReportChainTest, AFailedRevenueReplyStopsTheChainUntilARestart) {
