@@ -64,6 +64,7 @@ public:
     using AnalyseReportUI::perRows;
     using AnalyseReportUI::profitTable;
     using AnalyseReportUI::revenueRows;
+    using AnalyseReportUI::rightLegendColours;
     using AnalyseReportUI::rCheckBoxes;
     using AnalyseReportUI::scrollBars;
     using AnalyseReportUI::seasonLButtons;
