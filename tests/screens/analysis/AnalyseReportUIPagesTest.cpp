@@ -4,6 +4,8 @@
 #include "screens/analysis/AnalyseReportUIFixture.h"
 
 #include "controls/VCListBox.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisScreens.h"
 #include "support/RecordingDisplay.h"
 
 namespace {
@@ -162,6 +164,40 @@ TEST_F(AnalyseReportPagesTest, HeadersWithABackslashNAreDrawnAsTwoCentredLines) 
     EXPECT_EQ(texts[0].text, "營收");
     EXPECT_EQ(texts[1].text, "(億)\\n再") << "a later pair stays in the second line";
     EXPECT_LT(texts[0].args[1], texts[1].args[1]);
+}
+
+TEST_F(AnalyseReportPagesTest, TheAnalysisAreaMakesThePanelInPlaceOfItsStandIn) {
+    ClearAnalysisPanels();
+    RegisterAnalysisScreens();
+    const std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseReportUI", &owner);
+    ASSERT_NE(dynamic_cast<AnalyseReportUI*>(made.get()), nullptr);
+    EXPECT_EQ(static_cast<AnalyseReportUI*>(made.get())->GetOwner(), &owner);
+    ClearAnalysisPanels();
+}
+
+// Without a stock nothing is asked for or laid out, and the caption says so; a stock change clears the tables
+// and says the stock's data is on its way, keeping the page.
+TEST_F(AnalyseReportPagesTest, AShowOrAStockChangeClearsThePanelWithTheRightCaption) {
+    owner.SetStock("");
+    OpenPanel();
+    EXPECT_EQ(panel->noDataLabel->caption, Text(88));
+    panel->Update(0.016f);
+    panel->ShowPage(panel->funcButtons[3]);
+    EXPECT_EQ(panel->GetCurrentPage(), 3) << "a page button still switches pages";
+    EXPECT_EQ(panel->shownColumns[0], 0) << "but nothing is laid out";
+
+    owner.SetStock("2330");
+    panel->revenueRows.resize(3);
+    panel->listBoxes[AnalyseReportUI::kIncomeTable]->items = {"n1"};
+    UIMessage changed;
+    changed.id = ViewPageframeUI::kMsgStockSelected;
+    bool handled = false;
+    panel->OnMessage(changed, &handled);
+    EXPECT_TRUE(panel->revenueRows.empty());
+    EXPECT_TRUE(panel->listBoxes[AnalyseReportUI::kIncomeTable]->items.empty());
+    EXPECT_EQ(panel->noDataLabel->caption, Text(87));
+    EXPECT_EQ(panel->GetCurrentPage(), 3);
+    EXPECT_GT(panel->dailyBarsDelay, 0.0f) << "the chain starts again";
 }
 
 TEST(AnalysisCellsTest, SignedCellsColourByTheLeadingNumber) {
