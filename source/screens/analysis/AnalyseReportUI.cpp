@@ -472,6 +472,13 @@ bool AnalyseReportUI::OnReply(const UIMessage& message) {
             ShowPage(funcButtons[static_cast<size_t>(std::clamp(currentPage, 0, kPageCount - 1))]);
         }
         return true;
+    case GameCenter::kMsgEtfDividend:
+        // The ETF's distributions may land after the refresh; they change the dividend page only.
+        if (status == 0 && center && !stale(center->etfDividendList)) {
+            BuildDividendTables();
+            LayoutPage();
+        }
+        return true;
     case GameCenter::kMsgDataToken:
         if (status == 0)
             RestartChain();

@@ -1,8 +1,9 @@
 // The financial report panel's request chain against the service simulator: nine lists asked for once each
 // and the tables built; shown again with every list held it asks for nothing and shows page 0 in its first
 // frame; a daily list of 31 records starts the chain at the weekly bars; an empty weekly reply passes on to the
-// monthly bars; a failed revenue reply stops the chain until a restart; a 401 renews the token and its reply
-// resumes the chain; a stock changed in mid-chain drops the late replies of the stock left.
+// monthly bars; an ETF asks for both dividend lists; a failed revenue reply stops the chain until a restart; a
+// 401 renews the token and its reply resumes the chain; a stock changed in mid-chain drops the late replies of
+// the stock left.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ class ChainProbe : public AnalyseReportUI {
 public:
     using AnalyseReportUI::AnalyseReportUI;
     using AnalyseReportUI::charts;
+    using AnalyseReportUI::distributionRows;
     using AnalyseReportUI::epsRows;
     using AnalyseReportUI::listBoxes;
     using AnalyseReportUI::perRows;
@@ -144,6 +146,18 @@ TEST_F(AnalyseReportChainTest, ADailyListOf31RecordsStartsWithTheWeeklyBars) {
     EXPECT_NE(Logged()[before].path.find("BU1-12181a/2330/999"), std::string::npos) << Logged()[before].path;
     ASSERT_TRUE(RunPanel([&] { return Built(); }));
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 0);
+}
+
+// An ETF asks for its own distributions beside the season dividends, and its distribution table comes from them.
+TEST_F(AnalyseReportChainTest, AnEtfAsksForBothDividendLists) {
+    owner.SetStock("0050");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Built() && !panel->distributionRows.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10011a/0050/99"), 1);
+    EXPECT_EQ(Sent("BU1-10028a/0050/50"), 1);
+    EXPECT_NE(panel->distributionRows[0].label.find('H'), std::string::npos) << "the ETF list's label";
+    EXPECT_EQ(Sent("BU1-10028a/2330"), 0);
 }
 
 // The weekly list stays empty after its reply: the chain goes on to the monthly bars instead of asking again.
