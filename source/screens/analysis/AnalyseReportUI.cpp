@@ -30,9 +30,6 @@ constexpr int32_t kTextRestated = 58;
 constexpr int32_t kTextLoading = 87;
 constexpr int32_t kTextNoStock = 88;
 constexpr int32_t kNoteCells = 5;
-// Three ids no request of this panel sends, which it takes as handled while it shows.
-constexpr int32_t kFirstQuietMessage = 320;
-constexpr int32_t kLastQuietMessage = 322;
 constexpr VCColor kRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
 constexpr VCColor kFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
@@ -488,7 +485,7 @@ bool AnalyseReportUI::OnReply(const UIMessage& message) {
         return false;
     default:
         // Taken without action, so that no other screen acts on them while the panel shows.
-        return message.id >= kFirstQuietMessage && message.id <= kLastQuietMessage;
+        return message.id >= kMsgQuietFirst && message.id <= kMsgQuietLast;
     }
 }
 

@@ -66,6 +66,12 @@ public:
     static constexpr int32_t kMaxColumns = 10;
     static constexpr double kNoValue = 1e8;         // what the builders store for an absent value
     static constexpr double kNoValueLimit = 99999999.0;
+    // The ids from the first to the last of these the panel takes as handled, without action, while it shows;
+    // no request of its own sends them.
+    enum : int32_t {
+        kMsgQuietFirst = 320,
+        kMsgQuietLast = 322,
+    };
 
     // The sixteen tables, in the binding order of their list boxes.
     enum Table : int32_t {
