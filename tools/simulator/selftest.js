@@ -1088,6 +1088,7 @@ async function main() {
     require('./selftest-tickBrowser').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
     require('./selftest-brokerdaily').register({ check, request, sim });
     require('./selftest-brokerTop15').register({ check, request, control, sim });
+    require('./selftest-financial').register({ check, request, control, sim });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

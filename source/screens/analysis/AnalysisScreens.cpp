@@ -7,6 +7,7 @@
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/analysis/AnalyseReportUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
 
@@ -19,4 +20,5 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseMainforceUI();
     RegisterAnalyseBrokerUI();
     RegisterAnalyseChipsUI();
+    RegisterAnalyseReportUI();
 }

@@ -9,6 +9,7 @@ const dataApiReference = require('./dataApiReference');
 const compareBonds = require('./compareBonds');
 const dataApiLists = require('./dataApiLists');
 const dataApiCompany = require('./dataApiCompany');
+const financialReports = require('./financialReports');
 const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
 const indexUnits = require('./indexUnits');
@@ -564,7 +565,8 @@ class Services {
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
         for (const family of [dataApiRankings, dataApiKLine, dataApiReference, tickBrowser, dataApiLists, dataApiTrades,
-            indexUnits, dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
+            indexUnits, dataApiMinuteBars, financialReports, dataApiCompany, dataApiSector, dataApiNews,
+            dataApiListing]) {
             let value;
             try {
                 value = family.handle(rest, body.toString('utf8'), req.method, req.url);
