@@ -4,6 +4,9 @@
 #include "controls/TextClipboard.h"
 #include "foundation/AppNotification.h"
 
+#include <cctype>
+#include <string_view>
+
 namespace {
 
 ShellServices* installedServices = nullptr;  // UI thread only
@@ -26,6 +29,23 @@ std::string ShellServices::GetAppVersion() const {
     std::string version;
     AppNotificationImp::Instance()->AppVersion(version);
     return version;
+}
+
+bool IsWebAddress(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            return false;
+    }
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (text.size() <= scheme.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < scheme.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(text[i])) == scheme[i];
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 ShellServices& Shell() {

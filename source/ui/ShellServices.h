@@ -69,6 +69,11 @@ public:
     virtual std::string GetAppVersion() const;
 };
 
+// A link a screen may hand to OpenInBrowser from outside data: "http://" or "https://" (ASCII case ignored)
+// followed by something, without blanks or control characters. Anything else ("javascript:", "-x", a file)
+// is no web address.
+bool IsWebAddress(const std::string& text);
+
 // The installed services, or the defaults above while none is installed. UI thread only.
 ShellServices& Shell();
 // The shell installs its services at start-up and removes them (null) at shut-down. Not owned.

@@ -40,6 +40,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewGroupUI.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
@@ -533,6 +534,31 @@ TEST_F(MainFrameUITest, TheWatchListPageShownTakesStocksAndReloadsItsGroupsWhenT
     EXPECT_EQ(page->GetCurrentPage()->stockNos, std::vector<std::string>{"2317"});
     // A reload forgets the stock; the new list selects its first row.
     EXPECT_EQ(page->GetSelectedStockNo(), "2317");
+}
+
+// The watch bar's button of a page frame opens the tick browser with the frame's stocks as one text: the browser
+// takes the list (empty pieces dropped) and the stock before it shows, and nothing opens without either.
+TEST_F(MainFrameUITest, TheBrowsePageTakesTheSymbolListAndTheStockBeforeItShows) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto& registry = frame->GetRegistry();
+    const auto at = std::find_if(registry.begin(), registry.end(),
+                                 [](const MainFramePage& page) { return page.pageClass == "ViewBrowseUI"; });
+    ASSERT_NE(at, registry.end());
+    ASSERT_TRUE(at->slot.HasPage());
+    const int32_t entry = static_cast<int32_t>(at - registry.begin());
+
+    frame->OpenBrowsePage("", "", "ViewPageframeUI");
+    EXPECT_NE(frame->ActiveEntry(), entry);
+    frame->OpenBrowsePage("2303", "2330,2303,,2454", "ViewPageframeUI");
+    EXPECT_EQ(frame->ActiveEntry(), entry);
+    auto* browse = dynamic_cast<ViewBrowseUI*>(frame->GetPage(entry));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_TRUE(browse->IsVisible());
+    EXPECT_EQ(browse->GetSymbols(), (std::vector<std::string>{"2330", "2303", "2454"}));
+    EXPECT_EQ(browse->GetCurrentSymbol(), "2303");
+    browse->ShowNextSymbol();
+    EXPECT_EQ(browse->GetCurrentSymbol(), "2454");
 }
 
 TEST_F(MainFrameUITest, TheBlockViewShownReloadsItsGroupsWhenThePoolChanges) {
@@ -1059,6 +1085,24 @@ TEST_F(MainFrameUITest, ChoosingAnotherProductStoresItAndSignsInAgain) {
     EXPECT_EQ(center.loginState, 0);
     EXPECT_TRUE(frame->IsClosing());
     EXPECT_NE(Find<ReloginUI>(), nullptr);
+}
+
+// Scaling may shrink the rows and not the list: an opened list still holds exactly its rows, so the item under a
+// point at a row's share of the list's height is that row.
+TEST_F(MainFrameUITest, TheOpenedProductListFitsItsRows) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* list = dynamic_cast<VCListBox*>(frame->GetControl("PluginListBox"));
+    auto* button = dynamic_cast<VCButton*>(frame->GetControl("PluginButton"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(button, nullptr);
+    list->itemHeight = 28;
+    frame->OnPluginButton(button, VCEventArgs());
+    ASSERT_TRUE(list->visible);
+    const auto rows = static_cast<int32_t>(list->items.size());
+    EXPECT_EQ(list->height, rows * 28);
+    for (int32_t row = 0; row < rows; ++row)
+        EXPECT_EQ(list->RowAt(list->width / 2, (2 * row + 1) * list->height / (2 * rows)), row) << row;
 }
 
 struct ServiceCase {

@@ -65,6 +65,11 @@ UNDERLAYS = {
     # The warning page's lines lie on the plate that bounds them.
     "WarningUI": {"BoundaryPanel"},
     "MarketRiruvUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1", "GridPanel0", "GridPanel1", "GridPanel2"},
+    # The K-line panels' pointer plate lies over the chart and the pane it serves.
+    "AnalyseKUI": {"MousePanel"},
+    "AnalyseKlineUI": {"MousePanel"},
+    # The comparison table's header and title plates lie inside the table's panel.
+    "CompareUI": {"TopPanel", "TitlePanel", "ItemListPanel", "StockListPanel"},
     # The list's filter strip is the plate its buttons sit on.
     "ViewStockUI": {"FilterPanel"},
 }
@@ -95,6 +100,14 @@ TOUR = [
     ("intraday-full", ("AnalyseRealtimeChartUI", "FullButton"), "AnalyseRealtimeChartUI", False),
     ("intraday-normal", [("AnalyseRealtimeChartUI", "FullButton"), ("AnalyseRealtimeChartUI", "ModeButton"),
                          ("AnalyseRealtimeChartUI", "FuncButton0")], "AnalyseRealtimeChartUI", False),
+    # The K-line form with five prices: its trade list, then back to the five prices.
+    ("kline", ("ViewPageframeUI", "PageButton1"), "AnalyseKlineUI", False),
+    ("kline-trades", ("AnalyseKlineUI", "ViewButton1"), "AnalyseKlineUI", False),
+    ("kline-depth", ("AnalyseKlineUI", "ViewButton0"), "AnalyseKlineUI", False),
+    # The tick browser over the list's stocks, one step on, then back to the list.
+    ("browse", ("MainFrameUI", "LookAtButton"), "ViewBrowseUI", False),
+    ("browse-next", ("ViewBrowseUI", "NextButton"), "ViewBrowseUI", False),
+    ("browse-back", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
     ("add-to-group", ("ViewPageframeUI", "PlusButton"), "AddStockUI", True),
     ("group-editor", [("key", "Escape"), ("ViewPageframeUI", "EditButton")], "GroupEditUI", True),
     # The first group's name, double-clicked, is renamed in the name popup; then the search, typed into.
@@ -120,6 +133,8 @@ TOUR = [
     ("market-futures-k", ("MarketPageframeUI", "PageButton3"), "MarketFutureBigKUI", False),
     # The member signs in with role 6, whose fifth page is the market chart (role 0 has the reduced screen).
     ("market-chart", ("MarketPageframeUI", "PageButton5"), "MarketPlexaUI", False),
+    # The comparison of the member's stocks, from the top bar.
+    ("compare", ("MainFrameUI", "CompareButton"), "CompareUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
@@ -153,6 +168,11 @@ ROLE_TOURS = [
         ("scout", ("MainFrameUI", "MenuButton11"), "ScoutPageframeUI", False),
         ("scout-pools", ("ScoutPageframeUI", "HistoryButton"), "ScoutPageframeUI", False),
         ("volume", ("MainFrameUI", "MenuButton12"), "VolumePageframeUI", False),
+    ]),
+    (4, [
+        # Role 4's stock page has the plain K-line panel.
+        ("role4-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        ("role4-kline", ("ViewPageframeUI", "PageButton20"), "AnalyseKUI", False),
     ]),
     (2, [
         ("tarvik", ("MainFrameUI", "MenuButton13"), "PowerTarvikPageframeUI", False),
@@ -384,8 +404,14 @@ class Terminal:
                  f"the main frame under role {role}")
         if not self.alive():
             fail(f"the terminal exited switching to role {role}:\n" + self.read_log())
+        dump = self.settle(shows("ViewPageframeUI"), f"the watch-list page under role {role}")
+        # The frame's type label names the role it signed in under: a click on a neighbouring product is told
+        # apart from a page that failed to come up.
+        label = control_of(screen_of(dump, "MainFrameUI"), "TypeLabel")
+        if label is None or label["caption"] != str(role):
+            fail(f"the product list signed in under role {label['caption'] if label else '?'} for role {role}")
         self.role = role
-        return self.settle(shows("ViewPageframeUI"), f"the watch-list page under role {role}")
+        return dump
 
     def capture(self):
         """Presses F12 and returns the control dump once the capture and the dump are written."""

@@ -1,6 +1,7 @@
 // GameCenter's company and market datasets against the simulator: what each builder sends, failures keeping the
 // lists, each reader on rows of the simulator's layout with one short row, the holders of two datasets merged
-// for one stock only, and the institutional figures filed by market.
+// for one stock only, and the institutional figures filed by market. The symbols lie outside the stock table:
+// the simulator answers them with its column-numbered rows (the table's stocks get seeded statements).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,30 +44,30 @@ TEST_F(GameCenterCompanyTest, BuildersSendTheirPaths) {
         const char* path;
     };
     const Case cases[] = {
-        {[](GameCenter& c) { return c.RequestBasicData14681a("2330", 99, false, "K"); }, 162,
-         "nyrel2-api/api/data/BU25-14681a/2330/99"},
-        {[](GameCenter& c) { return c.RequestPerformance15026a("2330", 999, false, "K"); }, 214,
-         "nyrel2-api/api/data/BU25-15026a/2330/999"},
-        {[](GameCenter& c) { return c.RequestPerformanceSum10038a("2330", 99, false, "K"); }, 215,
-         "nyrel2-api/api/data/BU1-10038a/2330/99"},
-        {[](GameCenter& c) { return c.RequestMonthlyRevenue15027a("2330", 999, false, "K"); }, 216,
-         "nyrel2-api/api/data/BU25-15027a/2330/999"},
-        {[](GameCenter& c) { return c.RequestSeasonDividend10011a("2330", 99, false, "K"); }, 156,
-         "nyrel2-api/api/data/BU1-10011a/2330/99"},
-        {[](GameCenter& c) { return c.RequestEtfDividend10028a("0050", 50, "K", false); }, 157,
-         "nyrel2-api/api/data/BU1-10028a/0050/50"},
-        {[](GameCenter& c) { return c.RequestSupervisor15030a("2330", 999, false, "K"); }, 160,
-         "nyrel2-api/api/data/BU25-15030a/2330/999"},
-        {[](GameCenter& c) { return c.RequestCapitalExpenditure15031a("2330", false, "K"); }, 161,
-         "nyrel2-api/api/data/BU25-15031a/2330/20"},
-        {[](GameCenter& c) { return c.RequestShareHoldingDistribution10013a("2330", 999, false, "K"); }, 217,
-         "nyrel2-api/api/data/BU1-10013a/2330/999"},
-        {[](GameCenter& c) { return c.RequestShareHolder10016a("2330", false, "K"); }, 218,
-         "nyrel2-api/api/data/BU1-10016a/2330/10"},
-        {[](GameCenter& c) { return c.RequestShareHolder10020a("2330", false, "K"); }, 218,
-         "nyrel2-api/api/data/BU1-10020a/2330/10"},
-        {[](GameCenter& c) { return c.RequestIndicator12189a("2330", 999, false, "K"); }, 158,
-         "nyrel2-api/api/data/BU1-12189a/2330/999"},
+        {[](GameCenter& c) { return c.RequestBasicData14681a("R901", 99, false, "K"); }, 162,
+         "nyrel2-api/api/data/BU25-14681a/R901/99"},
+        {[](GameCenter& c) { return c.RequestPerformance15026a("R901", 999, false, "K"); }, 214,
+         "nyrel2-api/api/data/BU25-15026a/R901/999"},
+        {[](GameCenter& c) { return c.RequestPerformanceSum10038a("R901", 99, false, "K"); }, 215,
+         "nyrel2-api/api/data/BU1-10038a/R901/99"},
+        {[](GameCenter& c) { return c.RequestMonthlyRevenue15027a("R901", 999, false, "K"); }, 216,
+         "nyrel2-api/api/data/BU25-15027a/R901/999"},
+        {[](GameCenter& c) { return c.RequestSeasonDividend10011a("R901", 99, false, "K"); }, 156,
+         "nyrel2-api/api/data/BU1-10011a/R901/99"},
+        {[](GameCenter& c) { return c.RequestEtfDividend10028a("0099", 50, "K", false); }, 157,
+         "nyrel2-api/api/data/BU1-10028a/0099/50"},
+        {[](GameCenter& c) { return c.RequestSupervisor15030a("R901", 999, false, "K"); }, 160,
+         "nyrel2-api/api/data/BU25-15030a/R901/999"},
+        {[](GameCenter& c) { return c.RequestCapitalExpenditure15031a("R901", false, "K"); }, 161,
+         "nyrel2-api/api/data/BU25-15031a/R901/20"},
+        {[](GameCenter& c) { return c.RequestShareHoldingDistribution10013a("R901", 999, false, "K"); }, 217,
+         "nyrel2-api/api/data/BU1-10013a/R901/999"},
+        {[](GameCenter& c) { return c.RequestShareHolder10016a("R901", false, "K"); }, 218,
+         "nyrel2-api/api/data/BU1-10016a/R901/10"},
+        {[](GameCenter& c) { return c.RequestShareHolder10020a("R901", false, "K"); }, 218,
+         "nyrel2-api/api/data/BU1-10020a/R901/10"},
+        {[](GameCenter& c) { return c.RequestIndicator12189a("R901", 999, false, "K"); }, 158,
+         "nyrel2-api/api/data/BU1-12189a/R901/999"},
         {[](GameCenter& c) { return c.RequestNetProfile10017a("Y9999", 60, false, "K"); }, 224,
          "nyrel2-api/api/data/BU1-10017a/Y9999/60"},
         {[](GameCenter& c) { return c.RequestMarketCorporate10003a("GB999", 7, false, "K"); }, 151,
@@ -102,7 +103,7 @@ TEST_F(GameCenterCompanyTest, BuildersSendTheirPaths) {
     center.dataToken.clear();
     EXPECT_FALSE(center.RequestTreasuryShares10040b(false, "K"));
     EXPECT_FALSE(center.RequestTxfChips10012a(1, false, "K"));
-    EXPECT_FALSE(center.RequestNetProfile10017a("2330", 1, false, "K"));
+    EXPECT_FALSE(center.RequestNetProfile10017a("R901", 1, false, "K"));
     EXPECT_EQ(Logged().size(), sent + 1);
 }
 
@@ -121,7 +122,7 @@ TEST_F(GameCenterCompanyTest, FailedRepliesKeepTheListAndReportTheirStatus) {
         {"cut transfer", R"("route":"BU25-14681a","truncate":5,"times":1)", false, 9050},
         {"offline", R"("route":"BU25-14681a","status":503,"times":1)", true, 9039},
     };
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestBasicData14681a("2330", 999, false, "K"); }, 162));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestBasicData14681a("R901", 999, false, "K"); }, 162));
     ASSERT_EQ(center.basicDataList.Size(), 3u);
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +132,7 @@ TEST_F(GameCenterCompanyTest, FailedRepliesKeepTheListAndReportTheirStatus) {
         ASSERT_TRUE(Ask([](GameCenter& g) { return g.RequestBasicData14681a("2454", 1, false, "K"); }, 162));
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         EXPECT_EQ(Status(Last(162)), c.status);
-        EXPECT_EQ(center.basicDataList.name, "2330");
+        EXPECT_EQ(center.basicDataList.name, "R901");
         EXPECT_EQ(center.basicDataList.Size(), 3u);
     }
 }
@@ -139,11 +140,11 @@ TEST_F(GameCenterCompanyTest, FailedRepliesKeepTheListAndReportTheirStatus) {
 // Each reader on the simulator's rows: two whole rows and a last row of three cells, which gives a record at
 // its defaults that is still kept.
 TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults) {
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestBasicData14681a("2330", 999, false, "K"); }, 162));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestBasicData14681a("R901", 999, false, "K"); }, 162));
     {
         GuardedListLock lock(center.basicDataList);
         ASSERT_EQ(center.basicDataList.Size(), 3u);
-        EXPECT_EQ(center.basicDataList.name, "2330");
+        EXPECT_EQ(center.basicDataList.name, "R901");
         const GameCenter::BasicData& first = *center.basicDataList.At(0);
         EXPECT_EQ(first.text1, "2026/01");
         EXPECT_EQ(first.text2, "1004");
@@ -157,7 +158,7 @@ TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults)
         EXPECT_EQ(center.basicDataList.At(2)->text1, "");
         EXPECT_EQ(center.basicDataList.At(2)->figure2, 10.0f);
     }
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestPerformance15026a("2330", 999, false, "K"); }, 214));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestPerformance15026a("R901", 999, false, "K"); }, 214));
     {
         GuardedListLock lock(center.performanceList);
         ASSERT_EQ(center.performanceList.Size(), 3u);
@@ -167,7 +168,7 @@ TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults)
         EXPECT_EQ(center.performanceList.At(2)->Figure(1).value, 0.0);
         EXPECT_EQ(center.performanceList.At(2)->date, "");
     }
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestPerformanceSum10038a("2330", 99, false, "K"); }, 215));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestPerformanceSum10038a("R901", 99, false, "K"); }, 215));
     EXPECT_EQ(Last(215).p2, 2u);
     {
         GuardedListLock lock(center.performanceSumList);
@@ -175,7 +176,7 @@ TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults)
         EXPECT_EQ(center.performanceSumList.At(0)->Figure(31), Cell(1, 31));
         EXPECT_EQ(center.performanceSumList.At(2)->Figure(1), 0.0);
     }
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMonthlyRevenue15027a("2330", 999, false, "K"); }, 216));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMonthlyRevenue15027a("R901", 999, false, "K"); }, 216));
     {
         GuardedListLock lock(center.monthlyRevenueList);
         ASSERT_EQ(center.monthlyRevenueList.Size(), 3u);
@@ -183,7 +184,7 @@ TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults)
         EXPECT_EQ(center.monthlyRevenueList.At(1)->figure6.value, Cell(2, 6));
         EXPECT_EQ(center.monthlyRevenueList.At(2)->figure1.value, 0.0);
     }
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestSeasonDividend10011a("2330", 99, false, "K"); }, 156));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestSeasonDividend10011a("R901", 99, false, "K"); }, 156));
     {
         GuardedListLock lock(center.seasonDividendList);
         ASSERT_EQ(center.seasonDividendList.Size(), 3u);
@@ -192,21 +193,21 @@ TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults)
         EXPECT_EQ(first.figure5[3], static_cast<float>(Cell(1, 32)));
         EXPECT_EQ(center.seasonDividendList.At(2)->figure5[3], 0.0f);
     }
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestSupervisor15030a("2330", 999, false, "K"); }, 160));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestSupervisor15030a("R901", 999, false, "K"); }, 160));
     {
         GuardedListLock lock(center.supervisorList);
         ASSERT_EQ(center.supervisorList.Size(), 3u);
         EXPECT_EQ(center.supervisorList.At(1)->figure5, Cell(2, 5));
         EXPECT_EQ(center.supervisorList.At(2)->figure1, 0);
     }
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestCapitalExpenditure15031a("2330", false, "K"); }, 161));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestCapitalExpenditure15031a("R901", false, "K"); }, 161));
     {
         GuardedListLock lock(center.capitalExpenditureList);
         ASSERT_EQ(center.capitalExpenditureList.Size(), 3u);
         EXPECT_EQ(center.capitalExpenditureList.At(0)->figure1.value, static_cast<float>(Cell(1, 1)));
     }
     ASSERT_TRUE(
-        Ask([](GameCenter& c) { return c.RequestShareHoldingDistribution10013a("2330", 999, false, "K"); }, 217));
+        Ask([](GameCenter& c) { return c.RequestShareHoldingDistribution10013a("R901", 999, false, "K"); }, 217));
     {
         GuardedListLock lock(center.shareHoldingDistributionList);
         ASSERT_EQ(center.shareHoldingDistributionList.Size(), 3u);
@@ -216,7 +217,7 @@ TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults)
         EXPECT_EQ(first.levels[14][2], static_cast<float>(Cell(1, 49)));
         EXPECT_EQ(center.shareHoldingDistributionList.At(2)->totals.first, 0);
     }
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestIndicator12189a("2330", 999, false, "K"); }, 158));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestIndicator12189a("R901", 999, false, "K"); }, 158));
     {
         GuardedListLock lock(center.indicatorList);
         ASSERT_EQ(center.indicatorList.Size(), 3u);
@@ -253,31 +254,31 @@ TEST_F(GameCenterCompanyTest, ReadersTakeTheirColumnsAndKeepShortRowsAtDefaults)
 
 TEST_F(GameCenterCompanyTest, EtfDividendsReachTheWindowCurrentWhenTheReplyArrives) {
     RecordingManager other;
-    ASSERT_TRUE(center.RequestEtfDividend10028a("0050", 50, "K", false));
+    ASSERT_TRUE(center.RequestEtfDividend10028a("0099", 50, "K", false));
     other.SetCurrent();
     ASSERT_TRUE(RunUntil([&] { return other.Count(157) == 1; }));
     window.SetCurrent();
     EXPECT_EQ(window.Count(157), 0);
-    EXPECT_EQ(center.etfDividendList.name, "0050");
+    EXPECT_EQ(center.etfDividendList.name, "0099");
     ASSERT_EQ(center.etfDividendList.Size(), 3u);
     EXPECT_EQ(center.etfDividendList.At(0)->figure2.value, static_cast<float>(Cell(1, 6)));
 }
 
 TEST_F(GameCenterCompanyTest, HoldersOfBothDatasetsMergeForOneStockOnly) {
     // Second layout first: its holders B and C; then the first layout clears and brings A and B.
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestShareHolder10020a("2330", false, "K"); }, 218));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestShareHolder10020a("R901", false, "K"); }, 218));
     EXPECT_EQ(Last(218).p2, 2u);
     ASSERT_EQ(center.shareHolderList.Size(), 2u);
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestShareHolder10016a("2330", false, "K"); }, 218));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestShareHolder10016a("R901", false, "K"); }, 218));
     EXPECT_EQ(Last(218).p2, 1u);
     ASSERT_EQ(center.shareHolderList.Size(), 2u);
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestShareHolder10020a("2330", false, "K"); }, 218));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestShareHolder10020a("R901", false, "K"); }, 218));
     {
         GuardedListLock lock(center.shareHolderList);
         ASSERT_EQ(center.shareHolderList.Size(), 3u);
-        RefPtr<GameCenter::ShareHolder> a = center.shareHolderList.Find("2330-A");
-        RefPtr<GameCenter::ShareHolder> b = center.shareHolderList.Find("2330-B");
-        RefPtr<GameCenter::ShareHolder> c = center.shareHolderList.Find("2330-C");
+        RefPtr<GameCenter::ShareHolder> a = center.shareHolderList.Find("R901-A");
+        RefPtr<GameCenter::ShareHolder> b = center.shareHolderList.Find("R901-B");
+        RefPtr<GameCenter::ShareHolder> c = center.shareHolderList.Find("R901-C");
         ASSERT_TRUE(a && b && c);
         EXPECT_EQ(a->text4, "first4-A");
         EXPECT_EQ(a->altText4, "");
@@ -286,27 +287,27 @@ TEST_F(GameCenterCompanyTest, HoldersOfBothDatasetsMergeForOneStockOnly) {
         EXPECT_EQ(c->text4, "");
         EXPECT_EQ(c->altText4, "second4-C");
     }
-    // Another stock's second-layout reply starts the list afresh rather than adding to 2330's holders.
+    // Another stock's second-layout reply starts the list afresh rather than adding to R901's holders.
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestShareHolder10020a("2454", false, "K"); }, 218));
     {
         GuardedListLock lock(center.shareHolderList);
         EXPECT_EQ(center.shareHolderList.name, "2454");
         ASSERT_EQ(center.shareHolderList.Size(), 2u);
         EXPECT_TRUE(center.shareHolderList.Find("2454-B"));
-        EXPECT_FALSE(center.shareHolderList.Find("2330-A"));
+        EXPECT_FALSE(center.shareHolderList.Find("R901-A"));
     }
-    // A slow reply for 2330 that lands after 2317 was asked for is dropped.
-    AddRule(R"("route":"BU1-10016a/2330","delayMs":400,"times":1)");
+    // A slow reply for R901 that lands after 2317 was asked for is dropped.
+    AddRule(R"("route":"BU1-10016a/R901","delayMs":400,"times":1)");
     const int before = window.Count(218);
     const int repliesBefore = BusyOff();
-    ASSERT_TRUE(center.RequestShareHolder10016a("2330", false, "K"));
+    ASSERT_TRUE(center.RequestShareHolder10016a("R901", false, "K"));
     ASSERT_TRUE(center.RequestShareHolder10020a("2317", false, "K"));
     // Every reply switches the busy indicator off once it is read, the dropped one too.
     ASSERT_TRUE(RunUntil([&] { return BusyOff() >= repliesBefore + 2; }));
     GuardedListLock lock(center.shareHolderList);
     EXPECT_EQ(window.Count(218), before + 1);
     EXPECT_EQ(center.shareHolderList.name, "2317");
-    EXPECT_FALSE(center.shareHolderList.Find("2330-A"));
+    EXPECT_FALSE(center.shareHolderList.Find("R901-A"));
     EXPECT_TRUE(center.shareHolderList.Find("2317-C"));
 }
 
@@ -325,7 +326,7 @@ TEST_F(GameCenterCompanyTest, MarketFiguresAreFiledByMarket) {
         EXPECT_EQ(center.marketInstitutionalLists[i].At(1)->figure4, Cell(2, 6));
     }
     // An ordinary stock changes no list; neither does a failure, which names no market either.
-    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMarketCorporate10003a("2330", 7, false, "K"); }, 151));
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMarketCorporate10003a("R901", 7, false, "K"); }, 151));
     EXPECT_EQ(Status(Last(151)), 0);
     EXPECT_EQ(Last(151).p2, ~uint64_t{0});
     AddRule(R"("route":"BU1-10003a","status":500,"times":1)");

@@ -1084,6 +1084,11 @@ async function main() {
     require('./selftest-quotes').register({ check, request, control, sim });
     require('./selftest-detail').register({ check, request, control, sim });
     require('./selftest-strategy').register({ check, request, control, sim, Peer, stompText });
+    require('./selftest-compareBonds').register({ check, request, control, sim });
+    require('./selftest-tickBrowser').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
+    require('./selftest-brokerdaily').register({ check, request, sim });
+    require('./selftest-brokerTop15').register({ check, request, control, sim });
+    require('./selftest-financial').register({ check, request, control, sim });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

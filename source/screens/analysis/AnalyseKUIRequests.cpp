@@ -9,8 +9,13 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/ScrollController.h"
+
+using chartkit::HeldFor;
+using chartkit::RunsOut;
+using chartkit::Status;
 
 namespace {
 
@@ -22,33 +27,11 @@ constexpr float kNextLink = 0.001f;        // a link's reply arms the next one t
 constexpr float kMinuteRestart = 0.1f;
 constexpr float kMinuteRefresh = 15.0f;    // minute bars are asked again this often in trading hours
 
-int32_t Status(const UIMessage& message) {
-    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
-}
-
-// The records a list holds for the stock: none while it is named with another one. An unnamed list belongs
-// to whichever stock asked last, which the frame's clearing on a stock change makes the shown one.
-template <class T>
-size_t HeldFor(const GuardedList<T>& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    if (!list.name.empty() && list.name != stockNo)
-        return 0;
-    return list.Size();
-}
-
 // Whether a reply filed its list under another stock than the one shown (a late answer for a stock left).
 template <class T>
 bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     return !list.name.empty() && list.name != stockNo;
-}
-
-// Runs a countdown down by `dt`; true in the frame it runs out. A countdown at 0 or below is idle.
-bool RunsOut(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    return countdown <= 0.0f;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/analysis/DayBarRecords.h"
 #include "screens/lists/BarRecords.h"
 #include "screens/lists/ViewPageframeUI.h"
 
@@ -50,48 +52,6 @@ bool SamePrefix(const std::string& a, const std::string& b, size_t length) {
     return a.size() >= length && b.size() >= length && a.compare(0, length, b, 0, length) == 0;
 }
 
-// A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
-template <class T>
-bool ListIsOf(const GuardedList<T>& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return list.name.empty() || list.name == stockNo;
-}
-
-// The texts, prices and volumes a day, week or month record gives its bar. False for a date of fewer than
-// eight characters, which the readers skip.
-bool FillRecordBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month) {
-    const std::string& date = record.date;
-    if (date.size() < 8)
-        return false;
-    year = NumberAt(date, 0, 4);
-    month = NumberAt(date, 4, 2);
-    const int32_t day = NumberAt(date, 6, 2);
-    bar.date = date;
-    bar.shortDate = Text(kTextShortDate, month, day);
-    bar.longDate = Text(kTextDate, year, month, day);
-    bar.pickDate = bar.longDate;
-    bar.open = record.open;
-    bar.high = record.high;
-    bar.low = record.low;
-    bar.close = record.close;
-    bar.volume = record.volume;
-    bar.dayVolume = record.volume;
-    bar.amount = record.price * 1000000.0;
-    return true;
-}
-
-// Day and week bars mark a change of month with its digits, and a change of year with the year instead;
-// the first bar carries its month, never its year.
-void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear, int32_t& previousMonth) {
-    if (month != previousMonth) {
-        bar.axisLabel = bar.date.substr(4, 2);
-        if (previousYear > 0 && previousYear != year)
-            bar.axisLabel = bar.date.substr(0, 4);
-    }
-    previousYear = year;
-    previousMonth = month;
-}
-
 void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>& restored) {
     if (const RefPtr<datacenter::CandleData> candle = restored.Find(bar.date)) {
         bar.open = candle->open;
@@ -111,50 +71,6 @@ void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& rec
     bar.plusDi14 = record.figure17;
     bar.minusDi14 = record.figure18;
     bar.adx14 = record.figure19;
-}
-
-// The stock's newest match of today, as the live record gives it.
-struct LiveMatch {
-    float price = 0.0f;
-    float open = 0.0f;
-    float high = 0.0f;
-    float low = 0.0f;
-    int32_t dayVolume = 0;
-    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live) {
-    if (stockNo.empty())
-        return false;
-    double price = 0.0, open = 0.0, high = 0.0, low = 0.0, bid = 0.0, ask = 0.0;
-    int32_t volume = 0;
-    std::string time;
-    bool haveHighLow = false;
-    {
-        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
-        RefMutexLock lock(registry.Mutex());
-        if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
-            return false;
-        if (!record->GetLastMatch(price, volume, live.dayVolume, open, time, bid, ask))
-            return false;
-        haveHighLow = record->GetDayHighLow(high, low);
-    }
-    // The time is cut into fields only when it holds a whole date and time.
-    if (time.size() < 19 || std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &live.year, &live.month,
-                                        &live.day, &live.hour, &live.minute, &live.second) != 6)
-        return false;
-    if (!std::isfinite(price) || !std::isfinite(open))
-        return false;
-    if (!haveHighLow || !std::isfinite(high) || !std::isfinite(low)) {
-        high = price;
-        low = price;
-    }
-    live.price = static_cast<float>(price);
-    live.open = static_cast<float>(open);
-    live.high = static_cast<float>(high);
-    live.low = static_cast<float>(low);
-    return true;
 }
 
 }  // namespace
@@ -245,7 +161,7 @@ void AnalyseKUI::ReadDayBars() {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
             IndicatorBar bar;
             int32_t year = 0, month = 0;
-            if (!record || !FillRecordBar(bar, *record, year, month))
+            if (!record || !FillDayBar(bar, *record, year, month))
                 continue;
             MarkMonthBreak(bar, year, month, previousYear, previousMonth);
             bar.costWeight3 = record->figure20;   // financing net
@@ -300,7 +216,7 @@ void AnalyseKUI::ReadWeekBars() {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
             IndicatorBar bar;
             int32_t year = 0, month = 0;
-            if (!record || !FillRecordBar(bar, *record, year, month))
+            if (!record || !FillDayBar(bar, *record, year, month))
                 continue;
             MarkMonthBreak(bar, year, month, previousYear, previousMonth);
             if (restore)
@@ -322,7 +238,7 @@ void AnalyseKUI::ReadMonthBars() {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
             IndicatorBar bar;
             int32_t year = 0, month = 0;
-            if (!record || !FillRecordBar(bar, *record, year, month))
+            if (!record || !FillDayBar(bar, *record, year, month))
                 continue;
             if (year != previousYear)
                 bar.axisLabel = bar.date.substr(0, 4);
@@ -390,8 +306,8 @@ bool AnalyseKUI::ReadMinuteBars() {
 void AnalyseKUI::MergeLiveQuote() {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return;
-    LiveMatch live;
-    if (ReadLiveMatch(StockNo(), live)) {
+    chartkit::LiveMatch live;
+    if (chartkit::ReadLiveMatch(StockNo(), live)) {
         const std::string liveDate = Text(kTextDate, live.year, live.month, live.day);
         if (barMode >= 0 && barMode < kMinuteModeCount) {
             MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode)], liveDate, live.hour, live.minute,

@@ -18,6 +18,7 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/analysis/IntradayCloseLine.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -153,56 +154,32 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     }
 
     // The close line turns colour where it crosses the reference; the shading fades towards the line.
-    std::vector<ChartColoredVertex> segments, shade;
-    std::vector<ChartPoint> average;
-    segments.reserve(minuteRecords.size() * 4);
-    shade.reserve(minuteRecords.size() * 4);
-    bool havePrevious = false;
-    float px = 0.0f, py = 0.0f, lastClose = 0.0f;
-    auto visit = [&](const MinuteRecord& r) {
+    std::vector<IntradayPoint> points;
+    points.reserve(minuteRecords.size() + 1);
+    float lastClose = 0.0f;
+    auto add = [&](const MinuteRecord& r) {
         if (!(r.close > 0.0f) || !std::isfinite(r.close))
             return;
-        const float x = left + (static_cast<float>(r.time) + 0.5f) * perSecond;
-        const float y = yOf(r.close);
-        if (havePrevious && x >= left) {
-            if ((py - yc) * (y - yc) >= 0.0f) {
-                const float* c = r.close > axisCentre   ? kUp
-                                 : r.close < axisCentre ? kDown
-                                 : py > yc              ? kDown
-                                 : py < yc              ? kUp
-                                                        : kWhite;
-                AddSegment(segments, px, py, x, y, c);
-            } else {
-                const float xc = px + (x - px) * (yc - py) / (y - py);
-                const float* before = py < yc ? kUp : kDown;
-                const float* after = y < yc ? kUp : kDown;
-                AddSegment(segments, px, py, xc, yc, before);
-                AddSegment(segments, xc, yc, x, y, after);
-                shade.push_back(Vertex(xc, yc, before, 0));
-                shade.push_back(Vertex(xc, yc, after, 0));
-            }
-        }
-        const bool above = r.close > axisCentre;
-        const float distance = above ? yc - y : y - yc;
-        const float extent = above ? yc - top : static_cast<float>(chartBottom) - yc;
-        const int32_t alpha = extent > 0.0f ? std::clamp(static_cast<int32_t>(distance * 127.0f / extent), 0, 255) : 0;
-        shade.push_back(Vertex(x, y, above ? kUp : kDown, alpha));
-        shade.push_back(Vertex(x, yc, above ? kUp : kDown, 0));
+        IntradayPoint point;
+        point.x = left + (static_cast<float>(r.time) + 0.5f) * perSecond;
+        point.y = yOf(r.close);
         if (r.avgPrice > 0.0f && std::isfinite(r.avgPrice))
-            average.push_back({x, yOf(r.avgPrice)});
-        havePrevious = true;
-        px = x;
-        py = y;
+            point.averageY = yOf(r.avgPrice);
+        points.push_back(point);
         lastClose = r.close;
     };
     for (const MinuteRecord& record : minuteRecords)
-        visit(record);
+        add(record);
     if (liveRecord.time >= 0)
-        visit(liveRecord);
-    if (shade.size() >= 3)
-        GLDrawColoredArray(shade.data(), static_cast<int32_t>(shade.size()), GL_TRIANGLE_STRIP);
-    if (!segments.empty())
-        GLDrawColoredLines(segments, 1.0f);
+        add(liveRecord);
+    const IntradayCloseLine line = BuildIntradayCloseLine(points, left, top, static_cast<float>(chartBottom), yc);
+    if (line.area.size() >= 3)
+        GLDrawColoredArray(line.area.data(), static_cast<int32_t>(line.area.size()), GL_TRIANGLE_STRIP);
+    if (!line.segments.empty())
+        GLDrawColoredLines(line.segments, 1.0f);
+    const bool havePrevious = line.drawn;
+    const float px = line.lastX, py = line.lastY;
+    const std::vector<ChartPoint>& average = line.average;
 
     // The pulsing last price while the market is open.
     const int32_t newest = minuteRecords.back().time;

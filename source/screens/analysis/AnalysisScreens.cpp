@@ -1,9 +1,13 @@
 // The analysis area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/analysis/AnalysisScreens.h"
 
+#include "screens/analysis/AnalyseBrokerUI.h"
+#include "screens/analysis/AnalyseChipsUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
+#include "screens/analysis/AnalyseMainforceUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/analysis/AnalyseReportUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
 
@@ -13,4 +17,8 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseRealtimeChartUI();
     RegisterAnalyseKUI();
     RegisterAnalyseKlineUI();
+    RegisterAnalyseMainforceUI();
+    RegisterAnalyseBrokerUI();
+    RegisterAnalyseChipsUI();
+    RegisterAnalyseReportUI();
 }

@@ -282,7 +282,8 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
     cells.reserve(rows.size() * kTradeListCells);
     for (size_t k = rows.size(); k-- > 0;) {
         const MatchRow& row = rows[k];
-        if (row.timeText.empty())
+        // A row without the time of day after its date is not shown: there is nothing to cut it from.
+        if (row.timeText.size() <= kClockOffset)
             continue;
         cells.push_back(CutUtf8(row.timeText.size() > kClockOffset ? row.timeText.substr(kClockOffset) : "",
                                 kCellBytes));

@@ -1,23 +1,13 @@
-// The K-line screens' shared reading of the data centre's K-line records.
+// The K-line screens' shared reading of the data centre's minute records.
 #include "screens/lists/BarRecords.h"
 
-#include <string_view>
-
 #include "datacenter/KLineRecords.h"
-#include "foundation/ValueText.h"
 
 namespace {
 
 constexpr size_t kMinuteKeyLength = 12;  // yyyymmddhhmm
 
 }  // namespace
-
-int32_t NumberAt(const std::string& text, size_t at, size_t length) {
-    int32_t value = 0;
-    if (at < text.size())
-        ParseInt(std::string_view(text).substr(at, length), value);
-    return value;
-}
 
 bool ReadMinuteRecord(const datacenter::MinK& record, IndicatorBar& bar) {
     const std::string& key = record.time;

@@ -102,9 +102,11 @@ void ViewPageframeUI::OpenPage(PageEntry* page) {
     case 2:
         panel->SubscribeRowTopics();
         break;
+    case 3:
+    case 5:
+        panel->RequestSymbolQuotes();
+        break;
     default:
-        // FIXME: roles 3 and 5 ask for the rows' symbol quotes (RequestSymbolQuotes) once the list panel
-        // offers them.
         break;
     }
 }

@@ -8,6 +8,9 @@
 //   ViewStockUILayout.cpp  row heights and tops, and the scroll range
 //   ViewStockUIDraw.cpp    the rows drawn from the template controls: candle, texts, plates, mini chart, details
 //   ViewStockUISort.cpp    the row orders of the sort headers and the signal order of the strategy builders
+//   ViewStockUITarvik.cpp  the Tarvik strategy rows
+//   ViewStockUIBonds.cpp   bond detail lines and their quotes, the bond pages' text rows, rows' fundamentals
+//   ViewStockUIBrannic.cpp the Brannic bond-strategy rows
 #pragma once
 
 #include "screens/lists/RowTopics.h"
@@ -16,6 +19,7 @@
 #include "ui/ScreenKit.h"
 
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class ConvertibleBondPreset;
 class StockPreset;
 class VCButton;
 class VCLabel;
@@ -111,9 +116,25 @@ public:
     void FillFromTarvikBarsJson(bool showAll, bool breakoutCheck);
     void FillFromTarvikAttackJson(bool showAll);
     void FillFromTarvikPoolJson(bool showAll);
-    // Row fundamentals from the screening records, and the row topics of the strategy roles.
+    // Row fundamentals from the screening records (zero figures too), and the row topics of the strategy roles.
     void RefreshRowFundamentals();
     void SubscribeRowTopics();
+    // Every row with bonds gets its stock's unexpired bonds as detail lines; their last trades are asked for
+    // (ViewStockUIBonds.cpp).
+    void RequestSymbolQuotes();
+    // The bond pages' rows: per bond six strings (stock, bond number, name, "1" when listed, price text, date);
+    // a trailing partial group is ignored.
+    void FillFromTextRows(const std::vector<std::string>& groups);
+    // Per bond three strings (stock, bond number, price text): the bond's line takes the price text.
+    void SetRowTexts(const std::vector<std::string>& triples);
+    // The Brannic strategy's matched bonds from the strategy-history list (ViewStockUIBrannic.cpp); without
+    // showAll the bonds that no longer match are kept but not shown.
+    void FillFromBrannicStrategy(bool showAll);
+    // A bond's dates against now (UTC+8): expired after its expiry date, listed from its listing date on; a
+    // date text shorter than a date counts as neither.
+    static bool BondExpired(const ConvertibleBondPreset& bond, const std::tm& now);
+    static bool BondListed(const ConvertibleBondPreset& bond, const std::tm& now);
+    static BondEntry MakeBondEntry(const ConvertibleBondPreset& bond, const std::tm& now);
     // Role 1: the list's nine warning topics, made once; the update subscribes them.
     void SubscribeWarnings();
     const std::vector<std::unique_ptr<WarningTopic>>& GetWarningTopics() const { return warningTopics_; }

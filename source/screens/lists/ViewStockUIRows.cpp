@@ -755,9 +755,6 @@ void ViewStockUI::FillFromPowerJson(const std::string& text) {
     UpdateVisibleRows();
 }
 
-// FIXME: the screening records' EPS and PER are not copied into the rows yet.
-void ViewStockUI::RefreshRowFundamentals() {}
-
 void ViewStockUI::SubscribeRowTopics() {
     strategySymbols_.clear();
     delays_.tarvik0905 = 0.1f;

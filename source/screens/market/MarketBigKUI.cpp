@@ -8,9 +8,9 @@
 namespace {
 
 // The title of each page; the texts name the index the page will chart.
-constexpr int32_t kTextListedIndex = 8231;
-constexpr int32_t kTextOtcIndex = 8232;
-constexpr int32_t kTextIndexFutures = 8233;
+constexpr int32_t kTextListedIndex = 7091;
+constexpr int32_t kTextOtcIndex = 7092;
+constexpr int32_t kTextIndexFutures = 7093;
 
 void BindStub(CustomUI* screen, UIBindings* bindings, int32_t titleText) {
     if (VCObjectList* controls = screen->GetControls()) {

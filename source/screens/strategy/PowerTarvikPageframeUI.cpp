@@ -65,13 +65,6 @@ float ShareOf(DataNode& content, const char* name) {
     return std::clamp(value, 0.0f, 100.0f);
 }
 
-bool IsWebAddress(const std::string& text) {
-    std::string scheme = text.substr(0, 8);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return (scheme.rfind("http://", 0) == 0 && text.size() > 7) || (scheme == "https://" && text.size() > 8);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------

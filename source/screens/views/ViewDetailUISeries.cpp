@@ -12,6 +12,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "screens/lists/BarRecords.h"
 #include "screens/lists/IndicatorKit.h"
 #include "screens/lists/StockInfo.h"
@@ -37,9 +38,9 @@ struct RecordDate {
     bool Read(const std::string& date) {
         if (date.size() <= 7)
             return false;
-        year = NumberAt(date, 0, 4);
-        month = NumberAt(date, 4, 2);
-        day = NumberAt(date, 6, 2);
+        year = chartkit::IntAt(date, 0, 4);
+        month = chartkit::IntAt(date, 4, 2);
+        day = chartkit::IntAt(date, 6, 2);
         return true;
     }
 };

@@ -1,7 +1,9 @@
 // The views area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/views/ViewsScreens.h"
 
+#include "screens/views/CompareUI.h"
 #include "screens/views/ViewBlockUI.h"
+#include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewDetailUI.h"
 #include "screens/views/ViewExpChartUI.h"
@@ -14,7 +16,9 @@
 #include "ui/ScreenKit.h"
 
 void RegisterViewsScreens() {
+    kit::RegisterScreen<CompareUI>();
     kit::RegisterScreen<ViewBlockUI>();
+    kit::RegisterScreen<ViewBrowseUI>();
     kit::RegisterScreen<ViewChartUI>();
     kit::RegisterScreen<ViewDetailUI>();
     kit::RegisterScreen<ViewExpChartUI>();

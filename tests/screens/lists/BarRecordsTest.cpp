@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "datacenter/KLineRecords.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "screens/lists/BarRecords.h"
 
-TEST(BarRecordsTest, NumbersAreCutOutOfKeysAndAShortKeyGivesZero) {
+// The numbers the readers cut out of date keys; a key too short for one gives 0.
+TEST(BarRecordsTest, KeyNumbersAreCutOutAndAShortKeyGivesZero) {
     struct Case {
         const char* text;
         size_t at, length;
@@ -14,7 +16,7 @@ TEST(BarRecordsTest, NumbersAreCutOutOfKeysAndAShortKeyGivesZero) {
                           {"202512", 6, 2, 0},      {"2025", 4, 2, 0},      {"", 0, 4, 0},
                           {"2025ab29", 4, 2, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(NumberAt(c.text, c.at, c.length), c.value) << c.text << " at " << c.at;
+        EXPECT_EQ(chartkit::IntAt(c.text, c.at, c.length), c.value) << c.text << " at " << c.at;
 }
 
 TEST(BarRecordsTest, AMinuteRecordGivesItsKeyTextsPricesAndVolume) {

@@ -16,6 +16,7 @@
 #include "foundation/StockPreset.h"
 #include "screens/Screens.h"
 #include "screens/lists/StockInfo.h"
+#include "screens/lists/ViewStockUI.h"
 #include "ui/ScreenKit.h"
 
 namespace {
@@ -461,6 +462,37 @@ TEST_F(ViewPageframeUITest, TheManualOpensByItsClassNameAndPopUpsNobodyRegistere
     UI* manual = child("ManualUI");
     ASSERT_NE(manual, nullptr);
     EXPECT_TRUE(manual->IsVisible());
+    frame->Close();
+    manager->Update(0.02f);
+}
+
+// Opening a page gives its rows what the role shows besides the quote: the bull/bear topics in role 2, the bond
+// lines and their quote request in roles 3 and 5 (an empty request without bonds in the table, still armed).
+TEST_F(ViewPageframeUITest, OpeningAPageAsksForWhatTheRolesRowsShow) {
+    WriteLayout("viewstockui.xml", testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewstockui.xml")));
+    ViewPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    ViewStockUI* panel = frame->GetStockPanel();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        int32_t role;
+        std::string strategySymbols;
+        std::string matchSymbols;
+    } cases[] = {
+        {0, "", ""}, {3, "", R"({"symbols":[]})"}, {4, "", ""}, {5, "", R"({"symbols":[]})"}, {2, "2330,2449", ""},
+    };
+    PageEntry page;
+    page.id = "g1";
+    page.name = "first";
+    page.stockNos = {"2330", "2449"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        center.serverRole = c.role;
+        frame->OpenPage(&page);
+        EXPECT_EQ(panel->GetStrategySymbols(), c.strategySymbols);
+        EXPECT_EQ(panel->GetMatchSymbols(), c.matchSymbols);
+        EXPECT_FLOAT_EQ(panel->GetCountdowns().match, c.matchSymbols.empty() ? 0.0f : 0.1f);
+    }
     frame->Close();
     manager->Update(0.02f);
 }

@@ -240,6 +240,16 @@ class Control {
             sendJson(res, 200, { path: scope, saveFailure: result });
             return;
         }
+        case 'POST /service/bonds': {
+            // The scope's bond list gains bonds expiring this second and a second ago ("expiring": true).
+            const body = await readJson(req);
+            const scope = optionalString(body, 'path');
+            if (!scope.startsWith('/') || !scope.endsWith('/')) {
+                throw new ControlError(400, '"path" must be a scope such as "/prefix/"');
+            }
+            sendJson(res, 200, { path: scope, expiring: this.service.services.setExpiringBonds(scope, body.expiring === true) });
+            return;
+        }
         case 'POST /service/reset': {
             const body = await readJson(req);
             this.service.services.reset(optionalString(body, 'path'));

@@ -5,6 +5,7 @@
 'use strict';
 
 const marketSeries = require('./marketSeries');
+const brokerDaily = require('./brokerDaily');
 
 // Row width of each symbol dataset: wide enough for every column its reader takes.
 const WIDTHS = {
@@ -87,12 +88,22 @@ function brokers(path, rawUrl) {
     let match = /^api\/broker\/buysellTop15\/([^/]+)$/.exec(path);
     if (match) {
         const days = Number(query.get('days'));
+        const chips = brokerTop15.buySellTop15(decodeURIComponent(match[1]), days, query.get('startDate'),
+            query.get('endDate'));
+        if (chips) return chips;
         const range = `${query.get('startDate') ?? ''}~${query.get('endDate') ?? ''}`;
         return { buyTop15: tradeRows(`${decodeURIComponent(match[1])}${range}B`, days),
             sellTop15: tradeRows(`${decodeURIComponent(match[1])}S`, days) };
     }
     match = /^api\/broker\/dailyByBroker\/([^/]*)$/.exec(path);
-    if (match) return { data: tradeRows(`${query.get('brokerId')}@${decodeURIComponent(match[1])}`, 1) };
+    if (match) {
+        // One branch's days (lib/brokerDaily.js); the readers' fixture branches keep their two rows.
+        const brokerId = query.get('brokerId') ?? '';
+        if (brokerDaily.isReaderFixture(brokerId)) {
+            return { data: tradeRows(`${brokerId}@${decodeURIComponent(match[1])}`, 1) };
+        }
+        return { data: brokerDaily.dailyRows(decodeURIComponent(match[1]), brokerId) };
+    }
     match = /^api\/broker\/combobox\/([^/]+)$/.exec(path);
     if (match) {
         const text = decodeURIComponent(match[1]);
@@ -106,6 +117,9 @@ function handle(rest, body, method, rawUrl) {
     if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (!match || !(match[1] in WIDTHS)) return undefined;
+    if (match[1] === 'BU1-12189a' && brokerDaily.servesFigures(decodeURIComponent(match[2]))) {
+        return { Data: brokerDaily.indicatorRows(decodeURIComponent(match[2]), Number(match[3])) };
+    }
     if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {
         return { Data: marketSeries.netProfileRows(Number(match[3])) };
     }

@@ -10,6 +10,7 @@ const stockQuotes = require('./stockQuotes');
 const detailFixtures = require('./detailFixtures');
 const { generator } = require('./seeded');
 const marketSeries = require('./marketSeries');
+const brokerTop15 = require('./brokerTop15');
 
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
@@ -80,11 +81,19 @@ function bar(layout, width, symbol, date, random, last) {
 // (lib/stockQuotes.js), the newest closing at its quote's reference price.
 const STOCK_PERIODS = { 'BU1-10001a': 'day', 'BU1-12181a': 'week', 'BU1-12179a': 'month' };
 
+// The day rows' averages of the close over 5, 10, 20 and 60 days (columns 23 to 26; lib/brokerDaily.js).
+const AVERAGES = [[23, 5], [24, 10], [25, 20], [26, 60]];
+const AVERAGE_REACH = 59;
+
 function stockSeries(dataset, symbol, rows) {
     const layout = LAYOUTS[DATASETS[dataset]];
-    const bars = detailFixtures.periodBars(symbol, STOCK_PERIODS[dataset], rows)
-        || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], rows);
-    return bars.map((bar) => {
+    const averaged = dataset === 'BU1-10001a';
+    const asked = averaged ? rows + AVERAGE_REACH : rows;
+    const all = detailFixtures.periodBars(symbol, STOCK_PERIODS[dataset], asked)
+        || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], asked);
+    const bars = all.slice(Math.max(0, all.length - rows));
+    const before = all.length - bars.length;
+    return bars.map((bar, i) => {
         // The other cells are seeded by the bar's date, so a bar reads the same whatever count asks for it.
         const random = generator(`${dataset}/${symbol}/${bar.date}`);
         const cells = [];
@@ -94,6 +103,12 @@ function stockSeries(dataset, symbol, rows) {
         [bar.open, bar.high, bar.low, bar.close].forEach((price, k) => { cells[layout.open + k] = price.toFixed(2); });
         cells[layout.volume] = String(bar.volume);
         cells[layout.price] = (bar.close * 1000).toFixed(0);
+        // An average over more days than the stock has traded is 0, as the service sends it.
+        for (const [column, days] of averaged ? AVERAGES : []) {
+            const end = before + i + 1;
+            cells[column] = end < days ? '0'
+                : (all.slice(end - days, end).reduce((sum, day) => sum + day.close, 0) / days).toFixed(2);
+        }
         return cells;
     });
 }
@@ -153,6 +168,9 @@ function handle(rest) {
         .exec(rest);
     if (series_ && DATASETS[series_[1]]) {
         const symbol = decodeURIComponent(series_[2]);
+        if (series_[1] === 'BU1-10002a' && Number(series_[3]) !== FIXTURE_COUNT && brokerTop15.isChipsStock(symbol)) {
+            return { Data: brokerTop15.institutionalRows(symbol, Number(series_[3])) };
+        }
         if (series_[1] === 'BU1-10001a' && symbol === marketSeries.MARKET_SYMBOL) {
             return { Data: marketSeries.klineRows(Number(series_[3])) };
         }

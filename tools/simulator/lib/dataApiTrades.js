@@ -3,6 +3,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const compareBonds = require('./compareBonds');
 const stockQuotes = require('./stockQuotes');
 
 class BodyError extends Error {}
@@ -98,7 +99,7 @@ function handle(rest, bodyText, method) {
     const routes = {
         'api/stock/match': (s) => ({ data: s.map(match) }),
         'api/stock/sellBuy': (s) => ({ data: s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
-        'api/stock/quote': (s) => ({ data: s.map(quote) }),
+        'api/stock/quote': (s) => ({ data: s.map(quote).map(compareBonds.tarvikQuote) }),
         'api/strategy/estimate/volume': (s) => ({ data: s.map((symbol) => ({ symbol, datetime: '20261130 1330',
             volume: String(1000 + symbol.length * 731) })) }),
         'api/stock/mks': (s) => ({ data: s.map(minuteBars) }),

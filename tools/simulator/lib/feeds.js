@@ -5,6 +5,7 @@ const zlib = require('zlib');
 const clock = require('./marketClock');
 const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
+const tickBrowser = require('./tickBrowser');
 const analysisTopics = require('./analysisTopics');
 const intradayDay = require('./intradayDay');
 const drexoTopics = require('./drexoTopics');
@@ -425,6 +426,8 @@ class Feeds {
                 this.series.set(destination, series);
                 return series;
             }
+            // A stock future starts where its stock stands (lib/tickBrowser.js).
+            if (topic.kind === 'future') tickBrowser.startStockFutures(series, topic.symbol);
             // A fresh series starts with a short history, so the first snapshot has rows and bars.
             for (let i = 0; i < SNAPSHOT_ROWS; ++i) {
                 series.step();

@@ -6,8 +6,10 @@ const crypto = require('crypto');
 const fs = require('fs');
 const dataApiKLine = require('./dataApiKLine');
 const dataApiReference = require('./dataApiReference');
+const compareBonds = require('./compareBonds');
 const dataApiLists = require('./dataApiLists');
 const dataApiCompany = require('./dataApiCompany');
+const financialReports = require('./financialReports');
 const dataApiTrades = require('./dataApiTrades');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
 const indexUnits = require('./indexUnits');
@@ -24,6 +26,7 @@ const watchGroups = require('./watchGroups');
 const memberMail = require('./memberMail');
 const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
+const tickBrowser = require('./tickBrowser');
 
 const MAX_RULES = 1000;
 const MAX_RECORDS = 1000;
@@ -256,6 +259,12 @@ class Services {
     // The watch-group save switch of one scope (lib/watchGroups.js); null for a result it does not take.
     setGroupSaveFailure(scopeName, result) {
         return watchGroups.setSaveFailure(this.scope(scopeName), result);
+    }
+
+    // The expiring bonds of the bond list, on or off for one scope (lib/compareBonds.js).
+    setExpiringBonds(scopeName, on) {
+        this.scope(scopeName).expiringBonds = on;
+        return on;
     }
 
     // Every bearer token issued under the prefix (one family, or all) stops being accepted.
@@ -524,7 +533,7 @@ class Services {
         const bearerMatch = /^Bearer (.+)$/.exec(authorization);
         if (!bearerMatch || !tokens.has(bearerMatch[1])) return answer(401, { message: 'token expired or invalid' });
         if (Services.replaces(rule)) return answer(200, {});
-        if (place.family === 'nyrel2-api') return answer(200, this.dataApi(req, place.rest, body));
+        if (place.family === 'nyrel2-api') return answer(200, this.dataApi(req, place.rest, body, scope));
         if (place.family === 'trade') {
             const state = trading.tradeService(place.rest, body, scope);
             return answer(state.status, state.value);
@@ -549,14 +558,15 @@ class Services {
     }
 
     // The data API after sign-in: the trading day, the stock table; other datasets are empty tables.
-    dataApi(req, rest, body = Buffer.alloc(0)) {
+    dataApi(req, rest, body = Buffer.alloc(0), scope = undefined) {
         const today = taipeiToday();
         // Some paths are written with a slash after the base's own ("nyrel2-api//api/..."): the same dataset.
         rest = rest.replace(/^\/+/, '');
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
-        for (const family of [dataApiRankings, dataApiKLine, dataApiReference, dataApiLists, dataApiTrades,
-            indexUnits, dataApiMinuteBars, dataApiCompany, dataApiSector, dataApiNews, dataApiListing]) {
+        for (const family of [dataApiRankings, dataApiKLine, dataApiReference, tickBrowser, dataApiLists, dataApiTrades,
+            indexUnits, dataApiMinuteBars, financialReports, dataApiCompany, dataApiSector, dataApiNews,
+            dataApiListing]) {
             let value;
             try {
                 value = family.handle(rest, body.toString('utf8'), req.method, req.url);
@@ -564,7 +574,7 @@ class Services {
                 if (error instanceof URIError) return { message: 'bad path key' };
                 throw error;
             }
-            if (value !== undefined) return value;
+            if (value !== undefined) return rest === 'api/data/BU1-10037b' ? compareBonds.bondList(value, scope) : value;
         }
         if (rest === 'api/isTradingDay') {
             // Weekdays trade; weekends and the calendar's holidays do not.

@@ -5,6 +5,7 @@
 'use strict';
 
 const zlib = require('zlib');
+const compareBonds = require('./compareBonds');
 const envelope = require('./envelope');
 const marketSeries = require('./marketSeries');
 const strategyLists = require('./strategyLists');
@@ -377,10 +378,13 @@ function skelvar(txid, text, fields, scope) {
     case 'KSV_O_89':
         return stock === '' ? { stocks: JSON.stringify([['2330', '台積電'], ['2317'], []]) } : {};
     case 'KSV_O_91':
+        // A list of stocks is the comparison page's; a single number keeps the plain fixture.
+        if (compareBonds.compareData(stock)) return compareBonds.compareData(stock);
         return { stocks: [{ stockNo: stock, stockName: '比較', PER: '15.5', ROE: '22.5', PEG: '1.25' },
             { stockNo: '2317', stockName: '鴻海', PER: '10' }] };
     case 'KSV_O_92':
     case 'KSV_O_93':
+        if (txid === 'KSV_O_93' && compareBonds.reportLink(stock)) return compareBonds.reportLink(stock);
         return stock === 'nourl' ? { } : { url: `https://reports.example.com/${txid}/${stock}.pdf` };
     case 'KSV_O_95':
         return { stocks: [{ stockNo: stock, PER: '14.5', rebot3: '1' }] };

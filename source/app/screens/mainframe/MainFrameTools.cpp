@@ -7,6 +7,7 @@
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
 #include "screens/watchlists/SearchUI.h"
+#include "controls/ControlMath.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -124,6 +125,11 @@ void MainFrameUI::OnPluginButton(VisualComponent*, const VCEventArgs&) {
         return;
     }
     openButton_->down = true;
+    // The layout's scaling can change the row height but not the list's: the list is fitted to its rows so that
+    // no empty band lies under the last product.
+    if (pluginListBox_->itemHeight > 0)
+        pluginListBox_->height = SaturateInt32(int64_t{pluginListBox_->itemHeight} *
+                                               static_cast<int64_t>(pluginListBox_->items.size()));
     kit::Show(pluginListBox_, true);
     if (GetControls())
         GetControls()->BringAllToFront();

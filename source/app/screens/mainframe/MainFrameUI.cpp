@@ -1,6 +1,7 @@
 // The main frame's layout, page registry, page switching and top bar.
 #include "app/screens/mainframe/MainFrameUI.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -24,6 +25,7 @@
 #include "screens/lists/ViewPageframeUI.h"
 #include "screens/market/MarketPageframeUI.h"
 #include "screens/views/ViewGroupUI.h"
+#include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewDetailUI.h"
 #include "net/FinancialDrexoStomp.h"
 #include "ui/MessageBoxUI.h"
@@ -763,7 +765,21 @@ void MainFrameUI::OpenBrowsePage(const std::string& stockNo, const std::string& 
                                  const std::string& returnClass) {
     if (stockNo.empty() && symbols.empty())
         return;
-    // FIXME: ViewBrowseUI::SetSymbols and SetStock once the browse page exists.
+    const int32_t entry = EntryOfClass("ViewBrowseUI");
+    if (entry < 0)
+        return;
+    // The list and the stock go in before the page shows: showing it reloads the chart of the stock set.
+    if (auto* browse = dynamic_cast<ViewBrowseUI*>(registry_[entry].slot.Get())) {
+        std::vector<std::string> list;
+        for (size_t start = 0; start <= symbols.size();) {
+            const size_t comma = std::min(symbols.find(',', start), symbols.size());
+            if (comma > start)
+                list.push_back(symbols.substr(start, comma - start));
+            start = comma + 1;
+        }
+        browse->SetSymbols(list);
+        browse->SetStock(stockNo);
+    }
     ShowPageByClass("ViewBrowseUI", true, returnClass);
 }
 

@@ -1,0 +1,344 @@
+// The broker panel's days: the K-line rows with the broker's lots, today's live bar, the window, the ranges of
+// the visible days and the cross-hair.
+#include "screens/analysis/AnalyseBrokerUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/analysis/AnalysisChartKit.h"
+
+namespace {
+
+constexpr int32_t kTextPlain = 9;
+constexpr int32_t kTextShortDate = 106;
+constexpr int32_t kTextDate = 107;
+constexpr int32_t kTextDateKey = 108;
+constexpr size_t kCellBytes = 31;
+
+std::string Text(int32_t id, int32_t a, int32_t b) {
+    std::string out;
+    return GetText(out, id, a, b);
+}
+
+std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
+    std::string out;
+    return GetText(out, id, a, b, c);
+}
+
+float Finite(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The days
+
+void AnalyseBrokerUI::BuildDays() {
+    days.clear();
+    pendingHeaderDay = -1;
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (center && !stockNo.empty() && chartkit::HeldFor(center->candleChartList1, stockNo) > 0) {
+        // The broker's first row of each date, when the rows held are its rows in this stock.
+        std::unordered_map<std::string, const datacenter::BrokerTradeRow*> rowOfDate;
+        const std::string broker = BrokerCode();
+        if (!broker.empty() && rowsStock == stockNo && rowsBroker == broker)
+            for (const datacenter::BrokerTradeRow& row : center->brokerTopTable.dailyRows)
+                rowOfDate.emplace(row.date, &row);
+        int32_t previousYear = 0, previousMonth = 0;
+        // The reply reader files the rows newest first; the days run oldest first.
+        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
+            const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
+            if (!row || row->date.size() < 8)
+                continue;
+            const int32_t year = chartkit::IntAt(row->date, 0, 4);
+            const int32_t month = chartkit::IntAt(row->date, 4, 2);
+            const int32_t day = chartkit::IntAt(row->date, 6, 2);
+            BrokerDay record;
+            record.date = row->date;
+            record.axisLabel = chartkit::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
+            record.shortDate = Text(kTextShortDate, month, day);
+            record.longDate = Text(kTextDate, year, month, day);
+            record.pickDate = record.longDate;
+            record.open = Finite(row->open);
+            record.close = Finite(row->close);
+            record.high = Finite(row->high);
+            record.low = Finite(row->low);
+            record.volume = record.dayVolume = row->volume;
+            record.sma5 = Finite(row->figure1);
+            record.sma10 = Finite(row->figure2);
+            record.sma20 = Finite(row->figure3);
+            record.sma60 = Finite(row->figure4);
+            if (const auto found = rowOfDate.find(row->date); found != rowOfDate.end()) {
+                record.boughtLots = static_cast<int32_t>(found->second->buy_volume / 1000u);
+                record.soldLots = static_cast<int32_t>(found->second->sell_volume / 1000u);
+            }
+            days.push_back(std::move(record));
+        }
+    }
+    AppendLiveDay();
+    if (days.empty()) {
+        crossShown = false;
+        return;
+    }
+    const int32_t n = static_cast<int32_t>(days.size());
+    visibleCount = std::min(n, kMostDays);
+    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
+    scrollBar0->max = std::max(n - visibleCount, 0);
+    if (!historyView || scrollBar0->position > scrollBar0->max)
+        scrollBar0->position = scrollBar0->max;
+    RecheckDayIndices();
+    ComputeRanges();
+    // A cross-hair that still lies on a day follows the rebuilt day under it, header included.
+    if (crossShown)
+        SelectBar();
+    ShowLatestHeader();
+}
+
+void AnalyseBrokerUI::AppendLiveDay() {
+    if (days.empty() || !IsNowAtOrAfter(9, 0))
+        return;
+    chartkit::LiveMatch live;
+    if (!chartkit::ReadLiveMatch(StockNo(), live))
+        return;
+    const std::string today = Text(kTextDate, live.year, live.month, live.day);
+    BrokerDay& newest = days.back();
+    if (newest.longDate == today) {
+        newest.close = live.price;
+        newest.high = live.high;
+        newest.low = live.low;
+        newest.volume = newest.dayVolume = live.dayVolume;
+    } else {
+        BrokerDay bar;
+        bar.date = Text(kTextDateKey, live.year, live.month, live.day);
+        bar.shortDate = Text(kTextShortDate, live.month, live.day);
+        bar.longDate = bar.pickDate = today;
+        bar.open = live.open;
+        bar.close = live.price;
+        bar.high = live.high;
+        bar.low = live.low;
+        bar.volume = bar.dayVolume = live.dayVolume;
+        days.push_back(std::move(bar));
+        // The new day joins the window at the right unless the user looks at older days.
+        const int32_t n = static_cast<int32_t>(days.size());
+        if (visibleCount > 0) {
+            scrollBar0->max = std::max(n - visibleCount, 0);
+            if (!historyView)
+                scrollBar0->position = scrollBar0->max;
+        }
+    }
+    // The newest day's averages over the closes of the newest N days, 0 while fewer exist.
+    BrokerDay& last = days.back();
+    const size_t count = days.size();
+    auto average = [&](size_t n) {
+        if (count < n)
+            return 0.0f;
+        double sum = 0.0;
+        for (size_t k = count - n; k < count; ++k)
+            sum += days[k].close;
+        return static_cast<float>(sum / static_cast<double>(n));
+    };
+    last.sma5 = average(5);
+    last.sma10 = average(10);
+    last.sma20 = average(20);
+    last.sma60 = average(60);
+    RecheckDayIndices();
+    ComputeRanges();
+}
+
+int64_t AnalyseBrokerUI::DayIndexOf(int32_t slot) const {
+    const int64_t index = int64_t{FirstVisibleDay()} + slot;
+    if (slot < 0 || slot >= visibleCount || index < 0 || index >= static_cast<int64_t>(days.size()))
+        return -1;
+    return index;
+}
+
+float AnalyseBrokerUI::SlotCentre(int32_t slot) const {
+    return (static_cast<float>(slot) + 0.5f) * barWidth;
+}
+
+bool AnalyseBrokerUI::IsSlotVisible(int32_t slot, float width) const {
+    const float x = SlotCentre(slot);
+    return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > width);
+}
+
+void AnalyseBrokerUI::RecheckDayIndices() {
+    const int64_t n = static_cast<int64_t>(days.size());
+    if (pendingHeaderDay >= n)
+        pendingHeaderDay = -1;
+    if (crossShown && DayIndexOf(crossIndex) < 0)
+        crossShown = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Ranges
+
+void AnalyseBrokerUI::ComputeRanges() {
+    if (days.empty() || !controlsComplete || visibleCount <= 0)
+        return;
+    uint32_t volumeHigh = 0;
+    float priceHigh = 0.0f, priceLow = 999999.0f;
+    float highest = 0.0f, lowest = 999999.0f;
+    int64_t netHigh = std::numeric_limits<int64_t>::min(), netLow = std::numeric_limits<int64_t>::max();
+    bool traded = false;
+    highIndex = lowIndex = 0;
+    const float width = static_cast<float>(chartPanel->width) + 0.5f;
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = DayIndexOf(i);
+        if (index < 0)
+            break;
+        if (!IsSlotVisible(i, width))
+            continue;
+        const BrokerDay& d = days[static_cast<size_t>(index)];
+        volumeHigh = std::max(volumeHigh, static_cast<uint32_t>(std::max(d.volume, 0)));
+        if (d.high > highest) {
+            highIndex = i;
+            highest = d.high;
+        }
+        if (d.low < lowest) {
+            lowIndex = i;
+            lowest = d.low;
+        }
+        priceHigh = std::max(priceHigh, d.high);
+        priceLow = std::min(priceLow, d.low);
+        if (d.sma20 > 0.0f) {
+            priceHigh = std::max(priceHigh, d.sma20);
+            priceLow = std::min(priceLow, d.sma20);
+        }
+        if (d.boughtLots > 0 || d.soldLots > 0) {
+            const int64_t net = int64_t{d.boughtLots} - d.soldLots;
+            netHigh = std::max(netHigh, net);
+            netLow = std::min(netLow, net);
+            traded = true;
+        }
+    }
+    if (priceLow > priceHigh)
+        return;
+
+    const float span = NiceAxisStep(priceHigh - priceLow);
+    const float middle = (priceLow + priceHigh) * 0.5f;
+    chartTop = middle + span * 0.5f;
+    chartBottom = middle - span * 0.5f;
+    std::string format;
+    ChooseTickFormat(format, chartTop);
+    priceLabels.assign(kPriceLabels, AxisLabel{});
+    const double range = static_cast<double>(chartTop) - chartBottom;
+    const double step = range / 5.0;
+    for (int32_t i = 0; i < kPriceLabels; ++i) {
+        AxisLabel& label = priceLabels[static_cast<size_t>(i)];
+        FormatTextArgs(label.text, format, chartTop - i * step);
+        if (label.text.size() > kCellBytes)
+            label.text.resize(kCellBytes);
+        label.y = range > 0.0 ? chartkit::Whole(chartPanel->height * i * step / range) : 0;
+    }
+
+    const uint32_t unit = volumeHigh >= 1000u ? 1000u : 100u;
+    volumeTop = static_cast<int32_t>(std::min<uint64_t>((uint64_t{volumeHigh} / unit + 1) * unit,
+                                                        std::numeric_limits<int32_t>::max()));
+    // With no trade of the broker in the window the net axis has no extent: the chart shows its zero line only.
+    const int64_t reach = traded ? std::max(std::llabs(netHigh), std::llabs(netLow)) : 0;
+    netTop = static_cast<int32_t>(std::min<int64_t>(reach, std::numeric_limits<int32_t>::max()));
+    netBottom = -netTop;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The window and the cross-hair
+
+void AnalyseBrokerUI::ZoomBy(float delta) {
+    const int32_t n = static_cast<int32_t>(days.size());
+    if (n == 0 || !controlsComplete)
+        return;
+    const chartkit::DayWindow window = chartkit::ZoomDayWindow(n, visibleCount, scrollBar0->position, delta);
+    visibleCount = std::max(1, window.visibleCount);
+    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
+    scrollBar0->max = window.maximum;
+    scrollBar0->position = window.position;
+    historyView = true;
+    RecheckDayIndices();
+    ComputeRanges();
+}
+
+void AnalyseBrokerUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
+    historyView = scrollBar0->position < scrollBar0->max;
+    RecheckDayIndices();
+    ComputeRanges();
+}
+
+void AnalyseBrokerUI::ShowLatestHeader() {
+    if (days.empty())
+        return;
+    const int64_t newest = static_cast<int64_t>(days.size()) - 1;
+    if (crossShown && DayIndexOf(crossIndex) != newest)
+        return;
+    BuildHeader(static_cast<size_t>(newest));
+}
+
+void AnalyseBrokerUI::LocateCursorBar() {
+    if (days.empty() || visibleCount <= 0 || !controlsComplete)
+        return;
+    const float px = static_cast<float>(cursorPointX);
+    const float half = barWidth / 2.0f;
+    const float width = static_cast<float>(chartPanel->width) + 0.5f;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < visibleCount && DayIndexOf(i) >= 0; ++i) {
+        if (!IsSlotVisible(i, width))
+            continue;
+        const float x = SlotCentre(i);
+        if (x - half < px && px < x + half) {
+            slot = i;
+            break;
+        }
+        if (px < x - half) {
+            slot = int64_t{FirstVisibleDay()} + i <= 0 ? 0 : i - 1;
+            break;
+        }
+    }
+    if (slot < 0)
+        return;
+    crossIndex = slot;
+    SelectBar();
+    crossShown = true;
+    historyView = true;
+}
+
+void AnalyseBrokerUI::SelectBar() {
+    const int64_t index = DayIndexOf(crossIndex);
+    if (index < 0)
+        return;
+    const BrokerDay& d = days[static_cast<size_t>(index)];
+    pendingHeaderDay = index;
+    GetText(yLabel->caption, kTextPlain, static_cast<double>(d.close));
+    xLabel->caption = d.longDate;
+    crossX = chartkit::Whole((crossIndex + 0.5) * barWidth);
+    const double range = static_cast<double>(chartTop) - chartBottom;
+    crossY = range > 0.0 ? chartkit::Whole((chartTop - d.close) * chartPanel->height / range) : 0;
+}
+
+void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    if (crossShown) {
+        crossShown = false;
+        historyView = false;
+        ShowLatestHeader();
+        return;
+    }
+    cursorPointX = args.x;
+    cursorPointY = args.y;
+    LocateCursorBar();
+}
+
+void AnalyseBrokerUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (!crossShown)
+        return;
+    cursorPointX = args.x;
+    cursorPointY = args.y;
+    LocateCursorBar();
+}

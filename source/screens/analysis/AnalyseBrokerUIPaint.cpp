@@ -1,0 +1,352 @@
+// The broker panel's painters (candles with the 20-day average and the window's extreme marks, the volume and
+// net-lots charts under their captions, the cross-hair) and the header of a day.
+#include "screens/analysis/AnalyseBrokerUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/VCLabel.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "screens/analysis/AnalysisChartKit.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr int32_t kTextRise = 1;
+constexpr int32_t kTextFall = 2;
+constexpr int32_t kTextFlat = 3;
+constexpr int32_t kTextPlain = 9;
+constexpr int32_t kTextLots = 50;
+constexpr int32_t kTextNetBuy = 52;
+constexpr int32_t kTextNetSell = 53;
+constexpr int32_t kTextPriceFlat = 110;
+constexpr int32_t kTextPriceRise = 111;
+constexpr int32_t kTextPriceFall = 112;
+constexpr int32_t kTextPriceLine = 121;
+constexpr int32_t kTextVolume = 122;
+constexpr int32_t kTextAverageColour = 7003;
+constexpr int32_t kTextAverageLine = 7201;
+constexpr int32_t kTextBrokerCaption = 8184;
+constexpr size_t kFragmentBytes = 63;
+
+constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr float kPaneGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kAverageColour[4] = {1.0f, 99 / 255.0f, 179 / 255.0f, 1.0f};
+constexpr float kHighMark[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kLowMark[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+constexpr float kCrossColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
+
+std::string Text(int32_t id) {
+    std::string out;
+    return GetText(out, id);
+}
+
+// The text cut to at most `limit` bytes, never inside a character.
+std::string CutUtf8(std::string text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The price chart
+
+void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, float bottom, bool labelled) {
+    const float L = static_cast<float>(panel->left);
+    const float width = static_cast<float>(chartPanel->width);
+    float accumulated = static_cast<float>(dateLabel->width);
+    GLSetColor(kGridGrey);
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = DayIndexOf(i);
+        if (index < 0)
+            break;
+        if (!IsSlotVisible(i, width))
+            continue;
+        accumulated += barWidth;
+        const BrokerDay& d = days[static_cast<size_t>(index)];
+        if (d.axisLabel.empty() || accumulated < static_cast<float>(dateLabel->width))
+            continue;
+        const float x = L + SlotCentre(i);
+        GLDrawLine(x, top, x, bottom, 1.0f);
+        if (labelled) {
+            dateLabel->caption = d.axisLabel;
+            chartkit::DrawAt(dateLabel, chartkit::Whole(x - static_cast<float>(dateLabel->width) / 2.0f),
+                             chartPanel->top + chartPanel->height);
+            GLSetColor(kGridGrey);
+        }
+        accumulated = 0.0f;
+    }
+}
+
+void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || sender != chartPanel)
+        return;
+    // Labels and marks reach past the chart: the painter draws unclipped.
+    chartPanel->canvas.SetClip(nullptr);
+    if (days.empty()) {
+        chartkit::DrawOver(noDataLabel, chartPanel);
+        return;
+    }
+    const float L = static_cast<float>(chartPanel->left);
+    const float T = static_cast<float>(chartPanel->top);
+    const float W = static_cast<float>(chartPanel->width);
+    const float H = static_cast<float>(chartPanel->height);
+    const double range = static_cast<double>(chartTop) - chartBottom;
+    if (!(range > 0.0) || !std::isfinite(range) || !(barWidth > 0.0f))
+        return;
+    auto y = [&](double price) { return static_cast<float>(T + H * (chartTop - price) / range); };
+
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const AxisLabel& label : priceLabels) {
+        GLSetColor(kGridGrey);
+        GLDrawLine(L, T + static_cast<float>(label.y), L + W, T + static_cast<float>(label.y), 1.0f);
+        numLabel->caption = label.text;
+        chartkit::DrawAt(numLabel, numLabel->left, chartPanel->top + label.y - numLabel->height / 2);
+    }
+
+    std::vector<ChartColoredVertex> candles;
+    std::vector<ChartPoint> average;
+    int32_t markSlot[2] = {-1, -1};  // the highest's slot, then the lowest's
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = DayIndexOf(i);
+        if (index < 0)
+            break;
+        if (!IsSlotVisible(i, W + 0.5f))
+            continue;
+        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const float x = L + SlotCentre(i);
+        const chartkit::Rgba8 colour = chartkit::SignColour(static_cast<double>(d.close) - d.open);
+        const float yOpen = y(d.open), yClose = y(d.close);
+        const float bodyTop = std::min(yOpen, yClose);
+        const float body = std::max(1.0f, std::fabs(yOpen - yClose));
+        chartkit::AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + body, colour);
+        chartkit::AddRect(candles, x - 0.5f, y(d.high), x + 0.5f, y(d.low), colour);
+        if (i == highIndex)
+            markSlot[0] = i;
+        else if (i == lowIndex)
+            markSlot[1] = i;
+        if (d.sma20 > 0.0f)
+            average.push_back({x, y(d.sma20)});
+    }
+    GLDrawColoredTriangles(candles);
+    if (!average.empty()) {
+        GLSetColor(kAverageColour);
+        GLDrawLineStrip(average, 1.0f);
+    }
+    PaintDaySeparators(chartPanel, T, T + H, true);
+
+    // The marks go over the candles, the highest above its day's high and the lowest below its low.
+    for (int k = 0; k < 2; ++k) {
+        const int64_t index = markSlot[k] >= 0 ? DayIndexOf(markSlot[k]) : -1;
+        if (index < 0)
+            continue;
+        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const float x = L + SlotCentre(markSlot[k]);
+        GetText(markLabel->caption, kTextPlain, static_cast<double>(k == 0 ? d.high : d.low));
+        const int32_t left = chartkit::Whole(x - static_cast<float>(markLabel->width) / 2.0f);
+        const int32_t top = k == 0 ? chartkit::Whole(y(d.high)) - markLabel->height : chartkit::Whole(y(d.low));
+        chartkit::DrawAt(markLabel, left, top);
+        GLSetColor(k == 0 ? kHighMark : kLowMark);
+        GLDrawRectOutline(static_cast<float>(left), static_cast<float>(top), static_cast<float>(markLabel->width),
+                          static_cast<float>(markLabel->height), 1.0f);
+    }
+
+    if (!crossShown || DayIndexOf(crossIndex) < 0 || !IsSlotVisible(crossIndex, W + 0.5f))
+        return;
+    const float x = L + SlotCentre(crossIndex);
+    GLSetColor(kCrossColour);
+    GLDrawLine(x, T, x, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
+    GLDrawLine(L, T + static_cast<float>(crossY), L + W, T + static_cast<float>(crossY), 1.0f);
+    const int32_t left = std::clamp(chartPanel->left + crossX - xPanel->width / 2, chartPanel->left,
+                                    std::max(chartPanel->left, chartPanel->left + chartPanel->width - xPanel->width));
+    chartkit::DrawAt(xPanel, left, chartPanel->top + chartPanel->height);
+    chartkit::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
+    const int32_t yTop = chartPanel->top + crossY - yPanel->height / 2;
+    chartkit::DrawAt(yPanel, chartPanel->left + chartPanel->width, yTop);
+    chartkit::DrawAt(yLabel, chartPanel->left + chartPanel->width, yTop);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The volume and net charts
+
+void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || sender != volumePanel)
+        return;
+    volumePanel->canvas.SetClip(nullptr);
+    if (days.empty()) {
+        chartkit::DrawOver(noDataLabel, volumePanel);
+        return;
+    }
+    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    const int32_t half = volumePanel->height / 2;
+    const int32_t c = viewer->height;
+    const int32_t sub = half - c - numLabel->height / 2;
+    if (documents[0] && documents[1]) {
+        viewer->SetDocument(documents[0].get(), true);
+        chartkit::DrawAt(viewer, viewer->left, volumePanel->top);
+        PaintVolumeBars(c, sub);
+        viewer->SetDocument(documents[1].get(), true);
+        chartkit::DrawAt(viewer, viewer->left, volumePanel->top + half);
+        PaintNetBars(half + viewer->height, sub);
+        viewer->SetDocument(viewer->GetOwnDocument(), true);
+    }
+}
+
+void AnalyseBrokerUI::PaintVolumeBars(int32_t offset, int32_t sub) {
+    if (sub <= 0 || volumeTop <= 0)
+        return;
+    const float L = static_cast<float>(volumePanel->left);
+    const float W = static_cast<float>(volumePanel->width);
+    const int32_t top = volumePanel->top;
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t lineY = top + static_cast<int32_t>(k * sub * 0.5 + offset);
+        GLSetColor(kPaneGrey);
+        GLDrawLine(L, static_cast<float>(lineY), L + W, static_cast<float>(lineY), 1.0f);
+        GetText(numLabel->caption, 16, static_cast<int32_t>(volumeTop - k * volumeTop * 0.5));
+        chartkit::DrawAt(numLabel, numLabel->left, lineY - numLabel->height / 2);
+    }
+    std::vector<ChartColoredVertex> bars;
+    const float bottom = static_cast<float>(top + offset + sub);
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = DayIndexOf(i);
+        if (index < 0)
+            break;
+        if (!IsSlotVisible(i, static_cast<float>(chartPanel->width)))
+            continue;
+        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const double change = index > 0 ? static_cast<double>(d.close) - days[static_cast<size_t>(index - 1)].close : 0.0;
+        const float x = L + SlotCentre(i);
+        const float barTop =
+            static_cast<float>(top + offset + (static_cast<double>(volumeTop) - d.volume) * sub / volumeTop);
+        chartkit::AddRect(bars, x - 0.375f * barWidth, barTop, x + 0.375f * barWidth, bottom,
+                          chartkit::SignColour(change));
+    }
+    PaintDaySeparators(volumePanel, static_cast<float>(top + offset), bottom, false);
+    GLDrawColoredTriangles(bars);
+}
+
+void AnalyseBrokerUI::PaintNetBars(int32_t offset, int32_t sub) {
+    if (sub <= 0)
+        return;
+    const float L = static_cast<float>(volumePanel->left);
+    const float W = static_cast<float>(volumePanel->width);
+    const int32_t top = volumePanel->top;
+    auto line = [&](int32_t at, int32_t value) {
+        GLSetColor(kPaneGrey);
+        GLDrawLine(L, static_cast<float>(top + at), L + W, static_cast<float>(top + at), 1.0f);
+        GetText(numLabel->caption, 16, value);
+        chartkit::DrawAt(numLabel, numLabel->left, top + at - numLabel->height / 2);
+    };
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // No net in the window (no trade of the broker, or trades that all net 0): the zero line alone.
+    if (netTop == netBottom) {
+        line(offset + sub / 2, 0);
+        return;
+    }
+    line(offset, netTop);
+    line(offset + sub, netBottom);
+    const double span = static_cast<double>(netTop) - netBottom;
+    const double zero = sub * netTop / span;
+    const double below = -static_cast<double>(netBottom) * sub / span;
+    line(offset + static_cast<int32_t>(zero), 0);
+    std::vector<ChartColoredVertex> bars;
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const int64_t index = DayIndexOf(i);
+        if (index < 0)
+            break;
+        if (!IsSlotVisible(i, static_cast<float>(chartPanel->width)))
+            continue;
+        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const int64_t net = int64_t{d.boughtLots} - d.soldLots;
+        if (net == 0)
+            continue;
+        const int32_t h = net > 0 ? chartkit::Whole(net * zero / netTop) : chartkit::Whole(net * below / netBottom);
+        const int32_t barTop = net > 0 ? offset + static_cast<int32_t>(zero - h) : offset + static_cast<int32_t>(zero);
+        if (h <= 0)
+            continue;
+        const float x = L + SlotCentre(i);
+        chartkit::AddRect(bars, x - 0.375f * barWidth, static_cast<float>(top + barTop), x + 0.375f * barWidth,
+                          static_cast<float>(top + barTop + h), net > 0 ? chartkit::kRise : chartkit::kFall);
+    }
+    PaintDaySeparators(volumePanel, static_cast<float>(top + offset), static_cast<float>(top + offset + sub), false);
+    GLDrawColoredTriangles(bars);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The header
+
+void AnalyseBrokerUI::LayOutDocument(HTMLDocument* document, const std::vector<std::string>& lines) {
+    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    if (!document)
+        return;
+    viewer->SetDocument(document, true);
+    viewer->source = lines;
+    viewer->Reformat(false, 0);
+    viewer->SetDocument(viewer->GetOwnDocument(), true);
+}
+
+std::string AnalyseBrokerUI::NetCaption(const BrokerDay& d) {
+    const int64_t net = int64_t{d.boughtLots} - d.soldLots;
+    if (net == 0)
+        return {};
+    std::string figure, detail;
+    FormatTextArgs(figure, "<font color=\"%s\"> %d </font>", net > 0 ? "#e13b3b" : "#31a931", net > 0 ? net : -net);
+    GetText(detail, kTextBrokerCaption, d.shortDate, d.boughtLots, d.soldLots);
+    return Text(net > 0 ? kTextNetBuy : kTextNetSell) + figure + Text(kTextLots) + detail;
+}
+
+void AnalyseBrokerUI::BuildHeader(size_t index) {
+    if (index >= days.size() || !controlsComplete)
+        return;
+    const BrokerDay& d = days[index];
+    const BrokerDay* previous = index > 0 ? &days[index - 1] : nullptr;
+    const int32_t k = d.close > d.open ? kTextPriceRise : d.close < d.open ? kTextPriceFall : kTextPriceFlat;
+    std::string o, h, l, c;
+    GetText(o, k, static_cast<double>(d.open));
+    GetText(h, k, static_cast<double>(d.high));
+    GetText(l, k, static_cast<double>(d.low));
+    GetText(c, k, static_cast<double>(d.close));
+    std::string priceLine;
+    GetText(priceLine, kTextPriceLine, d.shortDate, o, h, l, c);
+    // The change needs a previous close to divide by; without one it is left out.
+    if (previous && previous->close != 0.0f) {
+        const double change = static_cast<double>(d.close) - previous->close;
+        const double percent = change / previous->close * 100.0;
+        if (std::isfinite(percent)) {
+            const char* format = change > 0.0 ? "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> "
+                                               : "<font color=\"%s\">%.02f(%.02f%%)%s</font> ";
+            const char* colour = change > 0.0 ? "#e13b3b" : change < 0.0 ? "#31a931" : "#ffffff";
+            const std::string arrow = change > 0.0 ? Text(kTextRise) : change < 0.0 ? Text(kTextFall) : std::string();
+            std::string fragment;
+            FormatTextArgs(fragment, format, colour, change, percent, arrow);
+            priceLine += CutUtf8(std::move(fragment), kFragmentBytes);
+        }
+    }
+    std::string averageLine;
+    if (d.sma20 > 0.0f) {
+        const int32_t arrow = !previous || d.sma20 == previous->sma20 ? kTextFlat
+                              : d.sma20 > previous->sma20            ? kTextRise
+                                                                     : kTextFall;
+        GetText(averageLine, kTextAverageLine, Text(kTextAverageColour), 20, Text(arrow),
+                static_cast<double>(d.sma20));
+    }
+    VCHTMLViewer* header = subDescriptionViewers[0];
+    header->source = {"<b>", priceLine + averageLine, "</b>"};
+    header->Reformat(false, 0);
+
+    std::string volume;
+    GetText(volume, kTextVolume, d.volume);
+    LayOutDocument(documents[0].get(), {"<b>", volume, "</b>"});
+    LayOutDocument(documents[1].get(), {"<b>", NetCaption(d), "</b>"});
+}

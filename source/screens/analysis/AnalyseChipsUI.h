@@ -1,0 +1,312 @@
+// The chips panel of a stock page frame: for a period of trading days (or a picked date range) the
+// institutional totals with their share circles and summary lines, the fifteen brokers that bought and sold
+// the stock most with their shares and the balance bar, and a 100-day candle and volume chart (page 0); the
+// period's brokers as branch rows, one chosen broker's daily trades and its daily net chart (page 1).
+//
+// Files:
+//   AnalyseChipsUI.cpp          construction, binding, the page switch, the period choice, resizing, closing
+//   AnalyseChipsUIRequests.cpp  the request chain on countdowns, the replies and notices, the reset
+//   AnalyseChipsUIBrokers.cpp   the broker rows, the top-15, share and daily-trade lists, the branch rows,
+//                               the balance bar and the period's dates
+//   AnalyseChipsUIBoard.cpp     the institutional summary and circles, the bar series, its scales and the
+//                               two detail viewers
+//   AnalyseChipsUIPaint.cpp     the candle, volume and broker-net panes and the cross-hair
+#pragma once
+
+#include "controls/VCCanvas.h"
+#include "screens/lists/IndicatorBar.h"
+#include "ui/CustomUI.h"
+#include "ui/TimePickUI.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VCButton;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+class ViewPageframeUI;
+namespace datacenter {
+struct BrokerTradeRow;
+}
+
+// One line of the period's brokers: the i-th buying broker beside the i-th selling one. A side without a
+// broker is empty text and zeros.
+struct ChipsBrokerHalf {
+    std::string name;  // without blanks
+    std::string id;
+    int32_t sellLots = 0;
+    float sellAvg = 0.0f;
+    int32_t buyLots = 0;
+    float buyAvg = 0.0f;
+    int32_t net = 0;          // lots
+    float netRatio = 0.0f;    // net / net of row 0; NaN where that is 0
+    float netShare = 0.0f;    // net / the side's total; 0 where the total is 0
+    float tradeShare = 0.0f;  // buy lots / (buy + sell lots); 0 for a broker without trades
+    float price = 0.0f;       // the buy side's average buying price, the sell side's average selling price
+};
+
+struct ChipsBrokerRow {
+    ChipsBrokerHalf buy;
+    ChipsBrokerHalf sell;
+};
+
+// A day of the chart: the bar with its averages, the chosen broker's trading that day and whether the day
+// lies in the period.
+struct ChipsBar {
+    IndicatorBar bar;
+    int64_t brokerNet = 0;   // shares
+    int64_t brokerBuy = 0;   // shares
+    int64_t brokerSell = 0;  // shares
+    bool inRange = false;
+};
+
+// The rows of a period's two ranked lists with the two sides' net totals (absolute lot sums, 64 bits).
+struct ChipsBrokerTable {
+    std::vector<ChipsBrokerRow> rows;
+    int64_t buyNetTotal = 0;
+    int64_t sellNetTotal = 0;
+};
+
+class AnalyseChipsUI : public CustomUI {
+public:
+    static constexpr int32_t kDateButtonCount = 9;
+    static constexpr int32_t kCirclePanelCount = 7;
+    static constexpr int32_t kMaxBars = 100;
+    static constexpr int32_t kFewestCandles = 31;
+    static constexpr int32_t kRequestCount = 999;
+    static constexpr int32_t kPaletteSize = 32;
+    static constexpr size_t kUpdateLabelBytes = 62;
+    // The day counts the data centre keeps a top-15 pair for, in the order of its pairs (0 = a free range).
+    static constexpr std::array<int32_t, 10> kTop15Days{1, 2, 3, 4, 5, 10, 20, 60, 100, 0};
+    static constexpr float kNextFrame = 0.001f;
+
+    explicit AnalyseChipsUI(ViewPageframeUI* owner = nullptr);
+    ~AnalyseChipsUI() override;
+
+    // ---- Overrides of the screen base ----
+    const char* GetClassName() const override { return "AnalyseChipsUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseChipsUI>(owner); }
+    std::string GetLayoutName() const override { return "analysechipsui.xml"; }
+    // The owner frame places the panel on its panel rectangle.
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- Pages and periods (AnalyseChipsUI.cpp) ----
+    void OnFuncButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void PlaceInfoButton();
+    void OnInfoButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnTimerButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnDateButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    // A date button, or null for the picked range.
+    void SelectPeriod(VisualComponent* button);
+
+    // ---- Requests (AnalyseChipsUIRequests.cpp) ----
+    void ResetPanel(bool keepPeriod);
+
+    // ---- Brokers (AnalyseChipsUIBrokers.cpp) ----
+    // The rows of the two ranked lists, paired by rank, with their ratios and shares.
+    static ChipsBrokerTable MakeBrokerTable(const std::vector<datacenter::BrokerTradeRow>& buyers,
+                                            const std::vector<datacenter::BrokerTradeRow>& sellers);
+    // The pair index of a day count in the data centre's table, -1 for a count it keeps no pair for.
+    static int32_t Top15Pair(int32_t days);
+    void BuildBrokerRows();
+    void ApplyDateRange();
+    void OnTopListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnTopListItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnListHeaderPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnPkItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnTopButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnBranchListPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnBranchListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnTopPanelPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    // The four captions of a branch row (name, bought and sold lots with their averages, net lots) and the
+    // net's colour: red when it bought more, green when it sold more, white for equal lots.
+    static std::array<std::string, 4> BranchCells(const ChipsBrokerHalf& half);
+    static VCColor BranchNetColour(const ChipsBrokerHalf& half);
+    // The buy side's part of the balance bar: 0.5 when neither side has a net.
+    static double BalanceShare(int64_t buyNetTotal, int64_t sellNetTotal);
+
+    // ---- Board, bars, scales, viewers (AnalyseChipsUIBoard.cpp) ----
+    void BuildInstitutionalSummary(int32_t days);
+    void BuildBars();
+    static float MovingAverage(const std::vector<ChipsBar>& bars, int32_t index, int32_t n);
+    void UpdateScales();
+    // Top of the volume axis: the next whole hundred (below 1000 lots) or thousand above the largest volume.
+    static int32_t VolumeAxisTop(int32_t maxVolume);
+    void ShowBarDetail(int32_t barIndex);
+    void OnBoardPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnChipsItemPaint(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Panes and cross-hair (AnalyseChipsUIPaint.cpp) ----
+    void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnNetPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void FindBarAtPointer();
+    void PlaceCrossHair(int32_t index);
+    // The centre of bar i from the panes' left edge.
+    float BarCentre(int32_t index) const;
+    bool BarVisible(int32_t index) const;
+
+    ViewPageframeUI* GetOwner() const { return owner; }
+
+protected:
+    // The owner's stock number, empty without an owner or a stock.
+    std::string Symbol() const;
+    static bool CountdownDue(float& countdown, float dt);
+    // A failed reply: 401 asks for a new data token, any other status is shown.
+    void OnReplyFailure(int32_t status);
+    void HideAll(std::initializer_list<VisualComponent*> controls);
+    void ShowAll(std::initializer_list<VisualComponent*> controls);
+    void SetBranchHeader(const VCButton* button);
+    // Whether the data centre's top-15 pair of the day count holds this stock's lists.
+    bool Top15Held(int32_t days) const;
+    // The chosen broker's daily rows, when they are the shown stock's and broker's.
+    bool DailyRowsHeld() const;
+    void ChooseBroker(const std::string& id);
+    void RequestTop15(const std::string& symbol, int32_t days);
+    // Counts a top-15 (219) or daily-rows (221) answer: true when it answers this panel's only request under
+    // way; askAgain when it ends a run of overlapping ones.
+    bool TakeBrokerReply(int32_t id, bool& askAgain);
+    void ClearViewer(VCHTMLViewer* viewer);
+    static void FitColumns(VCListBox* list, std::initializer_list<float> shares);
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    std::array<VCButton*, 2> funcButtons{};
+    VCButton* infoButton = nullptr;
+    VCButton* timerButton = nullptr;
+    VisualComponent* leftBasePanel = nullptr;
+    std::array<VisualComponent*, 2> leftSeparatePanels{};
+    VCLabel* leftNameLabel = nullptr;
+    std::array<VCButton*, kDateButtonCount> dateTimeButtons{};
+    VisualComponent* boardPanel = nullptr;
+    std::array<VisualComponent*, kCirclePanelCount> circlePanels{};
+    VCHTMLViewer* titleViewer = nullptr;
+    VCListBox* chipsViewer = nullptr;
+    VCLabel* updateLabel = nullptr;
+    VCLabel* foreignTitleLabel = nullptr;
+    VCLabel* foreignLabel = nullptr;
+    VCLabel* creditTitleLabel = nullptr;
+    VCLabel* creditLabel = nullptr;
+    VCLabel* selfTitleLabel = nullptr;
+    VCLabel* selfLabel = nullptr;
+    std::array<VCLabel*, 4> topLabels{};
+    VCListBox* top15BuyListBox = nullptr;
+    VCListBox* top15SellListBox = nullptr;
+    std::array<VCButton*, 2> topButtons{};
+    VCLabel* nameLabel = nullptr;
+    VCLabel* buyAvgLabel = nullptr;
+    VCLabel* sellAvgLabel = nullptr;
+    VCLabel* netLabel = nullptr;
+    std::array<VisualComponent*, 2> fromToPanels{};
+    VCLabel* fromToLabel = nullptr;
+    VisualComponent* branchListPanel = nullptr;
+    VCListBox* branchListBox = nullptr;
+    VisualComponent* linePanel = nullptr;
+    VCScrollBar* scrollBar = nullptr;
+    VisualComponent* rightBasePanel = nullptr;
+    std::array<VisualComponent*, 2> rightSeparatePanels{};
+    VCLabel* rightNameLabel = nullptr;
+    VisualComponent* leftChartPanel = nullptr;
+    VisualComponent* leftVolumePanel = nullptr;
+    VisualComponent* rightChartPanel = nullptr;
+    VisualComponent* rightVolumePanel = nullptr;
+    VisualComponent* trianglePanel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    VCButton* buyTitleButton = nullptr;
+    VCButton* sellTitleButton = nullptr;
+    VisualComponent* topPanel = nullptr;
+    VCLabel* buyLabel = nullptr;
+    VCLabel* sellLabel = nullptr;
+    VisualComponent* pkSeparatePanel = nullptr;
+    VCListBox* pkBuyListBox = nullptr;
+    VCListBox* pkSellListBox = nullptr;
+    std::array<VisualComponent*, 2> detailTitlePanels{};
+    VisualComponent* detailNetPanel = nullptr;
+    VCLabel* detailNameLabel = nullptr;
+    VCHTMLViewer* priceViewer = nullptr;
+    VCHTMLViewer* stateViewer = nullptr;
+    VCListBox* detailListBox = nullptr;
+    bool controlsComplete = false;
+
+    // ---- State ----
+    ViewPageframeUI* owner = nullptr;  // not owned
+    bool crossHairOn = false;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+    int32_t crossHairX = -1;
+    int32_t crossHairY = -1;
+    // Indices into bars, -1 for none; re-checked against the series after every rebuild and reply.
+    int32_t selectedBar = -1;
+    int32_t pendingBar = -1;
+    bool pendingDetail = false;  // show pendingBar (or, at -1, the newest bar) at the next update
+    double foreignTotal = 0.0;
+    double trustTotal = 0.0;
+    double dealerTotal = 0.0;
+    int64_t buyNetTotal = 0;
+    int64_t sellNetTotal = 0;
+    int32_t page = 0;
+    int32_t dateButton = 0;
+    int32_t periodDays = 0;
+    float corporateTimer = 0.0f;
+    float indicatorTimer = 0.0f;
+    float candleTimer = 0.0f;
+    float brokerTimer = 0.0f;
+    std::vector<ChipsBar> bars;
+    std::string rangeStart;
+    std::string rangeEnd;
+    float barOffsetX = 0.0f;
+    int32_t visibleBars = kMaxBars;
+    float barWidth = 0.0f;
+    int32_t volumeAxisMax = 0;
+    int64_t netAxisMax = 0;
+    float priceTop = 0.0f;
+    float priceBottom = 0.0f;
+    int32_t highestBar = -1;
+    int32_t lowestBar = -1;
+    std::array<std::vector<float>, 6> arcs;
+    std::vector<ChipsBrokerRow> brokerRows;
+    std::array<std::array<float, 4>, kPaletteSize> palette{};
+    PopupSlot<TimePickUI> timePicker{this};
+    // Which stock each top-15 pair was last filled for (by this panel's request), and which stock and broker
+    // the daily rows were: the data centre's vectors carry no name, and another stock's lists are never
+    // shown.
+    std::array<std::string, kTop15Days.size()> top15Symbols;
+    std::string top15PendingSymbol;
+    int32_t top15PendingDays = -1;
+    std::string dailySymbol;
+    std::string dailyBroker;
+    std::string dailyPendingSymbol;
+    std::string dailyPendingBroker;
+    // Requests sent and not answered yet. With more than one under way the answers may come in any order, so
+    // the vectors cannot be told apart: once all are answered the last request is sent once more.
+    int32_t top15Outstanding = 0;
+    int32_t dailyOutstanding = 0;
+    bool top15Mixed = false;
+    bool dailyMixed = false;
+    bool awaitsToken = false;  // a reply failed with 401: the renewed token restarts the chain
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseChipsUI();

@@ -1,0 +1,545 @@
+// The chips panel's brokers: the rows of the period's two ranked lists, the top-15, share and daily-trade
+// lists with their cell painters, the branch rows of page 1, the balance bar, the choice of a broker and the
+// period's dates with the chosen broker's days copied onto the bars.
+#include "screens/analysis/AnalyseChipsUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/StringUtil.h"
+#include "screens/lists/ViewPageframeUI.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr int32_t kTextValue = 9;
+constexpr int32_t kTextInteger = 16;
+constexpr int32_t kTextLots = 50;
+constexpr int32_t kTextDate = 107;
+constexpr int32_t kTextPercent = 8162;
+constexpr int32_t kTopCells = 4;
+constexpr int32_t kPkCells = 3;
+constexpr int32_t kDetailCells = 4;
+
+const VCColor kRiseColour{0.882f, 0.231f, 0.231f, 1.0f};
+const VCColor kFallColour{0.192f, 0.663f, 0.192f, 1.0f};
+const VCColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const VCColor kLineColour{0.3f, 0.3f, 0.3f, 1.0f};
+const VCColor kOutlineColour{0.063f, 0.663f, 0.812f, 1.0f};
+constexpr float kRise[4] = {0.882f, 0.231f, 0.231f, 1.0f};
+constexpr float kFall[4] = {0.192f, 0.663f, 0.192f, 1.0f};
+constexpr float kBalanceFall[4] = {0.0f, 0.714f, 0.0f, 1.0f};
+
+int32_t Lots(int64_t shares) {
+    return static_cast<int32_t>(std::clamp<int64_t>(shares / 1000, INT32_MIN, INT32_MAX));
+}
+
+ChipsBrokerHalf HalfOf(const datacenter::BrokerTradeRow& row, bool buySide) {
+    ChipsBrokerHalf half;
+    half.name = row.broker_name;
+    RemoveChar(half.name, ' ');
+    half.id = row.broker_id;
+    half.sellLots = Lots(row.sell_volume);
+    half.sellAvg = row.sell_avg_price;
+    half.buyLots = Lots(row.buy_volume);
+    half.buyAvg = row.buy_avg_price;
+    half.net = row.total / 1000;  // truncated toward zero
+    half.price = buySide ? row.buy_avg_price : row.sell_avg_price;
+    return half;
+}
+
+// A quotient that shows "-" instead of a figure when it is not finite.
+std::string ValueText(float value) {
+    if (!std::isfinite(value))
+        return "-";
+    std::string text;
+    return GetText(text, kTextValue, value);
+}
+
+void FinishHalf(ChipsBrokerHalf& half, int32_t firstNet, int64_t sideTotal) {
+    if (half.id.empty() && half.name.empty())
+        return;  // no broker on this side: zeros, never 0/0
+    half.netRatio = firstNet != 0 ? static_cast<float>(half.net) / static_cast<float>(firstNet) : NAN;
+    if (sideTotal != 0)
+        half.netShare = static_cast<float>(static_cast<double>(half.net) / static_cast<double>(sideTotal));
+    else
+        half.netShare = half.net == 0 ? 0.0f : NAN;
+    const int64_t traded = int64_t{half.buyLots} + half.sellLots;
+    half.tradeShare = traded > 0 ? static_cast<float>(static_cast<double>(half.buyLots) / traded) : 0.0f;
+}
+
+// Text drawn right-aligned against the cell's right edge less the margin, centred vertically; the canvas
+// font and pen are restored afterwards.
+void RightAligned(VCCanvas& canvas, const std::string& text, const int32_t* rect, int32_t margin) {
+    int32_t penX = 0, penY = 0;
+    canvas.GetPen(&penX, &penY);
+    const VCFontStyle saved = canvas.font;
+    canvas.font.horizontalAlignment = kAlignRight;
+    canvas.font.verticalAlignment = kAlignMiddle;
+    canvas.MoveTo(rect[2] - margin, (rect[1] + rect[3]) / 2);
+    canvas.TextOut(text);
+    canvas.font = saved;
+    canvas.MoveTo(penX, penY);
+}
+
+void BottomLine(VCCanvas& canvas, const int32_t* rect) {
+    int32_t penX = 0, penY = 0;
+    canvas.GetPen(&penX, &penY);
+    canvas.color = kLineColour;
+    canvas.MoveTo(rect[0], rect[3] - 1);
+    canvas.LineTo(rect[2], rect[3] - 1);
+    canvas.MoveTo(penX, penY);
+}
+
+void FillBar(VCCanvas& canvas, const int32_t* rect, float fraction, const VCColor& colour) {
+    if (!std::isfinite(fraction))
+        return;
+    fraction = std::clamp(std::fabs(fraction), 0.0f, 1.0f);
+    const int32_t h = rect[3] - rect[1];
+    int32_t penX = 0, penY = 0;
+    canvas.GetPen(&penX, &penY);
+    canvas.color = colour;
+    canvas.MoveTo(rect[0], rect[1] + h / 4);
+    canvas.FillRect(static_cast<int32_t>(static_cast<float>(rect[2] - rect[0]) * fraction), h / 2);
+    canvas.MoveTo(penX, penY);
+}
+
+// The list and the cell a painter was called for, or null outside the items.
+VCListBox* ItemOf(VisualComponent* sender, const VCEventArgs& args, const int32_t*& rect,
+                  const std::string*& text) {
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    rect = static_cast<const int32_t*>(args.data);
+    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+        return nullptr;
+    text = &list->items[static_cast<size_t>(args.key)];
+    return list;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Rows
+
+ChipsBrokerTable AnalyseChipsUI::MakeBrokerTable(const std::vector<datacenter::BrokerTradeRow>& buyers,
+                                                 const std::vector<datacenter::BrokerTradeRow>& sellers) {
+    ChipsBrokerTable table;
+    int64_t buySum = 0, sellSum = 0;
+    for (const datacenter::BrokerTradeRow& row : buyers) {
+        table.rows.push_back(ChipsBrokerRow{HalfOf(row, true), {}});
+        buySum += table.rows.back().buy.net;
+    }
+    for (size_t i = 0; i < sellers.size(); ++i) {
+        if (i >= table.rows.size())
+            table.rows.emplace_back();
+        table.rows[i].sell = HalfOf(sellers[i], false);
+        sellSum += table.rows[i].sell.net;
+    }
+    table.buyNetTotal = std::llabs(buySum);
+    table.sellNetTotal = std::llabs(sellSum);
+    if (table.rows.empty())
+        return table;
+    const int32_t firstBuy = table.rows[0].buy.net;
+    const int32_t firstSell = table.rows[0].sell.net;
+    for (ChipsBrokerRow& row : table.rows) {
+        FinishHalf(row.buy, firstBuy, table.buyNetTotal);
+        FinishHalf(row.sell, firstSell, table.sellNetTotal);
+    }
+    return table;
+}
+
+double AnalyseChipsUI::BalanceShare(int64_t buyTotal, int64_t sellTotal) {
+    const int64_t sum = buyTotal + sellTotal;
+    return sum > 0 ? static_cast<double>(buyTotal) / static_cast<double>(sum) : 0.5;
+}
+
+void AnalyseChipsUI::BuildBrokerRows() {
+    if (!controlsComplete)
+        return;
+    brokerRows.clear();
+    updateLabel->caption.clear();
+    const GameCenter* center = GameCenter::Instance();
+    const int32_t pair = Top15Pair(periodDays);
+    // Lists the data centre holds for another stock are never shown (the period choice asks for them again).
+    if (!center || pair < 0 || top15Symbols[static_cast<size_t>(pair)] != Symbol())
+        return;
+    const auto& buyers = center->brokerTopTable.rows[pair * 2];
+    const auto& sellers = center->brokerTopTable.rows[pair * 2 + 1];
+    if (buyers.empty() && sellers.empty())
+        return;
+    BuildInstitutionalSummary(periodDays);
+
+    ChipsBrokerTable table = MakeBrokerTable(buyers, sellers);
+    brokerRows = std::move(table.rows);
+    buyNetTotal = table.buyNetTotal;
+    sellNetTotal = table.sellNetTotal;
+
+    const int64_t rowHeight = int64_t{linePanel->height} + nameLabel->height;
+    scrollBar->min = 0;
+    scrollBar->max = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(brokerRows.size()) * rowHeight - branchListPanel->height, 0, INT32_MAX));
+    scrollBar->pageSize = std::max(1, branchListPanel->height / 10);
+    scrollBar->position = std::clamp(scrollBar->position, 0, scrollBar->max);
+
+    std::vector<std::string> buyItems, sellItems, pkBuyItems, pkSellItems;
+    std::string text, unit;
+    GetText(unit, kTextLots);
+    auto topCells = [&](const ChipsBrokerHalf& half, std::vector<std::string>& out) {
+        if (half.id.empty() && half.name.empty()) {
+            out.insert(out.end(), kTopCells, std::string());  // a blank line where the side has no broker
+            return;
+        }
+        out.push_back(half.name);
+        out.push_back(GetText(text, kTextInteger, half.net) + unit);
+        out.push_back(ValueText(half.netRatio));
+        out.push_back(ValueText(half.price));
+    };
+    auto pkCells = [&](const ChipsBrokerHalf& half, std::vector<std::string>& out) {
+        if (half.id.empty() && half.name.empty()) {
+            out.insert(out.end(), kPkCells, std::string());
+            return;
+        }
+        const std::string share = ValueText(half.netShare * 100.0f);
+        out.push_back(share);
+        out.push_back(share);
+        out.push_back(half.name);
+    };
+    for (const ChipsBrokerRow& row : brokerRows) {
+        topCells(row.buy, buyItems);
+        topCells(row.sell, sellItems);
+        pkCells(row.buy, pkBuyItems);
+        pkCells(row.sell, pkSellItems);
+    }
+    top15BuyListBox->SetItems(buyItems);
+    top15SellListBox->SetItems(sellItems);
+    pkBuyListBox->SetItems(pkBuyItems);
+    pkSellListBox->SetItems(pkSellItems);
+
+    if (detailNameLabel->caption.empty() && !brokerRows.empty() && !brokerRows[0].buy.id.empty())
+        ChooseBroker(brokerRows[0].buy.id);
+}
+
+void AnalyseChipsUI::ChooseBroker(const std::string& id) {
+    detailNameLabel->caption = id;
+    brokerTimer = kNextFrame;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The period's dates and the chosen broker's days
+
+void AnalyseChipsUI::ApplyDateRange() {
+    if (!controlsComplete)
+        return;
+    const GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    {
+        GuardedListLock lock(center->candleChartList1);
+        const size_t n = center->candleChartList1.Size();
+        if (n == 0 || center->candleChartList1.name != Symbol())
+            return;
+        // The list runs newest first: the latest candle is record 0.
+        if (periodDays > 0) {
+            const RefPtr<datacenter::CandleChartData> last = center->candleChartList1.At(0);
+            const RefPtr<datacenter::CandleChartData> first =
+                center->candleChartList1.At(std::min(static_cast<size_t>(periodDays), n) - 1);
+            rangeEnd = last ? last->date : std::string();
+            rangeStart = first ? first->date : std::string();
+        }
+    }
+    auto monthDay = [](const std::string& date) { return date.size() > 4 ? date.substr(4) : std::string(); };
+    fromToLabel->caption = monthDay(rangeStart) + " - " + monthDay(rangeEnd);
+    for (ChipsBar& day : bars) {
+        day.inRange = !rangeStart.empty() && rangeStart <= day.bar.date && day.bar.date <= rangeEnd;
+        // Another broker's days never stay on the bars.
+        day.brokerNet = day.brokerBuy = day.brokerSell = 0;
+    }
+
+    std::vector<std::string> items;
+    if (DailyRowsHeld()) {
+        for (const datacenter::BrokerTradeRow& row : center->brokerTopTable.dailyRows) {
+            for (ChipsBar& day : bars) {
+                if (day.bar.date == row.date) {
+                    day.brokerNet = row.total;
+                    day.brokerBuy = row.buy_volume;
+                    day.brokerSell = row.sell_volume;
+                }
+            }
+            int32_t year = 0, month = 9, day = 0;
+            if (row.date.size() >= 8) {
+                ParseInt(std::string_view(row.date).substr(0, 4), year);
+                ParseInt(std::string_view(row.date).substr(4, 2), month);
+                ParseInt(std::string_view(row.date).substr(6, 2), day);
+            }
+            std::string text;
+            items.push_back(GetText(text, kTextDate, year, month, day));
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.buy_volume),
+                          static_cast<double>(row.buy_avg_price));
+            items.push_back(cell);
+            std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.sell_volume),
+                          static_cast<double>(row.sell_avg_price));
+            items.push_back(cell);
+            items.push_back(GetText(text, kTextInteger, row.total / 1000));
+        }
+    }
+    detailListBox->SetItems(items);
+    UpdateScales();
+    pendingBar = -1;
+    ShowBarDetail(-1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Choosing a broker
+
+void AnalyseChipsUI::OnTopListDown(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete)
+        return;
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    const bool buySide = sender == top15BuyListBox || sender == pkBuyListBox;
+    const bool sellSide = sender == top15SellListBox || sender == pkSellListBox;
+    if (list && (buySide || sellSide)) {
+        const int32_t row = list->rowIndex;
+        if (list->items.empty() || row < 0 || static_cast<size_t>(row) >= brokerRows.size())
+            return;
+        const ChipsBrokerHalf& half =
+            buySide ? brokerRows[static_cast<size_t>(row)].buy : brokerRows[static_cast<size_t>(row)].sell;
+        if (half.id.empty())
+            return;  // the blank line of a side without a broker
+        const std::string id = half.id;
+        OnFuncButtonClick(funcButtons[1], VCEventArgs{});
+        topButtons[0]->down = buySide;
+        topButtons[1]->down = !buySide;
+        SetBranchHeader(topButtons[buySide ? 0 : 1]);
+        detailNameLabel->caption = id;
+    }
+    brokerTimer = kNextFrame;
+}
+
+void AnalyseChipsUI::OnTopButtonClick(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete)
+        return;
+    for (VCButton* button : topButtons)
+        button->down = button == sender;
+    for (VCButton* button : topButtons) {
+        if (button->down)
+            SetBranchHeader(button);
+    }
+}
+
+void AnalyseChipsUI::OnBranchListDown(VisualComponent* sender, const VCEventArgs& args) {
+    if (!controlsComplete || !sender || (!topButtons[0]->down && !topButtons[1]->down))
+        return;
+    const int64_t rowHeight = int64_t{nameLabel->height} + linePanel->height;
+    if (rowHeight <= 0 || args.x <= 0 || args.x >= sender->width)
+        return;
+    for (size_t i = 0; i < brokerRows.size(); ++i) {
+        const int64_t top = static_cast<int64_t>(i) * rowHeight - scrollBar->position;
+        if (top < args.y && args.y < top + rowHeight) {
+            const ChipsBrokerHalf& half = topButtons[0]->down ? brokerRows[i].buy : brokerRows[i].sell;
+            if (!half.id.empty())
+                ChooseBroker(half.id);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Painters
+
+void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t* rect = nullptr;
+    const std::string* text = nullptr;
+    VCListBox* list = ItemOf(sender, args, rect, text);
+    if (!list)
+        return;
+    VCCanvas& canvas = list->canvas;
+    switch (args.key % kTopCells) {
+        case 0:
+            canvas.TextOut(*text);
+            break;
+        case 1: {
+            int32_t net = 0;
+            ParseInt(*text, net);
+            RightAligned(canvas, net < 0 && !text->empty() ? text->substr(1) : *text, rect,
+                         list->textPadding);
+            break;
+        }
+        case 2: {
+            int32_t net = 0;
+            ParseInt(list->items[static_cast<size_t>(args.key - 1)], net);
+            float ratio = NAN;
+            if (*text != "-" && !text->empty())
+                ParseFloat(*text, ratio);
+            FillBar(canvas, rect, ratio,
+                    net > 0   ? kRiseColour
+                    : net < 0 ? kFallColour
+                              : list->font.textColor);
+            break;
+        }
+        default:
+            RightAligned(canvas, *text, rect, list->textPadding);
+            break;
+    }
+    BottomLine(canvas, rect);
+}
+
+void AnalyseChipsUI::OnListHeaderPaint(VisualComponent* sender, const VCEventArgs& args) {
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->headers.size())
+        return;
+    VCCanvas& canvas = list->canvas;
+    const std::string& text = list->headers[static_cast<size_t>(args.key)];
+    if (args.key == 3)
+        RightAligned(canvas, text, rect, list->textPadding);
+    else
+        canvas.TextOut(text);
+    int32_t penX = 0, penY = 0;
+    canvas.GetPen(&penX, &penY);
+    canvas.color = kLineColour;
+    canvas.MoveTo(rect[0], rect[1]);
+    canvas.LineTo(rect[2], rect[1]);
+    canvas.MoveTo(rect[0], rect[3] - 1);
+    canvas.LineTo(rect[2], rect[3] - 1);
+    canvas.color = VCColor{0.0f, 0.0f, 0.0f, 1.0f};
+    canvas.MoveTo(penX, penY);
+}
+
+void AnalyseChipsUI::OnPkItemPaint(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t* rect = nullptr;
+    const std::string* text = nullptr;
+    VCListBox* list = ItemOf(sender, args, rect, text);
+    if (!list)
+        return;
+    VCCanvas& canvas = list->canvas;
+    switch (args.key % kPkCells) {
+        case 0: {
+            float share = 0.0f;
+            ParseFloat(*text, share);
+            canvas.TextOut(share < 0.0f && !text->empty() ? text->substr(1) : *text);
+            break;
+        }
+        case 1: {
+            if (text->empty() || *text == "-")
+                break;
+            float share = 0.0f;
+            ParseFloat(*text, share);
+            FillBar(canvas, rect, share / 100.0f, share > 0 ? kRiseColour : share < 0 ? kFallColour : kWhite);
+            break;
+        }
+        default:
+            RightAligned(canvas, *text, rect, list->textPadding);
+            break;
+    }
+}
+
+void AnalyseChipsUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t* rect = nullptr;
+    const std::string* text = nullptr;
+    VCListBox* list = ItemOf(sender, args, rect, text);
+    if (!list)
+        return;
+    VCCanvas& canvas = list->canvas;
+    if (args.key % kDetailCells == 3) {
+        int32_t net = 0;
+        ParseInt(*text, net);
+        const VCFontStyle saved = canvas.font;
+        canvas.font.textColor = net >= 1 ? kRiseColour : net < 0 ? kFallColour : kWhite;
+        RightAligned(canvas, net < 0 && !text->empty() ? text->substr(1) : *text, rect, list->textPadding);
+        canvas.font = saved;
+    } else {
+        canvas.TextOut(*text);
+    }
+    BottomLine(canvas, rect);
+}
+
+void AnalyseChipsUI::OnTopPanelPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || !sender)
+        return;
+    const double r = BalanceShare(buyNetTotal, sellNetTotal);
+    const float left = static_cast<float>(sender->left);
+    const float top = static_cast<float>(sender->top);
+    const float width = static_cast<float>(sender->width);
+    const float split = static_cast<float>(width * r);
+    GLSetColor(kRise);
+    GLFillRect(left, top, split, static_cast<float>(sender->height));
+    GLSetColor(kBalanceFall);
+    GLFillRect(left + split, top, width - split, static_cast<float>(sender->height));
+    std::string text;
+    buyLabel->caption = GetText(text, kTextPercent, 100.0 * r);
+    sellLabel->caption = GetText(text, kTextPercent, (1.0 - r) * 100.0);
+    buyLabel->Draw();
+    sellLabel->Draw();
+}
+
+std::array<std::string, 4> AnalyseChipsUI::BranchCells(const ChipsBrokerHalf& half) {
+    std::array<std::string, 4> cells;
+    cells[0] = half.name;
+    char cell[48];
+    std::snprintf(cell, sizeof cell, "%d(%.2f)", half.buyLots, static_cast<double>(half.buyAvg));
+    cells[1] = cell;
+    std::snprintf(cell, sizeof cell, "%d(%.2f)", half.sellLots, static_cast<double>(half.sellAvg));
+    cells[2] = cell;
+    std::snprintf(cell, sizeof cell, "%lld", static_cast<long long>(int64_t{half.buyLots} - half.sellLots));
+    cells[3] = cell;
+    return cells;
+}
+
+VCColor AnalyseChipsUI::BranchNetColour(const ChipsBrokerHalf& half) {
+    return half.buyLots > half.sellLots ? kRiseColour : half.buyLots < half.sellLots ? kFallColour : kWhite;
+}
+
+void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || !sender || brokerRows.empty() || (!topButtons[0]->down && !topButtons[1]->down))
+        return;
+    const bool buySide = topButtons[0]->down;
+    const int32_t rowHeight = nameLabel->height + linePanel->height;
+    const int32_t panelBottom = sender->top + sender->height;
+    int32_t y = -scrollBar->position;
+    VCCanvas& canvas = sender->canvas;
+    const VCColor savedColour = netLabel->font.textColor;
+    for (const ChipsBrokerRow& row : brokerRows) {
+        if (nameLabel->top + y >= panelBottom)
+            break;
+        const ChipsBrokerHalf& half = buySide ? row.buy : row.sell;
+        const std::array<std::string, 4> cells = BranchCells(half);
+        nameLabel->caption = cells[0];
+        buyAvgLabel->caption = cells[1];
+        sellAvgLabel->caption = cells[2];
+        netLabel->caption = cells[3];
+        netLabel->font.textColor = BranchNetColour(half);
+        for (VCLabel* label : {nameLabel, sellAvgLabel, buyAvgLabel, netLabel}) {
+            label->top += y;
+            label->Draw();
+            label->top -= y;
+        }
+        const float barLeft = static_cast<float>(linePanel->left);
+        const float barTop = static_cast<float>(linePanel->top + y);
+        const float lineWidth = static_cast<float>(linePanel->width);
+        const float share = std::isfinite(half.tradeShare) ? std::clamp(half.tradeShare, 0.0f, 1.0f) : 0.0f;
+        GLSetColor(kRise);
+        GLFillRect(barLeft, barTop, lineWidth * share, static_cast<float>(linePanel->height));
+        GLSetColor(kFall);
+        GLFillRect(barLeft + lineWidth * share, barTop, lineWidth * (1.0f - share),
+                   static_cast<float>(linePanel->height));
+        if (!half.id.empty() && half.id == detailNameLabel->caption) {
+            int32_t penX = 0, penY = 0;
+            canvas.GetPen(&penX, &penY);
+            canvas.color = kOutlineColour;
+            canvas.MoveTo(0, y - (sender->top - nameLabel->top) + 1);
+            canvas.DrawRect(sender->width - 1, nameLabel->height - 2);
+            canvas.MoveTo(penX, penY);
+        }
+        y += rowHeight;
+    }
+    netLabel->font.textColor = savedColour;
+}

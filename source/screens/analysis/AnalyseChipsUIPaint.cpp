@@ -1,0 +1,369 @@
+// The chips panel's panes: candles with three averages, their drop-out marks, the date axis, the highest and
+// lowest marks and the period's shading; the volume bars; the chosen broker's daily nets; and the cross-hair
+// that a double click switches and the pointer moves.
+#include "screens/analysis/AnalyseChipsUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "controls/VCLabel.h"
+#include "foundation/StringPreset.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr int32_t kTextValue = 9;
+constexpr float kGrid[4] = {0.298f, 0.298f, 0.298f, 1.0f};
+constexpr float kBand[4] = {0.533f, 0.467f, 0.173f, 0.502f};
+constexpr float kCrossHair[4] = {0.973f, 0.788f, 0.110f, 1.0f};
+constexpr float kHighOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kLowOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+
+struct Rgba8 {
+    uint8_t r, g, b, a;
+};
+constexpr Rgba8 kRise{225, 59, 59, 255};
+constexpr Rgba8 kFall{49, 169, 49, 255};
+constexpr Rgba8 kFlat{255, 255, 255, 255};
+
+uint8_t ByteOf(float channel) {
+    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
+}
+
+void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
+             Rgba8 c) {
+    for (const auto& [x, y] :
+         {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom}, {right, top}})
+        out.push_back({x, y, c.r, c.g, c.b, c.a});
+}
+
+// A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
+int32_t Whole(float value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
+}
+
+// A borrowed label drawn with its right edge (or centre) at x, centred on y; it goes back to its place.
+void DrawLabelAt(VCLabel* label, const std::string& caption, int32_t left, int32_t top) {
+    const int32_t oldLeft = label->left, oldTop = label->top;
+    label->caption = caption;
+    label->left = left;
+    label->top = top;
+    label->Draw();
+    label->left = oldLeft;
+    label->top = oldTop;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Candles
+
+void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
+    if (!controlsComplete || !pane)
+        return;
+    pane->canvas.SetClip(nullptr);  // the axis labels lie left of and under the pane
+    const float left = static_cast<float>(pane->left);
+    const float top = static_cast<float>(pane->top);
+    const float w = static_cast<float>(pane->width);
+    const float h = static_cast<float>(pane->height);
+    if (bars.empty()) {
+        const int32_t saved[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width,
+                                  noDataLabel->height};
+        noDataLabel->left = pane->left;
+        noDataLabel->top = pane->top;
+        noDataLabel->width = pane->width;
+        noDataLabel->height = pane->height;
+        noDataLabel->Draw();
+        noDataLabel->left = saved[0];
+        noDataLabel->top = saved[1];
+        noDataLabel->width = saved[2];
+        noDataLabel->height = saved[3];
+        return;
+    }
+    const float range = priceTop - priceBottom;
+    if (!(range > 0.0f) || !std::isfinite(range))
+        return;
+    auto yOf = [&](float v) { return top + (priceTop - v) * h / range; };
+
+    GLSetColor(kGrid);
+    for (int32_t k = 0; k <= 4; ++k) {
+        const float y = top + static_cast<float>(k) * h / 4.0f;
+        GLDrawLine(left, y, left + w, y, 1.0f);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.02f",
+                      static_cast<double>(priceTop - static_cast<float>(k) * range / 4.0f));
+        DrawLabelAt(numLabel, text, pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
+    }
+
+    std::vector<ChartColoredVertex> candles;
+    std::vector<ChartPoint> averages[3];
+    const int32_t periods[3] = {5, 10, 20};
+    const float IndicatorBar::*cells[3] = {&IndicatorBar::sma5, &IndicatorBar::sma10, &IndicatorBar::sma20};
+    const int32_t count = static_cast<int32_t>(bars.size());
+    float bandLeft = 0.0f, bandRight = 0.0f;
+    bool band = false;
+    float distance = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!BarVisible(i))
+            continue;
+        const ChipsBar& day = bars[static_cast<size_t>(i)];
+        const IndicatorBar& bar = day.bar;
+        const float x = left + BarCentre(i);
+        if (day.inRange) {
+            if (!band)
+                bandLeft = x - barWidth / 2.0f;
+            bandRight = x + barWidth / 2.0f;
+            band = true;
+        }
+        const Rgba8 colour = bar.close > bar.open ? kRise : bar.close < bar.open ? kFall : kFlat;
+        float bodyTop = yOf(std::max(bar.open, bar.close));
+        float bodyBottom = yOf(std::min(bar.open, bar.close));
+        if (bodyBottom - bodyTop < 1.0f)
+            bodyBottom = bodyTop + 1.0f;  // a doji keeps a one-pixel body
+        AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyBottom, colour);
+        AddRect(candles, x - 0.5f, yOf(bar.high), x + 0.5f, yOf(bar.low), colour);
+        for (size_t k = 0; k < 3; ++k) {
+            const float value = bar.*cells[k];
+            if (value > 0.0f)
+                averages[k].push_back({x, yOf(value)});
+            // The mark sits under the bar whose close leaves the average next.
+            if (i == count - periods[k] && trianglePanel) {
+                const float half = static_cast<float>(trianglePanel->width) / 2.0f;
+                const float tall = static_cast<float>(trianglePanel->height);
+                const auto& c = palette[k];
+                const Rgba8 tint{ByteOf(c[0]), ByteOf(c[1]), ByteOf(c[2]), ByteOf(c[3])};
+                candles.push_back({x, top + h - tall, tint.r, tint.g, tint.b, tint.a});
+                candles.push_back({x - half, top + h, tint.r, tint.g, tint.b, tint.a});
+                candles.push_back({x + half, top + h, tint.r, tint.g, tint.b, tint.a});
+            }
+        }
+        distance += barWidth;
+        if (!bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
+            GLSetColor(kGrid);
+            GLDrawLine(x, top, x, top + h, 1.0f);
+            DrawLabelAt(dateLabel, bar.axisLabel, Whole(x) - dateLabel->width / 2, pane->top + pane->height);
+            distance = 0.0f;
+        }
+        std::string text;
+        if (i == highestBar) {
+            GetText(text, kTextValue, bar.high);
+            const int32_t labelTop = Whole(yOf(bar.high)) - markLabel->height;
+            DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
+            GLSetColor(kHighOutline);
+            GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
+                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+                              1.0f);
+        }
+        if (i == lowestBar) {
+            GetText(text, kTextValue, bar.low);
+            const int32_t labelTop = Whole(yOf(bar.low));
+            DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
+            GLSetColor(kLowOutline);
+            GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
+                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+                              1.0f);
+        }
+    }
+    GLDrawColoredTriangles(candles);
+    for (size_t k = 0; k < 3; ++k) {
+        const float colour[4] = {palette[k][0], palette[k][1], palette[k][2], palette[k][3]};
+        GLSetColor(colour);
+        GLDrawLineStrip(averages[k], 1.0f);
+    }
+    if (band) {
+        GLSetColor(kBand);
+        GLFillRect(bandLeft, top, bandRight - bandLeft, h);
+    }
+    if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
+        GLSetColor(kCrossHair);
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
+                   1.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Volume and broker nets
+
+void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
+    if (!controlsComplete || !pane || bars.empty() || volumeAxisMax <= 0)
+        return;
+    pane->canvas.SetClip(nullptr);
+    const float left = static_cast<float>(pane->left);
+    const float top = static_cast<float>(pane->top);
+    const float w = static_cast<float>(pane->width);
+    const float h = static_cast<float>(pane->height);
+    GLSetColor(kGrid);
+    for (int32_t k = 0; k <= 2; ++k) {
+        const float y = top + static_cast<float>(k) * h / 2.0f;
+        GLDrawLine(left, y, left + w, y, 1.0f);
+        DrawLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)),
+                    pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
+    }
+    std::vector<ChartColoredVertex> columns;
+    float bandLeft = 0.0f, bandRight = 0.0f, distance = 0.0f;
+    bool band = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
+        if (!BarVisible(i))
+            continue;
+        const ChipsBar& day = bars[static_cast<size_t>(i)];
+        const float x = left + BarCentre(i);
+        if (day.inRange) {
+            if (!band)
+                bandLeft = x - barWidth / 2.0f;
+            bandRight = x + barWidth / 2.0f;
+            band = true;
+        }
+        const float previous = i > 0 ? bars[static_cast<size_t>(i - 1)].bar.close : day.bar.close;
+        const Rgba8 colour = day.bar.close > previous ? kRise : day.bar.close < previous ? kFall : kFlat;
+        const float volume = static_cast<float>(std::clamp(day.bar.volume, 0, volumeAxisMax));
+        AddRect(columns, x - 0.375f * barWidth,
+                top + (static_cast<float>(volumeAxisMax) - volume) * h / static_cast<float>(volumeAxisMax),
+                x + 0.375f * barWidth, top + h, colour);
+        distance += barWidth;
+        if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
+            GLSetColor(kGrid);
+            GLDrawLine(x, top, x, top + h, 1.0f);
+            distance = 0.0f;
+        }
+    }
+    GLDrawColoredTriangles(columns);
+    if (band) {
+        GLSetColor(kBand);
+        GLFillRect(bandLeft, top, bandRight - bandLeft, h);
+    }
+    if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
+        GLSetColor(kCrossHair);
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
+                   1.0f);
+    }
+}
+
+void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
+    if (!controlsComplete || !pane || bars.empty())
+        return;
+    pane->canvas.SetClip(nullptr);
+    const float left = static_cast<float>(pane->left);
+    const float top = static_cast<float>(pane->top);
+    const float w = static_cast<float>(pane->width);
+    const float h = static_cast<float>(pane->height);
+    const float middle = top + h / 2.0f;
+    GLSetColor(kGrid);
+    if (netAxisMax <= 0) {
+        // The broker did not trade in the window: its zero line, and no figures.
+        GLDrawLine(left, middle, left + w, middle, 1.0f);
+        DrawLabelAt(numLabel, "0", pane->left - numLabel->width, Whole(middle) - numLabel->height / 2);
+        return;
+    }
+    const long long axis = static_cast<long long>(netAxisMax);
+    const long long marks[3] = {axis, 0, -axis};
+    for (int32_t k = 0; k <= 2; ++k) {
+        const float y = top + static_cast<float>(k) * h / 2.0f;
+        GLDrawLine(left, y, left + w, y, 1.0f);
+        DrawLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width,
+                    Whole(y) - numLabel->height / 2);
+    }
+    std::vector<ChartColoredVertex> columns;
+    float bandLeft = 0.0f, bandRight = 0.0f, distance = 0.0f;
+    bool band = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
+        if (!BarVisible(i))
+            continue;
+        const ChipsBar& day = bars[static_cast<size_t>(i)];
+        const float x = left + BarCentre(i);
+        if (day.inRange) {
+            if (!band)
+                bandLeft = x - barWidth / 2.0f;
+            bandRight = x + barWidth / 2.0f;
+            band = true;
+        }
+        const int64_t lots = day.brokerNet / 1000;
+        if (lots != 0) {
+            const float height = static_cast<float>(static_cast<double>(lots < 0 ? -lots : lots) *
+                                                    (h / 2.0f) / static_cast<double>(netAxisMax));
+            if (lots > 0)
+                AddRect(columns, x - 0.375f * barWidth, middle - height, x + 0.375f * barWidth, middle,
+                        kRise);
+            else
+                AddRect(columns, x - 0.375f * barWidth, middle, x + 0.375f * barWidth, middle + height,
+                        kFall);
+        }
+        distance += barWidth;
+        if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
+            GLSetColor(kGrid);
+            GLDrawLine(x, top, x, top + h, 1.0f);
+            distance = 0.0f;
+        }
+    }
+    GLDrawColoredTriangles(columns);
+    if (band) {
+        GLSetColor(kBand);
+        GLFillRect(bandLeft, top, bandRight - bandLeft, h);
+    }
+    if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
+        GLSetColor(kCrossHair);
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
+                   1.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Cross-hair
+
+void AnalyseChipsUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    if (crossHairOn) {
+        crossHairOn = false;
+        crossHairX = crossHairY = -1;
+        pendingBar = -1;  // the newest bar
+        pendingDetail = true;
+        return;
+    }
+    crossHairOn = true;
+    pointerX = args.x;
+    pointerY = args.y;
+    FindBarAtPointer();
+}
+
+void AnalyseChipsUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (!crossHairOn)
+        return;
+    pointerX = args.x;
+    pointerY = args.y;
+    FindBarAtPointer();
+}
+
+void AnalyseChipsUI::FindBarAtPointer() {
+    const float x = static_cast<float>(pointerX);
+    int32_t previous = -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
+        if (!BarVisible(i))
+            continue;
+        const float c = BarCentre(i);
+        if (c - barWidth / 2.0f > x) {
+            // Left of this bar (left of the first one too): the bar before it, or bar 0.
+            PlaceCrossHair(previous >= 0 ? previous : 0);
+            return;
+        }
+        if (c - barWidth / 2.0f <= x && x < c + barWidth / 2.0f) {
+            PlaceCrossHair(i);
+            return;
+        }
+        previous = i;
+    }
+}
+
+void AnalyseChipsUI::PlaceCrossHair(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(bars.size()))
+        return;
+    selectedBar = index;
+    pendingBar = index;
+    pendingDetail = true;
+    crossHairX = Whole(BarCentre(index));
+    const float range = priceTop - priceBottom;
+    const float y = range > 0.0f ? (priceTop - bars[static_cast<size_t>(index)].bar.close) *
+                                       static_cast<float>(rightChartPanel->height) / range
+                                 : 0.0f;
+    crossHairY = Whole(y);
+}

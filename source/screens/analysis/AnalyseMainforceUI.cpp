@@ -1,0 +1,374 @@
+// The main-force panel's construction, binding, layout, showing, request chain, messages and wheel zoom.
+#include "screens/analysis/AnalyseMainforceUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "controls/VCCheckBox.h"
+#include "controls/VCContainer.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/lists/ViewPageframeUI.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kTextLoading = 87;
+constexpr int32_t kTextNoStock = 88;
+constexpr int32_t kUnauthorized = 401;
+constexpr int32_t kSeriesLength = 999;  // rows asked for of each series
+constexpr size_t kShortDayChart = 30;   // a K-line list this short was asked short by another screen
+constexpr float kNextLink = 0.001f;     // a reply arms the next link this long after
+
+std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
+    return std::make_unique<AnalyseMainforceUI>(owner);
+}
+
+int32_t Bottom(const VisualComponent* control) {
+    return control->top + control->height;
+}
+
+int32_t Right(const VisualComponent* control) {
+    return control->left + control->width;
+}
+
+// Whether a reply filed its list under another stock than the one shown (a late answer for a stock left).
+template <class T>
+bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo;
+}
+
+}  // namespace
+
+void RegisterAnalyseMainforceUI() {
+    RegisterAnalysisPanel("AnalyseMainforceUI", &MakePanel);
+}
+
+AnalyseMainforceUI::AnalyseMainforceUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {}
+
+AnalyseMainforceUI::~AnalyseMainforceUI() = default;
+
+std::string AnalyseMainforceUI::StockNo() const {
+    return owner ? owner->GetSelectedStockNo() : std::string();
+}
+
+int32_t AnalyseMainforceUI::FirstVisibleDay() const {
+    return scrollBar ? scrollBar->position : 0;
+}
+
+bool AnalyseMainforceUI::IsLegendOn(Legend which) const {
+    const VCCheckBox* box = bitCheckBoxes[static_cast<size_t>(which)];
+    return box && box->visible && box->checked;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalyseMainforceUI::Open(bool activate) {
+    if (!CustomUI::Open(activate))
+        return false;
+    if (!controlsComplete) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseMainforceUI;
+    auto hidden = [](auto* control) {
+        kit::Show(control, false);
+        return control;
+    };
+    auto chart = [&](const char* name, kit::Handler<Self> painter) {
+        VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
+        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+        kit::BindHandler(control, this, painter, kHandlerPaint);
+        return control;
+    };
+
+    bgPanel = kit::Bind(this, "BgPanel");
+    leftBasePanel = kit::Bind(this, "LeftBasePanel");
+    rightBasePanel = kit::Bind(this, "RightBasePanel");
+    dataListBox = kit::Bind<VCListBox>(this, "DataListBox", &Self::OnListDown, kHandlerMouseDown);
+    kit::BindHandler(dataListBox, this, &Self::OnListMove, kHandlerMouseMove);
+    kit::BindHandler(dataListBox, this, &Self::OnListUp, kHandlerMouseUp);
+    kit::BindHandler(dataListBox, this, &Self::OnListCellPaint, kHandlerItemDraw);
+    kit::BindHandler(dataListBox, this, &Self::OnListHeaderPaint, kHandlerLinkHover);
+    forienerBasePanel = hidden(kit::Bind(this, "ForienerBasePanel"));
+    forienerPanel = chart("ForienerPanel", &Self::OnForeignPaint);
+    creditPanel = chart("CreditPanel", &Self::OnCreditPaint);
+    selfPanel = chart("SelfPanel", &Self::OnSelfPaint);
+    numLabel = hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    lNumLabel = hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
+    dayLabel = hidden(kit::Bind<VCLabel>(this, "DayLabel"));
+    noDataLabel = hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    xPanel = hidden(kit::Bind(this, "XPanel"));
+    xLabel = hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    titleLabel = kit::Bind<VCLabel>(this, "TitleLabel");
+    for (size_t i = 0; i < bitCheckBoxes.size(); ++i)
+        bitCheckBoxes[i] = kit::Bind<VCCheckBox>(this, "BitCheckBox" + std::to_string(i));
+    for (size_t i = 0; i < htmlViewers.size(); ++i)
+        htmlViewers[i] = hidden(kit::Bind<VCHTMLViewer>(this, "HTMLViewer" + std::to_string(i)));
+    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollChanged, kHandlerChange);
+    if (bindings)
+        bindings->anchor = GetControls()->FindObject("BgPanel");
+    CMessageBoxUI::Attach(this, bindings);
+    if (dataListBox)
+        AddWheelTarget(dataListBox, dataListBox->verticalBar);
+
+    // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
+    std::vector<std::pair<std::string, const void*>> required = {
+        {"BgPanel", bgPanel},           {"LeftBasePanel", leftBasePanel}, {"RightBasePanel", rightBasePanel},
+        {"DataListBox", dataListBox},   {"ForienerBasePanel", forienerBasePanel},
+        {"ForienerPanel", forienerPanel}, {"CreditPanel", creditPanel}, {"SelfPanel", selfPanel},
+        {"NumLabel", numLabel},         {"LNumLabel", lNumLabel},       {"DayLabel", dayLabel},
+        {"NoDataLabel", noDataLabel},   {"XPanel", xPanel},             {"XLabel", xLabel},
+        {"TitleLabel", titleLabel},     {"ScrollBar", scrollBar},
+    };
+    for (size_t i = 0; i < bitCheckBoxes.size(); ++i)
+        required.emplace_back("BitCheckBox" + std::to_string(i), bitCheckBoxes[i]);
+    for (size_t i = 0; i < htmlViewers.size(); ++i)
+        required.emplace_back("HTMLViewer" + std::to_string(i), htmlViewers[i]);
+    controlsComplete = true;
+    for (const auto& [name, control] : required) {
+        if (!control) {
+            std::fprintf(stderr, "%s: %s has no control %s\n", GetClassName(), GetLayoutName().c_str(),
+                         name.c_str());
+            controlsComplete = false;
+        }
+    }
+}
+
+void AnalyseMainforceUI::OnClose() {
+    days.clear();
+}
+
+void AnalyseMainforceUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
+    ScaleLayout(width, height, 0, 0);
+    if (!controlsComplete)
+        return;
+    // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
+    int32_t clientWidth = 0, clientHeight = 0;
+    GetSize(clientWidth, clientHeight);
+    if (clientWidth > 0 && clientHeight > 0) {
+        bgPanel->width = clientWidth;
+        bgPanel->height = clientHeight;
+    }
+    int32_t originX = 0, originY = 0;
+    GetAnchor(originX, originY);
+    if (originX != 0 || originY != 0) {
+        SetAnchor(0, 0);
+        GetControls()->ClearOffset();
+    }
+    const int32_t T = bgPanel->top;
+    const int32_t H = bgPanel->height;
+    scrollBar->top = T + H - scrollBar->height;
+    leftBasePanel->height = H;
+    rightBasePanel->height = H;
+    // The table's column reaches the panel's right edge, whatever rounding the scaling left.
+    rightBasePanel->width = std::max(0, Right(bgPanel) - rightBasePanel->left);
+    const int32_t tableMargin = std::max(0, Right(rightBasePanel) - Right(dataListBox));
+    dataListBox->width = std::max(0, Right(bgPanel) - tableMargin - dataListBox->left);
+    dataListBox->height = std::max(0, T + H - dataListBox->top);
+    FitTableColumns();
+
+    const int32_t strip = forienerBasePanel->height;
+    const int32_t dateStrip = dayLabel->height;
+    const int32_t C =
+        std::max(0, (H - (titleLabel->height + scrollBar->height) - 3 * (strip + dateStrip)) / 3);
+    forienerPanel->height = creditPanel->height = selfPanel->height = C;
+    forienerPanel->top = Bottom(titleLabel) + strip;
+    creditPanel->top = forienerPanel->top + C + strip + dateStrip;
+    selfPanel->top = creditPanel->top + C + strip + dateStrip;
+
+    LayOutLegends(bitCheckBoxes[0]->left - bgPanel->left);
+    // Every slot keeps its share of the chart's width; a window of no days yet counts as one.
+    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(std::max(1, visibleCount));
+    const VisualComponent* charts[] = {forienerPanel, creditPanel, selfPanel};
+    for (size_t i = 0; i < htmlViewers.size(); ++i)
+        htmlViewers[i]->top = Bottom(charts[i]) - htmlViewers[i]->height;
+    ComputeRanges();
+    SetSize(bgPanel->width, bgPanel->height);
+}
+
+void AnalyseMainforceUI::FitTableColumns() {
+    // The date and the four figures share the table's width beside its scroll bar; the date is widest.
+    static constexpr float kShares[kTableColumns] = {0.24f, 0.19f, 0.19f, 0.19f, 0.19f};
+    const int32_t bar = dataListBox->verticalBar ? dataListBox->verticalBar->width : 0;
+    const float usable = static_cast<float>(std::max(0, dataListBox->width - bar));
+    dataListBox->columnWidths.assign(kTableColumns, 0);
+    for (size_t i = 0; i < static_cast<size_t>(kTableColumns); ++i)
+        dataListBox->columnWidths[i] = static_cast<int32_t>(usable * kShares[i]);
+}
+
+void AnalyseMainforceUI::LayOutLegends(int32_t gap) {
+    for (VCCheckBox* box : bitCheckBoxes)
+        box->Update();
+    auto after = [gap](VCCheckBox* box, const VCCheckBox* before) {
+        box->left = before->left + before->GetTotalWidth() + gap;
+    };
+    after(bitCheckBoxes[kForeignA], bitCheckBoxes[kForeignClose]);
+    after(bitCheckBoxes[kForeignB], bitCheckBoxes[kForeignA]);
+    after(bitCheckBoxes[kCreditBars], bitCheckBoxes[kCreditClose]);
+    after(bitCheckBoxes[kSelfBars], bitCheckBoxes[kSelfClose]);
+    const int32_t strip = forienerBasePanel->height;
+    // The boxes sit in the strip above their chart, centred in it.
+    const int32_t inset = std::max(0, (strip - bitCheckBoxes[0]->height) / 2);
+    bitCheckBoxes[kCreditClose]->top = bitCheckBoxes[kCreditBars]->top = creditPanel->top - strip + inset;
+    bitCheckBoxes[kSelfClose]->top = bitCheckBoxes[kSelfBars]->top = selfPanel->top - strip + inset;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and the request chain
+
+void AnalyseMainforceUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !controlsComplete)
+        return;
+    Restart(kShownDays);
+    scrollBar->pageSize = forienerPanel->width / 10;
+    LayOutLegends((bitCheckBoxes[0]->left - bgPanel->left) / 2);
+}
+
+void AnalyseMainforceUI::Restart(int32_t shownDays) {
+    candleCountdown = kNextLink;
+    indicatorCountdown = 0.0f;
+    days.clear();
+    dataListBox->SetItems({});
+    visibleCount = shownDays;
+    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(visibleCount);
+    scrollBar->max = 0;
+    scrollBar->position = 0;
+    HideCursor();
+    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+}
+
+void AnalyseMainforceUI::HideCursor() {
+    cursorShown = false;
+    cursorX = cursorY = -1;
+    for (VCHTMLViewer* viewer : htmlViewers)
+        viewer->Hide();
+}
+
+void AnalyseMainforceUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!controlsComplete)
+        return;
+    if (!std::isfinite(dt) || dt < 0.0f)
+        dt = 0.0f;
+    const std::string stockNo = StockNo();
+    GameCenter* center = GameCenter::Instance();
+    const std::string tag = GetClassName();
+    // A skipped link hands over at once: the next one runs out on the next frame.
+    const float handOver = dt > 0.0f ? dt : kNextLink;
+    if (chartkit::RunsOut(candleCountdown, dt)) {
+        // Only a list held for the shown stock spares the request; another stock's is asked again.
+        if (!stockNo.empty() && center && chartkit::HeldFor(center->candleChartList1, stockNo) <= kShortDayChart)
+            center->RequestCandleChart10001a(stockNo, kSeriesLength, true, false, tag);
+        else
+            indicatorCountdown = handOver;
+    }
+    if (chartkit::RunsOut(indicatorCountdown, dt)) {
+        if (!stockNo.empty() && center && chartkit::HeldFor(center->indicatorList, stockNo) == 0)
+            center->RequestIndicator12189a(stockNo, kSeriesLength, true, tag);
+        else
+            BuildDays();
+    }
+}
+
+void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
+    if (!IsVisible() || !controlsComplete) {
+        CustomUI::OnMessage(message, handled);
+        return;
+    }
+    const int32_t status = chartkit::Status(message);
+    GameCenter* center = GameCenter::Instance();
+    auto renewToken = [center] {
+        if (center)
+            center->RequestDataToken(true, std::string());
+    };
+    bool taken = false;
+    switch (message.id) {
+    case ViewPageframeUI::kMsgStockSelected:
+        Restart(kStockChangeDays);
+        break;
+    case kMsgDayReset:
+        candleCountdown = kNextLink;
+        indicatorCountdown = 0.0f;
+        // The lines go with the cursor: they would describe a day the reset may have replaced.
+        HideCursor();
+        break;
+    case GameCenter::kMsgCandleChart:
+        taken = true;
+        if (status == kUnauthorized)
+            renewToken();
+        // Only the day series goes on, and only when it was filed for the stock shown.
+        else if (status == 0 && static_cast<int64_t>(message.p2) == 1 &&
+                 !(center && FiledForOther(center->candleChartList1, StockNo())))
+            indicatorCountdown = kNextLink;
+        break;
+    case GameCenter::kMsgIndicator:
+        taken = true;
+        if (status == kUnauthorized)
+            renewToken();
+        else if (status == 0 && !(center && FiledForOther(center->indicatorList, StockNo())))
+            BuildDays();
+        break;
+    case GameCenter::kMsgDataToken:
+        if (status == 0) {
+            candleCountdown = kNextLink;
+            indicatorCountdown = 0.0f;
+        }
+        break;
+    case kMsgWheel:
+        taken = OnWheel(message);
+        break;
+    default:
+        break;
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
+    const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
+    UIManager* manager = GetManager();
+    VCContainer* container = manager ? manager->GetContainer() : nullptr;
+    if (!point || !container)
+        return false;
+    VisualComponent* over = container->HitTest(point[0], point[1]);
+    if (over != forienerPanel && over != creditPanel && over != selfPanel)
+        return false;
+    if (days.empty())
+        return true;
+    ZoomBy(static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f);
+    if (cursorShown) {
+        cursorPointX = point[0] - over->left;
+        cursorPointY = point[1] - over->top;
+        LocateCursorBar();
+    }
+    return true;
+}

@@ -1,0 +1,311 @@
+// The main-force panel's days: the K-line rows joined with the indicator rows, the day table, the axis ranges
+// of the visible days, the wheel's window, the day cursor and its information lines.
+#include "screens/analysis/AnalyseMainforceUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/ChartAxis.h"
+#include "screens/analysis/AnalysisChartKit.h"
+#include "ui/ScrollController.h"
+
+namespace {
+
+constexpr int32_t kTextPlain = 9;
+constexpr int32_t kTextInteger = 16;
+constexpr int32_t kTextShortDate = 106;
+constexpr int32_t kTextForeignLine = 291;
+constexpr int32_t kTextCreditLine = 292;
+constexpr int32_t kTextSelfLine = 293;
+constexpr const char* kRiseText = "#e13b3b";
+constexpr const char* kFallText = "#31a931";
+constexpr const char* kFlatText = "#FFFFFF";
+
+// A float the axes can take as a whole number: non-finite values count as 0, far ones are pinned.
+int32_t WholeFigure(float value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(static_cast<double>(value), -2.0e9, 2.0e9));
+}
+
+// The half-range of a chart around its zero line, raised to a multiple of four so that its halves are whole.
+int32_t SymmetricRange(int32_t high, int32_t low) {
+    int64_t m = std::max(std::llabs(int64_t{high}), std::llabs(int64_t{low}));
+    if (m % 4 != 0)
+        m = (m & ~int64_t{3}) + 4;
+    return static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max() & ~3));
+}
+
+const char* SignText(double value) {
+    return value > 0.0 ? kRiseText : value < 0.0 ? kFallText : kFlatText;
+}
+
+// A chart's information line: the figure in its sign's colour and the close.
+std::string BarLine(int32_t id, int32_t figure, float close) {
+    std::string out;
+    return GetText(out, id, SignText(figure), figure, static_cast<double>(close));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The days
+
+void AnalyseMainforceUI::BuildDays() {
+    days.clear();
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    // Lists filed for another stock (a reply that came late) are not read.
+    if (center && !stockNo.empty() && chartkit::HeldFor(center->candleChartList1, stockNo) > 0) {
+        const bool indicators = chartkit::HeldFor(center->indicatorList, stockNo) > 0;
+        int32_t previousYear = 0, previousMonth = 0;
+        // The reply reader files the rows newest first; the days run oldest first.
+        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
+            const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
+            if (!row || row->date.size() < 8)
+                continue;
+            const int32_t year = chartkit::IntAt(row->date, 0, 4);
+            const int32_t month = chartkit::IntAt(row->date, 4, 2);
+            const int32_t day = chartkit::IntAt(row->date, 6, 2);
+            MainforceDay record;
+            record.date = row->date;
+            record.axisLabel = chartkit::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
+            GetText(record.shortDate, kTextShortDate, month, day);
+            record.close = std::isfinite(row->close) ? row->close : 0.0f;
+            if (const RefPtr<datacenter::IndicatorData> figures =
+                    indicators ? center->indicatorList.Find(row->date) : RefPtr<datacenter::IndicatorData>()) {
+                ParseInt(figures->text3, record.creditFigure);
+                ParseInt(figures->text4, record.selfFigure);
+                record.foreignA = static_cast<float>(figures->num6);
+                record.foreignB = std::isfinite(figures->real8) ? figures->real8 : 0.0f;
+            }
+            days.push_back(std::move(record));
+        }
+    }
+
+    std::vector<std::string> cells;
+    cells.reserve(days.size() * kTableColumns);
+    std::string text;
+    for (size_t i = days.size(); i-- > 0;) {
+        const MainforceDay& day = days[i];
+        cells.push_back(day.shortDate);
+        cells.push_back(GetText(text, kTextInteger, day.creditFigure));
+        cells.push_back(GetText(text, kTextInteger, day.selfFigure));
+        cells.push_back(GetText(text, kTextPlain, static_cast<double>(day.foreignA)));
+        cells.push_back(GetText(text, kTextPlain, static_cast<double>(day.foreignB)));
+    }
+    dataListBox->SetItems(cells);
+    cursorX = cursorY = -1;
+    if (days.empty()) {
+        HideCursor();
+        return;
+    }
+    GetScrollCtrl()->SetTarget(dataListBox->verticalBar, false);
+
+    const int32_t n = static_cast<int32_t>(days.size());
+    visibleCount = std::clamp(visibleCount, 1, n);
+    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(visibleCount);
+    scrollBar->max = std::max(n - visibleCount, 0);
+    scrollBar->position = scrollBar->max;
+    ComputeRanges();
+    if (cursorShown)
+        ShowCursorInfo();
+}
+
+const MainforceDay* AnalyseMainforceUI::DayInSlot(int32_t slot) const {
+    const int64_t index = int64_t{FirstVisibleDay()} + slot;
+    if (slot < 0 || slot >= visibleCount || index < 0 || index >= static_cast<int64_t>(days.size()))
+        return nullptr;
+    return &days[static_cast<size_t>(index)];
+}
+
+float AnalyseMainforceUI::SlotCentre(int32_t slot) const {
+    return (static_cast<float>(slot) + 0.5f) * barWidth + 0.00005f;
+}
+
+bool AnalyseMainforceUI::IsSlotVisible(int32_t slot, float width) const {
+    const float x = SlotCentre(slot);
+    return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > width);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Ranges
+
+void AnalyseMainforceUI::ComputeRanges() {
+    if (days.empty() || !controlsComplete)
+        return;
+    float closeHigh = 0.0f, closeLow = 999999.0f;
+    int32_t creditHigh = -999999999, creditLow = 999999999;
+    int32_t selfHigh = -999999999, selfLow = 999999999;
+    float foreignHigh = -1000000000.0f, foreignLow = 1000000000.0f;
+    const float width = static_cast<float>(forienerPanel->width) + 0.5f;
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const MainforceDay* day = DayInSlot(i);
+        if (!day || !IsSlotVisible(i, width))
+            continue;
+        closeHigh = std::max(closeHigh, day->close);
+        closeLow = std::min(closeLow, day->close);
+        creditHigh = std::max(creditHigh, day->creditFigure);
+        creditLow = std::min(creditLow, day->creditFigure);
+        selfHigh = std::max(selfHigh, day->selfFigure);
+        selfLow = std::min(selfLow, day->selfFigure);
+        foreignHigh = std::max({foreignHigh, day->foreignA, day->foreignB});
+        foreignLow = std::min({foreignLow, day->foreignA, day->foreignB});
+    }
+    // No visible slot (a chart of no width): the start values would make ranges of no meaning.
+    if (closeLow > closeHigh)
+        return;
+
+    const float span = NiceAxisStep(closeHigh - closeLow);
+    const float middle = (closeLow + closeHigh) * 0.5f;
+    priceTop = middle + span * 0.5f;
+    priceBottom = middle - span * 0.5f;
+    ChooseTickFormat(priceFormat, priceTop);
+
+    creditMax = SymmetricRange(creditHigh, creditLow);
+    creditMin = -creditMax;
+    selfMax = SymmetricRange(selfHigh, selfLow);
+    selfMin = -selfMax;
+
+    foreignMax = WholeFigure(foreignHigh) + 1;
+    foreignMin = WholeFigure(foreignLow);
+    const int64_t d = int64_t{foreignMax} - foreignMin;
+    if (d > 0 && d % 4 != 0)
+        foreignMax = static_cast<int32_t>(foreignMin + (d / 4) * 4 + 4);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The window
+
+void AnalyseMainforceUI::ZoomBy(float delta) {
+    const int32_t n = static_cast<int32_t>(days.size());
+    if (n == 0 || !controlsComplete)
+        return;
+    const chartkit::DayWindow window = chartkit::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
+    visibleCount = std::max(1, window.visibleCount);
+    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(visibleCount);
+    scrollBar->max = window.maximum;
+    scrollBar->position = window.position;
+    ComputeRanges();
+}
+
+void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
+    ComputeRanges();
+    // The cursor keeps its slot; its lines follow the day that scrolled under it.
+    if (cursorShown)
+        ShowCursorInfo();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The cursor
+
+void AnalyseMainforceUI::LocateCursorBar() {
+    const float px = static_cast<float>(cursorPointX);
+    if (days.empty() || cursorPointX < 0 || cursorPointY < 0 || !controlsComplete)
+        return;
+    const float half = 0.375f * barWidth;
+    const float width = static_cast<float>(forienerPanel->width) + 0.5f;
+    int32_t lastVisible = -1;
+    bool matched = false;
+    for (int32_t i = 0; i < visibleCount && DayInSlot(i); ++i) {
+        if (!IsSlotVisible(i, width))
+            continue;
+        lastVisible = i;
+        const float x = SlotCentre(i);
+        if (x - half <= px && px <= x + half) {
+            cursorIndex = i;
+            matched = true;
+            break;
+        }
+        if (px < x - half) {
+            cursorIndex = std::max(0, i - 1);
+            matched = true;
+            break;
+        }
+    }
+    if (lastVisible < 0)
+        return;
+    if (!matched) {
+        for (int32_t i = lastVisible + 1; i < visibleCount && DayInSlot(i); ++i)
+            if (IsSlotVisible(i, width))
+                lastVisible = i;
+        cursorIndex = px > static_cast<float>(forienerPanel->width) ? lastVisible
+                                                                     : std::clamp(cursorIndex, 0, lastVisible);
+    }
+    ShowCursorInfo();
+    cursorShown = true;
+}
+
+void AnalyseMainforceUI::ShowCursorInfo() {
+    // The slot is checked against the days as they stand now: a rebuild or a zoom may have shortened them.
+    const int32_t shown = std::min<int64_t>(visibleCount, static_cast<int64_t>(days.size()) - FirstVisibleDay());
+    if (shown <= 0)
+        return;
+    cursorIndex = std::clamp(cursorIndex, 0, shown - 1);
+    const MainforceDay* day = DayInSlot(cursorIndex);
+    if (!day)
+        return;
+    cursorX = chartkit::Whole((static_cast<double>(cursorIndex) + 0.5) * barWidth);
+    const double range = static_cast<double>(priceTop) - priceBottom;
+    cursorY = range > 0.0 ? chartkit::Whole((priceTop - day->close) * forienerPanel->height / range) : 0;
+    xLabel->caption = day->shortDate;
+
+    const std::string lines[kChartCount] = {
+        [&] {
+            std::string out;
+            return GetText(out, kTextForeignLine, SignText(day->foreignA), SignText(day->foreignB),
+                           static_cast<double>(day->close), static_cast<double>(day->foreignA),
+                           static_cast<double>(day->foreignB));
+        }(),
+        BarLine(kTextCreditLine, day->creditFigure, day->close),
+        BarLine(kTextSelfLine, day->selfFigure, day->close),
+    };
+    // Right of the middle the lines go to the chart's left edge, else to its right, never over the cursor.
+    const bool rightHalf = (static_cast<double>(cursorIndex) + 0.5) * barWidth > forienerPanel->width / 2;
+    for (size_t i = 0; i < htmlViewers.size(); ++i) {
+        VCHTMLViewer* viewer = htmlViewers[i];
+        viewer->source.assign(1, lines[i]);
+        viewer->Reformat(false, 0);
+        viewer->left = rightHalf ? forienerPanel->left : forienerPanel->left + forienerPanel->width - viewer->width;
+        viewer->Show();
+    }
+}
+
+void AnalyseMainforceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    if (cursorShown) {
+        HideCursor();
+        return;
+    }
+    cursorPointX = args.x;
+    cursorPointY = args.y;
+    LocateCursorBar();
+}
+
+void AnalyseMainforceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (!cursorShown)
+        return;
+    cursorPointX = args.x;
+    cursorPointY = args.y;
+    LocateCursorBar();
+}
+
+void AnalyseMainforceUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchDown(args.x, args.y);
+}
+
+void AnalyseMainforceUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchMove(args.x, args.y);
+}
+
+void AnalyseMainforceUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchUp(args.x, args.y);
+}

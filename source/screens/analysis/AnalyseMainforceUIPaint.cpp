@@ -1,0 +1,252 @@
+// The main-force panel's painters: the foreign chart's lines, the credit and self charts' bars, the grid with
+// both axes' labels, the date strip, the day cursor, and the day table's cells and two-line headers.
+#include "screens/analysis/AnalyseMainforceUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "screens/analysis/AnalysisChartKit.h"
+#include "ui/ChartDraw.h"
+
+namespace {
+
+constexpr float kGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kSeparatorGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr float kCloseColour[4] = {1.0f, 244 / 255.0f, 92 / 255.0f, 1.0f};
+constexpr float kForeignAColour[4] = {46 / 255.0f, 167 / 255.0f, 223 / 255.0f, 1.0f};
+constexpr float kForeignBColour[4] = {106 / 255.0f, 109 / 255.0f, 227 / 255.0f, 1.0f};
+constexpr float kCursorColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
+constexpr size_t kCellBytes = 31;  // longest price label
+
+VCColor SignTextColour(double value) {
+    const float* rgba = value > 0.0 ? chartkit::kRiseColour : value < 0.0 ? chartkit::kFallColour
+                                                                          : chartkit::kWhiteColour;
+    return VCColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+// A value on an axis from `upper` at the chart's top to `lower` at its bottom, in window pixels.
+float MapY(const VisualComponent* chart, double value, double upper, double lower) {
+    const double range = upper - lower;
+    if (!(range != 0.0) || !std::isfinite(range))
+        return static_cast<float>(chart->top + chart->height);
+    return static_cast<float>(chart->top + chart->height * (upper - value) / range);
+}
+
+// A layout text's line feed (kept by the list as it was stored) is not drawn.
+std::string_view CellText(const std::string& text) {
+    std::string_view view(text);
+    while (!view.empty() && (view.back() == '\n' || view.back() == '\r'))
+        view.remove_suffix(1);
+    return view;
+}
+
+}  // namespace
+
+void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int32_t, 5>& left) {
+    const float L = static_cast<float>(chart->left);
+    const float W = static_cast<float>(chart->width);
+    const float priceStep = (priceTop - priceBottom) * 0.25f;
+    std::string text;
+    for (int32_t k = 0; k < 5; ++k) {
+        const int32_t y = chart->height * k / 4;
+        const float lineY = static_cast<float>(chart->top + y);
+        GLSetColor(kGridGrey);
+        GLDrawLine(L, lineY, L + W, lineY, 1.0f);
+        const int32_t value = left[static_cast<size_t>(k)];
+        GetText(lNumLabel->caption, 16, value);
+        lNumLabel->font.textColor = SignTextColour(value);
+        chartkit::DrawAt(lNumLabel, lNumLabel->left, chart->top + y - lNumLabel->height / 2);
+        FormatTextArgs(text, priceFormat, static_cast<double>(priceTop - static_cast<float>(k) * priceStep));
+        numLabel->caption = text.substr(0, kCellBytes);
+        chartkit::DrawAt(numLabel, numLabel->left, chart->top + y - numLabel->height / 2);
+    }
+}
+
+void AnalyseMainforceUI::PaintDaySeparator(VisualComponent* chart, float x, const MainforceDay& day,
+                                           float& accumulated) {
+    accumulated += barWidth;
+    if (day.axisLabel.empty() || accumulated < static_cast<float>(dayLabel->width))
+        return;
+    const float L = static_cast<float>(chart->left);
+    const float bottom = static_cast<float>(chart->top + chart->height);
+    GLSetColor(kSeparatorGrey);
+    GLDrawLine(L + x, static_cast<float>(chart->top), L + x, bottom, 1.0f);
+    dayLabel->caption = day.axisLabel;
+    chartkit::DrawAt(dayLabel, chartkit::Whole(L + x - static_cast<float>(dayLabel->width) / 2.0f),
+                     chart->top + chart->height);
+    accumulated = 0.0f;
+}
+
+void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!controlsComplete || sender != forienerPanel)
+        return;
+    VisualComponent* chart = forienerPanel;
+    // The axis labels and the date strip lie outside the chart: the painter draws unclipped.
+    chart->canvas.SetClip(nullptr);
+    if (days.empty()) {
+        chartkit::DrawOver(noDataLabel, chart);
+        return;
+    }
+    const int32_t leftStep = -((foreignMax - foreignMin) / 4);
+    std::array<int32_t, 5> left{};
+    for (int32_t k = 0; k < 5; ++k)
+        left[static_cast<size_t>(k)] = foreignMax + k * leftStep;
+    PaintGrid(chart, left);
+    if (foreignMax == foreignMin)
+        return;
+
+    const float L = static_cast<float>(chart->left);
+    const float W = static_cast<float>(chart->width);
+    std::vector<ChartPoint> closeLine, lineA, lineB;
+    const bool closeOn = IsLegendOn(kForeignClose), aOn = IsLegendOn(kForeignA), bOn = IsLegendOn(kForeignB);
+    float accumulated = static_cast<float>(dayLabel->width);
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const MainforceDay* day = DayInSlot(i);
+        if (!day)
+            break;
+        if (!IsSlotVisible(i, W))
+            continue;
+        const float x = SlotCentre(i);
+        if (closeOn)
+            closeLine.push_back({L + x, MapY(chart, day->close, priceTop, priceBottom)});
+        if (aOn)
+            lineA.push_back({L + x, MapY(chart, day->foreignA, foreignMax, foreignMin)});
+        if (bOn)
+            lineB.push_back({L + x, MapY(chart, day->foreignB, foreignMax, foreignMin)});
+        PaintDaySeparator(chart, x, *day, accumulated);
+    }
+    GLSetColor(kCloseColour);
+    GLDrawLineStrip(closeLine, 1.0f);
+    GLSetColor(kForeignAColour);
+    GLDrawLineStrip(lineA, 1.0f);
+    GLSetColor(kForeignBColour);
+    GLDrawLineStrip(lineB, 1.0f);
+    DrawCursor(chart);
+}
+
+void AnalyseMainforceUI::OnCreditPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (controlsComplete && sender == creditPanel)
+        PaintBarChart(creditPanel, &MainforceDay::creditFigure, creditMax, kCreditBars, kCreditClose);
+}
+
+void AnalyseMainforceUI::OnSelfPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (controlsComplete && sender == selfPanel)
+        PaintBarChart(selfPanel, &MainforceDay::selfFigure, selfMax, kSelfBars, kSelfClose);
+}
+
+void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t MainforceDay::*figure, int32_t maximum,
+                                       Legend barBox, Legend closeBox) {
+    chart->canvas.SetClip(nullptr);
+    if (days.empty()) {
+        chartkit::DrawOver(noDataLabel, chart);
+        return;
+    }
+    const int32_t M = maximum;
+    PaintGrid(chart, {M, M / 2, 0, -(M / 2), -M});
+    // Every visible figure 0: nothing stands out of the zero line, so nothing more is drawn.
+    if (M == 0)
+        return;
+
+    const float L = static_cast<float>(chart->left);
+    const float W = static_cast<float>(chart->width);
+    const int32_t zeroY = chart->height / 2;
+    const bool barsOn = IsLegendOn(barBox), closeOn = IsLegendOn(closeBox);
+    std::vector<ChartColoredVertex> bars;
+    std::vector<ChartPoint> closeLine;
+    float accumulated = static_cast<float>(dayLabel->width);
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const MainforceDay* day = DayInSlot(i);
+        if (!day)
+            break;
+        if (!IsSlotVisible(i, W))
+            continue;
+        const float x = SlotCentre(i);
+        const int32_t v = day->*figure;
+        if (barsOn && v != 0) {
+            // 64-bit products: a figure near the int limit times the half height overflows 32 bits.
+            const int32_t h = chartkit::Whole(static_cast<double>(v) * zeroY / (v > 0 ? M : -M));
+            const int32_t top = v > 0 ? zeroY - h : zeroY;
+            if (h > 0)
+                chartkit::AddRect(bars, L + x - 0.375f * barWidth, static_cast<float>(chart->top + top),
+                                  L + x + 0.375f * barWidth, static_cast<float>(chart->top + top + h),
+                                  v > 0 ? chartkit::kRise : chartkit::kFall);
+        }
+        if (closeOn)
+            closeLine.push_back({L + x, MapY(chart, day->close, priceTop, priceBottom)});
+        PaintDaySeparator(chart, x, *day, accumulated);
+    }
+    GLDrawColoredTriangles(bars);
+    GLSetColor(kCloseColour);
+    GLDrawLineStrip(closeLine, 1.0f);
+    DrawCursor(chart);
+}
+
+void AnalyseMainforceUI::DrawCursor(VisualComponent* chart) {
+    if (days.empty()) {
+        chartkit::DrawOver(noDataLabel, chart);
+        return;
+    }
+    if (!cursorShown || cursorX < 0 || cursorY < 0)
+        return;
+    const float L = static_cast<float>(chart->left);
+    const float x = L + static_cast<float>(cursorX);
+    GLSetColor(kCursorColour);
+    GLDrawLine(x, static_cast<float>(chart->top), x, static_cast<float>(chart->top + chart->height), 1.0f);
+    const int32_t left = std::clamp(chart->left + cursorX - xPanel->width / 2, chart->left,
+                                    std::max(chart->left, chart->left + chart->width - xPanel->width));
+    chartkit::DrawAt(xPanel, left, chart->top + chart->height);
+    chartkit::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The day table
+
+void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventArgs& args) {
+    auto* list = static_cast<VCListBox*>(sender);
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+        return;
+    const std::string& text = list->items[static_cast<size_t>(args.key)];
+    VCCanvas& canvas = list->canvas;
+    if (args.key % kTableColumns == 0) {
+        canvas.TextOut(std::string(CellText(text)));
+    } else {
+        float value = 0.0f;
+        ParseFloat(text, value);
+        if (value > 0.0f || value < 0.0f)
+            canvas.font.textColor = SignTextColour(value);
+        canvas.TextOut(value > 0.0f || value < 0.0f ? std::string(CellText(text)) : std::string("-"));
+    }
+    canvas.color = VCColor(kGridGrey[0], kGridGrey[1], kGridGrey[2], kGridGrey[3]);
+    canvas.MoveTo(rect[0], rect[3] - 1);
+    canvas.LineTo(rect[2], rect[3] - 1);
+}
+
+void AnalyseMainforceUI::OnListHeaderPaint(VisualComponent* sender, const VCEventArgs& args) {
+    auto* list = static_cast<VCListBox*>(sender);
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->headers.size())
+        return;
+    const std::string text(CellText(list->headers[static_cast<size_t>(args.key)]));
+    VCCanvas& canvas = list->canvas;
+    // The text table writes a header's line break as the two characters backslash and n.
+    const size_t at = text.find("\\n");
+    if (at == std::string::npos) {
+        canvas.TextOut(text);
+        return;
+    }
+    int32_t w = 0, h = 0;
+    canvas.TextExtent(text, &w, &h);
+    const int32_t cx = rect[0] + (rect[2] - rect[0]) / 2;
+    const int32_t cy = rect[1] + (rect[3] - rect[1]) / 2;
+    canvas.MoveTo(cx, cy - h / 2);
+    canvas.TextOut(text.substr(0, at));
+    canvas.MoveTo(cx, cy + h / 2);
+    canvas.TextOut(text.substr(at + 2));
+}

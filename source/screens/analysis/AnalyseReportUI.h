@@ -1,0 +1,380 @@
+// The financial report panel of a stock page frame: eight pages of period tables, each with up to two chart
+// panes (legends, ten scrolling period columns and value axes) and the page summaries, for stocks and ETFs.
+//
+// Files:
+//   AnalyseReportUI.cpp          construction, binding, the request chain, replies, clearing, page layout,
+//                                resizing, the revenue note, the table cell painter and the registration
+//   AnalyseReportUIPages.cpp     the page switch: titles, legends, info buttons, the controls of each page
+//   AnalyseReportUIBuilders.cpp  the refresh, the revenue and EPS tables and the dividend tables
+//   AnalyseReportUITables.cpp    the quarterly ratio and valuation tables, the pane layout and the four
+//                                period tables with their quarterly, four-quarter and yearly series
+//   AnalyseReportUIAxes.cpp      the value axes of every pane, the period tables' cells and the summaries
+//   AnalyseReportUIPaint.cpp     the chart painters of both panes
+#pragma once
+
+#include "globalfunc/Geometry.h"
+#include "screens/analysis/AnalysisCells.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class VCBitCheckBox;
+class VCButton;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+class ViewPageframeUI;
+
+// One label of a value axis: its text and its line, in pixels from the top of the pane's chart panel.
+struct ReportAxisLabel {
+    std::string text;
+    float y = 0.0f;
+};
+
+// The (year, quarter) of the newest statements due by the date YYYYMMDD: annual ones by 31 March, the first
+// quarter's by 15 May, the second's by 14 August, the third's by 14 November.
+std::pair<int32_t, int32_t> LatestReportedQuarter(int32_t date);
+
+// "r" above 0, "g" below, "n" otherwise (zero and not-a-number).
+const char* SignColourLetter(double x);
+
+// One value axis over [min, max] with a pane `height` pixels tall: the grid step, the top and bottom on whole
+// steps and the labels from the bottom line up. Nothing (top = bottom = 0, no labels) for an empty, inverted
+// or non-finite range. `lossTop` rounds a wholly negative range's top down to a step (the loss chart).
+struct AxisScale {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    int32_t step = 0;
+    std::vector<ReportAxisLabel> labels;
+};
+AxisScale ScaleValueAxis(float min, float max, int32_t height, const std::string& format,
+                         const std::string& unit, bool lossTop = false);
+
+class AnalyseReportUI : public CustomUI {
+public:
+    static constexpr int32_t kPageCount = 8;
+    static constexpr int32_t kLegendSize = 5;
+    static constexpr int32_t kMaxColumns = 10;
+    static constexpr double kNoValue = 1e8;         // what the builders store for an absent value
+    static constexpr double kNoValueLimit = 99999999.0;
+    // The ids from the first to the last of these the panel takes as handled, without action, while it shows;
+    // no request of its own sends them.
+    enum : int32_t {
+        kMsgQuietFirst = 320,
+        kMsgQuietLast = 322,
+    };
+
+    // The sixteen tables, in the binding order of their list boxes.
+    enum Table : int32_t {
+        kIncomeTable,
+        kEpsTable,
+        kYearDividTable,
+        kSeasonDividTable,
+        kLossTable,
+        kProfitTable,
+        kFinanceTable,
+        kContractTable,
+        kExpendTable,
+        kManageTable,
+        kStockTable,
+        kCashTable,
+        kDebtsTable,
+        kNetvalueTable,
+        kPerTable,
+        kPbrTable,
+        kTableCount,
+    };
+    static const std::array<const char*, kTableCount> kListBoxNames;
+
+    // The eight chart panels; a name ending in 0 belongs to pane 0.
+    enum Chart : int32_t {
+        kChartPanel0,
+        kChartLPanel0,
+        kRChartPanel0,
+        kRChartLPanel0,
+        kChartPanel1,
+        kChartLPanel1,
+        kRChartPanel1,
+        kRChartLPanel1,
+        kChartCount,
+    };
+    static const std::array<const char*, kChartCount> kChartNames;
+
+    // A table shown per quarter, per four quarters or per year, and the series its period buttons picked.
+    struct PeriodTable {
+        std::vector<ReportRow> quarterly;
+        std::vector<ReportRow> fourQuarter;
+        std::vector<ReportRow> yearly;
+        std::vector<ReportRow> shown;
+        void Clear() {
+            quarterly.clear();
+            fourQuarter.clear();
+            yearly.clear();
+            shown.clear();
+        }
+    };
+
+    explicit AnalyseReportUI(ViewPageframeUI* owner = nullptr);
+    ~AnalyseReportUI() override;
+
+    // ---- Overrides of the screen base ----
+    const char* GetClassName() const override { return "AnalyseReportUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseReportUI>(ownerFrame); }
+    std::string GetLayoutName() const override { return "analysereportui.xml"; }
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+
+    // ---- Period tables: layouts and builders (AnalyseReportUITables.cpp) ----
+    virtual void LayoutLossTable();
+    virtual void LayoutCashTable();
+    virtual void LayoutProfitTable();
+    virtual void LayoutFinanceTable();
+    virtual void BuildLossTable();
+    virtual void BuildCashTable();
+    virtual void BuildProfitTable();
+    virtual void BuildFinanceTable();
+
+    // ---- Value axes (AnalyseReportUIAxes.cpp) ----
+    virtual void ScaleRevenueChart();
+    virtual void ScaleEpsChart();
+    virtual void ScaleDividendChart();
+    virtual void ScaleLossChart();
+    virtual void ScaleQuarterChart();
+    virtual void ScaleCashChart();
+    virtual void ScaleProfitChart();
+    virtual void ScaleFinanceChart();
+    virtual void ScaleContractChart();
+    virtual void ScaleDebtChart();
+    virtual void ScaleOperatingChart();
+    virtual void ScaleExpenditureChart();
+    virtual void ScaleNetValueChart();
+    virtual void ScalePerChart();
+    virtual void ScalePbrChart();
+    virtual void ClearAxisLabels();
+    virtual void ScaleInventoryChart();
+    // The current page's axis operations, pane 0 first.
+    void ScaleModeAxes();
+
+    // ---- Screen (AnalyseReportUI.cpp) ----
+    void LayoutPage();
+    void ClearReport();
+    // The chain from its first step: every countdown idle, the daily bars' armed.
+    void RestartChain();
+    void RunRequestChain(float dt);
+    // A reply or notice acted on; true when the panel takes it as handled.
+    bool OnReply(const UIMessage& message);
+
+    // ---- Page switch (AnalyseReportUIPages.cpp) ----
+    void ShowPage(VisualComponent* button);
+    void ShowPageHandler(VisualComponent* sender, const VCEventArgs&) { ShowPage(sender); }
+
+    // ---- Builders (AnalyseReportUIBuilders.cpp, AnalyseReportUITables.cpp) ----
+    void RefreshTables();
+    void BuildRevenueTable();
+    void BuildEpsTable();
+    void BuildDividendTables();
+    void BuildExpenditureTable();
+    void BuildContractTable();
+    void BuildInventoryTable();
+    void BuildOperatingTable();
+    void BuildDebtTable();
+    void BuildNetValueTable();
+    void BuildPerTable();
+    void BuildPbrTable();
+    // The pane shows at most ten of `rows`, the newest at the right, in columns as wide as `panel` allows.
+    void LayoutChartPane(const std::vector<ReportRow>& rows, int32_t pane, const VisualComponent* panel);
+
+    // ---- Handlers (non-virtual members) ----
+    void OnSeasonLButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnSeasonRButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnScrollBarChanged(VisualComponent* sender, const VCEventArgs& args);
+    void PaintLeftChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintRightChart(VisualComponent* sender, const VCEventArgs& args);
+    void OnIncomeListMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnIncomeListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnIncomeListUp(VisualComponent* sender, const VCEventArgs& args);
+    void DrawReportCell(VisualComponent* sender, const VCEventArgs& args);
+    void DrawHeaderCell(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Chart painters (AnalyseReportUIPaint.cpp) ----
+    void PaintRevenueChart(VisualComponent* panel);
+    void PaintDividendChart(VisualComponent* panel);
+    void PaintLossChart(VisualComponent* panel);
+    void PaintExpenditureChart(VisualComponent* panel);
+    void PaintInventoryChart(VisualComponent* panel);
+    void PaintFinanceChart(VisualComponent* panel);
+    void PaintDebtChart(VisualComponent* panel);
+    void PaintPerChart(VisualComponent* panel);
+    void PaintEpsChart(VisualComponent* panel);
+    void PaintProfitChart(VisualComponent* panel);
+    void PaintContractChart(VisualComponent* panel);
+    void PaintOperatingChart(VisualComponent* panel);
+    void PaintCashChart(VisualComponent* panel);
+    void PaintNetValueChart(VisualComponent* panel);
+    void PaintPbrChart(VisualComponent* panel);
+
+    // ---- State, for the owner and the tests ----
+    int32_t GetCurrentPage() const { return currentPage; }
+    ViewPageframeUI* GetOwner() const { return ownerFrame; }
+
+protected:
+    // The owner's current stock number, empty without an owner or a stock.
+    std::string StockNo() const;
+    bool IsEtf() const;
+    // The cell of `list` under (x, y): row and column, each -1 when none.
+    std::pair<int32_t, int32_t> CellAt(const VCListBox* list, int32_t x, int32_t y) const;
+    // The revenue note's test: column 1 of a row whose same month a year earlier reported another amount.
+    bool IsNoteCell(int32_t row, int32_t column) const;
+    // The revenue row of the same month a year earlier, found by its month key; -1 when there is none.
+    int64_t YearEarlierRevenueRow(int64_t row) const;
+    void ShowNote(int32_t row);
+    // Text 88 in the no-data label (the builders' empty-list answer).
+    void SetNoData();
+    // The legend boxes of one pane placed side by side from the first, with the layout's gap.
+    void PlaceLegend(const std::array<VCBitCheckBox*, kLegendSize>& boxes);
+    // Pane geometry of the shown rows in the given chart panel, after the period buttons.
+    void LayoutPeriodTable(PeriodTable& table, int32_t pane, const std::array<VCButton*, 3>& buttons,
+                           const VisualComponent* panel);
+    // The running range of one axis over the shown columns: comparisons at double precision against the
+    // float bounds; a non-finite value is left out.
+    struct AxisRange {
+        float max = -1e9f;
+        float min = 1e9f;
+        void Feed(double value) {
+            if (!std::isfinite(value))
+                return;
+            if (value > max)
+                max = static_cast<float>(value);
+            if (value < min)
+                min = static_cast<float>(value);
+        }
+    };
+    struct AxisOptions {
+        std::array<std::string, 2> formats;
+        std::array<std::string, 2> units;
+        std::array<bool, 2> zeroIn{};  // the axis widened to include 0
+        bool lossTop = false;
+        bool newestColumns = false;      // the newest s rows, whatever the scroll position
+        bool unitRangeWhenFlat = false;  // an empty range gives 0 to 1 with step 1
+        float start = 1e9f;              // the running ranges start at -start and start
+    };
+    using AxisPick = std::function<void(const ReportRow&, std::array<AxisRange, 3>&)>;
+    // The common axis pass of a pane over its shown columns of `rows`; `pick` feeds a row's values to the
+    // three axes. False, the axes left at 0, when the rows are empty.
+    bool ScalePane(const std::vector<ReportRow>& rows, int32_t pane, const VisualComponent* panel,
+                   const AxisOptions& options, const AxisPick& pick);
+    // The period table's list box cells from its shown rows.
+    void WritePeriodCells(Table table, const std::vector<ReportRow>& rows, int32_t values);
+    // The common frame of a chart painter; `series` draws the columns. False when nothing but the
+    // no-data label was drawn.
+    bool PaintFrame(VisualComponent* panel, int32_t pane, const std::vector<ReportRow>& rows, bool leftGrid,
+                    bool rightLabels, bool rightGrid, int32_t periodRule);
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* leftBasePanel = nullptr;
+    VisualComponent* rightBasePanel = nullptr;
+    VisualComponent* topPanel = nullptr;
+    VCLabel* leftTitleLabel = nullptr;
+    VCLabel* rightTitleLabel = nullptr;
+    VisualComponent* differentPanel = nullptr;
+    VCLabel* differentLabel = nullptr;
+    std::array<VisualComponent*, 5> seperatePanels{};
+    std::array<VisualComponent*, 3> buttonPanels{};
+    std::array<VCButton*, kPageCount> funcButtons{};
+    std::array<VCLabel*, 6> title0Labels{};
+    std::array<VCLabel*, 5> data0Labels{};
+    std::array<VCLabel*, 2> title1Labels{};
+    std::array<VCLabel*, 2> data1Labels{};
+    std::array<VCLabel*, 2> title2Labels{};
+    std::array<VCLabel*, 2> data2Labels{};
+    std::array<VCLabel*, 3> btnLabels{};
+    std::array<VisualComponent*, kChartCount> charts{};
+    std::array<VCButton*, 3> seasonLButtons{};
+    std::array<VCButton*, 3> seasonRButtons{};
+    VCLabel* lNumLabel = nullptr;
+    VCLabel* lTitleLabel = nullptr;
+    VCLabel* rTitleLabel = nullptr;
+    VCLabel* rNumLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* yLabel = nullptr;
+    std::array<VCListBox*, kTableCount> listBoxes{};
+    std::array<VCBitCheckBox*, kLegendSize> bitCheckBoxes{};
+    std::array<VCBitCheckBox*, kLegendSize> rCheckBoxes{};
+    VCHTMLViewer* description = nullptr;
+    std::array<VCButton*, 2> infoButtons{};
+    std::array<VCScrollBar*, 2> scrollBars{};
+    bool controlsComplete = false;
+    ViewPageframeUI* ownerFrame = nullptr;  // not owned
+
+    // ---- The request chain: countdowns in seconds, armed when above 0 ----
+    float revenueDelay = 0.0f;
+    float dividendDelay = 0.0f;
+    float performanceDelay = 0.0f;
+    float performanceSumDelay = 0.0f;
+    float capexDelay = 0.0f;
+    float dailyBarsDelay = 0.0f;
+    float weeklyBarsDelay = 0.0f;
+    float monthlyBarsDelay = 0.0f;
+    float basicDataDelay = 0.0f;
+
+    // ---- Pane geometry and axes (pane 0, pane 1) ----
+    std::array<int32_t, 2> shownColumns{};
+    std::array<float, 2> columnWidth{};
+    std::array<std::array<float, 3>, 2> axisTop{};
+    std::array<std::array<float, 3>, 2> axisBottom{};
+    std::array<std::array<std::vector<ReportAxisLabel>, 2>, 2> axisLabels;  // [pane][axis 1, axis 2]
+
+    int32_t noteRow = -1;
+    int32_t noteColumn = -1;
+    int32_t currentPage = 0;
+
+    // ---- Rows, newest period first ----
+    std::vector<ReportRow> revenueRows;
+    std::vector<ReportRow> epsRows;
+    std::vector<ReportRow> annualRows;
+    std::vector<ReportRow> annualChartRows;
+    std::vector<ReportRow> distributionRows;
+    std::vector<ReportRow> stockDistributionRows;
+    std::vector<ReportRow> expenditureRows;
+    std::vector<ReportRow> contractRows;
+    std::vector<ReportRow> inventoryRows;
+    std::vector<ReportRow> operatingRows;
+    std::vector<ReportRow> debtRows;
+    std::vector<ReportRow> netValueRows;
+    std::vector<ReportRow> perRows;
+    std::vector<ReportRow> pbrRows;
+    std::vector<ReportRow> quarterRows;  // the quarter chart's, which no builder fills
+    PeriodTable lossTable;
+    PeriodTable cashTable;
+    PeriodTable profitTable;
+    PeriodTable financeTable;
+
+    std::vector<ColorValue> leftLegendColours;
+    std::vector<ColorValue> rightLegendColours;
+    float resetDelay = 0.0f;
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseReportUI();

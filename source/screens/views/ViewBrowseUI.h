@@ -1,0 +1,321 @@
+// The tick browser: one stock at a time from a list the main frame hands over, with its header line, the
+// day's minute chart with volume strip and read-out, the five best prices, the day's trades and six groups of
+// related stocks, warrants, futures and bonds with live quotes for the rows on screen.
+//
+// Files:
+//   ViewBrowseUI.cpp          fields, binding, the stock switch, previous/next, fitting, header line, buttons
+//   ViewBrowseUIUpdate.cpp    the per-frame countdowns and subscriptions, the messages, the five prices
+//   ViewBrowseUIChart.cpp     the minute series, ranges and scale, the read-out, the chart, volume, five-price
+//                             and trade-list painters
+//   ViewBrowseUIGroups.cpp    the six symbol groups: building, match quotes, live rows, sorting and painting
+#pragma once
+
+#include "screens/analysis/DepthTradeList.h"
+#include "screens/analysis/IntradayCloseLine.h"
+#include "screens/lists/StockInfo.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AddStockUI;
+class VCButton;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCPanel;
+class VCScrollBar;
+
+// One minute of the shown stock's day; seconds -1 marks "no minute" (the live minute before there is one).
+struct BrowseTick {
+    std::string date;
+    std::string timeText;
+    int32_t seconds = 0;  // after 09:00:00
+    float open = 0.0f;
+    float close = 0.0f;
+    float high = 0.0f;
+    float low = 0.0f;
+    int32_t cumulativeVolume = 0;
+    int32_t volume = 0;
+    float avgPrice = 0.0f;
+};
+
+// A grid label of the chart: its text and, for the time axis, its offset from the chart's left edge.
+struct ChartLabel {
+    std::string text;
+    int32_t offset = 0;
+};
+
+// The chart's price window: the two range modes, the shown window and its middle line.
+struct BrowseRanges {
+    double limitTop = 0.0;
+    double limitBottom = 0.0;
+    double fitTop = 0.0;
+    double fitBottom = 0.0;
+};
+
+class ViewBrowseUI : public CustomUI {
+    SCREEN_CLASS(ViewBrowseUI)
+public:
+    static constexpr int32_t kGroupCount = 6;
+    static constexpr int32_t kGroupColumns = 5;  // name, price, change, volume, reference
+    static constexpr int32_t kDaySeconds = 16200;
+    static constexpr int32_t kPriceLabelCount = 11;
+    static constexpr int32_t kTimeLabelCount = 6;
+    // Group kinds: the futures group alone is priced from the futures feed.
+    enum GroupKind : int32_t { kKindStocks = 0, kKindFutures = 1, kKindBonds = 2, kKindWarrants = 3 };
+
+    // The browse item: a quote item with the texts a group row needs.
+    class MyStockInfo : public StockInfo {
+    public:
+        // The quote item's reset, then the row texts other than the group name are emptied.
+        void Reset(bool placeholder) override;
+
+        std::string groupName;
+        std::string bondId;
+        std::string futuresCode;
+        std::string futuresSubscriptionId;
+        std::string futuresSymbol;
+        std::string warrantCode;
+    };
+
+    // One of the six lists beside the chart.
+    struct BrowseGroup {
+        std::string subtitle;
+        int32_t kind = kKindStocks;
+        int32_t sortDirection = 0;  // 0, 1, or 2 (built order, traded rows first)
+        int32_t sortColumn = 3;     // -1 none, 0 symbol, 1 price, 2 change, 3 volume
+        std::vector<MyStockInfo> items;
+    };
+
+    // How the page reaches the live feeds (the feed pools unless a test replaces them). A subscribe call is
+    // true once the record is ready and gives the subscription id; an unsubscribe acts for every holder of
+    // the symbol.
+    struct Feeds {
+        bool (*subscribeStock)(const std::string& symbol, std::string& id) = nullptr;
+        void (*unsubscribeStock)(const std::string& symbol) = nullptr;
+        bool (*subscribeFuture)(const std::string& topic, std::string& id) = nullptr;
+        void (*unsubscribeFuture)(const std::string& topic) = nullptr;
+    };
+    // Null restores the pools.
+    static void SetFeeds(const Feeds* feeds);
+
+    ViewBrowseUI();
+    ~ViewBrowseUI() override;
+
+    // ---- Overrides of the screen base ----
+    // Also fails, closing the page, when the layout lacks a control the page lays out or reads.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override { CustomUI::OnClose(); }
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void Hook41() override {}
+    void FitToMainFrame() override;
+
+    // ---- The symbols ----
+    void SetSymbols(const std::vector<std::string>& list);
+    void SetStock(const std::string& symbol);
+    void ShowPreviousSymbol();
+    void ShowNextSymbol();
+
+    // ---- Header line and five prices (ViewBrowseUI.cpp, ViewBrowseUIUpdate.cpp) ----
+    void BuildHeaderHtml();
+    void PlaceLimitPanel();
+    void ReadFivePrice();
+
+    // ---- The minute series and its scale (ViewBrowseUIChart.cpp) ----
+    // The two windows of the chart from a quote: the limit prices (±10 % about the reference, widened to the
+    // next 10 % step past `reachTop`/`reachBottom`, when the limit-up price is 9990 or more) and the day's
+    // move rounded up to a whole percent, at most 10 %. A quote without a reference gives empty windows.
+    static BrowseRanges ComputeRanges(const StockInfo& quote, double reachTop, double reachBottom);
+    void LoadTicksFromBars();
+    void UpdateQuoteAndLiveTick();
+    void ComputeChartScale();
+    void BuildTimeLabels();
+    void SelectLastTick();
+    void PickTickAtPointer();
+    void ShowTickDetails();
+    // The close line of the ticks and the live minute on a panel at (left, top) of that size.
+    IntradayCloseLine BuildCloseLine(float left, float top, float width, float height) const;
+    // x of a minute and y of a price on a panel of that size; 0 for an empty window.
+    float XOfSeconds(int32_t seconds, float width) const;
+    float YOfPrice(double price, float height) const;
+
+    // ---- Groups (ViewBrowseUIGroups.cpp) ----
+    void BuildGroups();
+    void ClearGroups();
+    void ApplyMatchQuotes();
+    void UpdateWarrantFlowLabels();
+    void FormatStockItem(MyStockInfo& row);
+    void FormatFuturesItem(MyStockInfo& row);
+    void FormatItemFromMatch(MyStockInfo& row, const std::string& text);
+    static void SortGroup(BrowseGroup& group);
+    // Subscribes the visible rows and drops the rows that left the screen (every frame).
+    void UpdateGroupSubscriptions();
+    // The texts a row shows for its figures (FormatStockItem's second step).
+    static void FormatRowTexts(MyStockInfo& row);
+
+    // ---- Handlers ----
+    void OnPrevClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnNextClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnModeClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnHeaderLink(VisualComponent* sender, const VCEventArgs& args);
+    void OnIndustryClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnAddClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailTouchDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailTouchMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailTouchUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailScrollTop(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailScrollEnd(VisualComponent* sender, const VCEventArgs& args);
+    void OnGroupHeaderDown(VisualComponent* sender, const VCEventArgs& args);
+    // A header press at x (list-box coordinates) on group g's header.
+    void PressGroupHeader(int32_t g, int32_t x);
+
+    // ---- Painters ----
+    void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintVolume(VisualComponent* sender, const VCEventArgs& args);
+    void PaintFivePrice(VisualComponent* sender, const VCEventArgs& args);
+    void PaintDetailItem(VisualComponent* sender, const VCEventArgs& args);
+    void PaintGroupRows(VisualComponent* sender, const VCEventArgs& args);
+    void PaintGroupHeaderItem(VisualComponent* sender, const VCEventArgs& args);
+    // Marks the rows of group g that lie in its list panel's band as visible, the others not.
+    void MarkVisibleRows(int32_t g);
+
+    // ---- State, for the main frame and the tests ----
+    const std::string& GetCurrentSymbol() const { return currentSymbol; }
+    const std::vector<std::string>& GetSymbols() const { return symbols; }
+    const MyStockInfo& GetQuote() const { return quote; }
+    const std::vector<BrowseTick>& GetTicks() const { return ticks; }
+    const BrowseTick& GetLiveTick() const { return liveTick; }
+    const std::vector<std::unique_ptr<BrowseGroup>>& GetGroups() const { return groups; }
+    const std::vector<ChartLabel>& GetPriceLabels() const { return priceLabels; }
+    const std::string& GetFivePriceSubscriptionId() const { return fivePriceSubscriptionId; }
+
+protected:
+    static const Feeds& CurrentFeeds();
+    // Counts an armed countdown down; true once when it runs out.
+    static bool CountdownDue(float& countdown, float dt);
+    bool LimitMode() const;
+    void SetNoDataTexts(int32_t textId);
+    // Shares the trade list's and each group header's width among their columns.
+    void FitColumns();
+    void RunCountdowns(float dt);
+    void RefillTradeList();
+    void ReplyFailed(int32_t status);
+    // The group whose control of that family is `control`, or -1.
+    int32_t GroupOfControl(const std::array<VisualComponent*, kGroupCount>& family,
+                           const VisualComponent* control) const;
+    // Sets a group's subtitle label and scroll range: from the top after it was built, else kept in range (a
+    // refit changes the list's height).
+    void PlaceGroupControls(int32_t g, bool fromTop);
+    // The stock-feed symbol another visible row still holds, or the page's own: such a symbol is kept.
+    bool StockSymbolStillNeeded(const std::string& symbol, const MyStockInfo* leaving) const;
+    bool FutureTopicStillNeeded(const std::string& topic, const MyStockInfo* leaving) const;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCButton* prevButton = nullptr;
+    VCButton* nextButton = nullptr;
+    VisualComponent* realTimePanel = nullptr;
+    VisualComponent* shinePanel = nullptr;
+    VisualComponent* shineCenterPanel = nullptr;
+    VisualComponent* dotPanel = nullptr;
+    VisualComponent* dotPanel2 = nullptr;
+    VCLabel* mainLabel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCPanel* limitPanel = nullptr;
+    VisualComponent* seperatePanel = nullptr;
+    VisualComponent* vSeperatePanel = nullptr;
+    VisualComponent* vLinePanel = nullptr;
+    VisualComponent* realTimeVolumePanel = nullptr;
+    VCHTMLViewer* description = nullptr;
+    VCHTMLViewer* mainViewer = nullptr;
+    VisualComponent* greenPanel = nullptr;
+    VisualComponent* redPanel = nullptr;
+    VisualComponent* fivePricePanel = nullptr;
+    VisualComponent* buyPanel = nullptr;
+    VisualComponent* sellPanel = nullptr;
+    VCLabel* buyRateLabel = nullptr;
+    VCLabel* sellRateLabel = nullptr;
+    VCLabel* buyVTitleLabel = nullptr;
+    VCLabel* sellVTitleLabel = nullptr;
+    VCLabel* buyTitleLabel = nullptr;
+    VCLabel* sellTitleLabel = nullptr;
+    VCLabel* buyVLabel = nullptr;
+    VCLabel* sellVLabel = nullptr;
+    VCLabel* buyLabel = nullptr;
+    VCLabel* sellLabel = nullptr;
+    VCLabel* noDataLabel1 = nullptr;
+    VCLabel* noDataLabel2 = nullptr;
+    VCButton* modeButton = nullptr;
+    VCListBox* detailListBox = nullptr;
+    std::array<VisualComponent*, kGroupCount> groupPanels{};
+    std::array<VisualComponent*, kGroupCount> groupListPanels{};
+    std::array<VCLabel*, kGroupCount> groupLabels{};
+    std::array<VCLabel*, kGroupCount> groupNameLabels{};
+    std::array<VisualComponent*, kGroupCount> groupListBoxes{};  // VCListBox each
+    std::array<VCScrollBar*, kGroupCount> scrollBars{};
+    VCLabel* itemLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    VisualComponent* arrawButton = nullptr;
+    VCButton* industryButton = nullptr;
+    VCButton* plusButton = nullptr;
+    bool controlsComplete = false;
+
+    // ---- State ----
+    std::array<int32_t, 2> pointerPos{};
+    std::array<int32_t, 2> crosshairPos{-1, -1};
+    int32_t selectedTick = -1;
+    float shinePhase = 0.0f;
+    BrowseTick liveTick;
+    std::string currentSymbol;
+    std::vector<std::string> symbols;
+    MyStockInfo quote;
+    float minuteKCountdown = 0.0f;
+    float sellBuyCountdown = 0.0f;
+    float matchTagCountdown = 0.0f;
+    bool reloadTradeRows = false;
+    float warrantListCountdown = 0.0f;
+    float warrantFlowCountdown = 0.0f;
+    // The chart scale block.
+    int32_t volumeMax = 0;
+    double chartTop = 0.0;
+    double chartBottom = 0.0;
+    std::array<double, 2> limitRange{};
+    std::array<double, 2> fitRange{};
+    double chartReference = 0.0;
+    double quoteReference = 0.0;
+    int32_t highIndex = 0;
+    int32_t lowIndex = 0;
+    bool pendingReload = false;
+    std::vector<BrowseTick> ticks;
+    bool crosshairOn = false;
+    std::string fivePriceSubscriptionId;
+    bool rebuildTradeList = false;
+    std::vector<DepthLevel> buyLevels;
+    std::vector<DepthLevel> sellLevels;
+    int32_t buyVolumeSum = 0;
+    int32_t maxLevelVolume = 0;
+    int32_t sellVolumeSum = 0;
+    float candleCountdown = 0.0f;
+    std::vector<std::unique_ptr<BrowseGroup>> groups;
+    std::vector<ChartLabel> priceLabels;
+    std::vector<ChartLabel> timeLabels;
+    PopupSlot<AddStockUI> addStockPopup{this};
+};

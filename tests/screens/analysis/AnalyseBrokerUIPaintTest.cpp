@@ -1,0 +1,128 @@
+// The broker panel drawn at the end-to-end window sizes: its controls stay on the panel's rectangle apart from
+// each other, the candles fill the price chart, the volume and net bars the lower panel, and nothing in their
+// colours falls outside the panel.
+#include "screens/analysis/AnalyseBrokerUIFixture.h"
+
+#include <cmath>
+
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+
+using namespace brokertest;
+
+namespace {
+
+struct PaintCase {
+    int32_t width;
+    int32_t height;
+};
+
+class AnalyseBrokerUIPaintTest : public testing::TestWithParam<PaintCase> {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+};
+
+bool IsColour(uint32_t pixel, int r, int g, int b) {
+    using rendercheck::Channel;
+    return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
+           std::abs(Channel(pixel, 2) - b) <= 2;
+}
+
+bool IsBar(uint32_t pixel) {
+    return IsColour(pixel, 225, 59, 59) || IsColour(pixel, 49, 169, 49);
+}
+
+int Count(const std::vector<uint32_t>& frame, int32_t width, const rendercheck::Rect& area) {
+    int n = 0;
+    for (int64_t y = area.top; y < area.bottom; ++y)
+        for (int64_t x = area.left; x < area.right; ++x)
+            n += IsBar(rendercheck::PixelAt(frame, width, x, y)) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_P(AnalyseBrokerUIPaintTest, CandlesAndBarsFillTheChartsInsideThePanel) {
+    using namespace rendercheck;
+    const PaintCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    g_now = MarketTime(2026, 1, 2, 8, 0);
+    SetMarketClock(&PinnedClock);
+    GameCenter center{nullptr};
+    std::vector<Day> days = Weekdays(120);
+    std::vector<datacenter::BrokerTradeRow> rows;
+    for (size_t i = 0; i < days.size(); ++i) {
+        const float wave = std::sin(static_cast<float>(i) * 0.35f);
+        const float open = 100.0f + 8.0f * wave;
+        const float close = open + 3.0f * std::cos(static_cast<float>(i) * 0.9f);
+        days[i] = {days[i].date, open, std::max(open, close) + 1.0f, std::min(open, close) - 1.0f, close,
+                   2000 + static_cast<int32_t>(1500 * (1.0f + wave))};
+        if (i % 3 != 0)
+            rows.push_back(Trade(days[i].date, static_cast<uint32_t>(400000 * (1.0f + wave)),
+                                 static_cast<uint32_t>(300000 * (1.0f - wave))));
+    }
+    FillCandles(center, days);
+    center.brokerTopTable.dailyRows = rows;
+    OwnerProbe owner;
+    owner.SetStock("2317");
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    const int32_t left = static_cast<int32_t>(728 * scale);
+    const int32_t top = static_cast<int32_t>(160 * scale);
+    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t height = c.height - top - static_cast<int32_t>(64 * scale);
+
+    auto* panel = new PanelProbe(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(width, height);
+    panel->SetHomePosition(left, top);
+    panel->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    panel->rowsStock = "2317";
+    panel->rowsBroker = owner.broker;
+    panel->BuildDays();
+    ASSERT_EQ(panel->days.size(), 120u);
+    VCEventArgs args;
+    args.x = panel->chartPanel->width / 2;
+    panel->OnChartDoubleClick(panel->chartPanel, args);
+    panel->Update(0.016f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("broker", "panel", c.width, c.height)));
+
+    Layout layout;
+    layout.board = kit::Find(panel, "BgPanel");
+    layout.underlays = {"ChartPanel", "VolumePanel", "FilterPanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
+    EXPECT_EQ(layout.board->width, width);
+    EXPECT_EQ(layout.board->height, height);
+
+    const Rect chart = Extent(panel->chartPanel);
+    const Rect volume = Extent(panel->volumePanel);
+    EXPECT_GT(Count(frame, c.width, chart), 60 * 10);
+    const Rect upper{volume.left, volume.top, volume.right, (volume.top + volume.bottom) / 2};
+    const Rect lower{volume.left, (volume.top + volume.bottom) / 2, volume.right, volume.bottom};
+    EXPECT_GT(Count(frame, c.width, upper), 60 * 5);
+    EXPECT_GT(Count(frame, c.width, lower), 40 * 3);
+    const Rect board = Extent(const_cast<VisualComponent*>(layout.board));
+    const Rect window = Window(c.width, c.height);
+    const int total = Count(frame, c.width, window);
+    EXPECT_EQ(total, Count(frame, c.width, board)) << "bar colours outside the panel";
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetMarketClock(nullptr);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseBrokerUIPaintTest,
+                         testing::Values(PaintCase{1280, 720}, PaintCase{1600, 900}, PaintCase{1920, 1010}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

@@ -1,0 +1,168 @@
+// What the main-force panel's tests start from: the panel opened on its real layout, owned by a page frame whose
+// stock the test sets, and a data centre whose K-line and indicator lists the test fills.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseMainforceUI.h"
+#include "screens/lists/ViewPageframeUI.h"
+
+namespace mainforcetest {
+
+class OwnerProbe : public ViewPageframeUI {
+public:
+    void SetStock(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
+};
+
+class PanelProbe : public AnalyseMainforceUI {
+public:
+    using AnalyseMainforceUI::AnalyseMainforceUI;
+    using AnalyseMainforceUI::barWidth;
+    using AnalyseMainforceUI::bitCheckBoxes;
+    using AnalyseMainforceUI::candleCountdown;
+    using AnalyseMainforceUI::creditMax;
+    using AnalyseMainforceUI::creditPanel;
+    using AnalyseMainforceUI::cursorIndex;
+    using AnalyseMainforceUI::cursorShown;
+    using AnalyseMainforceUI::cursorX;
+    using AnalyseMainforceUI::dataListBox;
+    using AnalyseMainforceUI::days;
+    using AnalyseMainforceUI::foreignMax;
+    using AnalyseMainforceUI::foreignMin;
+    using AnalyseMainforceUI::forienerPanel;
+    using AnalyseMainforceUI::htmlViewers;
+    using AnalyseMainforceUI::indicatorCountdown;
+    using AnalyseMainforceUI::noDataLabel;
+    using AnalyseMainforceUI::priceBottom;
+    using AnalyseMainforceUI::priceTop;
+    using AnalyseMainforceUI::scrollBar;
+    using AnalyseMainforceUI::selfMax;
+    using AnalyseMainforceUI::selfPanel;
+    using AnalyseMainforceUI::visibleCount;
+};
+
+// The figures of one day's indicator row; a day without one has no row at all.
+struct Figures {
+    int32_t credit = 0;
+    int32_t self = 0;
+    int32_t foreignA = 0;
+    float foreignB = 0.0f;
+};
+
+struct DayRow {
+    std::string date;
+    float close = 0.0f;
+    bool hasFigures = true;
+    Figures figures;
+};
+
+// The K-line list as its reply reader files it (newest first, named with the symbol) and the indicator list
+// keyed by date; `rows` oldest first.
+inline void FillLists(GameCenter& center, const std::vector<DayRow>& rows, const std::string& symbol = "2330") {
+    {
+        GuardedListLock lock(center.candleChartList1);
+        center.candleChartList1.Clear();
+        for (size_t i = rows.size(); i-- > 0;) {
+            RefPtr<datacenter::CandleChartData> record = MakeRef<datacenter::CandleChartData>();
+            record->date = rows[i].date;
+            record->open = record->high = record->low = record->close = rows[i].close;
+            record->volume = 1000;
+            center.candleChartList1.Add(record);
+        }
+        center.candleChartList1.name = symbol;
+    }
+    GuardedListLock lock(center.indicatorList);
+    center.indicatorList.Clear();
+    for (const DayRow& row : rows) {
+        if (!row.hasFigures)
+            continue;
+        RefPtr<datacenter::IndicatorData> record = MakeRef<datacenter::IndicatorData>();
+        record->keyText = row.date;
+        record->text3 = std::to_string(row.figures.credit);
+        record->text4 = std::to_string(row.figures.self);
+        record->num6 = row.figures.foreignA;
+        record->real8 = row.figures.foreignB;
+        center.indicatorList.Add(record);
+    }
+    center.indicatorList.name = symbol;
+}
+
+// `count` weekdays from 2026-01-05 on, closes rising by 0.5, every figure from `figures`.
+inline std::vector<DayRow> Weekdays(size_t count, Figures figures = {}) {
+    std::vector<DayRow> rows;
+    std::tm date{};
+    date.tm_year = 2026 - 1900;
+    date.tm_mon = 0;
+    date.tm_mday = 4;
+    while (rows.size() < count) {
+        date.tm_mday += 1;
+        const std::time_t t = timegm(&date);
+        gmtime_r(&t, &date);
+        if (date.tm_wday == 0 || date.tm_wday == 6)
+            continue;
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+        rows.push_back({text, 100.0f + 0.5f * static_cast<float>(rows.size()), true, figures});
+    }
+    return rows;
+}
+
+class PanelFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+    void SetUp() override {
+        for (const char* layout : {"analysemainforceui.xml", "messageboxui.xml"})
+            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
+        owner.SetStock("2330");
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        manager->Update(0.0f);
+    }
+    // Opened hidden as the frame makes it, then shown when `show`.
+    PanelProbe* OpenPanel(bool show = true) {
+        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
+        EXPECT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        if (show)
+            panel->SetVisible(true);
+        return panel;
+    }
+    // Shows every day in the window, from the first.
+    void ShowAll() {
+        panel->visibleCount = static_cast<int32_t>(panel->days.size());
+        panel->barWidth = static_cast<float>(panel->forienerPanel->width) / static_cast<float>(panel->visibleCount);
+        panel->scrollBar->max = 0;
+        panel->scrollBar->position = 0;
+        panel->ComputeRanges();
+    }
+    void Send(int32_t id, int64_t p1 = 0, int64_t p2 = 0) {
+        UIMessage message;
+        message.id = id;
+        message.p1 = static_cast<uint64_t>(p1);
+        message.p2 = static_cast<uint64_t>(p2);
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+    }
+
+    OwnerProbe owner;
+    GameCenter center{nullptr};
+    PanelProbe* panel = nullptr;
+};
+
+}  // namespace mainforcetest

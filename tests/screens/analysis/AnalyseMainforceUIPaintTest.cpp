@@ -1,0 +1,129 @@
+// The main-force panel drawn at the end-to-end window sizes: its controls stay on the panel's rectangle apart
+// from each other, the credit and self charts show their bars and the foreign chart its lines, and nothing in
+// the bars' colours falls outside the panel.
+#include "screens/analysis/AnalyseMainforceUIFixture.h"
+
+#include <cmath>
+
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+
+using namespace mainforcetest;
+
+namespace {
+
+struct PaintCase {
+    int32_t width;
+    int32_t height;
+};
+
+class AnalyseMainforceUIPaintTest : public testing::TestWithParam<PaintCase> {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+};
+
+bool IsColour(uint32_t pixel, int r, int g, int b) {
+    using rendercheck::Channel;
+    return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
+           std::abs(Channel(pixel, 2) - b) <= 2;
+}
+
+bool IsBar(uint32_t pixel) {
+    return IsColour(pixel, 225, 59, 59) || IsColour(pixel, 49, 169, 49);
+}
+
+int Count(const std::vector<uint32_t>& frame, int32_t width, const rendercheck::Rect& area, bool (*test)(uint32_t)) {
+    int n = 0;
+    for (int64_t y = area.top; y < area.bottom; ++y)
+        for (int64_t x = area.left; x < area.right; ++x)
+            n += test(rendercheck::PixelAt(frame, width, x, y)) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_P(AnalyseMainforceUIPaintTest, ChartsShowTheirFiguresInsideThePanel) {
+    using namespace rendercheck;
+    const PaintCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    GameCenter center{nullptr};
+    std::vector<DayRow> rows = Weekdays(80);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float wave = std::sin(static_cast<float>(i) * 0.4f);
+        rows[i].close = 100.0f + 10.0f * wave;
+        rows[i].figures = {static_cast<int32_t>(900 * wave), static_cast<int32_t>(-400 * wave),
+                           static_cast<int32_t>(6 * wave), 4.0f * std::cos(static_cast<float>(i) * 0.3f)};
+    }
+    FillLists(center, rows);
+    OwnerProbe owner;
+    owner.SetStock("2330");
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    const int32_t left = static_cast<int32_t>(728 * scale);
+    const int32_t top = static_cast<int32_t>(160 * scale);
+    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t height = c.height - top - static_cast<int32_t>(64 * scale);
+
+    auto* panel = new PanelProbe(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(width, height);
+    panel->SetHomePosition(left, top);
+    panel->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    panel->BuildDays();
+    ASSERT_EQ(panel->days.size(), 80u);
+    VCEventArgs args;
+    args.x = panel->forienerPanel->width / 3;
+    args.y = 4;
+    panel->OnChartDoubleClick(panel->creditPanel, args);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("mainforce", "panel", c.width, c.height)));
+
+    Layout layout;
+    layout.board = kit::Find(panel, "BgPanel");
+    layout.underlays = {"LeftBasePanel", "RightBasePanel", "ForienerPanel", "CreditPanel", "SelfPanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
+    EXPECT_EQ(layout.board->width, width);
+    EXPECT_EQ(layout.board->height, height);
+    const VisualComponent* list = kit::Find(panel, "DataListBox");
+    EXPECT_EQ(list->top + list->height, layout.board->top + layout.board->height);
+
+    const Rect credit = Extent(panel->creditPanel);
+    const Rect self = Extent(panel->selfPanel);
+    const Rect foreign = Extent(panel->forienerPanel);
+    EXPECT_GT(Count(frame, c.width, credit, &IsBar), 45 * 10);
+    EXPECT_GT(Count(frame, c.width, self, &IsBar), 45 * 5);
+    // The close line in the foreign chart.
+    EXPECT_GT(Count(frame, c.width, foreign, [](uint32_t p) { return IsColour(p, 255, 244, 92); }), 100);
+    const Rect board = Extent(const_cast<VisualComponent*>(layout.board));
+    // The charts' painters draw nothing outside the panel (the table's text is the list control's own).
+    int outside = 0;
+    std::string where;
+    for (int64_t y = 0; y < c.height; ++y) {
+        for (int64_t x = 0; x < list->left; ++x) {
+            if (!IsBar(PixelAt(frame, c.width, x, y)) ||
+                (x >= board.left && x < board.right && y >= board.top && y < board.bottom))
+                continue;
+            if (outside++ < 4)
+                where += " " + std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    EXPECT_EQ(outside, 0) << board << where;
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseMainforceUIPaintTest,
+                         testing::Values(PaintCase{1280, 720}, PaintCase{1600, 900}, PaintCase{1920, 1010}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

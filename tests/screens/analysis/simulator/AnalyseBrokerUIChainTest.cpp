@@ -1,0 +1,161 @@
+// The broker panel's request chain against the service simulator: the K-line rows, then the broker's daily rows,
+// then the days with the broker's lots; rows held for the stock and broker are not asked again, another broker's
+// are; without a broker the candles show alone; a broker that never traded in the window leaves the net axis
+// without extent; a 401 on the broker rows expires the token and the renewed token restarts the chain.
+#include "screens/analysis/AnalyseBrokerUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "datacenter/DataApiFixture.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseBrokerUIFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+using brokertest::OwnerProbe;
+using brokertest::PanelProbe;
+
+class AnalyseBrokerUIChainTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        brokertest::g_now = brokertest::MarketTime(2026, 1, 2, 8, 0);  // before the session: no live bar
+        SetMarketClock(&brokertest::PinnedClock);
+        owner.SetStock("2317");
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        window.Update(0.0f);
+        SetMarketClock(nullptr);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+    void OpenPanel() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
+        ASSERT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        panel->SetVisible(true);
+    }
+    // Frames of the panel until `done`; an emptied data token is asked for again as the data centre's tick does.
+    bool RunPanel(const std::function<bool()>& done) {
+        size_t seen = window.messages.size();
+        return RunUntil([&] {
+            panel->Update(0.016f);
+            window.Pump();
+            for (; seen < window.messages.size(); ++seen) {
+                bool handled = false;
+                panel->OnMessage(window.messages[seen], &handled);
+            }
+            if (center.dataToken.empty() && !center.dataTokenPending)
+                center.RequestDataToken(false, "tick");
+            return done();
+        });
+    }
+    void Settle() {
+        int quiet = 0;
+        ASSERT_TRUE(RunPanel([&] {
+            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
+            return quiet >= 20;
+        }));
+    }
+    int Sent(const std::string& part) {
+        int n = 0;
+        for (const replytest::LoggedRequest& request : Logged())
+            n += (request.path + request.query).find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    OwnerProbe owner;
+    PanelProbe* panel = nullptr;
+};
+
+TEST_F(AnalyseBrokerUIChainTest, TheChainGivesEachDayTheBrokersLotsAndAHeldChainSendsNothing) {
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
+    EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 1);
+
+    std::map<std::string, std::pair<int32_t, int32_t>> lots;
+    for (const datacenter::BrokerTradeRow& row : center.brokerTopTable.dailyRows)
+        lots.emplace(row.date, std::pair{static_cast<int32_t>(row.buy_volume / 1000),
+                                         static_cast<int32_t>(row.sell_volume / 1000)});
+    ASSERT_GT(lots.size(), 100u);
+    int traded = 0, missing = 0;
+    for (const BrokerDay& day : panel->days) {
+        const auto found = lots.find(day.date);
+        const std::pair<int32_t, int32_t> expected = found == lots.end() ? std::pair{0, 0} : found->second;
+        EXPECT_EQ(day.boughtLots, expected.first) << day.date;
+        EXPECT_EQ(day.soldLots, expected.second) << day.date;
+        (found == lots.end() ? missing : traded) += 1;
+    }
+    EXPECT_GT(traded, 100);
+    EXPECT_GT(missing, 100);  // days the branch did not trade, and days before its rows begin
+    EXPECT_EQ(panel->visibleCount, 60);
+    EXPECT_GT(panel->netTop, 0);
+    // The simulator's averages come with the rows: the newest 20-day average is that of the last 20 closes.
+    double sum = 0.0;
+    for (size_t k = panel->days.size() - 20; k < panel->days.size(); ++k)
+        sum += panel->days[k].close;
+    EXPECT_NEAR(panel->days.back().sma20, sum / 20.0, 0.01);
+
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Logged().size(), 2u);
+}
+
+TEST_F(AnalyseBrokerUIChainTest, RowsOfAnotherBrokerAreAskedAgainAndABrokerWithoutTradesHasNoNetAxis) {
+    ASSERT_TRUE(center.RequestDailyByBroker("9809", "2317", false, "AnalyseChipsUI"));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgDailyByBroker));
+    owner.broker = "9804";  // traded only before the newest 150 days
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9804"), 1);
+    ASSERT_FALSE(center.brokerTopTable.dailyRows.empty());
+    EXPECT_EQ(center.brokerTopTable.dailyRows[0].broker_id, "9804");
+    for (int32_t i = 0; i < panel->visibleCount; ++i) {
+        const BrokerDay& day = panel->days[static_cast<size_t>(panel->scrollBar0->position + i)];
+        EXPECT_EQ(day.boughtLots + day.soldLots, 0) << day.date;
+    }
+    EXPECT_EQ(panel->netTop, 0);
+    EXPECT_EQ(panel->netBottom, 0);
+}
+
+TEST_F(AnalyseBrokerUIChainTest, WithoutABrokerTheCandlesShowAlone) {
+    owner.broker.clear();
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("dailyByBroker"), 0);
+    EXPECT_EQ(panel->days.size(), center.candleChartList1.Size());
+}
+
+TEST_F(AnalyseBrokerUIChainTest, A401OnTheBrokerRowsRenewsTheTokenAndTheChainGoesOn) {
+    const std::string firstToken = center.dataToken;
+    AddRule(R"("route":"api/broker/dailyByBroker","status":401,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty() && panel->netTop > 0; }));
+    Settle();
+    EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 2);
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1) << "the held K-line rows are not asked again";
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The chips panel's request chain against the service simulator: shown, it asks once for the period's top-15
+// lists, the candles, the institutional and the indicator rows and the first buyer's days, and fills its
+// board and lists; each day button asks for its own lists once and a held pair sends nothing; a day count the
+// service keeps no lists for sends no top-15 request; a picked range asks with its dates; a 401 sends one
+// token request and the token's reply restarts the chain; the answer for a stock no longer shown is dropped.
+#include "screens/analysis/AnalyseChipsUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "datacenter/DataApiFixture.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseChipsUIFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+using chipstest::OwnerProbe;
+using chipstest::PanelProbe;
+
+class AnalyseChipsUIChainTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        owner.SetStock("2330");
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        window.Update(0.0f);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+    void OpenPanel() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
+        ASSERT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        panel->SetVisible(true);
+    }
+    // Frames of the panel, with the messages the window took handed over as the screen manager would, until
+    // nothing has been under way for a while.
+    void Settle() {
+        size_t seen = window.messages.size();
+        int quiet = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            panel->Update(0.016f);
+            window.Pump();
+            for (; seen < window.messages.size(); ++seen) {
+                bool handled = false;
+                panel->OnMessage(window.messages[seen], &handled);
+            }
+            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
+            return quiet >= 20;
+        }));
+    }
+    int Sent(const std::string& part, const std::string& query = "") {
+        int n = 0;
+        for (const replytest::LoggedRequest& request : Logged())
+            n += request.path.find(part) != std::string::npos &&
+                 request.query.find(query) != std::string::npos;
+        return n;
+    }
+    void Press(int32_t dateButton) {
+        panel->OnDateButtonClick(panel->dateTimeButtons[static_cast<size_t>(dateButton)], VCEventArgs{});
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    OwnerProbe owner;
+    PanelProbe* panel = nullptr;
+};
+
+TEST_F(AnalyseChipsUIChainTest, ShownThePanelAsksOnceForEachLinkAndFillsBoardListsAndBars) {
+    OpenPanel();
+    Settle();
+    for (const char* part : {"buysellTop15/2330", "BU1-10001a/2330/999", "BU1-10002a/2330/999",
+                             "BU1-12189a/2330/999", "dailyByBroker/2330"})
+        EXPECT_EQ(Sent(part), 1) << part;
+    EXPECT_EQ(Sent("buysellTop15/2330", "days=1"), 1);
+    EXPECT_EQ(Logged().size(), 5u);
+
+    ASSERT_EQ(panel->bars.size(), 100u);
+    // One day: 12 buyers beside 15 sellers; the first buyer is the chosen broker, asked for by its id.
+    ASSERT_EQ(panel->brokerRows.size(), 15u);
+    EXPECT_TRUE(panel->brokerRows[14].buy.id.empty());
+    EXPECT_EQ(panel->top15BuyListBox->items.size(), 60u);
+    EXPECT_EQ(panel->detailNameLabel->caption, panel->brokerRows[0].buy.id);
+    EXPECT_EQ(Sent("dailyByBroker/2330", "brokerId=" + panel->brokerRows[0].buy.id), 1);
+    EXPECT_EQ(panel->rangeEnd, panel->bars.back().bar.date);
+    EXPECT_EQ(panel->rangeStart, panel->rangeEnd);
+    EXPECT_TRUE(panel->bars.back().inRange);
+    EXPECT_FALSE(panel->bars[98].inRange);
+    EXPECT_EQ(panel->chipsViewer->items.size(), 5u);
+    EXPECT_FALSE(panel->updateLabel->caption.empty());
+    EXPECT_FALSE(panel->foreignLabel->caption.empty());
+}
+
+TEST_F(AnalyseChipsUIChainTest, EachDayCountAsksOnceAndHeldListsSendNothing) {
+    OpenPanel();
+    Settle();
+    const size_t first = Logged().size();
+    const int32_t counts[] = {1, 2, 3, 4, 5, 10, 20, 60, 100};
+    for (int32_t i = 1; i < AnalyseChipsUI::kDateButtonCount; ++i) {
+        SCOPED_TRACE(counts[i]);
+        Press(i);
+        Settle();
+        EXPECT_EQ(Sent("buysellTop15/2330", "days=" + std::to_string(counts[i])), 1);
+        EXPECT_EQ(panel->periodDays, counts[i]);
+        // The period covers its count of the newest bars.
+        const size_t inRange = static_cast<size_t>(std::count_if(
+            panel->bars.begin(), panel->bars.end(), [](const ChipsBar& day) { return day.inRange; }));
+        EXPECT_EQ(inRange, static_cast<size_t>(std::min(counts[i], 100)));
+    }
+    // Only the top-15 lists were asked for: candles, institutional and indicator rows are held.
+    EXPECT_EQ(Logged().size(), first + 8);
+    for (int32_t i = 0; i < AnalyseChipsUI::kDateButtonCount; ++i) {
+        Press(i);
+        Settle();
+    }
+    EXPECT_EQ(Logged().size(), first + 8) << "every pair is held";
+
+    // A day count the service keeps no lists for: no top-15 request, the range applied at once.
+    panel->dateTimeButtons[3]->caption = "7日";
+    Press(3);
+    Settle();
+    EXPECT_EQ(panel->periodDays, 7);
+    EXPECT_EQ(Sent("buysellTop15", "days=7"), 0);
+    EXPECT_EQ(Logged().size(), first + 8);
+    EXPECT_EQ(panel->rangeStart, panel->bars[93].bar.date);
+}
+
+TEST_F(AnalyseChipsUIChainTest, APickedRangeAsksWithItsDates) {
+    OpenPanel();
+    Settle();
+    // The picker opens only over bars; a range picked in it comes back as the child's result.
+    panel->OnTimerButtonClick(nullptr, VCEventArgs{});
+    panel->rangeStart = panel->bars[80].bar.date;
+    panel->rangeEnd = panel->bars[89].bar.date;
+    panel->SelectPeriod(nullptr);
+    Settle();
+    EXPECT_EQ(panel->dateButton, -1);
+    EXPECT_EQ(
+        Sent("buysellTop15/2330", "days=0&startDate=" + panel->rangeStart + "&endDate=" + panel->rangeEnd),
+        1);
+    ASSERT_EQ(panel->brokerRows.size(), 15u);
+    EXPECT_TRUE(panel->bars[80].inRange);
+    EXPECT_TRUE(panel->bars[89].inRange);
+    EXPECT_FALSE(panel->bars[90].inRange);
+    EXPECT_EQ(panel->fromToLabel->caption, panel->rangeStart.substr(4) + " - " + panel->rangeEnd.substr(4));
+}
+
+TEST_F(AnalyseChipsUIChainTest, A401SendsOneTokenRequestAndTheTokensReplyRestartsTheChain) {
+    AddRule(R"("route":"api/broker/buysellTop15","status":401,"times":1)");
+    const std::string firstToken = center.dataToken;
+    OpenPanel();
+    Settle();
+    EXPECT_EQ(window.Count(GameCenter::kMsgDataToken), 1);
+    EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_EQ(Sent("buysellTop15/2330"), 2);
+    EXPECT_EQ(Sent("BU1-12189a/2330/999"), 1);
+    EXPECT_EQ(panel->bars.size(), 100u);
+    EXPECT_FALSE(panel->brokerRows.empty());
+}
+
+TEST_F(AnalyseChipsUIChainTest, TheAnswerForAStockNoLongerShownIsDropped) {
+    // The first stock's answer comes late, after the second stock's.
+    AddRule(R"("route":"buysellTop15/2330","delayMs":400,"times":1)");
+    OpenPanel();
+    // Another stock is chosen before the first stock's top-15 answer arrives.
+    owner.SetStock("2317");
+    bool handled = false;
+    panel->OnMessage(UIMessage{ViewPageframeUI::kMsgStockSelected}, &handled);
+    Settle();
+    EXPECT_EQ(Sent("buysellTop15/2330"), 1);
+    // The two answers overlapped: which one the data centre kept cannot be told, so 2317's is asked again.
+    EXPECT_EQ(Sent("buysellTop15/2317"), 2);
+    EXPECT_EQ(Sent("BU1-10001a/2330"), 0);
+    EXPECT_EQ(Sent("BU1-10001a/2317"), 1);
+    ASSERT_EQ(panel->brokerRows.size(), 15u);
+    EXPECT_EQ(panel->top15Symbols[static_cast<size_t>(AnalyseChipsUI::Top15Pair(1))], "2317");
+    EXPECT_EQ(panel->bars.size(), 100u);
+    // Every row shown is one of 2317's brokers, as the service ranks them for it.
+    std::vector<std::string> shown;
+    for (const ChipsBrokerRow& row : panel->brokerRows)
+        shown.push_back(row.sell.id);
+    ASSERT_TRUE(center.RequestBrokerBuySellTop15("2317", 1, "", "", false, "test"));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgBrokerBuySellTop15,
+                                window.Count(GameCenter::kMsgBrokerBuySellTop15) + 1));
+    std::vector<std::string> service;
+    for (const datacenter::BrokerTradeRow& row :
+         center.brokerTopTable.rows[AnalyseChipsUI::Top15Pair(1) * 2 + 1])
+        service.push_back(row.broker_id);
+    EXPECT_EQ(shown, service);
+}
+
+}  // namespace

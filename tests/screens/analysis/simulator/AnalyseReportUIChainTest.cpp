@@ -1,0 +1,230 @@
+// The financial report panel's request chain against the service simulator: nine lists asked for once each
+// and the tables built; shown again with every list held it asks for nothing and shows page 0 in its first
+// frame; a daily list of 31 records starts the chain at the weekly bars; an empty weekly reply passes on to the
+// monthly bars; an ETF asks for both dividend lists; a failed revenue reply stops the chain until a restart; a
+// 401 renews the token and its reply resumes the chain; a stock changed in mid-chain drops the late replies of
+// the stock left.
+#include "screens/analysis/AnalyseReportUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCListBox.h"
+#include "datacenter/DataApiFixture.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseKUIFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace {
+
+class ChainProbe : public AnalyseReportUI {
+public:
+    using AnalyseReportUI::AnalyseReportUI;
+    using AnalyseReportUI::charts;
+    using AnalyseReportUI::distributionRows;
+    using AnalyseReportUI::epsRows;
+    using AnalyseReportUI::listBoxes;
+    using AnalyseReportUI::perRows;
+    using AnalyseReportUI::revenueRows;
+};
+
+const char* const kChain[] = {"BU1-10001a/2330/999", "BU1-12181a/2330/999", "BU1-12179a/2330/999",
+                              "BU25-15026a/2330/999", "BU1-10038a/2330/99", "BU1-10011a/2330/99",
+                              "BU25-15027a/2330/999", "BU25-15031a/2330/20", "BU25-14681a/2330/99"};
+
+class AnalyseReportChainTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        owner.SetStock("2330");
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        window.Update(0.0f);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+    void OpenPanel() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        panel = new ChainProbe(&owner);  // its manager deletes it once it closes
+        ASSERT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        panel->SetVisible(true);
+    }
+    void Deliver(size_t& seen) {
+        window.Pump();
+        for (; seen < window.messages.size(); ++seen) {
+            const UIMessage message = window.messages[seen];
+            bool handled = false;
+            panel->OnMessage(message, &handled);
+        }
+    }
+    bool RunPanel(const std::function<bool()>& done) {
+        size_t seen = window.messages.size();
+        return RunUntil([&] {
+            panel->Update(0.016f);
+            Deliver(seen);
+            if (center.dataToken.empty() && !center.dataTokenPending)
+                center.RequestDataToken(false, "tick");
+            return done();
+        });
+    }
+    // Frames until nothing has been under way for a while.
+    void Settle() {
+        size_t seen = window.messages.size();
+        int quiet = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            panel->Update(0.016f);
+            Deliver(seen);
+            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
+            return quiet >= 20;
+        }));
+    }
+    int Sent(const std::string& part) {
+        int n = 0;
+        for (const replytest::LoggedRequest& request : Logged())
+            n += request.path.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    bool Built() { return !panel->revenueRows.empty() && !panel->epsRows.empty(); }
+    void SendMessage(int32_t id, int64_t status = 0) {
+        UIMessage message;
+        message.id = id;
+        message.p1 = static_cast<uint64_t>(status);
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    klinetest::OwnerProbe owner;
+    ChainProbe* panel = nullptr;
+};
+
+TEST_F(AnalyseReportChainTest, TheChainAsksOnceForEachListAndAHeldSetSendsNothing) {
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    Settle();
+    const std::vector<replytest::LoggedRequest> logged = Logged();
+    ASSERT_EQ(logged.size(), std::size(kChain));
+    for (size_t i = 0; i < std::size(kChain); ++i)
+        EXPECT_NE(logged[i].path.find(kChain[i]), std::string::npos) << i << ": " << logged[i].path;
+    EXPECT_FALSE(panel->perRows.empty());
+    EXPECT_GT(panel->listBoxes[AnalyseReportUI::kIncomeTable]->items.size(), 5u * 12u);
+    EXPECT_TRUE(panel->charts[AnalyseReportUI::kChartPanel0]->visible);
+
+    // Shown again on another page: every list is held, so the first frame refreshes and shows page 0.
+    panel->ShowPage(nullptr);
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(panel->revenueRows.empty());
+    panel->Update(0.016f);
+    EXPECT_TRUE(Built());
+    EXPECT_EQ(panel->GetCurrentPage(), 0);
+    EXPECT_TRUE(panel->charts[AnalyseReportUI::kChartPanel0]->visible);
+    Settle();
+    EXPECT_EQ(Logged().size(), logged.size());
+}
+
+TEST_F(AnalyseReportChainTest, ADailyListOf31RecordsStartsWithTheWeeklyBars) {
+    ASSERT_TRUE(center.RequestCandleChart10001a("2330", 31, false, false, "AnalyseRealtimeChartUI"));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCandleChart));
+    ASSERT_EQ(center.candleChartList1.Size(), 31u);
+    const size_t before = Logged().size();
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Logged().size() > before; }));
+    EXPECT_NE(Logged()[before].path.find("BU1-12181a/2330/999"), std::string::npos) << Logged()[before].path;
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 0);
+}
+
+// An ETF asks for its own distributions beside the season dividends, and its distribution table comes from them.
+TEST_F(AnalyseReportChainTest, AnEtfAsksForBothDividendLists) {
+    owner.SetStock("0050");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Built() && !panel->distributionRows.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10011a/0050/99"), 1);
+    EXPECT_EQ(Sent("BU1-10028a/0050/50"), 1);
+    EXPECT_NE(panel->distributionRows[0].label.find('H'), std::string::npos) << "the ETF list's label";
+    EXPECT_EQ(Sent("BU1-10028a/2330"), 0);
+}
+
+// The weekly list stays empty after its reply: the chain goes on to the monthly bars instead of asking again.
+TEST_F(AnalyseReportChainTest, AnEmptyWeeklyReplyPassesOnToTheMonthlyBars) {
+    AddRule(R"("route":"BU1-12181a","body":"{\"Data\":[]}")");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    Settle();
+    EXPECT_EQ(center.candleChartList2.Size(), 0u);
+    EXPECT_EQ(Sent("BU1-12181a/2330/999"), 1);
+    EXPECT_EQ(Sent("BU1-12179a/2330/999"), 1);
+}
+
+TEST_F(AnalyseReportChainTest, AFailedRevenueReplyStopsTheChainUntilARestart) {
+    AddRule(R"("route":"BU25-15027a","status":503,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Sent("BU25-15027a") == 1; }));
+    Settle();
+    EXPECT_EQ(Sent("BU25-15031a"), 0) << "the chain waits at the revenue step";
+    EXPECT_FALSE(Built());
+    // A token reply restarts it: the held lists pass, the revenue is asked again.
+    SendMessage(GameCenter::kMsgDataToken, 0);
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU25-15027a"), 2);
+    EXPECT_EQ(Sent("BU25-15026a"), 1);
+    EXPECT_EQ(Sent("BU25-14681a"), 1);
+}
+
+TEST_F(AnalyseReportChainTest, A401RenewsTheTokenAndItsReplyResumesTheChain) {
+    AddRule(R"("route":"BU25-15026a","status":401,"times":1)");
+    const std::string firstToken = center.dataToken;
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    Settle();
+    EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_EQ(Sent("BU25-15026a/2330/999"), 2);
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1) << "the held bars are passed on the restart";
+    EXPECT_EQ(Sent("BU25-14681a/2330/99"), 1);
+}
+
+TEST_F(AnalyseReportChainTest, AStockChangedInMidChainDropsTheRepliesOfTheStockLeft) {
+    AddRule(R"("route":"BU25-15026a/2330","delayMs":500,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return Sent("BU25-15026a/2330") == 1; }));
+    // The frame selects another stock: it empties the stock's lists, then tells its panels.
+    owner.SetStock("2317");
+    for (GuardedListBase* list :
+         std::initializer_list<GuardedListBase*>{&center.candleChartList1, &center.candleChartList2,
+                                                 &center.candleChartList3, &center.performanceList,
+                                                 &center.performanceSumList, &center.seasonDividendList,
+                                                 &center.monthlyRevenueList, &center.capitalExpenditureList,
+                                                 &center.basicDataList, &center.etfDividendList})
+        list->Clear();
+    size_t seen = window.messages.size();
+    SendMessage(ViewPageframeUI::kMsgStockSelected);
+    // The late reply of 2330 reaches the panel before its next frame.
+    const int performanceReplies = window.Count(GameCenter::kMsgPerformance);
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgPerformance, performanceReplies + 1));
+    Deliver(seen);
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU25-15026a/2317/999"), 1);
+    EXPECT_EQ(Sent("BU1-10038a/2330"), 0) << "the late performance reply of 2330 armed nothing";
+    EXPECT_EQ(Sent("BU25-14681a/2317/99"), 1);
+    GuardedListLock lock(center.monthlyRevenueList);
+    EXPECT_EQ(center.monthlyRevenueList.name, "2317");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The comparison page drawn through OpenGL (OSMesa) in the main frame's page area at the window sizes of the
+// end-to-end test and the narrowest ratio, with ten compared stocks: every shown control stays on the page,
+// none overlaps another, captions fit, and the chosen rows and the table are drawn. Each frame is written as a
+// PNG for a look by eye.
+#include "screens/views/CompareUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/VCObjectList.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "net/HTTPConnection.h"
+#include "screens/ScreenHostFixture.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using namespace rendercheck;
+
+// The main frame's page area: below its top bar and index bar, above its bottom bar (160 of 1024 at design).
+class FrameAreaHost : public screenhost::RecordingPageHost {
+public:
+    FrameAreaHost(int32_t width, int32_t height) : width_(width), height_(height) {}
+    void GetPageRect(int32_t rect[4], bool) override {
+        const double scale = static_cast<double>(width_) / 1920.0;
+        rect[0] = 0;
+        rect[1] = static_cast<int32_t>(96 * scale);
+        rect[2] = width_;
+        rect[3] = height_ - static_cast<int32_t>(64 * scale);
+    }
+
+private:
+    int32_t width_;
+    int32_t height_;
+};
+
+const char* const kStocks[] = {"2330", "2317", "2454", "2303", "2308", "2382", "2412", "2881", "2882", "3008"};
+
+class CompareUIRenderTest : public testing::TestWithParam<std::pair<int32_t, int32_t>> {};
+
+TEST_P(CompareUIRenderTest, ControlsStayOnThePageWithoutOverlapAndTheTableIsDrawn) {
+    const auto [width, height] = GetParam();
+    RenderScene scene(width, height);
+    ASSERT_EQ(scene.Failure(), "");
+    FrameAreaHost host(width, height);
+    SetPageHost(&host);
+    {
+        testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
+        testsupport::ScopedFileSystem useMedia{&media};
+        ASSERT_TRUE(StringPreset::LoadDefault());
+    }
+    testsupport::ScopedTempDir documents;
+    StockPreset::Table().RegisterPrototype(new StockPreset());
+    StockPreset::Table().Clear();
+    StockPreset::Table().SetNameColumn(2);
+    std::string table = "id\ttype\tStockNo\tName\tIsListed\n";
+    int32_t id = 1;
+    for (const char* number : kStocks)
+        table += std::to_string(id++) + "\t2\t" + number + "\t股票" + number + "\t1\n";
+    testsupport::WriteFileBytes(documents.File("stock.txt"), table);
+    ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
+    UserProfile profile{documents.Path()};
+    profile.profilePath = documents.File("profile.xml");
+    profile.CompareHistory.assign(std::begin(kStocks), std::end(kStocks));
+    HTTPConnection connection;  // requests are queued, never transferred
+    GameCenter center{&connection};
+    center.memberInfo.memberToken = "mt-test";
+    for (const char* number : kStocks) {
+        auto record = MakeRef<GameCenter::PlexaCompareData>();
+        record->stockNo = number;
+        record->stockName = std::string("股票") + number;
+        record->EPS = 12.34f;
+        record->PER = 18.5f;
+        record->PEG = -1.0f;
+        record->net_profit_after_tax = 123456.78f;
+        center.plexaCompareList.Add(record);
+    }
+
+    auto* page = new CompareUI();  // the manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    int32_t area[4];
+    host.GetPageRect(area, true);
+    page->SetHomePosition(0, area[1]);
+    page->SetVisible(true);
+    page->FitToMainFrame();
+    page->Update(0.016f);
+    page->Confirm();
+    bool handled = false;
+    UIMessage reply;
+    reply.id = GameCenter::kMsgSkelvarCompareData;
+    page->OnMessage(reply, &handled);
+    ASSERT_EQ(page->GetColumns().size(), 10u);
+    scene.Manager()->Update(0.5f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("compare", "page", width, height)));
+
+    Layout layout;
+    layout.board = kit::Find(page, "BgPanel");
+    layout.underlays = {"StockListPanel", "ItemListPanel", "TopPanel", "TitlePanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(page->GetControls(), layout, width, height));
+    const VisualComponent* bg = layout.board;
+    EXPECT_EQ(bg->height, area[3] - area[1]);
+    // Not blank: the chosen rows and the table's titles, names and cells are drawn.
+    for (const char* name : {"StockListPanel", "ItemListPanel"}) {
+        const VisualComponent* panel = kit::Find(page, name);
+        int32_t x = 0, y = 0;
+        page->GetPosition(x, y);
+        const Rect inside{x + panel->left, y + panel->top, x + panel->left + panel->width,
+                          y + panel->top + panel->height};
+        EXPECT_GT(CountLight(frame, width, inside, 0x90), 200) << name;
+    }
+
+    page->Close();
+    scene.Manager()->Update(0.0f);
+    StockPreset::Table().Clear();
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CompareUIRenderTest,
+                         testing::Values(std::pair{1280, 720}, std::pair{1600, 900}, std::pair{1920, 1010},
+                                         std::pair{1440, 900}),
+                         [](const testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The tick browser drawn through OpenGL (OSMesa) in the main frame's page area at the window sizes of the
+// end-to-end test: every shown control stays on the page without overlapping another, the page is not blank,
+// and the group columns follow the page height. Each frame is written as a PNG for a look by eye.
+#include "screens/views/ViewBrowseUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "controls/VCObjectList.h"
+#include "foundation/StockPreset.h"
+#include "net/LumeriStock.h"
+#include "net/LumeriStockRegistry.h"
+#include "screens/ScreenHostFixture.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using namespace rendercheck;
+
+// The main frame's page area: below its top bar and index bar, above its bottom bar (160 of 1024 at design).
+class FrameAreaHost : public screenhost::RecordingPageHost {
+public:
+    FrameAreaHost(int32_t width, int32_t height) : width_(width), height_(height) {}
+    void GetPageRect(int32_t rect[4], bool) override {
+        const double scale = static_cast<double>(width_) / 1920.0;
+        rect[0] = 0;
+        rect[1] = static_cast<int32_t>(96 * scale);
+        rect[2] = width_;
+        rect[3] = height_ - static_cast<int32_t>(64 * scale);
+    }
+
+private:
+    int32_t width_;
+    int32_t height_;
+};
+
+bool SubscribeNever(const std::string&, std::string&) {
+    return false;
+}
+bool SubscribeReady(const std::string& symbol, std::string& id) {
+    id = "sub-" + symbol;
+    return true;
+}
+void UnsubscribeNothing(const std::string&) {}
+
+// The page with its day in reach, so a busy day can be laid on it.
+class RenderProbe : public ViewBrowseUI {
+public:
+    using ViewBrowseUI::buyLevels;
+    using ViewBrowseUI::buyVolumeSum;
+    using ViewBrowseUI::chartBottom;
+    using ViewBrowseUI::chartReference;
+    using ViewBrowseUI::chartTop;
+    using ViewBrowseUI::groups;
+    using ViewBrowseUI::maxLevelVolume;
+    using ViewBrowseUI::quoteReference;
+    using ViewBrowseUI::sellLevels;
+    using ViewBrowseUI::sellVolumeSum;
+    using ViewBrowseUI::ticks;
+};
+
+// 2330's live record: a trade at 1012 against a reference of 1000, and a few trades of the day.
+void StoreBusyQuote() {
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
+    record->bullBearRefPx = "1100.00,900.00,1000.00";
+    record->match = "1012.00,5,18234,1001.00,20261130113000,1011.00,1012.00";
+    record->dayHighLow = "1021.00,992.00";
+    record->exchange = "TWSE";
+    for (int i = 0; i < 40; ++i) {
+        MatchRow row;
+        char time[32];
+        std::snprintf(time, sizeof time, "2026/11/30 %02d:%02d:%02d", 9 + i / 20, (i * 3) % 60, i % 60);
+        row.timeText = time;
+        row.price = 1000.0 + (i % 9) - 4;
+        row.bidPrice = row.price - 1;
+        row.askPrice = row.price;
+        row.volume = 1 + (i * 37) % 400;
+        record->rows.push_back(row);
+    }
+}
+
+// A day of 150 minutes about the reference, crossing it, with volumes.
+std::vector<BrowseTick> BusyDay() {
+    std::vector<BrowseTick> ticks;
+    int32_t sum = 0;
+    for (int32_t k = 0; k < 150; ++k) {
+        BrowseTick tick;
+        tick.seconds = k * 60;
+        tick.close = 1000.0f + 15.0f * std::sin(static_cast<float>(k) / 18.0f) + static_cast<float>(k % 5);
+        tick.open = tick.close - 1.0f;
+        tick.high = tick.close + 2.0f;
+        tick.low = tick.close - 3.0f;
+        tick.avgPrice = 1000.0f + static_cast<float>(k) / 30.0f;
+        tick.volume = 20 + (k * 53) % 300;
+        sum += tick.volume;
+        tick.cumulativeVolume = sum;
+        tick.timeText = std::to_string(9 + k / 60) + ":" + std::to_string(k % 60);
+        ticks.push_back(tick);
+    }
+    return ticks;
+}
+
+struct RenderCase {
+    int32_t width;
+    int32_t height;
+};
+
+class ViewBrowseUIRenderTest : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNotBlank) {
+    const RenderCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    FrameAreaHost host(c.width, c.height);
+    SetPageHost(&host);
+    const ViewBrowseUI::Feeds feeds{&SubscribeReady, &UnsubscribeNothing, &SubscribeNever, &UnsubscribeNothing};
+    LumeriStockRegistry::Instance().Clear();
+    ViewBrowseUI::SetFeeds(&feeds);
+    SetFivePriceSubscriber(&SubscribeNever);
+    testsupport::ScopedTempDir documents;
+    StockPreset::Table().RegisterPrototype(new StockPreset());
+    StockPreset::Table().Clear();
+    StockPreset::Table().SetNameColumn(2);
+    testsupport::WriteFileBytes(documents.File("stock.txt"),
+                                "id\ttype\tStockNo\tName\tClassifyCode\tClassification\tGroupName\n"
+                                "1\t2\t2330\t台積電\t24\t半導體業\t台積電集團\n"
+                                "2\t2\t2303\t聯電\t24\t半導體業\t聯電集團\n"
+                                "3\t2\t2454\t聯發科\t24\t半導體業\t\n");
+    ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
+
+    auto* page = new RenderProbe();  // the manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    page->SetSymbols({"2330", "2303"});
+    page->SetStock("2330");
+    StoreBusyQuote();  // after the switch, which clears the stock's history
+    page->BuildGroups();
+    int32_t area[4];
+    host.GetPageRect(area, true);
+    page->SetHomePosition(0, area[1]);
+    page->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    page->Update(0.016f);  // subscribes: the header line, the quote's windows and the trade list
+    // The busy day: its minutes, the five levels of each side, every row on screen.
+    page->ticks = BusyDay();
+    page->chartTop = 1030;
+    page->chartBottom = 970;
+    page->chartReference = 1000;
+    page->ComputeChartScale();
+    for (int i = 0; i < 5; ++i) {
+        page->buyLevels.push_back({1011.0f - static_cast<float>(i), 30.0f + 20.0f * static_cast<float>(i)});
+        page->sellLevels.push_back({1012.0f + static_cast<float>(i), 90.0f - 15.0f * static_cast<float>(i)});
+    }
+    page->buyVolumeSum = 350;
+    page->sellVolumeSum = 300;
+    page->maxLevelVolume = 110;
+    page->quoteReference = 1000;
+    scene.Manager()->Update(0.5f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("viewbrowse", "page", c.width, c.height)));
+
+    Layout layout;
+    layout.board = kit::Find(page, "BgPanel");
+    layout.underlays = {"GroupPanel0", "GroupPanel1", "GroupPanel2", "GroupPanel3", "GroupPanel4", "GroupPanel5",
+                        "FivePricePanel", "RealTimePanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(page->GetControls(), layout, c.width, c.height));
+    const VisualComponent* bg = layout.board;
+    EXPECT_EQ(bg->height, area[3] - area[1]);
+    // The three group rows share the page height.
+    const VisualComponent* lastRow = kit::Find(page, "GroupListPanel5");
+    ASSERT_NE(lastRow, nullptr);
+    EXPECT_LE(lastRow->top + lastRow->height, bg->top + bg->height);
+    EXPECT_GE(lastRow->top + lastRow->height, bg->top + bg->height - 3);
+    // Text is drawn: the header, group titles, column headers, rows, five prices and trades.
+    EXPECT_GT(CountLight(frame, c.width, Window(c.width, c.height), 0xA0), 200);
+    // The chart is drawn in both colours of the day: red above the reference, green below.
+    const VisualComponent* chart = kit::Find(page, "RealTimePanel");
+    int red = 0, green = 0;
+    for (int32_t y = chart->top; y < chart->top + chart->height; y += 2) {
+        for (int32_t x = chart->left; x < chart->left + chart->width; x += 2) {
+            const uint32_t pixel = PixelAt(frame, c.width, x, y);
+            red += Channel(pixel, 0) > 150 && Channel(pixel, 1) < 110 ? 1 : 0;
+            green += Channel(pixel, 1) > 120 && Channel(pixel, 0) < 110 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(green, 20);
+    EXPECT_FALSE(page->GetQuote().priceText.empty());
+
+    page->Close();
+    scene.Manager()->Update(0.0f);
+    LumeriStockRegistry::Instance().Clear();
+    StockPreset::Table().Clear();
+    SetFivePriceSubscriber(nullptr);
+    ViewBrowseUI::SetFeeds(nullptr);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ViewBrowseUIRenderTest,
+                         testing::Values(RenderCase{1280, 720}, RenderCase{1600, 900}, RenderCase{1920, 1010}),
+                         [](const testing::TestParamInfo<RenderCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace

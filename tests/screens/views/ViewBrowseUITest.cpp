@@ -1,0 +1,233 @@
+// The tick browser's stock switch, previous and next, the countdown requests of the shown stock, its header
+// line and the messages it takes.
+#include "ViewBrowseUIFixture.h"
+
+#include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "net/LumeriStock.h"
+#include "net/LumeriStockStomp.h"
+#include "net/NyrelStockStompClient.h"
+
+namespace browsetest {
+namespace {
+
+using BrowseTest = BrowseFixture;
+
+TEST_F(BrowseTest, PreviousAndNextWrapAroundTheListAndStartAtTheFirstForAStrangerOrAnEmptyList) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        const char* shown;
+        bool next;
+        const char* expected;  // "" = nothing changes
+    };
+    const Case cases[] = {
+        {"next on the last shows the first", {"2330", "2303", "2454"}, "2454", true, "2330"},
+        {"previous on the first shows the last", {"2330", "2303", "2454"}, "2330", false, "2454"},
+        {"next in the middle", {"2330", "2303", "2454"}, "2303", true, "2454"},
+        {"next for a symbol not in the list shows the first", {"2303", "2454"}, "2330", true, "2303"},
+        {"previous for a symbol not in the list shows the first", {"2303", "2454"}, "2330", false, "2303"},
+        {"an empty list: nothing happens", {}, "2330", true, "2330"},
+        {"an empty list: nothing happens either way", {}, "2330", false, "2330"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrowseProbe* page = OpenPage(c.shown, c.list);
+        const size_t requests = connection.urls.size();
+        if (c.next)
+            page->ShowNextSymbol();
+        else
+            page->ShowPreviousSymbol();
+        EXPECT_EQ(page->GetCurrentSymbol(), c.expected);
+        if (c.list.empty())
+            EXPECT_EQ(connection.urls.size(), requests);
+        page->Close();
+    }
+}
+
+TEST_F(BrowseTest, AStockTheTableLacksLeavesThePageEmptyWithoutRequestsOrSubscriptions) {
+    BrowseProbe* page = OpenPage("2330");
+    ASSERT_EQ(page->GetCurrentSymbol(), "2330");
+    page->SetStock("9999");
+    EXPECT_EQ(page->GetCurrentSymbol(), "");
+    EXPECT_EQ(page->quote.stockNo, "");
+    g_feedCalls.clear();
+    connection.urls.clear();
+    for (int i = 0; i < 20; ++i)
+        page->Update(0.1f);
+    EXPECT_TRUE(g_feedCalls.empty());
+    EXPECT_TRUE(connection.urls.empty());
+    page->Close();
+}
+
+TEST_F(BrowseTest, TheStockSwitchTakesTheTableColumnsAndArmsItsCountdowns) {
+    BrowseProbe* page = OpenPage("2454");
+    EXPECT_EQ(page->quote.stockName, "MediaTek");
+    EXPECT_EQ(page->quote.classification, "semi");
+    EXPECT_EQ(page->quote.classifyCode, "24");
+    EXPECT_EQ(page->quote.groupName, "TSMC group");
+    for (float countdown : {page->matchTagCountdown, page->sellBuyCountdown, page->minuteKCountdown,
+                            page->warrantListCountdown, page->warrantFlowCountdown, page->candleCountdown})
+        EXPECT_FLOAT_EQ(countdown, 0.1f);
+    page->Close();
+}
+
+TEST_F(BrowseTest, NoCountdownRequestGoesOutBeforeTheQuotesExchangeArrives) {
+    g_feedsReady = false;  // subscribed, but no record yet
+    BrowseProbe* page = OpenPage("2330");
+    for (int i = 0; i < 30; ++i)
+        page->Update(0.1f);
+    EXPECT_EQ(page->quote.quoteSubscriptionId, "sub-2330");
+    for (const char* path : {"/mk/", "sellBuy", "warrant", "match"})
+        EXPECT_EQ(connection.Count(path), 0) << path;
+    page->Close();
+}
+
+// The minute bars are asked for every 15 s before they are loaded; once loaded only on a trading day
+// between 09:00 and 13:35.
+TEST_F(BrowseTest, TheMinuteBarRequestRepeatsOnlyWhileItMatters) {
+    struct Case {
+        const char* name;
+        bool barsLoaded;
+        bool tradingDay;
+        int hour, minute;
+        int expected;  // requests over 46 s
+    };
+    const Case cases[] = {
+        {"bars not loaded, evening", false, false, 20, 0, 4},
+        {"bars loaded, trading day, 10:00", true, true, 10, 0, 4},
+        {"bars loaded, trading day, 13:40", true, true, 13, 40, 0},
+        {"bars loaded, holiday, 10:00", true, false, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_now = MarketTime(c.hour, c.minute);
+        center.isTradingDay = c.tradingDay;
+        BrowseProbe* page = OpenPage("2330");
+        page->quote.quoteSubscriptionId = "sub-2330";
+        page->quote.exchange = "TWSE";
+        page->quote.quoteUpdated = true;
+        page->quote.barsLoaded = c.barsLoaded;
+        connection.urls.clear();
+        for (int i = 0; i < 460; ++i)
+            page->Update(0.1f);
+        EXPECT_EQ(connection.Count("/mk/"), c.expected) << (connection.urls.empty() ? "" : connection.urls[0]);
+        page->Close();
+    }
+}
+
+TEST_F(BrowseTest, AQuoteThatNeverUpdatesIsSubscribedAgainAfterTenSeconds) {
+    g_feedsReady = false;
+    BrowseProbe* page = OpenPage("2330");
+    page->Update(0.1f);
+    ASSERT_EQ(page->quote.quoteSubscriptionId, "sub-2330");
+    g_feedCalls.clear();
+    for (int i = 0; i < 99; ++i)
+        page->Update(0.1f);
+    EXPECT_EQ(std::count(g_feedCalls.begin(), g_feedCalls.end(), "+2330"), 0);
+    for (int i = 0; i < 4; ++i)
+        page->Update(0.1f);
+    EXPECT_EQ(std::count(g_feedCalls.begin(), g_feedCalls.end(), "+2330"), 1);
+    page->Close();
+}
+
+// The live record of 2330 at a price, with its limits and reference.
+void StoreQuote(double price, double up, double down, double reference) {
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
+    char text[160];
+    std::snprintf(text, sizeof text, "%.2f,%.2f,%.2f", up, down, reference);
+    record->bullBearRefPx = text;
+    std::snprintf(text, sizeof text, "%.2f,1,1200,%.2f,20261130100005,%.2f,%.2f", price, price, price, price);
+    record->match = text;
+    record->dayHighLow = "1100.00,1000.00";
+    record->exchange = "TWSE";
+}
+
+TEST_F(BrowseTest, AHeaderAtTheLimitUpPriceShowsWhiteTextOnARedBoxOverThePrice) {
+    struct Case {
+        const char* name;
+        double price;
+        bool boxShown;
+        float red;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {"at limit up", 1100.0, true, 0.882353f, "#ffffff"},
+        {"at limit down", 900.0, true, 0.192157f, "#ffffff"},
+        {"rising, below the limit", 1050.0, false, 0.0f, "#e13b3b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreQuote(c.price, 1100.0, 900.0, 1000.0);
+        BrowseProbe* page = OpenPage("2330");
+        page->Update(0.016f);
+        ASSERT_GT(page->quote.lastPrice, 0.0);
+        auto* viewer = kit::Find<VCHTMLViewer>(page, "MainViewer");
+        ASSERT_NE(viewer, nullptr);
+        std::string html;
+        for (const std::string& line : viewer->source)
+            html += line;
+        EXPECT_NE(html.find("href=\"bullbear\""), std::string::npos);
+        EXPECT_NE(html.find(std::string("<font color=\"") + c.colour + "\">"), std::string::npos) << html;
+        EXPECT_EQ(page->limitPanel->visible, c.boxShown);
+        if (c.boxShown) {
+            EXPECT_FLOAT_EQ(page->limitPanel->color.r, c.red);
+            EXPECT_GT(page->limitPanel->width, 0);
+        }
+        page->Close();
+        LumeriStockRegistry::Instance().Clear();
+    }
+}
+
+TEST_F(BrowseTest, HeaderLinksOpenTheStockAndItsIndustryForTheShownStockOnly) {
+    BrowseProbe* page = OpenPage("2330");
+    sizedHost.calls.clear();
+    for (const char* href : {"1=2454", "2=24", "bullbear", "1"}) {
+        VCEventArgs args;
+        args.text = href;
+        page->OnHeaderLink(nullptr, args);
+    }
+    EXPECT_EQ(sizedHost.calls, (std::vector<std::string>{"pageframe 2330", "industry 2330"}));
+    page->Close();
+}
+
+TEST_F(BrowseTest, TradeRowsOfTheShownStockAreLeftForOtherScreensAndFivePricesAreTaken) {
+    BrowseProbe* page = OpenPage("2330");
+    page->quote.quoteSubscriptionId = "sub-2330";
+    EXPECT_FALSE(Offer(page, FeedMessage(LumeriStockRegistry::kMsgHistoryPage, "sub-2330")));
+    EXPECT_TRUE(Offer(page, FeedMessage(NyrelStockStompClient::kMsgFivePrice, "other")));
+    // A feed error drops the page's own subscription, to be made again on the next frame.
+    Offer(page, Reply(LumeriStockStomp::kMsgError, 0));
+    EXPECT_EQ(page->quote.quoteSubscriptionId, "");
+    page->Close();
+}
+
+TEST_F(BrowseTest, AFailedCandleReplyIsTriedAgainAfterFiveSecondsAndA401ExpiresTheToken) {
+    BrowseProbe* page = OpenPage("2330");
+    page->candleCountdown = 0.0f;
+    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1)));
+    EXPECT_FLOAT_EQ(page->candleCountdown, 0.0f);
+    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgCandleChart, 401, 1)));
+    EXPECT_FLOAT_EQ(page->candleCountdown, 5.0f);
+    EXPECT_TRUE(center.dataToken.empty());
+    page->Close();
+}
+
+TEST_F(BrowseTest, TheDailyResetEmptiesTheDayAndArmsTheOneShotRequestsAgain) {
+    BrowseProbe* page = OpenPage("2330");
+    page->ticks.resize(3);
+    page->crosshairOn = true;
+    page->quote.quoteSubscriptionId = "sub-2330";
+    page->sellBuyCountdown = page->matchTagCountdown = page->minuteKCountdown = 0.0f;
+    Offer(page, Reply(kMsgDayReset, 0));
+    EXPECT_TRUE(page->ticks.empty());
+    EXPECT_FALSE(page->crosshairOn);
+    EXPECT_EQ(page->quote.quoteSubscriptionId, "");
+    EXPECT_EQ(page->GetLiveTick().seconds, -1);
+    for (float countdown : {page->sellBuyCountdown, page->matchTagCountdown, page->minuteKCountdown})
+        EXPECT_FLOAT_EQ(countdown, 0.1f);
+    page->Close();
+}
+
+}  // namespace
+}  // namespace browsetest

@@ -1,0 +1,119 @@
+// The comparison page's answers: the fundamentals of a list of stocks (KSV_O_91 with comma-joined numbers) and
+// the report link of such a list (KSV_O_93), among them a "javascript:" link and one starting with "-", which
+// the terminal must not open. Figures come from a fixed seed per stock and the stock's seeded reference price,
+// so a stock's column is the same in every comparison and its close matches its quote. Also the bond list's
+// expiring bonds, for a scope switched to them, and the quote reply's fixtures of the Tarvik rows.
+'use strict';
+
+const marketClock = require('./marketClock');
+const stockQuotes = require('./stockQuotes');
+const { generator } = require('./seeded');
+
+// The lists whose report link is no web address: the first stock of the list picks it.
+const HOSTILE_LINKS = {
+    1101: 'javascript:alert(document.cookie)',
+    1102: '-oProxyCommand=touch /tmp/compare https://reports.example.com/x.pdf',
+};
+// A stock whose earnings fell: its PEG is negative.
+const FALLING_EARNINGS = '2303';
+
+const round = (v) => Number(v.toFixed(2));
+
+// The numbers of a request's stock field; a single number is no list.
+function listOf(stock) {
+    if (typeof stock !== 'string' || !stock.includes(',')) return null;
+    return stock.split(',').filter((n) => n !== '');
+}
+
+// One stock's figures under the reply's keys; null for a number the stock table lacks.
+function figures(stockNo) {
+    const quote = stockQuotes.model(stockNo);
+    if (!quote) return null;
+    const random = generator(`compare/${stockNo}`);
+    const close = quote.reference;
+    const eps = round(1 + random() * 30);
+    const growth = stockNo === FALLING_EARNINGS ? -round(5 + random() * 20) : round(2 + random() * 40);
+    const per = round(close / eps);
+    return {
+        stockNo, stockName: quote.name,
+        EPS: String(eps), PER: String(per), PB: String(round(0.8 + random() * 6)),
+        PEG: String(round(per / growth)),
+        YoY: String(growth), YoY_data: String(growth), YoY_month: String(round((random() - 0.3) * 60)),
+        YoY_year: String(round((random() - 0.3) * 40)),
+        gross_margin: String(round(10 + random() * 50)), operating_profit_ratio: String(round(5 + random() * 35)),
+        income_margin: String(round(3 + random() * 30)), close_price: close.toFixed(2),
+        yield1: String(round(random() * 6)), yield5: String(round(random() * 5)),
+        net_profit_after_tax: String(round(1e3 + random() * 9e5)), ROE: String(round(5 + random() * 25)),
+        ROA: String(round(2 + random() * 15)), contract_liabilities: String(round(random() * 5e4)),
+        // The service reports capital expenditure as an outflow: negative.
+        capital_expenditures: String(-round(1e3 + random() * 2e5)), equity: String(round(1e4 + random() * 3e6)),
+        receivables_turnover_ratio: String(round(2 + random() * 10)), inventory_turnover: String(round(1 + random() * 12)),
+    };
+}
+
+// The reply of KSV_O_91 for a list, or undefined for a single number (the plain fixture answers those).
+function compareData(stock) {
+    const list = listOf(stock);
+    if (!list) return undefined;
+    return { stocks: list.map(figures).filter((row) => row !== null) };
+}
+
+// The reply of KSV_O_93 for a list, or undefined for a single number.
+function reportLink(stock) {
+    const list = listOf(stock);
+    if (!list) return undefined;
+    const hostile = HOSTILE_LINKS[list[0]];
+    return { url: hostile ?? `https://reports.example.com/compare/${list.join('-')}.pdf` };
+}
+
+// ---------------------------------------------------------------- expiring bonds
+
+// "yyyy/mm/dd hh:mm:ss" on the UTC+8 clock, as the bond list writes dates with a time.
+function bondTime(ms) {
+    const t = marketClock.taipei(ms);
+    const two = (n) => String(n).padStart(2, '0');
+    return `${t.year}/${two(t.month)}/${two(t.day)} ${two(t.hour)}:${two(t.minute)}:${two(t.second)}`;
+}
+
+// Three bonds of 2317 in the bond list's 34 cells (id 0, stock 1, name 3, receive date 15, listing date 19,
+// expiry date 21, last close 23): one expiring at this second of the simulator's clock, one a second ago and one
+// in a year; all listed since 2026/01/05.
+function expiringBondRows(ms = marketClock.now()) {
+    const bonds = [['23172', ms, '鴻海二'], ['23173', ms - 1000, '鴻海三'], ['23174', ms + 365 * 86400000, '鴻海四']];
+    return bonds.map(([id, expiry, name], i) => {
+        const row = Array.from({ length: 34 }, () => '0');
+        row[0] = id;
+        row[1] = '2317';
+        row[2] = '鴻海';
+        row[3] = name;
+        row[15] = `2026/0${i + 1}/05`;
+        row[19] = '2026/01/05';
+        row[21] = bondTime(expiry);
+        row[23] = (101.5 + i).toFixed(2);
+        return row;
+    });
+}
+
+// The bond list reply of a scope: with the switch on, the expiring bonds follow the plain rows.
+function bondList(value, scope) {
+    if (!scope?.expiringBonds || !Array.isArray(value?.Data)) return value;
+    return { ...value, Data: [...value.Data, ...expiringBondRows()] };
+}
+
+// ---------------------------------------------------------------- Tarvik quote fixtures
+
+// Stocks whose quote reply the Tarvik rows' volume gate and lookups are tried on: a day volume of 299 lots (just
+// under the gate), of 300 (just at it), and a quote without "close". Their prices stay their seeded quote's.
+const TARVIK_QUOTES = { 9910: { volume: '299' }, 9921: { volume: '300' }, 9941: { close: undefined } };
+
+// The quote reply's item of a symbol with its fixture applied.
+function tarvikQuote(item) {
+    const fixture = TARVIK_QUOTES[item?.symbol];
+    if (!fixture) return item;
+    const out = { ...item, ...fixture };
+    for (const key of Object.keys(out)) if (out[key] === undefined) delete out[key];
+    return out;
+}
+
+module.exports = { compareData, reportLink, bondList, expiringBondRows, tarvikQuote, TARVIK_QUOTES, HOSTILE_LINKS,
+    FALLING_EARNINGS };

@@ -1,0 +1,103 @@
+// Checks of the chips figures over real sockets: the top-15 brokers of a period (ranked, in the terminal's
+// broker table, at prices of the stock's candles, more sellers than buyers over one day), a picked range, the
+// readers' fixture for other date forms, and the institutional and indicator rows on the candles' dates with
+// the institutional fixture. Run by selftest.js.
+'use strict';
+
+const assert = require('assert/strict');
+
+const DATA_APP = { appId: '12345678901234567', appSecret: '5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' };
+const DATE = 0;
+const CLOSE = 6;
+const VOLUME = 7;
+
+function register({ check, request, sim }) {
+    const { ports } = sim;
+    const scope = `/chips-${process.pid}/`;
+    let token = null;
+
+    const get = async (route) => {
+        if (!token) {
+            const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+                body: new URLSearchParams(DATA_APP).toString(),
+                headers: { 'Content-Type': 'application/x-www-form-urlencoded' } });
+            token = JSON.parse(auth.body.toString()).token;
+        }
+        const reply = await request(ports.https, `${scope}nyrel2-api/${route}`, { secure: true,
+            headers: { Authorization: `Bearer ${token}` } });
+        assert.equal(reply.status, 200, reply.body.toString());
+        return JSON.parse(reply.body.toString());
+    };
+    const codes = () => new Set(require('./lib/brokerTop15').brokerTable().map((b) => b.code));
+
+    check('chips: the top-15 brokers of each day count are ranked, known and priced like the candles', async () => {
+        const candles = (await get('api/data/BU1-10001a/2330/999')).Data;
+        const known = codes();
+        for (const days of [1, 2, 3, 4, 5, 10, 20, 60, 100]) {
+            const reply = await get(`api/broker/buysellTop15/2330?days=${days}`);
+            const { buyTop15: buy, sellTop15: sell } = reply;
+            assert.equal(buy.length, days === 1 ? 12 : 15, `${days} buyers`);
+            assert.equal(sell.length, 15, `${days} sellers`);
+            const period = candles.slice(candles.length - days);
+            const low = Math.min(...period.map((row) => Number(row[CLOSE]))) * 0.98;
+            const high = Math.max(...period.map((row) => Number(row[CLOSE]))) * 1.02;
+            const traded = period.reduce((sum, row) => sum + Number(row[VOLUME]), 0) * 1000;
+            const ids = new Set();
+            for (const [rows, sign] of [[buy, 1], [sell, -1]]) {
+                rows.forEach((row, i) => {
+                    assert.ok(known.has(row.broker_id), row.broker_id);
+                    ids.add(row.broker_id);
+                    const total = Number(row.total);
+                    assert.equal(total, Number(row.buy_volume) - Number(row.sell_volume));
+                    assert.ok(total * sign > 0, `${days} ${row.broker_id} ${total}`);
+                    if (i > 0) assert.ok(Math.abs(total) <= Math.abs(Number(rows[i - 1].total)), `${days} rank ${i}`);
+                    assert.equal(Number(row.buy_volume) % 1000, 0);
+                    assert.ok(Number(row.buy_volume) + Number(row.sell_volume) < traded);
+                    for (const price of [row.buy_avg_price, row.sell_avg_price])
+                        assert.ok(Number(price) >= low && Number(price) <= high, `${days} ${price}`);
+                });
+            }
+            assert.equal(ids.size, buy.length + sell.length, 'a broker on one side only');
+        }
+        // A day count the service keeps no list for answers empty lists.
+        assert.deepEqual(await get('api/broker/buysellTop15/2330?days=7'), { buyTop15: [], sellTop15: [] });
+    });
+
+    check('chips: a picked range of candle dates, and the readers\' fixture for other date forms', async () => {
+        const candles = (await get('api/data/BU1-10001a/2317/999')).Data;
+        const start = candles[candles.length - 8][DATE];
+        const end = candles[candles.length - 3][DATE];
+        const reply = await get(`api/broker/buysellTop15/2317?days=0&startDate=${start}&endDate=${end}`);
+        assert.equal(reply.buyTop15.length, 15);
+        assert.equal(reply.buyTop15[0].date, end);
+        const other = await get('api/broker/buysellTop15/2317?days=0&startDate=2026%2F01%2F02&endDate=2026%2F02%2F03');
+        assert.equal(other.buyTop15[0].broker_id, '23172026/01/02~2026/02/03B1');
+    });
+
+    check('chips: institutional and indicator rows follow the candles, with their fixtures', async () => {
+        const candles = (await get('api/data/BU1-10001a/2317/999')).Data;
+        const institutional = (await get('api/data/BU1-10002a/2317/999')).Data;
+        assert.deepEqual(institutional.map((row) => row[DATE]), candles.map((row) => row[DATE]));
+        institutional.forEach((row, i) => {
+            for (const [lots, amount] of [[5, 8], [12, 15], [19, 22]])
+                assert.ok(Math.abs(Number(row[amount]) - Number(row[lots]) * Number(candles[i][CLOSE])) < 0.1, row[DATE]);
+            assert.ok(Number(row[32]) < Number(row[37]));
+        });
+        // 2317's newest 20 days have no investment-trust figures; earlier days have some.
+        assert.ok(institutional.slice(-20).every((row) => row[12] === '0' && Number(row[15]) === 0));
+        assert.ok(institutional.slice(0, -20).some((row) => row[12] !== '0'));
+
+        // Indicator rows on the candles' dates, with a figure in every chips column.
+        const indicators = (await get('api/data/BU1-12189a/2317/999')).Data;
+        const candleDates = new Set(candles.map((row) => row[DATE]));
+        assert.ok(indicators.length > 0);
+        assert.ok(indicators.every((row) => row.length === 33 && candleDates.has(row[DATE])));
+        const { SUMMARY_COLUMNS } = require('./lib/brokerTop15');
+        for (const row of indicators.slice(-5)) {
+            for (const column of SUMMARY_COLUMNS.flat())
+                assert.ok(Number.isFinite(Number(row[column])), `${row[DATE]} column ${column}`);
+        }
+    });
+}
+
+module.exports = { register };
