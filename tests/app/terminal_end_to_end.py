@@ -104,6 +104,16 @@ TOUR = [
     ("kline", ("ViewPageframeUI", "PageButton1"), "AnalyseKlineUI", False),
     ("kline-trades", ("AnalyseKlineUI", "ViewButton1"), "AnalyseKlineUI", False),
     ("kline-depth", ("AnalyseKlineUI", "ViewButton0"), "AnalyseKlineUI", False),
+    # The selected stock's main-force, chips (ten days, then the branch page), broker and report panels; the
+    # report through its eight pages.
+    ("mainforce", ("ViewPageframeUI", "PageButton4"), "AnalyseMainforceUI", False),
+    ("chips", ("ViewPageframeUI", "PageButton5"), "AnalyseChipsUI", False),
+    ("chips-ten-days", ("AnalyseChipsUI", "DateTimeButton5"), "AnalyseChipsUI", False),
+    ("chips-branches", ("AnalyseChipsUI", "FuncButton1"), "AnalyseChipsUI", False),
+    ("broker", ("ViewPageframeUI", "PageButton26"), "AnalyseBrokerUI", False),
+    ("report", ("ViewPageframeUI", "PageButton7"), "AnalyseReportUI", False),
+    *[(f"report-page{page}", ("AnalyseReportUI", f"FuncButton{page}"), "AnalyseReportUI", False)
+      for page in range(1, 8)],
     # The tick browser over the list's stocks, one step on, then back to the list.
     ("browse", ("MainFrameUI", "LookAtButton"), "ViewBrowseUI", False),
     ("browse-next", ("ViewBrowseUI", "NextButton"), "ViewBrowseUI", False),

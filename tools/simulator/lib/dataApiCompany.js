@@ -6,6 +6,7 @@
 
 const marketSeries = require('./marketSeries');
 const brokerDaily = require('./brokerDaily');
+const brokerTop15 = require('./brokerTop15');
 
 // Row width of each symbol dataset: wide enough for every column its reader takes.
 const WIDTHS = {
