@@ -145,6 +145,10 @@ TOUR = [
     ("market-chart", ("MarketPageframeUI", "PageButton5"), "MarketPlexaUI", False),
     # The comparison of the member's stocks, from the top bar.
     ("compare", ("MainFrameUI", "CompareButton"), "CompareUI", False),
+    # Five more stocks typed into its search, each taken with Return: ten stocks side by side.
+    ("compare-ten", [step for stock in ("2881", "2882", "1301", "2412", "2308")
+                     for step in (("CompareUI", "StockEdit"), ("type", stock), ("key", "Return"), ("wait", 1))],
+     "CompareUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
@@ -196,6 +200,9 @@ ROLE_TOURS = [
 WITH_ROWS = {"role0-watch-list", "pool", "pool-second-set", "power", "power-five-days", "role1-watch-list", "drexo",
              "drexo-second-set", "drexo-notices", "scout", "scout-pools", "volume", "tarvik", "tarvik-bull-bear",
              "tarvik-joker", "tarvik-pool"}
+# Stops that change what the member keeps (the comparison's stocks): run on a fresh profile only, not again in the
+# tour after a live resize.
+FRESH_PROFILE_ONLY = {"compare-ten"}
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7
 
@@ -545,6 +552,8 @@ def visit(terminal, dump, stops, size_name):
         terminal.failures.append(f"{size_name} role {terminal.role}: enabled menu pages no tour opens: "
                                  + ", ".join(untoured))
     for stop, what, expected, dialog in stops:
+        if stop in FRESH_PROFILE_ONLY and size_name.endswith("-resized"):
+            continue
         terminal.press(dump, what)
         condition = shows(expected)
         if stop in WITH_ROWS:
