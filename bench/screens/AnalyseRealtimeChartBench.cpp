@@ -1,6 +1,8 @@
 // The intraday chart panel of a stock page frame drawn through OpenGL on OSMesa (llvmpipe): 270 minute records,
 // their flows and a live five-price feed of 5 messages a second, on a simulated clock at 60 frames a second.
-// Reports the CPU time per frame (goal: at most 4 ms).
+// Reports the CPU time per frame (goal: at most 4 ms) with every frame drawn, as while the market is open the
+// pulsing last price changes every frame, and as the application's frame loop draws after the close (the
+// clock here), where a frame whose picture is unchanged is only signed, not drawn.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -109,7 +111,7 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_IntradayPanelWithLiveDepth(benchmark::State& state) {
+void RunPanel(benchmark::State& state, bool skipUnchangedFrames) {
     rendercheck::RenderScene scene(1600, 900);
     if (!scene.Failure().empty()) {
         state.SkipWithError(scene.Failure().c_str());
@@ -130,6 +132,7 @@ void BM_IntradayPanelWithLiveDepth(benchmark::State& state) {
     ShapeDisplay* display = GetCurrentDisplay();
     CustomUIManager* manager = scene.Manager();
     int frame = 0;
+    int drawn = 0;
     auto runFrame = [&] {
         if (frame % kFramesPerDepthMessage == 0) {
             feed.HandleMessage("sub-2317", "/topic/fivePrice.2317", DepthBody(frame / kFramesPerDepthMessage));
@@ -140,27 +143,39 @@ void BM_IntradayPanelWithLiveDepth(benchmark::State& state) {
             panel->OnMessage(message, &handled);
         }
         manager->Update(1.0f / kFramesPerSecond);
+        ++frame;
+        if (skipUnchangedFrames && !manager->FrameDue(1.0f / kFramesPerSecond))
+            return;
         display->BeginDraw();
         display->Clear(0xff181410u);
         manager->DrawControls();
         display->EndDraw();
         glFlush();
-        ++frame;
+        ++drawn;
     };
     for (int i = 0; i < 120; ++i)  // settle: fonts, text cache, the first rebuild
         runFrame();
     glFinish();
+    const int drawnBefore = drawn;
     const double cpuBefore = CpuSeconds();
     for (auto _ : state)
         runFrame();
     glFinish();
     state.counters["cpu_ms/frame"] = (CpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["drawn/frame"] = static_cast<double>(drawn - drawnBefore) / static_cast<double>(state.iterations());
     panel->Close();
     manager->Update(0.0f);
     AnalyseRealtimeChartUI::SetSubscriber(nullptr);
     SetMarketClock(nullptr);
 }
+void BM_IntradayPanelWithLiveDepth(benchmark::State& state) {
+    RunPanel(state, false);
+}
+void BM_IntradayPanelAsTheFrameLoopDraws(benchmark::State& state) {
+    RunPanel(state, true);
+}
 // 1,200 frames: 20 s of the panel at 60 frames a second, 100 depth messages.
 BENCHMARK(BM_IntradayPanelWithLiveDepth)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_IntradayPanelAsTheFrameLoopDraws)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 }  // namespace

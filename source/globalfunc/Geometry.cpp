@@ -77,6 +77,38 @@ bool RectsIntersect(const IntRect& a, const IntRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+std::vector<IntRect> UncoveredParts(const IntRect& rect, const std::vector<IntRect>& holes) {
+    std::vector<IntRect> parts;
+    if (rect.left < rect.right && rect.top < rect.bottom)
+        parts.push_back(rect);
+    std::vector<IntRect> next;
+    for (const IntRect& hole : holes) {
+        if (hole.left >= hole.right || hole.top >= hole.bottom)
+            continue;
+        next.clear();
+        for (const IntRect& part : parts) {
+            if (!RectsIntersect(part, hole)) {
+                next.push_back(part);
+                continue;
+            }
+            // The bands above and below the hole span the part's width; the pieces beside it only the rows
+            // the hole shares, so no two pieces overlap.
+            const int32_t top = std::max(part.top, hole.top);
+            const int32_t bottom = std::min(part.bottom, hole.bottom);
+            if (part.top < hole.top)
+                next.push_back({part.left, part.top, part.right, hole.top});
+            if (hole.bottom < part.bottom)
+                next.push_back({part.left, hole.bottom, part.right, part.bottom});
+            if (part.left < hole.left)
+                next.push_back({part.left, top, hole.left, bottom});
+            if (hole.right < part.right)
+                next.push_back({hole.right, top, part.right, bottom});
+        }
+        parts.swap(next);
+    }
+    return parts;
+}
+
 ColorValue ParseColorText(std::string_view text) {
     if (text.empty() || text.front() != '#')
         return ColorValue{0, 0, 0, 1};

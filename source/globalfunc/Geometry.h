@@ -28,6 +28,9 @@ void BuildArcVertices(std::vector<float>& vertices, float startDeg, float endDeg
 // A clock-face angle (0 up, clockwise) as the radians of the drawing's axes.
 float ClockAngleToRadians(float angle);
 bool RectsIntersect(const IntRect& a, const IntRect& b);
+// The parts of `rect` outside every hole, as rectangles that do not overlap: what a background has to fill
+// under panes that cover parts of it. Empty holes cut nothing; an empty rect has no parts.
+std::vector<IntRect> UncoveredParts(const IntRect& rect, const std::vector<IntRect>& holes);
 // "#rrggbb" or "#aarrggbb". Empty or without "#": opaque black; another length after "#": opaque white.
 // Components after a pair that is not hexadecimal stay 255.
 ColorValue ParseColorText(std::string_view text);

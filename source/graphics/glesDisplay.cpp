@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "graphics/GLDrawColour.h"
 #include "graphics/GLFunctions.h"
 #include "graphics/glesSurface.h"
 
@@ -79,6 +80,7 @@ bool glesDisplay::Init() {
     glesSurface::SetMaxTextureSize(maxSize);
 
     SetTextCache(128, 128, 200);
+    gl::ResetDrawColour();
     return true;
 }
 
@@ -167,8 +169,8 @@ bool glesDisplay::SetClipRect(const int32_t rect[4]) {
 
 void glesDisplay::SetColor(uint32_t color) {
     const GLfloat alpha = ((color >> 24) & 0xff) / 255.0f;
-    glColor4f((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
-              alpha);
+    gl::SetDrawColour((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
+                      alpha);
     ShapeDisplay::SetColor(color);
     if (alpha < 1.0f)
         glEnable(GL_BLEND);
@@ -188,7 +190,7 @@ void glesDisplay::DrawShape(float* vertices, int32_t count, unsigned int mode) {
     TransformPoints(vertices, count, kFloatPairStride);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
-    glDrawArrays(mode, 0, count);
+    gl::DrawArraysInColour(mode, 0, count);
     // The array points at memory that is gone after this call.
     glDisableClientState(GL_VERTEX_ARRAY);
 }
@@ -309,10 +311,10 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     glTexCoordPointer(2, GL_FLOAT, kFloatPairStride, coordinates);
     if (linear) {
         SetFilter(GL_LINEAR);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl::DrawArraysInColour(GL_TRIANGLE_STRIP, 0, 4);
         SetFilter(GL_NEAREST);
     } else {
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl::DrawArraysInColour(GL_TRIANGLE_STRIP, 0, 4);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -402,7 +404,7 @@ bool glesDisplay::DrawSurfaceTransformed(ShapeSurface* surface, const int32_t so
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, kFloatPairStride, maskCoordinates);
 
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl::DrawArraysInColour(GL_TRIANGLE_STRIP, 0, 4);
 
     SetFilter(GL_NEAREST);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -445,7 +447,7 @@ bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertice
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, coordinateStride, coordinates);
     if (count > 0)
-        glDrawArrays(mode, 0, count);
+        gl::DrawArraysInColour(mode, 0, count);
     if (texture)
         SetFilter(GL_NEAREST);
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -3,6 +3,7 @@
 
 #include "controls/VCPicture.h"
 #include "controls/VisualComponent.h"
+#include "graphics/GLDrawColour.h"
 #include "graphics/GLFunctions.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmap.h"
@@ -63,7 +64,7 @@ void DrawPoints(const void* vertices, GLsizei count, GLenum mode) {
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices);
-    glDrawArrays(mode, 0, count);
+    gl::DrawArraysInColour(mode, 0, count);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
@@ -148,7 +149,7 @@ void GLSetColor(const float rgba[4]) {
         signer->AddBytes(kSignColor, rgba, 4 * sizeof(float));
         return;
     }
-    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+    gl::SetDrawColour(rgba[0], rgba[1], rgba[2], rgba[3]);
     if (rgba[3] < 1.0f)
         glEnable(GL_BLEND);
     else
@@ -314,7 +315,7 @@ void GLDrawTexturedFan(const VCCustomPicture* control, int32_t x, int32_t y, con
         SignTextured(*signer, control, colour, vertices.data(), coordinates.data(), count);
         return;
     }
-    glColor4f(colour[0], colour[1], colour[2], colour[3]);
+    gl::SetDrawColour(colour[0], colour[1], colour[2], colour[3]);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
@@ -326,7 +327,7 @@ void GLDrawTexturedFan(const VCCustomPicture* control, int32_t x, int32_t y, con
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
-    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
+    gl::DrawArraysInColour(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
     // Both arrays point into this frame's stack: neither may stay enabled for whoever draws next.
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -367,7 +368,7 @@ void GLDrawTexturedStrip(const VCCustomPicture* control, int32_t x, int32_t y,
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
+    gl::DrawArraysInColour(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     SetTextureFilter(GL_NEAREST);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);

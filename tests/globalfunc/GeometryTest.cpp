@@ -108,6 +108,46 @@ TEST(GeometryTest, RectsIntersectTreatsRightAndBottomAsExclusive) {
     }
 }
 
+// Checked cell by cell on a small grid: every cell of the rect outside the holes lies in exactly one part, and
+// no part reaches a hole or leaves the rect.
+TEST(GeometryTest, UncoveredPartsTileTheRectOutsideTheHolesOnce) {
+    struct Case {
+        const char* what;
+        IntRect rect;
+        std::vector<IntRect> holes;
+        size_t parts;  // -1: not checked
+    };
+    const Case cases[] = {
+        {"no hole", {2, 3, 18, 15}, {}, 1},
+        {"a hole inside leaves a frame", {0, 0, 20, 20}, {{5, 6, 12, 14}}, 4},
+        {"a hole over the whole rect", {2, 2, 10, 10}, {{0, 0, 20, 20}}, 0},
+        {"a hole past one edge", {0, 0, 20, 20}, {{10, -5, 25, 8}}, 2},
+        {"a hole sharing only an edge cuts nothing", {0, 0, 10, 10}, {{10, 0, 20, 10}}, 1},
+        {"an empty hole cuts nothing", {0, 0, 10, 10}, {{4, 4, 4, 9}}, 1},
+        {"an empty rect has no parts", {5, 5, 5, 12}, {}, 0},
+        {"panes of a page: side by side and stacked", {0, 0, 24, 20},
+         {{1, 1, 15, 8}, {1, 10, 15, 12}, {1, 13, 15, 20}, {17, 1, 23, 6}, {17, 7, 23, 20}}, size_t(-1)},
+        {"overlapping holes", {0, 0, 20, 20}, {{2, 2, 12, 12}, {8, 8, 18, 18}, {0, 0, 3, 20}}, size_t(-1)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<IntRect> parts = UncoveredParts(c.rect, c.holes);
+        if (c.parts != size_t(-1))
+            EXPECT_EQ(parts.size(), c.parts) << c.what;
+        for (int32_t y = -6; y < 26; ++y) {
+            for (int32_t x = -6; x < 26; ++x) {
+                const IntRect cell{x, y, x + 1, y + 1};
+                bool expected = RectsIntersect(c.rect, cell);
+                for (const IntRect& hole : c.holes)
+                    expected = expected && !RectsIntersect(hole, cell);
+                int covering = 0;
+                for (const IntRect& part : parts)
+                    covering += RectsIntersect(part, cell) ? 1 : 0;
+                ASSERT_EQ(covering, expected ? 1 : 0) << c.what << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(GeometryTest, ParseColorTextReadsRgbAndArgbHex) {
     struct Case {
         const char* text;

@@ -1,4 +1,4 @@
-// OSMesa context for drawing tests: RGBA colour with a depth buffer, pixels read back top row first.
+// OSMesa context for drawing tests: RGBA colour without a depth buffer, pixels read back top row first.
 #include "graphics/OffscreenGL.h"
 
 #include <GL/osmesa.h>
@@ -10,7 +10,9 @@
 OffscreenGL::OffscreenGL(int width, int height) : width_(width), height_(height) {
     if (width <= 0 || height <= 0)
         return;
-    OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+    // No depth buffer, as the application's window asks for none: llvmpipe clears and carries one through
+    // every frame, which made drawing here measurably dearer than in the window.
+    OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
     if (!context)
         return;
     buffer_.assign(static_cast<size_t>(width) * height * 4, 0);

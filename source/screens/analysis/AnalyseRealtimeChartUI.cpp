@@ -10,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
+#include "controls/VCPanel.h"
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "net/NyrelStockStompClient.h"
@@ -71,7 +72,12 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
         }
         return control;
     };
-    bgPanel = kit::Bind(this, "BgPanel");
+    bgPanel = kit::Bind(this, "BgPanel", &Self::OnBackgroundPaint, kHandlerPaint);
+    // On a software renderer every pixel filled twice costs: the background is painted around the panes.
+    if (auto* panel = dynamic_cast<VCPanel*>(bgPanel)) {
+        bgColour = panel->color;
+        panel->color.a = 0.0f;
+    }
     xPanel = hidden(kit::Find(this, "XPanel"));
     yPanel = hidden(kit::Find(this, "YPanel"));
     mainLabel = hidden(kit::Find<VCLabel>(this, "MainLabel"));

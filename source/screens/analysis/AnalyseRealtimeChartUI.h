@@ -158,6 +158,8 @@ public:
     void RebuildTradeList();
     // A trade-list cell: the limit flag ('1' at a limit price), the colour letter ('r', 'g', 'n'), the text.
     static std::string TradeCell(bool limit, char colour, const std::string& text);
+    // The panel's background, only where none of its opaque panes lies over it.
+    void OnBackgroundPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
     void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
@@ -249,6 +251,9 @@ protected:
     VisualComponent* detailBasePanel = nullptr;
     VCListBox* detailListBox = nullptr;
     bool controlsComplete = false;
+    // The background panel's layout colour; the panel itself is made transparent and painted by
+    // OnBackgroundPaint.
+    VCColor bgColour{0.0f, 0.0f, 0.0f, 0.0f};
 
     // ---- State ----
     double lastTradeLevel = 0.0;

@@ -12,10 +12,12 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "controls/html/HTMLDocument.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/analysis/IntradayCloseLine.h"
@@ -82,6 +84,28 @@ void AnalyseRealtimeChartUI::ShowLatestMinute() {
     crosshairIndex = liveRecord.time >= 0 ? -1 : static_cast<int32_t>(minuteRecords.size()) - 1;
     crosshairFlowIndex = static_cast<int32_t>(flowRecords.size()) - 1;
     BuildHeadline();
+}
+
+void AnalyseRealtimeChartUI::OnBackgroundPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !controlsComplete || !(bgColour.a > 0.0f))
+        return;
+    // A pane hides what lies under it when it fills its whole rectangle without blending; the layout lists
+    // the panes after the background, so they are drawn over it.
+    std::vector<IntRect> holes;
+    for (VisualComponent* pane : {realTimePanel, realTimeVolumePanel, bigBasePanel, fivePricePanel,
+                                  detailBasePanel, fullBasePanel, fullRealPanel}) {
+        const auto* panel = dynamic_cast<const VCPanel*>(pane);
+        if (panel && panel->visible && panel->color.a >= 1.0f && panel->canvas.opacity > 0.0f)
+            holes.push_back({panel->left, panel->top, panel->left + panel->width, panel->top + panel->height});
+    }
+    const IntRect whole{sender->left, sender->top, sender->left + sender->width, sender->top + sender->height};
+    const VCColor saved = sender->canvas.color;
+    sender->canvas.color = bgColour;
+    for (const IntRect& part : UncoveredParts(whole, holes)) {
+        sender->canvas.MoveTo(part.left - sender->left, part.top - sender->top);
+        sender->canvas.FillRect(part.right - part.left, part.bottom - part.top);
+    }
+    sender->canvas.color = saved;
 }
 
 void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {

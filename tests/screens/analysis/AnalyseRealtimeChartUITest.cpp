@@ -174,6 +174,9 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
     ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
     EXPECT_EQ(layout.board->width, width);
     EXPECT_EQ(layout.board->height, height);
+    // The background, painted only around the panes, still shows between them (beside the five-price panel).
+    const VisualComponent* five = kit::Find(panel, "FivePricePanel");
+    EXPECT_EQ(PixelAt(frame, c.width, five->left - 1, five->top + five->height / 2) & 0xffffffu, 0x1a1612u);
     // The lower panes and the trade list reach the panel's bottom.
     for (const char* name : {"BigBasePanel", "DetailListBox"}) {
         const VisualComponent* pane = kit::Find(panel, name);

@@ -1,0 +1,42 @@
+// The drawing layer's colour and the draws that pass it per vertex.
+#include "graphics/GLDrawColour.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+std::array<GLfloat, 4> drawColour = {1.0f, 1.0f, 1.0f, 1.0f};
+// Reused from draw to draw; drawing happens on the UI thread only.
+std::vector<GLfloat> colourArray;
+
+}  // namespace
+
+namespace gl {
+
+void SetDrawColour(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    drawColour = {red, green, blue, alpha};
+}
+
+void ResetDrawColour() {
+    drawColour = {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+void DrawArraysInColour(GLenum mode, GLint first, GLsizei count) {
+    if (first < 0 || count <= 0) {
+        glDrawArrays(mode, first, count);  // OpenGL reports or ignores these itself
+        return;
+    }
+    const size_t vertices = static_cast<size_t>(first) + static_cast<size_t>(count);
+    if (colourArray.size() < vertices * 4)
+        colourArray.resize(vertices * 4);
+    for (size_t i = 0; i < vertices; ++i)
+        std::copy(drawColour.begin(), drawColour.end(), colourArray.begin() + static_cast<std::ptrdiff_t>(i * 4));
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colourArray.data());
+    glDrawArrays(mode, first, count);
+    glDisableClientState(GL_COLOR_ARRAY);
+}
+
+}  // namespace gl
