@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "controls/VCContainer.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCScrollBar.h"
@@ -333,20 +332,15 @@ void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
 }
 
 bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {
-    const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
-    UIManager* manager = GetManager();
-    VCContainer* container = manager ? manager->GetContainer() : nullptr;
-    if (!point || !container)
-        return false;
-    VisualComponent* over = container->HitTest(point[0], point[1]);
-    if (over != chartPanel && over != volumePanel)
+    int32_t x = 0, y = 0;
+    if (!panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel}, x, y))
         return false;
     if (days.empty())
         return true;
-    ZoomBy(static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f);
+    ZoomBy(panelkit::WheelDays(message));
     if (crossShown) {
-        cursorPointX = point[0] - over->left;
-        cursorPointY = point[1] - over->top;
+        cursorPointX = x;
+        cursorPointY = y;
         LocateCursorBar();
     }
     return true;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "controls/VCCheckBox.h"
-#include "controls/VCContainer.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
@@ -19,7 +18,6 @@
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/MessageBoxUI.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -325,20 +323,15 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
 }
 
 bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
-    const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
-    UIManager* manager = GetManager();
-    VCContainer* container = manager ? manager->GetContainer() : nullptr;
-    if (!point || !container)
-        return false;
-    VisualComponent* over = container->HitTest(point[0], point[1]);
-    if (over != forienerPanel && over != creditPanel && over != selfPanel)
+    int32_t x = 0, y = 0;
+    if (!panelkit::PaneUnderWheel(*this, message, {forienerPanel, creditPanel, selfPanel}, x, y))
         return false;
     if (days.empty())
         return true;
-    ZoomBy(static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f);
+    ZoomBy(panelkit::WheelDays(message));
     if (cursorShown) {
-        cursorPointX = point[0] - over->left;
-        cursorPointY = point[1] - over->top;
+        cursorPointX = x;
+        cursorPointY = y;
         LocateCursorBar();
     }
     return true;

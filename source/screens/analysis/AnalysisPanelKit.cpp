@@ -1,11 +1,16 @@
 // The analysis panels' shared binding and layout helpers.
 #include "screens/analysis/AnalysisPanelKit.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "controls/VisualComponent.h"
+#include "controls/VCContainer.h"
 #include "controls/VCObjectList.h"
 #include "ui/CustomUI.h"
+#include "ui/UIManager.h"
+#include "ui/UIMessage.h"
 
 namespace panelkit {
 
@@ -45,6 +50,25 @@ void FillRequestedRect(UI& panel, VisualComponent* bgPanel) {
         panel.SetAnchor(0, 0);
         panel.GetControls()->ClearOffset();
     }
+}
+
+VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
+                                std::initializer_list<const VisualComponent*> panes, int32_t& x, int32_t& y) {
+    const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
+    UIManager* manager = panel.GetManager();
+    VCContainer* container = manager ? manager->GetContainer() : nullptr;
+    if (!point || !container)
+        return nullptr;
+    VisualComponent* over = container->HitTest(point[0], point[1]);
+    if (!over || std::find(panes.begin(), panes.end(), over) == panes.end())
+        return nullptr;
+    x = point[0] - over->left;
+    y = point[1] - over->top;
+    return over;
+}
+
+float WheelDays(const UIMessage& message) {
+    return static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f;
 }
 
 }  // namespace panelkit

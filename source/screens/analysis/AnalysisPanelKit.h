@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 class CustomUI;
 class UI;
 class VisualComponent;
+struct UIMessage;
 
 namespace panelkit {
 
@@ -42,5 +44,13 @@ bool OpenWhenComplete(CustomUI& panel, bool activate, const bool& complete);
 // Stretches the background over the rectangle the frame asked for (the layout's own size stays without one)
 // and moves the panel's origin to the top left, where the frame places it.
 void FillRequestedRect(UI& panel, VisualComponent* bgPanel);
+
+// The pane of `panes` under the wheel's pointer (the message's p1 points at the window's x and y), with the
+// pointer's place in that pane; null when the pointer is over none of them or there is nothing to hit-test.
+VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
+                                std::initializer_list<const VisualComponent*> panes, int32_t& x, int32_t& y);
+
+// The wheel's turn in the days it zooms by (its p2 / 100).
+float WheelDays(const UIMessage& message);
 
 }  // namespace panelkit
