@@ -254,38 +254,9 @@ void AnalyseReportUI::ClearReport() {
     leftLegendColours.clear();
     if (!controlsComplete)
         return;
-    for (VisualComponent* chart : charts)
-        chart->Hide();
-    lTitleLabel->Hide();
-    rTitleLabel->Hide();
-    for (VisualComponent* panel : buttonPanels)
-        panel->Hide();
-    for (VisualComponent* panel : seperatePanels)
-        panel->Hide();
-    auto hideAll = [](auto& labels, bool empty) {
-        for (VCLabel* label : labels) {
-            label->Hide();
-            if (empty)
-                label->caption.clear();
-        }
-    };
-    hideAll(title0Labels, true);
-    hideAll(data0Labels, true);
-    hideAll(title1Labels, false);
-    hideAll(data1Labels, true);
-    hideAll(title2Labels, false);
-    hideAll(data2Labels, true);
-    for (VCButton* button : infoButtons)
-        button->Hide();
-    for (size_t i = 0; i < kLegendSize; ++i) {
-        bitCheckBoxes[i]->Hide();
-        rCheckBoxes[i]->Hide();
-    }
-    description->Hide();
-    for (VCListBox* list : listBoxes) {
-        list->Hide();
+    HidePageControls();
+    for (VCListBox* list : listBoxes)
         list->SetItems({});
-    }
 }
 
 void AnalyseReportUI::Update(float dt) {

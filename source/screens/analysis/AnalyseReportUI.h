@@ -248,6 +248,8 @@ protected:
     void ShowNote(int32_t row);
     // Text 88 in the no-data label (the builders' empty-list answer).
     void SetNoData();
+    // Every control a page may show hidden; the value labels emptied, the row titles of the lower lines kept.
+    void HidePageControls();
     // A table's list (null when the layout lacks it) and rows, emptied for a new build.
     VCListBox* ClearTable(Table table, std::vector<ReportRow>& rows);
     // The data centre when it holds the shown stock's quarters; else null, the panel showing no data.
