@@ -98,6 +98,30 @@ inline void Show(VisualComponent* control, bool show) {
         control->Hide();
 }
 
+// Moves a control's rectangle for one drawing and puts it back, however the drawing ends: the screens draw a
+// borrowed control at each row's offset. Nothing for a null control.
+class Placed {
+public:
+    explicit Placed(VisualComponent* control)
+        : control_(control),
+          left_(control ? control->left : 0),
+          top_(control ? control->top : 0),
+          height_(control ? control->height : 0) {}
+    ~Placed() {
+        if (!control_)
+            return;
+        control_->left = left_;
+        control_->top = top_;
+        control_->height = height_;
+    }
+    Placed(const Placed&) = delete;
+    Placed& operator=(const Placed&) = delete;
+
+private:
+    VisualComponent* control_;
+    int32_t left_, top_, height_;
+};
+
 // The text of the text table's id in the screen's error box (titled "err").
 void ShowTextError(UI* screen, int32_t textId);
 

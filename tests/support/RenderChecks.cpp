@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <utility>
 
@@ -122,6 +123,19 @@ int CountLight(const std::vector<uint32_t>& frame, int32_t width, const Rect& ar
         }
     }
     return light;
+}
+
+bool NearColour(uint32_t pixel, int r, int g, int b, int tolerance) {
+    return std::abs(Channel(pixel, 0) - r) <= tolerance && std::abs(Channel(pixel, 1) - g) <= tolerance &&
+           std::abs(Channel(pixel, 2) - b) <= tolerance;
+}
+
+int CountWhere(const std::vector<uint32_t>& frame, int32_t width, const Rect& area, bool (*test)(uint32_t)) {
+    int n = 0;
+    for (int64_t y = area.top; y < area.bottom; ++y)
+        for (int64_t x = area.left; x < area.right; ++x)
+            n += test(PixelAt(frame, width, x, y)) ? 1 : 0;
+    return n;
 }
 
 std::string FrameName(std::string_view prefix, std::string_view screen, int32_t width, int32_t height) {

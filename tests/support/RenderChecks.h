@@ -43,6 +43,10 @@ int Channel(uint32_t color, int channel);
 uint32_t PixelAt(const std::vector<uint32_t>& frame, int32_t width, int64_t x, int64_t y);
 // Pixels on every second row and column of the area whose red channel exceeds `threshold`: drawn text.
 int CountLight(const std::vector<uint32_t>& frame, int32_t width, const Rect& area, int threshold);
+// True when red, green and blue each lie within `tolerance` of the colour's (the blending's rounding).
+bool NearColour(uint32_t pixel, int r, int g, int b, int tolerance = 2);
+// The pixels of the area that pass `test`.
+int CountWhere(const std::vector<uint32_t>& frame, int32_t width, const Rect& area, bool (*test)(uint32_t));
 
 // "<prefix>-<screen>-<width>x<height>.png".
 std::string FrameName(std::string_view prefix, std::string_view screen, int32_t width, int32_t height);

@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
-#include "controls/VCContainer.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCScrollBar.h"
@@ -16,6 +14,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalysisChartKit.h"
+#include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/MessageBoxUI.h"
@@ -80,22 +79,13 @@ int32_t AnalyseBrokerUI::FirstVisibleDay() const {
 // Binding
 
 bool AnalyseBrokerUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
 }
 
 void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseBrokerUI;
-    auto hidden = [](auto* control) {
-        kit::Show(control, false);
-        return control;
-    };
+    using panelkit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
         VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
         kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
@@ -106,24 +96,24 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
     chartPanel = chart("ChartPanel", &Self::OnChartPaint);
     volumePanel = chart("VolumePanel", &Self::OnVolumePaint);
     seperatePanel = kit::Bind(this, "SeperatePanel");
-    trianglePanel = hidden(kit::Bind(this, "TrianglePanel"));
-    numLabel = hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel = hidden(kit::Bind(this, "XPanel"));
-    yPanel = hidden(kit::Bind(this, "YPanel"));
-    xLabel = hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
+    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    xPanel = Hidden(kit::Bind(this, "XPanel"));
+    yPanel = Hidden(kit::Bind(this, "YPanel"));
+    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     filterPanel = kit::Bind(this, "FilterPanel");
     scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollChanged, kHandlerChange);
     subDescriptionViewers[0] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
-    subDescriptionViewers[1] = hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
+    subDescriptionViewers[1] = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
     if (bindings)
         bindings->anchor = GetControls()->FindObject("BgPanel");
     CMessageBoxUI::Attach(this, bindings);
 
-    const std::pair<const char*, const void*> required[] = {
+    const panelkit::Required required = {
         {"BgPanel", bgPanel},
         {"ChartPanel", chartPanel},
         {"VolumePanel", volumePanel},
@@ -142,13 +132,7 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
         {"SubDescriptionViewer0", subDescriptionViewers[0]},
         {"SubDescriptionViewer1", subDescriptionViewers[1]},
     };
-    controlsComplete = true;
-    for (const auto& [name, control] : required) {
-        if (!control) {
-            std::fprintf(stderr, "%s: %s has no control %s\n", GetClassName(), GetLayoutName().c_str(), name);
-            controlsComplete = false;
-        }
-    }
+    controlsComplete = panelkit::AllBound(*this, required);
 }
 
 void AnalyseBrokerUI::OnClose() {
@@ -175,18 +159,7 @@ void AnalyseBrokerUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, design.first, design.second);
     if (!controlsComplete)
         return;
-    int32_t clientWidth = 0, clientHeight = 0;
-    GetSize(clientWidth, clientHeight);
-    if (clientWidth > 0 && clientHeight > 0) {
-        bgPanel->width = clientWidth;
-        bgPanel->height = clientHeight;
-    }
-    int32_t originX = 0, originY = 0;
-    GetAnchor(originX, originY);
-    if (originX != 0 || originY != 0) {
-        SetAnchor(0, 0);
-        GetControls()->ClearOffset();
-    }
+    panelkit::FillRequestedRect(*this, bgPanel);
     // The full-width strips take the panel's width, whatever rounding the scaling left.
     for (VisualComponent* strip : {seperatePanel, filterPanel})
         strip->width = std::max(0, bgPanel->left + bgPanel->width - strip->left);
@@ -359,20 +332,15 @@ void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
 }
 
 bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {
-    const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
-    UIManager* manager = GetManager();
-    VCContainer* container = manager ? manager->GetContainer() : nullptr;
-    if (!point || !container)
-        return false;
-    VisualComponent* over = container->HitTest(point[0], point[1]);
-    if (over != chartPanel && over != volumePanel)
+    int32_t x = 0, y = 0;
+    if (!panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel}, x, y))
         return false;
     if (days.empty())
         return true;
-    ZoomBy(static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f);
+    ZoomBy(panelkit::WheelDays(message));
     if (crossShown) {
-        cursorPointX = point[0] - over->left;
-        cursorPointY = point[1] - over->top;
+        cursorPointX = x;
+        cursorPointY = y;
         LocateCursorBar();
     }
     return true;

@@ -16,6 +16,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/Geometry.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
@@ -72,13 +73,7 @@ void AnalyseChipsUI::ShowAll(std::initializer_list<VisualComponent*> controls) {
 // Binding
 
 bool AnalyseChipsUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
 }
 
 void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
@@ -233,18 +228,7 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!controlsComplete)
         return;
-    int32_t clientWidth = 0, clientHeight = 0;
-    GetSize(clientWidth, clientHeight);
-    if (clientWidth > 0 && clientHeight > 0) {
-        bgPanel->width = clientWidth;
-        bgPanel->height = clientHeight;
-    }
-    int32_t originX = 0, originY = 0;
-    GetAnchor(originX, originY);
-    if (originX != 0 || originY != 0) {
-        SetAnchor(0, 0);
-        GetControls()->ClearOffset();
-    }
+    panelkit::FillRequestedRect(*this, bgPanel);
     const int32_t bottom = bgPanel->top + bgPanel->height;
     for (VisualComponent* control :
          {leftBasePanel, rightBasePanel, leftSeparatePanels[1], rightSeparatePanels[1],

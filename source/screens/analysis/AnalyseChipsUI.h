@@ -20,11 +20,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct ChartColoredVertex;
 class VCButton;
 class VCHTMLViewer;
 class VCLabel;
@@ -164,6 +166,11 @@ public:
     // The centre of bar i from the panes' left edge.
     float BarCentre(int32_t index) const;
     bool BarVisible(int32_t index) const;
+    // The volume and net panes' columns, `column` adding those of visible bar i centred on x, with the date
+    // lines, the picked period's band and the cross-hair every column pane draws.
+    using ColumnMaker = std::function<void(int32_t i, float x, std::vector<ChartColoredVertex>& out)>;
+    void PaintColumns(const VisualComponent* pane, const ColumnMaker& column);
+    void PaintCrossHair(float left, float top, float height) const;
 
     ViewPageframeUI* GetOwner() const { return owner; }
 

@@ -9,6 +9,7 @@
 
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -20,30 +21,35 @@ constexpr float kCrossHair[4] = {0.973f, 0.788f, 0.110f, 1.0f};
 constexpr float kHighOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kLowOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
-constexpr Rgba8 kRise{225, 59, 59, 255};
-constexpr Rgba8 kFall{49, 169, 49, 255};
-constexpr Rgba8 kFlat{255, 255, 255, 255};
+using chartkit::AddRect;
+using chartkit::kFall;
+using chartkit::kRise;
+using chartkit::Rgba8;
+using chartkit::Whole;
+constexpr Rgba8 kFlat = chartkit::kUnchanged;
 
 uint8_t ByteOf(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
 }
 
-void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
-             Rgba8 c) {
-    for (const auto& [x, y] :
-         {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom}, {right, top}})
-        out.push_back({x, y, c.r, c.g, c.b, c.a});
-}
+// The bars of the picked period, shaded as one band across the bar slots they take.
+struct PeriodBand {
+    float left = 0.0f, right = 0.0f;
+    bool on = false;
 
-// A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
-int32_t Whole(float value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
-}
+    void Take(float x, float barWidth) {
+        if (!on)
+            left = x - barWidth / 2.0f;
+        right = x + barWidth / 2.0f;
+        on = true;
+    }
+    void Fill(float top, float height) const {
+        if (!on)
+            return;
+        GLSetColor(kBand);
+        GLFillRect(left, top, right - left, height);
+    }
+};
 
 // A borrowed label drawn with its right edge (or centre) at x, centred on y; it goes back to its place.
 void DrawLabelAt(VCLabel* label, const std::string& caption, int32_t left, int32_t top) {
@@ -70,17 +76,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
     const float w = static_cast<float>(pane->width);
     const float h = static_cast<float>(pane->height);
     if (bars.empty()) {
-        const int32_t saved[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width,
-                                  noDataLabel->height};
-        noDataLabel->left = pane->left;
-        noDataLabel->top = pane->top;
-        noDataLabel->width = pane->width;
-        noDataLabel->height = pane->height;
-        noDataLabel->Draw();
-        noDataLabel->left = saved[0];
-        noDataLabel->top = saved[1];
-        noDataLabel->width = saved[2];
-        noDataLabel->height = saved[3];
+        chartkit::DrawOver(noDataLabel, pane);
         return;
     }
     const float range = priceTop - priceBottom;
@@ -103,8 +99,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
     const int32_t periods[3] = {5, 10, 20};
     const float IndicatorBar::*cells[3] = {&IndicatorBar::sma5, &IndicatorBar::sma10, &IndicatorBar::sma20};
     const int32_t count = static_cast<int32_t>(bars.size());
-    float bandLeft = 0.0f, bandRight = 0.0f;
-    bool band = false;
+    PeriodBand band;
     float distance = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
         if (!BarVisible(i))
@@ -112,12 +107,8 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         const ChipsBar& day = bars[static_cast<size_t>(i)];
         const IndicatorBar& bar = day.bar;
         const float x = left + BarCentre(i);
-        if (day.inRange) {
-            if (!band)
-                bandLeft = x - barWidth / 2.0f;
-            bandRight = x + barWidth / 2.0f;
-            band = true;
-        }
+        if (day.inRange)
+            band.Take(x, barWidth);
         const Rgba8 colour = bar.close > bar.open ? kRise : bar.close < bar.open ? kFall : kFlat;
         float bodyTop = yOf(std::max(bar.open, bar.close));
         float bodyBottom = yOf(std::min(bar.open, bar.close));
@@ -173,19 +164,47 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         GLSetColor(colour);
         GLDrawLineStrip(averages[k], 1.0f);
     }
-    if (band) {
-        GLSetColor(kBand);
-        GLFillRect(bandLeft, top, bandRight - bandLeft, h);
-    }
+    band.Fill(top, h);
+    PaintCrossHair(left, top, h);
+}
+
+void AnalyseChipsUI::PaintCrossHair(float left, float top, float height) const {
     if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
         GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + height,
                    1.0f);
     }
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Volume and broker nets
+
+void AnalyseChipsUI::PaintColumns(const VisualComponent* pane, const ColumnMaker& column) {
+    const float left = static_cast<float>(pane->left);
+    const float top = static_cast<float>(pane->top);
+    const float h = static_cast<float>(pane->height);
+    std::vector<ChartColoredVertex> columns;
+    PeriodBand band;
+    float distance = 0.0f;
+    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
+        if (!BarVisible(i))
+            continue;
+        const ChipsBar& day = bars[static_cast<size_t>(i)];
+        const float x = left + BarCentre(i);
+        if (day.inRange)
+            band.Take(x, barWidth);
+        column(i, x, columns);
+        distance += barWidth;
+        if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
+            GLSetColor(kGrid);
+            GLDrawLine(x, top, x, top + h, 1.0f);
+            distance = 0.0f;
+        }
+    }
+    GLDrawColoredTriangles(columns);
+    band.Fill(top, h);
+    PaintCrossHair(left, top, h);
+}
 
 void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
     if (!controlsComplete || !pane || bars.empty() || volumeAxisMax <= 0)
@@ -202,43 +221,15 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
         DrawLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)),
                     pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
     }
-    std::vector<ChartColoredVertex> columns;
-    float bandLeft = 0.0f, bandRight = 0.0f, distance = 0.0f;
-    bool band = false;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
-        if (!BarVisible(i))
-            continue;
+    PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
         const ChipsBar& day = bars[static_cast<size_t>(i)];
-        const float x = left + BarCentre(i);
-        if (day.inRange) {
-            if (!band)
-                bandLeft = x - barWidth / 2.0f;
-            bandRight = x + barWidth / 2.0f;
-            band = true;
-        }
         const float previous = i > 0 ? bars[static_cast<size_t>(i - 1)].bar.close : day.bar.close;
         const Rgba8 colour = day.bar.close > previous ? kRise : day.bar.close < previous ? kFall : kFlat;
         const float volume = static_cast<float>(std::clamp(day.bar.volume, 0, volumeAxisMax));
         AddRect(columns, x - 0.375f * barWidth,
                 top + (static_cast<float>(volumeAxisMax) - volume) * h / static_cast<float>(volumeAxisMax),
                 x + 0.375f * barWidth, top + h, colour);
-        distance += barWidth;
-        if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
-            GLSetColor(kGrid);
-            GLDrawLine(x, top, x, top + h, 1.0f);
-            distance = 0.0f;
-        }
-    }
-    GLDrawColoredTriangles(columns);
-    if (band) {
-        GLSetColor(kBand);
-        GLFillRect(bandLeft, top, bandRight - bandLeft, h);
-    }
-    if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
-        GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
-                   1.0f);
-    }
+    });
 }
 
 void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
@@ -265,21 +256,8 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
         DrawLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width,
                     Whole(y) - numLabel->height / 2);
     }
-    std::vector<ChartColoredVertex> columns;
-    float bandLeft = 0.0f, bandRight = 0.0f, distance = 0.0f;
-    bool band = false;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
-        if (!BarVisible(i))
-            continue;
-        const ChipsBar& day = bars[static_cast<size_t>(i)];
-        const float x = left + BarCentre(i);
-        if (day.inRange) {
-            if (!band)
-                bandLeft = x - barWidth / 2.0f;
-            bandRight = x + barWidth / 2.0f;
-            band = true;
-        }
-        const int64_t lots = day.brokerNet / 1000;
+    PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
+        const int64_t lots = bars[static_cast<size_t>(i)].brokerNet / 1000;
         if (lots != 0) {
             const float height = static_cast<float>(static_cast<double>(lots < 0 ? -lots : lots) *
                                                     (h / 2.0f) / static_cast<double>(netAxisMax));
@@ -290,23 +268,7 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
                 AddRect(columns, x - 0.375f * barWidth, middle, x + 0.375f * barWidth, middle + height,
                         kFall);
         }
-        distance += barWidth;
-        if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
-            GLSetColor(kGrid);
-            GLDrawLine(x, top, x, top + h, 1.0f);
-            distance = 0.0f;
-        }
-    }
-    GLDrawColoredTriangles(columns);
-    if (band) {
-        GLSetColor(kBand);
-        GLFillRect(bandLeft, top, bandRight - bandLeft, h);
-    }
-    if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
-        GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + h,
-                   1.0f);
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------

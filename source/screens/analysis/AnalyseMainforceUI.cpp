@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "controls/VCCheckBox.h"
-#include "controls/VCContainer.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
@@ -16,10 +14,10 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalysisChartKit.h"
+#include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/MessageBoxUI.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -76,22 +74,13 @@ bool AnalyseMainforceUI::IsLegendOn(Legend which) const {
 // Binding
 
 bool AnalyseMainforceUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
 }
 
 void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseMainforceUI;
-    auto hidden = [](auto* control) {
-        kit::Show(control, false);
-        return control;
-    };
+    using panelkit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
         VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
         kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
@@ -107,21 +96,21 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(dataListBox, this, &Self::OnListUp, kHandlerMouseUp);
     kit::BindHandler(dataListBox, this, &Self::OnListCellPaint, kHandlerItemDraw);
     kit::BindHandler(dataListBox, this, &Self::OnListHeaderPaint, kHandlerLinkHover);
-    forienerBasePanel = hidden(kit::Bind(this, "ForienerBasePanel"));
+    forienerBasePanel = Hidden(kit::Bind(this, "ForienerBasePanel"));
     forienerPanel = chart("ForienerPanel", &Self::OnForeignPaint);
     creditPanel = chart("CreditPanel", &Self::OnCreditPaint);
     selfPanel = chart("SelfPanel", &Self::OnSelfPaint);
-    numLabel = hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    lNumLabel = hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
-    dayLabel = hidden(kit::Bind<VCLabel>(this, "DayLabel"));
-    noDataLabel = hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    xPanel = hidden(kit::Bind(this, "XPanel"));
-    xLabel = hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    lNumLabel = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
+    dayLabel = Hidden(kit::Bind<VCLabel>(this, "DayLabel"));
+    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    xPanel = Hidden(kit::Bind(this, "XPanel"));
+    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
     titleLabel = kit::Bind<VCLabel>(this, "TitleLabel");
     for (size_t i = 0; i < bitCheckBoxes.size(); ++i)
         bitCheckBoxes[i] = kit::Bind<VCCheckBox>(this, "BitCheckBox" + std::to_string(i));
     for (size_t i = 0; i < htmlViewers.size(); ++i)
-        htmlViewers[i] = hidden(kit::Bind<VCHTMLViewer>(this, "HTMLViewer" + std::to_string(i)));
+        htmlViewers[i] = Hidden(kit::Bind<VCHTMLViewer>(this, "HTMLViewer" + std::to_string(i)));
     scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollChanged, kHandlerChange);
     if (bindings)
         bindings->anchor = GetControls()->FindObject("BgPanel");
@@ -130,7 +119,7 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
         AddWheelTarget(dataListBox, dataListBox->verticalBar);
 
     // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
-    std::vector<std::pair<std::string, const void*>> required = {
+    panelkit::Required required = {
         {"BgPanel", bgPanel},           {"LeftBasePanel", leftBasePanel}, {"RightBasePanel", rightBasePanel},
         {"DataListBox", dataListBox},   {"ForienerBasePanel", forienerBasePanel},
         {"ForienerPanel", forienerPanel}, {"CreditPanel", creditPanel}, {"SelfPanel", selfPanel},
@@ -138,18 +127,9 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
         {"NoDataLabel", noDataLabel},   {"XPanel", xPanel},             {"XLabel", xLabel},
         {"TitleLabel", titleLabel},     {"ScrollBar", scrollBar},
     };
-    for (size_t i = 0; i < bitCheckBoxes.size(); ++i)
-        required.emplace_back("BitCheckBox" + std::to_string(i), bitCheckBoxes[i]);
-    for (size_t i = 0; i < htmlViewers.size(); ++i)
-        required.emplace_back("HTMLViewer" + std::to_string(i), htmlViewers[i]);
-    controlsComplete = true;
-    for (const auto& [name, control] : required) {
-        if (!control) {
-            std::fprintf(stderr, "%s: %s has no control %s\n", GetClassName(), GetLayoutName().c_str(),
-                         name.c_str());
-            controlsComplete = false;
-        }
-    }
+    panelkit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
+    panelkit::RequireAll(required, "HTMLViewer", htmlViewers);
+    controlsComplete = panelkit::AllBound(*this, required);
 }
 
 void AnalyseMainforceUI::OnClose() {
@@ -168,18 +148,7 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
     if (!controlsComplete)
         return;
     // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
-    int32_t clientWidth = 0, clientHeight = 0;
-    GetSize(clientWidth, clientHeight);
-    if (clientWidth > 0 && clientHeight > 0) {
-        bgPanel->width = clientWidth;
-        bgPanel->height = clientHeight;
-    }
-    int32_t originX = 0, originY = 0;
-    GetAnchor(originX, originY);
-    if (originX != 0 || originY != 0) {
-        SetAnchor(0, 0);
-        GetControls()->ClearOffset();
-    }
+    panelkit::FillRequestedRect(*this, bgPanel);
     const int32_t T = bgPanel->top;
     const int32_t H = bgPanel->height;
     scrollBar->top = T + H - scrollBar->height;
@@ -354,20 +323,15 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
 }
 
 bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
-    const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
-    UIManager* manager = GetManager();
-    VCContainer* container = manager ? manager->GetContainer() : nullptr;
-    if (!point || !container)
-        return false;
-    VisualComponent* over = container->HitTest(point[0], point[1]);
-    if (over != forienerPanel && over != creditPanel && over != selfPanel)
+    int32_t x = 0, y = 0;
+    if (!panelkit::PaneUnderWheel(*this, message, {forienerPanel, creditPanel, selfPanel}, x, y))
         return false;
     if (days.empty())
         return true;
-    ZoomBy(static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f);
+    ZoomBy(panelkit::WheelDays(message));
     if (cursorShown) {
-        cursorPointX = point[0] - over->left;
-        cursorPointY = point[1] - over->top;
+        cursorPointX = x;
+        cursorPointY = y;
         LocateCursorBar();
     }
     return true;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
@@ -17,6 +16,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
@@ -94,22 +94,13 @@ void AnalyseReportUI::SetNoData() {
 // Binding
 
 bool AnalyseReportUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
 }
 
 void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseReportUI;
-    auto hidden = [](auto* control) {
-        kit::Show(control, false);
-        return control;
-    };
+    using panelkit::Hidden;
     auto indexed = [](const char* stem, size_t i) { return std::string(stem) + std::to_string(i); };
 
     bgPanel = kit::Bind(this, "BgPanel");
@@ -117,45 +108,45 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     rightBasePanel = kit::Bind(this, "RightBasePanel");
     leftTitleLabel = kit::Bind<VCLabel>(this, "LeftTitleLabel");
     rightTitleLabel = kit::Bind<VCLabel>(this, "RightTitleLabel");
-    differentPanel = hidden(kit::Bind(this, "DifferentPanel"));
-    differentLabel = hidden(kit::Bind<VCLabel>(this, "DifferentLabel"));
+    differentPanel = Hidden(kit::Bind(this, "DifferentPanel"));
+    differentLabel = Hidden(kit::Bind<VCLabel>(this, "DifferentLabel"));
     topPanel = kit::Bind(this, "TopPanel");
     for (size_t i = 0; i < kChartCount; ++i) {
-        charts[i] = hidden(kit::Bind(this, kChartNames[i]));
+        charts[i] = Hidden(kit::Bind(this, kChartNames[i]));
         if (i < kChartPanel1)
             kit::BindHandler(charts[i], this, &Self::PaintLeftChart, kHandlerPaint);
         else
             kit::BindHandler(charts[i], this, &Self::PaintRightChart, kHandlerPaint);
     }
     for (size_t i = 0; i < infoButtons.size(); ++i)
-        infoButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("InfoButton", i), &Self::OnInfoButton));
+        infoButtons[i] = Hidden(kit::Bind<VCButton>(this, indexed("InfoButton", i), &Self::OnInfoButton));
     for (size_t i = 0; i < 3; ++i) {
-        buttonPanels[i] = hidden(kit::Bind(this, indexed("ButtonPanel", i)));
-        seasonLButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("SeasonLButton", i), &Self::OnSeasonLButton));
-        seasonRButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("SeasonRButton", i), &Self::OnSeasonRButton));
+        buttonPanels[i] = Hidden(kit::Bind(this, indexed("ButtonPanel", i)));
+        seasonLButtons[i] = Hidden(kit::Bind<VCButton>(this, indexed("SeasonLButton", i), &Self::OnSeasonLButton));
+        seasonRButtons[i] = Hidden(kit::Bind<VCButton>(this, indexed("SeasonRButton", i), &Self::OnSeasonRButton));
     }
     for (size_t i = 0; i < seperatePanels.size(); ++i)
-        seperatePanels[i] = hidden(kit::Bind(this, indexed("SeperatePanel", i)));
+        seperatePanels[i] = Hidden(kit::Bind(this, indexed("SeperatePanel", i)));
     for (size_t i = 0; i < title0Labels.size(); ++i)
-        title0Labels[i] = hidden(kit::Bind<VCLabel>(this, indexed("Title0Label", i)));
+        title0Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title0Label", i)));
     for (size_t i = 0; i < data0Labels.size(); ++i)
-        data0Labels[i] = hidden(kit::Bind<VCLabel>(this, indexed("Data0Label", i)));
+        data0Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data0Label", i)));
     for (size_t i = 0; i < 2; ++i) {
-        title1Labels[i] = hidden(kit::Bind<VCLabel>(this, indexed("Title1Label", i)));
-        data1Labels[i] = hidden(kit::Bind<VCLabel>(this, indexed("Data1Label", i)));
-        title2Labels[i] = hidden(kit::Bind<VCLabel>(this, indexed("Title2Label", i)));
-        data2Labels[i] = hidden(kit::Bind<VCLabel>(this, indexed("Data2Label", i)));
+        title1Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title1Label", i)));
+        data1Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data1Label", i)));
+        title2Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title2Label", i)));
+        data2Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data2Label", i)));
         scrollBars[i] = kit::Bind<VCScrollBar>(this, indexed("ScrollBar", i), &Self::OnScrollBarChanged,
                                                kHandlerChange);
     }
     for (size_t i = 0; i < funcButtons.size(); ++i)
         funcButtons[i] = kit::Bind<VCButton>(this, indexed("FuncButton", i), &Self::ShowPageHandler);
     for (size_t i = 0; i < kLegendSize; ++i) {
-        bitCheckBoxes[i] = hidden(kit::Bind<VCBitCheckBox>(this, indexed("BitCheckBox", i)));
-        rCheckBoxes[i] = hidden(kit::Bind<VCBitCheckBox>(this, indexed("RCheckBox", i)));
+        bitCheckBoxes[i] = Hidden(kit::Bind<VCBitCheckBox>(this, indexed("BitCheckBox", i)));
+        rCheckBoxes[i] = Hidden(kit::Bind<VCBitCheckBox>(this, indexed("RCheckBox", i)));
     }
     for (size_t i = 0; i < btnLabels.size(); ++i)
-        btnLabels[i] = hidden(kit::Bind<VCLabel>(this, indexed("BtnLabel", i)));
+        btnLabels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("BtnLabel", i)));
     for (size_t i = 0; i < kTableCount; ++i) {
         VCListBox* list = kit::Bind<VCListBox>(this, kListBoxNames[i], &Self::OnIncomeListMove, kHandlerMouseMove);
         listBoxes[i] = list;
@@ -166,16 +157,16 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
         if (i == kIncomeTable || i == kEpsTable)
             kit::Show(list, false);
     }
-    lNumLabel = hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
-    lTitleLabel = hidden(kit::Bind<VCLabel>(this, "LTitleLabel"));
-    rTitleLabel = hidden(kit::Bind<VCLabel>(this, "RTitleLabel"));
-    dateLabel = hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    rNumLabel = hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
-    xPanel = hidden(kit::Bind(this, "XPanel"));
-    xLabel = hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yPanel = hidden(kit::Bind(this, "YPanel"));
-    yLabel = hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    lNumLabel = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
+    lTitleLabel = Hidden(kit::Bind<VCLabel>(this, "LTitleLabel"));
+    rTitleLabel = Hidden(kit::Bind<VCLabel>(this, "RTitleLabel"));
+    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    rNumLabel = Hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
+    xPanel = Hidden(kit::Bind(this, "XPanel"));
+    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yPanel = Hidden(kit::Bind(this, "YPanel"));
+    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     description = kit::Bind<VCHTMLViewer>(this, "Description");
     if (bindings)
         bindings->anchor = GetControls()->FindObject("BgPanel");
@@ -192,7 +183,7 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     }
 
     // Every control is used unchecked elsewhere: a layout without one cannot be shown.
-    std::vector<std::pair<std::string, const void*>> required = {
+    panelkit::Required required = {
         {"BgPanel", bgPanel},           {"LeftBasePanel", leftBasePanel}, {"RightBasePanel", rightBasePanel},
         {"TopPanel", topPanel},         {"LeftTitleLabel", leftTitleLabel}, {"RightTitleLabel", rightTitleLabel},
         {"DifferentPanel", differentPanel}, {"DifferentLabel", differentLabel}, {"LNumLabel", lNumLabel},
@@ -202,8 +193,7 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
         {"Description", description},
     };
     auto requireAll = [&](const char* stem, const auto& controls) {
-        for (size_t i = 0; i < controls.size(); ++i)
-            required.emplace_back(indexed(stem, i), controls[i]);
+        panelkit::RequireAll(required, stem, controls);
     };
     requireAll("SeperatePanel", seperatePanels);
     requireAll("ButtonPanel", buttonPanels);
@@ -225,14 +215,7 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
         required.emplace_back(kChartNames[i], charts[i]);
     for (size_t i = 0; i < kTableCount; ++i)
         required.emplace_back(kListBoxNames[i], listBoxes[i]);
-    controlsComplete = true;
-    for (const auto& [name, control] : required) {
-        if (!control) {
-            std::fprintf(stderr, "%s: %s has no control %s\n", GetClassName(), GetLayoutName().c_str(),
-                         name.c_str());
-            controlsComplete = false;
-        }
-    }
+    controlsComplete = panelkit::AllBound(*this, required);
 }
 
 void AnalyseReportUI::OnClose() {
@@ -271,38 +254,9 @@ void AnalyseReportUI::ClearReport() {
     leftLegendColours.clear();
     if (!controlsComplete)
         return;
-    for (VisualComponent* chart : charts)
-        chart->Hide();
-    lTitleLabel->Hide();
-    rTitleLabel->Hide();
-    for (VisualComponent* panel : buttonPanels)
-        panel->Hide();
-    for (VisualComponent* panel : seperatePanels)
-        panel->Hide();
-    auto hideAll = [](auto& labels, bool empty) {
-        for (VCLabel* label : labels) {
-            label->Hide();
-            if (empty)
-                label->caption.clear();
-        }
-    };
-    hideAll(title0Labels, true);
-    hideAll(data0Labels, true);
-    hideAll(title1Labels, false);
-    hideAll(data1Labels, true);
-    hideAll(title2Labels, false);
-    hideAll(data2Labels, true);
-    for (VCButton* button : infoButtons)
-        button->Hide();
-    for (size_t i = 0; i < kLegendSize; ++i) {
-        bitCheckBoxes[i]->Hide();
-        rCheckBoxes[i]->Hide();
-    }
-    description->Hide();
-    for (VCListBox* list : listBoxes) {
-        list->Hide();
+    HidePageControls();
+    for (VCListBox* list : listBoxes)
         list->SetItems({});
-    }
 }
 
 void AnalyseReportUI::Update(float dt) {
@@ -549,18 +503,7 @@ void AnalyseReportUI::OnResize(int32_t width, int32_t height) {
     }
     if (!controlsComplete)
         return;
-    int32_t clientWidth = 0, clientHeight = 0;
-    GetSize(clientWidth, clientHeight);
-    if (clientWidth > 0 && clientHeight > 0) {
-        bgPanel->width = clientWidth;
-        bgPanel->height = clientHeight;
-    }
-    int32_t originX = 0, originY = 0;
-    GetAnchor(originX, originY);
-    if (originX != 0 || originY != 0) {
-        SetAnchor(0, 0);
-        GetControls()->ClearOffset();
-    }
+    panelkit::FillRequestedRect(*this, bgPanel);
     const int32_t bottom = Bottom(bgPanel);
     for (VCScrollBar* bar : scrollBars)
         bar->top = bottom - scrollBars[0]->height;

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+class GameCenter;
 class VCBitCheckBox;
 class VCButton;
 class VCHTMLViewer;
@@ -247,6 +248,12 @@ protected:
     void ShowNote(int32_t row);
     // Text 88 in the no-data label (the builders' empty-list answer).
     void SetNoData();
+    // Every control a page may show hidden; the value labels emptied, the row titles of the lower lines kept.
+    void HidePageControls();
+    // A table's list (null when the layout lacks it) and rows, emptied for a new build.
+    VCListBox* ClearTable(Table table, std::vector<ReportRow>& rows);
+    // The data centre when it holds the shown stock's quarters; else null, the panel showing no data.
+    GameCenter* CenterWithQuarters();
     // The legend boxes of one pane placed side by side from the first, with the layout's gap.
     void PlaceLegend(const std::array<VCBitCheckBox*, kLegendSize>& boxes);
     // Pane geometry of the shown rows in the given chart panel, after the period buttons.

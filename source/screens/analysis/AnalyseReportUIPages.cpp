@@ -43,22 +43,7 @@ void AnalyseReportUI::PlaceLegend(const std::array<VCBitCheckBox*, kLegendSize>&
     }
 }
 
-void AnalyseReportUI::ShowPage(VisualComponent* button) {
-    if (!controlsComplete)
-        return;
-    // 1. The page of the button; none of the eight clears every pressed flag and stops.
-    int32_t page = -1;
-    for (size_t i = 0; i < funcButtons.size(); ++i) {
-        const bool chosen = funcButtons[i] == button;
-        funcButtons[i]->down = chosen;
-        if (chosen)
-            page = static_cast<int32_t>(i);
-    }
-    if (page < 0)
-        return;
-    currentPage = page;
-
-    // 2. Everything of a page hidden.
+void AnalyseReportUI::HidePageControls() {
     for (VisualComponent* chart : charts)
         chart->Hide();
     lTitleLabel->Hide();
@@ -84,17 +69,36 @@ void AnalyseReportUI::ShowPage(VisualComponent* button) {
         bitCheckBoxes[i]->Hide();
         rCheckBoxes[i]->Hide();
     }
+    for (VCButton* info : infoButtons)
+        info->Hide();
+    description->Hide();
+    for (VCListBox* list : listBoxes)
+        list->Hide();
+}
+
+void AnalyseReportUI::ShowPage(VisualComponent* button) {
+    if (!controlsComplete)
+        return;
+    // 1. The page of the button; none of the eight clears every pressed flag and stops.
+    int32_t page = -1;
+    for (size_t i = 0; i < funcButtons.size(); ++i) {
+        const bool chosen = funcButtons[i] == button;
+        funcButtons[i]->down = chosen;
+        if (chosen)
+            page = static_cast<int32_t>(i);
+    }
+    if (page < 0)
+        return;
+    currentPage = page;
+
+    // 2. Everything of a page hidden.
+    HidePageControls();
     for (size_t i = 0; i < 3; ++i) {
         seasonLButtons[i]->Hide();
         seasonLButtons[i]->down = false;
         seasonRButtons[i]->Hide();
         seasonRButtons[i]->down = false;
     }
-    for (VCButton* info : infoButtons)
-        info->Hide();
-    description->Hide();
-    for (VCListBox* list : listBoxes)
-        list->Hide();
     for (VCScrollBar* bar : scrollBars)
         bar->Show();
 

@@ -118,19 +118,34 @@ std::pair<int32_t, int32_t> LatestReportedQuarter(int32_t date) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// What every table builder starts with
+
+VCListBox* AnalyseReportUI::ClearTable(Table table, std::vector<ReportRow>& rows) {
+    VCListBox* list = listBoxes[table];
+    if (list)
+        list->items.clear();
+    rows.clear();
+    return list;
+}
+
+GameCenter* AnalyseReportUI::CenterWithQuarters() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || SizeFor(center->performanceList, StockNo()) == 0) {
+        SetNoData();
+        return nullptr;
+    }
+    return center;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Capital expenditure, contracts, turnover, operating figures, debt and net value
 
 void AnalyseReportUI::BuildExpenditureTable() {
-    VCListBox* list = listBoxes[kExpendTable];
-    if (list)
-        list->items.clear();
-    expenditureRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kExpendTable, expenditureRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
+    const std::string stockNo = StockNo();
     const size_t count = SizeFor(center->capitalExpenditureList, stockNo);
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<datacenter::CapitalExpenditure> c = center->capitalExpenditureList.At(i);
@@ -160,16 +175,10 @@ void AnalyseReportUI::BuildExpenditureTable() {
 }
 
 void AnalyseReportUI::BuildContractTable() {
-    VCListBox* list = listBoxes[kContractTable];
-    if (list)
-        list->items.clear();
-    contractRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kContractTable, contractRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
     const size_t count = center->performanceList.Size();
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<Performance> p = center->performanceList.At(i);
@@ -201,16 +210,10 @@ void AnalyseReportUI::BuildContractTable() {
 }
 
 void AnalyseReportUI::BuildInventoryTable() {
-    VCListBox* list = listBoxes[kStockTable];
-    if (list)
-        list->items.clear();
-    inventoryRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kStockTable, inventoryRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
     const size_t count = center->performanceList.Size();
     for (size_t i = 0; i + 1 < count; ++i) {
         const RefPtr<Performance> p = center->performanceList.At(i);
@@ -256,16 +259,10 @@ void AnalyseReportUI::BuildInventoryTable() {
 }
 
 void AnalyseReportUI::BuildOperatingTable() {
-    VCListBox* list = listBoxes[kManageTable];
-    if (list)
-        list->items.clear();
-    operatingRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kManageTable, operatingRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
     const size_t count = center->performanceList.Size();
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<Performance> p = center->performanceList.At(i);
@@ -304,16 +301,10 @@ void AnalyseReportUI::BuildOperatingTable() {
 }
 
 void AnalyseReportUI::BuildDebtTable() {
-    VCListBox* list = listBoxes[kDebtsTable];
-    if (list)
-        list->items.clear();
-    debtRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kDebtsTable, debtRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
     const size_t count = center->performanceList.Size();
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<Performance> p = center->performanceList.At(i);
@@ -335,16 +326,11 @@ void AnalyseReportUI::BuildDebtTable() {
 }
 
 void AnalyseReportUI::BuildNetValueTable() {
-    VCListBox* list = listBoxes[kNetvalueTable];
-    if (list)
-        list->items.clear();
-    netValueRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kNetvalueTable, netValueRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
+    const std::string stockNo = StockNo();
     const size_t count = center->performanceList.Size();
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<Performance> p = center->performanceList.At(i);
@@ -379,16 +365,11 @@ void AnalyseReportUI::BuildNetValueTable() {
 // Price/earnings and price/book, month by month
 
 void AnalyseReportUI::BuildPerTable() {
-    VCListBox* list = listBoxes[kPerTable];
-    if (list)
-        list->items.clear();
-    perRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kPerTable, perRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
+    const std::string stockNo = StockNo();
     const size_t quarters = center->performanceList.Size();
     if (quarters < 4)
         return;
@@ -425,16 +406,11 @@ void AnalyseReportUI::BuildPerTable() {
 }
 
 void AnalyseReportUI::BuildPbrTable() {
-    VCListBox* list = listBoxes[kPbrTable];
-    if (list)
-        list->items.clear();
-    pbrRows.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    VCListBox* list = ClearTable(kPbrTable, pbrRows);
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
+    const std::string stockNo = StockNo();
     const RefPtr<Performance> oldest = center->performanceList.At(center->performanceList.Size() - 1);
     const int32_t first = oldest ? KeyNumber(oldest->date) : 0;
     const size_t bars = SizeFor(center->candleChartList3, stockNo);
@@ -593,32 +569,26 @@ void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table, 
 
 void AnalyseReportUI::BuildLossTable() {
     lossTable.Clear();
-    GameCenter* center = GameCenter::Instance();
-    if (!center || SizeFor(center->performanceList, StockNo()) == 0) {
-        SetNoData();
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
     BuildAmountSeries(*center, lossTable, {14, 15, 16, 17, 47}, false);
 }
 
 void AnalyseReportUI::BuildCashTable() {
     cashTable.Clear();
-    GameCenter* center = GameCenter::Instance();
-    if (!center || SizeFor(center->performanceList, StockNo()) == 0) {
-        SetNoData();
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
     BuildAmountSeries(*center, cashTable, {21, 18, 19, 20}, true);
 }
 
 void AnalyseReportUI::BuildProfitTable() {
     profitTable.Clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0) {
-        SetNoData();
+    GameCenter* center = CenterWithQuarters();
+    if (!center)
         return;
-    }
+    const std::string stockNo = StockNo();
     const size_t count = center->performanceList.Size();
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<Performance> p = center->performanceList.At(i);

@@ -10,6 +10,7 @@
 #include "globalfunc/MarketRules.h"
 #include "graphics/ShapeDisplay.h"
 #include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
 
 #include <GL/gl.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using kit::Placed;
 
 // Exactly #e13b3b and #31a931 (0.882 and 0.663 would pack to 224 and 168).
 constexpr float kRed[4] = {225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
@@ -63,29 +66,6 @@ ChartColoredVertex FillVertex(float x, float y, bool red, int32_t alpha) {
     v.a = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
     return v;
 }
-
-// Moves a control's rectangle for one drawing and puts it back, however the drawing ends.
-class Placed {
-public:
-    explicit Placed(VisualComponent* control)
-        : control_(control),
-          left_(control ? control->left : 0),
-          top_(control ? control->top : 0),
-          height_(control ? control->height : 0) {}
-    ~Placed() {
-        if (!control_)
-            return;
-        control_->left = left_;
-        control_->top = top_;
-        control_->height = height_;
-    }
-    Placed(const Placed&) = delete;
-    Placed& operator=(const Placed&) = delete;
-
-private:
-    VisualComponent* control_;
-    int32_t left_, top_, height_;
-};
 
 }  // namespace
 

@@ -10,30 +10,16 @@
 #include "foundation/UserProfile.h"
 #include "graphics/ShapeDisplay.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
+using kit::Placed;
+
 constexpr int32_t kTextTooManyStocks = 8231;
-
-// Puts a control back where it was after being drawn at an offset.
-class Placed {
-public:
-    explicit Placed(VisualComponent* control) : control_(control), left_(control->left), top_(control->top) {}
-    ~Placed() {
-        control_->left = left_;
-        control_->top = top_;
-    }
-    Placed(const Placed&) = delete;
-    Placed& operator=(const Placed&) = delete;
-
-private:
-    VisualComponent* control_;
-    int32_t left_;
-    int32_t top_;
-};
 
 }  // namespace
 

@@ -18,8 +18,11 @@
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/UIManager.h"
+#include "ui/ScreenKit.h"
 
 namespace {
+
+using kit::Placed;
 
 constexpr int32_t kTextNoOpenGroup = 83;
 constexpr int32_t kTextStockInGroup = 89;
@@ -29,23 +32,6 @@ constexpr int32_t kKeyTab = 9;
 // How near an edge of a list a dragged row scrolls it, and by how much each frame.
 constexpr int32_t kDragScrollEdge = 10;
 constexpr int32_t kDragScrollStep = 10;
-
-// Puts a control back where it was after being drawn at a row's offset.
-class Placed {
-public:
-    explicit Placed(VisualComponent* control) : control_(control), left_(control->left), top_(control->top) {}
-    ~Placed() {
-        control_->left = left_;
-        control_->top = top_;
-    }
-    Placed(const Placed&) = delete;
-    Placed& operator=(const Placed&) = delete;
-
-private:
-    VisualComponent* control_;
-    int32_t left_;
-    int32_t top_;
-};
 
 const StockPreset* LookUpStock(const std::string& stockNo) {
     return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));

@@ -17,6 +17,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseBrokerUI.h"
+#include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 namespace brokertest {
@@ -130,36 +131,19 @@ inline datacenter::BrokerTradeRow Trade(const std::string& date, uint32_t buy, u
     return row;
 }
 
-class PanelFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+class PanelFixture : public paneltest::PanelFixture<PanelProbe, OwnerProbe> {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
     void SetUp() override {
-        for (const char* layout : {"analysebrokerui.xml", "messageboxui.xml"})
-            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
+        WriteLayouts({"analysebrokerui.xml", "messageboxui.xml"});
         LumeriStockRegistry::Instance().Clear();
         g_now = MarketTime(2026, 1, 2, 8, 0);
         SetMarketClock(&PinnedClock);
         owner.SetStock("2317");
     }
     void TearDown() override {
-        if (panel)
-            panel->Close();
-        manager->Update(0.0f);
+        paneltest::PanelFixture<PanelProbe, OwnerProbe>::TearDown();
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();
-    }
-    PanelProbe* OpenPanel(bool show = true) {
-        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
-        EXPECT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        if (show)
-            panel->SetVisible(true);
-        return panel;
     }
     // The broker rows as an answer to the panel's own request for the shown stock and broker.
     void HoldRows(const std::vector<datacenter::BrokerTradeRow>& rows) {
@@ -174,18 +158,6 @@ protected:
         record->match = match;
         record->dayHighLow = highLow;
     }
-    void Send(int32_t id, int64_t p1 = 0, int64_t p2 = 0) {
-        UIMessage message;
-        message.id = id;
-        message.p1 = static_cast<uint64_t>(p1);
-        message.p2 = static_cast<uint64_t>(p2);
-        bool handled = false;
-        panel->OnMessage(message, &handled);
-    }
-
-    OwnerProbe owner;
-    GameCenter center{nullptr};
-    PanelProbe* panel = nullptr;
 };
 
 }  // namespace brokertest

@@ -19,30 +19,11 @@ struct PaintCase {
 
 class AnalyseBrokerUIPaintTest : public testing::TestWithParam<PaintCase> {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
+    static void SetUpTestSuite() { paneltest::LoadTexts(); }
 };
 
-bool IsColour(uint32_t pixel, int r, int g, int b) {
-    using rendercheck::Channel;
-    return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
-           std::abs(Channel(pixel, 2) - b) <= 2;
-}
-
 bool IsBar(uint32_t pixel) {
-    return IsColour(pixel, 225, 59, 59) || IsColour(pixel, 49, 169, 49);
-}
-
-int Count(const std::vector<uint32_t>& frame, int32_t width, const rendercheck::Rect& area) {
-    int n = 0;
-    for (int64_t y = area.top; y < area.bottom; ++y)
-        for (int64_t x = area.left; x < area.right; ++x)
-            n += IsBar(rendercheck::PixelAt(frame, width, x, y)) ? 1 : 0;
-    return n;
+    return rendercheck::NearColour(pixel, 225, 59, 59) || rendercheck::NearColour(pixel, 49, 169, 49);
 }
 
 }  // namespace
@@ -105,15 +86,15 @@ TEST_P(AnalyseBrokerUIPaintTest, CandlesAndBarsFillTheChartsInsideThePanel) {
 
     const Rect chart = Extent(panel->chartPanel);
     const Rect volume = Extent(panel->volumePanel);
-    EXPECT_GT(Count(frame, c.width, chart), 60 * 10);
+    EXPECT_GT(CountWhere(frame, c.width, chart, &IsBar), 60 * 10);
     const Rect upper{volume.left, volume.top, volume.right, (volume.top + volume.bottom) / 2};
     const Rect lower{volume.left, (volume.top + volume.bottom) / 2, volume.right, volume.bottom};
-    EXPECT_GT(Count(frame, c.width, upper), 60 * 5);
-    EXPECT_GT(Count(frame, c.width, lower), 40 * 3);
+    EXPECT_GT(CountWhere(frame, c.width, upper, &IsBar), 60 * 5);
+    EXPECT_GT(CountWhere(frame, c.width, lower, &IsBar), 40 * 3);
     const Rect board = Extent(const_cast<VisualComponent*>(layout.board));
     const Rect window = Window(c.width, c.height);
-    const int total = Count(frame, c.width, window);
-    EXPECT_EQ(total, Count(frame, c.width, board)) << "bar colours outside the panel";
+    const int total = CountWhere(frame, c.width, window, &IsBar);
+    EXPECT_EQ(total, CountWhere(frame, c.width, board, &IsBar)) << "bar colours outside the panel";
 
     panel->Close();
     scene.Manager()->Update(0.0f);

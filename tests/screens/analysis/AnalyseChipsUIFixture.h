@@ -16,6 +16,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseChipsUI.h"
+#include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 namespace chipstest {
@@ -184,32 +185,11 @@ inline datacenter::BrokerTradeRow Broker(const std::string& id, const std::strin
     return row;
 }
 
-class PanelFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+class PanelFixture : public paneltest::PanelFixture<PanelProbe, OwnerProbe> {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
     void SetUp() override {
-        for (const char* layout : {"analysechipsui.xml", "messageboxui.xml", "timepickui.xml"})
-            WriteLayout(layout, testsupport::ReadFileBytes(
-                                    testsupport::SourcePath(std::string("media/ui/") + layout)));
+        WriteLayouts({"analysechipsui.xml", "messageboxui.xml", "timepickui.xml"});
         owner.SetStock("2330");
-    }
-    void TearDown() override {
-        if (panel)
-            panel->Close();
-        manager->Update(0.0f);
-    }
-    PanelProbe* OpenPanel(bool show = true) {
-        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
-        EXPECT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        if (show)
-            panel->SetVisible(true);
-        return panel;
     }
     // The top-15 pair of a day count filled for the shown stock, as a 219 reply for it leaves it.
     void HoldTop15(int32_t days, std::vector<datacenter::BrokerTradeRow> buyers,
@@ -220,10 +200,6 @@ protected:
         center.brokerTopTable.rows[pair * 2 + 1] = std::move(sellers);
         panel->top15Symbols[static_cast<size_t>(pair)] = owner.GetSelectedStockNo();
     }
-
-    OwnerProbe owner;
-    GameCenter center{nullptr};
-    PanelProbe* panel = nullptr;
 };
 
 }  // namespace chipstest

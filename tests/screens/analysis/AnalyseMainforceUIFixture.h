@@ -14,6 +14,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
+#include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 namespace mainforcetest {
@@ -116,32 +117,11 @@ inline std::vector<DayRow> Weekdays(size_t count, Figures figures = {}) {
     return rows;
 }
 
-class PanelFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+class PanelFixture : public paneltest::PanelFixture<PanelProbe, OwnerProbe> {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
     void SetUp() override {
-        for (const char* layout : {"analysemainforceui.xml", "messageboxui.xml"})
-            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
+        WriteLayouts({"analysemainforceui.xml", "messageboxui.xml"});
         owner.SetStock("2330");
-    }
-    void TearDown() override {
-        if (panel)
-            panel->Close();
-        manager->Update(0.0f);
-    }
-    // Opened hidden as the frame makes it, then shown when `show`.
-    PanelProbe* OpenPanel(bool show = true) {
-        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
-        EXPECT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        if (show)
-            panel->SetVisible(true);
-        return panel;
     }
     // Shows every day in the window, from the first.
     void ShowAll() {
@@ -151,18 +131,6 @@ protected:
         panel->scrollBar->position = 0;
         panel->ComputeRanges();
     }
-    void Send(int32_t id, int64_t p1 = 0, int64_t p2 = 0) {
-        UIMessage message;
-        message.id = id;
-        message.p1 = static_cast<uint64_t>(p1);
-        message.p2 = static_cast<uint64_t>(p2);
-        bool handled = false;
-        panel->OnMessage(message, &handled);
-    }
-
-    OwnerProbe owner;
-    GameCenter center{nullptr};
-    PanelProbe* panel = nullptr;
 };
 
 }  // namespace mainforcetest

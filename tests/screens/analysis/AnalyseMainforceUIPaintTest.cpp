@@ -19,30 +19,11 @@ struct PaintCase {
 
 class AnalyseMainforceUIPaintTest : public testing::TestWithParam<PaintCase> {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
+    static void SetUpTestSuite() { paneltest::LoadTexts(); }
 };
 
-bool IsColour(uint32_t pixel, int r, int g, int b) {
-    using rendercheck::Channel;
-    return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
-           std::abs(Channel(pixel, 2) - b) <= 2;
-}
-
 bool IsBar(uint32_t pixel) {
-    return IsColour(pixel, 225, 59, 59) || IsColour(pixel, 49, 169, 49);
-}
-
-int Count(const std::vector<uint32_t>& frame, int32_t width, const rendercheck::Rect& area, bool (*test)(uint32_t)) {
-    int n = 0;
-    for (int64_t y = area.top; y < area.bottom; ++y)
-        for (int64_t x = area.left; x < area.right; ++x)
-            n += test(rendercheck::PixelAt(frame, width, x, y)) ? 1 : 0;
-    return n;
+    return rendercheck::NearColour(pixel, 225, 59, 59) || rendercheck::NearColour(pixel, 49, 169, 49);
 }
 
 }  // namespace
@@ -98,10 +79,10 @@ TEST_P(AnalyseMainforceUIPaintTest, ChartsShowTheirFiguresInsideThePanel) {
     const Rect credit = Extent(panel->creditPanel);
     const Rect self = Extent(panel->selfPanel);
     const Rect foreign = Extent(panel->forienerPanel);
-    EXPECT_GT(Count(frame, c.width, credit, &IsBar), 45 * 10);
-    EXPECT_GT(Count(frame, c.width, self, &IsBar), 45 * 5);
+    EXPECT_GT(CountWhere(frame, c.width, credit, &IsBar), 45 * 10);
+    EXPECT_GT(CountWhere(frame, c.width, self, &IsBar), 45 * 5);
     // The close line in the foreign chart.
-    EXPECT_GT(Count(frame, c.width, foreign, [](uint32_t p) { return IsColour(p, 255, 244, 92); }), 100);
+    EXPECT_GT(CountWhere(frame, c.width, foreign, [](uint32_t p) { return NearColour(p, 255, 244, 92); }), 100);
     const Rect board = Extent(const_cast<VisualComponent*>(layout.board));
     // The charts' painters draw nothing outside the panel (the table's text is the list control's own).
     int outside = 0;

@@ -23,6 +23,7 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseKUIFixture.h"
 #include "screens/analysis/AnalyseReportUI.h"
+#include "screens/analysis/AnalysisPanelFixture.h"
 
 namespace reporttest {
 
@@ -144,41 +145,19 @@ inline std::string Text(int32_t id) {
     return text;
 }
 
-class ReportFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+class ReportFixture : public paneltest::PanelFixture<ReportProbe, klinetest::OwnerProbe> {
 protected:
-    static void SetUpTestSuite() { LoadTexts(); }
-    static void LoadTexts() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
+    static void LoadTexts() { paneltest::LoadTexts(); }
     void SetUp() override {
-        for (const char* layout : {"analysereportui.xml", "messageboxui.xml"})
-            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
+        WriteLayouts({"analysereportui.xml", "messageboxui.xml"});
         klinetest::g_now = klinetest::MarketTime(2024, 4, 20, 10, 0);
         SetMarketClock(&klinetest::PinnedClock);
         owner.SetStock("2330");
     }
     void TearDown() override {
-        if (panel)
-            panel->Close();
-        manager->Update(0.0f);
+        PanelFixture::TearDown();
         SetMarketClock(nullptr);
     }
-    // Opened as the frame makes it, then shown.
-    ReportProbe* OpenPanel(bool show = true) {
-        panel = new ReportProbe(&owner);  // its manager deletes it once it closes
-        EXPECT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        if (show)
-            panel->SetVisible(true);
-        return panel;
-    }
-
-    klinetest::OwnerProbe owner;
-    GameCenter center{nullptr};
-    ReportProbe* panel = nullptr;
 };
 
 }  // namespace reporttest

@@ -10,77 +10,34 @@
 #include <map>
 #include <string>
 
-#include "datacenter/DataApiFixture.h"
-#include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseBrokerUIFixture.h"
-#include "support/RecordingDisplay.h"
+#include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
 
 namespace {
 
 using brokertest::OwnerProbe;
 using brokertest::PanelProbe;
 
-class AnalyseBrokerUIChainTest : public replytest::DataApiFixture {
+class AnalyseBrokerUIChainTest : public chaintest::AnalysisPanelChainFixture<PanelProbe, OwnerProbe> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
+        AnalysisPanelChainFixture::SetUp();
         brokertest::g_now = brokertest::MarketTime(2026, 1, 2, 8, 0);  // before the session: no live bar
         SetMarketClock(&brokertest::PinnedClock);
         owner.SetStock("2317");
     }
     void TearDown() override {
-        if (panel)
-            panel->Close();
-        window.Update(0.0f);
+        AnalysisPanelChainFixture::TearDown();
         SetMarketClock(nullptr);
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
     }
-    void OpenPanel() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
-        ASSERT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        panel->SetVisible(true);
-    }
-    // Frames of the panel until `done`; an emptied data token is asked for again as the data centre's tick does.
-    bool RunPanel(const std::function<bool()>& done) {
-        size_t seen = window.messages.size();
-        return RunUntil([&] {
-            panel->Update(0.016f);
-            window.Pump();
-            for (; seen < window.messages.size(); ++seen) {
-                bool handled = false;
-                panel->OnMessage(window.messages[seen], &handled);
-            }
-            if (center.dataToken.empty() && !center.dataTokenPending)
-                center.RequestDataToken(false, "tick");
-            return done();
-        });
-    }
-    void Settle() {
-        int quiet = 0;
-        ASSERT_TRUE(RunPanel([&] {
-            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
-            return quiet >= 20;
-        }));
-    }
+    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done, true); }
+    void Settle() { SettleFrames(true); }
     int Sent(const std::string& part) {
         int n = 0;
         for (const replytest::LoggedRequest& request : Logged())
             n += (request.path + request.query).find(part) != std::string::npos ? 1 : 0;
         return n;
     }
-
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
-    OwnerProbe owner;
-    PanelProbe* panel = nullptr;
 };
 
 TEST_F(AnalyseBrokerUIChainTest, TheChainGivesEachDayTheBrokersLotsAndAHeldChainSendsNothing) {

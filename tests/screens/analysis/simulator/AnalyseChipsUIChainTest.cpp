@@ -13,56 +13,21 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
-#include "datacenter/DataApiFixture.h"
-#include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseChipsUIFixture.h"
-#include "support/RecordingDisplay.h"
+#include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
 
 namespace {
 
 using chipstest::OwnerProbe;
 using chipstest::PanelProbe;
 
-class AnalyseChipsUIChainTest : public replytest::DataApiFixture {
+class AnalyseChipsUIChainTest : public chaintest::AnalysisPanelChainFixture<PanelProbe, OwnerProbe> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
+        AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2330");
     }
-    void TearDown() override {
-        if (panel)
-            panel->Close();
-        window.Update(0.0f);
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
-    }
-    void OpenPanel() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
-        ASSERT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        panel->SetVisible(true);
-    }
-    // Frames of the panel, with the messages the window took handed over as the screen manager would, until
-    // nothing has been under way for a while.
-    void Settle() {
-        size_t seen = window.messages.size();
-        int quiet = 0;
-        ASSERT_TRUE(RunUntil([&] {
-            panel->Update(0.016f);
-            window.Pump();
-            for (; seen < window.messages.size(); ++seen) {
-                bool handled = false;
-                panel->OnMessage(window.messages[seen], &handled);
-            }
-            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
-            return quiet >= 20;
-        }));
-    }
+    void Settle() { SettleFrames(false); }
     int Sent(const std::string& part, const std::string& query = "") {
         int n = 0;
         for (const replytest::LoggedRequest& request : Logged())
@@ -73,12 +38,6 @@ protected:
     void Press(int32_t dateButton) {
         panel->OnDateButtonClick(panel->dateTimeButtons[static_cast<size_t>(dateButton)], VCEventArgs{});
     }
-
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
-    OwnerProbe owner;
-    PanelProbe* panel = nullptr;
 };
 
 TEST_F(AnalyseChipsUIChainTest, ShownThePanelAsksOnceForEachLinkAndFillsBoardListsAndBars) {

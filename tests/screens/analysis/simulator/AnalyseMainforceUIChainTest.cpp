@@ -10,73 +10,23 @@
 #include <string>
 
 #include "controls/VCListBox.h"
-#include "datacenter/DataApiFixture.h"
-#include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseMainforceUIFixture.h"
-#include "support/RecordingDisplay.h"
+#include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
 
 namespace {
 
 using mainforcetest::OwnerProbe;
 using mainforcetest::PanelProbe;
 
-class AnalyseMainforceUIChainTest : public replytest::DataApiFixture {
+class AnalyseMainforceUIChainTest : public chaintest::AnalysisPanelChainFixture<PanelProbe, OwnerProbe> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
+        AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2317");
     }
-    void TearDown() override {
-        if (panel)
-            panel->Close();
-        window.Update(0.0f);
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
-    }
-    void OpenPanel() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        panel = new PanelProbe(&owner);  // its manager deletes it once it closes
-        ASSERT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        panel->SetVisible(true);
-    }
-    // Frames of the panel, each handing it the messages the window took, until `done`.
-    bool RunPanel(const std::function<bool()>& done) {
-        size_t seen = window.messages.size();
-        return RunUntil([&] {
-            panel->Update(0.016f);
-            window.Pump();
-            for (; seen < window.messages.size(); ++seen) {
-                bool handled = false;
-                panel->OnMessage(window.messages[seen], &handled);
-            }
-            return done();
-        });
-    }
-    // Frames until nothing has been under way for a while.
-    void Settle() {
-        int quiet = 0;
-        ASSERT_TRUE(RunPanel([&] {
-            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
-            return quiet >= 20;
-        }));
-    }
-    int Sent(const std::string& part) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
-    OwnerProbe owner;
-    PanelProbe* panel = nullptr;
+    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done, false); }
+    void Settle() { SettleFrames(false); }
+    int Sent(const std::string& part) { return SentOnPath(part); }
 };
 
 TEST_F(AnalyseMainforceUIChainTest, TheChainJoinsTheSimulatorsRowsAndAHeldChainSendsNothing) {

@@ -13,11 +13,9 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
-#include "datacenter/DataApiFixture.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseKUIFixture.h"
-#include "support/RecordingDisplay.h"
+#include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
 
 namespace {
 
@@ -36,65 +34,15 @@ const char* const kChain[] = {"BU1-10001a/2330/999", "BU1-12181a/2330/999", "BU1
                               "BU25-15026a/2330/999", "BU1-10038a/2330/99", "BU1-10011a/2330/99",
                               "BU25-15027a/2330/999", "BU25-15031a/2330/20", "BU25-14681a/2330/99"};
 
-class AnalyseReportChainTest : public replytest::DataApiFixture {
+class AnalyseReportChainTest : public chaintest::AnalysisPanelChainFixture<ChainProbe, klinetest::OwnerProbe> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
+        AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2330");
     }
-    void TearDown() override {
-        if (panel)
-            panel->Close();
-        window.Update(0.0f);
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
-    }
-    void OpenPanel() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        panel = new ChainProbe(&owner);  // its manager deletes it once it closes
-        ASSERT_TRUE(panel->Open(false));
-        panel->RequestResize(1184, 800);
-        panel->SetVisible(true);
-    }
-    void Deliver(size_t& seen) {
-        window.Pump();
-        for (; seen < window.messages.size(); ++seen) {
-            const UIMessage message = window.messages[seen];
-            bool handled = false;
-            panel->OnMessage(message, &handled);
-        }
-    }
-    bool RunPanel(const std::function<bool()>& done) {
-        size_t seen = window.messages.size();
-        return RunUntil([&] {
-            panel->Update(0.016f);
-            Deliver(seen);
-            if (center.dataToken.empty() && !center.dataTokenPending)
-                center.RequestDataToken(false, "tick");
-            return done();
-        });
-    }
-    // Frames until nothing has been under way for a while.
-    void Settle() {
-        size_t seen = window.messages.size();
-        int quiet = 0;
-        ASSERT_TRUE(RunUntil([&] {
-            panel->Update(0.016f);
-            Deliver(seen);
-            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
-            return quiet >= 20;
-        }));
-    }
-    int Sent(const std::string& part) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
+    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done, true); }
+    void Settle() { SettleFrames(false); }
+    int Sent(const std::string& part) { return SentOnPath(part); }
     bool Built() { return !panel->revenueRows.empty() && !panel->epsRows.empty(); }
     void SendMessage(int32_t id, int64_t status = 0) {
         UIMessage message;
@@ -103,12 +51,6 @@ protected:
         bool handled = false;
         panel->OnMessage(message, &handled);
     }
-
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
-    klinetest::OwnerProbe owner;
-    ChainProbe* panel = nullptr;
 };
 
 TEST_F(AnalyseReportChainTest, TheChainAsksOnceForEachListAndAHeldSetSendsNothing) {

@@ -1,0 +1,87 @@
+// The frame of an analysis panel's request-chain test against the service simulator: the page host and display
+// seams, the panel opened on its owner frame at the frame's panel size, and frames run until the chain settles.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "datacenter/DataApiFixture.h"
+#include "screens/ScreenHostFixture.h"
+#include "support/RecordingDisplay.h"
+
+namespace chaintest {
+
+template <class Panel, class Owner>
+class AnalysisPanelChainFixture : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        window.Update(0.0f);
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+    void OpenPanel() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        panel = new Panel(&owner);  // its manager deletes it once it closes
+        ASSERT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        panel->SetVisible(true);
+    }
+    // The window's messages from `seen` on handed to the panel, as the screen manager would.
+    void Deliver(size_t& seen) {
+        window.Pump();
+        for (; seen < window.messages.size(); ++seen) {
+            // A copy: handling a message may add more and move the window's list.
+            const UIMessage message = window.messages[seen];
+            bool handled = false;
+            panel->OnMessage(message, &handled);
+        }
+    }
+    // Frames of the panel, each handing it the messages the window took, until `done`. With `renewToken` an
+    // emptied data token is asked for again, as the data centre's tick does.
+    bool RunFrames(const std::function<bool()>& done, bool renewToken) {
+        size_t seen = window.messages.size();
+        return RunUntil([&] {
+            panel->Update(0.016f);
+            Deliver(seen);
+            if (renewToken && center.dataToken.empty() && !center.dataTokenPending)
+                center.RequestDataToken(false, "tick");
+            return done();
+        });
+    }
+    // Frames until nothing has been under way for a while.
+    void SettleFrames(bool renewToken) {
+        int quiet = 0;
+        ASSERT_TRUE(RunFrames(
+            [&] {
+                quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
+                return quiet >= 20;
+            },
+            renewToken));
+    }
+    // How many logged requests have `part` in their path.
+    int SentOnPath(const std::string& part) {
+        int n = 0;
+        for (const replytest::LoggedRequest& request : Logged())
+            n += request.path.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    Owner owner;
+    Panel* panel = nullptr;
+};
+
+}  // namespace chaintest
