@@ -65,9 +65,18 @@ UNDERLAYS = {
     # The warning page's lines lie on the plate that bounds them.
     "WarningUI": {"BoundaryPanel"},
     "MarketRiruvUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1", "GridPanel0", "GridPanel1", "GridPanel2"},
-    # The K-line panels' pointer plate lies over the chart and the pane it serves.
-    "AnalyseKUI": {"MousePanel"},
-    "AnalyseKlineUI": {"MousePanel"},
+    # The K-line panels' pointer plate lies over the chart and the pane it serves; their button rows and the range
+    # filter sit on plates.
+    "AnalyseKUI": {"MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
+    "AnalyseKlineUI": {"MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
+    # The analysis panels' halves, page strips and title bars are the plates their controls sit on.
+    "AnalyseMainforceUI": {"LeftBasePanel", "RightBasePanel"},
+    "AnalyseChipsUI": {"LeftBasePanel", "RightBasePanel", "DetailTitlePanel0", "DetailTitlePanel1"},
+    "AnalyseBrokerUI": {"FilterPanel"},
+    "AnalyseReportUI": {"TopPanel", "LeftBasePanel", "RightBasePanel", "ButtonPanel0", "ButtonPanel1",
+                        "ButtonPanel2"},
+    # The tick browser's six group frames hold their titles, headers and rows.
+    "ViewBrowseUI": {f"GroupPanel{i}" for i in range(6)},
     # The comparison table's header and title plates lie inside the table's panel.
     "CompareUI": {"TopPanel", "TitlePanel", "ItemListPanel", "StockListPanel"},
     # The list's filter strip is the plate its buttons sit on.
@@ -145,10 +154,10 @@ TOUR = [
     ("market-chart", ("MarketPageframeUI", "PageButton5"), "MarketPlexaUI", False),
     # The comparison of the member's stocks, from the top bar.
     ("compare", ("MainFrameUI", "CompareButton"), "CompareUI", False),
-    # Five more stocks typed into its search, each taken with Return: ten stocks side by side.
+    # Five more stocks typed into its search, each taken with Return, then compared: ten stocks side by side.
     ("compare-ten", [step for stock in ("2881", "2882", "1301", "2412", "2308")
-                     for step in (("CompareUI", "StockEdit"), ("type", stock), ("key", "Return"), ("wait", 1))],
-     "CompareUI", False),
+                     for step in (("CompareUI", "StockEdit"), ("type", stock), ("key", "Return"), ("wait", 1))]
+     + [("CompareUI", "ConfirmButton"), ("wait", 2)], "CompareUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),

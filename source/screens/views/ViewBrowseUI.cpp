@@ -389,6 +389,16 @@ void ViewBrowseUI::FitToMainFrame() {
                 PlaceGroupControls(g, false);
         }
     }
+    // The layout's scaling rounds each control on its own, so the right column can end a pixel past the page.
+    if (page[2] > page[0]) {
+        for (size_t i = 0; i < groupPanels.size(); ++i) {
+            for (VisualComponent* control : {groupPanels[i], static_cast<VisualComponent*>(groupListBoxes[i]),
+                                             groupListPanels[i]}) {
+                if (control && control->left < page[2] && control->left + control->width > page[2])
+                    control->width = page[2] - control->left;
+            }
+        }
+    }
     FitColumns();
     BuildTimeLabels();
     ComputeChartScale();
