@@ -399,6 +399,13 @@ void ViewBrowseUI::FitToMainFrame() {
             }
         }
     }
+    // Each group's rows end where its scroll bar begins.
+    for (size_t i = 0; i < groupListPanels.size(); ++i) {
+        VisualComponent* rows = groupListPanels[i];
+        const VisualComponent* bar = scrollBars[i];
+        if (rows && bar && bar->left > rows->left && rows->left + rows->width > bar->left)
+            rows->width = bar->left - rows->left;
+    }
     FitColumns();
     BuildTimeLabels();
     ComputeChartScale();
