@@ -17,6 +17,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
@@ -90,13 +91,7 @@ int32_t AnalyseKUI::FirstVisibleBar() const {
 // Binding
 
 bool AnalyseKUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
 }
 
 void AnalyseKUI::OnCreate(UIBindings* bindings) {

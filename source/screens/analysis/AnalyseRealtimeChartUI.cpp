@@ -15,6 +15,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -52,13 +53,7 @@ AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
 // Binding
 
 bool AnalyseRealtimeChartUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
 }
 
 void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {

@@ -23,6 +23,7 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStockStompClient.h"
+#include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/watchlists/AddStockUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
@@ -88,13 +89,7 @@ bool ViewBrowseUI::CountdownDue(float& countdown, float dt) {
 // Binding
 
 bool ViewBrowseUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
 }
 
 void ViewBrowseUI::OnCreate(UIBindings* bindings) {
