@@ -5,16 +5,19 @@ CMAKE_GEN = -G Ninja
 # ccache keys on paths relative to the checkout, so a fresh clone elsewhere (CI) reuses earlier compilations.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# Lets ccache cache the files compiled over a precompiled header.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: test bench fuzz tsan deps clean run
 
-# Sanitized debug build of everything, then every test.
+# Sanitized debug build of everything, then every test; the build's and the tests' wall times close the output.
 test:
 	@tools/install-deps test
 	@[ -f build/test/build.ninja ] || cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 		-DMT_SANITIZE=address,undefined
-	@cmake --build build/test -j $(JOBS)
-	@cd build/test && ctest --output-on-failure -j $(JOBS)
+	@start=$$(date +%s); cmake --build build/test -j $(JOBS); status=$$?; built=$$(date +%s); \
+		if [ $$status -eq 0 ]; then (cd build/test && ctest --output-on-failure -j $(JOBS)); status=$$?; fi; \
+		echo "make test: build $$((built - start)) s, tests $$(($$(date +%s) - built)) s"; exit $$status
 
 # Release build of bench/, run; each program ends with its throughput ratios to peer libraries.
 bench:

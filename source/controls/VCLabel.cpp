@@ -23,7 +23,7 @@ int32_t ChoiceIndex(const VCProperty& property) {
 }
 
 template <size_t N>
-VCChoice MakeChoice(const char* const (&names)[N], int32_t index) {
+VCChoice MakeLabelChoice(const char* const (&names)[N], int32_t index) {
     VCChoice choice;
     choice.items.assign(std::begin(names), std::end(names));
     choice.index = index;
@@ -71,7 +71,7 @@ void VCLabel::SaveProperties(VCPropertyTable& table, const std::string& prefix) 
     table.AddProperty(PropertyName(prefix, "FitCaptionPadding"), fitCaptionPadding);
     table.AddProperty(PropertyName(prefix, "FollowLabelName"), followLabelName);
     table.AddProperty(PropertyName(prefix, "FollowPadding"), followPadding);
-    table.AddProperty(PropertyName(prefix, "TruncateType"), MakeChoice(kTruncateNames, truncateType));
+    table.AddProperty(PropertyName(prefix, "TruncateType"), MakeLabelChoice(kTruncateNames, truncateType));
 }
 
 void VCLabel::SelectFont(int32_t size) {
@@ -312,8 +312,8 @@ void VCBitLabel::SaveProperties(VCPropertyTable& table, const std::string& prefi
     VCLabel::SaveProperties(table, prefix);
     table.AddProperty(PropertyName(prefix, "IndexText"), indexText);
     table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
-    table.AddProperty(PropertyName(prefix, "Align"), MakeChoice(kAlignNames, align));
-    table.AddProperty(PropertyName(prefix, "Orientation"), MakeChoice(kOrientationNames, orientation));
+    table.AddProperty(PropertyName(prefix, "Align"), MakeLabelChoice(kAlignNames, align));
+    table.AddProperty(PropertyName(prefix, "Orientation"), MakeLabelChoice(kOrientationNames, orientation));
     table.AddProperty(PropertyName(prefix, "IndexTextPadding"), indexTextPadding);
 }
 

@@ -2,6 +2,7 @@
 #include "controls/VCScrollBar.h"
 
 #include "controls/ControlMath.h"
+#include "controls/ScaleAndOffset.h"
 #include "controls/VCContainer.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
@@ -17,17 +18,6 @@ const char* const kOrientationNames[] = {"VERTICAL", "HORIZONTAL"};
 
 constexpr int32_t kDefaultGlyphWidth = 16;
 constexpr int32_t kDefaultGlyphHeight = 15;
-
-// a × b / c + d, the product formed first in 128 bits (two 32-bit spans multiplied can pass the 64-bit
-// range), rounded toward zero and saturated to int32. c must not be 0.
-int32_t ScaleAndOffset(int64_t a, int64_t b, int64_t c, int64_t d) {
-    const __int128 value = static_cast<__int128>(a) * b / c + d;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // The thumb's length for one value of the range: an inverted or wrapped range (max - min + 1 <= 0) has none,
 // so the glyph size wins.

@@ -2,6 +2,7 @@
 #include "controls/VCTrackBar.h"
 
 #include "controls/ControlMath.h"
+#include "controls/ScaleAndOffset.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 
@@ -10,18 +11,7 @@
 
 namespace {
 
-const char* const kOrientationNames[] = {"VERTICAL", "HORIZONTAL"};
-
-// a × b / c + d, the product formed first in 128 bits (two 32-bit spans multiplied can pass the 64-bit
-// range), rounded toward zero and saturated to int32. c must not be 0.
-int32_t ScaleAndOffset(int64_t a, int64_t b, int64_t c, int64_t d) {
-    const __int128 value = static_cast<__int128>(a) * b / c + d;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
+const char* const kTrackBarOrientationNames[] = {"VERTICAL", "HORIZONTAL"};
 
 }  // namespace
 
@@ -116,7 +106,7 @@ void VCTrackBar::SaveProperties(VCPropertyTable& table, const std::string& prefi
     table.AddProperty(PropertyName(prefix, "Min"), min);
     table.AddProperty(PropertyName(prefix, "PageSize"), pageSize);
     VCChoice choice;
-    choice.items.assign(std::begin(kOrientationNames), std::end(kOrientationNames));
+    choice.items.assign(std::begin(kTrackBarOrientationNames), std::end(kTrackBarOrientationNames));
     choice.index = orientation;
     table.AddProperty(PropertyName(prefix, "Orientation"), std::move(choice));
     tick->SaveProperties(table, PropertyName(prefix, "Tick."));

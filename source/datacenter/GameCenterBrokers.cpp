@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kUrlLimit = 254;
+constexpr size_t kBrokerUrlLimit = 254;
 // A branch item is its four-character code, one separator and the branch name.
 constexpr size_t kCodeLength = 4;
 constexpr size_t kNameStart = 5;
@@ -36,7 +36,7 @@ constexpr const char* kTagGroupNames[6] = {
 // The path, or "" when the URL, base included, would be longer than the service reads: a cut URL would ask
 // for another broker or period.
 std::string Bounded(std::string path) {
-    if (std::string(ConfigNyrelDataApiUrl()).size() + path.size() > kUrlLimit) {
+    if (std::string(ConfigNyrelDataApiUrl()).size() + path.size() > kBrokerUrlLimit) {
         std::fprintf(stderr, "GameCenter: broker URL too long: %s\n", path.c_str());
         return std::string();
     }

@@ -30,7 +30,7 @@ void PostToCurrent(int32_t id, int32_t status) {
     GetMessagePort().PostToCurrent(id, StatusParam(status), 0);
 }
 
-int32_t ReadEncrypted(GameCenter& center, HTTPRequest* request, DataNode& document) {
+int32_t ReadInformationReply(GameCenter& center, HTTPRequest* request, DataNode& document) {
     int32_t status = -1;
     if (center.ParseEncryptedReply(request, &document, &status) && status == 0)
         return 0;
@@ -125,7 +125,7 @@ void GameCenter::OnMediaListReply(HTTPRequest* request) {
     if (!center)
         return;
     DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    int32_t status = ReadInformationReply(*center, request, document);
     if (status == 0) {
         const std::string categoryId = SentParam(request, "categoryId");
         const int32_t page = SentInt(request, "page");
@@ -161,7 +161,7 @@ void GameCenter::OnResearchUrlReply(HTTPRequest* request) {
     if (!center)
         return;
     DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    int32_t status = ReadInformationReply(*center, request, document);
     if (status == 0) {
         DataNode* url = document.FindChild("url");
         center->researchUrl = url ? url->value : std::string();
@@ -174,7 +174,7 @@ void GameCenter::OnCourseResearchReply(HTTPRequest* request) {
     if (!center)
         return;
     DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    int32_t status = ReadInformationReply(*center, request, document);
     if (status == 0) {
         std::vector<RefPtr<CorvaniDaily>> reports;
         for (DataNode* item = document.FindChild("researchList"); item; item = document.FindNextSibling()) {
@@ -195,7 +195,7 @@ void GameCenter::OnCourseResearchPageReply(HTTPRequest* request) {
     if (!center)
         return;
     DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    int32_t status = ReadInformationReply(*center, request, document);
     if (status == 0) {
         const int32_t page = SentInt(request, "page");
         DataNode* end = document.FindChild("isEnd");

@@ -14,15 +14,15 @@
 namespace {
 
 // A login reply that parsed but names no member token: not a sign-in.
-constexpr int32_t kUnreadable = 9037;
-constexpr int32_t kNoResult = -1;
+constexpr int32_t kMemberUnreadable = 9037;
+constexpr int32_t kMemberNoResult = -1;
 
 // Reads a member reply; the status, 0 on success.
 int32_t ReadMemberReply(GameCenter& center, HTTPRequest* request, DataNode& document) {
-    int32_t status = kNoResult;
+    int32_t status = kMemberNoResult;
     if (center.ParseEncryptedReply(request, &document, &status) && status == 0)
         return 0;
-    return status == 0 ? kNoResult : status;
+    return status == 0 ? kMemberNoResult : status;
 }
 
 // The replies whose only effect is their message.
@@ -168,12 +168,12 @@ void GameCenter::OnLoginReply(HTTPRequest* request) {
         member.Read(document);
         // Without a member token there is nobody to sign in, whatever the result said.
         if (member.memberToken.empty()) {
-            status = kUnreadable;
+            status = kMemberUnreadable;
         } else {
             center->memberInfo = std::move(member);
             center->loginState = 1;
             if (!center->RequestMemberInfo(std::string()))
-                status = kNoResult;  // the sequence cannot go on; the screen must not wait for it
+                status = kMemberNoResult;  // the sequence cannot go on; the screen must not wait for it
         }
     }
     if (status != 0)
@@ -188,7 +188,7 @@ void GameCenter::OnMemberInfoReply(HTTPRequest* request) {
     int32_t status = ReadMemberReply(*center, request, document);
     // A member who signed out meanwhile is not signed in again by a late reply.
     if (status == 0 && center->loginState == 0)
-        status = kNoResult;
+        status = kMemberNoResult;
     if (status != 0) {
         GetMessagePort().Post(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex);
         return;

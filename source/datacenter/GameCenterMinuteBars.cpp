@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int32_t kNoConnection = 9039;
-constexpr int32_t kTransferFailed = 9038;
-constexpr int32_t kUnreadable = 9037;
+constexpr int32_t kSnapshotNoConnection = 9039;
+constexpr int32_t kSnapshotTransferFailed = 9038;
+constexpr int32_t kSnapshotUnreadable = 9037;
 constexpr const char kMkDestination[] = "/topic/mk";
 
 std::string Text(int32_t id) {
@@ -48,7 +48,7 @@ bool ReadSnapshot(GameCenter& center, HTTPRequest* request, std::string& body, i
                           request->managerIndex);
     if (request->state != HTTPRequest::kStateCompleted) {
         if (!InternetState::Installed().IsConnected()) {
-            status = kNoConnection;
+            status = kSnapshotNoConnection;
         } else if (request->status == 401) {
             status = 401;
         } else if (request->status >= 400 && request->status <= 500) {
@@ -56,13 +56,13 @@ bool ReadSnapshot(GameCenter& center, HTTPRequest* request, std::string& body, i
             std::printf("%s\n", Text(status + 1000).c_str());
             center.registryFailureText = Text(status);
         } else {
-            status = kTransferFailed;
+            status = kSnapshotTransferFailed;
         }
         return false;
     }
     body = std::string(request->ResponseText());
     if (!IsWholeJson(body)) {
-        status = kUnreadable;
+        status = kSnapshotUnreadable;
         return false;
     }
     status = 0;

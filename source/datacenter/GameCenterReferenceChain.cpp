@@ -14,7 +14,7 @@ namespace {
 
 // What a step reply that parsed but holds nothing reports: the reader's "unreadable reply" code. Keeping an
 // empty text would later clear every stock's flags and valuations and be saved so.
-constexpr int32_t kApiUnreadable = 9049;
+constexpr int32_t kChainApiUnreadable = 9049;
 constexpr int32_t kExpiredToken = 401;
 constexpr int32_t kStepCount = 8;
 
@@ -119,7 +119,7 @@ void GameCenter::ReadReferenceStep(HTTPRequest* request, int32_t step) {
         if (HoldsData(body, document))
             center->*shape.text = std::move(body);
         else
-            status = kApiUnreadable;
+            status = kChainApiUnreadable;
     }
     if (status == 0) {
         if (center->referenceRetryStep == step)

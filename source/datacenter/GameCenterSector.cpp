@@ -20,7 +20,7 @@
 namespace {
 
 // The data API's "unreadable reply" code, for replies that parse but lack what the reader needs.
-constexpr int32_t kApiUnreadable = 9049;
+constexpr int32_t kSectorApiUnreadable = 9049;
 
 // The money-flow reply's keys, in the order of GameCenter::moneyFlow. They are the service's own texts, so
 // they are fixed here rather than looked up in the language-dependent text table.
@@ -71,7 +71,7 @@ void CompleteBuckets(HTTPRequest* request, int32_t message, Fill fill) {
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
         const ReplyRow values(document);
         if (!values.HasColumns(2 * kBuckets)) {
-            status = kApiUnreadable;
+            status = kSectorApiUnreadable;
         } else {
             GuardedListLock lock(center->upDownList);
             for (size_t k = 0; k < kBuckets; ++k) {
@@ -129,7 +129,7 @@ void GameCenter::OnSectorDataReply(HTTPRequest* request) {
         // A reply without rows is not today's table: stamping it would keep the screens on nothing until
         // tomorrow.
         if (!document.FindChild("Data")) {
-            status = kApiUnreadable;
+            status = kSectorApiUnreadable;
         } else {
             // Filled afresh: rows appended to yesterday's table would show each ranking twice.
             datacenter::PeriodRankTable& table = center->sectorPeriodTable;
@@ -220,7 +220,7 @@ void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
             const DataNode* value = datacenter::FindItemChild(document, kMoneyFlowKeys[k]);
             // A missing flow is not a flow of zero: the screens would draw a market that did not trade.
             if (!value || value->value.empty())
-                status = kApiUnreadable;
+                status = kSectorApiUnreadable;
             else
                 ParseFloat(value->value, values[k]);
         }
@@ -270,7 +270,8 @@ void GameCenter::OnUpDownCountReply(HTTPRequest* request) {
         // The values are read by place, through the bounded row accessor.
         const ReplyRow values(document);
         if (!values.HasColumns(2 * kBuckets)) {
-            status = kApiUnreadable;  // the buckets are told apart by place: a short reply names none surely
+            // The buckets are told apart by place: a short reply names none surely.
+            status = kSectorApiUnreadable;
         } else {
             std::vector<RefPtr<UpDown>> buckets;
             for (size_t k = 0; k < kBuckets; ++k) {

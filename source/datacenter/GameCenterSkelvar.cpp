@@ -21,7 +21,7 @@ namespace {
 
 // What a reply that passed the envelope but whose own payload does not read reports: the envelope's
 // "unreadable reply" code.
-constexpr int32_t kUnreadable = 9037;
+constexpr int32_t kSkelvarUnreadable = 9037;
 
 enum class Endpoint { kData, kString };
 
@@ -128,7 +128,7 @@ void ReadReportUrl(HTTPRequest* request) {
         if (const DataNode* url = datacenter::FindItemChild(document, "url"))
             center->serverMessage = url->value;
         else
-            status = kUnreadable;
+            status = kSkelvarUnreadable;
     }
     GameCenter::PostReply(request, GameCenter::kMsgSkelvarReportUrl, status);
 }
@@ -337,7 +337,7 @@ void GameCenter::OnSkelvarStocks89Reply(HTTPRequest* request) {
         const DataNode* stocks = datacenter::FindItemChild(document, "stocks");
         DataNode rows;
         if (stocks && !datacenter::ParseJsonWhole("{\"stock\":" + stocks->value + "}", rows)) {
-            status = kUnreadable;  // the old text stays: a pool that does not read is no empty pool
+            status = kSkelvarUnreadable;  // the old text stays: a pool that does not read is no empty pool
         } else {
             for (const DataNode& row : rows.children) {
                 ReplyRow cells(row);

@@ -562,7 +562,7 @@ private:
 
 namespace {
 
-constexpr int32_t kMaxCanvasSide = 4096;
+constexpr int32_t kShapeFontMaxCanvasSide = 4096;
 
 // Truncation that saturates: a line of millions of characters must not overflow the conversion.
 int32_t TruncateToInt32(double value) {
@@ -601,7 +601,7 @@ ShapeFontIOS::~ShapeFontIOS() {
 }
 
 bool ShapeFontIOS::SetCanvasSize(int32_t width, int32_t height) {
-    if (width > 0 && height > 0 && width <= kMaxCanvasSide && height <= kMaxCanvasSide &&
+    if (width > 0 && height > 0 && width <= kShapeFontMaxCanvasSide && height <= kShapeFontMaxCanvasSide &&
         width != canvasWidth_ && height != canvasHeight_) {
         const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
         for (Canvas& canvas : canvases_)

@@ -11,15 +11,15 @@
 
 namespace {
 
-struct Module {
+struct FutureModule {
     FeedPool<LumeriFutureStomp> pool;
     // Never goes back: an id given once is never given to another topic, so a message still on its way
     // for a closed subscription cannot land in a new one.
     int64_t nextId = 0;
 };
 
-Module& Feed() {
-    static Module module;
+FutureModule& FutureFeed() {
+    static FutureModule module;
     return module;
 }
 
@@ -60,7 +60,7 @@ bool LumeriFutureStomp::Subscribe(const std::string& topic, std::string& id) {
         const auto found = quotes_.find(topic);
         return found != quotes_.end() && !found->second->IsQuoteEmpty();
     }
-    Module& module = Feed();
+    FutureModule& module = FutureFeed();
     const std::string subscriptionId = "sub-" + std::to_string(module.nextId++);
     if (!SendSubscribe(topic, subscriptionId, topic))
         return false;
@@ -110,33 +110,33 @@ void LumeriFutureStomp::OnError(const WsError* error) {
 }
 
 void LumeriFutureStomp::CreatePool() {
-    Feed().pool.Create(kPoolSize, [] { return std::make_unique<LumeriFutureStomp>(); });
+    FutureFeed().pool.Create(kPoolSize, [] { return std::make_unique<LumeriFutureStomp>(); });
 }
 
 void LumeriFutureStomp::DestroyPool() {
-    Feed().pool.Destroy();
+    FutureFeed().pool.Destroy();
 }
 
 void LumeriFutureStomp::UpdateAll(float dt) {
-    Feed().pool.UpdateAll(dt);
+    FutureFeed().pool.UpdateAll(dt);
 }
 
 void LumeriFutureStomp::CloseAll() {
-    Feed().pool.CloseAll();
+    FutureFeed().pool.CloseAll();
 }
 
 void LumeriFutureStomp::ResetAll() {
-    Feed().pool.ForEach([](LumeriFutureStomp& client) { client.ResetSubscriptions(); });
+    FutureFeed().pool.ForEach([](LumeriFutureStomp& client) { client.ResetSubscriptions(); });
 }
 
 void LumeriFutureStomp::ForgetAll() {
-    Feed().pool.ForEach([](LumeriFutureStomp& client) { client.ForgetSubscriptions(); });
+    FutureFeed().pool.ForEach([](LumeriFutureStomp& client) { client.ForgetSubscriptions(); });
 }
 
 bool LumeriFutureStomp::SubscribeTopic(const std::string& topic, std::string& id) {
     if (topic.empty())
         return false;
-    Module& module = Feed();
+    FutureModule& module = FutureFeed();
     RefMutexLock lock(module.pool.Mutex());
     LumeriFutureStomp* client = module.pool.Pick([&](LumeriFutureStomp& c) { return c.IsSubscribed(topic); },
                                                  [](LumeriFutureStomp& c) { return c.SubscriptionCount(); });
@@ -146,7 +146,7 @@ bool LumeriFutureStomp::SubscribeTopic(const std::string& topic, std::string& id
 void LumeriFutureStomp::UnsubscribeTopic(const std::string& topic) {
     if (topic.empty())
         return;
-    Module& module = Feed();
+    FutureModule& module = FutureFeed();
     RefMutexLock lock(module.pool.Mutex());
     if (LumeriFutureStomp* client =
             module.pool.FindHolder([&](LumeriFutureStomp& c) { return c.IsSubscribed(topic); }))
@@ -154,7 +154,7 @@ void LumeriFutureStomp::UnsubscribeTopic(const std::string& topic) {
 }
 
 RefPtr<SubscribedFuture> LumeriFutureStomp::FindQuote(const std::string& topic) {
-    Module& module = Feed();
+    FutureModule& module = FutureFeed();
     RefMutexLock lock(module.pool.Mutex());
     LumeriFutureStomp* client =
         module.pool.FindHolder([&](LumeriFutureStomp& c) { return c.quotes_.count(topic) != 0; });
@@ -162,9 +162,10 @@ RefPtr<SubscribedFuture> LumeriFutureStomp::FindQuote(const std::string& topic) 
 }
 
 LumeriFutureStomp* LumeriFutureStomp::CheckClient(const void* client) {
-    return Feed().pool.Contains(client) ? static_cast<LumeriFutureStomp*>(const_cast<void*>(client)) : nullptr;
+    return FutureFeed().pool.Contains(client) ? static_cast<LumeriFutureStomp*>(const_cast<void*>(client))
+                                              : nullptr;
 }
 
 LumeriFutureStomp* LumeriFutureStomp::PoolClient(size_t index) {
-    return Feed().pool.At(index);
+    return FutureFeed().pool.At(index);
 }

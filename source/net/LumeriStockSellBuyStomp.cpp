@@ -6,7 +6,7 @@
 
 namespace {
 
-RefMutex* ModuleMutex() {
+RefMutex* SellBuyModuleMutex() {
     static RefPtr<RefMutex> mutex = RefMutex::Make();
     return mutex.Get();
 }
@@ -32,31 +32,31 @@ bool LumeriStockSellBuyStomp::BuildSend(const std::string& first, const std::str
 }
 
 LumeriStockSellBuyStomp& LumeriStockSellBuyStomp::Instance() {
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(SellBuyModuleMutex());
     static LumeriStockSellBuyStomp client;
     return client;
 }
 
 void LumeriStockSellBuyStomp::UpdateInstance(float dt) {
     LumeriStockSellBuyStomp& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(SellBuyModuleMutex());
     client.Update(dt);
 }
 
 void LumeriStockSellBuyStomp::CloseInstance() {
     LumeriStockSellBuyStomp& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(SellBuyModuleMutex());
     client.Close();
 }
 
 bool LumeriStockSellBuyStomp::SubscribeInstance(const std::string& symbol, std::string& id) {
     LumeriStockSellBuyStomp& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(SellBuyModuleMutex());
     return client.Subscribe(symbol, id);
 }
 
 bool LumeriStockSellBuyStomp::SendRequest(const std::string& first, const std::string& second) {
     LumeriStockSellBuyStomp& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(SellBuyModuleMutex());
     return client.BuildSend(first, second);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-RefMutex* ModuleMutex() {
+RefMutex* ExponentModuleMutex() {
     static RefPtr<RefMutex> mutex = RefMutex::Make();
     return mutex.Get();
 }
@@ -100,38 +100,38 @@ void NyrelExponentStompClient::OnError(const WsError* error) {
 }
 
 NyrelExponentStompClient& NyrelExponentStompClient::Instance() {
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(ExponentModuleMutex());
     static NyrelExponentStompClient client;
     return client;
 }
 
 RefPtr<SubscribedExponent> NyrelExponentStompClient::FindExponent(const std::string& topic) {
     NyrelExponentStompClient& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(ExponentModuleMutex());
     const auto found = client.records_.find(topic);
     return found == client.records_.end() ? RefPtr<SubscribedExponent>() : found->second;
 }
 
 bool NyrelExponentStompClient::SubscribeIndex(const std::string& topic, std::string& id) {
     NyrelExponentStompClient& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(ExponentModuleMutex());
     return client.Subscribe(topic, id);
 }
 
 void NyrelExponentStompClient::UpdateInstance(float dt) {
     NyrelExponentStompClient& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(ExponentModuleMutex());
     client.Update(dt);
 }
 
 void NyrelExponentStompClient::CloseInstance() {
     NyrelExponentStompClient& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(ExponentModuleMutex());
     client.Close();
 }
 
 void NyrelExponentStompClient::ResetInstance() {
     NyrelExponentStompClient& client = Instance();
-    RefMutexLock lock(ModuleMutex());
+    RefMutexLock lock(ExponentModuleMutex());
     client.ResetSubscriptions();
 }

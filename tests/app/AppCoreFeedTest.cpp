@@ -40,8 +40,8 @@ namespace {
 
 using testsupport::Simulator;
 
-constexpr int32_t kWidth = 1280;
-constexpr int32_t kHeight = 720;
+constexpr int32_t kWindowWidth = 1280;
+constexpr int32_t kWindowHeight = 720;
 constexpr const char* kQuoteTopic = "/topic/quote.2330";
 constexpr const char* kTaiexTopic = "/topic/taiex";
 constexpr const char* kSectorTopic = "/topic/securitiesIndex.0050";
@@ -143,7 +143,7 @@ protected:
     // The start-up with the services, and so the feeds, sent to this test's scope of the simulator; the test
     // member signs in by typing and the main frame opens at login state 3.
     void SignInToMainFrame() {
-        ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWidth, kHeight, docs.Path(), scope));
+        ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWindowWidth, kWindowHeight, docs.Path(), scope));
         ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() && FindScreen<LoginUI>()->IsVisible(); }))
             << "no login screen";
         AppTextInput("0912345678");
@@ -221,7 +221,7 @@ protected:
         return view;
     }
 
-    OffscreenGL gl{kWidth, kHeight};
+    OffscreenGL gl{kWindowWidth, kWindowHeight};
     testsupport::ScopedTempDir docs;
     std::string scope;
 };

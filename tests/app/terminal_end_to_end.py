@@ -2,19 +2,22 @@
 """The terminal program end to end, as a member sees it: under Xvfb against the simulator, with the start-up,
 preferences and default window size of `make run`.
 
-The login screen comes up without WebKitGTK or FFmpeg in the process; the test member signs in by synthetic
-typing and reaches the main frame. Then, at each window size of SIZES and again after a live resize of the
-window, the tour opens every enabled menu page, the settings entries, the screenshot box and the main frame's
-pop-ups, and takes the terminal's own capture (F12) of each. Each capture is checked as a person would look at
-it: every visible control of the shown screens lies inside the window and overlaps no other control of its
-screen (backgrounds and deliberate overlays excepted, by name, in the tables below), the page area is not
-blank, and dialogs and message boxes are centred in the window. The captures are kept beside the test program
+Each window size of SIZES runs side by side with the others: its own terminal on its own Xvfb display, with its
+own profile and its own scope of the simulator's services. The login screen comes up without WebKitGTK or FFmpeg
+in the process; the test member signs in by synthetic typing and reaches the main frame. Then, at the window's
+size and again after a live resize of the window, the tour opens every enabled menu page, the settings entries,
+the screenshot box and the main frame's pop-ups, and takes the terminal's own capture (F12) of each: every stop at
+FULL_SIZE, each page's opening stop at the others (INSIDE_PAGES are left out there). Each capture is checked as a
+person would look at it: every visible control of the shown screens lies inside the window and overlaps no other
+control of its screen (backgrounds and deliberate overlays excepted, by name, in the tables below), the page area
+is not blank, and dialogs and message boxes are centred in the window. The captures are kept beside the test program
 as terminal-<size>-<stop>.png. Finally the idle watch-list page's processor share is measured and a SIGTERM closes
 the terminal cleanly with the profile and preference.xml saved.
 
 Adding a page to the tour is one line of TOUR (or of POPUPS for a pop-up of the main frame).
 
-Usage: terminal_end_to_end.py <terminal> (MT_SIMULATOR_STATE names the simulator fixture's state folder).
+Usage: terminal_end_to_end.py <terminal> [--size N] (MT_SIMULATOR_STATE names the simulator fixture's state
+folder); without --size every size runs, each in a child of this script.
 """
 import json
 import os
@@ -35,6 +38,8 @@ SCOPE = "/terminal-e2e/"
 SCREEN = (1920, 1080)
 # (width, height, resized to after the tour at this size, or None)
 SIZES = [(1280, 720, (1600, 900)), (1600, 900, (1440, 900)), (1920, 1010, None)]
+# The size toured stop by stop; it has no resize, so its one tour runs beside two tours at each other size.
+FULL_SIZE = (1920, 1010)
 HEAVY_LIBRARIES = ("mt_webkit.so", "libwebkit2gtk", "libgtk-3", "mt_media.so", "libavcodec", "libavformat")
 IDLE_CPU_LIMIT = 0.03
 
@@ -212,6 +217,16 @@ WITH_ROWS = {"role0-watch-list", "pool", "pool-second-set", "power", "power-five
 # Stops that change what the member keeps (the comparison's stocks): run on a fresh profile only, not again in the
 # tour after a live resize.
 FRESH_PROFILE_ONLY = {"compare-ten"}
+# Stops that look further into a page an earlier stop opened (its tabs, periods, sub-pages and modes): toured at
+# FULL_SIZE only. Each run of them leaves the page where the next stop can press on from either way.
+INSIDE_PAGES = {
+    "intraday-limit", "intraday-net-funds", "intraday-full", "intraday-normal", "kline-trades", "kline-depth",
+    "chips-ten-days", "chips-branches", *[f"report-page{page}" for page in range(1, 8)], "browse-next",
+    "block-day", "block-week", "block-month", "block-minute",
+    *[f"detail-{name}" for name in ("kd", "macd", "rsi", "guide", "week", "5-minute", "1-minute")],
+    "compare-ten", "pool-second-set", "power-five-days", "drexo-second-set", "drexo-notices", "scout-pools",
+    "tarvik-bull-bear", "tarvik-joker",
+}
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7
 
@@ -554,14 +569,17 @@ def untoured_menu_pages(dump):
             if c["name"].startswith("MenuButton") and c["enabled"] and c["pickable"] and c["name"] not in toured]
 
 
-def visit(terminal, dump, stops, size_name):
-    """Presses each stop in turn and checks what shows; returns the last capture."""
+def visit(terminal, dump, stops, size_name, every_stop):
+    """Presses each stop in turn (every_stop: INSIDE_PAGES too) and checks what shows; returns the last
+    capture."""
     untoured = untoured_menu_pages(dump)
     if untoured:
         terminal.failures.append(f"{size_name} role {terminal.role}: enabled menu pages no tour opens: "
                                  + ", ".join(untoured))
     for stop, what, expected, dialog in stops:
         if stop in FRESH_PROFILE_ONLY and size_name.endswith("-resized"):
+            continue
+        if stop in INSIDE_PAGES and not every_stop:
             continue
         terminal.press(dump, what)
         condition = shows(expected)
@@ -572,18 +590,18 @@ def visit(terminal, dump, stops, size_name):
     return dump
 
 
-def tour(terminal, size_name, with_roles=True):
-    """Every stop at the window's present size: the signed-in role's, then (with_roles) each other role's after a
-    product switch, and back to the sign-in role."""
+def tour(terminal, size_name, every_stop, with_roles=True):
+    """The stops at the window's present size (all of them at FULL_SIZE): the signed-in role's, then (with_roles)
+    each other role's after a product switch, and back to the sign-in role."""
     if terminal.role != SIGN_IN_ROLE:
         terminal.switch_product(SIGN_IN_ROLE)
     dump = terminal.settle(shows("MainFrameUI"), "the main frame")
     terminal.check(dump, "home" if screen_of(dump, "MainUI") else "current-page", None, size_name)
-    dump = visit(terminal, dump, TOUR, size_name)
+    dump = visit(terminal, dump, TOUR, size_name, every_stop)
     popups(terminal, dump, size_name)
     for role, stops in ROLE_TOURS if with_roles else []:
         dump = terminal.switch_product(role)
-        visit(terminal, dump, stops, size_name)
+        visit(terminal, dump, stops, size_name, every_stop)
 
 
 def popups(terminal, dump, size_name):
@@ -603,6 +621,9 @@ def popups(terminal, dump, size_name):
 
 
 def run_size(program, base_env, width, height, resize_to):
+    # The shell may trim the window to its width range (1920 x 1010 shows as 1919 x 1010): the size asked for
+    # tells which run tours every stop.
+    every_stop = (width, height) == FULL_SIZE
     home = tempfile.mkdtemp(prefix="terminal-e2e-")
     documents = os.path.join(home, "MarketTerminal")
     os.makedirs(documents)
@@ -631,13 +652,13 @@ def run_size(program, base_env, width, height, resize_to):
         print(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
         if share > IDLE_CPU_LIMIT:
             terminal.failures.append(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
-        tour(terminal, size_name)
+        tour(terminal, size_name, every_stop)
         if resize_to:
             terminal.resize(*resize_to)
             # A size that has its own run is toured after the resize for the sign-in role only; the other
             # roles' pages are toured after the last live resize.
             toured = any((w, h) == tuple(resize_to) for w, h, _ in SIZES)
-            tour(terminal, f"{resize_to[0]}x{resize_to[1]}-resized", with_roles=not toured)
+            tour(terminal, f"{resize_to[0]}x{resize_to[1]}-resized", False, with_roles=not toured)
         final = terminal.geometry()
         terminal.stop()
         for name in ("user_profile.xml", "preference.xml"):
@@ -661,35 +682,69 @@ def run_size(program, base_env, width, height, resize_to):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
-    state = os.environ["MT_SIMULATOR_STATE"]
-    with open(os.path.join(state, "ports.json")) as f:
-        ports = json.load(f)
+def run_one_size(program, index, state, ports):
+    """One size of SIZES on its own display, under its own scope of the simulator's services."""
+    scope = f"{SCOPE}{index}/"
     control = f"http://127.0.0.1:{ports['control']}"
+
     def post(path, body):
         request = urllib.request.Request(control + path, data=json.dumps(body).encode(),
                                          headers={"Content-Type": "application/json"}, method="POST")
         urllib.request.urlopen(request, timeout=10).read()
 
-    post("/service/reset", {"path": SCOPE})
+    post("/service/reset", {"path": scope})
     # Every feed subscription gets the topic's snapshot (the index strip, the rows' quotes), and nothing streams
     # after it, so the page at rest stays at rest.
-    post("/feeds", {"path": SCOPE, "snapshots": True, "rate": 0})
+    post("/feeds", {"path": scope, "snapshots": True, "rate": 0})
 
     xvfb, display = start_xvfb()
-    failures = []
     try:
         env = dict(os.environ, DISPLAY=display, SSL_CERT_FILE=os.path.join(state, "ca.pem"), LANG="zh_TW.UTF-8",
-                   MT_SERVICE_REWRITE=f"https://127.0.0.1:47443/=https://127.0.0.1:{ports['https']}{SCOPE}")
-        for width, height, resize_to in SIZES:
-            failures += run_size(program, env, width, height, resize_to)
+                   MT_SERVICE_REWRITE=f"https://127.0.0.1:47443/=https://127.0.0.1:{ports['https']}{scope}")
+        failures = run_size(program, env, *SIZES[index])
     finally:
         xvfb.terminate()
         xvfb.wait()
     if failures:
         fail("\n".join(failures))
-    print("terminal signed in, toured, captured and closed cleanly")
+    print(f"{SIZES[index][0]}x{SIZES[index][1]}: signed in, toured, captured and closed cleanly")
+
+
+def run_all_sizes(program):
+    """Every size at once, each in a child of this script; their outputs follow one another."""
+    started = time.monotonic()
+    children = []
+    for index in range(len(SIZES)):
+        output = tempfile.TemporaryFile(mode="w+")
+        child = subprocess.Popen([sys.executable, os.path.abspath(__file__), program, "--size", str(index)],
+                                 stdout=output, stderr=subprocess.STDOUT)
+        children.append((index, child, output))
+    failed = []
+    for index, child, output in children:
+        code = child.wait()
+        output.seek(0)
+        width, height, _ = SIZES[index]
+        print(f"== {width}x{height} (exit status {code})")
+        print(output.read(), end="", flush=True)
+        if code != 0:
+            failed.append(f"{width}x{height}")
+    print(f"the tour took {time.monotonic() - started:.0f} s")
+    if failed:
+        fail("the tour failed at " + ", ".join(failed))
+    print("terminal signed in, toured, captured and closed cleanly at every size")
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    if len(sys.argv) == 2:
+        run_all_sizes(program)
+        return
+    if len(sys.argv) != 4 or sys.argv[2] != "--size" or not 0 <= int(sys.argv[3]) < len(SIZES):
+        fail("usage: terminal_end_to_end.py <terminal> [--size N]")
+    state = os.environ["MT_SIMULATOR_STATE"]
+    with open(os.path.join(state, "ports.json")) as f:
+        ports = json.load(f)
+    run_one_size(program, int(sys.argv[3]), state, ports)
 
 
 if __name__ == "__main__":

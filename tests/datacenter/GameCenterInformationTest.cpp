@@ -17,14 +17,14 @@ using replytest::Status;
 
 namespace {
 
-DataNode Parse(const std::string& json) {
+DataNode JsonNode(const std::string& json) {
     DataNode node;
     EXPECT_TRUE(JsonDoc(&node).Parse(json)) << json;
     return node;
 }
 
 TEST(InformationRecordsTest, ViewReadsPresentKeysOnly) {
-    DataNode item = Parse(R"({"id":"V1","title":"T","image":"i0","image3":"i3","image5":"i5","type":"2",
+    DataNode item = JsonNode(R"({"id":"V1","title":"T","image":"i0","image3":"i3","image5":"i5","type":"2",
         "mediaType":"x","stocks":"2330,2317"})");
     GameCenter::InformationView view;
     view.content = "kept";
@@ -58,7 +58,7 @@ TEST(InformationRecordsTest, MovingAverageNeedsNineColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        DataNode row = Parse(c.row);
+        DataNode row = JsonNode(c.row);
         GameCenter::MovingAverage average;
         average.ReadRow(row);
         EXPECT_EQ(average.key, c.key);

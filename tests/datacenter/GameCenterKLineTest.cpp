@@ -16,7 +16,7 @@ using replytest::DataApiFixture;
 using replytest::LoggedRequest;
 using replytest::Status;
 
-constexpr int32_t kMsgBusy = 349;
+constexpr int32_t kMsgBusyIndicator = 349;
 
 class GameCenterKLineTest : public DataApiFixture {};
 
@@ -74,9 +74,9 @@ TEST_F(GameCenterKLineTest, BuildersSendTheirPathsWithTheBearerToken) {
     for (const SendCase& c : cases) {
         SCOPED_TRACE(c.name);
         size_t before = Logged().size();
-        int messagesBefore = window.Count(kMsgBusy);
+        int messagesBefore = window.Count(kMsgBusyIndicator);
         ASSERT_TRUE(c.build(center));
-        ASSERT_TRUE(RunUntil([&] { return window.Count(kMsgBusy) > messagesBefore; }));
+        ASSERT_TRUE(RunUntil([&] { return window.Count(kMsgBusyIndicator) > messagesBefore; }));
         std::vector<LoggedRequest> log = Logged();
         ASSERT_EQ(log.size(), before + 1);
         const LoggedRequest& sent = log.back();
@@ -115,7 +115,7 @@ TEST_F(GameCenterKLineTest, GatesSendNothingWithoutTokenOrSymbol) {
     for (const auto& build : gatedByToken)
         EXPECT_FALSE(build(center));
     EXPECT_EQ(connection.TransferCount(), 0);
-    EXPECT_EQ(window.Count(kMsgBusy), 0);
+    EXPECT_EQ(window.Count(kMsgBusyIndicator), 0);
     EXPECT_TRUE(Logged().empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(GameCenterKLineTest, FuturesReadersUseTheirRowForms) {
 
 // --- Failures: every switch gives its status and leaves the list as it was ---
 
-struct FailureCase {
+struct KLineFailureCase {
     const char* name;
     std::string rule;  // rule fields; empty for "offline"
     int32_t status;
@@ -271,7 +271,7 @@ struct FailureCase {
 
 TEST_F(GameCenterKLineTest, FailureSwitchesGiveTheirStatusAndKeepTheList) {
     connection.SetTimeouts(5, 1, 2);
-    const FailureCase cases[] = {
+    const KLineFailureCase cases[] = {
         {"401", R"("status":401,"times":1)", 401, 3},
         {"404", R"("status":404,"times":1)", 404, 3},
         {"500", R"("status":500,"times":1)", 500, 3},
@@ -286,7 +286,7 @@ TEST_F(GameCenterKLineTest, FailureSwitchesGiveTheirStatusAndKeepTheList) {
         {"bareArray", R"("body":"[[\"x\"],[\"y\"]]","times":1)", 0, 0},
         {"empty", R"("body":"","times":1)", 0, 0},
     };
-    for (const FailureCase& c : cases) {
+    for (const KLineFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         int count = window.Count(146);

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-struct SendCase {
+struct MarrowinSendCase {
     const char* name;
     std::function<bool(GameCenter&)> build;
     int32_t message;
@@ -44,7 +44,7 @@ struct SendCase {
 };
 
 TEST_F(GameCenterMarrowinTest, BuildersPostTheirPathsWithTheBearerToken) {
-    const SendCase cases[] = {
+    const MarrowinSendCase cases[] = {
         {"stocks", [](GameCenter& c) { return c.RequestMarrowinStrategyStocks("S1", false, "T"); },
          kMsgStrategyStocks, "MarrowinApi/api/logic/strategy/S1", "", ""},
         {"today", [](GameCenter& c) { return c.RequestMarrowinTodayStrategyStocks("S1", false, "T"); },
@@ -65,7 +65,7 @@ TEST_F(GameCenterMarrowinTest, BuildersPostTheirPathsWithTheBearerToken) {
         {"match escaped", [](GameCenter& c) { return c.RequestMarrowinHighLowMatch({"a\"]}"}, false); },
          kMsgHighLowMatch, "MarrowinApi/api/logic/highLow/match", "", R"({"symbols":["a\"]}"]})"},
     };
-    for (const SendCase& c : cases) {
+    for (const MarrowinSendCase& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = Logged().size();
         Run(c.build, c.message);
@@ -146,7 +146,7 @@ TEST_F(GameCenterMarrowinTest, HighLowMarks) {
     EXPECT_FLOAT_EQ(lower->low, 93.0f);
 }
 
-struct FailureCase {
+struct MarrowinFailureCase {
     const char* name;
     std::string rule;
     int32_t status;
@@ -155,13 +155,13 @@ struct FailureCase {
 TEST_F(GameCenterMarrowinTest, FailuresKeepTheLists) {
     connection.SetTimeouts(5, 1, 2);
     Run([](GameCenter& c) { return c.RequestMarrowinStrategyStocks("S1", false, "T"); }, kMsgStrategyStocks);
-    const FailureCase cases[] = {
+    const MarrowinFailureCase cases[] = {
         {"404", R"("status":404,"times":1)", 404},
         {"503", R"("status":503,"times":1)", 9046},
         {"notJson", R"("body":"{\"data\":[","times":1)", 9045},
         {"offline", R"("status":503,"times":1)", 9039},
     };
-    for (const FailureCase& c : cases) {
+    for (const MarrowinFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         AddRule(c.rule);

@@ -265,7 +265,7 @@ TEST_F(GameCenterSkelvarTest, SmallListsAndReportLinks) {
     EXPECT_EQ(Status(Last(kMsgReportUrl)), 9037);
 }
 
-struct FailureCase {
+struct SkelvarFailureCase {
     const char* name;
     std::string rule;
     int32_t dataStatus;    // a dataTrans list
@@ -275,7 +275,7 @@ struct FailureCase {
 TEST_F(GameCenterSkelvarTest, FailuresKeepTheCacheAndTheText) {
     connection.SetTimeouts(5, 1, 2);
     Run([](GameCenter& c) { return c.RequestSkelvarStocks("KSV_O_70"); }, kMsgStocks);
-    const FailureCase cases[] = {
+    const SkelvarFailureCase cases[] = {
         {"404", R"("status":404,"times":1)", 404, 404},
         {"503", R"("status":503,"times":1)", 9038, 9038},
         {"dropped", R"("truncate":0,"times":1)", 9038, 9038},
@@ -285,7 +285,7 @@ TEST_F(GameCenterSkelvarTest, FailuresKeepTheCacheAndTheText) {
         {"912", R"("result":"912","message":"停權","times":1)", 912, 912},
         {"offline", R"("status":503,"times":1)", 9039, 9039},
     };
-    for (const FailureCase& c : cases) {
+    for (const SkelvarFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         Run([](GameCenter& g) { return g.RequestSkelvarStocks("KSV_O_70"); }, kMsgStocks);

@@ -83,7 +83,7 @@ void AnswerOk(HTTPRequest* request, const std::string& body) {
     Answer(request, HTTPRequest::kStateCompleted, 200, body);
 }
 
-int64_t Status(const UIMessage& message) {
+int64_t ReplyStatus(const UIMessage& message) {
     return static_cast<int64_t>(message.p1);
 }
 
@@ -242,7 +242,7 @@ TEST_F(GameCenterTest, SignedInMemberGetsOneTokenRequestPerExpiryAndTheTokenIsSt
     const std::vector<UIMessage> messages = window.Take();
     std::optional<UIMessage> reply = FindMessage(messages, GameCenter::kMsgDataToken);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(Status(*reply), 0);
+    EXPECT_EQ(ReplyStatus(*reply), 0);
 }
 
 struct FailedTokenCase {
@@ -285,7 +285,7 @@ TEST_F(GameCenterTest, FailedTokenReplyIsRetriedWithGrowingDelay) {
         const std::vector<UIMessage> messages = window.Take();
         std::optional<UIMessage> reply = FindMessage(messages, GameCenter::kMsgDataToken);
         ASSERT_TRUE(reply);
-        EXPECT_EQ(Status(*reply), c.expected);
+        EXPECT_EQ(ReplyStatus(*reply), c.expected);
     }
     // A success afterwards ends the retries and resets the delay.
     size_t before = center.sent.size();
@@ -389,7 +389,7 @@ TEST_F(GameCenterTest, StockTableReplyFillsTheTableMovesToStateThreeAndStartsThe
     EXPECT_EQ(center.CountSent("api/data/BU25-15023b"), 1);
     std::optional<UIMessage> reply = FindMessage(window.Take(), GameCenter::kMsgStockTable);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(Status(*reply), 0);
+    EXPECT_EQ(ReplyStatus(*reply), 0);
 
     // A later reply updates a known stock in place instead of adding it again.
     RefPtr<HTTPRequest> again = GameCenter::NewRequest("https://127.0.0.1/t", HTTPRequest::kMethodGet, "");
@@ -419,7 +419,7 @@ TEST_F(GameCenterTest, EmptyStockTableAfterASuccessfulReplyReportsMinusOne) {
     AnswerOk(center.sent[0].Get(), R"({"Data":[]})");
     std::optional<UIMessage> reply = FindMessage(window.Take(), GameCenter::kMsgStockTable);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(Status(*reply), -1);
+    EXPECT_EQ(ReplyStatus(*reply), -1);
 }
 
 std::tm At(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -540,14 +540,14 @@ TEST_F(GameCenterTest, RoleTokensAreOneAtATimeAndOnlyANonEmptyTokenCounts) {
         EXPECT_TRUE((center.*c.token).empty());
         std::optional<UIMessage> reply = FindMessage(window.Take(), c.message);
         ASSERT_TRUE(reply);
-        EXPECT_NE(Status(*reply), 0);
+        EXPECT_NE(ReplyStatus(*reply), 0);
 
         ASSERT_TRUE((center.*c.request)("tag"));
         AnswerOk(center.sent.back().Get(), R"({"token":"abc"})");
         EXPECT_EQ(center.*c.token, "abc");
         reply = FindMessage(window.Take(), c.message);
         ASSERT_TRUE(reply);
-        EXPECT_EQ(Status(*reply), 0);
+        EXPECT_EQ(ReplyStatus(*reply), 0);
     }
 }
 
@@ -584,7 +584,7 @@ TEST_F(GameCenterTest, DataApiRequestCarriesItsTagsBackToTheReader) {
     EXPECT_EQ(seenTags, (std::vector<std::string>{"a/b", "0", ""}));
     seenReply = FindMessage(window.Take(), 146);
     ASSERT_TRUE(seenReply);
-    EXPECT_EQ(Status(*seenReply), -7);
+    EXPECT_EQ(ReplyStatus(*seenReply), -7);
     EXPECT_EQ(seenReply->p2, 3u);
 }
 

@@ -16,7 +16,7 @@ using recordtest::Value;
 namespace {
 
 template <class R>
-auto ReadWith() {
+auto OwnReader() {
     return [](R& record, const DataNode& item) { record.Read(item); };
 }
 
@@ -49,7 +49,7 @@ TEST(StrategyRecordsTest, ScreeningRowReadsEveryKeyButTheListSort) {
             Key<R>("net_worth_ratio" + std::to_string(k + 1),
                    std::function<Value(const R&)>([k](const R& r) { return Value(r.net_worth_ratio[k]); })));
     }
-    ExpectKeys<R>(checks, ReadWith<R>());
+    ExpectKeys<R>(checks, OwnReader<R>());
 
     PlexaStock stock;
     stock.Read(Json(R"({"sort":"4"})"));
@@ -134,7 +134,7 @@ TEST(StrategyRecordsTest, FullSignalReadsEveryKey) {
          Key<R>("attack_m", &R::attack_m), Key<R>("volume_p", &R::volume_p), Key<R>("volume", &R::volume),
          Key<R>("change_range", &R::change_range), Key<R>("price", &R::price), Key<R>("star", &R::star),
          Key<R>("dollar", &R::dollar)},
-        ReadWith<R>());
+        OwnReader<R>());
 }
 
 TEST(StrategyRecordsTest, EachSignalFormReadsItsOwnKeys) {
@@ -220,7 +220,7 @@ TEST(StrategyRecordsTest, FilterConditionShowsDataUnlessTheServiceSaysOtherwise)
     ExpectKeys<R>({Key<R>("id", &R::id), Key<R>("title", &R::title), Key<R>("sort", &R::sort),
                    Key<R>("data_limit", &R::data_limit), Key<R>("show_limit", &R::show_limit),
                    Key<R>("default_limit", &R::default_limit), Key<R>("category", &R::category)},
-                  ReadWith<R>());
+                  OwnReader<R>());
 }
 
 TEST(StrategyRecordsTest, TacticsOwnTheirConditionsAndARereadReplacesThem) {

@@ -15,7 +15,7 @@ using testsupport::ScopedTempDir;
 using testsupport::ToHex;
 using testsupport::WriteFileBytes;
 
-DataNode Leaf(const std::string& name, const std::string& value) {
+DataNode LeafNode(const std::string& name, const std::string& value) {
     DataNode node;
     node.name = name;
     node.value = value;
@@ -65,10 +65,10 @@ DataNode SampleTree() {
     root.comment = "note";
     DataNode group;
     group.name = "Group";
-    group.children.push_back(Leaf("Item", "1"));
-    group.children.push_back(Leaf("Item", "\xE5\x8F\xB0"));
+    group.children.push_back(LeafNode("Item", "1"));
+    group.children.push_back(LeafNode("Item", "\xE5\x8F\xB0"));
     root.children.push_back(group);
-    root.children.push_back(Leaf("Empty", ""));
+    root.children.push_back(LeafNode("Empty", ""));
     return root;
 }
 
@@ -86,7 +86,7 @@ TEST(DataNodeBinaryTest, SaveFileWritesExactBytesInTextAndRawForm) {
     DataNode root;
     root.name = "r";
     root.comment = "c";
-    root.children.push_back(Leaf("a", "\xC3\xA9"));
+    root.children.push_back(LeafNode("a", "\xC3\xA9"));
 
     const std::string text = files.Path("text.bin");
     ASSERT_TRUE(root.SaveFile(text.c_str(), true, false));
@@ -137,7 +137,7 @@ TEST(DataNodeBinaryTest, TextStringsAreCutAtInvalidUtf8AndRawStringsKeepTheirByt
     }
 
     // Writing text cuts at the first invalid sequence; raw writing keeps everything.
-    DataNode node = Leaf("ok\xFF" "bad", "");
+    DataNode node = LeafNode("ok\xFF" "bad", "");
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(node.WriteBinary(file, false));
@@ -237,7 +237,7 @@ TEST(DataNodeBinaryTest, WriteFailuresAreReported) {
     std::fclose(file);
 
     // A string longer than a header can state is refused rather than written with a wrong length.
-    DataNode huge = Leaf("big", std::string(0x1000000, 'x'));
+    DataNode huge = LeafNode("big", std::string(0x1000000, 'x'));
     std::FILE* sink = std::tmpfile();
     ASSERT_NE(sink, nullptr);
     EXPECT_FALSE(huge.WriteBinary(sink, true));

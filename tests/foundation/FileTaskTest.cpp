@@ -32,7 +32,7 @@ struct Calls {
 };
 Calls gCalls;
 
-void Record(const std::string& text, const std::string& tag, int32_t argument) {
+void RecordCallback(const std::string& text, const std::string& tag, int32_t argument) {
     std::lock_guard lock(gCalls.mutex);
     ++gCalls.count;
     gCalls.text = text;
@@ -57,7 +57,7 @@ protected:
         task->text = text;
         task->tag = "watch list";
         task->callbackArgument = 42;
-        task->callback = Record;
+        task->callback = RecordCallback;
         return task;
     }
     size_t FilesInFolder() const {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kInfiniteAngle = std::numeric_limits<float>::infinity();
 
 // The pie outline's rim points, pair by pair.
 std::vector<std::pair<float, float>> RimPoints(const std::vector<float>& vertices) {
@@ -75,7 +75,7 @@ TEST(GeometryTest, ArcWithANonFiniteAngleIsEmpty) {
     std::vector<float> vertices = {1, 2};
     BuildArcVertices(vertices, std::nanf(""), 90);
     EXPECT_TRUE(vertices.empty());
-    BuildArcVertices(vertices, 0, kInf);
+    BuildArcVertices(vertices, 0, kInfiniteAngle);
     EXPECT_TRUE(vertices.empty());
 }
 

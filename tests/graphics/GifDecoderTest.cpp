@@ -19,7 +19,7 @@ using imagetest::Get32;
 using imagetest::Put16;
 using imagetest::Put32;
 
-bool Decode(const std::string& bytes, DecodedImage& image, bool headerOnly = false) {
+bool DecodeGifBytes(const std::string& bytes, DecodedImage& image, bool headerOnly = false) {
     return DecodeGif(Bytes(bytes), bytes.size(), headerOnly, image);
 }
 
@@ -42,8 +42,8 @@ TEST(GifDecoderTest, LocalPaletteReplacesTheGlobalOne) {
     const std::string original = Fixture("gif87.gif");
     ASSERT_GT(original.size(), 13u + 16 * 3 + 10);
     DecodedImage expected, actual;
-    ASSERT_TRUE(Decode(original, expected));
-    ASSERT_TRUE(Decode(WithLocalPalette(original), actual));
+    ASSERT_TRUE(DecodeGifBytes(original, expected));
+    ASSERT_TRUE(DecodeGifBytes(WithLocalPalette(original), actual));
     EXPECT_EQ(DecodedRgba(actual), DecodedRgba(expected));
 }
 
@@ -56,7 +56,7 @@ TEST(GifDecoderTest, FileWithoutAnImageLoadsWithNoPixels) {
     };
     for (const std::string& bytes : cases) {
         DecodedImage image;
-        EXPECT_TRUE(Decode(bytes, image));
+        EXPECT_TRUE(DecodeGifBytes(bytes, image));
         EXPECT_EQ(image.pixels, nullptr);
         EXPECT_EQ(image.width, 0);
     }
@@ -64,7 +64,7 @@ TEST(GifDecoderTest, FileWithoutAnImageLoadsWithNoPixels) {
 
 TEST(GifDecoderTest, RejectsBadHeadersAndHugeImages) {
     DecodedImage image;
-    EXPECT_FALSE(Decode("GIF88a\x01\x00\x01\x00\x00\x00\x00", image));
+    EXPECT_FALSE(DecodeGifBytes("GIF88a\x01\x00\x01\x00\x00\x00\x00", image));
     EXPECT_EQ(image.error, "GIF: invalid header.");
     std::string huge = Fixture("gif87.gif");
     const size_t descriptor = 13 + 16 * 3;
@@ -77,7 +77,7 @@ TEST(GifDecoderTest, RejectsBadHeadersAndHugeImages) {
         Put16(huge, descriptor + 7, height);
         for (const bool headerOnly : {true, false}) {
             DecodedImage hugeImage;
-            EXPECT_FALSE(Decode(huge, hugeImage, headerOnly)) << width << " x " << height;
+            EXPECT_FALSE(DecodeGifBytes(huge, hugeImage, headerOnly)) << width << " x " << height;
             EXPECT_EQ(hugeImage.error, "Image size out of range.");
             EXPECT_EQ(hugeImage.pixels, nullptr);
         }
@@ -86,7 +86,7 @@ TEST(GifDecoderTest, RejectsBadHeadersAndHugeImages) {
 
 TEST(GifDecoderTest, HeaderOnlyGivesTheFirstImageSize) {
     DecodedImage image;
-    ASSERT_TRUE(Decode(Fixture("gif_interlaced.gif"), image, true));
+    ASSERT_TRUE(DecodeGifBytes(Fixture("gif_interlaced.gif"), image, true));
     EXPECT_EQ(image.width, 40);
     EXPECT_EQ(image.height, 23);
     EXPECT_EQ(image.pixels, nullptr);

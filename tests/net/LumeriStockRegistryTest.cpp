@@ -17,7 +17,7 @@
 namespace {
 
 // Stands in for the screens: keeps every message the registry broadcast.
-class RecordingManager : public CustomUIManager {
+class BroadcastRecordingManager : public CustomUIManager {
 public:
     std::vector<UIMessage> received;
 
@@ -51,7 +51,7 @@ protected:
     }
 
     LumeriStockRegistry registry_;
-    RecordingManager manager_;
+    BroadcastRecordingManager manager_;
 };
 
 struct RouteCase {

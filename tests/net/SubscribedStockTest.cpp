@@ -12,7 +12,7 @@
 namespace {
 
 // [["093000","585.0","3","584.0","585.0","1"],["093001","586.0","5","585.0","586.0","2"]] as gzip (Python).
-constexpr const char* kStockRowsGzip =
+constexpr const char* kDetailsRowsGzip =
     "H4sIAAAAAAACA4uOVjKwNDYwMFDSUTK1MNUD0cZgtokespihUqwOVKkhWNgMIo2kBCZmpBQbCwB1pEKCVwAAAA==";
 
 TEST(SubscribedStockTest, MatchRowsBecomeHistoryRowsInPartOrder) {
@@ -47,7 +47,7 @@ TEST(SubscribedStockTest, MatchRowsBecomeHistoryRowsInPartOrder) {
 TEST(SubscribedStockTest, DetailsWaitForApplyAndPendingRowsFollowThem) {
     SubscribedStock record;
     record.match = "old";
-    ASSERT_TRUE(record.ParseContent(std::string(R"({"details":")") + kStockRowsGzip + R"("})"));
+    ASSERT_TRUE(record.ParseContent(std::string(R"({"details":")") + kDetailsRowsGzip + R"("})"));
     EXPECT_TRUE(record.match.empty());
     EXPECT_TRUE(record.rows.empty());  // decoded only when asked
     ASSERT_TRUE(record.ParseContent(R"({"match":"587,2,1,0,093005,586,587"})"));

@@ -179,14 +179,14 @@ std::vector<ClientFrame> ReadClientFrames(const std::string& bytes) {
 
 // ---- Fixture --------------------------------------------------------------------------------------------
 
-std::vector<WsError> errors;
+std::vector<WsError> reportedErrors;
 
 void OnMessage(const std::string& message, void* user) {
     static_cast<std::vector<std::string>*>(user)->push_back(message);
 }
 
 void OnError(const WsError* error) {
-    errors.push_back(*error);
+    reportedErrors.push_back(*error);
 }
 
 class WsMemoryTest : public ::testing::Test {
@@ -198,7 +198,7 @@ protected:
         MemoryPeer::replyChunk = SIZE_MAX;
         MemoryPeer::closeAfterReply = false;
         MemoryPeer::made = 0;
-        errors.clear();
+        reportedErrors.clear();
     }
     void TearDown() override { WebSocket::SetTransportFactory(nullptr); }
 
@@ -457,7 +457,7 @@ TEST_F(WsMemoryTest, SentTextUsesTheShortestLengthFormForTextPlusNul) {
         EXPECT_EQ(frames[0].lengthForm, c.form) << c.textLength;
         EXPECT_EQ(frames[0].payload, text + '\0') << c.textLength;
     }
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(reportedErrors.empty());
 }
 
 TEST_F(WsMemoryTest, EveryFrameGetsAFreshMask) {
@@ -506,7 +506,7 @@ TEST_F(WsMemoryTest, ReceivedLengthFormsUpToTheCapArriveWhole) {
         EXPECT_TRUE(messages[0] == payload) << c.length;
         EXPECT_EQ(socket->GetReadyState(), WebSocket::OPEN) << c.length;
     }
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(reportedErrors.empty());
 }
 
 TEST_F(WsMemoryTest, LengthsOverTheCapCloseWithoutWaitingForThePayload) {
@@ -522,7 +522,7 @@ TEST_F(WsMemoryTest, LengthsOverTheCapCloseWithoutWaitingForThePayload) {
     for (const auto& c : cases) {
         Open();
         messages.clear();
-        errors.clear();
+        reportedErrors.clear();
         peer->Feed(c.header + "abc");
         Pump();
         EXPECT_TRUE(messages.empty()) << c.label;
@@ -530,8 +530,8 @@ TEST_F(WsMemoryTest, LengthsOverTheCapCloseWithoutWaitingForThePayload) {
         const std::vector<ClientFrame> frames = ReadClientFrames(peer->written);
         ASSERT_EQ(frames.size(), 1u) << c.label;
         EXPECT_EQ(frames[0].first, 0x88) << c.label;
-        ASSERT_EQ(errors.size(), 1u) << c.label;
-        EXPECT_EQ(errors[0].code, WsError::kClosed) << c.label;
+        ASSERT_EQ(reportedErrors.size(), 1u) << c.label;
+        EXPECT_EQ(reportedErrors[0].code, WsError::kClosed) << c.label;
     }
 }
 
@@ -558,7 +558,7 @@ TEST_F(WsMemoryTest, ProtocolViolationsCloseAndIgnoreTheRest) {
     for (const auto& c : cases) {
         Open();
         messages.clear();
-        errors.clear();
+        reportedErrors.clear();
         peer->Feed(c.bytes + Text("after"));
         Pump();
         EXPECT_TRUE(messages.empty()) << c.label;
@@ -566,9 +566,9 @@ TEST_F(WsMemoryTest, ProtocolViolationsCloseAndIgnoreTheRest) {
         const std::vector<ClientFrame> frames = ReadClientFrames(peer->written);
         ASSERT_EQ(frames.size(), 1u) << c.label;
         EXPECT_EQ(frames[0].first, 0x88) << c.label;
-        ASSERT_EQ(errors.size(), 1u) << c.label;
-        EXPECT_EQ(errors[0].code, WsError::kClosed) << c.label;
-        EXPECT_EQ(errors[0].message, "Connection closed") << c.label;
+        ASSERT_EQ(reportedErrors.size(), 1u) << c.label;
+        EXPECT_EQ(reportedErrors[0].code, WsError::kClosed) << c.label;
+        EXPECT_EQ(reportedErrors[0].message, "Connection closed") << c.label;
     }
 }
 
@@ -619,9 +619,9 @@ TEST_F(WsMemoryTest, CloseSendsACloseFrameThenReportsClosed) {
     EXPECT_EQ(frames[0].first, 0x88);
     EXPECT_TRUE(frames[0].masked);
     EXPECT_EQ(frames[0].payload, "");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].code, WsError::kClosed);
-    EXPECT_EQ(errors[0].message, "Connection closed");
+    ASSERT_EQ(reportedErrors.size(), 1u);
+    EXPECT_EQ(reportedErrors[0].code, WsError::kClosed);
+    EXPECT_EQ(reportedErrors[0].message, "Connection closed");
 
     // CLOSED is final: nothing is queued or reported any more.
     peer->written.clear();
@@ -629,7 +629,7 @@ TEST_F(WsMemoryTest, CloseSendsACloseFrameThenReportsClosed) {
     socket->Close();
     socket->Poll(0, OnError);
     EXPECT_EQ(peer->written, "");
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(reportedErrors.size(), 1u);
 }
 
 TEST_F(WsMemoryTest, ServerCloseIsAnsweredAndFramesBeforeItStillArrive) {
@@ -661,20 +661,20 @@ TEST_F(WsMemoryTest, LostConnectionsReportTheirCodeOnce) {
     for (const auto& c : cases) {
         Open();
         messages.clear();
-        errors.clear();
+        reportedErrors.clear();
         peer->Feed(Text("kept"));
         socket->SendText("queued");
         c.lose(*peer);
         socket->Poll(0, OnError);
         EXPECT_EQ(socket->GetReadyState(), WebSocket::CLOSED) << c.label;
-        ASSERT_EQ(errors.size(), 1u) << c.label;
-        EXPECT_EQ(errors[0].code, c.code) << c.label;
-        EXPECT_EQ(errors[0].message.rfind(c.messageStart, 0), 0u) << errors[0].message;
+        ASSERT_EQ(reportedErrors.size(), 1u) << c.label;
+        EXPECT_EQ(reportedErrors[0].code, c.code) << c.label;
+        EXPECT_EQ(reportedErrors[0].message.rfind(c.messageStart, 0), 0u) << reportedErrors[0].message;
         socket->Dispatch(OnMessage, OnError, &messages);
         ASSERT_EQ(messages.size(), 1u) << c.label;
         EXPECT_EQ(messages[0], "kept") << "frames received before the loss are still handed on";
         socket->Poll(0, OnError);
-        EXPECT_EQ(errors.size(), 1u) << c.label;
+        EXPECT_EQ(reportedErrors.size(), 1u) << c.label;
     }
 }
 
@@ -690,7 +690,7 @@ TEST_F(WsMemoryTest, WouldBlockKeepsUnsentBytesForTheNextPoll) {
         ++polls;
     } while (peer->sendBudget == 0 && polls < 100);
     EXPECT_GT(polls, 10);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(reportedErrors.empty());
     EXPECT_EQ(socket->GetReadyState(), WebSocket::OPEN);
     const std::vector<ClientFrame> frames = ReadClientFrames(peer->written);
     ASSERT_EQ(frames.size(), 2u);

@@ -24,7 +24,7 @@ namespace {
 
 using screentest::ControlSpec;
 
-std::array<int32_t, 4> Rect(const VisualComponent* control) {
+std::array<int32_t, 4> Placement(const VisualComponent* control) {
     return {control->left, control->top, control->width, control->height};
 }
 
@@ -68,7 +68,7 @@ TEST(FitDesignAreaTest, WithoutASizeUsesTheWindowAndTheDisplay) {
     background.height = 100;
     FitComponentToDesignArea(&background);
     // Covers 1124 x 600: scale max(1124 / 192, 600 / 100) = 6 gives 1152 x 600, centred in the area.
-    EXPECT_EQ(Rect(&background), (std::array<int32_t, 4>{-176, 0, 1152, 600}));
+    EXPECT_EQ(Placement(&background), (std::array<int32_t, 4>{-176, 0, 1152, 600}));
 }
 
 TEST(LetterboxDesignAreaTest, BarsAboveAndBelowOrBeside) {
@@ -128,13 +128,13 @@ protected:
 
 TEST_F(ScaleLayoutTest, DoublingAndHalvingEveryMeasureWithHalvesRoundedAwayFromZero) {
     ScaleLayoutUniform(controls, tree, 3840.0f / 1920.0f);
-    EXPECT_EQ(Rect(Get("panel")), (std::array<int32_t, 4>{-10, 14, 202, 102}));
+    EXPECT_EQ(Placement(Get("panel")), (std::array<int32_t, 4>{-10, 14, 202, 102}));
     EXPECT_EQ(Get<VCButton>("button")->fitCaptionPadding, 20);
     EXPECT_EQ(Get<VCLabel>("label")->followPadding, 8);
     EXPECT_EQ(Get<VCLabel>("label")->fitCaptionPadding, 0);  // 0 stays unscaled
     EXPECT_EQ(Get<VCCheckBox>("check")->captionPadding, 16);
     auto* bar = Get<VCScrollBar>("bar");
-    EXPECT_EQ(Rect(bar), (std::array<int32_t, 4>{1000, 0, 40, 800}));
+    EXPECT_EQ(Placement(bar), (std::array<int32_t, 4>{1000, 0, 40, 800}));
     EXPECT_EQ(bar->minusButton->width, 40);
     EXPECT_EQ(bar->plusButton->height, 32);
     EXPECT_EQ(bar->dragBar->height, 80);
@@ -151,7 +151,7 @@ TEST_F(ScaleLayoutTest, DoublingAndHalvingEveryMeasureWithHalvesRoundedAwayFromZ
 
     ScaleLayoutUniform(controls, tree, 960.0f / 1920.0f);
     // -5 x 0.5 = -2.5 becomes -3; 7 x 0.5 = 3.5 becomes 4; sizes round half up.
-    EXPECT_EQ(Rect(Get("panel")), (std::array<int32_t, 4>{-3, 4, 51, 26}));
+    EXPECT_EQ(Placement(Get("panel")), (std::array<int32_t, 4>{-3, 4, 51, 26}));
     EXPECT_EQ(Get<VCButton>("button")->fitCaptionPadding, 5);
     EXPECT_EQ(Get<VCLabel>("label")->followPadding, 2);
     EXPECT_EQ(Get<VCListBox>("list")->itemHeight, 15);
@@ -161,25 +161,25 @@ TEST_F(ScaleLayoutTest, RepeatedScalingStartsFromTheDesignValues) {
     std::vector<std::array<int32_t, 4>> once;
     ScaleLayoutUniform(controls, tree, 0.7f);
     for (const char* name : {"panel", "button", "bar", "list"})
-        once.push_back(Rect(Get(name)));
+        once.push_back(Placement(Get(name)));
     const int32_t padding = Get<VCButton>("button")->fitCaptionPadding;
     ScaleLayoutUniform(controls, tree, 0.7f);
     ScaleLayoutUniform(controls, tree, 0.7f);
     std::vector<std::array<int32_t, 4>> thrice;
     for (const char* name : {"panel", "button", "bar", "list"})
-        thrice.push_back(Rect(Get(name)));
+        thrice.push_back(Placement(Get(name)));
     EXPECT_EQ(thrice, once);
     EXPECT_EQ(Get<VCButton>("button")->fitCaptionPadding, padding);
 
     // The same for the letterboxed scaling and the rectangles alone.
     const DesignArea area = LetterboxDesignArea(1280, 800, true);
     ScaleLayoutToArea(controls, tree, area, true);
-    const auto first = Rect(Get("memo"));
+    const auto first = Placement(Get("memo"));
     ScaleLayoutToArea(controls, tree, area, true);
-    EXPECT_EQ(Rect(Get("memo")), first);
+    EXPECT_EQ(Placement(Get("memo")), first);
     ScaleLayoutRects(controls, tree, 0.5f, 2.0f);
     ScaleLayoutRects(controls, tree, 0.5f, 2.0f);
-    EXPECT_EQ(Rect(Get("memo")), (std::array<int32_t, 4>{0, 1000, 150, 400}));
+    EXPECT_EQ(Placement(Get("memo")), (std::array<int32_t, 4>{0, 1000, 150, 400}));
 }
 
 TEST_F(ScaleLayoutTest, ControlsWithoutADesignNodeOrKeyKeepTheirPlace) {
@@ -211,7 +211,7 @@ TEST_F(ScaleLayoutTest, LetterboxedScalingUsesSeparateFactorsAndIntegerSizePrope
     ASSERT_EQ(area.height, 854);
     ScaleLayoutToArea(controls, tree, area, true);
     // Left 600 x 1600 / 1920 = 500; top 0; width 300 x 0.8333 = 250; height 300 x 854 / 1024 = 250.2 -> 250.
-    EXPECT_EQ(Rect(Get("list")), (std::array<int32_t, 4>{500, 0, 250, 250}));
+    EXPECT_EQ(Placement(Get("list")), (std::array<int32_t, 4>{500, 0, 250, 250}));
     auto* list = Get<VCListBox>("list");
     EXPECT_EQ(list->itemHeight, 30 * 854 / 1024);  // vertical measure, integer arithmetic
     EXPECT_EQ(list->itemWidth, 150 * 1600 / 1920);
@@ -248,7 +248,7 @@ TEST_F(ScaleLayoutTest, EdgeAnchoringMovesControlsTowardTheWindowEdges) {
         SCOPED_TRACE(c.groupId);
         Get("panel")->groupId = c.groupId;
         ScaleLayoutToArea(controls, tree, area, true);
-        EXPECT_EQ(Rect(Get("panel")), c.rect);
+        EXPECT_EQ(Placement(Get("panel")), c.rect);
     }
 }
 
@@ -315,11 +315,11 @@ TEST_F(CustomUIScalingTest, TheOverrideSizeReplacesTheWindowAndScaleLayoutUsesTh
     ScaledScreen* screen = Open({{"BasePanel", 2, 0, 0, 1920, 1024}, {"box", 2, 10, 20, 30, 40}});
     SetAppOverrideSize(0, 0);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(Rect(screentest::Control(screen, "box")), (std::array<int32_t, 4>{20, 40, 60, 80}));
+    EXPECT_EQ(Placement(screentest::Control(screen, "box")), (std::array<int32_t, 4>{20, 40, 60, 80}));
 
     screen->RequestResize(300, 200);
     screen->ScaleLayout(960, 512, 0, 0);
-    EXPECT_EQ(Rect(screentest::Control(screen, "box")), (std::array<int32_t, 4>{5, 10, 15, 20}));
+    EXPECT_EQ(Placement(screentest::Control(screen, "box")), (std::array<int32_t, 4>{5, 10, 15, 20}));
     int32_t w = 0, h = 0;
     screen->GetSize(w, h);
     EXPECT_EQ(w, 300);

@@ -25,7 +25,7 @@ using screentest::LogScreen;
 
 constexpr float kFrame = 0.05f;
 
-std::array<int32_t, 4> Rect(const VisualComponent* control) {
+std::array<int32_t, 4> ControlRect(const VisualComponent* control) {
     return {control->left, control->top, control->width, control->height};
 }
 
@@ -301,7 +301,7 @@ TEST_F(MessageBoxTest, ResizingRescalesFromTheLayoutAndPlacesTheContentsAgain) {
     std::vector<std::array<int32_t, 4>> before;
     const char* names[] = {"BoardPanel", "HTMLViewer", "SeperatorPanel2", "OkButton", "CancelButton"};
     for (const char* name : names)
-        before.push_back(Rect(screentest::Control(box, name)));
+        before.push_back(ControlRect(screentest::Control(box, name)));
     fixture.manager->Resize(1600, 1000);
     const VisualComponent* board = box->GetBoard();
     EXPECT_EQ(board->width, 600);  // 720 x 1600 / 1920
@@ -312,7 +312,7 @@ TEST_F(MessageBoxTest, ResizingRescalesFromTheLayoutAndPlacesTheContentsAgain) {
     fixture.manager->Resize(1000, 800);
     std::vector<std::array<int32_t, 4>> after;
     for (const char* name : names)
-        after.push_back(Rect(screentest::Control(box, name)));
+        after.push_back(ControlRect(screentest::Control(box, name)));
     EXPECT_EQ(after, before);
 }
 

@@ -3,6 +3,13 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+// Xlib's macros that other files of a unity batch use as names (InternetStateImp::Status, enumerators None);
+// nothing here needs them.
+#undef Always
+#undef Bool
+#undef None
+#undef Status
+#undef Success
 
 #include <cmath>
 

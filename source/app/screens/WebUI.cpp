@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kKickOutTitle = "kick_out";
+constexpr const char* kWebKickOutTitle = "kick_out";
 constexpr float kPageWakeSeconds = 86400.0f;
 constexpr float kBackWakeSeconds = 30.0f;
 
@@ -110,7 +110,7 @@ void WebUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     case GameCenter::kMsgServerNotice:
         if (!GetHost()) {
-            ShowMessage(message.text ? *message.text : std::string(), kKickOutTitle, 0, 0, true);
+            ShowMessage(message.text ? *message.text : std::string(), kWebKickOutTitle, 0, 0, true);
             *handled = true;
             return;
         }
@@ -133,7 +133,7 @@ void WebUI::OnMessage(const UIMessage& message, bool* handled) {
 }
 
 void WebUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t) {
-    if (request.title != kKickOutTitle)
+    if (request.title != kWebKickOutTitle)
         return;
     if (GameCenter* center = GameCenter::Instance())
         center->Logout();

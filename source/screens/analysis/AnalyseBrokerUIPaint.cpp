@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kTextRise = 1;
 constexpr int32_t kTextFall = 2;
 constexpr int32_t kTextFlat = 3;
-constexpr int32_t kTextPlain = 9;
+constexpr int32_t kTextMarkValue = 9;
 constexpr int32_t kTextLots = 50;
 constexpr int32_t kTextNetBuy = 52;
 constexpr int32_t kTextNetSell = 53;
@@ -152,7 +152,7 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
             continue;
         const BrokerDay& d = days[static_cast<size_t>(index)];
         const float x = L + SlotCentre(markSlot[k]);
-        GetText(markLabel->caption, kTextPlain, static_cast<double>(k == 0 ? d.high : d.low));
+        GetText(markLabel->caption, kTextMarkValue, static_cast<double>(k == 0 ? d.high : d.low));
         const int32_t left = chartkit::Whole(x - static_cast<float>(markLabel->width) / 2.0f);
         const int32_t top = k == 0 ? chartkit::Whole(y(d.high)) - markLabel->height : chartkit::Whole(y(d.low));
         chartkit::DrawAt(markLabel, left, top);

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kTextPalette = 7001;
 
-std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
+std::unique_ptr<CustomUI> MakeChipsPanel(ViewPageframeUI* owner) {
     return std::make_unique<AnalyseChipsUI>(owner);
 }
 
@@ -41,7 +41,7 @@ std::pair<std::string, std::string> SplitTitles(const std::string& caption) {
 }  // namespace
 
 void RegisterAnalyseChipsUI() {
-    RegisterAnalysisPanel("AnalyseChipsUI", &MakePanel);
+    RegisterAnalysisPanel("AnalyseChipsUI", &MakeChipsPanel);
 }
 
 AnalyseChipsUI::AnalyseChipsUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {

@@ -27,8 +27,8 @@ namespace {
 
 constexpr int32_t kTextValue = 9;
 constexpr int32_t kTextCount = 10;
-constexpr int32_t kTextLots = 50;
-constexpr int32_t kTextPriceFlat = 110;
+constexpr int32_t kTextLotsUnit = 50;
+constexpr int32_t kTextPriceUnchanged = 110;
 constexpr int32_t kTextPriceUp = 111;
 constexpr int32_t kTextPriceDown = 112;
 constexpr int32_t kTextPercent = 8162;
@@ -38,9 +38,9 @@ constexpr int32_t kTextPeriodState = 8183;
 constexpr int32_t kTextBrokerDay = 8184;
 constexpr int32_t kSummaryLines = 5;
 
-const VCColor kRiseColour{0.882f, 0.231f, 0.231f, 1.0f};
-const VCColor kFallColour{0.192f, 0.663f, 0.192f, 1.0f};
-const VCColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const VCColor kBoardRiseColour{0.882f, 0.231f, 0.231f, 1.0f};
+const VCColor kBoardFallColour{0.192f, 0.663f, 0.192f, 1.0f};
+const VCColor kBoardWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const VCColor kRestColour{0.231f, 0.196f, 0.165f, 1.0f};
 
 // The indicator columns of the summary for a day count: W (int), F (float), B (int).
@@ -97,7 +97,7 @@ float FloatColumn(const datacenter::IndicatorData& row, int32_t column) {
 }
 
 const VCColor& SignColour(double value) {
-    return value > 0 ? kRiseColour : value < 0 ? kFallColour : kWhite;
+    return value > 0 ? kBoardRiseColour : value < 0 ? kBoardFallColour : kBoardWhite;
 }
 
 template <class T>
@@ -187,7 +187,7 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
         }
     }
     std::string unit;
-    GetText(unit, kTextLots);
+    GetText(unit, kTextLotsUnit);
     std::vector<std::string> lines;
     lines.push_back(GetText(text, kTextCount, b) + unit);
     lines.push_back(GetText(text, kTextPercent, f));
@@ -213,9 +213,9 @@ void AnalyseChipsUI::OnChipsItemPaint(VisualComponent* sender, const VCEventArgs
         double value = 0.0;
         ParseDoublePrefix(text, value);
         if (!text.empty() && text[0] == '-')
-            canvas.font.textColor = kFallColour;
+            canvas.font.textColor = kBoardFallColour;
         else if (value != 0.0)
-            canvas.font.textColor = kRiseColour;
+            canvas.font.textColor = kBoardRiseColour;
     }
     canvas.TextOut(text);
     canvas.font = saved;
@@ -271,7 +271,8 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
     for (size_t i = 0; i < 3; ++i) {
         VisualComponent* place = circlePanels[i];
         VisualComponent* picture = circlePanels[totals[i] > 0 ? i : i + 4];
-        fan(picture, picture->left, picture->top, arcs[i], totals[i] > 0 ? kRiseColour : kFallColour);
+        fan(picture, picture->left, picture->top, arcs[i],
+            totals[i] > 0 ? kBoardRiseColour : kBoardFallColour);
         fan(circlePanels[3], place->left, place->top, arcs[i + 3], kRestColour);
         if (!arcs[i].empty() || !arcs[i + 3].empty()) {
             labels[i][0]->Draw();
@@ -405,7 +406,7 @@ void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
     const IndicatorBar& bar = day.bar;
     const int32_t id = bar.close > bar.open   ? kTextPriceUp
                        : bar.open > bar.close ? kTextPriceDown
-                                              : kTextPriceFlat;
+                                              : kTextPriceUnchanged;
     std::string open, high, low, close, text;
     GetText(open, id, bar.open);
     GetText(high, id, bar.high);

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr int32_t kTextValue = 9;
+constexpr int32_t kTextBrokerValue = 9;
 constexpr int32_t kTextInteger = 16;
-constexpr int32_t kTextLots = 50;
-constexpr int32_t kTextDate = 107;
-constexpr int32_t kTextPercent = 8162;
+constexpr int32_t kTextBrokerLots = 50;
+constexpr int32_t kTextBrokerDate = 107;
+constexpr int32_t kTextBrokerPercent = 8162;
 constexpr int32_t kTopCells = 4;
 constexpr int32_t kPkCells = 3;
 constexpr int32_t kDetailCells = 4;
@@ -62,7 +62,7 @@ std::string ValueText(float value) {
     if (!std::isfinite(value))
         return "-";
     std::string text;
-    return GetText(text, kTextValue, value);
+    return GetText(text, kTextBrokerValue, value);
 }
 
 void FinishHalf(ChipsBrokerHalf& half, int32_t firstNet, int64_t sideTotal) {
@@ -191,7 +191,7 @@ void AnalyseChipsUI::BuildBrokerRows() {
 
     std::vector<std::string> buyItems, sellItems, pkBuyItems, pkSellItems;
     std::string text, unit;
-    GetText(unit, kTextLots);
+    GetText(unit, kTextBrokerLots);
     auto topCells = [&](const ChipsBrokerHalf& half, std::vector<std::string>& out) {
         if (half.id.empty() && half.name.empty()) {
             out.insert(out.end(), kTopCells, std::string());  // a blank line where the side has no broker
@@ -280,7 +280,7 @@ void AnalyseChipsUI::ApplyDateRange() {
                 ParseInt(std::string_view(row.date).substr(6, 2), day);
             }
             std::string text;
-            items.push_back(GetText(text, kTextDate, year, month, day));
+            items.push_back(GetText(text, kTextBrokerDate, year, month, day));
             char cell[32];
             std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.buy_volume),
                           static_cast<double>(row.buy_avg_price));
@@ -475,8 +475,8 @@ void AnalyseChipsUI::OnTopPanelPaint(VisualComponent* sender, const VCEventArgs&
     GLSetColor(kBalanceFall);
     GLFillRect(left + split, top, width - split, static_cast<float>(sender->height));
     std::string text;
-    buyLabel->caption = GetText(text, kTextPercent, 100.0 * r);
-    sellLabel->caption = GetText(text, kTextPercent, (1.0 - r) * 100.0);
+    buyLabel->caption = GetText(text, kTextBrokerPercent, 100.0 * r);
+    sellLabel->caption = GetText(text, kTextBrokerPercent, (1.0 - r) * 100.0);
     buyLabel->Draw();
     sellLabel->Draw();
 }

@@ -28,7 +28,7 @@ using chartkit::Rgba8;
 using chartkit::Whole;
 constexpr Rgba8 kFlat = chartkit::kUnchanged;
 
-uint8_t ByteOf(float channel) {
+uint8_t TintByte(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
 }
 
@@ -125,7 +125,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
                 const float half = static_cast<float>(trianglePanel->width) / 2.0f;
                 const float tall = static_cast<float>(trianglePanel->height);
                 const auto& c = palette[k];
-                const Rgba8 tint{ByteOf(c[0]), ByteOf(c[1]), ByteOf(c[2]), ByteOf(c[3])};
+                const Rgba8 tint{TintByte(c[0]), TintByte(c[1]), TintByte(c[2]), TintByte(c[3])};
                 candles.push_back({x, top + h - tall, tint.r, tint.g, tint.b, tint.a});
                 candles.push_back({x - half, top + h, tint.r, tint.g, tint.b, tint.a});
                 candles.push_back({x + half, top + h, tint.r, tint.g, tint.b, tint.a});

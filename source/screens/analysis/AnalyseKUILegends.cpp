@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kTextHigher = 1;
 constexpr int32_t kTextLower = 2;
 constexpr int32_t kTextSame = 3;
-constexpr int32_t kTextValue = 9;
+constexpr int32_t kTextLegendValue = 9;
 constexpr int32_t kTextFigureClose = 50;
 constexpr int32_t kTextFigureUsage = 51;
 constexpr int32_t kTextNetBuy = 52;
@@ -83,7 +83,7 @@ std::string TrendMark(float value, const float* previous) {
 
 // One figure of the legend: its number (no number for a value that is not finite) and its trend mark.
 std::string Number(float value) {
-    return std::isfinite(value) ? Text(kTextValue, static_cast<double>(value)) : std::string("- -");
+    return std::isfinite(value) ? Text(kTextLegendValue, static_cast<double>(value)) : std::string("- -");
 }
 
 // The same cell of the bar and of the bar before it.

@@ -11,6 +11,7 @@
 #include "controls/VCScrollBar.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -18,26 +19,12 @@ namespace {
 constexpr int32_t kTextMarkValue = 9;
 constexpr size_t kCursorColour = 28;
 
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
-constexpr Rgba8 kRise{225, 59, 59, 255};
-constexpr Rgba8 kFall{49, 169, 49, 255};
-constexpr Rgba8 kUnchanged{255, 255, 255, 255};
-
-// A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
-int32_t Whole(float value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
-}
-
-// Two triangles of one colour: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
-void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
-    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
-                               {right, top}})
-        out.push_back({x, y, c.r, c.g, c.b, c.a});
-}
+using chartkit::AddRect;
+using chartkit::kFall;
+using chartkit::kRise;
+using chartkit::kUnchanged;
+using chartkit::Rgba8;
+using chartkit::Whole;
 
 }  // namespace
 

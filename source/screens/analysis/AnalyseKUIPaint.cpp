@@ -17,6 +17,7 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -31,12 +32,13 @@ constexpr unsigned int kTriangleStrip = 5;
 constexpr size_t kBollingerColour = 12;
 constexpr size_t kKeltnerColour = 13;
 
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
-constexpr Rgba8 kRise{225, 59, 59, 255};
-constexpr Rgba8 kFall{49, 169, 49, 255};
-constexpr Rgba8 kUnchanged{255, 255, 255, 255};
+using chartkit::AddRect;
+using chartkit::kFall;
+using chartkit::kRise;
+using chartkit::kUnchanged;
+using chartkit::Rgba8;
+using chartkit::Whole;
+
 constexpr Rgba8 kProfile{138, 164, 234, 128};
 constexpr Rgba8 kProfileHovered{138, 164, 234, 255};
 
@@ -51,20 +53,6 @@ void SetGLColour(const ColorValue& colour) {
 
 ChartColoredVertex Vertex(float x, float y, Rgba8 c) {
     return {x, y, c.r, c.g, c.b, c.a};
-}
-
-// Two triangles of one colour: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
-void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
-    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
-                               {right, top}})
-        out.push_back(Vertex(x, y, c));
-}
-
-// A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
-int32_t Whole(float value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
 }
 
 // A borrowed control drawn where the painter puts it; it keeps that place, as the painters' next use expects.
@@ -86,8 +74,8 @@ std::vector<std::string> SplitKeepingEmpty(const std::string& text) {
 }
 
 // One overlay line gathered over the pass and drawn as one strip.
-struct Line {
-    Line(const float IndicatorBar::*lineCell, size_t colourEntry, int32_t period, bool shown)
+struct OverlayLine {
+    OverlayLine(const float IndicatorBar::*lineCell, size_t colourEntry, int32_t period, bool shown)
         : cell(lineCell), colour(colourEntry), markerPeriod(period), on(shown) {}
     const float IndicatorBar::*cell;
     size_t colour;
@@ -187,11 +175,11 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const ColorValue& fillColour = lineColors[kBollingerColour];
     const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)), static_cast<uint8_t>(ByteOf(fillColour.green)),
                          static_cast<uint8_t>(ByteOf(fillColour.blue)), 32};
-    Line close{&IndicatorBar::close, 0, 0, IsCheckOn(kCloseCheck)};
+    OverlayLine close{&IndicatorBar::close, 0, 0, IsCheckOn(kCloseCheck)};
     const bool shortOn = IsCheckOn(kShortCheck), longOn = IsCheckOn(kLongCheck);
     const bool shortEmaOn = IsCheckOn(kShortEmaCheck), longEmaOn = IsCheckOn(kLongEmaCheck);
     // Moving and exponential averages of equal period alternate, as they are drawn; EMA 23 last.
-    std::array<Line, 13> averages{{
+    std::array<OverlayLine, 13> averages{{
         {&IndicatorBar::sma5, 0, 5, shortOn},      {&IndicatorBar::ema5, 6, 0, shortEmaOn},
         {&IndicatorBar::sma10, 1, 10, shortOn},    {&IndicatorBar::ema10, 7, 0, shortEmaOn},
         {&IndicatorBar::sma20, 2, 20, shortOn},    {&IndicatorBar::ema20, 8, 0, shortEmaOn},
@@ -208,7 +196,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         {&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerLower, &IndicatorBar::keltnerMid, kKeltnerColour,
          IsCheckOn(kKeltnerCheck)},
     }};
-    std::array<Line, 4> costs{{
+    std::array<OverlayLine, 4> costs{{
         {&IndicatorBar::screenFigure1, 30, 0, IsCheckOn(kMainforceCheck)},
         {&IndicatorBar::averageCost1, 14, 0, IsCheckOn(kForeignCheck)},
         {&IndicatorBar::averageCost2, 15, 0, IsCheckOn(kCreditCheck)},
@@ -277,7 +265,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         if (close.on && std::isfinite(bar.close))
             close.points.push_back({x, y(bar.close)});
 
-        for (Line& line : averages) {
+        for (OverlayLine& line : averages) {
             const float value = bar.*line.cell;
             if (!line.on || !(value > 0.0f) || !std::isfinite(value))
                 continue;
@@ -311,7 +299,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             band.lowerLine.push_back({x, yL});
         }
 
-        for (Line& line : costs) {
+        for (OverlayLine& line : costs) {
             const float value = bar.*line.cell;
             if (line.on && value > 0.0f && std::isfinite(value))
                 line.points.push_back({x, y(value)});
@@ -380,7 +368,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         GLSetColor(kWhite);
         GLDrawLineStrip(close.points, 1.0f);
     }
-    for (const Line& line : averages) {
+    for (const OverlayLine& line : averages) {
         if (line.points.empty())
             continue;
         SetGLColour(lineColors[line.colour]);
@@ -395,7 +383,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         GLDrawLineStrip(band.middleLine, 1.0f);
         GLDrawLineStrip(band.lowerLine, 1.0f);
     }
-    for (const Line& line : costs) {
+    for (const OverlayLine& line : costs) {
         if (line.points.empty())
             continue;
         SetGLColour(lineColors[line.colour]);

@@ -11,11 +11,12 @@
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {
 
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kPaneGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kSeparator[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 constexpr float kAtrLine[4] = {232 / 255.0f, 245 / 255.0f, 137 / 255.0f, 1.0f};
 
@@ -37,25 +38,17 @@ constexpr size_t kColourAdx = 26;
 constexpr size_t kColourCorporate5 = 27;
 constexpr size_t kColourBiasAndShare = 31;
 
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
-constexpr Rgba8 kRise{225, 59, 59, 255};
-constexpr Rgba8 kFall{49, 169, 49, 255};
-constexpr Rgba8 kFlat{255, 255, 255, 255};
+using chartkit::AddRect;
+using chartkit::kFall;
+using chartkit::kRise;
+using chartkit::kUnchanged;
+using chartkit::Rgba8;
 
 // Saturating truncation toward zero; a non-finite value becomes 0 rather than reaching an int cast.
 int64_t Trunc(double value) {
     if (!std::isfinite(value))
         return 0;
     return static_cast<int64_t>(std::clamp(value, -1.0e12, 1.0e12));
-}
-
-// Two triangles of one colour: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
-void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
-    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
-                               {right, top}})
-        out.push_back({x, y, c.r, c.g, c.b, c.a});
 }
 
 // One line of a pane, gathered over the bars and drawn as one strip.
@@ -116,7 +109,7 @@ struct PaneFrame {
     // A grid line `offset` pixels under the pane's top with its label centred on it.
     void Grid(double offset, const std::string& text) const {
         const float y = T + static_cast<float>(offset);
-        GLSetColor(kGrid);
+        GLSetColor(kPaneGrid);
         GLDrawLine(L, y, right, y, 1.0f);
         numLabel->caption = text;
         numLabel->top = static_cast<int32_t>(Trunc(y)) - numLabel->height / 2;
@@ -350,10 +343,10 @@ void AnalyseKUI::PaintVolumePane(VisualComponent* panel) {
     f.Walk(Take::kOverChart, true, [&](const IndicatorBar& bar, int64_t index, float x) {
         const float y = f.T + static_cast<float>(static_cast<double>(volumeTop - static_cast<int64_t>(bar.volume)) *
                                                  f.H / top);
-        Rgba8 colour = kFlat;
+        Rgba8 colour = kUnchanged;
         if (index > 0) {
             const float previous = bars[static_cast<size_t>(index - 1)].close;
-            colour = bar.close > previous ? kRise : bar.close < previous ? kFall : kFlat;
+            colour = bar.close > previous ? kRise : bar.close < previous ? kFall : kUnchanged;
         }
         AddRect(rects, x - half, y, x + half, f.Bottom(), colour);
         for (size_t a = 0; a < 6; ++a) {
@@ -561,7 +554,7 @@ void AnalyseKUI::PaintBreakoutPane(VisualComponent* panel) {
     f.Walk(Take::kPastFirstBar, true, [&](const IndicatorBar& bar, int64_t index, float x) {
         const IndicatorBar& previous = bars[static_cast<size_t>(index - 1)];
         const int32_t state = bar.breakout;
-        box(x, bar.close, previous.close, state > 0 ? kRise : state < 0 ? kFall : kFlat);
+        box(x, bar.close, previous.close, state > 0 ? kRise : state < 0 ? kFall : kUnchanged);
         if (index >= 2) {
             const IndicatorBar& older = bars[static_cast<size_t>(index - 2)];
             // A reversal past the close two bars back also shows the step it reversed, in that step's colour.
@@ -590,7 +583,7 @@ void AnalyseKUI::PaintCandleFigurePane(VisualComponent* panel) {
     const float half = 0.375f * barWidth;
     f.Walk(Take::kOverChart, false, [&](const IndicatorBar& bar, int64_t, float x) {
         const float y = f.T + static_cast<float>((top - bar.screenCount7) * f.H / top);
-        AddRect(rects, x - half, y, x + half, f.Bottom(), kFlat);
+        AddRect(rects, x - half, y, x + half, f.Bottom(), kUnchanged);
         // A bar without volume has no share of it.
         if (bar.volume > 0 && ratioTop > 0.0) {
             const double ratio = 100.0 * bar.screenCount7 / bar.volume;

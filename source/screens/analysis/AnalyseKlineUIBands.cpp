@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kTextNumber = 10;
 constexpr int32_t kTextColon = 166;
-constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
+constexpr int32_t kSessionSeconds = 16200;  // 09:00 to 13:30
 constexpr int32_t kRoleRunningDifference = 1;
 // Title pieces of each band: the prefix and the group.
 constexpr int32_t kTitlePrefix[AnalyseKlineUI::kBandCount] = {164, 165, 164, 164};
@@ -160,7 +160,7 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
     const int32_t role = ServerRole();
     for (size_t i = 0; i < minutes.size(); ++i) {
         const auto values = BandValues(minutes[i], i > 0 ? &minutes[i - 1] : nullptr, role);
-        const float x = left + (static_cast<float>(minutes[i].seconds) + 0.5f) * width / kDaySeconds;
+        const float x = left + (static_cast<float>(minutes[i].seconds) + 0.5f) * width / kSessionSeconds;
         for (int32_t band = 0; band < kBandCount; ++band) {
             const int64_t v = values[static_cast<size_t>(band)];
             const int64_t scale = bandScales[static_cast<size_t>(band)];

@@ -23,12 +23,12 @@ namespace {
 
 constexpr int32_t kTextLoading = 87;
 constexpr int32_t kTextNoStock = 88;
-constexpr int32_t kUnauthorized = 401;
-constexpr int32_t kSeriesLength = 999;  // rows asked for of each series
-constexpr size_t kShortDayChart = 30;   // a K-line list this short was asked short by another screen
-constexpr float kNextLink = 0.001f;     // a reply arms the next link this long after
+constexpr int32_t kMainforceUnauthorized = 401;
+constexpr int32_t kMainforceSeriesLength = 999;  // rows asked for of each series
+constexpr size_t kMainforceShortDayChart = 30;   // a K-line list this short was asked short by another screen
+constexpr float kMainforceNextLink = 0.001f;     // a reply arms the next link this long after
 
-std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
+std::unique_ptr<CustomUI> MakeMainforcePanel(ViewPageframeUI* owner) {
     return std::make_unique<AnalyseMainforceUI>(owner);
 }
 
@@ -42,7 +42,7 @@ int32_t Right(const VisualComponent* control) {
 
 // Whether a reply filed its list under another stock than the one shown (a late answer for a stock left).
 template <class T>
-bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
+bool FiledForOtherStock(const GuardedList<T>& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     return !list.name.empty() && list.name != stockNo;
 }
@@ -50,7 +50,7 @@ bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
 }  // namespace
 
 void RegisterAnalyseMainforceUI() {
-    RegisterAnalysisPanel("AnalyseMainforceUI", &MakePanel);
+    RegisterAnalysisPanel("AnalyseMainforceUI", &MakeMainforcePanel);
 }
 
 AnalyseMainforceUI::AnalyseMainforceUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {}
@@ -220,7 +220,7 @@ void AnalyseMainforceUI::OnVisibleChanged(bool visible) {
 }
 
 void AnalyseMainforceUI::Restart(int32_t shownDays) {
-    candleCountdown = kNextLink;
+    candleCountdown = kMainforceNextLink;
     indicatorCountdown = 0.0f;
     days.clear();
     dataListBox->SetItems({});
@@ -249,17 +249,18 @@ void AnalyseMainforceUI::Update(float dt) {
     GameCenter* center = GameCenter::Instance();
     const std::string tag = GetClassName();
     // A skipped link hands over at once: the next one runs out on the next frame.
-    const float handOver = dt > 0.0f ? dt : kNextLink;
+    const float handOver = dt > 0.0f ? dt : kMainforceNextLink;
     if (chartkit::RunsOut(candleCountdown, dt)) {
         // Only a list held for the shown stock spares the request; another stock's is asked again.
-        if (!stockNo.empty() && center && chartkit::HeldFor(center->candleChartList1, stockNo) <= kShortDayChart)
-            center->RequestCandleChart10001a(stockNo, kSeriesLength, true, false, tag);
+        if (!stockNo.empty() && center &&
+            chartkit::HeldFor(center->candleChartList1, stockNo) <= kMainforceShortDayChart)
+            center->RequestCandleChart10001a(stockNo, kMainforceSeriesLength, true, false, tag);
         else
             indicatorCountdown = handOver;
     }
     if (chartkit::RunsOut(indicatorCountdown, dt)) {
         if (!stockNo.empty() && center && chartkit::HeldFor(center->indicatorList, stockNo) == 0)
-            center->RequestIndicator12189a(stockNo, kSeriesLength, true, tag);
+            center->RequestIndicator12189a(stockNo, kMainforceSeriesLength, true, tag);
         else
             BuildDays();
     }
@@ -283,30 +284,30 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
         Restart(kStockChangeDays);
         break;
     case kMsgDayReset:
-        candleCountdown = kNextLink;
+        candleCountdown = kMainforceNextLink;
         indicatorCountdown = 0.0f;
         // The lines go with the cursor: they would describe a day the reset may have replaced.
         HideCursor();
         break;
     case GameCenter::kMsgCandleChart:
         taken = true;
-        if (status == kUnauthorized)
+        if (status == kMainforceUnauthorized)
             renewToken();
         // Only the day series goes on, and only when it was filed for the stock shown.
         else if (status == 0 && static_cast<int64_t>(message.p2) == 1 &&
-                 !(center && FiledForOther(center->candleChartList1, StockNo())))
-            indicatorCountdown = kNextLink;
+                 !(center && FiledForOtherStock(center->candleChartList1, StockNo())))
+            indicatorCountdown = kMainforceNextLink;
         break;
     case GameCenter::kMsgIndicator:
         taken = true;
-        if (status == kUnauthorized)
+        if (status == kMainforceUnauthorized)
             renewToken();
-        else if (status == 0 && !(center && FiledForOther(center->indicatorList, StockNo())))
+        else if (status == 0 && !(center && FiledForOtherStock(center->indicatorList, StockNo())))
             BuildDays();
         break;
     case GameCenter::kMsgDataToken:
         if (status == 0) {
-            candleCountdown = kNextLink;
+            candleCountdown = kMainforceNextLink;
             indicatorCountdown = 0.0f;
         }
         break;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int32_t kTextPlain = 9;
 constexpr int32_t kTextInteger = 16;
-constexpr int32_t kTextShortDate = 106;
+constexpr int32_t kTextMainforceShortDate = 106;
 constexpr int32_t kTextForeignLine = 291;
 constexpr int32_t kTextCreditLine = 292;
 constexpr int32_t kTextSelfLine = 293;
@@ -79,7 +79,7 @@ void AnalyseMainforceUI::BuildDays() {
             MainforceDay record;
             record.date = row->date;
             record.axisLabel = chartkit::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
-            GetText(record.shortDate, kTextShortDate, month, day);
+            GetText(record.shortDate, kTextMainforceShortDate, month, day);
             record.close = std::isfinite(row->close) ? row->close : 0.0f;
             if (const RefPtr<datacenter::IndicatorData> figures =
                     indicators ? center->indicatorList.Find(row->date) : RefPtr<datacenter::IndicatorData>()) {

@@ -15,6 +15,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
+#include "screens/analysis/AnalysisChartKit.h"
 #include "screens/analysis/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisPanelKit.h"
 #include "screens/lists/ViewPageframeUI.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int32_t kUnauthorized = 401;
+constexpr int32_t kReportUnauthorized = 401;
 constexpr float kNextStep = 0.001f;  // a reply arms the next step this long after
 constexpr size_t kShortDayChart = 30;  // a daily list this short was asked for by another screen
 constexpr int32_t kTextRestated = 58;
@@ -34,12 +35,8 @@ constexpr VCColor kRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
 constexpr VCColor kFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 
-std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
+std::unique_ptr<CustomUI> MakeReportPanel(ViewPageframeUI* owner) {
     return std::make_unique<AnalyseReportUI>(owner);
-}
-
-int32_t Status(const UIMessage& message) {
-    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
 }
 
 // Runs a countdown down by `dt`; true in the frame it runs out. A countdown at 0 or below is idle.
@@ -69,7 +66,7 @@ const std::array<const char*, AnalyseReportUI::kChartCount> AnalyseReportUI::kCh
 };
 
 void RegisterAnalyseReportUI() {
-    RegisterAnalysisPanel("AnalyseReportUI", &MakePanel);
+    RegisterAnalysisPanel("AnalyseReportUI", &MakeReportPanel);
 }
 
 AnalyseReportUI::AnalyseReportUI(ViewPageframeUI* owner) : ownerFrame(owner) {}
@@ -359,7 +356,7 @@ void AnalyseReportUI::OnMessage(const UIMessage& message, bool* handled) {
 }
 
 bool AnalyseReportUI::OnReply(const UIMessage& message) {
-    const int32_t status = Status(message);
+    const int32_t status = chartkit::Status(message);
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     const std::string tag = GetClassName();
@@ -367,7 +364,7 @@ bool AnalyseReportUI::OnReply(const UIMessage& message) {
     auto failed = [&] {
         if (status == 0)
             return false;
-        if (status == kUnauthorized) {
+        if (status == kReportUnauthorized) {
             if (center)
                 center->RequestDataToken(true, tag);
         } else {

@@ -20,11 +20,11 @@ namespace {
 
 using reportdata::NumberCell;
 
-constexpr int32_t kTextPercent = 70;
+constexpr int32_t kTextSummaryPercent = 70;
 constexpr int32_t kTextUnit = 36;
 constexpr int32_t kTextPayoutTitle = 313;
 constexpr int32_t kTextDaysToClose = 8127;
-constexpr int32_t kTextAfterToday = 8180;
+constexpr int32_t kTextSummaryAfterToday = 8180;
 constexpr int32_t kTextPaid = 8185;
 constexpr size_t kLabelLimit = 30;
 constexpr double kLimit = AnalyseReportUI::kNoValueLimit;
@@ -35,9 +35,9 @@ constexpr const char* kPercent = "%d%%";
 constexpr const char* kNumber = "%d";
 constexpr const char* kAmount = "%d%s";
 
-constexpr VCColor kRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr VCColor kFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
-constexpr VCColor kFlat{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr VCColor kSummaryRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
+constexpr VCColor kSummaryFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
+constexpr VCColor kSummaryFlat{1.0f, 1.0f, 1.0f, 1.0f};
 
 std::string Text(int32_t id) {
     std::string text;
@@ -210,7 +210,7 @@ void AnalyseReportUI::ScaleRevenueChart() {
     data0Labels[3]->caption = Format("%.02f%s", reportdata::Finite(newest.value[0]), Text(kTextUnit));
     const double growth = reportdata::Finite(newest.value[3]);
     data0Labels[4]->caption = Format("%.02f%%", growth);
-    data0Labels[4]->font.textColor = growth > 0 ? kRise : growth < 0 ? kFall : kFlat;
+    data0Labels[4]->font.textColor = growth > 0 ? kSummaryRise : growth < 0 ? kSummaryFall : kSummaryFlat;
 }
 
 void AnalyseReportUI::ScaleEpsChart() {
@@ -295,7 +295,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                 paid = DiffTimeSeconds(ex, now) <= 0.0;
             }
             if (!paid) {
-                title0Labels[2]->caption = "(" + d0->text1 + quarter + Text(kTextAfterToday) + ")";
+                title0Labels[2]->caption = "(" + d0->text1 + quarter + Text(kTextSummaryAfterToday) + ")";
             } else {
                 title0Labels[2]->caption = "(" + d0->text1 + quarter + Text(kTextPaid) + ")";
                 float eps = 0.0f;
@@ -332,7 +332,7 @@ void AnalyseReportUI::ScaleDividendChart() {
     double days = 0.0;
     for (size_t i = 0; i < std::min<size_t>(distributionRows.size(), 10); ++i) {
         const double status = distributionRows[i].value[4];
-        if (status != kTextAfterToday)
+        if (status != kTextSummaryAfterToday)
             ++decided;
         if (status > 0 && status < 240) {
             ++closed;
@@ -342,7 +342,7 @@ void AnalyseReportUI::ScaleDividendChart() {
     data1Labels[1]->caption = "-";
     data2Labels[0]->caption = "-";
     if (closed > 0 && decided > 0) {
-        GetText(data2Labels[0]->caption, kTextPercent,
+        GetText(data2Labels[0]->caption, kTextSummaryPercent,
                 static_cast<double>(100.0f * static_cast<float>(closed) / static_cast<float>(decided)));
         GetText(data2Labels[1]->caption, kTextDaysToClose,
                 static_cast<double>(static_cast<float>(days) / static_cast<float>(closed)));

@@ -30,7 +30,7 @@ constexpr int32_t kTextClosedLate = 8181;
 constexpr int32_t kTextNoCount = 8182;
 constexpr int32_t kLongestCount = 240;
 
-std::string Text(int32_t id) {
+std::string CellText(int32_t id) {
     std::string text;
     GetText(text, id);
     return text;
@@ -46,7 +46,7 @@ std::string DateCell(const std::string& date) {
 // The status cell of a distribution: a text id above 240, a day count above 0, otherwise a dash.
 std::string StatusCell(double status) {
     if (status > kLongestCount)
-        return "n" + Text(static_cast<int32_t>(status));
+        return "n" + CellText(static_cast<int32_t>(status));
     if (status > 0) {
         std::string text;
         GetText(text, kTextDays, static_cast<int32_t>(status));
@@ -292,7 +292,7 @@ void AnalyseReportUI::BuildEpsTable() {
     auto plain = [](double value) { return value == 0.0 ? std::string("n-") : NumberCell(value); };
     auto growthCell = [](double value, uint8_t flag) {
         if (flag)
-            return value == 0.0 ? std::string("n-") : "n" + Text(static_cast<int32_t>(value));
+            return value == 0.0 ? std::string("n-") : "n" + CellText(static_cast<int32_t>(value));
         std::string text;
         GetText(text, kTextPercent, value);
         return "n" + text;

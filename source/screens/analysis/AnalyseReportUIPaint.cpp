@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kLimit = AnalyseReportUI::kNoValueLimit;
+constexpr double kMarkerLimit = AnalyseReportUI::kNoValueLimit;
 constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
 // How a pane's period label is made from its row's label.
@@ -234,10 +234,10 @@ bool Flagless(const ReportRow& row, size_t k) {
     return !row.flag[k];
 }
 bool BelowMarker(const ReportRow& row, size_t k) {
-    return row.value[k] < kLimit;
+    return row.value[k] < kMarkerLimit;
 }
 bool FlaglessBelowMarker(const ReportRow& row, size_t k) {
-    return !row.flag[k] && row.value[k] < kLimit;
+    return !row.flag[k] && row.value[k] < kMarkerLimit;
 }
 
 // Rule Z: a bar on range A stands on the bottom edge, hangs from the top edge or stands on or hangs from the
@@ -614,3 +614,6 @@ void AnalyseReportUI::PaintPbrChart(VisualComponent* panel) {
     REPORT_PANE(1, pbrRows);
     DrawCandlesAndPolyline(pane, pbrRows, On(rCheckBoxes[1]), On(rCheckBoxes[0]), false, colour(0));
 }
+
+// The macro ends with this file: a unity build compiles the next sources in the same unit.
+#undef REPORT_PANE

@@ -27,9 +27,9 @@ using Performance = datacenter::PerformanceData;
 
 constexpr int32_t kTextYearToDate = 8100;
 constexpr double kNoValue = AnalyseReportUI::kNoValue;
-constexpr double kLimit = AnalyseReportUI::kNoValueLimit;
+constexpr double kNoValueLimit = AnalyseReportUI::kNoValueLimit;
 
-std::string Text(int32_t id) {
+std::string LabelText(int32_t id) {
     std::string text;
     GetText(text, id);
     return text;
@@ -157,7 +157,7 @@ void AnalyseReportUI::BuildExpenditureTable() {
             p = center->performanceList.At(0);
         const float amount = c->figure1.value;
         ReportRow row;
-        row.label = c->date + (i == 0 ? Text(kTextYearToDate) : std::string());
+        row.label = c->date + (i == 0 ? LabelText(kTextYearToDate) : std::string());
         row.value[0] = amount / -100000.0f;
         row.value[1] = next && next->figure1.value != 0.0f
                            ? RatioOrMarker((amount / next->figure1.value - 1.0f) * 100.0f)
@@ -203,7 +203,7 @@ void AnalyseReportUI::BuildContractTable() {
             list->items.push_back("n" + row.label);
             list->items.push_back(NumberCell(row.value[0]));
             for (size_t k = 1; k <= 3; ++k)
-                list->items.push_back(MarkerCell(row.value[k], kLimit));
+                list->items.push_back(MarkerCell(row.value[k], kNoValueLimit));
         }
         contractRows.push_back(std::move(row));
     }
@@ -354,8 +354,8 @@ void AnalyseReportUI::BuildNetValueTable() {
         }
         if (list) {
             list->items.push_back("n" + row.label);
-            list->items.push_back(MarkerCell(row.value[0], kLimit));
-            list->items.push_back(MarkerCell(row.value[1], kLimit));
+            list->items.push_back(MarkerCell(row.value[0], kNoValueLimit));
+            list->items.push_back(MarkerCell(row.value[1], kNoValueLimit));
         }
         netValueRows.push_back(std::move(row));
     }
@@ -555,7 +555,7 @@ void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table, 
             }
         }
         ReportRow row;
-        row.label = year + Text(kTextYearToDate);
+        row.label = year + LabelText(kTextYearToDate);
         for (size_t k = 0; k < figures; ++k) {
             row.value[k] = sums[k] / 100000.0;
             row.flag[k] = allEmpty[k];
@@ -657,7 +657,7 @@ void AnalyseReportUI::BuildProfitTable() {
         if (s0 && s0->Figure(12) != 0.0)
             a[5] /= s0->Figure(12);
         ReportRow row;
-        row.label = year + Text(kTextYearToDate);
+        row.label = year + LabelText(kTextYearToDate);
         for (size_t k = 0; k < 5; ++k) {
             const double ratio = a[k] / revenue * 100.0;
             row.value[k] = Finite(ratio);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kTextPrice = 9;
+constexpr int32_t kTextBondRowPrice = 9;
 constexpr int32_t kTextPer = 2391;
 constexpr size_t kStringsPerBond = 6;
 constexpr size_t kPriceTriple = 3;
@@ -24,7 +24,7 @@ constexpr size_t kDateLength = 10;
 
 std::string PriceText(float value) {
     std::string out;
-    return GetText(out, kTextPrice, std::isfinite(value) ? value : 0.0f);
+    return GetText(out, kTextBondRowPrice, std::isfinite(value) ? value : 0.0f);
 }
 
 // now - the date text in seconds, both UTC+8 civil times; nothing for a text too short to be a date.

@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t kStrategyRole = 6;
 constexpr int32_t kTextPrice = 9;
 constexpr int32_t kTextInteger = 16;
-constexpr int32_t kTextSignal = 18;
+constexpr int32_t kTextSignalSuffix = 18;
 constexpr int32_t kTextLots = 50;
 constexpr int32_t kTextNetBuy = 52;
 constexpr int32_t kTextNetSell = 53;
@@ -40,7 +40,7 @@ const StockPreset* ListedStock(const std::string& stockNo) {
     return stock && (stock->IsListed == 1 || stock->IsListed == 2) ? stock : nullptr;
 }
 
-std::string Text(int32_t id) {
+std::string PresetText(int32_t id) {
     std::string out;
     return GetText(out, id);
 }
@@ -84,7 +84,7 @@ void SplitStamp(const std::string& time, std::string& date, std::string& clock) 
 
 void AppendColumn(MyStockInfo& row, int32_t textId) {
     row.columnTextIds.push_back(textId);
-    row.columnTexts.push_back(Text(textId));
+    row.columnTexts.push_back(PresetText(textId));
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ bool ViewStockUI::FillRowFromTable(MyStockInfo& row, const std::string& stockNo)
     }
     if (stock->PER != 0.0f && std::isfinite(stock->PER)) {
         row.per = stock->PER;
-        row.perText = Text(kTextPer) + " " + PriceText(stock->PER);
+        row.perText = PresetText(kTextPer) + " " + PriceText(stock->PER);
     }
     SetTableTags(row, *stock);
     row.numberOfShares = stock->NumberOfShares;
@@ -374,7 +374,7 @@ void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t
             if (time == "1400")
                 time.clear();
             if (!time.empty())
-                time = time.substr(0, 2) + ":" + time.substr(2, 2) + Text(kTextSignal);
+                time = time.substr(0, 2) + ":" + time.substr(2, 2) + PresetText(kTextSignalSuffix);
             row.signalDate = SlashedDate(stamp.substr(0, 8));
             row.signalTime = time;
             row.signalPrice = record->closePrice;
@@ -575,7 +575,7 @@ void ViewStockUI::FillFromBrokerStocks(const std::vector<BrokerStockEntry>& entr
         std::string lotsText;
         GetText(lotsText, kTextInteger, lots);
         row->brokerColour = net > 0 ? StockInfo::kRising : StockInfo::kFalling;
-        row->brokerText = Text(net > 0 ? kTextNetBuy : kTextNetSell) + lotsText + Text(kTextLots);
+        row->brokerText = PresetText(net > 0 ? kTextNetBuy : kTextNetSell) + lotsText + PresetText(kTextLots);
     }
     ArrangeStripHidden();
     SortRows();
@@ -669,7 +669,7 @@ void ViewStockUI::FillFromScoutJson(const std::string& text) {
                     id = found != table.end() ? found->second : 0;
                     row->typeCode = type[0] == 'l' ? 16 : 32;
                 }
-                entry.text1 = id != 0 ? Text(id) : std::string();
+                entry.text1 = id != 0 ? PresetText(id) : std::string();
             }
             row->signals.insert(row->signals.begin(), entry);
             row->typeGroup = static_cast<int32_t>(row->signals.size());

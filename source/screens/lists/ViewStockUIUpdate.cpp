@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kStrategyRole = 6;
+constexpr int32_t kStrategyServerRole = 6;
 constexpr int32_t kUnauthorized = 401;
 
 // Counts a running countdown down; true on the frame it runs out. An idle countdown (<= 0) stays idle.
@@ -394,7 +394,7 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     case GameCenter::kMsgSkelvarStockBySymbol:
         if (status == 0) {
-            if (center && center->serverRole == kStrategyRole)
+            if (center && center->serverRole == kStrategyServerRole)
                 RefreshRowFundamentals();
         } else {
             ShowErrorCode(status);

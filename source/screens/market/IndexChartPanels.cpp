@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr int32_t kTextRose = 1;
-constexpr int32_t kTextFell = 2;
+constexpr int32_t kTextRoseMark = 1;
+constexpr int32_t kTextFellMark = 2;
 constexpr int32_t kTextPrice = 9;
 constexpr int32_t kTextHour = 10;
-constexpr int32_t kTextVolume = 122;
-constexpr int32_t kTextAmount = 138;
+constexpr int32_t kTextTotalVolume = 122;
+constexpr int32_t kTextTurnoverAmount = 138;
 constexpr int32_t kTextListedTopic = 3003;
 constexpr int32_t kTextCounterTopic = 3006;
 constexpr int32_t kTextFuturesTopic = 3009;
@@ -48,14 +48,14 @@ constexpr float kRedText[4] = {0.882f, 0.231f, 0.231f, 1.0f};
 constexpr float kGreenText[4] = {0.192f, 0.663f, 0.192f, 1.0f};
 constexpr float kWhiteText[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-struct Rgb {
+struct VertexRgb {
     uint8_t r, g, b;
 };
-constexpr Rgb kRed{0xE1, 0x3B, 0x3B};
-constexpr Rgb kGreen{0x31, 0xA9, 0x31};
-constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
+constexpr VertexRgb kRedVertex{0xE1, 0x3B, 0x3B};
+constexpr VertexRgb kGreenVertex{0x31, 0xA9, 0x31};
+constexpr VertexRgb kWhiteVertex{0xFF, 0xFF, 0xFF};
 
-ChartColoredVertex Vertex(float x, float y, Rgb c, int32_t alpha) {
+ChartColoredVertex Vertex(float x, float y, VertexRgb c, int32_t alpha) {
     return {x, y, c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(alpha, 0, 255))};
 }
 
@@ -97,12 +97,12 @@ void ChangeText(float change, float percent, std::string& colour, std::string& t
     char buffer[kChangeTextLimit + 1];
     if (std::isfinite(change) && std::isfinite(percent) && change > 0) {
         colour = "#e13b3b";
-        GetText(mark, kTextRose);
+        GetText(mark, kTextRoseMark);
         std::snprintf(buffer, sizeof buffer, "%s+%.02f(+%.02f%%)", mark.c_str(), change, percent);
         text = buffer;
     } else if (std::isfinite(change) && std::isfinite(percent) && change < 0) {
         colour = "#31a931";
-        GetText(mark, kTextFell);
+        GetText(mark, kTextFellMark);
         std::snprintf(buffer, sizeof buffer, "%s%.02f(%.02f%%)", mark.c_str(), change, percent);
         text = buffer;
     }
@@ -128,7 +128,7 @@ void SetViewerLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
 }
 
 // Draws the control with its top-left at (left, top) and puts it back.
-void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
+void DrawBorrowedAt(VisualComponent* control, int32_t left, int32_t top) {
     const int32_t oldLeft = control->left, oldTop = control->top;
     control->left = left;
     control->top = top;
@@ -325,13 +325,13 @@ void BuildCurve(ChartCurve& curve, const std::vector<IndexChartPoint>& points, f
             curve.timeLabels.emplace_back(l + x, point.label);
         const float y = (max - point.value) * static_cast<float>(height) / (max - min);
         const bool above = point.value > midValue;
-        const Rgb side = above ? kRed : kGreen;
+        const VertexRgb side = above ? kRedVertex : kGreenVertex;
         if (havePrevious) {
-            const Rgb previousSide = pValue > midValue ? kRed : kGreen;
+            const VertexRgb previousSide = pValue > midValue ? kRedVertex : kGreenVertex;
             if ((y - mid) * (py - mid) >= 0.0f) {
-                Rgb colour = side;
+                VertexRgb colour = side;
                 if (point.value == midValue)
-                    colour = py > mid ? kGreen : py < mid ? kRed : kWhite;
+                    colour = py > mid ? kGreenVertex : py < mid ? kRedVertex : kWhiteVertex;
                 curve.segments.push_back(Vertex(l + px, t + py, colour, 255));
                 curve.segments.push_back(Vertex(l + x, t + y, colour, 255));
             } else {
@@ -497,7 +497,7 @@ bool IndexChartScreen::UpdateIndexQuote(const std::string& id) {
         std::string colour, changeText, line, amountText;
         ChangeText(static_cast<float>(change), static_cast<float>(percent), colour, changeText);
         line = QuoteLine(viewer[chart], colour, static_cast<float>(price), changeText);
-        GetText(amountText, kTextAmount, amount / 1e8);
+        GetText(amountText, kTextTurnoverAmount, amount / 1e8);
         SetViewerLines(viewer[chart], {"<b>", line + "  " + amountText, "</b>"});
     }
     BuildIndexSeries(chart);
@@ -567,7 +567,7 @@ bool IndexChartScreen::UpdateFutureQuote() {
         return true;
     std::string colour, changeText, volumeText;
     ChangeText(change, percent, colour, changeText);
-    GetText(volumeText, kTextVolume, total);
+    GetText(volumeText, kTextTotalVolume, total);
     SetViewerLines(viewer[kTxf],
                    {"<b>", QuoteLine(viewer[kTxf], colour, static_cast<float>(price), changeText + volumeText), "</b>"});
     return true;
@@ -632,14 +632,14 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
             GLSetColor(kGridColour);
             GLDrawLine(static_cast<float>(left), static_cast<float>(top + k * step), static_cast<float>(left + width),
                        static_cast<float>(top + k * step), 1.0f);
-            DrawControlAt(twseLabel, twseLabel->left, top + k * step - twseLabel->height / 2);
+            DrawBorrowedAt(twseLabel, twseLabel->left, top + k * step - twseLabel->height / 2);
         }
         GLSetColor(kGridColour);
         GLDrawLine(static_cast<float>(left), static_cast<float>(top), static_cast<float>(left),
                    static_cast<float>(top + height), 1.0f);
         // Each empty chart says so in its own middle, not at the label's one place in the layout.
         if (emptyLabel)
-            DrawControlAt(emptyLabel, left + (width - emptyLabel->width) / 2, top + (height - emptyLabel->height) / 2);
+            DrawBorrowedAt(emptyLabel, left + (width - emptyLabel->width) / 2, top + (height - emptyLabel->height) / 2);
         twseLabel->caption.clear();
         return;
     }
@@ -652,14 +652,14 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
         const float* colour = i < n / 2 ? kRedText : i == n / 2 ? kWhiteText : kGreenText;
         twseLabel->caption = grid[i].label;
         twseLabel->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-        DrawControlAt(twseLabel, twseLabel->left, top - twseLabel->height / 2 + grid[i].offset);
+        DrawBorrowedAt(twseLabel, twseLabel->left, top - twseLabel->height / 2 + grid[i].offset);
     }
     twseLabel->caption.clear();
     indexchart::ChartCurve curve;
     indexchart::BuildCurve(curve, series, maxValue[chart], minValue[chart], left, top, width, height);
     for (const auto& [x, text] : curve.timeLabels) {
         timeLabel->caption = text;
-        DrawControlAt(timeLabel, static_cast<int32_t>(x - static_cast<float>(timeLabel->width) / 2.0f), top + height);
+        DrawBorrowedAt(timeLabel, static_cast<int32_t>(x - static_cast<float>(timeLabel->width) / 2.0f), top + height);
     }
     timeLabel->caption.clear();
     if (!curve.segments.empty())

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kTextMark = 9;
 
-const float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+const float kPlexaGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 const float kYellow[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 const float kMarkHigh[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
 const float kMarkLow[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
@@ -81,7 +81,7 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                     priceLabel->left, labelTop);
         DrawLabelAt(tseLabel, Whole("%.0f", priceTop - static_cast<float>(i) * (priceTop - priceBottom) / 5.0f),
                     tseLabel->left, labelTop);
-        GLSetColor(kGrid);
+        GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
     }
 
@@ -127,7 +127,7 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             sender->canvas.DrawRect(markLabel->width, markLabel->height);
         }
         if (!p.yearMark.empty()) {
-            GLSetColor(kGrid);
+            GLSetColor(kPlexaGrid);
             GLDrawLine(x, top, x, top + height, 1.0f);
         }
     }
@@ -151,7 +151,7 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
     const float height = static_cast<float>(sender->height);
     for (int32_t k = 0; k <= 2; ++k) {
         const float y = std::trunc(top + static_cast<float>(k) * 0.5f * height);
-        GLSetColor(kGrid);
+        GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
         DrawLabelAt(tseLabel, std::to_string(static_cast<int32_t>(amountTop * (1.0 - k / 2.0))), tseLabel->left,
                     static_cast<int32_t>(y) - priceLabel->height / 2);
@@ -177,7 +177,7 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
             if (dateLabel)
                 DrawLabelAt(dateLabel, p.yearMark, static_cast<int32_t>(x) - dateLabel->width / 2,
                             static_cast<int32_t>(top + height));
-            GLSetColor(kGrid);
+            GLSetColor(kPlexaGrid);
             GLDrawLine(x, top, x, top + height, 1.0f);
         }
     }

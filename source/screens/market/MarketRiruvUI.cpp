@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kLayoutWidth = 1920;
-constexpr int32_t kLayoutHeight = 1024;
+constexpr int32_t kRiruvLayoutWidth = 1920;
+constexpr int32_t kRiruvLayoutHeight = 1024;
 constexpr const char* kSectionKeys[MarketRiruvUI::kSections] = {"Y9999", "OTC99", "TXF"};
 
 }  // namespace
@@ -93,7 +93,7 @@ void MarketRiruvUI::OnResize(int32_t width, int32_t height) {
         CustomUI::OnResize(width, height);
         return;
     }
-    ScaleLayout(width, height, kLayoutWidth, kLayoutHeight);
+    ScaleLayout(width, height, kRiruvLayoutWidth, kRiruvLayoutHeight);
     int32_t clientWidth = 0, clientHeight = 0;
     GetSize(clientWidth, clientHeight);
     bgPanel->width = clientWidth;

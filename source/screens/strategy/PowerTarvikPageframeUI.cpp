@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kUnauthorized = 401;
+constexpr int32_t kStatusUnauthorized = 401;
 // The page runs of the text table: the first caption's id and the number of pages.
 struct PageRun {
     int32_t first;
@@ -343,7 +343,7 @@ bool PowerTarvikPageframeUI::TakeChainReply(const UIMessage& message, bool* hand
 
 bool PowerTarvikPageframeUI::AcceptChainReply(const UIMessage& message, TokenService service) {
     // A renewed Tarvik token reloads the pages on its own reply; a data token is waited for here.
-    if (StatusOf(message) == kUnauthorized && service == TokenService::kData)
+    if (StatusOf(message) == kStatusUnauthorized && service == TokenService::kData)
         reloadOnDataToken_ = true;
     return AcceptReply(message, service);
 }

@@ -15,6 +15,7 @@
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStock.h"
@@ -65,16 +66,6 @@ void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t t
     label->caption = text;
     DrawControlAt(label, left, top);
     label->caption = kept;
-}
-
-std::string CutUtf8(std::string text, size_t maxBytes) {
-    if (text.size() <= maxBytes)
-        return text;
-    size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    text.resize(cut);
-    return text;
 }
 
 }  // namespace

@@ -20,15 +20,15 @@
 
 namespace {
 
-constexpr float kNextFrames = 0.1f;
+constexpr float kUpdateNextFrames = 0.1f;
 constexpr float kMinutePoll = 15.0f;
 constexpr float kFlowPoll = 60.0f;
 constexpr float kCandleRetry = 5.0f;
 constexpr float kQuoteWaitLimit = 10.0f;
 constexpr int32_t kCandleBars = 999;
 constexpr int32_t kUnauthorized = 401;
-constexpr int32_t kTextLoading = 87;
-constexpr int32_t kTextNoData = 88;
+constexpr int32_t kTextUpdateLoading = 87;
+constexpr int32_t kTextUpdateNoData = 88;
 
 bool InSessionPoll() {
     const GameCenter* center = GameCenter::Instance();
@@ -60,7 +60,7 @@ void ViewBrowseUI::Update(float dt) {
             quote.quoteWaitSeconds = 0.0f;
             if (ready) {
                 quote.RefreshQuote();
-                quote.listSellBuyCountdown = kNextFrames;
+                quote.listSellBuyCountdown = kUpdateNextFrames;
                 UpdateQuoteAndLiveTick();
                 BuildHeaderHtml();
             }
@@ -142,7 +142,7 @@ void ViewBrowseUI::ReadFivePrice() {
     buyVolumeSum = book.bidTotal;
     sellVolumeSum = book.askTotal;
     if (noDataLabel2)
-        GetText(noDataLabel2->caption, kTextNoData);
+        GetText(noDataLabel2->caption, kTextUpdateNoData);
 }
 
 void ViewBrowseUI::ReplyFailed(int32_t status) {
@@ -162,7 +162,7 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
     auto isOwnQuote = [&] { return !quote.quoteSubscriptionId.empty() && p1Text == quote.quoteSubscriptionId; };
     switch (message.id) {
     case ViewPageframeUI::kMsgNoData:
-        SetNoDataTexts(kTextNoData);
+        SetNoDataTexts(kTextUpdateNoData);
         break;
     case LumeriFutureStomp::kMsgQuote:
         for (auto& group : groups) {
@@ -198,7 +198,7 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
             UpdateQuoteAndLiveTick();
             BuildHeaderHtml();
             if (message.p2 != 0)
-                sellBuyCountdown = kNextFrames;
+                sellBuyCountdown = kUpdateNextFrames;
         }
         break;
     case LumeriStockRegistry::kMsgHistoryPage:
@@ -278,8 +278,8 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
                 row.futuresSubscriptionId.clear();
             }
         rebuildTradeList = false;
-        sellBuyCountdown = matchTagCountdown = minuteKCountdown = kNextFrames;
-        SetNoDataTexts(IsBetween0830And0900() ? kTextNoData : kTextLoading);
+        sellBuyCountdown = matchTagCountdown = minuteKCountdown = kUpdateNextFrames;
+        SetNoDataTexts(IsBetween0830And0900() ? kTextUpdateNoData : kTextUpdateLoading);
         break;
     default:
         break;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kRed[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
 constexpr float kGreen[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kChartWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
 ChartColoredVertex Vertex(float x, float y, bool rising, int32_t alpha) {
@@ -28,7 +28,7 @@ ChartColoredVertex Vertex(float x, float y, bool rising, int32_t alpha) {
     return v;
 }
 
-bool Finite(float v) {
+bool IsFinite(float v) {
     return std::isfinite(v);
 }
 
@@ -51,8 +51,9 @@ ChartGeometry ViewChartUI::BuildGeometry(const std::vector<IndicatorBar>& series
     ChartGeometry out;
     const float range = maxValue - minValue;
     // An unset or inverted range, a missing reference or a panel without size: the grid stays alone.
-    if (!Finite(maxValue) || !Finite(minValue) || !(range > 0.0f) || !Finite(range) || !Finite(reference) ||
-        !(reference > 0.0f) || !(width > 0.0f) || !(height > 0.0f) || !(spanSeconds > 0.0f))
+    if (!IsFinite(maxValue) || !IsFinite(minValue) || !(range > 0.0f) || !IsFinite(range) ||
+        !IsFinite(reference) || !(reference > 0.0f) || !(width > 0.0f) || !(height > 0.0f) ||
+        !(spanSeconds > 0.0f))
         return out;
     const float xScale = width / spanSeconds;
     const float mid = 0.5f * height;
@@ -60,11 +61,11 @@ ChartGeometry ViewChartUI::BuildGeometry(const std::vector<IndicatorBar>& series
     float px = 0.0f, py = 0.0f;
     for (const IndicatorBar& bar : series) {
         const float close = bar.close;
-        if (!Finite(close) || !(close > 0.0f))
+        if (!IsFinite(close) || !(close > 0.0f))
             continue;  // a minute without a price has no place on the line
         const float x = (static_cast<float>(bar.seconds) + 0.5f) * xScale;
         const float y = (maxValue - close) * height / range;
-        if (!Finite(x) || !Finite(y))
+        if (!IsFinite(x) || !IsFinite(y))
             continue;
         if (havePrevious) {
             if ((y - mid) * (py - mid) >= 0.0f) {
@@ -111,7 +112,7 @@ void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const float top = static_cast<float>(sender->top);
     const float width = static_cast<float>(sender->width);
     const float height = static_cast<float>(sender->height);
-    GLSetColor(kWhite);
+    GLSetColor(kChartWhite);
     GLDrawRectOutline(left, top, width, height, 1.0f);
     PaintHourLines(left, top, width, height);
     GLSetColor(kGrid);
@@ -122,7 +123,7 @@ void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const ChartGeometry geometry = BuildGeometry(series, maxValue, minValue, PaintReference(), left, top, width,
                                                  height, PaintSpanSeconds());
     for (const ChartSegment& s : geometry.segments) {
-        GLSetColor(s.flat ? kWhite : s.rising ? kRed : kGreen);
+        GLSetColor(s.flat ? kChartWhite : s.rising ? kRed : kGreen);
         GLDrawLine(s.x1, s.y1, s.x2, s.y2, 1.0f);
     }
     if (geometry.fill.size() >= 3)

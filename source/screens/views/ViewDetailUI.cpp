@@ -26,8 +26,8 @@ namespace {
 
 constexpr int32_t kTextFirstColour = 7001;
 constexpr int32_t kTextPalette = 176;
-constexpr float kChainStart = 0.001f;
-constexpr float kMinuteStart = 0.1f;
+constexpr float kPeriodChainStart = 0.001f;
+constexpr float kPeriodMinuteStart = 0.1f;
 constexpr float kTypeRowDeceleration = 2.0f;
 constexpr float kTypeRowOverscroll = 0.2f;  // of the window height
 
@@ -307,7 +307,7 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
         center->dayPriceVolumeList.Clear();
     }
     subscriptionId.clear();
-    minuteTimers.fill(kMinuteStart);
+    minuteTimers.fill(kPeriodMinuteStart);
     flowTimer = 0.0f;
     period = std::clamp(newPeriod, 0, kPeriodCount - 1);
     rebuildPending = false;
@@ -445,11 +445,11 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     LayoutTypeRow();
 
     if (period == kPeriodDay) {
-        dayChartTimer = kChainStart;
+        dayChartTimer = kPeriodChainStart;
     } else if (period == kPeriodWeek) {
-        weekChartTimer = kChainStart;
+        weekChartTimer = kPeriodChainStart;
     } else if (period == kPeriodMonth) {
-        monthChartTimer = kChainStart;
+        monthChartTimer = kPeriodChainStart;
     } else {
         restoreButton->Hide();
         rebuildPending = true;

@@ -19,11 +19,11 @@
 
 namespace {
 
-std::string Text(int32_t id, int32_t a, int32_t b) {
+std::string DateText(int32_t id, int32_t a, int32_t b) {
     std::string out;
     return GetText(out, id, a, b);
 }
-std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
+std::string DateText(int32_t id, int32_t a, int32_t b, int32_t c) {
     std::string out;
     return GetText(out, id, a, b, c);
 }
@@ -48,8 +48,8 @@ struct RecordDate {
 // The texts every day, week and month bar carries, from its record's date.
 void FillPeriodTexts(IndicatorBar& bar, const std::string& date, const RecordDate& at) {
     bar.date = date;
-    bar.shortDate = Text(106, at.month, at.day);
-    bar.pickDate = Text(107, at.year, at.month, at.day);
+    bar.shortDate = DateText(106, at.month, at.day);
+    bar.pickDate = DateText(107, at.year, at.month, at.day);
     bar.longDate = bar.pickDate;
 }
 
@@ -359,7 +359,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
         low = price;
     }
     const float p = static_cast<float>(price);
-    const std::string date = Text(107, y, m, d);
+    const std::string date = DateText(107, y, m, d);
     if (period >= 0 && period < kMinutePeriodCount) {
         MergeLiveMinute(kMinuteLengths[static_cast<size_t>(period)], date, hh, mm, ss, p, dayVolume);
         return true;
@@ -381,7 +381,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
     }
     if (!same) {
         IndicatorBar bar;
-        bar.shortDate = Text(106, m, d);
+        bar.shortDate = DateText(106, m, d);
         bar.pickDate = date;
         bar.longDate = date;
         bar.open = static_cast<float>(open);
@@ -393,7 +393,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
         RecheckBarIndices();
         return true;
     }
-    newest.shortDate = Text(106, m, d);
+    newest.shortDate = DateText(106, m, d);
     newest.pickDate = date;
     newest.longDate = date;
     newest.close = p;
@@ -422,7 +422,7 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
     int32_t end = t % length == 0 ? t : (t / length + 1) * length;
     if (minutes < 60)
         end = std::min(end, 16200);  // the last bar of the day closes at 13:30
-    const std::string label = Text(109, end / 3600 + 9, (end % 3600) / 60);
+    const std::string label = DateText(109, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = date + " " + label;
 
     if (!bars.empty() && bars.back().pickDate == key) {

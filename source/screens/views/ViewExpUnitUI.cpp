@@ -20,6 +20,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
+#include "screens/views/UnitTileKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -44,13 +45,15 @@ constexpr int32_t kTextCounterFeed = 3006;
 constexpr int32_t kTextFirstAverageColour = 7001;
 constexpr int32_t kTextFirstAverageItem = 7101;
 constexpr int32_t kPriceLabelCount = 5;
-constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
 
 constexpr float kRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
 constexpr float kGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
+
+using tilekit::kPeriodMinutes;
+using tilekit::SetLines;
 
 ViewExpUnitUI::IndexSubscriber& CurrentSubscriber() {
     static ViewExpUnitUI::IndexSubscriber subscriber = &NyrelExponentStompClient::SubscribeIndex;
@@ -60,13 +63,6 @@ ViewExpUnitUI::IndexSubscriber& CurrentSubscriber() {
 ViewExpUnitUI::IndexFinder& CurrentFinder() {
     static ViewExpUnitUI::IndexFinder finder = &NyrelExponentStompClient::FindExponent;
     return finder;
-}
-
-void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
-    if (!viewer)
-        return;
-    viewer->source = std::move(lines);
-    viewer->Reformat(false, 0);
 }
 
 float AverageOf(const IndicatorBar& bar, int32_t k) {

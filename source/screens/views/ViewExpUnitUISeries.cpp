@@ -11,19 +11,18 @@
 #include "net/LumeriKBars.h"
 #include "net/SubscribedExponent.h"
 #include "screens/views/LiveDayQuote.h"
+#include "screens/views/UnitTileKit.h"
 #include "screens/views/ViewExpUnitUI.h"
 
 namespace {
 
-constexpr int32_t kTextYearMonthDay = 107;
-constexpr int32_t kTextHourMinute = 109;
+constexpr int32_t kTextSeriesYearMonthDay = 107;
+constexpr int32_t kTextSeriesHourMinute = 109;
 constexpr double kDayTurnoverDivisor = 100.0;  // the K-line rows give units of 1,000,000
 constexpr int32_t kSessionSeconds = 16200;     // 09:00 to the 13:30 close
-constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
 
-bool SameDay(const std::string& pickDate, const std::string& today) {
-    return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
-}
+using tilekit::kPeriodMinutes;
+using tilekit::SameDay;
 
 }  // namespace
 
@@ -101,7 +100,7 @@ void ViewExpUnitUI::MergeLiveQuote() {
     if (!live.at.Read(time) || !std::isfinite(price) || price <= 0.0)
         return;
     const double amount = std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0;
-    GetText(live.today, kTextYearMonthDay, live.at.year, live.at.month, live.at.day);
+    GetText(live.today, kTextSeriesYearMonthDay, live.at.year, live.at.month, live.at.day);
     live.price = static_cast<float>(price);
     if (period >= 0 && period < kPeriodDay) {
         MergeLiveMinute(kPeriodMinutes[period], live.today, live.at.hour, live.at.minute, live.at.second, volume,
@@ -127,7 +126,7 @@ void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     if (minutes < 60)
         end = std::min(end, kSessionSeconds);
     std::string label;
-    GetText(label, kTextHourMinute, end / 3600 + 9, end % 3600 / 60);
+    GetText(label, kTextSeriesHourMinute, end / 3600 + 9, end % 3600 / 60);
     const std::string key = today + " " + label;
     IndicatorBar& last = bars.back();
     if (last.pickDate != key) {

@@ -14,18 +14,18 @@
 
 namespace {
 
-constexpr int32_t kTextWholeNumber = 16;
-constexpr int32_t kTextLots = 50;
+constexpr int32_t kTextNameLineContracts = 16;
+constexpr int32_t kTextNameLineLots = 50;
 constexpr int32_t kQuoteSymbolOffset = 2;
 constexpr int32_t kBarSymbolOffset = 5;
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kChartGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
-ViewTxfChartUI::FuturesSubscriber& CurrentSubscriber() {
+ViewTxfChartUI::FuturesSubscriber& TxfChartSubscriber() {
     static ViewTxfChartUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
     return subscriber;
 }
 
-ViewTxfChartUI::FuturesFinder& CurrentFinder() {
+ViewTxfChartUI::FuturesFinder& TxfChartFinder() {
     static ViewTxfChartUI::FuturesFinder finder = &LumeriFutureStomp::FindQuote;
     return finder;
 }
@@ -49,8 +49,8 @@ double FiniteOr0(double v) {
 }  // namespace
 
 void ViewTxfChartUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
-    CurrentSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
-    CurrentFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
+    TxfChartSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
+    TxfChartFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
 }
 
 ViewTxfChartUI::ViewTxfChartUI() = default;
@@ -74,7 +74,7 @@ void ViewTxfChartUI::Update(float dt) {
         return;
     if (subscriptionId.empty()) {
         std::string id;
-        if (CurrentSubscriber()(quoteSymbol, id))
+        if (TxfChartSubscriber()(quoteSymbol, id))
             UpdateQuote();
         subscriptionId = id;
         return;
@@ -82,7 +82,7 @@ void ViewTxfChartUI::Update(float dt) {
     // The bars wait for the quote's reference: without it there is no middle to draw them about.
     if (barSubscriptionId.empty() && referencePrice > 0.0 && !barSymbol.empty()) {
         std::string id;
-        if (CurrentSubscriber()(barSymbol, id)) {
+        if (TxfChartSubscriber()(barSymbol, id)) {
             BuildSeries();
             AfterRebuild();
         }
@@ -127,7 +127,7 @@ void ViewTxfChartUI::OnMessage(const UIMessage& message, bool* handled) {
 bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low) {
     if (nameTextId < 1)
         return false;
-    RefPtr<SubscribedFuture> record = CurrentFinder()(quoteSymbol);
+    RefPtr<SubscribedFuture> record = TxfChartFinder()(quoteSymbol);
     if (!record || record->IsQuoteEmpty())
         return false;
     double a = 0.0, b = 0.0;
@@ -150,8 +150,8 @@ bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low)
     if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(8, 45))
         change = percent = 0.0;
     std::string tail, lots;
-    GetText(tail, kTextWholeNumber, contracts);
-    GetText(lots, kTextLots);
+    GetText(tail, kTextNameLineContracts, contracts);
+    GetText(lots, kTextNameLineLots);
     ShowNameLine(NameFontSize() + 1, price, change, percent, tail + lots);
     return true;
 }
@@ -184,7 +184,7 @@ void ViewTxfChartUI::UpdateQuote() {
 // Series and painting
 
 void ViewTxfChartUI::BuildSeries() {
-    RefPtr<SubscribedFuture> record = CurrentFinder()(barSymbol);
+    RefPtr<SubscribedFuture> record = TxfChartFinder()(barSymbol);
     if (!record)
         return;
     const std::vector<FutureKBar> rows = record->kbars;
@@ -210,7 +210,7 @@ void ViewTxfChartUI::PaintHourLines(float left, float top, float width, float he
     const int32_t step = static_cast<int32_t>(width) / 20;
     int32_t hour = 9;
     for (int32_t i = 0; i < 20; ++i) {
-        GLSetColor(kGrid);
+        GLSetColor(kChartGrid);
         if (i % 4 != 1)
             continue;
         const float x = left + static_cast<float>(i * step);

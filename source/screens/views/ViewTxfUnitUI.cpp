@@ -18,43 +18,36 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/SubscribedFuture.h"
 #include "screens/views/LiveDayQuote.h"
+#include "screens/views/UnitTileKit.h"
 
 namespace {
 
 constexpr int32_t kTextMonth = 10;
 constexpr int32_t kTextYear = 11;
-constexpr int32_t kTextWholeNumber = 16;
+constexpr int32_t kTextQuoteContracts = 16;
 constexpr int32_t kTextLots = 50;
 constexpr int32_t kTextMonthDay = 106;
 constexpr int32_t kTextYearMonthDay = 107;
 constexpr int32_t kTextHourMinute = 109;
 constexpr int32_t kTextVolume = 113;
-constexpr int32_t kTextName = 3007;
+constexpr int32_t kTextFuturesName = 3007;
 constexpr int32_t kTextFeed = 3009;
 constexpr const char* kChartSymbol = "TXF";
 constexpr const char* kNoValue = "- -";
-constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
 constexpr int32_t kDaySeconds = 18000;  // 08:45 to the 13:45 close
 
-ViewTxfUnitUI::FuturesSubscriber& CurrentSubscriber() {
+using tilekit::kPeriodMinutes;
+using tilekit::SameDay;
+using tilekit::SetLines;
+
+ViewTxfUnitUI::FuturesSubscriber& TxfUnitSubscriber() {
     static ViewTxfUnitUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
     return subscriber;
 }
 
-ViewTxfUnitUI::FuturesFinder& CurrentFinder() {
+ViewTxfUnitUI::FuturesFinder& TxfUnitFinder() {
     static ViewTxfUnitUI::FuturesFinder finder = &LumeriFutureStomp::FindQuote;
     return finder;
-}
-
-void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
-    if (!viewer)
-        return;
-    viewer->source = std::move(lines);
-    viewer->Reformat(false, 0);
-}
-
-bool SameDay(const std::string& pickDate, const std::string& today) {
-    return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
 }
 
 // The match as the tile reads it: price, the day's contracts, the open and the time text.
@@ -80,8 +73,8 @@ bool ReadMatch(const SubscribedFuture& record, FuturesMatch& out) {
 }  // namespace
 
 void ViewTxfUnitUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
-    CurrentSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
-    CurrentFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
+    TxfUnitSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
+    TxfUnitFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
 }
 
 ViewTxfUnitUI::ViewTxfUnitUI() = default;
@@ -92,7 +85,7 @@ void ViewTxfUnitUI::SetIndex(int32_t code) {
     if (code == kCodeFutures) {
         chartSymbol = kChartSymbol;
         GetText(feedSymbol, kTextFeed);
-        nameTextId = kTextName;
+        nameTextId = kTextFuturesName;
     } else {
         nameTextId = 0;
     }
@@ -110,7 +103,7 @@ void ViewTxfUnitUI::Update(float dt) {
         return;
     if (subscriptionId.empty()) {
         std::string id;
-        if (CurrentSubscriber()(feedSymbol, id)) {
+        if (TxfUnitSubscriber()(feedSymbol, id)) {
             subscriptionId = id;
             UpdateRealTimeText();
         }
@@ -215,7 +208,7 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 void ViewTxfUnitUI::UpdateRealTimeText() {
     if (!controlsComplete || feedSymbol.empty())
         return;
-    RefPtr<SubscribedFuture> record = CurrentFinder()(feedSymbol);
+    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol);
     if (!record || record->IsQuoteEmpty())
         return;
     double first = 0.0, second = 0.0, reference = 0.0;
@@ -226,7 +219,7 @@ void ViewTxfUnitUI::UpdateRealTimeText() {
         match = FuturesMatch();
     }
     std::string contracts, lots;
-    GetText(contracts, kTextWholeNumber, match.contracts);
+    GetText(contracts, kTextQuoteContracts, match.contracts);
     GetText(lots, kTextLots);
     if (!(reference > 0.0)) {
         // Without a reference there is no change to show: the whole price would pass for one.
@@ -337,7 +330,7 @@ void ViewTxfUnitUI::LoadCandleList() {
 void ViewTxfUnitUI::MergeLiveQuote() {
     if (bars.empty() || !IsNowAtOrAfter(8, 45) || feedSymbol.empty())
         return;
-    RefPtr<SubscribedFuture> record = CurrentFinder()(feedSymbol);
+    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol);
     FuturesMatch match;
     if (!record || record->IsQuoteEmpty() || !ReadMatch(*record, match))
         return;

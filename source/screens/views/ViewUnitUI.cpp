@@ -22,6 +22,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/lists/IndicatorKit.h"
 #include "screens/lists/StockInfo.h"
+#include "screens/views/UnitTileKit.h"
 #include "screens/views/ViewBlockUI.h"
 #include "ui/UIManager.h"
 
@@ -29,19 +30,13 @@ namespace {
 
 constexpr int32_t kTextStockName = 99;
 constexpr int32_t kTextFirstColour = 7001;
-// The 1-, 5-, 15-, 30- and 60-minute periods' bar lengths.
-constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
 
-ViewUnitUI::Subscriber& CurrentSubscriber() {
+using tilekit::kPeriodMinutes;
+using tilekit::SetLines;
+
+ViewUnitUI::Subscriber& StockSubscriber() {
     static ViewUnitUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
     return subscriber;
-}
-
-void SetLines(VCHTMLViewer* viewer, const std::vector<std::string>& lines) {
-    if (!viewer)
-        return;
-    viewer->source = lines;
-    viewer->Reformat(false, 0);
 }
 
 // A list entry as a caption: the layout's lists keep each entry's line end.
@@ -63,7 +58,7 @@ int32_t Right(const VisualComponent* control) {
 }  // namespace
 
 void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
-    CurrentSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+    StockSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -245,7 +240,7 @@ void ViewUnitUI::Update(float dt) {
         }
         if (subscriptionId.empty()) {
             std::string id;
-            if (CurrentSubscriber()(stockNo, id)) {
+            if (StockSubscriber()(stockNo, id)) {
                 item->RefreshQuote();
                 UpdateRealTimeText();
                 subscriptionId = id;

@@ -37,8 +37,10 @@ protected:
         panel_.Open("SaveFileTo");
         if (!panel_.IsOpen())
             return false;
-        std::vector<std::string> argv{"/usr/bin/xdotool", "search",      "--sync", "--name",
-                                      "SaveFileTo",       "windowfocus", "--sync"};
+        // Only a mapped window takes the focus (X answers BadMatch otherwise), and zenity names its window
+        // before a busy machine has mapped it: the search waits for a visible one.
+        std::vector<std::string> argv{"/usr/bin/xdotool", "search",     "--sync",      "--onlyvisible",
+                                      "--name",           "SaveFileTo", "windowfocus", "--sync"};
         if (!text.empty())
             argv.insert(argv.end(), {"type", "--delay", "5", text});
         {

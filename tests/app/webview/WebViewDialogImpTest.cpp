@@ -124,20 +124,30 @@ class WebViewPolicyTest : public WebViewDialogImpTest, public ::testing::WithPar
 TEST_P(WebViewPolicyTest, FollowsTheSchemeRuleThenTheHook) {
     const PolicyCase& c = GetParam();
     const std::string target = c.target[0] == '/' ? Web(c.target) : c.target;
-    // A marker page the page moves to when the first move was refused, so a refusal is seen as settled.
-    const std::string marker = Web("/web/page?title=Settled");
+    // A move that must arrive is waited for itself. A refused move has nothing to wait for, so the page then
+    // moves on to a marker page and the refusal counts as settled once the marker has loaded (and the hook
+    // was asked, where it must be): a busy machine makes the wait longer, never the verdict different.
+    const std::string marker = c.targetLoads ? "" : Web("/web/page?title=Settled");
     // Matched as written, never inside the escaped query of the page that moves there.
     heard.refuseContaining = c.html ? "mailto:refuse-me" : "title=refuse-me";
     if (c.html) {
-        const std::string html = "<html><body><script>window.location.href = '" + target +
-                                 "'; setTimeout(function () { window.location.href = '" + marker +
-                                 "'; }, 300);</script></body></html>";
-        ASSERT_TRUE(bridge.OpenHtml(html.c_str(), false));
+        std::string script = "window.location.href = '" + target + "';";
+        if (!marker.empty())
+            script += " setTimeout(function () { window.location.href = '" + marker + "'; }, 300);";
+        ASSERT_TRUE(bridge.OpenHtml(("<html><body><script>" + script + "</script></body></html>").c_str(), false));
     } else {
-        ASSERT_TRUE(bridge.OpenUrl(Web("/web/goto?to=" + Escape(target) + "&then=" + Escape(marker)).c_str(), false));
+        std::string page = "/web/goto?to=" + Escape(target);
+        if (!marker.empty())
+            page += "&then=" + Escape(marker);
+        ASSERT_TRUE(bridge.OpenUrl(Web(page).c_str(), false));
     }
-    ASSERT_TRUE(PumpUntil([&] { return LoadedContaining(c.target) || LoadedContaining("title=Settled"); }))
-        << c.name;
+    if (c.targetLoads) {
+        ASSERT_TRUE(PumpUntil([&] { return LoadedContaining(c.target); })) << c.name;
+    } else {
+        ASSERT_TRUE(PumpUntil([&] {
+            return LoadedContaining("title=Settled") && (!c.hookSeesTarget || LinkSeen(c.target));
+        })) << c.name;
+    }
     EXPECT_EQ(LinkSeen(c.target), c.hookSeesTarget) << c.name;
     EXPECT_EQ(LoadedContaining(c.target), c.targetLoads) << c.name;
 }

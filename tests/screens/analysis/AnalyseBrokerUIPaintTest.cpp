@@ -8,7 +8,9 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
-using namespace brokertest;
+// Inside the fixtures' namespace, not under a using-directive, so their names do not reach the next file
+// of a unity build.
+namespace brokertest {
 
 namespace {
 
@@ -107,3 +109,5 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseBrokerUIPaintTest,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+}  // namespace brokertest

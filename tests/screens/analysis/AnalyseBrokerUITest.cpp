@@ -12,7 +12,9 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "support/TestSupport.h"
 
-using namespace brokertest;
+// Inside the fixtures' namespace, not under a using-directive, so their names do not reach the next file
+// of a unity build.
+namespace brokertest {
 
 namespace {
 
@@ -328,3 +330,5 @@ TEST_F(AnalyseBrokerUITest, AnotherBrokerRestartsTheChain) {
     ASSERT_EQ(panel->days.size(), 40u);
     EXPECT_EQ(panel->days.back().boughtLots, 0);
 }
+
+}  // namespace brokertest

@@ -16,9 +16,8 @@
 namespace {
 
 using chipstest::CorporateDay;
-using chipstest::PanelFixture;
 
-class AnalyseChipsUIBoardTest : public PanelFixture {
+class AnalyseChipsUIBoardTest : public chipstest::PanelFixture {
 protected:
     // Three institutional days, listed oldest first as the service sends them, and an indicator row.
     void FillBoard() {

@@ -12,7 +12,6 @@
 namespace {
 
 using chipstest::Broker;
-using chipstest::PanelFixture;
 using datacenter::BrokerTradeRow;
 
 TEST(AnalyseChipsUIBrokerTable, PairsTheRankedListsWithTheirRatiosAndShares) {
@@ -110,7 +109,7 @@ TEST(AnalyseChipsUIBrokerTable, BranchRowsShowLotsWithAveragesAndTheNetInItsColo
     }
 }
 
-class AnalyseChipsUIBrokersTest : public PanelFixture {};
+class AnalyseChipsUIBrokersTest : public chipstest::PanelFixture {};
 
 TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     OpenPanel();

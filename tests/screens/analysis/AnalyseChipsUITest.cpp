@@ -21,9 +21,8 @@
 namespace {
 
 using chipstest::Broker;
-using chipstest::PanelFixture;
 
-class AnalyseChipsUITest : public PanelFixture {
+class AnalyseChipsUITest : public chipstest::PanelFixture {
 protected:
     VisualComponent* Control(const char* name) { return kit::Find(panel, name); }
 };

@@ -20,17 +20,12 @@ struct Size {
     int32_t height;
 };
 
-bool IsColour(uint32_t pixel, int r, int g, int b) {
-    return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
-           std::abs(Channel(pixel, 2) - b) <= 2;
-}
-
 // The box around every pixel of a colour; left > right when there is none.
 Rect BoxOf(const std::vector<uint32_t>& frame, const Size& size, int r, int g, int b) {
     Rect box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     for (int64_t y = 0; y < size.height; ++y)
         for (int64_t x = 0; x < size.width; ++x)
-            if (IsColour(PixelAt(frame, size.width, x, y), r, g, b)) {
+            if (NearColour(PixelAt(frame, size.width, x, y), r, g, b)) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x + 1);
@@ -158,7 +153,7 @@ TEST_P(AnalyseKUIMarksTest, MarksAndCursorStayInsideTheChartAtEveryEdge) {
     for (int64_t row = chart.top; row < chart.bottom; ++row) {
         int64_t n = 0;
         for (int64_t col = chart.left; col < chart.right; ++col)
-            n += IsColour(PixelAt(frame, size.width, col, row), r, g, b) ? 1 : 0;
+            n += NearColour(PixelAt(frame, size.width, col, row), r, g, b) ? 1 : 0;
         if (n > best) {
             best = n;
             lineRow = row;
@@ -198,7 +193,7 @@ TEST_P(AnalyseKUIMarksTest, TheGuideDrawsTheWholeSeriesAcrossTheControl) {
         for (int64_t row = area.top; row < area.bottom; ++row) {
             int64_t n = 0;
             for (int64_t col = area.left; col < area.right; ++col)
-                if (IsColour(PixelAt(frame, size.width, col, row), c.red, c.green, c.blue)) {
+                if (NearColour(PixelAt(frame, size.width, col, row), c.red, c.green, c.blue)) {
                     ++n;
                     inGuide.top = std::min(inGuide.top, row);
                     inGuide.bottom = std::max(inGuide.bottom, row + 1);

@@ -21,14 +21,8 @@ struct PaintCase {
 
 class AnalyseKUIPaintTest : public TextsSuite, public testing::WithParamInterface<PaintCase> {};
 
-bool IsColour(uint32_t pixel, int r, int g, int b) {
-    using rendercheck::Channel;
-    return std::abs(Channel(pixel, 0) - r) <= 2 && std::abs(Channel(pixel, 1) - g) <= 2 &&
-           std::abs(Channel(pixel, 2) - b) <= 2;
-}
-
 bool IsCandle(uint32_t pixel) {
-    return IsColour(pixel, 225, 59, 59) || IsColour(pixel, 49, 169, 49);
+    return rendercheck::NearColour(pixel, 225, 59, 59) || rendercheck::NearColour(pixel, 49, 169, 49);
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ TEST_P(AnalyseKUIPaintTest, CandlesFillTheChartAndStayInsideThePanel) {
     int dots = 0;
     for (int64_t y = chart.top + (chart.bottom - chart.top) / 4; y < chart.bottom; ++y)
         for (int64_t x = chart.left; x < labels; ++x)
-            dots += IsColour(PixelAt(frame, c.width, x, y), 232, 236, 239) ? 1 : 0;
+            dots += rendercheck::NearColour(PixelAt(frame, c.width, x, y), 232, 236, 239) ? 1 : 0;
     EXPECT_GT(dots, 40 * 9);
 
     panel->Close();
@@ -190,7 +184,7 @@ TEST_F(AnalyseKUICursorPaintTest, TheCursorLineShowsThroughTheChartAndThePane) {
         for (int64_t y = area.top; y < area.bottom; ++y) {
             bool found = false;
             for (int64_t dx = -1; dx <= 1; ++dx)
-                found = found || IsColour(PixelAt(frame, kWidth, x + dx, y), r, g, b);
+                found = found || rendercheck::NearColour(PixelAt(frame, kWidth, x + dx, y), r, g, b);
             rows += found ? 1 : 0;
         }
         return rows;

@@ -45,7 +45,7 @@ int Count(const std::vector<uint32_t>& frame, int32_t width, const rendercheck::
 }
 
 // A large-trade minute of the frame's series: the seconds after 09:00 and the four values.
-ViewPageframeUI::LargeTradeMinute Minute(int32_t seconds, int64_t a, int64_t b, int64_t c, int64_t d) {
+ViewPageframeUI::LargeTradeMinute LargeTradeAt(int32_t seconds, int64_t a, int64_t b, int64_t c, int64_t d) {
     ViewPageframeUI::LargeTradeMinute minute;
     minute.time = "202601020900";
     minute.seconds = seconds;
@@ -115,8 +115,8 @@ TEST_P(AnalyseKlineUIFormSizeTest, ChartBandsAndLevelsShowInsideThePanel) {
     // A morning of minutes: the three running values rise and fall, the minute value alternates.
     for (int32_t m = 0; m < 150; ++m) {
         const int64_t wave = static_cast<int64_t>(40000.0 * std::sin(m * 0.05));
-        owner.largeTradeSeries_.push_back(Minute(60 * (m + 1), wave + 5000, -wave / 2, wave - 7000,
-                                                 (m % 2 ? 1 : -1) * (300 + 10 * m)));
+        owner.largeTradeSeries_.push_back(LargeTradeAt(60 * (m + 1), wave + 5000, -wave / 2, wave - 7000,
+                                                       (m % 2 ? 1 : -1) * (300 + 10 * m)));
     }
     NyrelStockStompClient client;
     client.HandleMessage("sub-2330", "/topic/fivePrice.2330",
@@ -184,7 +184,7 @@ TEST_F(AnalyseKlineUIPaintTest, AMinuteWithoutTheFirstValueDrawsNothingInTheTopT
     using namespace rendercheck;
     RenderScene scene(1600, 900);
     ASSERT_EQ(scene.Failure(), "");
-    owner.largeTradeSeries_ = {Minute(3600, 0, 40, -40, 500), Minute(7200, 100, 80, 80, -500)};
+    owner.largeTradeSeries_ = {LargeTradeAt(3600, 0, 40, -40, 500), LargeTradeAt(7200, 100, 80, 80, -500)};
     AnalyseKlineUI* panel = Open(scene, 1600, 900);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, 1600, 900, FrameName("kline-five-bands", "panel", 1600, 900)));

@@ -20,6 +20,7 @@
 #include "globalfunc/Rounding.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/Subscription.h"
+#include "screens/lists/PinnedMarketClock.h"
 #include "screens/lists/StockInfo.h"
 #include "support/ChildProcess.h"
 #include "support/TestFileSystems.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-std::time_t pinnedSeconds = 0;
-std::time_t PinnedClock() { return pinnedSeconds; }
+using listtest::PinnedClock;
+using listtest::pinnedSeconds;
 
 // Pins the market clock to 2026-11-30 (a Monday) at hh:mm UTC+8.
 void PinClock(int32_t hour, int32_t minute) {

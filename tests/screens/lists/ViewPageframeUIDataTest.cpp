@@ -37,13 +37,14 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/Subscription.h"
 #include "screens/Screens.h"
+#include "screens/lists/PinnedMarketClock.h"
 #include "screens/lists/StockInfo.h"
 #include "support/TestFileSystems.h"
 
 namespace {
 
-std::time_t pinnedSeconds = 0;
-std::time_t PinnedClock() { return pinnedSeconds; }
+using listtest::PinnedClock;
+using listtest::pinnedSeconds;
 
 // A frame that writes down the notices it sends itself and lets the test mark the day's ticks complete.
 class DataFrame : public ViewPageframeUI {
@@ -558,7 +559,9 @@ TEST_F(ViewPageframeUILiveDataTest, BuiltMinuteBarsAreAskedForAgainOnlyDuringTra
         ASSERT_NE(frame, nullptr);
         const int before = Requests(path);
         frame->SelectStock("2317", "");
-        ASSERT_TRUE(RunUntil([&] { return frame->AreMinuteBarsReady(); }));
+        // The previous case's last reply can still be on its way and build this frame's bars (the same stock)
+        // before its own request is logged, so the request is waited for too.
+        ASSERT_TRUE(RunUntil([&] { return frame->AreMinuteBarsReady() && Requests(path) >= before + 1; }));
         EXPECT_EQ(Requests(path), before + 1);
         // 15 s of frames later: asked again only while the session runs.
         int frames = 0;

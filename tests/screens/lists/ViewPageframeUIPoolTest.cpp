@@ -77,7 +77,7 @@ constexpr const char* kPassword = "Sim-pass-2468";
 // The simulator's third starting group.
 constexpr const char* kAwkwardName = "觀察 \"名單\" \\ 二\n行";
 
-constexpr const char* kStockTable =
+constexpr const char* kPoolStockTable =
     "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\n"
     "1\t2\t2330\tTSMC\tTWSE\t2401\tFoundry\t100\t1\n"
     "2\t2\t2317\tHonHai\tTWSE\t2401\tFoundry\t100\t1\n"
@@ -104,7 +104,7 @@ protected:
             WriteLayout(layout, testsupport::ReadFileBytes(
                                     testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kPoolStockTable);
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
 

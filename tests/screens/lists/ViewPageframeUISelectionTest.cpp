@@ -28,14 +28,15 @@
 #include "globalfunc/MarketRules.h"
 #include "net/Subscription.h"
 #include "screens/Screens.h"
+#include "screens/lists/PinnedMarketClock.h"
 #include "screens/lists/StockInfo.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-std::time_t pinnedSeconds = 0;
-std::time_t PinnedClock() { return pinnedSeconds; }
+using listtest::PinnedClock;
+using listtest::pinnedSeconds;
 
 // The watch-list page with its search strip at hand, writing down its notices and the failures it shows.
 class SelectionFrame : public ViewPageframeUI {
@@ -67,7 +68,7 @@ public:
 };
 
 // Listed stocks in table order, and one the table does not list.
-constexpr const char* kStockTable =
+constexpr const char* kSelectionStockTable =
     "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\n"
     "1\t2\t2301\tLiteOn\tTWSE\t2401\tParts\t100\t1\n"
     "2\t2\t2303\tUMC\tTWSE\t2401\tFoundry\t100\t1\n"
@@ -88,7 +89,7 @@ protected:
         for (const char* layout : {"viewpageframeui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kSelectionStockTable);
         StockPreset::Table().SetNameColumn(2);
         EXPECT_TRUE(StockPreset::LoadFile("stock.txt"));
         center.serverRole = 0;

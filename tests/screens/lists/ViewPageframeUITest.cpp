@@ -45,7 +45,7 @@ public:
 };
 
 // Three stocks: a plain one, one with a convertible bond, one the table does not list.
-constexpr const char* kStockTable =
+constexpr const char* kFrameStockTable =
     "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\tCommodityCode\t"
     "ConvertibleBonds\tCB_ReceiveDate\n"
     "1\t2\t2330\tTSMC\tTWSE\t2401\tFoundry\t100\t1\tCDF\t\t\n"
@@ -62,7 +62,7 @@ protected:
         WriteLayout("manualstandin.xml", Layout({Object("BgPanel", 2, 0, 0, 400, 300)}));
         RegisterScreens();
         // The table is read through the file system, as the program reads its resource copy.
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kFrameStockTable);
         StockPreset::Table().SetNameColumn(2);  // the stock number is the key, as the shell sets it
         EXPECT_TRUE(StockPreset::LoadFile("stock.txt"));
         EXPECT_EQ(StockPreset::Table().Count(), 3);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::string> BondNumbers(const MyStockInfo& row) {
+std::vector<std::string> RowBondNumbers(const MyStockInfo& row) {
     std::vector<std::string> out;
     for (const BondEntry& bond : row.bonds)
         out.push_back(bond.bondNo);
@@ -32,8 +32,8 @@ TEST_F(ViewStockUIBondsSimulatorTest, RowsGetTheirUnexpiredBondsAndTheirLastTrad
     panel->RequestSymbolQuotes();
     // 23172 expires this very second and stays; 23173 expired a second ago.
     ASSERT_NE(RowOf("2317"), nullptr);
-    EXPECT_EQ(BondNumbers(*RowOf("2317")), (std::vector<std::string>{"23172", "23174"}));
-    EXPECT_EQ(BondNumbers(*RowOf("2330")), std::vector<std::string>{"23301"});
+    EXPECT_EQ(RowBondNumbers(*RowOf("2317")), (std::vector<std::string>{"23172", "23174"}));
+    EXPECT_EQ(RowBondNumbers(*RowOf("2330")), std::vector<std::string>{"23301"});
     EXPECT_TRUE(RowOf("2317")->bonds[0].flag);  // listed since January
     EXPECT_EQ(RowOf("2317")->bonds[0].priceText, "101.5");  // the list's last close until a trade arrives
     EXPECT_EQ(panel->GetMatchSymbols(), R"({"symbols":["23172","23174","23301"]})");
@@ -76,13 +76,13 @@ TEST_F(ViewStockUIBondsSimulatorTest, BrannicMatchesOfTheDayBecomeRowsWithTheirB
         EXPECT_EQ(matching->rowKey, "23301");
         EXPECT_EQ(matching->signalDate, "2026/12/01");
         EXPECT_FLOAT_EQ(matching->signalPrice, 105.5f);
-        EXPECT_EQ(BondNumbers(*matching), std::vector<std::string>{"23301"});
+        EXPECT_EQ(RowBondNumbers(*matching), std::vector<std::string>{"23301"});
         EXPECT_TRUE(matching->shown);
         const MyStockInfo* stale = RowOf("2454");
         ASSERT_NE(stale, nullptr);
         EXPECT_TRUE(stale->dimmed);
         EXPECT_EQ(stale->shown, showAll);
-        EXPECT_EQ(BondNumbers(*stale), std::vector<std::string>{"24541"});
+        EXPECT_EQ(RowBondNumbers(*stale), std::vector<std::string>{"24541"});
     }
 }
 

@@ -11,6 +11,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/Subscription.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/lists/PinnedMarketClock.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,10 @@
 
 namespace {
 
-std::time_t pinnedSeconds = 0;
-std::time_t PinnedClock() { return pinnedSeconds; }
+using listtest::PinnedClock;
+using listtest::pinnedSeconds;
 
-std::string Text(int32_t id) {
+std::string LanguageText(int32_t id) {
     std::string out;
     return GetText(out, id);
 }
@@ -289,7 +290,7 @@ TEST_F(ViewStockUIBondsTest, BrannicRowsOnePerStockWithTheFirstSignalAndALinePer
         EXPECT_EQ(row->convertibleBonds, "23301");
         EXPECT_EQ(row->cbReceiveDate, "2021/03/04");
         EXPECT_EQ(row->signalDate, "2024/01/05");
-        EXPECT_EQ(row->signalTime, "09:30" + Text(18));
+        EXPECT_EQ(row->signalTime, "09:30" + LanguageText(18));
         EXPECT_FLOAT_EQ(row->signalPrice, 105.5f);
         ASSERT_EQ(row->signals.size(), 1u);
         EXPECT_EQ(row->signals[0].date, "2024/01/05");
@@ -310,7 +311,7 @@ TEST_F(ViewStockUIBondsTest, BrannicRowsOnePerStockWithTheFirstSignalAndALinePer
         EXPECT_EQ(stale->shown, showAll);
         EXPECT_TRUE(RowOf(*panel, "2330")->shown);
         // The 14:00 close keeps its time here.
-        EXPECT_EQ(stale->signalTime, "14:00" + Text(18));
+        EXPECT_EQ(stale->signalTime, "14:00" + LanguageText(18));
     }
     // Positions follow the signal order: the newest signal first.
     std::vector<std::string> order;
@@ -333,9 +334,9 @@ TEST_F(ViewStockUIBondsTest, FundamentalsComeFromTheScreeningRecordsZeroFiguresI
     center.screeningStockList.Add(zeros);
     panel->RefreshRowFundamentals();
     EXPECT_EQ(RowOf(*panel, "2330")->epsText, "EPS 12.3");
-    EXPECT_EQ(RowOf(*panel, "2330")->perText, Text(2391) + " 18.5");
+    EXPECT_EQ(RowOf(*panel, "2330")->perText, LanguageText(2391) + " 18.5");
     EXPECT_EQ(RowOf(*panel, "2317")->epsText, "EPS 0.0");
-    EXPECT_EQ(RowOf(*panel, "2317")->perText, Text(2391) + " 0.0");
+    EXPECT_EQ(RowOf(*panel, "2317")->perText, LanguageText(2391) + " 0.0");
     EXPECT_EQ(RowOf(*panel, "2454")->epsText, "");  // no record: as it was
 }
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 900;
+constexpr int kSurfaceWidth = 1600;
+constexpr int kSurfaceHeight = 900;
 
 struct Pixel {
     int r, g, b;
@@ -42,10 +42,10 @@ protected:
         ASSERT_TRUE(overview->Open(true));
         overview->RequestResize(1600, 800);
         overview->SetVisible(true);
-        gl_ = std::make_unique<OffscreenGL>(kWidth, kHeight);
+        gl_ = std::make_unique<OffscreenGL>(kSurfaceWidth, kSurfaceHeight);
         ASSERT_TRUE(gl_->IsValid());
         gles_ = std::make_unique<glesDisplay>();
-        gles_->SetSize(kWidth, kHeight);
+        gles_->SetSize(kSurfaceWidth, kSurfaceHeight);
         gles_->SetViewport(nullptr);
         ASSERT_TRUE(gles_->Init());
     }
@@ -79,7 +79,7 @@ protected:
         SetCurrentDisplay(&display);
     }
     Pixel At(int x, int y) const {
-        const uint32_t p = frame_[static_cast<size_t>(y) * kWidth + x];
+        const uint32_t p = frame_[static_cast<size_t>(y) * kSurfaceWidth + x];
         return {static_cast<int>(p & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>((p >> 16) & 0xff)};
     }
     bool Near(int x, int y, bool (*is)(Pixel)) const {
@@ -90,8 +90,8 @@ protected:
     }
     // Whether any pixel of the rectangle passes the test.
     bool AnyIn(int left, int top, int width, int height, bool (*is)(Pixel)) const {
-        for (int y = std::max(top, 0); y < std::min(top + height, kHeight); ++y)
-            for (int x = std::max(left, 0); x < std::min(left + width, kWidth); ++x)
+        for (int y = std::max(top, 0); y < std::min(top + height, kSurfaceHeight); ++y)
+            for (int x = std::max(left, 0); x < std::min(left + width, kSurfaceWidth); ++x)
                 if (is(At(x, y)))
                     return true;
         return false;

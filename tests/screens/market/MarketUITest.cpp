@@ -17,8 +17,6 @@
 
 namespace {
 
-using markettest::g_now;
-using markettest::MarketTime;
 using Request = MarketUI::Request;
 
 // The overview with its requests recorded instead of sent.
@@ -89,13 +87,13 @@ TEST_F(MarketUITest, PeriodicRequestsFollowTheTradingDayAndTheClock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         center.isTradingDay = c.tradingDay;
-        g_now = MarketTime(c.hour, c.minute);
+        markettest::g_now = markettest::MarketTime(c.hour, c.minute);
         RecordingMarketUI* screen = OpenOverview();
         size_t answered = 0;
         for (int step = 0; step < 95 * 20; ++step) {
             screen->Update(0.05f);
             if (step % 20 == 0)
-                ++g_now;
+                ++markettest::g_now;
             AnswerNew(screen, answered);
         }
         EXPECT_EQ(Count(screen, Request::kSectorLong), c.sector);
@@ -166,7 +164,7 @@ TEST_F(MarketUITest, QuoteLinesShowZeroChangeBeforeTheOpen) {
                           Case{false, 8, 40, "+130.00(+1.30%)"}}) {
         SCOPED_TRACE(c.change);
         center.isTradingDay = c.tradingDay;
-        g_now = MarketTime(c.hour, c.minute);
+        markettest::g_now = markettest::MarketTime(c.hour, c.minute);
         RecordingMarketUI* screen = OpenOverview();
         screen->Update(0.01f);
         std::string line;

@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr const char* kStockTable =
+constexpr const char* kPowerStockTable =
     "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\n"
     "1\t2\t2330\tTSMC\tTWSE\t2401\tFoundry\t100\t1\n"
     "2\t2\t2317\tHonHai\tTWSE\t2401\tFoundry\t100\t1\n"
@@ -90,7 +90,7 @@ protected:
                                    "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kPowerStockTable);
         StockPreset::Table().SetNameColumn(2);
         EXPECT_TRUE(StockPreset::LoadFile("stock.txt"));
     }
@@ -292,10 +292,10 @@ std::ostream& operator<<(std::ostream& out, const Logged& logged) {
 }
 
 // A screen beside the frame that notes every message offered to it.
-class Bystander : public CustomUI {
+class MessageBystander : public CustomUI {
 public:
-    const char* GetClassName() const override { return "Bystander"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<Bystander>(); }
+    const char* GetClassName() const override { return "MessageBystander"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<MessageBystander>(); }
     std::string GetLayoutName() const override { return "bystander.xml"; }
     void OnMessage(const UIMessage& message, bool* handled) override {
         ids.push_back(message.id);
@@ -457,7 +457,7 @@ TEST_F(PowerPageframeUISimulatorTest, AHiddenFrameLeavesItsLateReplyToTheOtherSc
     WriteLayout("bystander.xml", "<?xml version='1.0'?>\n<VCProject><Objects><Object><Name>BgPanel</Name><Type>2</Type>"
                                  "<Property><Left>0</Left><Top>0</Top><Width>100</Width><Height>100</Height>"
                                  "<Visible>true</Visible></Property></Object></Objects></VCProject>\n");
-    auto* bystander = new Bystander();
+    auto* bystander = new MessageBystander();
     ASSERT_TRUE(bystander->Open(false));
     ObtainToken();
     AddRule(R"("route":"history/strategy/P101","delayMs":800,"times":1)");

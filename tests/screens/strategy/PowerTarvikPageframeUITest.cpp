@@ -41,7 +41,7 @@
 namespace {
 
 std::time_t g_now = 0;
-std::time_t PinnedClock() {
+std::time_t TarvikClock() {
     return g_now;
 }
 // A weekday (2026-11-30, a Monday) at the UTC+8 time.
@@ -149,7 +149,7 @@ protected:
     void SetUp() override {
         WriteLayouts();
         g_now = MarketTime(10, 0);
-        SetMarketClock(&PinnedClock);
+        SetMarketClock(&TarvikClock);
         center.tarvikToken = "tk";
         center.isTradingDay = true;
     }
@@ -548,7 +548,7 @@ TEST_F(PowerTarvikPageframeUIServiceTest, EachPageLoadsThroughItsChain) {
         {"pool history: the history alone", true, 0, "922", true, {"strategy/strategyLongShort/history/922"}},
     };
     g_now = MarketTime(14, 0);  // after the session: each page loads once
-    SetMarketClock(&PinnedClock);
+    SetMarketClock(&TarvikClock);
     ObtainTarvikToken();
     PowerFrame* power = OpenFrame<PowerFrame>();
     PoolFrame* pool = OpenFrame<PoolFrame>();

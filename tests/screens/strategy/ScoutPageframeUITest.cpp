@@ -42,7 +42,7 @@ public:
     std::vector<int32_t> busy;  // the busy indicator's switchings, in order
 };
 
-constexpr const char* kStockTable =
+constexpr const char* kScoutStockTable =
     "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\n"
     "1\t2\t2330\tTSMC\tTWSE\t2401\tFoundry\t100\t1\n"
     "2\t2\t2317\tHonHai\tTWSE\t2401\tFoundry\t100\t1\n"
@@ -103,7 +103,7 @@ protected:
                                    "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kScoutStockTable);
         StockPreset::Table().SetNameColumn(2);
         EXPECT_TRUE(StockPreset::LoadFile("stock.txt"));
         center.serverRole = 0;

@@ -24,9 +24,9 @@ namespace {
 using namespace rendercheck;
 
 // The main frame's page area in a window of that size: below its bars, which take the design's top 160 rows.
-class WindowPageHost : public screenhost::RecordingPageHost {
+class StrategyPageHost : public screenhost::RecordingPageHost {
 public:
-    WindowPageHost(int32_t width, int32_t height) : width(width), height(height) {}
+    StrategyPageHost(int32_t width, int32_t height) : width(width), height(height) {}
     void GetPageRect(int32_t rect[4], bool) override {
         rect[0] = 0;
         rect[1] = Top();
@@ -50,7 +50,7 @@ TEST_P(StrategyLayoutRenderTest, EveryShownControlLiesInsideThePageApartFromTheO
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
     // The main frame's page area lies below its bars; the frame stretches its panels to that area's height.
-    WindowPageHost host(c.width, c.height);
+    StrategyPageHost host(c.width, c.height);
     SetPageHost(&host);
     GameCenter center{nullptr};
     center.serverRole = 0;

@@ -16,6 +16,7 @@
 #include "foundation/UserProfile.h"
 #include "net/HTTPConnection.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
@@ -23,23 +24,6 @@
 namespace {
 
 using namespace rendercheck;
-
-// The main frame's page area: below its top bar and index bar, above its bottom bar (160 of 1024 at design).
-class FrameAreaHost : public screenhost::RecordingPageHost {
-public:
-    FrameAreaHost(int32_t width, int32_t height) : width_(width), height_(height) {}
-    void GetPageRect(int32_t rect[4], bool) override {
-        const double scale = static_cast<double>(width_) / 1920.0;
-        rect[0] = 0;
-        rect[1] = static_cast<int32_t>(96 * scale);
-        rect[2] = width_;
-        rect[3] = height_ - static_cast<int32_t>(64 * scale);
-    }
-
-private:
-    int32_t width_;
-    int32_t height_;
-};
 
 const char* const kStocks[] = {"2330", "2317", "2454", "2303", "2308", "2382", "2412", "2881", "2882", "3008"};
 
@@ -49,7 +33,7 @@ TEST_P(CompareUIRenderTest, ControlsStayOnThePageWithoutOverlapAndTheTableIsDraw
     const auto [width, height] = GetParam();
     RenderScene scene(width, height);
     ASSERT_EQ(scene.Failure(), "");
-    FrameAreaHost host(width, height);
+    screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
     {
         testsupport::FolderFileSystem media{testsupport::SourcePath("media")};

@@ -33,7 +33,7 @@
 
 namespace {
 
-bool SubscribeAlways(const std::string& stockNo, std::string& id) {
+bool SubscribeStock(const std::string& stockNo, std::string& id) {
     id = "sub-" + stockNo;
     return true;
 }
@@ -67,7 +67,7 @@ protected:
         WriteLayout("string.txt", testsupport::ReadFileBytes(testsupport::SourcePath("media/string.txt")));
         ASSERT_TRUE(StringPreset::LoadDefault());
         RegisterScreens();
-        ViewUnitUI::SetSubscriber(&SubscribeAlways);
+        ViewUnitUI::SetSubscriber(&SubscribeStock);
         ViewExpUnitUI::SetIndexFeed(&SubscribeTopic, &NoIndex);
         ViewTxfUnitUI::SetFuturesFeed(&SubscribeTopic, &NoFuture);
         LumeriStockRegistry::Instance().Clear();

@@ -15,6 +15,7 @@
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
@@ -22,23 +23,6 @@
 namespace {
 
 using namespace rendercheck;
-
-// The main frame's page area: below its top bar and index bar, above its bottom bar (160 of 1024 at design).
-class FrameAreaHost : public screenhost::RecordingPageHost {
-public:
-    FrameAreaHost(int32_t width, int32_t height) : width_(width), height_(height) {}
-    void GetPageRect(int32_t rect[4], bool) override {
-        const double scale = static_cast<double>(width_) / 1920.0;
-        rect[0] = 0;
-        rect[1] = static_cast<int32_t>(96 * scale);
-        rect[2] = width_;
-        rect[3] = height_ - static_cast<int32_t>(64 * scale);
-    }
-
-private:
-    int32_t width_;
-    int32_t height_;
-};
 
 bool SubscribeNever(const std::string&, std::string&) {
     return false;
@@ -117,7 +101,7 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
     const RenderCase c = GetParam();
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
-    FrameAreaHost host(c.width, c.height);
+    screenhost::FrameAreaHost host(c.width, c.height);
     SetPageHost(&host);
     const ViewBrowseUI::Feeds feeds{&SubscribeReady, &UnsubscribeNothing, &SubscribeNever, &UnsubscribeNothing};
     LumeriStockRegistry::Instance().Clear();

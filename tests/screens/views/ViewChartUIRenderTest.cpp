@@ -8,25 +8,25 @@
 
 namespace {
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 900;
+constexpr int kFrameWidth = 1600;
+constexpr int kFrameHeight = 900;
 
-constexpr uint32_t Rgb(int r, int g, int b) {
+constexpr uint32_t PackedRgb(int r, int g, int b) {
     return 0xff000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r);
 }
-constexpr uint32_t kBlack = Rgb(0, 0, 0);
-constexpr uint32_t kRising = Rgb(225, 59, 59);
-constexpr uint32_t kFalling = Rgb(49, 169, 49);
-constexpr uint32_t kGrid = Rgb(76, 76, 76);  // 0.3 of 255
+constexpr uint32_t kBlackPixel = PackedRgb(0, 0, 0);
+constexpr uint32_t kRisingPixel = PackedRgb(225, 59, 59);
+constexpr uint32_t kFallingPixel = PackedRgb(49, 169, 49);
+constexpr uint32_t kGridPixel = PackedRgb(76, 76, 76);  // 0.3 of 255
 
 class ViewChartUIRenderTest : public charttile::ChartTileFixture {
 protected:
     void SetUp() override {
         ChartTileFixture::SetUp();
-        gl_ = std::make_unique<OffscreenGL>(kWidth, kHeight);
+        gl_ = std::make_unique<OffscreenGL>(kFrameWidth, kFrameHeight);
         ASSERT_TRUE(gl_->IsValid());
         gles_ = std::make_unique<glesDisplay>();
-        gles_->SetSize(kWidth, kHeight);
+        gles_->SetSize(kFrameWidth, kFrameHeight);
         gles_->SetViewport(nullptr);
         ASSERT_TRUE(gles_->Init());
     }
@@ -38,14 +38,14 @@ protected:
     }
     void Paint(ViewChartUI* tile) {
         SetCurrentDisplay(gles_.get());
-        gles_->Clear(kBlack);
+        gles_->Clear(kBlackPixel);
         gles_->BeginDraw();
         // Through the panel's paint handler, as the container calls it after drawing the panel.
         tile->GetChartPanel()->CallHandler(kHandlerPaint, VCEventArgs());
         frame_ = gl_->ReadPixels();
         SetCurrentDisplay(&display);
     }
-    uint32_t At(int x, int y) const { return frame_[static_cast<size_t>(y) * kWidth + x] | 0xff000000u; }
+    uint32_t At(int x, int y) const { return frame_[static_cast<size_t>(y) * kFrameWidth + x] | 0xff000000u; }
 
     std::unique_ptr<OffscreenGL> gl_;
     std::unique_ptr<glesDisplay> gles_;
@@ -76,10 +76,10 @@ TEST_F(ViewChartUIRenderTest, TheLineIsRedAboveTheReferenceGreenBelowWithAFading
                 return true;
         return false;
     };
-    EXPECT_TRUE(lineNear(quarter, top, kRising));
-    EXPECT_TRUE(lineNear(threeQuarters, top + h - 1, kFalling));
+    EXPECT_TRUE(lineNear(quarter, top, kRisingPixel));
+    EXPECT_TRUE(lineNear(threeQuarters, top + h - 1, kFallingPixel));
     // The reference line across the middle, between the two parts of the fill.
-    EXPECT_EQ(At(left + w / 2 + 3, top + h / 2), kGrid);
+    EXPECT_EQ(At(left + w / 2 + 3, top + h / 2), kGridPixel);
     // The fill: reddish just under the high line, fading to nothing at the reference.
     const uint32_t nearLine = At(quarter, top + 4);
     const uint32_t nearReference = At(quarter, top + h / 2 - 2);
@@ -101,7 +101,7 @@ TEST_F(ViewChartUIRenderTest, AnUnsetRangeDrawsTheGridWithoutTheCurve) {
     for (int y = chart->top + 2; y < chart->top + chart->height - 2; ++y)
         for (int x = chart->left + 2; x < chart->left + chart->width - 2; ++x) {
             const uint32_t p = At(x, y);
-            coloured += p != kBlack && p != kGrid;
+            coloured += p != kBlackPixel && p != kGridPixel;
         }
     EXPECT_EQ(coloured, 0u);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using charttile::ChartTileFixture;
 
-IndicatorBar Bar(int32_t seconds, float close) {
+IndicatorBar BarAt(int32_t seconds, float close) {
     IndicatorBar bar;
     bar.seconds = seconds;
     bar.close = close;
@@ -28,7 +28,7 @@ ChartGeometry Geometry(const std::vector<IndicatorBar>& series, float max = 110.
 
 TEST(ChartGeometry, ALineCrossingTheReferenceIsSplitThereRedAboveGreenBelow) {
     // 105 lies 25 px above the middle, 95 25 px below: the crossing is half way between the two points.
-    const ChartGeometry g = Geometry({Bar(0, 105.0f), Bar(16200, 95.0f)});
+    const ChartGeometry g = Geometry({BarAt(0, 105.0f), BarAt(16200, 95.0f)});
     ASSERT_EQ(g.segments.size(), 2u);
     const ChartSegment& up = g.segments[0];
     const ChartSegment& down = g.segments[1];
@@ -61,7 +61,7 @@ TEST(ChartGeometry, ACloseOnTheReferenceTakesTheSideThePreviousPointLiesOn) {
                           {"along it", 100.0f, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ChartGeometry g = Geometry({Bar(60, c.from), Bar(120, 100.0f)});
+        const ChartGeometry g = Geometry({BarAt(60, c.from), BarAt(120, 100.0f)});
         ASSERT_EQ(g.segments.size(), 1u);
         EXPECT_EQ(g.segments[0].rising, c.rising);
         EXPECT_EQ(g.segments[0].flat, c.flat);
@@ -69,7 +69,7 @@ TEST(ChartGeometry, ACloseOnTheReferenceTakesTheSideThePreviousPointLiesOn) {
 }
 
 TEST(ChartGeometry, AnUnusableRangeOrReferenceLeavesTheGridAlone) {
-    const std::vector<IndicatorBar> series = {Bar(0, 101.0f), Bar(60, 102.0f)};
+    const std::vector<IndicatorBar> series = {BarAt(0, 101.0f), BarAt(60, 102.0f)};
     struct Case {
         const char* name;
         float max, min, reference;

@@ -11,6 +11,7 @@
 #include "controls/VCObjectList.h"
 #include "foundation/StockPreset.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
@@ -19,41 +20,24 @@ namespace {
 
 using namespace rendercheck;
 
-// The main frame's page area: below its top bar and index bar, above its bottom bar (160 of 1024 at design).
-class FrameAreaHost : public screenhost::RecordingPageHost {
-public:
-    FrameAreaHost(int32_t width, int32_t height) : width_(width), height_(height) {}
-    void GetPageRect(int32_t rect[4], bool) override {
-        const double scale = static_cast<double>(width_) / 1920.0;
-        rect[0] = 0;
-        rect[1] = static_cast<int32_t>(96 * scale);
-        rect[2] = width_;
-        rect[3] = height_ - static_cast<int32_t>(64 * scale);
-    }
-
-private:
-    int32_t width_;
-    int32_t height_;
-};
-
 bool SubscribeAlways(const std::string& stockNo, std::string& id) {
     id = "sub-" + stockNo;
     return true;
 }
 
-struct RenderCase {
+struct DetailRenderCase {
     int32_t width;
     int32_t height;
     int32_t period;
 };
 
-class ViewDetailUIRenderTest : public testing::TestWithParam<RenderCase> {};
+class ViewDetailUIRenderTest : public testing::TestWithParam<DetailRenderCase> {};
 
 TEST_P(ViewDetailUIRenderTest, ControlsStayOnThePageWithoutOverlapAndCaptionsFit) {
-    const RenderCase c = GetParam();
+    const DetailRenderCase c = GetParam();
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
-    FrameAreaHost host(c.width, c.height);
+    screenhost::FrameAreaHost host(c.width, c.height);
     SetPageHost(&host);
     ViewDetailUI::SetSubscriber(&SubscribeAlways);
     testsupport::ScopedTempDir documents;
@@ -96,8 +80,8 @@ TEST_P(ViewDetailUIRenderTest, ControlsStayOnThePageWithoutOverlapAndCaptionsFit
     SetPageHost(nullptr);
 }
 
-std::vector<RenderCase> AllCases() {
-    std::vector<RenderCase> cases;
+std::vector<DetailRenderCase> AllCases() {
+    std::vector<DetailRenderCase> cases;
     for (const auto& [width, height] : {std::pair{1280, 720}, {1600, 900}, {1920, 1010}, {1440, 900}}) {
         cases.push_back({width, height, ViewDetailUI::kPeriodDay});
         cases.push_back({width, height, 0});
@@ -106,7 +90,7 @@ std::vector<RenderCase> AllCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ViewDetailUIRenderTest, testing::ValuesIn(AllCases()),
-                         [](const testing::TestParamInfo<RenderCase>& info) {
+                         [](const testing::TestParamInfo<DetailRenderCase>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     "_period" + std::to_string(info.param.period);
                          });

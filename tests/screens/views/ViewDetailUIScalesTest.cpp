@@ -9,7 +9,6 @@
 #include "screens/views/ViewDetailUIProbe.h"
 
 using detailprobe::Bar;
-using detailprobe::DetailProbe;
 
 namespace {
 
@@ -18,7 +17,8 @@ protected:
     // Every bar of the series in view, from the first.
     void ShowAll() {
         page.visibleCount = static_cast<int32_t>(page.bars.size());
-        page.barWidth = static_cast<float>(DetailProbe::kChartWidth) / static_cast<float>(page.visibleCount);
+        page.barWidth =
+            static_cast<float>(detailprobe::DetailProbe::kChartWidth) / static_cast<float>(page.visibleCount);
         page.scroll.max = 0;
         page.scroll.position = 0;
     }
@@ -26,7 +26,7 @@ protected:
         return page.subRanges[static_cast<size_t>(which)];
     }
 
-    DetailProbe page;
+    detailprobe::DetailProbe page;
 };
 
 TEST_F(ViewDetailUIScalesTest, PriceScaleCentresANiceSpanOnTheRangeInViewWithSixLabels) {
@@ -51,7 +51,8 @@ TEST_F(ViewDetailUIScalesTest, PriceScaleCentresANiceSpanOnTheRangeInViewWithSix
         ASSERT_EQ(page.priceLabels.size(), 6u);
         for (size_t k = 0; k < 6; ++k) {
             EXPECT_EQ(page.priceLabels[k].text, c.labels[k]);
-            EXPECT_EQ(page.priceLabels[k].y, static_cast<int32_t>(DetailProbe::kChartHeight * k / 5));
+            EXPECT_EQ(page.priceLabels[k].y,
+                      static_cast<int32_t>(detailprobe::DetailProbe::kChartHeight * k / 5));
         }
     }
 }

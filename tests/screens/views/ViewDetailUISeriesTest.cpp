@@ -13,7 +13,6 @@
 #include "screens/views/ViewDetailUIProbe.h"
 
 using detailprobe::Bar;
-using detailprobe::DetailProbe;
 
 namespace {
 
@@ -88,7 +87,7 @@ protected:
 
     detailprobe::ScopedTexts texts{detailprobe::BarTexts()};
     GameCenter center{nullptr};
-    DetailProbe page;
+    detailprobe::DetailProbe page;
 };
 
 TEST_F(ViewDetailUISeriesTest, ALiveTradeGoesToTheBarThatEndsAfterIt) {
@@ -418,7 +417,7 @@ TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSer
     page.RebuildBars();
     ASSERT_EQ(page.bars.size(), 3u);
     EXPECT_EQ(page.visibleCount, 3);
-    EXPECT_FLOAT_EQ(page.barWidth, DetailProbe::kChartWidth / 3.0f);
+    EXPECT_FLOAT_EQ(page.barWidth, detailprobe::DetailProbe::kChartWidth / 3.0f);
     EXPECT_EQ(page.legendBar, -1);
     EXPECT_FALSE(page.cursorShown);
     EXPECT_EQ(page.scroll.max, 0);

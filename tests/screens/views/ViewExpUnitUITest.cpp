@@ -18,8 +18,6 @@
 namespace {
 
 using namespace indexunit;
-using unittile::g_now;
-using unittile::MarketTime;
 
 struct IndexRow {
     const char* date;
@@ -249,7 +247,7 @@ TEST_F(ViewExpUnitUITest, TheLiveIndexJoinsTheDayAndMonthBarsOnlyFromTheOpen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.period << " " << c.hour << ":" << c.minute);
         LumeriStockRegistry::Instance().Clear();
-        g_now = MarketTime(c.hour, c.minute);
+        unittile::g_now = unittile::MarketTime(c.hour, c.minute);
         SetIndexQuote(17600, 250000000000.0, "20261130100000", 17500);
         const std::vector<IndexRow> rows = c.period == 5
                                                ? std::vector<IndexRow>{{"20261126", "", 101, 99, 100, "1"},
@@ -284,7 +282,7 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineIsWhiteBeforeEachUnitsOpenOnATradingDay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.futures ? "futures " : "index ") << c.tradingDay << " " << c.hour
                                           << ":" << c.minute);
-        g_now = MarketTime(c.hour, c.minute);
+        unittile::g_now = unittile::MarketTime(c.hour, c.minute);
         center.isTradingDay = c.tradingDay;
         ViewExpUnitUI* tile = c.futures ? MakeUnit<ViewTxfUnitUI>(ViewTxfUnitUI::kCodeFutures)
                                         : MakeUnit<ViewExpUnitUI>(ViewExpUnitUI::kCodeListed);

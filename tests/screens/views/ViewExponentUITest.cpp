@@ -24,12 +24,12 @@
 
 namespace {
 
-std::time_t g_now = 0;
-std::time_t PinnedClock() {
-    return g_now;
+std::time_t g_exponentNow = 0;
+std::time_t ExponentClock() {
+    return g_exponentNow;
 }
 // 2026-11-30 (a Monday) at hh:mm, UTC+8.
-std::time_t MarketTime(int hour, int minute) {
+std::time_t ExponentMarketTime(int hour, int minute) {
     std::tm t{};
     t.tm_year = 126;
     t.tm_mon = 10;
@@ -39,7 +39,7 @@ std::time_t MarketTime(int hour, int minute) {
     return timegm(&t);
 }
 
-bool SubscribeAlways(const std::string& topic, std::string& id) {
+bool SubscribeAnyTopic(const std::string& topic, std::string& id) {
     id = "sub " + topic;
     return true;
 }
@@ -70,13 +70,13 @@ protected:
         SetPageHost(&marketHost);
         WriteLayout("viewexponentui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewexponentui.xml")));
-        ViewExponentUI::SetSubscribers(&SubscribeAlways, &SubscribeAlways);
+        ViewExponentUI::SetSubscribers(&SubscribeAnyTopic, &SubscribeAnyTopic);
         NyrelExponentStompClient::ResetInstance();
         LumeriFutureStomp::CreatePool();
         EstimatePreset::Table().RegisterPrototype(new EstimatePreset());
         EstimatePreset::Table().Clear();
-        g_now = MarketTime(10, 0);
-        SetMarketClock(&PinnedClock);
+        g_exponentNow = ExponentMarketTime(10, 0);
+        SetMarketClock(&ExponentClock);
     }
     void TearDown() override {
         SetMarketClock(nullptr);
@@ -142,7 +142,7 @@ TEST_F(ViewExponentUITest, ColoursFollowTheMarketPhase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
-        g_now = MarketTime(c.hour, c.minute);
+        g_exponentNow = ExponentMarketTime(c.hour, c.minute);
         ViewExponentUI* strip = OpenStrip();
         const std::string tse = strip->GetSymbol(ViewExponentUI::kRowTse);
         const std::string txf = strip->GetSymbol(ViewExponentUI::kRowTxf);

@@ -16,8 +16,6 @@
 namespace {
 
 using namespace indexunit;
-using unittile::g_now;
-using unittile::MarketTime;
 
 RefPtr<GameCenter::TXFCandleData> Candle(const char* date, float close, int32_t volume) {
     RefPtr<GameCenter::TXFCandleData> record = MakeRef<GameCenter::TXFCandleData>();
@@ -100,7 +98,7 @@ TEST_F(ViewTxfUnitUITest, ALiveMatchLandsOnTheSlotCountedFrom0845AndShowsOnlyIts
 TEST_F(ViewTxfUnitUITest, DayBarsLabelTheirMonthsAndANewYearsFirstBarTheYear) {
     for (const char* date : {"20251127", "20251201", "20251231", "20260102", "20260105"})
         center.txfCandleList1.Add(Candle(date, 17000, 10));
-    g_now = MarketTime(8, 40);  // nothing live merged yet
+    unittile::g_now = unittile::MarketTime(8, 40);  // nothing live merged yet
     ViewTxfUnitUI* tile = UnitWithPeriod(ViewUnitUI::kPeriodDay);
     std::vector<std::string> labels;
     for (const IndicatorBar& bar : tile->GetBars())
@@ -179,7 +177,7 @@ TEST_F(ViewTxfUnitUITest, TheMinuteTimerRepeatsThrough1331AndTheListRepliesRebui
     } cases[] = {{8, 50, 0.0f}, {9, 0, 15.0f}, {13, 31, 15.0f}, {13, 32, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute);
-        g_now = MarketTime(c.hour, c.minute);
+        unittile::g_now = unittile::MarketTime(c.hour, c.minute);
         tile->SelectPeriod(1);
         tile->Update(0.2f);
         EXPECT_FLOAT_EQ(tile->GetRefreshTimer(2), c.after);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../ScreenHostFixture.h"
+#include "WatchGroupSimulatorFixture.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "controls/VCEdit.h"
@@ -30,40 +31,15 @@
 
 namespace {
 
-struct Group {
-    std::string name;
-    std::vector<std::string> stocks;
-    bool operator==(const Group&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Group& group) {
-    out << "{" << group.name << ":";
-    for (const std::string& stock : group.stocks)
-        out << " " << stock;
-    return out << "}";
-}
-
-std::vector<Group> GroupsOf(const GameCenter& center) {
-    std::vector<Group> out;
-    for (size_t i = 0; RefPtr<datacenter::StockGroup> group = center.groupList.At(i); ++i)
-        out.push_back({group->name, group->stockNos});
-    return out;
-}
-
-std::vector<DataNode*> Children(DataNode& node, const char* name) {
-    std::vector<DataNode*> out;
-    for (DataNode* child = node.FindChild(name); child; child = node.FindNextSibling())
-        out.push_back(child);
-    return out;
-}
-
-std::string ChildText(DataNode& node, const char* name) {
-    DataNode* child = node.FindChild(name);
-    return child ? child->value : std::string();
-}
+using watchgrouptest::Children;
+using watchgrouptest::ChildText;
+using watchgrouptest::Group;
+using watchgrouptest::GroupsOf;
+using watchgrouptest::kAccount;
+using watchgrouptest::kPassword;
 
 // Stock numbers 1101, 1102, ... of the generated part of the stock table.
-std::vector<std::string> Numbers(int first, int count) {
+std::vector<std::string> GeneratedNumbers(int first, int count) {
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i)
         out.push_back(std::to_string(1101 + first + i));
@@ -92,12 +68,10 @@ std::vector<std::string> RowNames(const AddStockBatchUI& popup) {
     return out;
 }
 
-constexpr const char* kAccount = "0912345678";
-constexpr const char* kPassword = "Sim-pass-2468";
 
 // The popup's opener, as the page frame is: it keeps the result the popup closed with.
-class OpenerUI : public CustomUI {
-    SCREEN_CLASS_WITH_LAYOUT(OpenerUI, "messageboxui.xml")
+class BatchOpenerUI : public CustomUI {
+    SCREEN_CLASS_WITH_LAYOUT(BatchOpenerUI, "messageboxui.xml")
 public:
     void OnChildClosed(UI* child, int32_t result) override {
         CustomUI::OnChildClosed(child, result);
@@ -183,7 +157,7 @@ protected:
     // The popup from its opener's slot, given the batch and shown, as the page frame shows it.
     AddStockBatchUI* Show(const std::vector<std::string>& batch) {
         if (!opener) {
-            opener = new OpenerUI();  // its manager deletes it once it closes
+            opener = new BatchOpenerUI();  // its manager deletes it once it closes
             if (!opener->Open(false))
                 return nullptr;
             opener->SetVisible(true);
@@ -250,16 +224,16 @@ protected:
     GameCenter center{&connection};
     testsupport::ScopedTempDir documents;
     UserProfile profile{documents.Path()};
-    OpenerUI* opener = nullptr;
+    BatchOpenerUI* opener = nullptr;
 };
 
 TEST_F(AddStockBatchUITest, AGroupIsFullWhenItsStocksAndTheBatchPassFifty) {
     // Group C holds 20 numbers the stock table knows and one it lacks: its caption counts 20, its fill 21.
-    std::vector<std::string> withUnknown = Numbers(0, 20);
+    std::vector<std::string> withUnknown = GeneratedNumbers(0, 20);
     withUnknown.push_back("9999");
-    ASSERT_TRUE(
-        center.LoadGroupPool(PoolOf({Numbers(0, 20), Numbers(0, 21), withUnknown, {}}, {1, 2, 3, 4})));
-    AddStockBatchUI* popup = Show(Numbers(30, 30));
+    ASSERT_TRUE(center.LoadGroupPool(
+        PoolOf({GeneratedNumbers(0, 20), GeneratedNumbers(0, 21), withUnknown, {}}, {1, 2, 3, 4})));
+    AddStockBatchUI* popup = Show(GeneratedNumbers(30, 30));
     ASSERT_NE(popup, nullptr);
     struct Expect {
         bool full;

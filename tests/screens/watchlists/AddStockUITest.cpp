@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../ScreenHostFixture.h"
+#include "WatchGroupSimulatorFixture.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "controls/VCLabel.h"
@@ -30,37 +31,12 @@
 
 namespace {
 
-struct Group {
-    std::string name;
-    std::vector<std::string> stocks;
-    bool operator==(const Group&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Group& group) {
-    out << "{" << group.name << ":";
-    for (const std::string& stock : group.stocks)
-        out << " " << stock;
-    return out << "}";
-}
-
-std::vector<Group> GroupsOf(const GameCenter& center) {
-    std::vector<Group> out;
-    for (size_t i = 0; RefPtr<datacenter::StockGroup> group = center.groupList.At(i); ++i)
-        out.push_back({group->name, group->stockNos});
-    return out;
-}
-
-std::vector<DataNode*> Children(DataNode& node, const char* name) {
-    std::vector<DataNode*> out;
-    for (DataNode* child = node.FindChild(name); child; child = node.FindNextSibling())
-        out.push_back(child);
-    return out;
-}
-
-std::string ChildText(DataNode& node, const char* name) {
-    DataNode* child = node.FindChild(name);
-    return child ? child->value : std::string();
-}
+using watchgrouptest::Children;
+using watchgrouptest::ChildText;
+using watchgrouptest::Group;
+using watchgrouptest::GroupsOf;
+using watchgrouptest::kAccount;
+using watchgrouptest::kPassword;
 
 // The stock numbers from..from+count-1 as texts.
 std::vector<std::string> Numbers(int from, int count) {
@@ -84,8 +60,6 @@ std::string PoolOf(const std::vector<std::pair<std::string, std::vector<std::str
     return datacenter::WriteGroupPoolJson(records, true);
 }
 
-constexpr const char* kAccount = "0912345678";
-constexpr const char* kPassword = "Sim-pass-2468";
 // A name long enough that number and name pass 61 bytes together.
 constexpr const char* kLongName = "環球晶圓股份有限公司特別股甲種第二次無擔保轉換公司債";
 

@@ -19,7 +19,7 @@
 namespace {
 
 // Listed on the exchange (1) or over the counter (2); 0 is not listed and never offered.
-constexpr const char* kStockTable =
+constexpr const char* kSearchStockTable =
     "id\ttype\tStockNo\tName\tClass\tIsListed\n"
     "1\t2\t2330\t台積電\tTWSE\t1\n"
     "2\t2\t2317\t鴻海\tTWSE\t1\n"
@@ -35,10 +35,10 @@ constexpr const char* kStockTable =
     "12\t2\t1101\t台泥\tTWSE\t1\n";
 
 // A parent that records how its dialogs closed.
-class OwnerUI : public CustomUI {
+class SearchOwnerUI : public CustomUI {
 public:
-    const char* GetClassName() const override { return "OwnerUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<OwnerUI>(); }
+    const char* GetClassName() const override { return "SearchOwnerUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<SearchOwnerUI>(); }
     std::string GetLayoutName() const override { return "ownerui.xml"; }
     void OnChildClosed(UI* child, int32_t result) override {
         CustomUI::OnChildClosed(child, result);
@@ -56,13 +56,13 @@ protected:
                                    R"(<Type>2</Type><Property><Left>0</Left><Top>0</Top><Width>1920</Width>)"
                                    R"(<Height>1024</Height></Property></Object></Objects></VCProject>)");
         RegisterScreens();
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kSearchStockTable);
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
         profile.profilePath = documents.File("user_profile.xml");
         profile.SearchHistory.clear();
 
-        owner = new OwnerUI();  // the manager deletes it
+        owner = new SearchOwnerUI();  // the manager deletes it
         ASSERT_TRUE(owner->Open(false));
         owner->SetVisible(true);
         search = new SearchUI();
@@ -106,7 +106,7 @@ protected:
 
     testsupport::ScopedTempDir documents;
     UserProfile profile{documents.Path() + "/"};
-    OwnerUI* owner = nullptr;
+    SearchOwnerUI* owner = nullptr;
     SearchUI* search = nullptr;
 };
 

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr const char* kTag = "MainFrameUI";
+constexpr const char* kToolsTag = "MainFrameUI";
 constexpr const char* kKickOutTitle = "kick_out";
-constexpr int32_t kStatusNotice912 = 912;
-constexpr int32_t kStatusNotice943 = 943;
+constexpr int32_t kToolsStatusNotice912 = 912;
+constexpr int32_t kToolsStatusNotice943 = 943;
 constexpr int32_t kMediaPageSize = 20;
 
 }  // namespace
@@ -61,7 +61,7 @@ bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
     case GameCenter::kMsgGroups:
     case GameCenter::kMsgGroupStocks:
         *handled = true;
-        if (status == kStatusNotice912 || status == kStatusNotice943)
+        if (status == kToolsStatusNotice912 || status == kToolsStatusNotice943)
             return true;
         if (status != 0) {
             ShowErrorCode(status);
@@ -176,22 +176,22 @@ void MainFrameUI::StartProductServices() {
     if (center) {
         switch (role) {
         case 0:
-            center->RequestMarrowinToken(kTag);
+            center->RequestMarrowinToken(kToolsTag);
             break;
         case 2:
-            center->RequestTarvikToken(kTag);
+            center->RequestTarvikToken(kToolsTag);
             break;
         case 3:
-            center->RequestOrvathToken(kTag);
+            center->RequestOrvathToken(kToolsTag);
             break;
         case 4:
             if (RefPtr<GameCenter::InformationCategory> first = center->informationCategoryList.At(0))
-                center->RequestMediaList(first->id, 1, kMediaPageSize, "", kTag);
+                center->RequestMediaList(first->id, 1, kMediaPageSize, "", kToolsTag);
             else
-                center->RequestInformationCategories(kTag);
+                center->RequestInformationCategories(kToolsTag);
             break;
         case 5:
-            center->RequestHollinToken(kTag);
+            center->RequestHollinToken(kToolsTag);
             break;
         case 6:
             kit::Show(dailyButton_, true);

@@ -15,10 +15,8 @@
 
 namespace {
 
-using brokertest::OwnerProbe;
-using brokertest::PanelProbe;
-
-class AnalyseBrokerUIChainTest : public chaintest::AnalysisPanelChainFixture<PanelProbe, OwnerProbe> {
+class AnalyseBrokerUIChainTest
+    : public chaintest::AnalysisPanelChainFixture<brokertest::PanelProbe, brokertest::OwnerProbe> {
 protected:
     void SetUp() override {
         AnalysisPanelChainFixture::SetUp();

@@ -18,10 +18,8 @@
 
 namespace {
 
-using chipstest::OwnerProbe;
-using chipstest::PanelProbe;
-
-class AnalyseChipsUIChainTest : public chaintest::AnalysisPanelChainFixture<PanelProbe, OwnerProbe> {
+class AnalyseChipsUIChainTest
+    : public chaintest::AnalysisPanelChainFixture<chipstest::PanelProbe, chipstest::OwnerProbe> {
 protected:
     void SetUp() override {
         AnalysisPanelChainFixture::SetUp();

@@ -16,11 +16,8 @@
 
 namespace {
 
-using klinetest::OwnerProbe;
-using klinetest::PanelProbe;
-
 using klinetest::kDayChain;
-class AnalyseKUIRequestsTest : public klinetest::RequestsFixture<PanelProbe> {
+class AnalyseKUIRequestsTest : public klinetest::RequestsFixture<klinetest::PanelProbe> {
 protected:
     void SetUp() override {
         RequestsFixture::SetUp();

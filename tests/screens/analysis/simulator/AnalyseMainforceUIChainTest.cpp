@@ -15,10 +15,8 @@
 
 namespace {
 
-using mainforcetest::OwnerProbe;
-using mainforcetest::PanelProbe;
-
-class AnalyseMainforceUIChainTest : public chaintest::AnalysisPanelChainFixture<PanelProbe, OwnerProbe> {
+class AnalyseMainforceUIChainTest
+    : public chaintest::AnalysisPanelChainFixture<mainforcetest::PanelProbe, mainforcetest::OwnerProbe> {
 protected:
     void SetUp() override {
         AnalysisPanelChainFixture::SetUp();

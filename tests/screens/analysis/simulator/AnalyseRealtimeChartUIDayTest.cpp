@@ -23,13 +23,10 @@
 
 namespace {
 
-using intradaytest::OwnerProbe;
-using intradaytest::PanelProbe;
-
 // The panel with its trade list in reach.
-class ListProbe : public PanelProbe {
+class ListProbe : public intradaytest::PanelProbe {
 public:
-    using PanelProbe::PanelProbe;
+    using intradaytest::PanelProbe::PanelProbe;
     using AnalyseRealtimeChartUI::detailListBox;
 };
 
@@ -185,7 +182,7 @@ protected:
     screenhost::RecordingPageHost host;
     testsupport::RecordingDisplay display;
     testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
-    OwnerProbe owner;
+    intradaytest::OwnerProbe owner;
     ListProbe* panel = nullptr;
     std::string quoteXml;
 };
