@@ -35,28 +35,52 @@ endfunction()
 # Every test program runs through this launcher (as CTest's emulator), which fails a skip when CI=true.
 set(MT_TEST_LAUNCHER "${PROJECT_SOURCE_DIR}/tests/support/fail-skips-under-ci.sh")
 
-# One GoogleTest executable for a subsystem, registered test by test with CTest.
+# One GoogleTest executable for a subsystem, registered suite by suite with CTest.
 # SIMULATOR: the suite talks to the service simulator (tests/simulator), which CTest starts first.
-# PCH: project headers most of its files include, precompiled with the standard ones and GoogleTest.
+# PCH: project headers most of its files include, precompiled with the standard ones and GoogleTest. ALONE:
+# tests that need a process of their own (see mt_add_test_suites).
 function(mt_add_test_suite name)
-  cmake_parse_arguments(ARG "SIMULATOR" "DIR" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "SIMULATOR" "DIR" "LIBS;PCH;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mt_test_support GTest::gmock GTest::gtest_main)
   mt_precompile_test_headers(${name} ${ARG_PCH})
-  # One variable at most: gtest_discover_tests flattens a list of ENVIRONMENT entries.
+  # One variable at most: the registration writes every word of a property list apart.
   set(properties "")
   if(ARG_SIMULATOR)
     set(properties ENVIRONMENT "MT_SIMULATOR_STATE=${MT_SIMULATOR_STATE_DIR}" FIXTURES_REQUIRED simulator)
   endif()
-  # Discovery marks a GTEST_SKIP as skipped in CTest (SKIP_REGULAR_EXPRESSION); under CI=true the launcher
-  # turns it into a failure.
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${MT_TEST_LAUNCHER}")
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    DISCOVERY_MODE PRE_TEST
-    # Listing the tests of a sanitized binary can take seconds on a loaded machine.
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ${properties})
+  # A GTEST_SKIP shows as skipped in CTest; under CI=true the launcher turns it into a failure.
+  mt_add_test_suites(${name} LAUNCHER "${MT_TEST_LAUNCHER}" PROPERTIES ${properties} ALONE ${ARG_ALONE})
+endfunction()
+
+# Registers a GoogleTest program's tests with CTest when CTest starts (cmake/AddTestSuites.cmake): one CTest test
+# per test suite, named <program>/<suite>, so a sanitized program starts once per suite instead of once per test
+# (most of a short test's time); ALONE: Suite.Test names that need a process of their own.
+function(mt_add_test_suites target)
+  cmake_parse_arguments(ARG "" "" "LAUNCHER;PROPERTIES;ALONE" ${ARGN})
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  set(script "${PROJECT_SOURCE_DIR}/cmake/AddTestSuites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(program [==[$<TARGET_FILE:${target}>]==])
+if(NOT EXISTS \"\${program}\")
+  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
+  return()
+endif()
+if(NOT EXISTS [==[${ctest_file}]==] OR \"\${program}\" IS_NEWER_THAN [==[${ctest_file}]==]
+   OR [==[${script}]==] IS_NEWER_THAN [==[${ctest_file}]==])
+  set(TEST_EXECUTABLE \"\${program}\")
+  set(TEST_LAUNCHER [==[${ARG_LAUNCHER}]==])
+  set(TEST_PREFIX [==[${target}/]==])
+  set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  set(TEST_PROPERTIES [==[${ARG_PROPERTIES}]==])
+  set(TEST_ALONE [==[${ARG_ALONE}]==])
+  set(CTEST_FILE [==[${ctest_file}]==])
+  include([==[${script}]==])
+endif()
+include([==[${ctest_file}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 

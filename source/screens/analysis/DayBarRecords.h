@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datacenter/GameCenter.h"
+#include "foundation/GuardedList.h"
 #include "screens/lists/IndicatorBar.h"
 
 namespace datacenter {
