@@ -294,6 +294,10 @@ void UnpackFontFlags(uint32_t flags, VCFontStyle& font) {
     font.verticalAlignment = static_cast<int32_t>((flags >> 8) & 3u);
 }
 
+bool ParseHexText(std::string_view text, uint32_t& value) {
+    return Scanner(text).Hex32(value);
+}
+
 VCProperty::VCProperty() = default;
 
 VCProperty::VCProperty(std::string name, int32_t value)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/VCCanvas.h"
@@ -36,6 +37,10 @@ struct VCChoice {
 uint32_t PackFontFlags(const VCFontStyle& font);
 // Sets the flags and alignments of `font` from `flags`; name, size and colours stay.
 void UnpackFontFlags(uint32_t flags, VCFontStyle& font);
+// A packed colour or font flags as every text form of the layouts reads them ("%x"): blanks, a sign, an
+// optional 0x, then hexadecimal digits; a larger value saturates, a minus wraps. False, `value` untouched,
+// when no hexadecimal number leads.
+bool ParseHexText(std::string_view text, uint32_t& value);
 
 // Only the value field of the property's own type matters; the others keep their start values. Copies are
 // whole; a picture's bitmap is shared, never copied. Parsing never fails: a field that does not parse leaves

@@ -10,7 +10,6 @@
 #include "graphics/VCBitmapCache.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace {
@@ -21,17 +20,6 @@ const DataNode* Child(const DataNode& node, std::string_view name) {
             return &child;
     }
     return nullptr;
-}
-
-// "%x": false when the text (blanks aside) does not start with a hexadecimal number.
-bool ParseHex(const std::string& text, uint32_t& value) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(begin, &end, 16);
-    if (end == begin)
-        return false;
-    value = static_cast<uint32_t>(parsed);
-    return true;
 }
 
 VCImage ReadPicture(const DataNode& element) {
@@ -78,11 +66,11 @@ VCFontStyle ReadFont(const DataNode& element) {
             font.name = part.value;
         else if (part.name == "Size")
             ParseInt(part.value, font.size);
-        else if (part.name == "Color" && ParseHex(part.value, packed))
+        else if (part.name == "Color" && ParseHexText(part.value, packed))
             font.textColor = UnpackColor(packed);
-        else if (part.name == "ShadowColor" && ParseHex(part.value, packed))
+        else if (part.name == "ShadowColor" && ParseHexText(part.value, packed))
             font.shadowColor = UnpackColor(packed);
-        else if (part.name == "Flags" && ParseHex(part.value, packed))
+        else if (part.name == "Flags" && ParseHexText(part.value, packed))
             UnpackFontFlags(packed, font);
     }
     return font;

@@ -245,6 +245,8 @@ public:
     static void OnCandleChart10001aReply(HTTPRequest* request);
     // Reply tag `index` of a completed request; an empty text when the builder pushed fewer.
     static const std::string& ReplyTag(const HTTPRequest* request, size_t index);
+    // Reply tag `index` read as the caller's reply value (decimal text); 0 when there is none.
+    static int32_t ReplyValue(const HTTPRequest* request, size_t index);
     // The reply message to the window that issued the request: p1 the status widened to 64 bits.
     static void PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2 = 0);
 
@@ -656,6 +658,7 @@ public:
     // The Marrowin rules' high/low marks as the data API serves them, apart from the Marrowin service's own.
     GuardedList<datacenter::HighLow> dataHighLowList;
     std::string quoteText;                 // the last kept quote reply, a JSON object
+    int32_t quoteTextReplyValue = 0;       // the reply value of the request whose reply quoteText is
     std::string minuteBarsText;            // the last minute-bars reply, a JSON object
     // The symbols as {"symbols":["2330","0050"]}, every symbol a JSON string.
     static std::string SymbolListBody(const std::vector<std::string>& symbols);
@@ -664,7 +667,9 @@ public:
     bool RequestSellBuyAfterMatch(const std::string& body, int32_t kind, bool showBusy, const std::string& tag);
     bool RequestStockMatchData(const std::vector<std::string>& symbols, bool showBusy, const std::string& tag);
     bool RequestSellBuyList(const std::vector<std::string>& symbols, bool showBusy, const std::string& tag);
-    bool RequestStockQuote(const std::string& body, bool keep, bool showBusy, const std::string& tag);
+    // `replyValue` comes back as p2 of message 205 (and, with `keep`, in quoteTextReplyValue).
+    bool RequestStockQuote(const std::string& body, bool keep, bool showBusy, const std::string& tag,
+                           int32_t replyValue = 0);
     bool RequestEstimateVolume(const std::vector<std::string>& symbols, const std::string& tag, bool showBusy);
     bool RequestStockMks(const std::string& body, const std::string& tag, bool showBusy);
     bool RequestStockBest5(const std::string& body, const std::string& tag, bool showBusy);
@@ -698,7 +703,7 @@ public:
     // The bar periods of the minute K-line lists, in the order of minuteKLineLists.
     static constexpr int32_t kMinutePeriods[6] = {1, 3, 5, 15, 30, 60};
     GuardedList<MinK> minuteKLineLists[6];        // named with the symbol of the last reply
-    GuardedList<FundsNetFlowData> sellBuyMinuteList;
+    GuardedList<FundsNetFlowData> sellBuyMinuteList;  // named with the symbol of the last reply
     // The list of a bar period, or null for a period outside kMinutePeriods.
     GuardedList<MinK>* MinuteKLineList(int32_t period);
     bool RequestMatchDetailsTag(const std::string& symbol, const std::string& exchange, bool showBusy,
@@ -849,7 +854,8 @@ public:
     static void OnSkelvarInductionHistoryReply(HTTPRequest* request);
 
     // --- Marrowin strategy requests (GameCenterMarrowin.cpp): bearer POST, false without the Marrowin token or
-    // without the key. A 401 for the held token drops it and asks for one renewal. Replies: p2 0. ---
+    // without the key. A 401 for the held token drops it and asks for one renewal. Replies: p2 0, or the
+    // caller's reply value where a builder takes one. ---
     enum : int32_t {
         kMsgMarrowinStrategyStocks = 239,
         kMsgMarrowinTodayStrategyStocks = 240,
@@ -862,13 +868,15 @@ public:
     GuardedList<StrategyStock> todayStrategyStockList;
     GuardedList<HighLow> marrowinHighLowList;
     GuardedList<HighLow> marrowinHighLowMatchList;
-    bool RequestMarrowinStrategyStocks(const std::string& strategyId, bool showBusy, const std::string& tag);
+    // `replyValue` comes back as p2 of message 239.
+    bool RequestMarrowinStrategyStocks(const std::string& strategyId, bool showBusy, const std::string& tag,
+                                       int32_t replyValue = 0);
     bool RequestMarrowinTodayStrategyStocks(const std::string& strategyId, bool showBusy, const std::string& tag);
     // The symbol's signals into strategyHistoryList1 (the list's stock only, without duplicates).
     bool RequestMarrowinHistory(const std::string& symbol, bool showBusy, const std::string& tag);
-    // "?days=" follows only for a day count above 0.
+    // "?days=" follows only for a day count above 0. `replyValue` comes back as p2 of message 242.
     bool RequestMarrowinStrategyHistory(const std::string& strategyId, int32_t days, bool showBusy,
-                                        const std::string& tag);
+                                        const std::string& tag, int32_t replyValue = 0);
     bool RequestMarrowinHighLow(const std::string& symbol, bool showBusy, const std::string& tag);
     bool RequestMarrowinHighLowMatch(const std::vector<std::string>& symbols, bool showBusy);
     static void OnMarrowinStrategyStocksReply(HTTPRequest* request);
@@ -982,6 +990,7 @@ public:
     GuardedList<ShortSellBuyLog> shortSellBuyLogList;
     GuardedList<HighLow> cowbearKLineList;
     std::string cowbearMatchText;  // the kept bull/bear match reply as JSON text, for the stock-list rows
+    int32_t cowbearMatchTextReplyValue = 0;  // the reply value of the request whose reply cowbearMatchText is
     bool RequestTarvikEma23(const std::string& symbol, bool showBusy, const std::string& tag);
     bool RequestTarvikEma30Min(const std::string& symbol, bool showBusy, const std::string& tag);
     bool RequestTarvikEma5Min(const std::string& symbol, bool showBusy, const std::string& tag);
@@ -999,8 +1008,10 @@ public:
     bool RequestTarvikCowbearHistory(const std::string& symbol, bool today, bool showBusy, const std::string& tag);
     bool RequestTarvikCowbearTypeHistory(const std::string& type, bool showBusy, const std::string& tag);
     bool RequestTarvikCowbearHistoryByType(const std::string& type, bool showBusy, const std::string& tag);
-    // False, nothing sent, when the body is not one JSON value.
-    bool RequestTarvikCowbearMatch(const std::string& body, bool keepText, bool showBusy, const std::string& tag);
+    // False, nothing sent, when the body is not one JSON value. `replyValue` comes back as p2 of message 284
+    // (and, with `keepText`, in cowbearMatchTextReplyValue).
+    bool RequestTarvikCowbearMatch(const std::string& body, bool keepText, bool showBusy, const std::string& tag,
+                                   int32_t replyValue = 0);
     bool RequestTarvikCowbearKLine(const std::string& symbol, bool showBusy, const std::string& tag);
     bool RequestTarvikJokerMatch(const std::string& symbols, bool showBusy, const std::string& tag);
     bool RequestTarvikJokerHistoryBySymbol(const std::string& symbol, const std::string& strategyId, bool showBusy,
@@ -1170,7 +1181,8 @@ public:
         std::string text[kTexts];
     };
     std::vector<NewsRow> newsRows;                  // message 202
-    GuardedList<CalendarData> stockCalendarList;    // the last stock calendar of either request (message 172)
+    // The last stock calendar of either request (message 172), named with the symbol or key it was asked for.
+    GuardedList<CalendarData> stockCalendarList;
     GuardedList<CalendarData> marketCalendarList;   // cleared by Logout (message 171)
     // One stock's treasury-share records, newest first (message 174); apart from the market-wide table.
     GuardedList<TreasurySharesData> stockTreasurySharesList;
@@ -1254,7 +1266,7 @@ public:
     // The period rankings; its stamp is the fetch time (UTC+8). Screens clear it to fetch it again.
     datacenter::PeriodRankTable sectorPeriodTable;
     GuardedList<PriceVolume> priceVolumeSumLists[kPriceVolumeSums];  // by kPriceVolumeSumKeys, named with the symbol
-    GuardedList<DayPriceVolume> dayPriceVolumeList;
+    GuardedList<DayPriceVolume> dayPriceVolumeList;  // named with the symbol
     float moneyFlow[kMoneyFlowValues] = {};
     // Messages 103 to 105 carry the flow itself, its float bits in p1, so a message never points into a
     // list that the next reply rewrites.

@@ -216,6 +216,12 @@ const std::string& GameCenter::ReplyTag(const HTTPRequest* request, size_t index
     return request && index < request->params.size() ? request->params[index] : kNone;
 }
 
+int32_t GameCenter::ReplyValue(const HTTPRequest* request, size_t index) {
+    int32_t value = 0;
+    ParseInt(ReplyTag(request, index), value);
+    return value;
+}
+
 void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2) {
     GetMessagePort().Post(id, StatusParam(status), p2, request->managerIndex);
 }

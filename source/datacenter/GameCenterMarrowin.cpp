@@ -61,15 +61,19 @@ void ReadStockList(HTTPRequest* request, GuardedList<datacenter::StrategyStock> 
                                                       record.Read(item);
                                                   }));
     }
-    GameCenter::PostReply(request, message, status);
+    // Tag 0 is the key; a caller's reply value follows it where the builder took one.
+    GameCenter::PostReply(request, message, status,
+                          static_cast<uint64_t>(static_cast<int64_t>(GameCenter::ReplyValue(request, 1))));
 }
 
 }  // namespace
 
 bool GameCenter::RequestMarrowinStrategyStocks(const std::string& strategyId, bool showBusy,
-                                               const std::string& tag) {
+                                               const std::string& tag, int32_t replyValue) {
     RefPtr<HTTPRequest> request =
         NewMarrowinRequest(*this, "api/logic/strategy/" + UrlPathKey(strategyId), strategyId, tag);
+    if (request)
+        request->params.push_back(std::to_string(replyValue));
     return SendRequest(request, OnMarrowinStrategyStocksReply, showBusy);
 }
 
@@ -86,7 +90,7 @@ bool GameCenter::RequestMarrowinHistory(const std::string& symbol, bool showBusy
 }
 
 bool GameCenter::RequestMarrowinStrategyHistory(const std::string& strategyId, int32_t days, bool showBusy,
-                                                const std::string& tag) {
+                                                const std::string& tag, int32_t replyValue) {
     std::string path = "api/logic/history/strategy/" + UrlPathKey(strategyId);
     if (days > 0) {
         std::string count;
@@ -94,6 +98,8 @@ bool GameCenter::RequestMarrowinStrategyHistory(const std::string& strategyId, i
         path += "?days=" + count;
     }
     RefPtr<HTTPRequest> request = NewMarrowinRequest(*this, path, strategyId, tag);
+    if (request)
+        request->params.push_back(std::to_string(replyValue));
     return SendRequest(request, OnMarrowinStrategyHistoryReply, showBusy);
 }
 
@@ -157,7 +163,8 @@ void GameCenter::OnMarrowinStrategyHistoryReply(HTTPRequest* request) {
                                    document, "data",
                                    [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
     }
-    PostReply(request, kMsgMarrowinStrategyHistory, status);
+    PostReply(request, kMsgMarrowinStrategyHistory, status,
+              static_cast<uint64_t>(static_cast<int64_t>(ReplyValue(request, 1))));
 }
 
 void GameCenter::OnMarrowinHighLowReply(HTTPRequest* request) {

@@ -259,6 +259,11 @@ void GameCenter::OnSellBuyMinutesReply(HTTPRequest* request) {
     if (center->ParseApiReply(request, &document, &status) && status == 0) {
         if (ReplyTag(request, 1) == "0") {
             center->sellBuyMinuteList.Clear();
+            {
+                // The stock the flow is of, so that a late reply is not read as the next stock's.
+                GuardedListLock lock(center->sellBuyMinuteList);
+                center->sellBuyMinuteList.name = ReplyTag(request, 0);
+            }
             for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
                 RefPtr<FundsNetFlowData> minute = MakeRef<FundsNetFlowData>();
                 minute->Read(*item);

@@ -103,7 +103,8 @@ void GameCenter::OnCalendar14600bReply(HTTPRequest* request) {
             datacenter::RefillList(center->stockCalendarList,
                                    ReadCalendarRows(document, [](CalendarData& record, const DataNode& row) {
                                        record.ReadRow(row);
-                                   }));
+                                   }),
+                                   &ReplyTag(request, 0));
         } else {
             datacenter::RefillList(center->marketCalendarList,
                                    ReadCalendarRows(document, [](CalendarData& record, const DataNode& row) {
@@ -128,7 +129,8 @@ void GameCenter::OnCalendar10036aReply(HTTPRequest* request) {
                                    record.SetKindIndex(CalendarData::kStockKinds);
                                    if (record.index == kKindNeedingDetail && record.text6.empty())
                                        record.index = -1;
-                               }));
+                               }),
+                               &ReplyTag(request, 0));
     }
     PostReply(request, kMsgStockCalendar, status);
 }

@@ -160,7 +160,7 @@ bool GameCenter::RequestDayPriceVolume(const std::string& symbol, const std::str
     // The path begins with "/", so the URL carries two slashes after the base, as the service expects.
     return RequestDataApi("/api/realtime/priceVolumeSum/" + UrlPathKey(symbol) + "/" + UrlPathKey(date) + "/" +
                               std::to_string(count),
-                          OnDayPriceVolumeReply, showBusy, tag);
+                          OnDayPriceVolumeReply, showBusy, tag, {symbol});
 }
 
 void GameCenter::OnPriceVolumeSumReply(HTTPRequest* request) {
@@ -196,7 +196,8 @@ void GameCenter::OnDayPriceVolumeReply(HTTPRequest* request) {
             days.push_back(MakeRef<DayPriceVolume>());
             days.back()->Read(item);
         });
-        datacenter::RefillList(center->dayPriceVolumeList, days);
+        // Named with the symbol: a late reply for a stock left behind must not pass for the next one's.
+        datacenter::RefillList(center->dayPriceVolumeList, days, &ReplyTag(request, 0));
     }
     // Queued in the window that is current now, whichever window asked.
     GetMessagePort().PostToCurrent(kMsgDayPriceVolume, StatusParam(status), 0);

@@ -325,11 +325,12 @@ bool GameCenter::RequestTarvikCowbearHistoryByType(const std::string& type, bool
 }
 
 bool GameCenter::RequestTarvikCowbearMatch(const std::string& body, bool keepText, bool showBusy,
-                                           const std::string& tag) {
+                                           const std::string& tag, int32_t replyValue) {
     DataNode scratch;
     if (body.empty() || !datacenter::ParseJsonWhole(body, scratch))
         return false;
-    RefPtr<HTTPRequest> request = NewTarvikRequest(*this, "api/cowbear/match", tag, {keepText ? "1" : "0"});
+    RefPtr<HTTPRequest> request =
+        NewTarvikRequest(*this, "api/cowbear/match", tag, {keepText ? "1" : "0", std::to_string(replyValue)});
     if (!request)
         return false;
     request->SetJsonBody(body);
@@ -550,6 +551,7 @@ void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
         return;
     DataNode document;
     int32_t status = -1;
+    const int32_t replyValue = ReplyValue(request, 1);
     if (ReadTarvikReply(*center, request, document, status, Envelope::kApi) && ReplyTag(request, 0) == "1") {
         // The stock-list rows parse the reply themselves: keep the text as received, an array wrapped.
         std::string text(request->ResponseText());
@@ -558,8 +560,9 @@ void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
         else if (text[0] == '[')
             text = "{\"data\":" + text + "}";
         center->cowbearMatchText = std::move(text);
+        center->cowbearMatchTextReplyValue = replyValue;
     }
-    PostReply(request, kMsgTarvikCowbearMatch, status);
+    PostReply(request, kMsgTarvikCowbearMatch, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnTarvikCowbearKLineReply(HTTPRequest* request) {

@@ -298,10 +298,12 @@ void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
 
 // --- Quotes and minute bars as JSON text ---
 
-bool GameCenter::RequestStockQuote(const std::string& body, bool keep, bool showBusy, const std::string& tag) {
+bool GameCenter::RequestStockQuote(const std::string& body, bool keep, bool showBusy, const std::string& tag,
+                                   int32_t replyValue) {
     if (body.empty())
         return false;
-    return PostDataApi(*this, "api/stock/quote", body, OnStockQuoteReply, showBusy, tag, {keep ? "1" : "0"});
+    return PostDataApi(*this, "api/stock/quote", body, OnStockQuoteReply, showBusy, tag,
+                       {keep ? "1" : "0", std::to_string(replyValue)});
 }
 
 bool GameCenter::RequestStockMks(const std::string& body, const std::string& tag, bool showBusy) {
@@ -316,9 +318,12 @@ void GameCenter::OnStockQuoteReply(HTTPRequest* request) {
         return;
     DataNode document;
     int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0 && ReplyTag(request, 0) == "1")
+    const int32_t replyValue = ReplyValue(request, 1);
+    if (center->ParseApiReply(request, &document, &status) && status == 0 && ReplyTag(request, 0) == "1") {
         NormalisedBody(request, center->quoteText);
-    PostReply(request, kMsgStockQuote, status);
+        center->quoteTextReplyValue = replyValue;
+    }
+    PostReply(request, kMsgStockQuote, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnStockMksReply(HTTPRequest* request) {

@@ -46,7 +46,10 @@ public:
 
     // Reads a node and its subtree from `handle`; false on a truncated or corrupt node.
     bool ReadBinary(FileHandle* handle);
-    // Writes the node and its subtree; false when a write failed.
+    // Writes the node and its subtree so that ReadBinary reads back the same tree (text strings are stored
+    // cut at their first invalid UTF-8 sequence); false, writing nothing, when the format cannot carry it (a
+    // NUL in a string, a string over 16,777,215 bytes, nesting deeper than the reader goes), or when a write
+    // failed.
     bool WriteBinary(FileHandle* handle, bool raw);
 };
 

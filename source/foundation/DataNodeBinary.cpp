@@ -15,6 +15,18 @@ constexpr uint64_t kMinNodeSize = 16;
 constexpr uint32_t kLengthMask = 0x00FFFFFF;
 constexpr uint32_t kRawMark = 0xFF000000;
 
+// What a text string holds once stored: its UTF-8 up to the first invalid sequence, encoded again. The reader
+// ends every string at a NUL, so a NUL that decoding makes of an overlong form (C0 80) ends it here too;
+// otherwise a tree read from a file could hold a NUL that no file can carry back.
+std::string BinaryStoredText(std::string_view bytes) {
+    std::u32string wide;
+    Utf8ToWide(bytes, wide);
+    const size_t nul = wide.find(U'\0');
+    if (nul != std::u32string::npos)
+        wide.resize(nul);
+    return WideToUtf8(wide);
+}
+
 // Reads from a handle within the bytes the file still holds, so no count or length can ask for more.
 class BinaryReader {
 public:
@@ -75,14 +87,7 @@ private:
         if (!ReadBytes(bytes.data(), length))
             return false;
         bytes.resize(std::strlen(bytes.c_str()));
-        if (header >= kRawMark) {
-            out = std::move(bytes);
-        } else {
-            std::u32string wide;
-            Utf8ToWide(bytes, wide);
-            if (!wide.empty())
-                out = WideToUtf8(wide);
-        }
+        out = header >= kRawMark ? std::move(bytes) : BinaryStoredText(bytes);
         return true;
     }
 
@@ -91,51 +96,55 @@ private:
     uint64_t budget_;
 };
 
+// Builds the whole output in memory, so a tree the reader would not take back is refused before anything
+// is written.
 class BinaryWriter {
 public:
-    BinaryWriter(FileHandle* handle, bool raw) : fs_(GetFileSystem()), handle_(handle), raw_(raw) {}
+    explicit BinaryWriter(bool raw) : raw_(raw) {}
 
-    bool WriteNode(const DataNode& node) {
-        if (node.children.size() > UINT32_MAX)
+    // False for what the reader would read back as another tree: a NUL in a string (strings end at their
+    // first), a string longer than a header can state, or nesting deeper than the reader goes.
+    bool AppendNode(const DataNode& node, int depth) {
+        if (node.children.size() > UINT32_MAX || (!node.children.empty() && depth >= kMaxBinaryDepth))
             return false;
-        if (!WriteString(node.name) || !WriteString(node.value) || !WriteString(node.comment) ||
-            !WriteUint32(static_cast<uint32_t>(node.children.size())))
+        if (!AppendString(node.name) || !AppendString(node.value) || !AppendString(node.comment))
             return false;
+        AppendUint32(static_cast<uint32_t>(node.children.size()));
         for (const DataNode& child : node.children) {
-            if (!WriteNode(child))
+            if (!AppendNode(child, depth + 1))
                 return false;
         }
         return true;
     }
 
+    const std::string& Bytes() const { return bytes_; }
+
 private:
-    bool WriteUint32(uint32_t value) {
-        const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                        static_cast<unsigned char>(value >> 16),
-                                        static_cast<unsigned char>(value >> 24)};
-        return fs_->Write(bytes, 1, sizeof(bytes), handle_) == sizeof(bytes);
+    void AppendUint32(uint32_t value) {
+        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+        bytes_.append(bytes, sizeof(bytes));
     }
 
-    // A string longer than the header can state fails the write rather than corrupting the file.
-    bool WriteString(const std::string& text) {
-        std::string cut;
+    // Text is stored as the reader will take it back: cut at its first invalid UTF-8 sequence.
+    bool AppendString(const std::string& text) {
+        if (text.find('\0') != std::string::npos)
+            return false;
+        std::string stored;
         std::string_view bytes = text;
         if (!raw_) {
-            std::u32string wide;
-            Utf8ToWide(text, wide);
-            cut = WideToUtf8(wide);
-            bytes = cut;
+            stored = BinaryStoredText(text);
+            bytes = stored;
         }
         if (bytes.size() > kLengthMask)
             return false;
-        const uint32_t header = static_cast<uint32_t>(bytes.size()) | (raw_ ? kRawMark : 0);
-        return WriteUint32(header) &&
-               (bytes.empty() || fs_->Write(bytes.data(), 1, bytes.size(), handle_) == bytes.size());
+        AppendUint32(static_cast<uint32_t>(bytes.size()) | (raw_ ? kRawMark : 0));
+        bytes_.append(bytes);
+        return true;
     }
 
-    IFileSystem* fs_;
-    FileHandle* handle_;
     bool raw_;
+    std::string bytes_;
 };
 
 }  // namespace
@@ -162,6 +171,9 @@ bool DataNode::ReadBinary(FileHandle* handle) {
 bool DataNode::WriteBinary(FileHandle* handle, bool raw) {
     if (!handle)
         return false;
-    BinaryWriter writer(handle, raw);
-    return writer.WriteNode(*this);
+    BinaryWriter writer(raw);
+    if (!writer.AppendNode(*this, 1))
+        return false;
+    const std::string& bytes = writer.Bytes();
+    return GetFileSystem()->Write(bytes.data(), 1, bytes.size(), handle) == bytes.size();
 }

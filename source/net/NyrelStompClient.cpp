@@ -15,6 +15,10 @@ StompClientHost host;
 
 const std::string kEmpty;
 
+// Set once the offline notice went out, cleared when a client finds the network again: every client tries
+// again each frame, and a notice per try would keep the window drawing.
+std::atomic<bool> offlineNoticed{false};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -87,6 +91,7 @@ std::unique_ptr<WsClient::WebSocket> ConnectTask::TakeSocket() {
 
 void NyrelStompClient::SetHost(const StompClientHost& newHost) {
     host = newHost;
+    offlineNoticed.store(false, std::memory_order_relaxed);
 }
 
 const StompClientHost& NyrelStompClient::Host() {
@@ -150,12 +155,15 @@ bool NyrelStompClient::SocketOpen() const {
 
 int32_t NyrelStompClient::EnsureConnected() {
     if (!IsOnline()) {
-        static std::string offlineText;
-        GetText(offlineText, kOfflineTextId);
-        if (host.broadcast)
-            host.broadcast(kMsgNotice, uint64_t(reinterpret_cast<uintptr_t>(offlineText.c_str())), 0);
+        if (!offlineNoticed.exchange(true, std::memory_order_relaxed)) {
+            static std::string offlineText;
+            GetText(offlineText, kOfflineTextId);
+            if (host.broadcast)
+                host.broadcast(kMsgNotice, uint64_t(reinterpret_cast<uintptr_t>(offlineText.c_str())), 0);
+        }
         return kIdle;
     }
+    offlineNoticed.store(false, std::memory_order_relaxed);
     CollectConnect();
     const int32_t state = GetState();
     if (state == kSocketOpen)

@@ -136,7 +136,8 @@ public:
     virtual void OnSocketOpen() = 0;
 
     // Moves the connection on by one step while online (0: queue the connect; 2: send CONNECT) and returns
-    // the state; offline it tells the screens (kMsgNotice) and returns 0.
+    // the state; offline it returns 0, and the first call of any client after the network went away tells the
+    // screens (kMsgNotice) once, until some client finds the network again.
     int32_t EnsureConnected();
     // Sends UNSUBSCRIBE for the symbol's id (when connected) and forgets the subscription.
     void Unsubscribe(const std::string& symbol);

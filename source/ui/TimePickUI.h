@@ -15,7 +15,8 @@ class VCListBox;
 
 // What the picker needs of a K-line bar: the date key (whose first 8 characters are the date digits) and the
 // display date ("2024/03/05": year in characters 0-3, month in 5-6).
-// FIXME: the owners hand over their IndicatorBar series once the bar record exists; until then these two texts.
+// FIXME: the chips page still hands over these two texts; it gives its IndicatorBar series once its days carry
+// the display date in the bar's pick date.
 struct TimePickBar {
     std::string dateKey;
     std::string displayDate;
@@ -47,6 +48,20 @@ public:
     // Takes a copy of the bars, clears the picks and opens both calendars on the month of the last bar (the
     // current month when there is no bar or its date does not read).
     void SetDates(const std::vector<TimePickBar>& bars);
+    // The same for a chart's bars (the IndicatorBar record, which this layer does not include): a bar's date
+    // key is its first text, `date`, and its display date its `pickDate`.
+    template <class Bar>
+        requires requires(const Bar& bar) {
+            bar.date;
+            bar.pickDate;
+        }
+    void SetDates(const std::vector<Bar>& bars) {
+        std::vector<TimePickBar> dates;
+        dates.reserve(bars.size());
+        for (const Bar& bar : bars)
+            dates.push_back(TimePickBar{bar.date, bar.pickDate});
+        SetDates(dates);
+    }
     const char* GetStartDate() const { return startKey_.c_str(); }
     const char* GetEndDate() const { return endKey_.c_str(); }
 

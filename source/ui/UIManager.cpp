@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -158,6 +159,12 @@ bool UIManager::OfferToScreens(const UIMessage& message) {
 }
 
 void UIManager::Update(float dt) {
+    if (std::isfinite(dt) && dt > 0.0f)
+        liveTime_ += dt;
+    liveBeat_ = liveTime_ >= kLiveInterval;
+    // The remainder carries over, so the beats keep their pace whatever the frame rate.
+    if (liveBeat_)
+        liveTime_ = std::fmod(liveTime_, kLiveInterval);
     std::vector<UIMessage> pending;
     std::vector<UI*> screens;
     {
@@ -309,11 +316,13 @@ bool UIManager::FrameDue(float dt) {
     const bool resting = unchangedTime_ >= kRestAfter && unsignedTime_ < kRestInterval;
     if (resting && !frameInvalid_ && !dirty_)
         return false;
+    // A handled message only makes the picture be looked at now: a notice repeated into a box that shows it
+    // already changes nothing. Cleared before the signature, so a message a paint handler handles wakes the
+    // next frame.
+    TakeDirtyFlag(true);
     const uint64_t signature = DrawSignature();
     unsignedTime_ = 0.0f;
-    // After the signature: a paint handler may have handled a message.
-    const bool dirty = TakeDirtyFlag(true);
-    if (!frameInvalid_ && !dirty && signature == shownSignature_)
+    if (!frameInvalid_ && signature == shownSignature_)
         return false;
     frameInvalid_ = false;
     shownSignature_ = signature;

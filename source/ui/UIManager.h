@@ -92,7 +92,7 @@ public:
     // draws nothing); the manager keeps the signature of the last frame drawn. Once the picture has stayed
     // the same for kRestAfter seconds the manager rests: it takes the signature only every kRestInterval
     // seconds, so a change nobody announced (a field a screen set in its update, a caret's blink) shows at
-    // most that much later, while announced changes still draw at once.
+    // most that much later, while a handled message has the picture looked at on the next frame.
     static constexpr float kRestAfter = 0.5f;
     static constexpr float kRestInterval = 0.25f;
     // Something the signature cannot see asks for the next frame: the window was exposed, resized or
@@ -102,10 +102,19 @@ public:
     // one of its frames is checked; asked again each frame while it runs.
     void RequestFrames() { framesRequested_ = true; }
     // Once per frame after Update, with the frame's time in seconds: true when the frame must be drawn,
-    // because it was invalidated (the first frame is), a message was handled since the last frame (the dirty
-    // flag, which this clears) or the signature differs from the one drawn last. When true the caller draws,
-    // and the signature is kept as the one on screen.
+    // because it was invalidated (the first frame is) or the signature differs from the one drawn last. A
+    // message handled since the last frame (the dirty flag, which this clears) has the signature taken even
+    // while resting, but draws nothing by itself. When true the caller draws, and the signature is kept as
+    // the one on screen.
     bool FrameDue(float dt);
+    // ---- Live figures ----
+    // Quotes, depth and trades arrive many times a second, each changing a little of the picture. Screens
+    // keep what arrives and show it on the live beat: at most every kLiveInterval seconds, on the same frame
+    // for every screen of the window, so live figures have the window drawn at most ten times a second, each
+    // time from the latest values.
+    static constexpr float kLiveInterval = 0.1f;
+    // True during the Update of a beat frame (the first Update is one).
+    bool IsLiveBeat() const { return liveBeat_; }
     // The signature of what DrawControls would draw now onto the current display; 0 without one. It runs
     // the controls' updates and paint handlers as a drawn frame does.
     uint64_t DrawSignature();
@@ -159,6 +168,8 @@ private:
     uint64_t shownSignature_ = 0;
     float unchangedTime_ = 0.0f;  // seconds since a frame was last drawn
     float unsignedTime_ = 0.0f;   // seconds since the signature was last taken
+    float liveTime_ = kLiveInterval;  // seconds since the last live beat
+    bool liveBeat_ = false;
     std::unique_ptr<FrameSignatureDisplay> signer_;
     std::unique_ptr<VCContainer> container_;
     UI* currentUI_ = nullptr;  // UI thread only

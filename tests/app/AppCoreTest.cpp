@@ -36,15 +36,20 @@
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/IFileSystem.h"
+#include "foundation/MessagePort.h"
+#include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "graphics/DecodedImage.h"
 #include "graphics/ImageFileIO.h"
 #include "graphics/OffscreenGL.h"
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
+#include "net/LumeriStockStomp.h"
+#include "net/NyrelStompClient.h"
 #include "support/FakePrograms.h"
 #include "support/TestSupport.h"
 #include "ui/FunnelPickUI.h"
+#include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
@@ -462,6 +467,63 @@ TEST_F(AppCoreTest, AnUnchangedPictureIsNotDrawnAgainButInvalidationCaptureAndRe
 
     AppFrameChanged(kWidth - 80, kHeight, false);
     EXPECT_TRUE(AppDrawFrame());
+    stdtimer::SetTickSource(nullptr);
+}
+
+// Without a network every feed client finds it offline on every try, and the screens try each frame: the
+// window shows the notice once and then rests, even when the notice is sent again and again.
+TEST_F(AppCoreTest, OfflineTheFeedsNoticeShowsOnceAndTheWindowRests) {
+    Start();
+    ASSERT_TRUE(RunUntil([] {
+        LoginUI* login = FindScreen<LoginUI>();
+        return login && login->IsVisible() && AppGetConnection()->TransferCount() == 0 &&
+               AppGetManager()->QueuedCount() == 0;
+    }));
+    CMessageBoxUI* box = nullptr;
+    for (UI* screen : AppGetManager()->Snapshot()) {
+        if (auto* candidate = dynamic_cast<CMessageBoxUI*>(screen); candidate && !candidate->GetParent())
+            box = candidate;
+    }
+    ASSERT_NE(box, nullptr) << "the shell's parentless box";
+    ASSERT_FALSE(box->IsVisible());
+    InternetStateImp::Instance()->ForceStatus(InternetStateImp::kNotReachable);
+    // The frames' clock runs (the box fades in); the carets' stands, so only the notice changes the picture.
+    uint64_t now = GetTickMs();
+    AppSetClocks([&now] { return now; }, nullptr);
+    stdtimer::SetTickSource([start = now] { return start; });
+    std::string offlineText;
+    GetText(offlineText, NyrelStompClient::kOfflineTextId);
+    bool repeatNotice = false;
+    // One frame as a screen without its quote subscription runs it: it tries to subscribe before the frame.
+    const auto frame = [&] {
+        std::string id;
+        EXPECT_FALSE(LumeriStockStomp::SubscribeSymbol("2330", id));
+        if (repeatNotice)
+            BroadcastMessage(kMsgNotice, reinterpret_cast<uintptr_t>(offlineText.c_str()), 0, -1, nullptr);
+        now += 16;
+        return AppDrawFrame();
+    };
+    // Frames until a second of them drew nothing; the count drawn meanwhile, or -1 when it never rests.
+    const auto settle = [&frame] {
+        int drawn = 0;
+        for (int undrawn = 0, i = 0; undrawn < 60; ++i) {
+            if (i >= 1200)
+                return -1;
+            if (frame()) {
+                ++drawn;
+                undrawn = 0;
+            } else {
+                ++undrawn;
+            }
+        }
+        return drawn;
+    };
+    EXPECT_GE(settle(), 1) << "the notice is drawn";
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(box->GetMessageText(), offlineText);
+    EXPECT_EQ(settle(), 0) << "the feeds try on, and nothing is drawn";
+    repeatNotice = true;
+    EXPECT_EQ(settle(), 0) << "the notice the box shows, sent again each frame, draws nothing";
     stdtimer::SetTickSource(nullptr);
 }
 

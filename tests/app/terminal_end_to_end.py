@@ -74,6 +74,7 @@ UNDERLAYS = {
     # filter sit on plates.
     "AnalyseKUI": {"MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     "AnalyseKlineUI": {"MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
+    "AnalyseFullKUI": {"MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     # The analysis panels' halves, page strips and title bars are the plates their controls sit on.
     "AnalyseMainforceUI": {"LeftBasePanel", "RightBasePanel"},
     "AnalyseChipsUI": {"LeftBasePanel", "RightBasePanel", "DetailTitlePanel0", "DetailTitlePanel1"},
@@ -187,7 +188,7 @@ ROLE_TOURS = [
     (1, [
         ("role1-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
         # A role-1 row's warning mark opens the warning page with the stock's warning lines.
-        ("role1-warnings", [("wait", 3), ("ViewStockUI", "StockListPanel", (0.457, 0.03))], "WarningUI", True),
+        ("role1-warnings", [("rows",), ("ViewStockUI", "StockListPanel", (0.457, 0.03))], "WarningUI", True),
         ("role1-warnings-closed", ("WarningUI", "CancelButton"), "ViewPageframeUI", False),
         ("drexo", ("MainFrameUI", "MenuButton7"), "PowerDrexoPageframeUI", False),
         ("drexo-second-set", ("PowerDrexoPageframeUI", "FuncButton1"), "PowerDrexoPageframeUI", False),
@@ -198,9 +199,10 @@ ROLE_TOURS = [
         ("volume", ("MainFrameUI", "MenuButton12"), "VolumePageframeUI", False),
     ]),
     (4, [
-        # Role 4's stock page has the plain K-line panel.
+        # Role 4's stock page has the plain K-line panel and its full-width form.
         ("role4-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
         ("role4-kline", ("ViewPageframeUI", "PageButton20"), "AnalyseKUI", False),
+        ("role4-kline-full", ("ViewPageframeUI", "PageButton25"), "AnalyseFullKUI", False),
     ]),
     (2, [
         ("tarvik", ("MainFrameUI", "MenuButton13"), "PowerTarvikPageframeUI", False),
@@ -490,15 +492,18 @@ class Terminal:
         self.xdo("click", "--window", self.window, "--repeat", clicks, "--delay", 80, 1)
 
     def press(self, dump, what):
-        """One stop's action: ("key", key name) types a key, ("type", text) types a text, ("wait", seconds) lets
-        live data arrive, ("double", (screen class, control[, at])) double-clicks, (screen class, control[, at]) clicks, and a list of such actions
-        runs them in turn, each on what the window shows after the one before."""
+        """One stop's action: ("key", key name) types a key, ("type", text) types a text, ("rows",) waits until the
+        stock list shows its rows, ("wait", seconds) lets live data arrive, ("double", (screen class, control[,
+        at])) double-clicks, (screen class, control[, at]) clicks, and a list of such actions runs them in turn,
+        each on what the window shows after the one before."""
         if isinstance(what, list):
             for index, step in enumerate(what):
                 if index:
                     time.sleep(0.3)
                     dump = self.capture()
                 self.press(dump, step)
+        elif what[0] == "rows":
+            self.settle(lambda shown: rows_shown(shown, self.capture_path), "the stock list's rows")
         elif what[0] == "wait":
             time.sleep(what[1])
         elif what[0] == "key":

@@ -82,33 +82,35 @@ TEST_F(VCCheckBoxTest, MeasuresItsCaptionForTheTotalSize) {
     EXPECT_EQ(box->GetTotalHeight(), 16);
 }
 
-struct HitCase {
+struct CheckBoxHitCase {
     const char* name;
     int32_t x;
     int32_t y;
     bool hit;
 };
 
-class CheckBoxHitTest : public VCCheckBoxTest, public ::testing::WithParamInterface<HitCase> {};
+class CheckBoxHitTest : public VCCheckBoxTest, public ::testing::WithParamInterface<CheckBoxHitCase> {};
 
 // Box (100, 100) to (110, 108); caption band x 100 .. 154, y 96 .. 112 (both right and bottom exclusive).
 TEST_P(CheckBoxHitTest, BoxAndCaptionAreaAreHit) {
-    const HitCase& c = GetParam();
+    const CheckBoxHitCase& c = GetParam();
     VCCheckBox* box = Make();
     EXPECT_EQ(box->HitTest(c.x, c.y) == box, c.hit);
     EXPECT_EQ(container->HitTest(c.x, c.y) == box, c.hit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckBoxHitTest,
-                         ::testing::Values(HitCase{"BoxCorner", 100, 100, true},
-                                           HitCase{"AboveTheBoxOverTheCaption", 130, 98, true},
-                                           HitCase{"TopOfCaptionBand", 120, 96, true},
-                                           HitCase{"AboveCaptionBand", 120, 95, false},
-                                           HitCase{"BottomEdgeExclusive", 120, 112, false},
-                                           HitCase{"RightEdgeExclusive", 154, 104, false},
-                                           HitCase{"LastColumn", 153, 104, true},
-                                           HitCase{"LeftOfBox", 99, 104, false}),
-                         [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.name; });
+                         ::testing::Values(CheckBoxHitCase{"BoxCorner", 100, 100, true},
+                                           CheckBoxHitCase{"AboveTheBoxOverTheCaption", 130, 98, true},
+                                           CheckBoxHitCase{"TopOfCaptionBand", 120, 96, true},
+                                           CheckBoxHitCase{"AboveCaptionBand", 120, 95, false},
+                                           CheckBoxHitCase{"BottomEdgeExclusive", 120, 112, false},
+                                           CheckBoxHitCase{"RightEdgeExclusive", 154, 104, false},
+                                           CheckBoxHitCase{"LastColumn", 153, 104, true},
+                                           CheckBoxHitCase{"LeftOfBox", 99, 104, false}),
+                         [](const ::testing::TestParamInfo<CheckBoxHitCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(VCCheckBoxTest, ClickingBoxOrCaptionTogglesWithTheSoundOfTheNewState) {
     VCCheckBox* box = Make();

@@ -123,6 +123,33 @@ TEST_F(GameCenterMarrowinTest, StockAndSignalLists) {
     EXPECT_EQ(center.strategyHistoryList2.Size(), 3u);  // refilled, not extended
 }
 
+TEST_F(GameCenterMarrowinTest, StrategyRepliesBringBackTheCallersValue) {
+    struct Case {
+        const char* what;
+        std::function<bool(GameCenter&)> build;
+        int32_t message;
+        uint64_t value;
+    };
+    const Case cases[] = {
+        {"stocks", [](GameCenter& c) { return c.RequestMarrowinStrategyStocks("S1", false, "T", 17); },
+         kMsgStrategyStocks, 17},
+        {"history", [](GameCenter& c) { return c.RequestMarrowinStrategyHistory("S9", 5, false, "T", 18); },
+         kMsgStrategyHistory, 18},
+        {"history without a value", [](GameCenter& c) { return c.RequestMarrowinStrategyHistory("S9", 0, false, "T"); },
+         kMsgStrategyHistory, 0},
+        // The key stays the first reply tag: today's stocks, which take no value, answer 0.
+        {"today", [](GameCenter& c) { return c.RequestMarrowinTodayStrategyStocks("S1", false, "T"); },
+         kMsgTodayStrategyStocks, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(c.build, c.message);
+        EXPECT_EQ(Status(Last(c.message)), 0);
+        EXPECT_EQ(Last(c.message).p2, c.value);
+    }
+    EXPECT_EQ(center.strategyHistoryList2.At(2)->id, "S9");
+}
+
 TEST_F(GameCenterMarrowinTest, HighLowMarks) {
     Run([](GameCenter& c) { return c.RequestMarrowinHighLow("2330", false, "T"); }, kMsgHighLow);
     // The first two items are skipped.

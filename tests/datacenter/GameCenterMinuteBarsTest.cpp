@@ -92,6 +92,7 @@ TEST_F(GameCenterMinuteBarsTest, SellBuyMinutesPostsItsBodyAndFillsTheList) {
     EXPECT_EQ(sent.path, "nyrel2-api/api/velquor/sellBuyMinutes");
     EXPECT_EQ(sent.body, R"({"dateFrom":"20261130","dateTo":"20261130","symbol":"9999"})");
     ASSERT_EQ(center.sellBuyMinuteList.Size(), 3u);
+    EXPECT_EQ(center.sellBuyMinuteList.name, kUnlisted);  // the stock the flow is of
     EXPECT_EQ(center.sellBuyMinuteList.At(0)->time, "202611300902");
     EXPECT_NE(center.sellBuyMinuteList.At(0)->figure1, 0.0);
 

@@ -126,7 +126,10 @@ TEST_F(GameCenterNewsTest, CalendarsNumberTheirEventKinds) {
                                                "2026/12/19|2330 除息|2026/12/19|除息|-1",
                                                "2026/12/10|2330 股東會|2026/12/10|股東會|-1",
                                                "2026/12/11|2330 法說會|2026/12/11|法說會|-1", "||||-1"}));
+    EXPECT_EQ(center.stockCalendarList.name, "2330");  // the stock they are of, for either dataset
+    center.stockCalendarList.Clear();
     Run([](GameCenter& c) { return c.RequestCalendar10036a("2330", false, "N"); }, kMsgStockCalendar);
+    EXPECT_EQ(center.stockCalendarList.name, "2330");
     EXPECT_EQ(Events(center.stockCalendarList),
               (std::vector<std::string>{"2026/12/18|2330 除息|2026/12/18|除息|-1",
                                         "2026/12/19|2330 除息|2026/12/19|除息|1",

@@ -269,6 +269,7 @@ TEST_F(GameCenterSectorTest, DayProfilesReachTheWindowCurrentWhenTheReplyArrives
     window.SetCurrent();
 
     GuardedListLock lock(center.dayPriceVolumeList);
+    EXPECT_EQ(center.dayPriceVolumeList.name, "2330");  // the stock they are of
     ASSERT_EQ(center.dayPriceVolumeList.Size(), 3u);
     const char* dates[] = {"20240301", "20240229", "20240228"};
     for (size_t day = 0; day < 3; ++day) {

@@ -350,6 +350,27 @@ TEST_F(GameCenterTarvikServiceTest, MovingAveragesAndMatches) {
     EXPECT_EQ(center.cowbearMatchText, R"({"data":[{"symbol":"9998","icon":"0"},{"symbol":"9999","icon":"1"}]})");
 }
 
+TEST_F(GameCenterTarvikServiceTest, AMatchReplyBringsBackItsValueWhichStaysWithTheKeptText) {
+    const std::string body = R"({"symbols":["9998","9999"]})";
+    struct Case {
+        const char* what;
+        bool keep;
+        int32_t value;
+        int32_t keptValue;
+    };
+    const Case cases[] = {
+        {"kept", true, 7, 7},
+        {"not kept: the kept text is still the last one's", false, 8, 7},
+        {"kept again", true, 9, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run([&](GameCenter& g) { return g.RequestTarvikCowbearMatch(body, c.keep, false, "T", c.value); }, 284);
+        EXPECT_EQ(Last(284).p2, static_cast<uint64_t>(c.value));
+        EXPECT_EQ(center.cowbearMatchTextReplyValue, c.keptValue);
+    }
+}
+
 TEST_F(GameCenterTarvikServiceTest, SignalsOfTheStockOnScreenGatherInListOne) {
     center.attackUp = 2.0f;
     center.attackDown = 1.5f;

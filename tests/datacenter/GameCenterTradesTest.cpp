@@ -183,6 +183,34 @@ TEST_F(GameCenterTradesTest, QuoteAndMinuteBarTextsAreJsonObjects) {
     EXPECT_EQ(replytest::Children(tree, "data").size(), 2u);
 }
 
+TEST_F(GameCenterTradesTest, AQuoteReplyBringsBackItsValueWhichStaysWithTheKeptText) {
+    struct Case {
+        const char* what;
+        std::string rule;  // how the simulator answers, empty for a plain reply
+        bool keep;
+        int32_t value;
+        int32_t keptValue;  // the kept text's value afterwards
+    };
+    const Case cases[] = {
+        {"kept", "", true, 41, 41},
+        {"not kept: the kept text is still the last one's", "", false, 42, 41},
+        {"failed: nothing kept", R"("route":"stock/quote","status":500,"times":1)", true, 43, 41},
+        {"kept again", "", true, 44, 44},
+        {"no value given", "", true, 0, 0},
+    };
+    int replies = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.rule.empty())
+            AddRule(c.rule);
+        ASSERT_TRUE(c.value != 0 ? center.RequestStockQuote(kTwoSymbols, c.keep, false, "K", c.value)
+                                 : center.RequestStockQuote(kTwoSymbols, c.keep, false, "K"));
+        ASSERT_TRUE(RunUntilMessage(205, ++replies));
+        EXPECT_EQ(Last(205).p2, static_cast<uint64_t>(c.value));
+        EXPECT_EQ(center.quoteTextReplyValue, c.keptValue);
+    }
+}
+
 TEST_F(GameCenterTradesTest, BodiesThatAreNoObjectLeaveTheKeptTexts) {
     const std::string quote = R"({"data":[{"symbol":"0050"}]})";
     const std::string bars = R"({"data":[{"symbol":"2330"}]})";

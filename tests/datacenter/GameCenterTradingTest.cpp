@@ -183,6 +183,14 @@ protected:
         ASSERT_TRUE(center.RequestTboRequests(false, "TransactionUI"));
         ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgTradeAccountState));
     }
+    // A failure switch of the trade service alone. Its token call and the data token's are both "auth", and
+    // the data centre's tick asks for the data token on its own schedule, so a rule on the route alone could
+    // go to that call instead.
+    void AddTradeServiceRule(const std::string& fields) {
+        const std::string reply = testsupport::Simulator::Control(
+            "POST", "/service/rule", R"({"path":")" + scope + "trade/\"," + fields + "}");
+        ASSERT_NE(reply.find("\"rule\""), std::string::npos) << reply;
+    }
     void Token() {
         window.messages.clear();
         ASSERT_TRUE(center.RequestTessivoToken(false, ""));
@@ -315,7 +323,7 @@ TEST_F(GameCenterTradingTest, FailuresAreReported) {
     // A token reply without a token is a failure; the flag clears either way.
     window.messages.clear();
     const std::string token = center.tessivoToken;
-    AddRule(R"("route":"auth","times":1,"override":{"token":null})");
+    AddTradeServiceRule(R"("route":"auth","times":1,"override":{"token":null})");
     ASSERT_TRUE(center.RequestTessivoToken(false, ""));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgTessivoToken));
     EXPECT_EQ(Status(Message(GameCenter::kMsgTessivoToken)), 9045);

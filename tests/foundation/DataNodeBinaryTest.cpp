@@ -128,6 +128,12 @@ TEST(DataNodeBinaryTest, TextStringsAreCutAtInvalidUtf8AndRawStringsKeepTheirByt
         {std::string("a\0b", 3), false, "a"},
         {std::string("a\0b", 3), true, "a"},
         {"\xE5\x8F\xB0", false, "\xE5\x8F\xB0"},
+        // A NUL written as an overlong form ends text as a NUL byte does; other overlong forms are taken.
+        {"\xC0\x80" "x", false, ""},
+        {"ab\xE0\x80\x80" "cd", false, "ab"},
+        {"a\xF0\x80\x80\x80", false, "a"},
+        {"\xC1\x81" "b", false, "Ab"},
+        {"\xC0\x80" "x", true, "\xC0\x80" "x"},
     };
     BinaryFile files;
     for (const Case& c : cases) {
@@ -150,6 +156,96 @@ TEST(DataNodeBinaryTest, TextStringsAreCutAtInvalidUtf8AndRawStringsKeepTheirByt
     std::fclose(file);
     EXPECT_EQ(asText.name, "ok");
     EXPECT_EQ(asRaw.name, "ok\xFF" "bad");
+}
+
+// Writes `node` to a fresh temporary file and reads it back; `written` gets the bytes the writer wrote.
+bool WriteAndReadBack(DataNode& node, bool raw, DataNode& back, std::string& written) {
+    std::FILE* file = std::tmpfile();
+    if (!file)
+        return false;
+    const bool wrote = node.WriteBinary(file, raw);
+    const long size = std::ftell(file);
+    written.assign(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    std::rewind(file);
+    const bool ok = wrote && std::fread(written.data(), 1, written.size(), file) == written.size();
+    std::rewind(file);
+    const bool read = ok && back.ReadBinary(file);
+    std::fclose(file);
+    return read;
+}
+
+TEST(DataNodeBinaryTest, ATreeReadFromAnyBytesWritesAndReadsBackUnchanged) {
+    // Found by fuzzing: a name of the overlong form C0 80 (then a NUL) once read as a name holding one NUL,
+    // which the writer put out and the reader cut to nothing.
+    const std::string bytes = FromHex(
+        "060000004ce1796f7564000000000400007f000000650200000005000000c080008fb0000000000000000000000000000000"
+        "0000000000000000000000000000c08de599b0000080fff60000000070");
+    BinaryFile files;
+    DataNode node;
+    ASSERT_TRUE(files.Read(bytes, node));
+    EXPECT_EQ(node.name, "L");  // cut at E1, which no continuation byte follows
+    EXPECT_EQ(node.comment, "");
+    ASSERT_EQ(node.children.size(), 2u);
+    EXPECT_EQ(node.children[0].name, "");
+    for (bool raw : {true, false}) {
+        SCOPED_TRACE(raw ? "raw" : "text");
+        DataNode back;
+        std::string written;
+        ASSERT_TRUE(WriteAndReadBack(node, raw, back, written));
+        ExpectSameTree(back, node);
+    }
+}
+
+TEST(DataNodeBinaryTest, TreesTheReaderWouldTakeBackAsOthersAreRefusedUnwritten) {
+    auto nested = [](int levels) {
+        DataNode root;
+        root.name = "n";
+        DataNode* at = &root;
+        for (int i = 1; i < levels; ++i) {
+            at->children.emplace_back();
+            at = &at->children.back();
+            at->name = "n";
+        }
+        return root;
+    };
+    struct Case {
+        const char* label;
+        DataNode tree;
+        bool written;
+    } cases[] = {
+        {"NUL in a name", LeafNode(std::string("a\0b", 3), "v"), false},
+        {"NUL in a value", LeafNode("n", std::string("\0", 1)), false},
+        {"NUL in a child's comment", [] {
+             DataNode root = LeafNode("r", "");
+             root.children.push_back(LeafNode("c", ""));
+             root.children.back().comment = std::string("x\0", 2);
+             return root;
+         }(), false},
+        {"as deep as the reader goes", nested(256), true},
+        {"one level deeper", nested(257), false},
+    };
+    for (Case& c : cases) {
+        for (bool raw : {true, false}) {
+            SCOPED_TRACE(std::string(c.label) + (raw ? ", raw" : ", text"));
+            DataNode back;
+            std::string written;
+            EXPECT_EQ(WriteAndReadBack(c.tree, raw, back, written), c.written);
+            if (c.written)
+                ExpectSameTree(back, c.tree);
+            else
+                EXPECT_EQ(written, "");
+        }
+    }
+
+    // A refused save leaves the file that was there.
+    BinaryFile files;
+    const std::string path = files.Path("kept.bin");
+    DataNode good = SampleTree();
+    ASSERT_TRUE(good.SaveFile(path.c_str(), true, false));
+    const std::string before = ReadFileBytes(path);
+    DataNode bad = LeafNode("n", std::string("\0", 1));
+    EXPECT_FALSE(bad.SaveFile(path.c_str(), true, true));
+    EXPECT_EQ(ReadFileBytes(path), before);
 }
 
 TEST(DataNodeBinaryTest, EveryTruncationOfAValidFileFailsCleanly) {

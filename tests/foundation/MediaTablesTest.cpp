@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -357,6 +358,29 @@ TEST_F(MediaTablesTest, TextsExistInEveryLanguageWithTheCallersConversions) {
     EXPECT_EQ(GetText(out, 16, 408), "408");
     SetTextLanguage(2);
     EXPECT_EQ(GetText(out, 36), "亿");
+}
+
+// The Tarvik strategy table: the count at 40200, then as many triples of title, strategy id and side ("0" bull,
+// "1" bear), each id once and nothing past the last triple. A miscounted table would drop or misread signals.
+TEST_F(MediaTablesTest, TheTarvikStrategyTableHoldsAsManyTriplesAsItsCount) {
+    constexpr int32_t kTarvikTableCount = 40200;
+    PresetDB& table = StringPreset::Table();
+    std::string text;
+    const int32_t count = std::atoi(GetText(text, kTarvikTableCount).c_str());
+    ASSERT_GT(count, 0) << text;
+    std::set<std::string> ids;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t first = kTarvikTableCount + 1 + 3 * k;
+        SCOPED_TRACE(first);
+        std::string title, id, side;
+        EXPECT_FALSE(GetText(title, first).empty());
+        GetText(id, first + 1);
+        EXPECT_TRUE(!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) << id;
+        EXPECT_TRUE(ids.insert(id).second) << "strategy " << id << " twice";
+        GetText(side, first + 2);
+        EXPECT_TRUE(side == "0" || side == "1") << side;
+    }
+    EXPECT_EQ(table.Find(kTarvikTableCount + 1 + 3 * count), nullptr);
 }
 
 }  // namespace

@@ -341,8 +341,9 @@ TEST_P(StompClientTest, HeartbeatIsNegotiatedAndSentAsAnEndOfLine) {
     EXPECT_EQ(client.GetState(), NyrelStompClient::kConnected);
 }
 
-// Without negotiated heart-beats the simulator drops a connection silent for its idle limit (400 ms here);
-// with them, a client that keeps its heart-beat stays connected through many such spans.
+// Without negotiated heart-beats the simulator drops a connection silent for its idle limit (1 s here, ten
+// heart-beats, so a loaded machine's stalls do not pass for silence); with them, a client that keeps its
+// heart-beat stays connected through several such spans.
 TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
     struct Case {
         int32_t clientSendMs;
@@ -356,13 +357,13 @@ TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
         host.heartBeatSendMs = c.clientSendMs;
         host.heartBeatReceiveMs = 0;
         NyrelStompClient::SetHost(host);
-        TestClient client(Url("?_idleMs=400&_heartBeat=0,100"), Simulator::Token());
+        TestClient client(Url("?_idleMs=1000&_heartBeat=0,100"), Simulator::Token());
         ASSERT_TRUE(Connect(client));
         EXPECT_EQ(client.HeartbeatSendMs(), c.clientSendMs);
 
-        // Frames run on the real clock for 1.5 s, well past the idle limit.
+        // Frames run on the real clock for 3 s, well past the idle limit.
         uint64_t last = GetTickMs();
-        const uint64_t end = last + 1500;
+        const uint64_t end = last + 3000;
         bool lost = false;
         while (GetTickMs() < end && !lost) {
             const uint64_t now = GetTickMs();
@@ -551,6 +552,47 @@ TEST(StompClientOfflineTest, EnsureConnectedTellsTheScreensAndQueuesNothing) {
 
     NyrelStompClient::SetHost(StompClientHost());
     queue.Stop();
+}
+
+// Every client tries again each frame while the network is away: the screens hear of it once per loss, not
+// once per try, and again only after the network came back and went away once more.
+TEST(StompClientOfflineTest, TheNoticeGoesOutOncePerLossOfTheNetwork) {
+    static bool online = false;
+    StompClientHost host;  // no task queue: online tries start no connect here
+    host.isOnline = [] { return online; };
+    host.broadcast = [](int32_t id, uint64_t p1, uint64_t p2) { broadcasts.push_back({id, p1, p2}); };
+    NyrelStompClient::SetHost(host);
+    broadcasts.clear();
+
+    TestClient first("ws://localhost:1/never", "token");
+    TestClient second("ws://localhost:1/never", "token");
+    const auto tryMany = [&] {
+        for (int frame = 0; frame < 100; ++frame) {
+            EXPECT_EQ(first.EnsureConnected(), NyrelStompClient::kIdle);
+            EXPECT_EQ(second.EnsureConnected(), NyrelStompClient::kIdle);
+        }
+    };
+    struct Phase {
+        bool online;
+        size_t noticesAfter;
+    };
+    const Phase phases[] = {{false, 1}, {false, 1}, {true, 1}, {false, 2}, {true, 2}, {true, 2}, {false, 3}};
+    for (size_t i = 0; i < std::size(phases); ++i) {
+        online = phases[i].online;
+        tryMany();
+        EXPECT_EQ(broadcasts.size(), phases[i].noticesAfter) << "phase " << i;
+    }
+    for (const Broadcast& notice : broadcasts) {
+        EXPECT_EQ(notice.id, kMsgNotice);
+        EXPECT_EQ(notice.p1, broadcasts[0].p1) << "the one offline text";
+    }
+
+    // A new host (the next start-up) starts without a notice given.
+    NyrelStompClient::SetHost(host);
+    online = false;
+    first.EnsureConnected();
+    EXPECT_EQ(broadcasts.size(), 4u);
+    NyrelStompClient::SetHost(StompClientHost());
 }
 
 TEST(StompClientOfflineTest, AnIdLiveForAnotherSymbolIsRefused) {

@@ -1,13 +1,16 @@
 // Which frames the screen manager draws: a picture that did not change is not drawn again, whatever changed
-// it (a field set directly, a handled message, an invalidation, a resize), and a manager resting on an
-// unchanged picture still sees a silent change within its rest interval.
+// it (a field set directly, a handled message, an invalidation, a resize), a handled message that changes
+// nothing draws nothing, and a manager resting on an unchanged picture still sees a silent change within its
+// rest interval.
 #include "ui/UIManager.h"
 
 #include "controls/VCLabel.h"
+#include "ui/FrameSignatureDisplay.h"
 #include "ui/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -18,6 +21,9 @@ using screentest::ScreenFixture;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int32_t kHandledId = 9001;
+// Handled by setting the price caption to kRecaption.
+constexpr int32_t kRecaptionId = 9003;
+constexpr const char* kRecaption = "99.0";
 
 class UIManagerFrameTest : public testing::Test, public ScreenFixture {
 public:
@@ -28,7 +34,11 @@ public:
                                                  {"spare", 10, 20, 60, 200, 30, "<Caption>-</Caption>"}}));
         ASSERT_NE(screen, nullptr);
         screen->SetVisible(true);
-        screen->onMessage = [](const UIMessage& message) { return message.id == kHandledId; };
+        screen->onMessage = [this](const UIMessage& message) {
+            if (message.id == kRecaptionId)
+                price->caption = kRecaption;
+            return message.id == kHandledId || message.id == kRecaptionId;
+        };
         price = static_cast<VCLabel*>(Control(screen, "price"));
         spare = static_cast<VCLabel*>(Control(screen, "spare"));
         ASSERT_NE(price, nullptr);
@@ -78,10 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"hidden_control_changed", [](auto& f) { f.spare->caption = "unseen"; }, false},
         FrameCase{"hidden_control_shown", [](auto& f) { f.spare->Show(); }, true},
         FrameCase{"screen_hidden", [](auto& f) { f.screen->SetVisible(false); }, true},
-        FrameCase{"message_handled", [](auto& f) { f.manager->PostMessage(kHandledId, 0, 0, nullptr); },
-                  true},
-        FrameCase{"message_sent_and_handled",
-                  [](auto& f) { EXPECT_TRUE(f.manager->SendMessage(kHandledId, 0, 0, nullptr)); }, true},
+        FrameCase{"message_handled_changing_nothing",
+                  [](auto& f) { f.manager->PostMessage(kHandledId, 0, 0, nullptr); }, false},
+        FrameCase{"message_handled_changing_the_picture",
+                  [](auto& f) { f.manager->PostMessage(kRecaptionId, 0, 0, nullptr); }, true},
+        FrameCase{"message_sent_and_handled_changing_nothing",
+                  [](auto& f) { EXPECT_TRUE(f.manager->SendMessage(kHandledId, 0, 0, nullptr)); }, false},
+        FrameCase{"message_sent_and_handled_changing_the_picture",
+                  [](auto& f) { EXPECT_TRUE(f.manager->SendMessage(kRecaptionId, 0, 0, nullptr)); }, true},
         FrameCase{"message_nobody_handles",
                   [](auto& f) { f.manager->PostMessage(kHandledId + 1, 0, 0, nullptr); }, false},
         FrameCase{"invalidated", [](auto& f) { f.manager->InvalidateFrame(); }, true},
@@ -105,7 +119,7 @@ TEST_F(UIManagerFrameTest, ARestingManagerSeesASilentChangeWithinItsRestInterval
 
 TEST_F(UIManagerFrameTest, ARestingManagerDrawsAnnouncedChangesAtOnce) {
     const std::function<void()> announcements[] = {
-        [this] { manager->PostMessage(kHandledId, 0, 0, nullptr); },
+        [this] { manager->PostMessage(kRecaptionId, 0, 0, nullptr); },
         [this] { manager->InvalidateFrame(); },
         [this] { manager->Resize(1000, 800); },
     };
@@ -114,6 +128,84 @@ TEST_F(UIManagerFrameTest, ARestingManagerDrawsAnnouncedChangesAtOnce) {
         announce();
         EXPECT_TRUE(Frame());
     }
+}
+
+// A notice handled again and again (a box told each frame what it shows already) keeps nothing drawing, even
+// while the manager rests; a change it brings is drawn on its frame.
+TEST_F(UIManagerFrameTest, AMessageHandledEveryFrameDrawsOnlyWhatItChanges) {
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            Rest();
+        for (int frame = 0; frame < 120; ++frame) {
+            manager->PostMessage(kHandledId, 0, 0, nullptr);
+            ASSERT_FALSE(Frame()) << "round " << round << ", frame " << frame;
+        }
+    }
+    manager->PostMessage(kHandledId, 0, 0, nullptr);
+    manager->PostMessage(kRecaptionId, 0, 0, nullptr);
+    EXPECT_TRUE(Frame());
+    manager->PostMessage(kRecaptionId, 0, 0, nullptr);
+    EXPECT_FALSE(Frame()) << "the same caption again";
+}
+
+// A paint handler that, while the signature is taken, sends a message that changes the picture.
+class SigningPainter : public VCListener {
+public:
+    void Paint(VisualComponent*, const VCEventArgs&) {
+        if (sent || !FrameSignatureDisplay::Current())
+            return;
+        sent = true;
+        handled = manager->SendMessage(kRecaptionId, 0, 0, nullptr);
+    }
+    UIManager* manager = nullptr;
+    bool sent = false;
+    bool handled = false;
+};
+
+// A message a paint handler handles while the signature is taken is looked at on the next frame, even while
+// the manager rests.
+TEST_F(UIManagerFrameTest, AMessageHandledWhileSigningWakesTheNextFrame) {
+    Rest();
+    SigningPainter painter;
+    painter.manager = manager.get();
+    price->listener = &painter;
+    price->SetHandler(kHandlerPaint, &SigningPainter::Paint);
+    // The resting manager's next look: the caption changes after it was signed, so that frame draws nothing.
+    for (int frame = 0; frame < 120 && !painter.sent; ++frame)
+        ASSERT_FALSE(Frame());
+    ASSERT_TRUE(painter.handled);
+    EXPECT_TRUE(Frame()) << "the caption set while signing shows on the very next frame";
+    price->SetHandler<SigningPainter>(kHandlerPaint, nullptr);
+    price->listener = nullptr;
+}
+
+// The live beat paces what the feeds change: ten times a second at any frame rate, at most once a frame, and
+// time that does not read as time does not move it.
+TEST_F(UIManagerFrameTest, TheLiveBeatComesTenTimesASecondWhateverTheFrameRate) {
+    struct BeatCase {
+        float dt;
+        int frames;
+        int beats;
+    };
+    const BeatCase cases[] = {{1.0f / 30, 60, 20}, {1.0f / 60, 120, 20}, {1.0f / 144, 288, 20}, {0.25f, 8, 8}};
+    for (const BeatCase& c : cases) {
+        SCOPED_TRACE(c.dt);
+        manager->Update(UIManager::kLiveInterval);
+        ASSERT_TRUE(manager->IsLiveBeat());
+        int beats = 0;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            manager->Update(c.dt);
+            beats += manager->IsLiveBeat() ? 1 : 0;
+        }
+        EXPECT_NEAR(beats, c.beats, 1);
+    }
+    manager->Update(UIManager::kLiveInterval);
+    for (float dt : {0.0f, -1.0f, std::nanf("")}) {
+        manager->Update(dt);
+        EXPECT_FALSE(manager->IsLiveBeat()) << dt;
+    }
+    manager->Update(UIManager::kLiveInterval);
+    EXPECT_TRUE(manager->IsLiveBeat());
 }
 
 TEST_F(UIManagerFrameTest, RequestedFramesKeepTheManagerFromResting) {

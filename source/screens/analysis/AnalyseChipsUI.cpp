@@ -340,12 +340,12 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
              timerButton});
     infoButton->Show();
     if (page == 1) {
-        // The branch rows fill the left half; the candles stay in the right panes, which carry the cross-hair
-        // (the left panes would draw the same bars a second time beside them).
-        ShowAll({rightChartPanel, rightVolumePanel, topButtons[0], topButtons[1], fromToPanels[0],
-                 fromToPanels[1], detailTitlePanels[0], detailTitlePanels[1], fromToLabel, branchListPanel,
-                 branchListBox, scrollBar, detailNetPanel, detailNameLabel, priceViewer, stateViewer,
-                 detailListBox, timerButton});
+        // Both halves open on the candles with the period's days shaded: the left ones over the branch rows,
+        // the right ones, which carry the cross-hair, over the chosen broker's days.
+        ShowAll({leftChartPanel, leftVolumePanel, rightChartPanel, rightVolumePanel, topButtons[0],
+                 topButtons[1], fromToPanels[0], fromToPanels[1], detailTitlePanels[0], detailTitlePanels[1],
+                 fromToLabel, branchListPanel, branchListBox, scrollBar, detailNetPanel, detailNameLabel,
+                 priceViewer, stateViewer, detailListBox, timerButton});
         topButtons[0]->down = true;
         topButtons[1]->down = false;
         SetBranchHeader(topButtons[0]);

@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kTextBrokerValue = 9;
 constexpr int32_t kTextInteger = 16;
 constexpr int32_t kTextBrokerLots = 50;
-constexpr int32_t kTextBrokerDate = 107;
 constexpr int32_t kTextBrokerPercent = 8162;
 constexpr int32_t kTopCells = 4;
 constexpr int32_t kPkCells = 3;
@@ -273,14 +272,10 @@ void AnalyseChipsUI::ApplyDateRange() {
                     day.brokerSell = row.sell_volume;
                 }
             }
-            int32_t year = 0, month = 9, day = 0;
-            if (row.date.size() >= 8) {
-                ParseInt(std::string_view(row.date).substr(0, 4), year);
-                ParseInt(std::string_view(row.date).substr(4, 2), month);
-                ParseInt(std::string_view(row.date).substr(6, 2), day);
-            }
+            // A date that is not eight digits shows no date: never one made up from defaults.
+            IndicatorBar dated;
+            items.push_back(FillDayBarTexts(dated, row.date, {}) ? dated.longDate : std::string());
             std::string text;
-            items.push_back(GetText(text, kTextBrokerDate, year, month, day));
             char cell[32];
             std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.buy_volume),
                           static_cast<double>(row.buy_avg_price));

@@ -223,17 +223,20 @@ void AnalyseKUI::OnResize(int32_t width, int32_t height) {
 }
 
 void AnalyseFullKUI::OnResize(int32_t width, int32_t height) {
-    LayOut(width, height, kDesignWidth);
+    // The frame's panel rectangle is its design width scaled by the window's, so the full-size layout spans
+    // it exactly; the panes then stretch to its height.
+    LayOut(width, height, kDesignWidth, LayoutScale::kWindowWidth);
 }
 
-void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth) {
-    // The panel is drawn for the rectangle its frame asks for, whatever the window: the layout's own design
-    // rectangle is fitted into it, by the narrower of the two ratios so that nothing falls outside. Before a
-    // request it scales from the window as any screen does.
+void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, LayoutScale scaling) {
+    // Fitted, the panel is drawn for the rectangle its frame asks for, whatever the window: the layout's own
+    // design rectangle is fitted into it, by the narrower of the two ratios so that nothing falls outside.
+    // Before a request it scales from the window as any screen does.
     int32_t bounds[4] = {0, 0, 0, 0};
     const int64_t boundsWidth = DesignBounds(GetLayoutTree(), bounds) ? int64_t{bounds[2]} - bounds[0] : 0;
     const int64_t boundsHeight = int64_t{bounds[3]} - bounds[1];
-    if (requestedWidth_ > 0 && requestedHeight_ > 0 && boundsWidth > 0 && boundsHeight > 0) {
+    const bool fit = scaling == LayoutScale::kFitRequest && requestedWidth_ > 0 && requestedHeight_ > 0;
+    if (fit && boundsWidth > 0 && boundsHeight > 0) {
         if (int64_t{requestedHeight_} * boundsWidth < int64_t{requestedWidth_} * boundsHeight)
             ScaleLayout(requestedHeight_, height, static_cast<int32_t>(boundsHeight), kDesignHeight);
         else

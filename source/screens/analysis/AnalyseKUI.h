@@ -255,9 +255,15 @@ public:
 protected:
     // The owner's selected stock number, empty without an owner or a stock.
     std::string StockNo() const;
+    // How OnResize scales the layout before arranging it.
+    enum class LayoutScale {
+        kFitRequest,   // the layout's design rectangle fitted into the rectangle the frame asks for
+        kWindowWidth,  // the window's width over `designWidth`, as the frame around the panel scales
+    };
     // OnResize's work, the layout scaled from `designWidth`: half the design width here, the whole in the
     // full-width form.
-    void LayOut(int32_t width, int32_t height, int32_t designWidth);
+    void LayOut(int32_t width, int32_t height, int32_t designWidth,
+                LayoutScale scaling = LayoutScale::kFitRequest);
     // Whether the slot of the window touches the chart panel's width (the painters' test too).
     bool IsSlotVisible(int32_t slot) const;
 
@@ -369,7 +375,8 @@ protected:
     PopupSlot<TimePickUI> datePicker{this};
 };
 
-// The full-width form: the same panel on its own layout, scaled from the whole design width.
+// The full-width form: the same panel on its own layout, drawn at the full design size and scaled from the
+// whole design width by the window's, as the frame around it is.
 class AnalyseFullKUI : public AnalyseKUI {
 public:
     explicit AnalyseFullKUI(ViewPageframeUI* owner = nullptr) : AnalyseKUI(owner) {}

@@ -296,6 +296,8 @@ protected:
     std::deque<SeriesPoint> ema5Series;
     std::deque<SeriesPoint> ema30Series;
     std::string fivePriceSubscription;
+    // A five-price update arrived; the levels are read on the window's live beat (UIManager::IsLiveBeat).
+    bool fivePricePending = false;
     float flowReloadCountdown = 0.0f;
     float sellBuyCountdown = 0.0f;
     bool tickListPending = false;

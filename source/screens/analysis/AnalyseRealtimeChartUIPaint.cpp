@@ -210,12 +210,7 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     if (havePrevious && IsTradingTime() && newest < kDaySeconds && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29)) {
         const float* c = lastClose > axisCentre ? kUp : lastClose < axisCentre ? kDown : kWhite;
         const float pulse = blinkPhase < 1.0f ? blinkPhase : 2.0f - blinkPhase;
-        GLSetColor(VCColorArray(c, std::clamp(pulse, 0.0f, 1.0f)).data());
-        GLFillRect(px - shinePanel->width / 2.0f, py - shinePanel->height / 2.0f, static_cast<float>(shinePanel->width),
-                   static_cast<float>(shinePanel->height));
-        GLSetColor(c);
-        GLFillRect(px - shineCenterPanel->width / 2.0f, py - shineCenterPanel->height / 2.0f,
-                   static_cast<float>(shineCenterPanel->width), static_cast<float>(shineCenterPanel->height));
+        DrawLastPriceMarker(shinePanel, shineCenterPanel, px, py, c, pulse);
     }
 
     // The lines of the legend boxes that are on.

@@ -17,6 +17,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ void AnalyseRealtimeChartUI::Update(float dt) {
     GameCenter* center = GameCenter::Instance();
     const std::string tag = GetClassName();
 
+    const UIManager* manager = GetManager();
+    if (fivePricePending && (!manager || manager->IsLiveBeat())) {
+        fivePricePending = false;
+        LoadFivePrice();
+    }
     if (fivePriceSubscription.empty()) {
         std::string id;
         const bool subscribed = CurrentSubscriber()(symbol, id);
@@ -143,6 +149,7 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     lockButton->Hide();
 
     fivePriceSubscription.clear();
+    fivePricePending = false;
     rebuildPending = true;
     ema5Requested = ema30Requested = false;
     ema5Countdown = ema30Countdown = 0.0f;
@@ -195,6 +202,7 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
     switch (message.id) {
     case ViewPageframeUI::kMsgStockSelected:
         fivePriceSubscription.clear();
+        fivePricePending = false;
         bidLevels.clear();
         askLevels.clear();
         candleCountdown = kNextFrame;
@@ -249,12 +257,13 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
     case NyrelStockStompClient::kMsgFivePrice:
         // The message carries its own copy of the id: the feed may have dropped its record since.
         if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
-            LoadFivePrice();
+            fivePricePending = true;
             *handled = true;
         }
         break;
     case NyrelStockStompClient::kMsgError:
         fivePriceSubscription.clear();
+        fivePricePending = false;
         break;
     case GameCenter::kMsgCandleChart:
         // Only the daily series is this panel's; the week and month series are other screens' replies.
@@ -302,6 +311,7 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
         break;
     case kMsgDayReset:
         fivePriceSubscription.clear();
+        fivePricePending = false;
         bidLevels.clear();
         askLevels.clear();
         minuteRecords.clear();

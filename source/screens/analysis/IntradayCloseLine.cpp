@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/VisualComponent.h"
+#include "ui/ScreenKit.h"
+
 namespace {
 
 constexpr float kUp[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
@@ -66,4 +69,37 @@ IntradayCloseLine BuildIntradayCloseLine(const std::vector<IntradayPoint>& point
     out.lastX = px;
     out.lastY = py;
     return out;
+}
+
+namespace {
+
+// The control's picture stretched over the control's size, centred on (x, y) and tinted with the colour at that
+// alpha; the control is put back where it was.
+void DrawMarkerPicture(VisualComponent* control, float x, float y, const float colour[4], float alpha) {
+    const VCImage* picture = control ? kit::PictureOf(control) : nullptr;
+    if (!picture || !picture->bitmap)
+        return;
+    VCImage stretched = *picture;
+    stretched.stretch = true;
+    VCCanvas& canvas = control->canvas;
+    const VCColor keptColour = canvas.color;
+    const int32_t keptLeft = control->left, keptTop = control->top;
+    control->left = static_cast<int32_t>(std::lround(x - static_cast<float>(control->width) / 2.0f));
+    control->top = static_cast<int32_t>(std::lround(y - static_cast<float>(control->height) / 2.0f));
+    canvas.color = VCColor(colour[0], colour[1], colour[2], std::clamp(alpha, 0.0f, 1.0f));
+    canvas.MoveTo(0, 0);
+    canvas.DrawImageSized(control->width, control->height, &stretched, true);
+    canvas.color = keptColour;
+    control->left = keptLeft;
+    control->top = keptTop;
+}
+
+}  // namespace
+
+void DrawLastPriceMarker(VisualComponent* halo, VisualComponent* dot, float x, float y, const float colour[4],
+                         float haloAlpha) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    DrawMarkerPicture(halo, x, y, colour, haloAlpha);
+    DrawMarkerPicture(dot, x, y, colour, 1.0f);
 }

@@ -9,6 +9,8 @@
 
 #include "ui/ChartDraw.h"
 
+class VisualComponent;
+
 // One minute in the pane's pixels: x, the close's y and the average's y (NaN: no average).
 struct IntradayPoint {
     float x = 0.0f;
@@ -31,3 +33,9 @@ struct IntradayCloseLine {
 // reference over that side's height times 127, nothing when the side has no height (a flat or empty window).
 IntradayCloseLine BuildIntradayCloseLine(const std::vector<IntradayPoint>& points, float left, float top, float bottom,
                                          float middle);
+
+// The pulsing marker of the last price: the halo picture of `halo` tinted with the colour at `haloAlpha`, then the
+// dot picture of `dot` tinted with it at full strength, each at its control's size and centred on (x, y). A
+// control without a picture adds nothing.
+void DrawLastPriceMarker(VisualComponent* halo, VisualComponent* dot, float x, float y, const float colour[4],
+                         float haloAlpha);

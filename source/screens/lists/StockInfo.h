@@ -126,6 +126,8 @@ public:
     void SetSignal903Side(const std::string& text);
     void SetSignal907Kind(int32_t code);
 
+    // A live quote arrived and waits for the window's live beat (UIManager::IsLiveBeat) to be shown.
+    bool quotePending = false;
     int32_t mainHeight = 0;
     uint32_t brokerColour = 0;
     std::string brokerText;

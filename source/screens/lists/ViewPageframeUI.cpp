@@ -23,7 +23,8 @@ namespace {
 // page button and the layout falls back to the bond button while that is shown.
 constexpr int32_t kCbButtonNumber = ViewPageframeUI::kPageButtonCount;
 
-// The product's page buttons in the watch-list page, left to right; the bond column adds button 21.
+// The product's page buttons in the watch-list page, left to right; the bond column adds button 21. Button
+// 25, the full-width K-line, stands beside the plain K-line of role 4: no other row lists it.
 struct RoleButtons {
     std::vector<int32_t> plain;
     std::vector<int32_t> withBond;
@@ -33,7 +34,7 @@ const RoleButtons kRoleButtons[] = {
     {{13, 14, 15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {13, 14, 15, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     {{16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {16, 17, 18, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     {{0, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {{0, 20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 20, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    {{0, 20, 25, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 20, 25, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     {{0, 22, 28, 1, 2, 3, 4, 5, 6, 7, 26, 24, 23, 27, 10, 11},
      {0, 21, 22, 28, 1, 2, 3, 4, 5, 6, 7, 26, 24, 23, 27, 10, 11}},

@@ -21,6 +21,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/lists/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -229,7 +230,16 @@ void ViewPageframeUI::Update(float dt) {
         OnFirstUpdate();
         firstUpdateDone_ = true;
     }
-    if (newTicks_ && !stockNo_.empty()) {
+    // Live figures change the picture on the window's live beat only.
+    const UIManager* manager = GetManager();
+    const bool liveBeat = !manager || manager->IsLiveBeat();
+    if (liveBeat && currentStock_ && currentStock_->quotePending) {
+        currentStock_->quotePending = false;
+        currentStock_->RefreshQuote();
+        RefreshLiveQuote();
+        BuildDescriptionHtml(currentStock_.get());
+    }
+    if (liveBeat && newTicks_ && !stockNo_.empty()) {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
         RefPtr<LumeriStock> live = registry.GetOrCreate(stockNo_);
         noData_ = false;
@@ -412,9 +422,8 @@ void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
     case LumeriStockRegistry::kMsgQuote:
         if (currentStock_ && !currentStock_->quoteSubscriptionId.empty() &&
             MessageIdText(message) == currentStock_->quoteSubscriptionId) {
-            currentStock_->RefreshQuote();
-            RefreshLiveQuote();
-            BuildDescriptionHtml(currentStock_.get());
+            // Shown on the next live beat, from whatever the record holds by then.
+            currentStock_->quotePending = true;
             if (message.p2 != 0)
                 quoteDelay_ = kSoon;
         }

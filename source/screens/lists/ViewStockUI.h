@@ -33,6 +33,9 @@ class VCButton;
 class VCLabel;
 class VCScrollBar;
 class ViewPageframeUI;
+namespace datacenter {
+class StrategyHistory;
+}
 
 // A broker's net buy of one stock, in shares.
 struct BrokerStockEntry {
@@ -116,6 +119,9 @@ public:
     void FillFromTarvikBarsJson(bool showAll, bool breakoutCheck);
     void FillFromTarvikAttackJson(bool showAll);
     void FillFromTarvikPoolJson(bool showAll);
+    // The stock a Tarvik signal record names: its symbol, or, for a record without one, its key after the
+    // twelve characters of date and time. Empty when neither gives one.
+    static std::string TarvikStockNo(const datacenter::StrategyHistory& record);
     // Row fundamentals from the screening records (zero figures too), and the row topics of the strategy roles.
     void RefreshRowFundamentals();
     void SubscribeRowTopics();
@@ -300,6 +306,8 @@ protected:
     void HandleScrollChange(VisualComponent* sender, const VCEventArgs& args);
 
     // Update's parts.
+    // On the window's live beat, every row with a quote waiting is rebuilt from its live record.
+    void ApplyPendingQuotes();
     void UpdateRows(float dt);
     void UpdateRowTopics(MyStockInfo& row);
     void AgeRow(MyStockInfo& row, float dt);

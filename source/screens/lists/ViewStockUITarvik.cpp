@@ -192,6 +192,12 @@ void StampTexts(const std::string& stamp, std::string& date, std::string& time) 
 
 }  // namespace
 
+std::string ViewStockUI::TarvikStockNo(const GameCenter::StrategyHistory& record) {
+    if (!record.symbol.empty())
+        return record.symbol;
+    return record.key.size() > kStampLength ? record.key.substr(kStampLength) : std::string();
+}
+
 void ViewStockUI::FillFromTarvikSignalJson() {
     BuildTarvikRows(TarvikRows::kSignal, false, false);
 }
@@ -249,9 +255,10 @@ void ViewStockUI::BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCh
         // The list may change size between records, so its size is read again each time round.
         for (size_t i = 0; i < records.Size(); ++i) {
             RefPtr<GameCenter::StrategyHistory> record = records.At(i);
+            // The key's date and time give the signal's date; the record's symbol names the stock.
             if (!record || record->key.size() < kStampLength)
                 continue;
-            const std::string stockNo = record->key.substr(kStampLength);
+            const std::string stockNo = TarvikStockNo(*record);
             const StockPreset* stock = ListedEntry(stockNo);
             if (!stock)
                 continue;

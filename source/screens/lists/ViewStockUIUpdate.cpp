@@ -11,6 +11,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "ui/PageHost.h"
+#include "ui/UIManager.h"
 
 #include <cstdio>
 
@@ -45,8 +46,21 @@ void ViewStockUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!missingControl_.empty())
         return;
+    ApplyPendingQuotes();
     UpdateRows(dt);
     UpdateRequests(dt);
+}
+
+void ViewStockUI::ApplyPendingQuotes() {
+    const UIManager* manager = GetManager();
+    if (manager && !manager->IsLiveBeat())
+        return;
+    for (MyStockInfo* row : rows_) {
+        if (!row->quotePending)
+            continue;
+        row->quotePending = false;
+        row->RefreshQuote();
+    }
 }
 
 void ViewStockUI::UpdateRows(float dt) {
@@ -295,7 +309,8 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
         for (MyStockInfo* row : rows_) {
             if (id.empty() || row->quoteSubscriptionId != id)
                 continue;
-            row->RefreshQuote();
+            // Shown on the next live beat, from whatever the record holds by then.
+            row->quotePending = true;
             row->listSellBuyCountdown = 0.1f;
             delays_.filter = 0.5f;
         }

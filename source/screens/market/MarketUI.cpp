@@ -136,9 +136,11 @@ void MarketUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !IsLoaded())
         return;
-    for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "Top50Button", "ViewContribButton",
-                             "ViewButton"})
+    for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "ViewButton"})
         kit::Show(kit::Find(this, name), true);
+    // FIXME: the top-stock and contribution pop-ups are not built; their buttons stay hidden until they are.
+    for (const char* name : {"Top50Button", "ViewContribButton"})
+        kit::Show(kit::Find(this, name), false);
     if (bgPanel)
         SetSize(bgPanel->width, bgPanel->height);
     SetPageScroll(nullptr);

@@ -2,6 +2,7 @@
 
 #include "controls/VCButton.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/Clock.h"
 #include "foundation/MessagePort.h"
 #include "foundation/RefMutex.h"
 #include "foundation/StringPreset.h"
@@ -13,24 +14,67 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/lists/ViewStockUI.h"
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
 
 // The data centre keeps one strategy-history list and one strategy-stock list, refilled by whichever reply
-// lands last, and a reply names neither its strategy nor its sender. So Power and Pool keep at most one
-// request of their chains unanswered at a time: the reply that comes is then the answer to the one noted
-// here, and a load that finds it taken waits until that answer has landed.
+// lands last. So Power and Pool keep at most one request of their chains unanswered at a time, and a load
+// that finds one out waits until it is answered or given up. Each request carries a tag that its reply brings
+// back as p2, so a reply is known for the request it answers.
 struct ChainInFlight {
     const PowerPageframeUI* owner = nullptr;
     int32_t reply = 0;  // the awaited message id; 0 when nothing is in flight
+    int32_t tag = 0;
     std::string pageId;
     uint32_t serial = 0;
+    uint64_t sentMs = 0;
+    std::string token;  // the Marrowin token it went with
 };
 ChainInFlight gInFlight;
+int32_t gLastChainTag = 0;
+// Tags of requests given up whose replies may still land: such a reply refills the lists all the same.
+std::deque<int32_t> gAbandonedChainTags;
+constexpr size_t kAbandonedChainTagsKept = 16;
+uint64_t (*gChainClock)() = nullptr;
 
-void NoteInFlight(const PowerPageframeUI* owner, int32_t reply, const std::string& pageId, uint32_t serial) {
-    gInFlight = {owner, reply, pageId, serial};
+uint64_t ChainNowMs() {
+    return gChainClock ? gChainClock() : GetTickMs();
+}
+
+int32_t NextChainTag() {
+    gLastChainTag = gLastChainTag >= INT32_MAX - 1 ? 1 : gLastChainTag + 1;
+    return gLastChainTag;
+}
+
+void NoteInFlight(const PowerPageframeUI* owner, int32_t reply, int32_t tag, const std::string& pageId,
+                  uint32_t serial, const std::string& token) {
+    gInFlight = {owner, reply, tag, pageId, serial, ChainNowMs(), token};
+}
+
+void AbandonChainRequest() {
+    if (gInFlight.reply == 0)
+        return;
+    gAbandonedChainTags.push_back(gInFlight.tag);
+    if (gAbandonedChainTags.size() > kAbandonedChainTagsKept)
+        gAbandonedChainTags.pop_front();
+    gInFlight = {};
+}
+
+int32_t ChainTagOf(const UIMessage& message) {
+    return static_cast<int32_t>(message.p2);
+}
+
+// True, and forgotten, when the message is the late reply of a request given up.
+bool TakeAbandonedReply(const UIMessage& message) {
+    const int32_t tag = ChainTagOf(message);
+    const auto found = std::find(gAbandonedChainTags.begin(), gAbandonedChainTags.end(), tag);
+    if (tag == 0 || found == gAbandonedChainTags.end())
+        return false;
+    gAbandonedChainTags.erase(found);
+    return true;
 }
 
 struct StrategySide {
@@ -44,11 +88,25 @@ constexpr StrategySide kSides[] = {{"S101", 1}, {"S201", 1}, {"P101", 0}, {"P201
 PowerPageframeUI::~PowerPageframeUI() {
     // Nobody is left to wait for the answer; the next load must not wait for it either.
     if (gInFlight.owner == this)
-        gInFlight = {};
+        AbandonChainRequest();
 }
 
 bool PowerPageframeUI::IsChainInFlight() {
     return gInFlight.reply != 0;
+}
+
+void PowerPageframeUI::SetChainClock(uint64_t (*clock)()) {
+    gChainClock = clock;
+}
+
+void PowerPageframeUI::ExpireChainRequest() {
+    if (gInFlight.reply == 0)
+        return;
+    const GameCenter* center = GameCenter::Instance();
+    // Sign-out and a product switch drop the member's tokens: what was asked for them is not awaited.
+    const bool signedOut = !center || center->marrowinToken != gInFlight.token;
+    if (signedOut || ChainNowMs() - gInFlight.sentMs >= kChainTimeoutMs)
+        AbandonChainRequest();
 }
 
 int32_t PowerPageframeUI::SideOfStrategy(const std::string& id) {
@@ -120,6 +178,7 @@ void PowerPageframeUI::OnHistoryButton() {
 
 void PowerPageframeUI::Update(float dt) {
     StrategyPageframeUI::Update(dt);
+    ExpireChainRequest();
     if (!currentPage_)
         return;
     if (currentPage_->requestState.empty()) {
@@ -139,6 +198,7 @@ void PowerPageframeUI::Update(float dt) {
 
 void PowerPageframeUI::RequestPageLoad() {
     ++loadSerial_;
+    ExpireChainRequest();
     if (IsChainInFlight()) {
         loadWaiting_ = true;
         return;
@@ -152,22 +212,27 @@ void PowerPageframeUI::SendHistoryRequest() {
     if (!center || !currentPage_)
         return;
     const bool history = historyButton_ && historyButton_->down;
+    const int32_t tag = NextChainTag();
     if (center->RequestMarrowinStrategyHistory(currentPage_->id, history ? kHistoryDaysShown : kHistoryDaysPlain,
-                                               true, GetClassName()))
-        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyHistory, currentPage_->id, loadSerial_);
+                                               true, GetClassName(), tag))
+        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyHistory, tag, currentPage_->id, loadSerial_,
+                     center->marrowinToken);
 }
 
 void PowerPageframeUI::RequestPageStocks() {
     GameCenter* center = GameCenter::Instance();
     if (!center || !currentPage_)
         return;
+    ExpireChainRequest();
     if (IsChainInFlight()) {
         // The whole chain runs again once the earlier answer has landed.
         loadWaiting_ = true;
         return;
     }
-    if (center->RequestMarrowinStrategyStocks(currentPage_->id, true, GetClassName()))
-        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyStocks, currentPage_->id, loadSerial_);
+    const int32_t tag = NextChainTag();
+    if (center->RequestMarrowinStrategyStocks(currentPage_->id, true, GetClassName(), tag))
+        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyStocks, tag, currentPage_->id, loadSerial_,
+                     center->marrowinToken);
 }
 
 void PowerPageframeUI::ShowStrategyStocks() {
@@ -183,7 +248,7 @@ void PowerPageframeUI::ShowStrategyStocks() {
 // Replies
 
 bool PowerPageframeUI::TakeChainReply(const UIMessage& message, bool& current) {
-    if (gInFlight.reply != message.id)
+    if (gInFlight.reply != message.id || ChainTagOf(message) != gInFlight.tag)
         return false;
     current = gInFlight.owner == this && gInFlight.serial == loadSerial_ && currentPage_ &&
               currentPage_->id == gInFlight.pageId;
@@ -192,12 +257,16 @@ bool PowerPageframeUI::TakeChainReply(const UIMessage& message, bool& current) {
 }
 
 void PowerPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
+    // The morning reset ends whatever the family still waits for, shown or hidden; the others hear of it too.
+    if (message.id == kMsgDayReset)
+        AbandonChainRequest();
     const bool chainReply = message.id == GameCenter::kMsgMarrowinStrategyHistory ||
                             message.id == GameCenter::kMsgMarrowinStrategyStocks;
     if (!IsVisible()) {
         // The answer to this frame's own request has landed even though nobody here reads it; it goes on
         // to the other screens untouched.
-        if (chainReply && gInFlight.owner == this && gInFlight.reply == message.id)
+        if (chainReply && gInFlight.owner == this && gInFlight.reply == message.id &&
+            gInFlight.tag == ChainTagOf(message))
             gInFlight = {};
         return;
     }
@@ -213,6 +282,13 @@ void PowerPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
                 RequestPageStocks();
             else
                 ShowStrategyStocks();
+            return;
+        }
+        if (TakeAbandonedReply(message)) {
+            *handled = true;
+            // It refilled the lists the current page reads from: the page loads again.
+            if (currentPage_)
+                RequestPageLoad();
             return;
         }
     } else if (message.id == GameCenter::kMsgMarrowinToken) {

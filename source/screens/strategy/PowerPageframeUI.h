@@ -17,6 +17,9 @@ public:
     // Days of signal history asked for with the HistoryButton pressed, and released.
     static constexpr int32_t kHistoryDaysShown = 5;
     static constexpr int32_t kHistoryDaysPlain = 1;
+    // A chain request unanswered this long is given up, so that a reply that never comes does not stop
+    // every later load of Power and Pool.
+    static constexpr uint64_t kChainTimeoutMs = 60000;
 
     PowerPageframeUI() = default;
     ~PowerPageframeUI() override;
@@ -40,6 +43,9 @@ public:
     bool IsLoadWaiting() const { return loadWaiting_; }
     // Whether a history or stocks request of Power or Pool is still unanswered (the one in flight at a time).
     static bool IsChainInFlight();
+    // The monotonic milliseconds the chain's time-out is measured in; null gives back GetTickMs. Tests pass a
+    // clock they move themselves.
+    static void SetChainClock(uint64_t (*clock)());
 
 protected:
     void ShowFrame() override;
@@ -55,6 +61,9 @@ private:
     // A reply of the chain: true when this frame takes it (it answers the request in flight); `current` then
     // tells whether it belongs to the load the frame wants now.
     bool TakeChainReply(const UIMessage& message, bool& current);
+    // Gives up the request in flight when it has waited too long or was sent for a member no longer signed in
+    // (its Marrowin token is gone).
+    static void ExpireChainRequest();
 
     // Bumped by every new load the frame wants; a reply noted under another number is an earlier load's.
     uint32_t loadSerial_ = 0;

@@ -46,10 +46,26 @@ constexpr std::string_view kContentSuffix = "\"}";
 constexpr size_t kShortestSentiment = 15;
 // A kept match text shorter than this is the empty reply {"data":[]}.
 constexpr size_t kShortestMatch = 12;
-constexpr size_t kKeyTimeLength = 12;  // a history record's key: date and time, then the symbol
 
 constexpr int64_t kHalfHour = 1800;
 constexpr int64_t kPoolReloadLag = 30;
+
+// The tags of the quote and match requests, shared by both Tarvik frames so that neither takes the other's.
+int32_t NextTarvikReplyTag() {
+    static int32_t last = 0;
+    last = last >= INT32_MAX - 1 ? 1 : last + 1;
+    return last;
+}
+
+bool IsTaggedTarvikReply(int32_t id) {
+    return id == GameCenter::kMsgStockQuote || id == GameCenter::kMsgTarvikCowbearMatch;
+}
+
+// Whether the data centre's kept text is still the one this reply brought; a reply that landed after it, before
+// this one's message came round, has replaced it.
+bool KeepsTarvikReplyText(int32_t keptValue, const UIMessage& message) {
+    return keptValue == static_cast<int32_t>(message.p2);
+}
 
 // The colours of the sentiment bar: falling share green, rising share red, grey without figures.
 constexpr VCColor kFallingColour{0.19215687f, 0.6627451f, 0.19215687f, 1.0f};
@@ -88,11 +104,10 @@ std::string PowerTarvikPageframeUI::HistorySymbolsBody() {
     {
         GuardedListLock lock(center->strategyHistoryList2);
         for (size_t i = 0; RefPtr<GameCenter::StrategyHistory> record = center->strategyHistoryList2.At(i); ++i) {
-            if (record->key.size() <= kKeyTimeLength)
-                continue;
-            std::string symbol = record->key.substr(kKeyTimeLength);
+            // The same stock number as the rows take, so that each row finds its quote.
+            std::string symbol = ViewStockUI::TarvikStockNo(*record);
             // Whole symbols are compared: a shorter number inside a longer one is another stock.
-            if (!seen.insert(symbol).second)
+            if (symbol.empty() || !seen.insert(symbol).second)
                 continue;
             if (!joined.empty())
                 joined += ',';
@@ -149,6 +164,8 @@ void PowerTarvikPageframeUI::ShowFrame() {
     inFlight_.clear();
     stale_.clear();
     awaitedReply_ = 0;
+    sentTags_.clear();
+    awaitedTag_ = 0;
     reloadOnDataToken_ = false;
     kit::Show(addButton_, true);
     if (ViewStockUI* panel = GetStockPanel())
@@ -196,6 +213,7 @@ void PowerTarvikPageframeUI::OpenPage(PageEntry* page) {
     // Whatever the earlier page still waits for is dropped when it comes.
     stale_ = inFlight_;
     awaitedReply_ = 0;
+    awaitedTag_ = 0;
     if (!page)
         return;
     refreshDelay_ = kSoon;
@@ -252,10 +270,15 @@ void PowerTarvikPageframeUI::SendPageRequest() {
         refreshDelay_ = kRefreshPeriod;
 }
 
-void PowerTarvikPageframeUI::Await(bool sent, int32_t reply) {
+void PowerTarvikPageframeUI::Await(bool sent, int32_t reply, int32_t tag) {
     if (!sent)
         return;
-    ++inFlight_[reply];
+    if (tag != 0) {
+        sentTags_.insert(tag);
+        awaitedTag_ = tag;
+    } else {
+        ++inFlight_[reply];
+    }
     awaitedReply_ = reply;
 }
 
@@ -267,8 +290,9 @@ void PowerTarvikPageframeUI::RequestQuotesForList() {
         FillRows();
         return;
     }
-    const bool sent = center->RequestStockQuote(body, true, true, GetClassName());
-    Await(sent, GameCenter::kMsgStockQuote);
+    const int32_t tag = NextTarvikReplyTag();
+    const bool sent = center->RequestStockQuote(body, true, true, GetClassName(), tag);
+    Await(sent, GameCenter::kMsgStockQuote, tag);
     if (!sent)
         FillRows();
 }
@@ -280,8 +304,9 @@ void PowerTarvikPageframeUI::RequestMatchForList() {
         FillRows();
         return;
     }
-    const bool sent = center->RequestTarvikCowbearMatch(body, true, true, GetClassName());
-    Await(sent, GameCenter::kMsgTarvikCowbearMatch);
+    const int32_t tag = NextTarvikReplyTag();
+    const bool sent = center->RequestTarvikCowbearMatch(body, true, true, GetClassName(), tag);
+    Await(sent, GameCenter::kMsgTarvikCowbearMatch, tag);
     if (!sent)
         RequestQuotesForList();
 }
@@ -325,6 +350,17 @@ void PowerTarvikPageframeUI::FillRows() {
 // Replies and live topics
 
 bool PowerTarvikPageframeUI::TakeChainReply(const UIMessage& message, bool* handled) {
+    if (IsTaggedTarvikReply(message.id)) {
+        const int32_t tag = static_cast<int32_t>(message.p2);
+        if (tag == 0 || sentTags_.erase(tag) == 0)
+            return false;  // another screen's, or the other frame's
+        *handled = true;
+        if (tag != awaitedTag_)
+            return false;  // an earlier page's
+        awaitedTag_ = 0;
+        awaitedReply_ = 0;
+        return true;
+    }
     auto sent = inFlight_.find(message.id);
     if (sent == inFlight_.end() || sent->second <= 0)
         return false;  // another screen asked for it
@@ -366,12 +402,22 @@ void PowerTarvikPageframeUI::OnMessage(const UIMessage& message, bool* handled) 
             FillRows();
         break;
     case GameCenter::kMsgTarvikCowbearMatch:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik))
-            OnMatchReply();
+        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik)) {
+            const GameCenter* center = GameCenter::Instance();
+            if (center && !KeepsTarvikReplyText(center->cowbearMatchTextReplyValue, message))
+                RequestMatchForList();
+            else
+                OnMatchReply();
+        }
         break;
     case GameCenter::kMsgStockQuote:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kData))
-            FillRows();
+        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kData)) {
+            const GameCenter* center = GameCenter::Instance();
+            if (center && !KeepsTarvikReplyText(center->quoteTextReplyValue, message))
+                RequestQuotesForList();
+            else
+                FillRows();
+        }
         break;
     case GameCenter::kMsgTarvikToken:
         // Left unhandled: the other screens that asked for the token hear of it too.

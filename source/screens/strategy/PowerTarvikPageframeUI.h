@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,9 @@ protected:
     void SetShareCaptions(float downShare);
     // Sends the first request of the current page's chain and re-arms the countdown by its window.
     void SendPageRequest();
-    // Remembers a request the chain sent (`sent`) and the reply it now waits for.
-    void Await(bool sent, int32_t reply);
+    // Remembers a request the chain sent (`sent`) and the reply it now waits for; `tag` is the value a
+    // tagged reply (quotes, match) brings back, 0 for the others.
+    void Await(bool sent, int32_t reply, int32_t tag = 0);
     // The gate of a chain reply: false when the reply is not this frame's (left to the others) or answers a
     // page no longer shown (dropped); *handled is set for every reply of this frame.
     bool TakeChainReply(const UIMessage& message, bool* handled);
@@ -116,6 +118,11 @@ protected:
     std::map<int32_t, int32_t> inFlight_;
     std::map<int32_t, int32_t> stale_;
     int32_t awaitedReply_ = 0;
+    // The quote and match replies are shared by both frames (and the data centre keeps one text of each), so
+    // those requests carry a tag, unique across the frames, that their replies bring back: the tags this
+    // frame sent and has not heard back, and the one the current page waits for.
+    std::set<int32_t> sentTags_;
+    int32_t awaitedTag_ = 0;
     // A 401 from the data service expired its token: the page reloads when the new one arrives.
     bool reloadOnDataToken_ = false;
 };

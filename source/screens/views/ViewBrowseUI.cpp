@@ -14,6 +14,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/DataNode.h"
+#include "foundation/GuardedList.h"
 #include "foundation/MessagePort.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
@@ -245,6 +246,7 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
     quote.stockName.clear();
     quote.classification.clear();
     quote.classifyCode.clear();
+    ClearShownStock();
 
     auto* preset = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(symbol));
     if (!preset)
@@ -283,11 +285,31 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
     for (int32_t id : {LumeriFutureStomp::kMsgError, LumeriStockStomp::kMsgError, NyrelExponentStompClient::kMsgError,
                        NyrelStockStompClient::kMsgError})
         port.Post(id, 0, 0, MessagePort::kEveryWindow);
+    // A reply still on its way for the stock before refills these lists under its own name; the page then
+    // neither shows it nor takes it for the new stock's (ListIsForShownStock).
     if (GameCenter* center = GameCenter::Instance()) {
         center->warrantList.Clear();
         center->candleChartList1.Clear();
     }
     warrantListCountdown = warrantFlowCountdown = candleCountdown = kNextFrames;
+}
+
+void ViewBrowseUI::ClearShownStock() {
+    if (!controlsComplete)
+        return;
+    mainViewer->source.clear();
+    mainViewer->Reformat(false, 0);
+    limitPanel->Hide();
+    description->source.clear();
+    description->Reformat(false, 0);
+    detailListBox->SetItems({});
+    priceLabels.assign(kPriceLabelCount, ChartLabel{"0", 0});
+}
+
+bool ViewBrowseUI::ListIsForShownStock(const GuardedListBase& list) const {
+    // An unnamed list belongs to whoever asked last, which the stock change's clearing makes the shown stock.
+    GuardedListLock lock(list);
+    return !currentSymbol.empty() && (list.name.empty() || list.name == currentSymbol);
 }
 
 namespace {

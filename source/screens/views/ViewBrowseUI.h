@@ -23,6 +23,7 @@
 #include <vector>
 
 class AddStockUI;
+class GuardedListBase;
 class VCButton;
 class VCHTMLViewer;
 class VCLabel;
@@ -207,6 +208,12 @@ protected:
     static bool CountdownDue(float& countdown, float dt);
     bool LimitMode() const;
     void SetNoDataTexts(int32_t textId);
+    // Empties what the page shows of a stock (header line, read-out, price labels, trades), so nothing of the
+    // stock before stays on screen under the next one.
+    void ClearShownStock();
+    // True when the data centre's list was filled for the shown stock: a list named with another stock holds a
+    // reply asked for before the last stock change.
+    bool ListIsForShownStock(const GuardedListBase& list) const;
     // Shares the trade list's and each group header's width among their columns.
     void FitColumns();
     void RunCountdowns(float dt);

@@ -443,15 +443,8 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
 
     // The last price pulses while the market trades.
     if (havePrevious && IsTradingTime() && ticks.back().seconds <= kDaySeconds - 1) {
-        const float* c = side(py);
         const float pulse = shinePhase < 1.0f ? shinePhase : 2.0f - shinePhase;
-        const float glow[4] = {c[0], c[1], c[2], std::clamp(pulse, 0.0f, 1.0f)};
-        GLSetColor(glow);
-        GLFillRect(px - shinePanel->width / 2.0f, py - shinePanel->height / 2.0f,
-                   static_cast<float>(shinePanel->width), static_cast<float>(shinePanel->height));
-        GLSetColor(c);
-        GLFillRect(px - shineCenterPanel->width / 2.0f, py - shineCenterPanel->height / 2.0f,
-                   static_cast<float>(shineCenterPanel->width), static_cast<float>(shineCenterPanel->height));
+        DrawLastPriceMarker(shinePanel, shineCenterPanel, px, py, side(py), pulse);
     }
     if (!line.average.empty()) {
         GLSetColor(kWhite);

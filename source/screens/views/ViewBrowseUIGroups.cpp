@@ -66,6 +66,10 @@ void DrawLabelAt(VisualComponent* control, int32_t left, int32_t top, int32_t ba
 
 void ViewBrowseUI::ClearGroups() {
     groups.clear();
+    // Subtitles and warrant flows name the stock the groups were built for.
+    for (VCLabel* label : groupNameLabels)
+        if (label)
+            label->caption.clear();
 }
 
 void ViewBrowseUI::BuildGroups() {
@@ -106,10 +110,11 @@ void ViewBrowseUI::BuildGroups() {
     groups.push_back(stockGroup(quote.groupName, &StockPreset::MatchGroupName));
 
     GameCenter* center = GameCenter::Instance();
+    const bool ownWarrants = center && ListIsForShownStock(center->warrantList);
     for (const int32_t type : {kWarrantCall, kWarrantPut}) {
         auto group = std::make_unique<BrowseGroup>();
         group->kind = kKindWarrants;
-        for (size_t i = 0; center; ++i) {
+        for (size_t i = 0; ownWarrants; ++i) {
             RefPtr<GameCenter::WarrantData> warrant = center->warrantList.At(i);
             if (!warrant)
                 break;

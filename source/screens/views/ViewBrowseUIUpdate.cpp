@@ -84,7 +84,9 @@ void ViewBrowseUI::Update(float dt) {
             }
         }
         GameCenter* center = GameCenter::Instance();
-        if (CountdownDue(candleCountdown, dt) && center && center->candleChartList1.Size() == 0)
+        // Candles of another stock (a reply asked for before the switch) are no reason not to ask.
+        if (CountdownDue(candleCountdown, dt) && center &&
+            (!ListIsForShownStock(center->candleChartList1) || center->candleChartList1.Size() == 0))
             center->RequestCandleChart10001a(currentSymbol, kCandleBars, true, false, GetClassName());
         bool recordMissing = false;
         if (rebuildTradeList) {
@@ -123,7 +125,8 @@ void ViewBrowseUI::RunCountdowns(float dt) {
     // The trade pages follow the minute bars: the page counts this one only once they are loaded.
     if (quote.barsLoaded && CountdownDue(matchTagCountdown, dt))
         center->RequestMatchDetailsTag(currentSymbol, quote.exchange, false, tag);
-    if (CountdownDue(warrantListCountdown, dt) && center->warrantList.Size() == 0)
+    if (CountdownDue(warrantListCountdown, dt) &&
+        (!ListIsForShownStock(center->warrantList) || center->warrantList.Size() == 0))
         center->RequestWarrantIssues(currentSymbol, tag, true);
     if (CountdownDue(warrantFlowCountdown, dt)) {
         center->RequestWarrantMoneyFlowAll(tag, false);
@@ -248,10 +251,14 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         break;
     case GameCenter::kMsgWarrantIssues:
-        if (status == 0)
-            BuildGroups();
-        else
+        // The reply of a request for the stock before the switch is not this stock's: its own follows.
+        if (status == 0) {
+            GameCenter* center = GameCenter::Instance();
+            if (center && ListIsForShownStock(center->warrantList))
+                BuildGroups();
+        } else {
             ReplyFailed(status);
+        }
         *handled = true;
         break;
     case GameCenter::kMsgWarrantMoneyFlowAll:

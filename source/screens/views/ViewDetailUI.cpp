@@ -308,6 +308,7 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
     }
     subscriptionId.clear();
     minuteTimers.fill(kPeriodMinuteStart);
+    chainAsked.fill(false);
     flowTimer = 0.0f;
     period = std::clamp(newPeriod, 0, kPeriodCount - 1);
     rebuildPending = false;
@@ -406,6 +407,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
                          &monthCandleTimer, &corporateTimer, &flowTimer, &indicatorTimer, &calendarTimer,
                          &priceVolumeTimer})
         *timer = 0.0f;
+    chainAsked.fill(false);
     visibleCount = kDefaultVisibleCount;
     typeSlots.clear();
     checkSlots.clear();
@@ -717,12 +719,7 @@ void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
     TimePickUI* picker = timePicker.Get();
     if (!picker)
         return;
-    // FIXME: the picker takes the IndicatorBar series itself once it reads the bar record.
-    std::vector<TimePickBar> dates;
-    dates.reserve(bars.size());
-    for (const IndicatorBar& bar : bars)
-        dates.push_back(TimePickBar{DateKeyOf(bar.pickDate), bar.pickDate.substr(0, 10)});
-    picker->SetDates(dates);
+    picker->SetDates(bars);
     picker->ShowModal(true);
 }
 

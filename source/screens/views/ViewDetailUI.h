@@ -249,8 +249,28 @@ protected:
     UI_ScrollCtrl* TypeRowScroller();
     // The check slots measured again from the boxes' present widths; the overflow scrolls "ScrollBar2".
     void LayoutCheckRow();
+    // The steps of the request chains in the order the update visits them: six of the day, two of the week,
+    // two of the month.
+    enum ChainStep : int32_t {
+        kStepDayChart,
+        kStepDayCandle,
+        kStepCorporate,
+        kStepIndicator,
+        kStepPriceVolume,
+        kStepCalendar,
+        kStepWeekChart,
+        kStepWeekCandle,
+        kStepMonthChart,
+        kStepMonthCandle,
+        kChainStepCount,
+    };
     // Counts a chain timer down; true once when it runs out.
     static bool TimerDue(float& timer, float dt);
+    float& ChainTimer(ChainStep step);
+    // Arms the step after `step` with `delay`, or asks for the rebuild after the last step of a chain.
+    void HandOverStep(ChainStep step, float delay);
+    // A successful answer to a step: `ownRecords` tells whether its list now holds the shown stock's records.
+    void OnStepAnswered(ChainStep step, bool ownRecords);
     void RunRequestChains(float dt);
     void PollMinuteBars(float dt);
     void OnWheelMessage(const UIMessage& message, bool* handled);
@@ -343,6 +363,8 @@ protected:
     float indicatorTimer = 0.0f;
     float calendarTimer = 0.0f;
     float priceVolumeTimer = 0.0f;
+    // Steps whose request for the shown stock is out and unanswered; the step does not ask again meanwhile.
+    std::array<bool, kChainStepCount> chainAsked{};
     std::vector<DetailAxisLabel> priceLabels;
     std::array<ColorValue, kSeriesColourCount> seriesColours{};
     std::vector<ColorValue> palette;

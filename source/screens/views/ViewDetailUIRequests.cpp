@@ -16,6 +16,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/analysis/DayBarRecords.h"
 #include "screens/lists/IndicatorKit.h"
 #include "screens/lists/StockInfo.h"
 #include "ui/ScrollController.h"
@@ -35,6 +36,14 @@ constexpr int32_t kUnauthorized = 401;
 
 bool Failed(int32_t status) {
     return status != 0;
+}
+
+// Whether the list holds more than `fewer` records of the stock. Lists are shared with the other screens and
+// named by their readers with the stock they hold, so a late reply for a stock left behind does not count.
+template <class T>
+bool DetailListHolds(const GuardedList<T>& list, const std::string& stockNo, size_t fewer = 0) {
+    GuardedListLock lock(list);
+    return list.Size() > fewer && ListIsOf(list, stockNo);
 }
 
 }  // namespace
@@ -81,12 +90,62 @@ void ViewDetailUI::Update(float dt) {
     }
 }
 
+float& ViewDetailUI::ChainTimer(ChainStep step) {
+    switch (step) {
+    case kStepDayChart: return dayChartTimer;
+    case kStepDayCandle: return dayCandleTimer;
+    case kStepCorporate: return corporateTimer;
+    case kStepIndicator: return indicatorTimer;
+    case kStepPriceVolume: return priceVolumeTimer;
+    case kStepCalendar: return calendarTimer;
+    case kStepWeekChart: return weekChartTimer;
+    case kStepWeekCandle: return weekCandleTimer;
+    case kStepMonthChart: return monthChartTimer;
+    default: return monthCandleTimer;
+    }
+}
+
+void ViewDetailUI::HandOverStep(ChainStep step, float delay) {
+    if (step == kStepCalendar || step == kStepWeekCandle || step == kStepMonthCandle)
+        rebuildPending = true;
+    else if (step >= 0 && step + 1 < kChainStepCount)
+        ChainTimer(static_cast<ChainStep>(step + 1)) = delay;
+}
+
+void ViewDetailUI::OnStepAnswered(ChainStep step, bool ownRecords) {
+    chainAsked[static_cast<size_t>(step)] = false;
+    if (ownRecords) {
+        HandOverStep(step, kChainStart);
+        return;
+    }
+    // Another stock's records (a late reply for the stock shown before, or another screen's): the shown
+    // period's step runs again and asks for the stock's own. Answers do not say whose they are, so it asks
+    // even when its own may still be out; waiting could wait for an answer that has already been overwritten.
+    const int32_t stepPeriod =
+        step <= kStepCalendar ? kPeriodDay : step <= kStepWeekCandle ? kPeriodWeek : kPeriodMonth;
+    if (stepPeriod == period)
+        ChainTimer(step) = kChainStart;
+}
+
 void ViewDetailUI::RunRequestChains(float dt) {
     GameCenter* center = GameCenter::Instance();
     if (!center || !stock)
         return;
     const std::string number = stock->stockNo;
     const std::string tag = GetClassName();
+    // A skipped step hands over at once: the next one runs out at its own turn in this same pass.
+    const float handOver = dt > 0.0f ? dt : kChainStart;
+    // A step whose list already holds the stock's records hands over; otherwise it asks, unless its request
+    // for this stock is still out. `ask` is true when the request went out.
+    auto run = [&](ChainStep step, auto held, auto ask) {
+        if (!TimerDue(ChainTimer(step), dt))
+            return;
+        bool& asked = chainAsked[static_cast<size_t>(step)];
+        if (held())
+            HandOverStep(step, handOver);
+        else if (!asked)
+            asked = ask();
+    };
 
     if (TimerDue(flowTimer, dt) && !bars.empty()) {
         // The first and the last bar's dates, yyyy/mm/dd without the separators.
@@ -98,35 +157,16 @@ void ViewDetailUI::RunRequestChains(float dt) {
         if (!from.empty() && !to.empty())
             center->RequestSellBuyMinutes(from, to, number, true, false, tag);
     }
-    // A step whose list already holds records hands over to the next one within the same frame.
-    if (TimerDue(dayChartTimer, dt)) {
-        if (center->candleChartList1.Size() > kShortDaySeries)
-            dayCandleTimer = dt;
-        else
-            center->RequestCandleChart10001a(number, kBarRequestCount, true, false, tag);
-    }
-    if (TimerDue(dayCandleTimer, dt)) {
-        if (center->candleDataList1.Size() > 0)
-            corporateTimer = dt;
-        else
-            center->RequestCandleData10021a(number, kBarRequestCount, true, tag);
-    }
-    if (TimerDue(corporateTimer, dt)) {
-        if (center->corporateList1.Size() > 0)
-            indicatorTimer = dt;
-        else
-            center->RequestCorporateData10002a(number, kBarRequestCount, true, tag);
-    }
-    if (TimerDue(indicatorTimer, dt)) {
-        if (center->indicatorList.Size() > 0)
-            priceVolumeTimer = dt;
-        else
-            center->RequestIndicator12189a(number, kBarRequestCount, true, tag);
-    }
-    if (TimerDue(priceVolumeTimer, dt)) {
-        if (center->dayPriceVolumeList.Size() > 0) {
-            calendarTimer = dt;
-        } else {
+    run(kStepDayChart, [&] { return DetailListHolds(center->candleChartList1, number, kShortDaySeries); },
+        [&] { return center->RequestCandleChart10001a(number, kBarRequestCount, true, false, tag); });
+    run(kStepDayCandle, [&] { return DetailListHolds(center->candleDataList1, number); },
+        [&] { return center->RequestCandleData10021a(number, kBarRequestCount, true, tag); });
+    run(kStepCorporate, [&] { return DetailListHolds(center->corporateList1, number); },
+        [&] { return center->RequestCorporateData10002a(number, kBarRequestCount, true, tag); });
+    run(kStepIndicator, [&] { return DetailListHolds(center->indicatorList, number); },
+        [&] { return center->RequestIndicator12189a(number, kBarRequestCount, true, tag); });
+    run(kStepPriceVolume, [&] { return DetailListHolds(center->dayPriceVolumeList, number); },
+        [&] {
             // The quote's date as yyyymmdd, or today's when the quote has none yet.
             std::string date;
             const std::string& quoteDate = stock->matchTime;
@@ -134,39 +174,18 @@ void ViewDetailUI::RunRequestChains(float dt) {
                 date = quoteDate.substr(0, 4) + quoteDate.substr(5, 2) + quoteDate.substr(8, 2);
             else
                 GetTodayText(date);
-            center->RequestDayPriceVolume(number, date, kPriceVolumeCount, tag, true);
-        }
-    }
-    if (TimerDue(calendarTimer, dt)) {
-        if (center->stockCalendarList.Size() > 0)
-            rebuildPending = true;
-        else
-            center->RequestCalendar10036a(number, true, tag);
-    }
-    if (TimerDue(weekChartTimer, dt)) {
-        if (center->candleChartList2.Size() > 0)
-            weekCandleTimer = dt;
-        else
-            center->RequestCandleChart12181a(number, kBarRequestCount, true, false, tag);
-    }
-    if (TimerDue(weekCandleTimer, dt)) {
-        if (center->candleDataList2.Size() > 0)
-            rebuildPending = true;
-        else
-            center->RequestCandleData10023a(number, kBarRequestCount, true, tag);
-    }
-    if (TimerDue(monthChartTimer, dt)) {
-        if (center->candleChartList3.Size() > 0)
-            monthCandleTimer = dt;
-        else
-            center->RequestCandleChart12179a(number, kBarRequestCount, true, false, tag);
-    }
-    if (TimerDue(monthCandleTimer, dt)) {
-        if (center->candleDataList3.Size() > 0)
-            rebuildPending = true;
-        else
-            center->RequestCandleData10024a(number, kBarRequestCount, true);
-    }
+            return center->RequestDayPriceVolume(number, date, kPriceVolumeCount, tag, true);
+        });
+    run(kStepCalendar, [&] { return DetailListHolds(center->stockCalendarList, number); },
+        [&] { return center->RequestCalendar10036a(number, true, tag); });
+    run(kStepWeekChart, [&] { return DetailListHolds(center->candleChartList2, number); },
+        [&] { return center->RequestCandleChart12181a(number, kBarRequestCount, true, false, tag); });
+    run(kStepWeekCandle, [&] { return DetailListHolds(center->candleDataList2, number); },
+        [&] { return center->RequestCandleData10023a(number, kBarRequestCount, true, tag); });
+    run(kStepMonthChart, [&] { return DetailListHolds(center->candleChartList3, number); },
+        [&] { return center->RequestCandleChart12179a(number, kBarRequestCount, true, false, tag); });
+    run(kStepMonthCandle, [&] { return DetailListHolds(center->candleDataList3, number); },
+        [&] { return center->RequestCandleData10024a(number, kBarRequestCount, true); });
 }
 
 // Only the shown minute period polls; it repeats every 15 s on a trading day between 09:00 and 13:31.
@@ -194,6 +213,7 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     const int32_t status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
     GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = stock ? stock->stockNo : std::string();
     // Replies to failures: 401 renews the data token (some replies ask at once, the others let the tick ask),
     // any other status is shown and stops the chain at that step.
     auto failure = [&](bool requestToken) {
@@ -227,49 +247,50 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
     case GameCenter::kMsgDayPriceVolume:
         if (Failed(status))
             failure(true);
-        else
-            calendarTimer = kChainStart;
+        else if (center)
+            OnStepAnswered(kStepPriceVolume, ListIsOf(center->dayPriceVolumeList, stockNo));
         *handled = true;
         break;
     case GameCenter::kMsgCandleChart:
-        if (Failed(status))
+        if (Failed(status)) {
             failure(false);
-        else if (message.p2 == 1)
-            dayCandleTimer = kChainStart;
-        else if (message.p2 == 2)
-            weekCandleTimer = kChainStart;
-        else if (message.p2 == 3)
-            monthCandleTimer = kChainStart;
+        } else if (center && message.p2 == 1) {
+            OnStepAnswered(kStepDayChart, ListIsOf(center->candleChartList1, stockNo));
+        } else if (center && message.p2 == 2) {
+            OnStepAnswered(kStepWeekChart, ListIsOf(center->candleChartList2, stockNo));
+        } else if (center && message.p2 == 3) {
+            OnStepAnswered(kStepMonthChart, ListIsOf(center->candleChartList3, stockNo));
+        }
         *handled = true;
         break;
     case GameCenter::kMsgCandleData:
+        // The candle lists carry no stock: the answer is taken as the one asked for.
         if (Failed(status))
             failure(false);
-        else if (message.p2 == 1)
-            corporateTimer = kChainStart;
         else
-            rebuildPending = true;
+            OnStepAnswered(message.p2 == 1 ? kStepDayCandle : message.p2 == 2 ? kStepWeekCandle : kStepMonthCandle,
+                           true);
         *handled = true;
         break;
     case GameCenter::kMsgCorporateData:
         if (Failed(status))
             failure(false);
-        else
-            indicatorTimer = kChainStart;
+        else if (center)
+            OnStepAnswered(kStepCorporate, ListIsOf(center->corporateList1, stockNo));
         *handled = true;
         break;
     case GameCenter::kMsgIndicator:
         if (Failed(status))
             failure(true);
-        else
-            priceVolumeTimer = kChainStart;
+        else if (center)
+            OnStepAnswered(kStepIndicator, ListIsOf(center->indicatorList, stockNo));
         *handled = true;
         break;
     case GameCenter::kMsgStockCalendar:
         if (Failed(status))
             failure(true);
-        else
-            rebuildPending = true;
+        else if (center)
+            OnStepAnswered(kStepCalendar, ListIsOf(center->stockCalendarList, stockNo));
         *handled = true;
         break;
     case GameCenter::kMsgDataToken:
@@ -293,8 +314,10 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
     case GameCenter::kMsgSellBuyMinutes:
         if (Failed(status))
             failure(false);
-        else
+        else if (center && ListIsOf(center->sellBuyMinuteList, stockNo))
             ApplyNetFlow();
+        else if (period == 0)
+            flowTimer = kChainStart;  // another stock's flow: the shown stock's is asked for again
         break;
     case kMsgWheel:
         OnWheelMessage(message, handled);

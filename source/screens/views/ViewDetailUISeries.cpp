@@ -13,6 +13,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/analysis/AnalysisChartKit.h"
+#include "screens/analysis/DayBarRecords.h"
 #include "screens/lists/BarRecords.h"
 #include "screens/lists/IndicatorKit.h"
 #include "screens/lists/StockInfo.h"
@@ -66,6 +67,15 @@ void FillRecordPrices(IndicatorBar& bar, const datacenter::CandleChartData& reco
 
 bool SameDayPrefix(const std::string& text, const std::string& day) {
     return !day.empty() && text.compare(0, day.size(), day) == 0;
+}
+
+// A minute period whose list holds another stock's bars asks again this soon when its poll has stopped.
+constexpr float kSeriesMinuteAskAgain = 0.1f;
+
+// The day's volume less what the day's earlier bars hold; never below 0, for the stored bars may have run
+// ahead of the quote.
+int32_t VolumeSince(int32_t dayVolume, int32_t earlier) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{dayVolume} - earlier, 0, INT32_MAX));
 }
 
 }  // namespace
@@ -150,6 +160,14 @@ bool ViewDetailUI::BuildMinuteBars() {
         return false;
     const int32_t list = period >= 1 && period < kMinutePeriodCount ? period : 0;
     const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[list];
+    // Another stock's bars (a late reply for the stock shown before) are no series of this one: the bars
+    // stay, and a poll that has stopped asks for the stock's own.
+    if (!ListIsOf(records, stock ? stock->stockNo : std::string())) {
+        float& poll = minuteTimers[static_cast<size_t>(list)];
+        if (poll <= 0.0f)
+            poll = kSeriesMinuteAskAgain;
+        return false;
+    }
     const size_t size = records.Size();
     if (size == 0)
         return false;
@@ -199,11 +217,17 @@ bool ViewDetailUI::BuildDayBars() {
         ApplyLiveQuote();
         return true;
     }
+    // Only the shown stock's records are read: a list that a late reply for another stock refilled counts as
+    // empty, and its figures stay zero.
+    const std::string stockNo = stock ? stock->stockNo : std::string();
+    const bool corporateOfStock = ListIsOf(center->corporateList1, stockNo);
+    const bool priceVolumeOfStock = ListIsOf(center->dayPriceVolumeList, stockNo);
+    const bool indicatorOfStock = ListIsOf(center->indicatorList, stockNo);
     int32_t previousMonth = 0;
     int32_t previousYear = 0;
     int32_t typeOneMonth = 0;  // year x 100 + month of the last listed type-1 event
-    const size_t size = center->candleChartList1.Size();
-    const size_t calendarSize = center->stockCalendarList.Size();
+    const size_t size = ListIsOf(center->candleChartList1, stockNo) ? center->candleChartList1.Size() : 0;
+    const size_t calendarSize = ListIsOf(center->stockCalendarList, stockNo) ? center->stockCalendarList.Size() : 0;
     // The K-line lists hold the newest record first (as their reader files them); the series runs oldest first.
     for (size_t i = size; i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
@@ -224,7 +248,8 @@ bool ViewDetailUI::BuildDayBars() {
         bar.screenCount7 = record->figure22;  // column 49
         bar.costWeight3 = record->figure20;   // column 42: the financing weight
 
-        if (const RefPtr<datacenter::CorporateData> corp = center->corporateList1.Find(date)) {
+        if (const RefPtr<datacenter::CorporateData> corp =
+                corporateOfStock ? center->corporateList1.Find(date) : RefPtr<datacenter::CorporateData>()) {
             bar.screenFigure1 = corp->figure46;  // column 36: the main-force cost
             bar.costWeight2 = corp->figure8;     // column 10: the credit weight
             bar.costWeight1 = corp->figure1;     // column 3: the foreign weight
@@ -234,13 +259,15 @@ bool ViewDetailUI::BuildDayBars() {
             bar.screenCount5 = corp->figure14;   // column 23
             bar.screenCount1 = corp->figure45;   // column 35
         }
-        if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(date)) {
+        if (const RefPtr<datacenter::DayPriceVolume> day =
+                priceVolumeOfStock ? center->dayPriceVolumeList.Find(date) : RefPtr<datacenter::DayPriceVolume>()) {
             const size_t levels = day->priceVolumes.Size();
             for (size_t k = 0; k < levels; ++k)
                 if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
                     bar.points.emplace_back(level->price, static_cast<float>(level->volume));
         }
-        if (const RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(date))
+        if (const RefPtr<datacenter::IndicatorData> indicator =
+                indicatorOfStock ? center->indicatorList.Find(date) : RefPtr<datacenter::IndicatorData>())
             bar.screenCount6 = indicator->num6;
         // One type-1 event per calendar month, on its first day; other types on every bar of their date.
         for (size_t k = 0; k < calendarSize; ++k) {
@@ -282,7 +309,8 @@ bool ViewDetailUI::BuildWeekBars() {
     if (GameCenter* center = GameCenter::Instance()) {
         int32_t previousMonth = 0;
         int32_t previousYear = 0;
-        const size_t size = center->candleChartList2.Size();
+        const size_t size =
+            ListIsOf(center->candleChartList2, stock ? stock->stockNo : std::string()) ? center->candleChartList2.Size() : 0;
         for (size_t i = size; i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
             RecordDate at;
@@ -309,7 +337,8 @@ bool ViewDetailUI::BuildMonthBars() {
     bars.clear();
     if (GameCenter* center = GameCenter::Instance()) {
         int32_t previousYear = 0;
-        const size_t size = center->candleChartList3.Size();
+        const size_t size =
+            ListIsOf(center->candleChartList3, stock ? stock->stockNo : std::string()) ? center->candleChartList3.Size() : 0;
         for (size_t i = size; i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
             RecordDate at;
@@ -358,6 +387,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
         high = price;
         low = price;
     }
+    dayVolume = std::max(0, dayVolume);  // a volume that does not read as one is none
     const float p = static_cast<float>(price);
     const std::string date = DateText(107, y, m, d);
     if (period >= 0 && period < kMinutePeriodCount) {
@@ -433,10 +463,8 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
         newest.low = std::min(newest.low, price);
         // The bar's volume is the day's total less what the day's earlier bars hold; a bar with none before
         // it holds the whole day.
-        int32_t volume = dayVolume;
-        if (bars.size() >= 2 && SameDayPrefix(bars[bars.size() - 2].pickDate, date))
-            volume = dayVolume - bars[bars.size() - 2].baseVolume;
-        newest.volume = volume;
+        const bool afterSameDay = bars.size() >= 2 && SameDayPrefix(bars[bars.size() - 2].pickDate, date);
+        newest.volume = VolumeSince(dayVolume, afterSameDay ? bars[bars.size() - 2].baseVolume : 0);
         newest.baseVolume = dayVolume;
         return;
     }
@@ -445,9 +473,8 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
     bar.pickDate = key;
     bar.open = bar.close = bar.high = bar.low = price;
     bar.baseVolume = dayVolume;
-    bar.volume = dayVolume;
-    if (!bars.empty() && SameDayPrefix(bars.back().pickDate, date))
-        bar.volume = dayVolume - bars.back().baseVolume;
+    const bool afterSameDay = !bars.empty() && SameDayPrefix(bars.back().pickDate, date);
+    bar.volume = VolumeSince(dayVolume, afterSameDay ? bars.back().baseVolume : 0);
     bars.push_back(std::move(bar));
     RecheckBarIndices();
 }
@@ -456,7 +483,8 @@ void ViewDetailUI::ApplyNetFlow() {
     if (period != 0 || bars.empty())
         return;
     GameCenter* center = GameCenter::Instance();
-    if (!center)
+    // Another stock's flow (a late reply for the stock shown before) is not this one's.
+    if (!center || !ListIsOf(center->sellBuyMinuteList, stock ? stock->stockNo : std::string()))
         return;
     for (IndicatorBar& bar : bars)
         if (const RefPtr<datacenter::FundsNetFlowData> flow = center->sellBuyMinuteList.Find(bar.date))

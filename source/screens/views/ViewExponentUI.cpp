@@ -17,6 +17,7 @@
 #include "net/SubscribedFuture.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
+#include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -111,6 +112,18 @@ void ViewExponentUI::ClearSubscriptionIds() {
 
 void ViewExponentUI::Update(float dt) {
     CustomUI::Update(dt);
+    const UIManager* manager = GetManager();
+    if (!manager || manager->IsLiveBeat()) {
+        // Each row once, from the latest quote its record holds.
+        if (quotePending_[kRowTse])
+            UpdateIndexQuote(subscriptionIds_[kRowTse]);
+        if (quotePending_[kRowTwo])
+            UpdateIndexQuote(subscriptionIds_[kRowTwo]);
+        if (quotePending_[kRowTxf])
+            UpdateFuturesQuote(subscriptionIds_[kRowTxf]);
+        for (bool& pending : quotePending_)
+            pending = false;
+    }
     std::string& tse = subscriptionIds_[kRowTse];
     std::string& two = subscriptionIds_[kRowTwo];
     std::string& txf = subscriptionIds_[kRowTxf];
@@ -247,15 +260,23 @@ void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     switch (message.id) {
-    case LumeriFutureStomp::kMsgQuote:
-        UpdateFuturesQuote(MessageIdText(message));
+    case LumeriFutureStomp::kMsgQuote: {
+        const std::string id = MessageIdText(message);
+        if (!id.empty() && id == subscriptionIds_[kRowTxf])
+            quotePending_[kRowTxf] = true;
         break;
+    }
     case LumeriFutureStomp::kMsgError:
         subscriptionIds_[kRowTxf].clear();
         break;
-    case NyrelExponentStompClient::kMsgIndex:
-        UpdateIndexQuote(MessageIdText(message));
+    case NyrelExponentStompClient::kMsgIndex: {
+        const std::string id = MessageIdText(message);
+        for (Row row : {kRowTse, kRowTwo}) {
+            if (!id.empty() && id == subscriptionIds_[row])
+                quotePending_[row] = true;
+        }
         break;
+    }
     case NyrelExponentStompClient::kMsgError:
         subscriptionIds_[kRowTse].clear();
         subscriptionIds_[kRowTwo].clear();

@@ -61,4 +61,6 @@ private:
     VCButton* txfButton_ = nullptr;
     std::string subscriptionIds_[kRowCount];
     std::string symbols_[kRowCount];
+    // A row whose quote arrived; it is shown on the window's live beat (UIManager::IsLiveBeat).
+    bool quotePending_[kRowCount] = {};
 };

@@ -214,6 +214,41 @@ TEST_F(AnalyseChipsUIBrokersTest, TheChosenBrokersDaysLandOnTheirBarsAndEveryDai
     EXPECT_EQ(panel->netAxisMax, 0);  // no trading in the window: the zero line only
 }
 
+TEST_F(AnalyseChipsUIBrokersTest, ADailyRowWhoseDateIsNotEightDigitsShowsNoDate) {
+    OpenPanel();
+    chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
+    panel->periodDays = 5;
+    panel->detailNameLabel->caption = "1020";
+    panel->dailySymbol = "2330";
+    panel->dailyBroker = "1020";
+    struct Case {
+        const char* date;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"20260803", "2026/08/03"},
+        {"20260930", "2026/09/30"},  // a real September stays September
+        {"", ""},
+        {"2026", ""},          // no month or day: never a made-up month
+        {"202608", ""},
+        {"2026-08-03", ""},
+        {"2026/8/3", ""},
+        {"20260a03", ""},
+        {"202608031", ""},
+        {" 2026080", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        center.brokerTopTable.dailyRows = {Broker("1020", "合庫", 5000, 1000, 10.0f, 11.0f, c.date)};
+        panel->ApplyDateRange();
+        // The row is still listed, with its figures; only its date cell is empty.
+        ASSERT_EQ(panel->detailListBox->items.size(), 4u);
+        EXPECT_EQ(panel->detailListBox->items[0], c.shown);
+        EXPECT_EQ(panel->detailListBox->items[1], "5(10.00)");
+        EXPECT_EQ(panel->detailListBox->items[3], "4");
+    }
+}
+
 TEST_F(AnalyseChipsUIBrokersTest, AnotherScreensAnswerIsNeverTakenForThisPanels) {
     OpenPanel();
     const std::vector<std::string> days = chipstest::TradingDays(40);

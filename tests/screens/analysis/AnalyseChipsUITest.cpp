@@ -38,10 +38,11 @@ TEST_F(AnalyseChipsUITest, EachPageShowsItsOwnControlsAndTitles) {
         {0,
          {"BoardPanel", "ChipsViewer", "Top15BuyListBox", "TopPanel", "PkSellListBox", "RightChartPanel",
           "PriceViewer", "InfoButton"},
-         {"BranchListPanel", "DetailListBox", "DetailNetPanel", "TimerButton", "TopButton0", "StateViewer"}},
+         {"BranchListPanel", "DetailListBox", "DetailNetPanel", "TimerButton", "TopButton0", "StateViewer",
+          "LeftChartPanel", "LeftVolumePanel"}},
         {1,
          {"BranchListPanel", "DetailListBox", "DetailNetPanel", "TimerButton", "TopButton0", "StateViewer",
-          "RightChartPanel", "InfoButton"},
+          "RightChartPanel", "RightVolumePanel", "LeftChartPanel", "LeftVolumePanel", "InfoButton"},
          {"BoardPanel", "ChipsViewer", "Top15BuyListBox", "TopPanel", "PkSellListBox"}},
     };
     for (const Case& c : cases) {
@@ -245,6 +246,18 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
     // Not blank: the candles and the texts light up the panel's right half.
     const Rect right{left + width / 2, top, left + width, top + height};
     EXPECT_GT(CountLight(frame, c.width, right, 120), 50);
+    // The branch page draws its candles and volumes over both halves; the chips page over the right one only.
+    auto candles = [&](const char* name) {
+        return CountWhere(frame, c.width, Extent(kit::Find(panel, name)), [](uint32_t pixel) {
+            return NearColour(pixel, 225, 59, 59) || NearColour(pixel, 49, 169, 49);
+        });
+    };
+    for (const char* name : {"RightChartPanel", "RightVolumePanel", "LeftChartPanel", "LeftVolumePanel"}) {
+        const bool shown = c.page == 1 || name[0] == 'R';
+        EXPECT_EQ(kit::Find(panel, name)->visible, shown) << name;
+        if (shown)
+            EXPECT_GT(candles(name), 200) << name;
+    }
     // The lists reach the panel's bottom.
     for (const char* name :
          {"LeftBasePanel", "RightBasePanel", c.page == 0 ? "Top15BuyListBox" : "DetailListBox"}) {

@@ -100,7 +100,8 @@ TEST_P(AnalyseKUIPaintTest, CandlesFillTheChartAndStayInsideThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseKUIPaintTest,
                          testing::Values(PaintCase{1280, 720, false}, PaintCase{1600, 900, false},
-                                         PaintCase{1920, 1010, false}, PaintCase{1600, 900, true}),
+                                         PaintCase{1920, 1010, false}, PaintCase{1280, 720, true},
+                                         PaintCase{1600, 900, true}, PaintCase{1920, 1010, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     (info.param.full ? "Full" : "");

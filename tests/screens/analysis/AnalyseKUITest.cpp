@@ -183,8 +183,65 @@ TEST_P(AnalyseKUIRenderTest, ControlsStayOnThePanelApartAndTheNoDataCaptionShows
 INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseKUIRenderTest,
                          testing::Values(RenderCase{1280, 720, false}, RenderCase{1440, 900, false},
                                          RenderCase{1600, 900, false}, RenderCase{1920, 1010, false},
-                                         RenderCase{1600, 900, true}),
+                                         RenderCase{1280, 720, true}, RenderCase{1440, 900, true},
+                                         RenderCase{1600, 900, true}, RenderCase{1920, 1010, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     (info.param.full ? "Full" : "");
+                         });
+
+// ---- The full-width form in the frame's panel rectangle ----
+
+namespace {
+
+struct FullKWindowCase {
+    int32_t width;
+    int32_t height;
+};
+
+class AnalyseFullKUIScaleTest : public testing::TestWithParam<FullKWindowCase> {};
+
+}  // namespace
+
+TEST_P(AnalyseFullKUIScaleTest, TheLayoutKeepsTheWindowsDesignScaleWhateverTheRectanglesHeight) {
+    const FullKWindowCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    OwnerProbe owner;
+    owner.SetStock("2330");
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t height = c.height - static_cast<int32_t>(224 * scale);
+
+    auto* panel = new AnalyseFullKUI(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(width, height);
+    panel->SetVisible(true);
+    auto find = [panel](const char* name) { return kit::Find(panel, name); };
+    // The frame's rectangle is its design width at the window's scale, so the layout drawn at design size
+    // spans it at that scale, as the frame's own buttons do: a bar-mode button 60 x 40 at design size, also
+    // where the rectangle is shorter than the layout's proportions (1920 x 1010).
+    EXPECT_EQ(find("DateTimeButton0")->width, static_cast<int32_t>(60 * scale + 0.5));
+    EXPECT_EQ(find("DateTimeButton0")->height, static_cast<int32_t>(40 * scale + 0.5));
+    EXPECT_EQ(find("RestoreButton")->left, static_cast<int32_t>(600 * scale + 0.5));
+    EXPECT_EQ(find("BgPanel")->width, width);
+    EXPECT_EQ(find("BgPanel")->height, height);
+    // The panes reach the rectangle's right edge less the layout's margin, at the same scale.
+    const VisualComponent* bg = find("BgPanel");
+    const VisualComponent* chart = find("ChartPanel");
+    EXPECT_NEAR(bg->left + bg->width - (chart->left + chart->width), 80 * scale, 1.0);
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseFullKUIScaleTest,
+                         testing::Values(FullKWindowCase{1280, 720}, FullKWindowCase{1440, 900},
+                                         FullKWindowCase{1600, 900}, FullKWindowCase{1920, 1010}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });

@@ -1,9 +1,12 @@
 // The intraday chart panel's headline for the shown minute, and the price pane painted into an off-screen
-// context and read back: the close line and its shading change colour where they cross the reference.
+// context and read back: the close line and its shading change colour where they cross the reference, and the
+// last price is marked with the layout's halo and dot pictures.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "graphics/OffscreenGL.h"
+#include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
 #include "ui/ScreenKit.h"
@@ -170,6 +174,75 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, ACloseCrossingTheReferenceChangesColourAt
     EXPECT_GT(Green(belowRight), Red(belowRight));
     // Nothing shaded beyond the line on the far side of the reference.
     EXPECT_EQ(At(static_cast<int>(x0 + 2), yc + 20), 0xff000000u);
+}
+
+// The last price pulses as the layout's two pictures tinted with the day's side: the round halo at the pulse's
+// strength and the dot at full strength. A filled box would light the halo's corners.
+TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
+    // The panel's layout with its marker pictures named by full path: the test's file system finds layouts by
+    // name but resolves pictures from the working folder.
+    std::string layout = testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml"));
+    for (const std::string picture : {"shinehalo.png", "shinedot.png"}) {
+        const std::string named = "<Bitmap>" + picture + "</Bitmap>";
+        const size_t at = layout.find(named);
+        ASSERT_NE(at, std::string::npos) << "the layout names " << picture;
+        layout.replace(at, named.size(), "<Bitmap>" + testsupport::SourcePath("media/ui/" + picture) + "</Bitmap>");
+    }
+    WriteLayout("analyserealtimechartui.xml", layout);
+    VCBitmapCache bitmaps;  // the layout's pictures load into it
+    SetCurrentBitmapCache(&bitmaps);
+    OpenPanel();
+    VisualComponent* halo = kit::Find(panel, "ShinePanel");
+    VisualComponent* dot = kit::Find(panel, "ShineCenterPanel");
+    ASSERT_TRUE(halo && kit::PictureOf(halo) && kit::PictureOf(halo)->bitmap) << "the halo's picture";
+    ASSERT_TRUE(dot && kit::PictureOf(dot) && kit::PictureOf(dot)->bitmap) << "the dot's picture";
+    // Two minutes above the reference, the last at 11:25: it is marked in the up colour.
+    owner.SetMinutes(2);
+    panel->RebuildMinuteRecords();
+    ASSERT_EQ(panel->minuteRecords.size(), 2u);
+    panel->minuteRecords[0].time = 600;
+    panel->minuteRecords[1].time = 8700;
+    for (auto& record : panel->minuteRecords)
+        record.close = 52.0f;
+    panel->liveRecord.time = -1;
+    panel->priceTop = 55.0;
+    panel->priceBottom = 45.0;
+    panel->volumeAxisMax = 10;
+
+    const VisualComponent* pane = panel->realTimePanel;
+    const VisualComponent* description = kit::Find(panel, "Description");
+    const VisualComponent* mode = kit::Find(panel, "ModeButton");
+    const VisualComponent* num = kit::Find(panel, "NumLabel");
+    const int chartTop = pane->top + std::max(description->height, mode->height) + num->height / 2;
+    const int plotH = pane->top + pane->height - chartTop;
+    const int x = static_cast<int>(std::lround(pane->left + 8700.5f * pane->width / 16200.0f));
+    const int y = static_cast<int>(std::lround(chartTop + (55.0f - 52.0f) * plotH / 10.0f));
+    const int haloRadius = halo->width / 2, dotRadius = dot->width / 2;
+    ASSERT_GT(haloRadius, dotRadius + 4);
+    const int between = (haloRadius + dotRadius) / 2;
+    const int corner = haloRadius * 9 / 10;
+
+    struct Phase {
+        float blink;
+        bool haloLit;
+    };
+    for (const Phase phase : {Phase{1.0f, true}, Phase{0.0f, false}}) {
+        SCOPED_TRACE(phase.blink);
+        panel->blinkPhase = phase.blink;
+        PaintChart();
+        // Above the flat line nothing else is drawn there.
+        const uint32_t centre = At(x, y - dotRadius / 2);
+        EXPECT_TRUE(std::abs(Red(centre) - 0xe1) <= 3 && std::abs(Green(centre) - 0x3b) <= 3) << std::hex << centre;
+        const uint32_t inHalo = At(x, y - between);
+        EXPECT_EQ(Red(inHalo) > Green(inHalo) + 25, phase.haloLit) << std::hex << inHalo;
+        if (phase.haloLit) {
+            EXPECT_LT(Red(inHalo), 200) << "the halo fades outwards";
+        }
+        for (const int dx : {-corner, corner}) {
+            const uint32_t outside = At(x + dx, y - corner);
+            EXPECT_LE(Red(outside), Green(outside) + 8) << "the halo is round: " << std::hex << outside;
+        }
+    }
 }
 
 // No quote yet: the range is flat and the pane shows only its grid, drawing nothing from the records.

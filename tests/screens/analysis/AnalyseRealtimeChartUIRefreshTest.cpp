@@ -1,6 +1,6 @@
 // The intraday chart panel's clockwork on a recording data centre: what a show asks for and when, the owner's
 // notices, a feed error and the daily reset, replies for a stock no longer shown, a 401 and the renewed token,
-// five-price updates, and a hidden panel that hears nothing.
+// five-price updates read on the live beat, and a hidden panel that hears nothing.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -239,6 +240,31 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, AFeedErrorSubscribesAgainAndTheDailyRe
         EXPECT_TRUE(panel->bidLevels.empty());
         panel->rebuildPending = true;
     }
+}
+
+// Five-price updates come several times a second through the feed: the panel reads the levels on the window's
+// live beat only, once, from the latest update.
+TEST_F(AnalyseRealtimeChartUIRefreshTest, FivePriceUpdatesAreReadOnTheLiveBeat) {
+    OpenPanel();
+    manager->Update(UIManager::kLiveInterval);
+    ASSERT_EQ(panel->fivePriceSubscription, "sub-2330");
+    NyrelStockStompClient feed;
+    const auto publish = [&feed](const std::string& bid) {
+        const std::string content = R"({\"depthBuy\":\")" + bid + R"(\",\"depthSell\":\"51.00,5\"})";
+        feed.HandleMessage("sub-2330", "/topic/fivePrice.2330", R"({"content":")" + content + R"("})");
+    };
+    for (const char* bid : {"50.00,10", "50.50,20"}) {
+        publish(bid);
+        manager->Update(UIManager::kLiveInterval / 4);
+        ASSERT_FALSE(manager->IsLiveBeat());
+    }
+    EXPECT_TRUE(panel->bidLevels.empty()) << "nothing read between the beats";
+    manager->Update(UIManager::kLiveInterval);
+    ASSERT_TRUE(manager->IsLiveBeat());
+    ASSERT_EQ(panel->bidLevels.size(), 1u);
+    EXPECT_FLOAT_EQ(panel->bidLevels[0].price, 50.5f);
+    EXPECT_FLOAT_EQ(panel->bidLevels[0].volume, 20.0f);
+    NyrelStockStompClient::ClearData();
 }
 
 TEST_F(AnalyseRealtimeChartUIRefreshTest, AHiddenPanelHearsNothingAndItsCountdownsWait) {

@@ -349,6 +349,45 @@ TEST_F(ViewStockUITarvikTest, KeyStampGivesTheSignalDateAndTime) {
     }
 }
 
+TEST_F(ViewStockUITarvikTest, TheRowsStockIsTheRecordsSymbolWhateverFollowsTheKeysStamp) {
+    ViewStockUI* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* symbol;
+        const char* stockNo;  // the record's stock
+        bool row;
+    };
+    const Case cases[] = {
+        {"a time with seconds before the symbol", "20240105093015" "2330", "2330", "2330", true},
+        {"a symbol other than the key's tail", "202401050930" "2303", "2454", "2454", true},
+        {"no symbol: the key after its stamp", "202401050930" "2317", "", "2317", true},
+        {"a symbol outside the stock table", "202401050930" "2330", "9998", "9998", false},
+        {"a key too short for its stamp", "2330", "2330", "2330", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        center.strategyHistoryList2.Clear();
+        AddRecord(c.key)->symbol = c.symbol;
+        EXPECT_EQ(ViewStockUI::TarvikStockNo(*center.strategyHistoryList2.At(0)), c.stockNo);
+        for (Builder builder : {Builder::kBars, Builder::kPool}) {
+            SCOPED_TRACE(Name(builder));
+            Build(*panel, builder, true);
+            ASSERT_EQ(panel->GetRows().size(), c.row ? 1u : 0u);
+            if (!c.row)
+                continue;
+            const MyStockInfo& row = *panel->GetRows()[0];
+            EXPECT_EQ(row.stockNo, c.stockNo);
+            EXPECT_EQ(row.rowKey, c.stockNo);
+            EXPECT_EQ(row.signalTopic, std::string("/topic/cowbear.") + c.stockNo);
+            // The date and time still come from the key's first twelve characters.
+            EXPECT_EQ(row.signalDate, "2024/01/05");
+            EXPECT_EQ(row.signalTime, "09:30" + Text(18));
+        }
+    }
+}
+
 TEST_F(ViewStockUITarvikTest, BreakoutCheckJudgesLongAndShortCodesByTheQuoteBar) {
     ViewStockUI* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);

@@ -6,17 +6,22 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/RefMutex.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
+#include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -527,6 +532,85 @@ TEST_F(ViewStockUITest, QuoteMessageForAnUnknownIdChangesNothing) {
     EXPECT_FLOAT_EQ(panel->GetCountdowns().filter, 0.5f);
     EXPECT_FLOAT_EQ(row->listSellBuyCountdown, 0.1f);
     EXPECT_FLOAT_EQ(unsubscribed->listSellBuyCountdown, 7.0f);
+}
+
+// Quotes arrive many times a second per row. The window shows them on its live beat only: a burst of quotes
+// within a tenth of a second is drawn once, from the last values, and a page without quotes draws nothing.
+TEST_F(ViewStockUITest, QuotesWithinOneLiveBeatAreDrawnOnceFromTheLastValues) {
+    PanelProbe* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    const std::vector<std::string> stocks = {"2330", "2303", "2454"};
+    const auto setPrice = [](const std::string& stockNo, int price) {
+        RefPtr<LumeriStock> live = LumeriStockRegistry::Instance().GetOrCreate(stockNo);
+        RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
+        live->match = std::to_string(price) + ".00,1,100," + std::to_string(price) + ".00,20261130103000,0,0";
+        live->bullBearRefPx = "200,50,100";
+        live->exchange = "TWSE";
+    };
+    for (const std::string& stockNo : stocks) {
+        MyStockInfo* row = panel->Push(stockNo);
+        row->quoteSubscriptionId = "sub-" + stockNo;
+        setPrice(stockNo, 100);
+        row->RefreshQuote();
+    }
+    panel->LayoutRows();
+    UIManager& manager = *screens.manager;
+    constexpr float kFrame = 1.0f / 60.0f;
+    const auto frame = [&manager] {
+        manager.Update(kFrame);
+        return manager.FrameDue(kFrame);
+    };
+    const auto quote = [&manager](const std::string& stockNo) {
+        UIMessage message;
+        message.id = LumeriStockRegistry::kMsgQuote;
+        message.text = std::make_shared<const std::string>("sub-" + stockNo);
+        message.p1 = reinterpret_cast<uintptr_t>(message.text->c_str());
+        manager.PostMessage(message);
+    };
+    // Frames until a second has passed without one drawn: the page stands still.
+    const auto settle = [&frame] {
+        int drawn = 0;
+        for (int undrawn = 0, i = 0; undrawn < 60; ++i) {
+            if (i >= 1200)
+                return -1;
+            if (frame()) {
+                ++drawn;
+                undrawn = 0;
+            } else {
+                ++undrawn;
+            }
+        }
+        return drawn;
+    };
+    ASSERT_GE(settle(), 1) << "the rows were drawn first";
+    EXPECT_EQ(settle(), 0) << "a quiet page draws nothing";
+
+    for (int burst = 0; burst < 3; ++burst) {
+        SCOPED_TRACE(burst);
+        // Right after a beat: four frames of quotes for every row, all within a tenth of a second.
+        for (int i = 0; i < 12 && !manager.IsLiveBeat(); ++i)
+            ASSERT_FALSE(frame());
+        ASSERT_TRUE(manager.IsLiveBeat());
+        const int first = 101 + burst * 10;
+        for (int step = 0; step < 4; ++step) {
+            for (const std::string& stockNo : stocks) {
+                setPrice(stockNo, first + step);
+                quote(stockNo);
+            }
+            EXPECT_FALSE(frame()) << "step " << step << ": the quotes wait for the beat";
+        }
+        EXPECT_EQ(settle(), 1) << "one redraw for the burst";
+        screens.display.ClearCalls();
+        manager.Draw();
+        const std::vector<std::string> texts = screens.display.DrawnTexts();
+        for (int price = first; price < first + 4; ++price) {
+            const std::string shown = std::to_string(price) + ".00";
+            const auto count = std::count_if(texts.begin(), texts.end(),
+                                             [&shown](const std::string& t) { return t.rfind(shown, 0) == 0; });
+            EXPECT_EQ(count, price == first + 3 ? 3 : 0) << shown;
+        }
+    }
+    LumeriStockRegistry::Instance().Clear();
 }
 
 TEST_F(ViewStockUITest, TarvikRepliesChainAndRetryAfterFailure) {

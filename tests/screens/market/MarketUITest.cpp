@@ -129,6 +129,26 @@ TEST_F(MarketUITest, AnExpiredTokenAsksOnceAndItsReplyRenewsEveryRequest) {
     screen->Close();
 }
 
+TEST_F(MarketUITest, OnlyTheButtonsWhosePagesExistAreShown) {
+    RecordingMarketUI* screen = OpenOverview();
+    // Shown again after a hide, as the frame does on every page switch.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "ViewButton"}) {
+            ASSERT_NE(kit::Find(screen, name), nullptr) << name;
+            EXPECT_TRUE(kit::Find(screen, name)->visible) << name;
+        }
+        // The top-stock and contribution pop-ups are not built: their buttons would do nothing.
+        for (const char* name : {"Top50Button", "ViewContribButton"}) {
+            ASSERT_NE(kit::Find(screen, name), nullptr) << name;
+            EXPECT_FALSE(kit::Find(screen, name)->visible) << name;
+        }
+        screen->SetVisible(false);
+        screen->SetVisible(true);
+    }
+    screen->Close();
+}
+
 TEST_F(MarketUITest, AHiddenOverviewIgnoresReplies) {
     RecordingMarketUI* screen = OpenOverview();
     screen->SetVisible(false);

@@ -411,20 +411,23 @@ protected:
         }));
     }
 
-    // Publishes a body on a topic of the alert feed once the frame's subscription reached the simulator (the
-    // feed sends its frames as it is polled, which the publishing call would hold up).
-    void Publish(const std::string& topic, const std::string& body) {
-        ASSERT_TRUE(RunUntil([&] { return HeldBySimulator(topic); })) << topic;
+    // Publishes a body on the live page's topic once the simulator holds the page's own subscription and no
+    // other (the feed sends its frames as it is polled, which the publishing call would hold up; a connection
+    // the frame closed may still read as open for a moment, and its subscription must not take the body).
+    void Publish(const PageEntry& page, const std::string& body) {
+        ASSERT_TRUE(RunUntil([&] { return HeldBySimulator(page.id) == std::vector<std::string>{page.requestState}; }))
+            << page.id << " " << page.requestState;
         const std::string reply = testsupport::Simulator::Control(
             "POST", "/publish",
-            R"({"destination":")" + topic + R"(","path":")" + scope + R"(","waitMs":5000,"body":")" +
+            R"({"destination":")" + page.id + R"(","path":")" + scope + R"(","waitMs":5000,"body":")" +
                 JsonEscape(body) + R"("})");
         ASSERT_EQ(reply, "{\"delivered\":1}");
     }
-    // Whether an open connection of the test holds a subscription of the topic.
-    bool HeldBySimulator(const std::string& topic) {
+    // The ids of the topic's subscriptions on the test's open connections.
+    std::vector<std::string> HeldBySimulator(const std::string& topic) {
         DataNode root;
         JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/clients?path=" + scope));
+        std::vector<std::string> ids;
         for (DataNode* client = root.FindChild("clients"); client; client = root.FindNextSibling()) {
             DataNode* open = client->FindChild("open");
             DataNode* held = client->FindChild("subscriptions");
@@ -432,10 +435,10 @@ protected:
                 continue;
             for (const DataNode& subscription : held->children) {
                 if (JsonUnescape(subscription.value) == topic)
-                    return true;
+                    ids.push_back(subscription.name);
             }
         }
-        return false;
+        return ids;
     }
     int Subscribes(const std::string& topic) {
         DataNode root;
@@ -524,7 +527,7 @@ TEST_F(PowerDrexoPageframeUISimulatorTest, ALivePageFillsFromItsTopicAndSubscrib
     EXPECT_TRUE(frame->GetRefreshButton()->visible);
     ASSERT_TRUE(RunUntil([&] { return page->requestState.starts_with("sub-"); }));
 
-    Publish(page->id, R"({"stocks":[{"stockNo":"2330","time":"202612010905","price":"101"},{"stockNo":"2454"}]})");
+    Publish(*page, R"({"stocks":[{"stockNo":"2330","time":"202612010905","price":"101"},{"stockNo":"2454"}]})");
     ASSERT_TRUE(RunUntil([&] { return Rows(*frame) == std::vector<std::string>{"2330", "2454"}; }));
 
     // The feed's error empties the page's subscription id; the page subscribes again once the feed is back.
@@ -532,15 +535,16 @@ TEST_F(PowerDrexoPageframeUISimulatorTest, ALivePageFillsFromItsTopicAndSubscrib
     ASSERT_TRUE(RunUntil([&] { return !frame->statesAfterError.empty(); }));
     EXPECT_EQ(frame->statesAfterError.front(), "");
     ASSERT_TRUE(RunUntil([&] { return page->requestState.starts_with("sub-"); }));
-    EXPECT_GE(Subscribes(page->id), 2);
-    Publish(page->id, R"({"stocks":[{"stockNo":"3008"}]})");
+    // The new subscription reaches the simulator as the feed sends it.
+    ASSERT_TRUE(RunUntil([&] { return Subscribes(page->id) >= 2; }));
+    Publish(*page, R"({"stocks":[{"stockNo":"3008"}]})");
     ASSERT_TRUE(RunUntil([&] { return Rows(*frame) == std::vector<std::string>{"3008"}; }));
 
     // The refresh button renews the subscription; the next body refills the rows.
     const std::string secondId = page->requestState;
     frame->OnRefreshButtonClick(frame->GetRefreshButton(), VCEventArgs());
     ASSERT_TRUE(RunUntil([&] { return page->requestState.starts_with("sub-") && page->requestState != secondId; }));
-    Publish(page->id, R"({"data":[{"stockNo":"2317"},{"stockNo":"6488"}]})");
+    Publish(*page, R"({"data":[{"stockNo":"2317"},{"stockNo":"6488"}]})");
     ASSERT_TRUE(RunUntil([&] { return Rows(*frame) == std::vector<std::string>{"2317", "6488"}; }));
 }
 
@@ -551,7 +555,7 @@ TEST_F(PowerDrexoPageframeUISimulatorTest, HistoryButtonAddsTheEnergySurgeLog) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(frame->GetHistoryButton()->visible);
     ASSERT_TRUE(RunUntil([&] { return page->requestState.starts_with("sub-"); }));
-    Publish(page->id, R"({"stocks":[{"stockNo":"2330","time":"202612010905"}]})");
+    Publish(*page, R"({"stocks":[{"stockNo":"2330","time":"202612010905"}]})");
     ASSERT_TRUE(RunUntil([&] { return !Rows(*frame).empty(); }));
     // The simulator's log names 1010, 1020 and 1030; the stock table holds none, so the rows stay the body's
     // until the log names a listed stock.

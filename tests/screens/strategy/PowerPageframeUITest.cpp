@@ -1,8 +1,9 @@
 // The Power and Pool strategy frames. Headless: their pages from the text table (Pool's counts capped so
 // neither set reads the other's texts), the side of a strategy code, and the 60 s refresh that only runs on a
 // trading day from 09:00 to 13:30. Against the service simulator: a page loads through its history and stocks
-// chain, a reply answering an earlier tab is dropped, an expired token is renewed and the page reloads, and a
-// hidden frame leaves replies to the other screens.
+// chain, a reply answering an earlier tab is dropped, an expired token is renewed and the page reloads, a
+// hidden frame leaves replies to the other screens, a request whose reply is held back is given up at its
+// time-out, the morning reset or sign-out, and its late reply makes the page load again.
 #include "screens/strategy/PowerPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@
 #include "screens/lists/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/UIManager.h"
+#include "ui/UIMessage.h"
 
 namespace {
 
@@ -50,6 +53,10 @@ constexpr const char* kPowerStockTable =
 
 std::time_t pinnedSeconds = 0;
 std::time_t PinnedClock() { return pinnedSeconds; }
+
+// The clock the chains' time-out is read on, moved only by the tests.
+uint64_t chainClockMs = 1000;
+uint64_t ChainClock() { return chainClockMs; }
 
 // Replaces a text of the table in every language for the test's lifetime.
 class ScopedText {
@@ -326,8 +333,10 @@ protected:
         StockPreset::Table().Clear();
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
+        PowerPageframeUI::SetChainClock(&ChainClock);
     }
     void TearDown() override {
+        PowerPageframeUI::SetChainClock(nullptr);
         InternetStateImp::Instance()->ForceStatus(-1);
         InternetState::Install(nullptr);
     }
@@ -390,6 +399,19 @@ protected:
         for (size_t i = 0; RefPtr<GameCenter::StrategyHistory> record = center.strategyHistoryList2.At(i); ++i)
             ids.insert(record->id);
         return {ids.begin(), ids.end()};
+    }
+    // The page shows the rows of its own strategy's signals and nothing more of the family is awaited (a held
+    // transfer may still be out).
+    bool Shows(PowerPageframeUI& frame, const std::string& id) {
+        return !PowerPageframeUI::IsChainInFlight() && !frame.IsLoadWaiting() && frame.GetCurrentPageId() == id &&
+               HistoryIds() == std::vector<std::string>{id} && !RowStocks(frame).empty() &&
+               RowStocks(frame) == HistoryStocks();
+    }
+    int CountLogged(const Logged& wanted) {
+        const std::vector<Logged> log = ChainLog();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Logged& logged) {
+            return logged.path == wanted.path && logged.query == wanted.query;
+        }));
     }
 
     std::string scope;
@@ -474,6 +496,75 @@ TEST_F(PowerPageframeUISimulatorTest, AHiddenFrameLeavesItsLateReplyToTheOtherSc
     ASSERT_TRUE(RunUntil([&] { return connection.TransferCount() == 0; }));
     EXPECT_EQ(ChainLog(), (std::vector<Logged>{{"history/strategy/P101", "?days=1", 200}}));
     EXPECT_TRUE(RowStocks(*frame).empty());
+}
+
+TEST_F(PowerPageframeUISimulatorTest, AnUnansweredRequestIsGivenUpAtItsTimeOutTheMorningResetOrSignOut) {
+    struct Case {
+        const char* what;
+        std::function<void()> giveUp;
+    };
+    const Case cases[] = {
+        {"time-out",
+         [&] {
+             chainClockMs += PowerPageframeUI::kChainTimeoutMs - 1;
+             manager->Update(0.0f);
+             EXPECT_TRUE(PowerPageframeUI::IsChainInFlight()) << "a millisecond before its time-out";
+             chainClockMs += 1;
+         }},
+        {"morning reset", [&] { BroadcastMessage(kMsgDayReset, 0, 0, -1, nullptr); }},
+        {"sign-out", [&] { center.Logout(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (center.marrowinToken.empty())
+            ObtainToken();
+        // The first page's history is held back far beyond the test.
+        AddRule(R"("route":"history/strategy/P101","delayMs":300000,"times":1)");
+        PowerPageframeUI* frame = Open<PowerPageframeUI>();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return PowerPageframeUI::IsChainInFlight(); }));
+        const int before = CountLogged({"history/strategy/P201", "?days=1", 0});
+        // Another tab's load waits for the held answer ...
+        TapTab(*frame, "P201");
+        ASSERT_TRUE(RunUntil([&] { return frame->IsLoadWaiting(); }));
+
+        // ... until the request is given up.
+        c.giveUp();
+        manager->Update(0.0f);
+        EXPECT_FALSE(frame->IsLoadWaiting());
+        if (center.marrowinToken.empty())
+            ObtainToken();  // signed in again: the new token reloads the page
+        ASSERT_TRUE(RunUntil([&] { return Shows(*frame, "P201"); })) << ::testing::PrintToString(ChainLog());
+        EXPECT_EQ(CountLogged({"history/strategy/P201", "?days=1", 0}), before + 1);
+        frame->Close();
+        manager->Update(0.0f);
+    }
+}
+
+TEST_F(PowerPageframeUISimulatorTest, ALateReplyOfARequestGivenUpMakesThePageLoadAgain) {
+    ObtainToken();
+    AddRule(R"("route":"history/strategy/P101","delayMs":4000,"times":1)");
+    PowerPageframeUI* frame = Open<PowerPageframeUI>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return PowerPageframeUI::IsChainInFlight(); }));
+    ASSERT_EQ(connection.TransferCount(), 1u);  // still held back
+    chainClockMs += PowerPageframeUI::kChainTimeoutMs;
+    manager->Update(0.0f);
+    ASSERT_FALSE(PowerPageframeUI::IsChainInFlight());
+
+    // The next tab loads at once; the given-up reply, whenever it lands, is not taken for its answer, and the
+    // lists it refilled are loaded again.
+    TapTab(*frame, "P201");
+    ASSERT_TRUE(RunUntil([&] { return Loaded(*frame) && CountLogged({"history/strategy/P201", "?days=1", 0}) == 2; }))
+        << ::testing::PrintToString(ChainLog());
+    EXPECT_EQ(CountLogged({"strategy/P101", "", 0}), 0);
+    EXPECT_EQ(frame->GetCurrentPageId(), "P201");
+    EXPECT_EQ(HistoryIds(), std::vector<std::string>{"P201"});
+    EXPECT_EQ(RowStocks(*frame), HistoryStocks());
+    const std::vector<Logged> log = ChainLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].path, "history/strategy/P201");
+    EXPECT_EQ(log.back().path, "strategy/P201");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The Tarvik strategy frames: which chain a strategy code takes, the sentiment bar from its topic's bodies, the
 // pools' half-hour reloads and the next-day button on a pinned market clock, the joker set's marks, the
 // symbols body, the picker's OK and the guide link; then, against the service simulator, each chain's requests
-// in order, the empty match falling back to quotes, tokens expiring in mid-chain and a hidden frame leaving
-// the replies to the other screens.
+// in order, the empty match falling back to quotes, tokens expiring in mid-chain, a hidden frame leaving
+// the replies to the other screens, and a switch between the frames while a quote reply is held back.
 #include "screens/strategy/PowerTarvikPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "globalfunc/MarketRules.h"
@@ -33,6 +34,7 @@
 #include "net/InternetState.h"
 #include "graphics/VCBitmapCache.h"
 #include "screens/Screens.h"
+#include "screens/lists/ViewStockUI.h"
 #include "ui/ParameterPickUI.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
@@ -378,6 +380,28 @@ TEST_F(PowerTarvikPageframeUITest, SymbolsBodyAsksForEveryWholeSymbolOnce) {
     }
 }
 
+TEST_F(PowerTarvikPageframeUITest, SymbolsBodyAsksForTheStocksTheRowsTake) {
+    // The record's symbol, as the rows take it, not a fixed cut of the key.
+    struct Record {
+        const char* key;
+        const char* symbol;
+    };
+    const Record records[] = {
+        {"20261130100105" "2330", "2330"},  // a time with seconds
+        {"202611301001" "2317", "2454"},
+        {"202611301001" "0050", ""},  // no symbol: the key after its stamp
+        {"20261130", ""},
+    };
+    center.strategyHistoryList2.Clear();
+    for (const Record& r : records) {
+        auto record = MakeRef<GameCenter::StrategyHistory>();
+        record->key = r.key;
+        record->symbol = r.symbol;
+        center.strategyHistoryList2.Add(record);
+    }
+    EXPECT_EQ(PowerTarvikPageframeUI::HistorySymbolsBody(), R"({"symbols":["2330","2454","0050"]})");
+}
+
 TEST_F(PowerTarvikPageframeUITest, PickersOkReloadsTheSavedParametersKeepingTheRole) {
     testsupport::ScopedTempDir documents;
     UserProfile profile{documents.Path()};
@@ -654,6 +678,66 @@ TEST_F(PowerTarvikPageframeUIServiceTest, RepliesTheFrameDidNotAwaitGoOnToTheOth
     EXPECT_EQ(other->seen, (std::vector<int32_t>{GameCenter::kMsgStockQuote, GameCenter::kMsgTarvikStrategyHistoryToday}));
     other->Close();
     Close(frame);
+}
+
+// A pool frame that writes down whether it took each quote reply offered to it.
+class QuoteWatchingPool : public PoolFrame {
+public:
+    void OnMessage(const UIMessage& message, bool* handled) override {
+        PoolFrame::OnMessage(message, handled);
+        if (message.id == GameCenter::kMsgStockQuote)
+            quotesTaken.push_back(*handled);
+    }
+    std::vector<bool> quotesTaken;
+};
+
+TEST_F(PowerTarvikPageframeUIServiceTest, AfterASwitchWithAQuoteOutEachFrameTakesOnlyItsOwnReply) {
+    // The simulator picks the pools' stocks from the program's stock table; the rows need it too.
+    WriteLayout("stock.txt", testsupport::ReadFileBytes(testsupport::SourcePath("media/stock.txt")));
+    StockPreset::Table().SetNameColumn(2);
+    ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
+    struct TableCleared {
+        ~TableCleared() { StockPreset::Table().Clear(); }
+    } cleared;
+    g_now = MarketTime(14, 0);  // after the session: each page loads once
+    SetMarketClock(&TarvikClock);
+    ObtainTarvikToken();
+    PowerFrame* power = OpenFrame<PowerFrame>();
+    QuoteWatchingPool* pool = OpenFrame<QuoteWatchingPool>();
+    ASSERT_TRUE(power && pool);
+    pool->SetVisible(false);
+    ASSERT_TRUE(RunUntil([&] { return power->GetAwaitedReply() == 0 && connection.TransferCount() == 0; }));
+
+    // A bull/bear page of today asks for its stocks' quotes; their reply is held back.
+    AddRule(R"("route":"api/stock/quote","delayMs":4000,"times":1)");
+    ChooseSet(*power, 1);
+    ASSERT_TRUE(RunUntil([&] { return power->GetAwaitedReply() == GameCenter::kMsgStockQuote; })) << ChainText();
+
+    // The member switches to the pools before it lands; the pool page's own quotes are held back longer.
+    AddRule(R"("route":"api/stock/quote","delayMs":8000,"times":1)");
+    power->SetVisible(false);
+    pool->SetVisible(true);
+    ASSERT_TRUE(RunUntil([&] { return pool->GetAwaitedReply() == GameCenter::kMsgStockQuote; })) << ChainText();
+    ASSERT_EQ(connection.TransferCount(), 2u) << "both quote replies are still out";
+    ViewStockUI* rows = pool->GetStockPanel();
+    ASSERT_NE(rows, nullptr);
+
+    // The other frame's quotes land first: the pool frame neither takes them nor builds rows from them.
+    ASSERT_TRUE(RunUntil([&] { return connection.TransferCount() == 1; }));
+    EXPECT_EQ(pool->quotesTaken, std::vector<bool>{false});
+    EXPECT_EQ(pool->GetAwaitedReply(), GameCenter::kMsgStockQuote);
+    EXPECT_TRUE(rows->GetRows().empty());
+
+    // Its own fill the rows.
+    ASSERT_TRUE(RunUntil([&] { return pool->GetAwaitedReply() == 0 && connection.TransferCount() == 0; }));
+    EXPECT_EQ(pool->quotesTaken, (std::vector<bool>{false, true}));
+    ASSERT_FALSE(rows->GetRows().empty());
+    for (const MyStockInfo* row : rows->GetRows())
+        EXPECT_NE(center.quoteText.find("\"" + row->stockNo + "\""), std::string::npos) << row->stockNo;
+    EXPECT_TRUE(pool->TakeBoxes().empty());
+    SetMarketClock(nullptr);
+    Close(power);
+    Close(pool);
 }
 
 }  // namespace

@@ -12,12 +12,15 @@
 
 #include "controls/VCObjectList.h"
 #include "foundation/StockPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "graphics/VCBitmapCache.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -46,6 +49,7 @@ public:
     using ViewBrowseUI::quoteReference;
     using ViewBrowseUI::sellLevels;
     using ViewBrowseUI::sellVolumeSum;
+    using ViewBrowseUI::shinePhase;
     using ViewBrowseUI::ticks;
 };
 
@@ -183,6 +187,126 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
     SetFivePriceSubscriber(nullptr);
     ViewBrowseUI::SetFeeds(nullptr);
     SetPageHost(nullptr);
+}
+
+// 2026-11-30 10:00 UTC+8, inside the trading session.
+std::time_t TenInTheMorning() {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 10;
+    t.tm_mday = 30;
+    t.tm_hour = 2;
+    return timegm(&t);
+}
+
+// The last price pulses as the layout's pictures, tinted with the day's side: a round halo whose strength follows
+// the pulse, and a dot at full strength. A flat box would light the halo's corners and would not pulse apart
+// from the dot.
+TEST(ViewBrowseUIMarkerTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
+    constexpr int32_t kWidth = 1600, kHeight = 900;
+    RenderScene scene(kWidth, kHeight);
+    ASSERT_EQ(scene.Failure(), "");
+    VCBitmapCache bitmaps;  // the layout's pictures load into it
+    SetCurrentBitmapCache(&bitmaps);
+    screenhost::FrameAreaHost host(kWidth, kHeight);
+    SetPageHost(&host);
+    const ViewBrowseUI::Feeds feeds{&SubscribeNever, &UnsubscribeNothing, &SubscribeNever, &UnsubscribeNothing};
+    ViewBrowseUI::SetFeeds(&feeds);
+    SetFivePriceSubscriber(&SubscribeNever);
+    SetMarketClock(&TenInTheMorning);
+    struct Restore {
+        ~Restore() {
+            SetMarketClock(nullptr);
+            SetFivePriceSubscriber(nullptr);
+            ViewBrowseUI::SetFeeds(nullptr);
+            SetPageHost(nullptr);
+        }
+    } restore;
+
+    // The page's layout with its marker pictures named by full path: the test's file system finds layouts by
+    // name but resolves pictures from the working folder.
+    testsupport::ScopedTempDir layouts;
+    std::string layout = testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewbrowseui.xml"));
+    for (const std::string picture : {"shinehalo.png", "shinedot.png"}) {
+        const std::string named = "<Bitmap>" + picture + "</Bitmap>";
+        const size_t at = layout.find(named);
+        ASSERT_NE(at, std::string::npos) << "the layout names " << picture;
+        layout.replace(at, named.size(), "<Bitmap>" + testsupport::SourcePath("media/ui/" + picture) + "</Bitmap>");
+    }
+    ASSERT_TRUE(testsupport::WriteFileBytes(layouts.File("viewbrowseui.xml"), layout));
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        layouts.File("messageboxui.xml"), testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/messageboxui.xml"))));
+    testsupport::FolderFileSystem layoutFiles(layouts.Path());
+    auto* page = new RenderProbe();  // the manager deletes it
+    {
+        testsupport::ScopedFileSystem useLayouts(&layoutFiles);
+        ASSERT_TRUE(page->Open(false));
+    }
+    int32_t area[4];
+    host.GetPageRect(area, true);
+    page->SetHomePosition(0, area[1]);
+    page->SetVisible(true);
+    scene.Manager()->Update(0.0f);
+    VisualComponent* halo = kit::Find(page, "ShinePanel");
+    VisualComponent* dot = kit::Find(page, "ShineCenterPanel");
+    ASSERT_NE(halo, nullptr);
+    ASSERT_NE(dot, nullptr);
+    ASSERT_TRUE(kit::PictureOf(halo) && kit::PictureOf(halo)->bitmap) << "the halo's picture";
+    ASSERT_TRUE(kit::PictureOf(dot) && kit::PictureOf(dot)->bitmap) << "the dot's picture";
+
+    // 100 minutes at 1010 against a reference of 1000: the line runs flat above the middle, nothing above it.
+    page->ticks.clear();
+    for (int32_t k = 0; k < 100; ++k) {
+        BrowseTick tick;
+        tick.seconds = k * 60;
+        tick.open = tick.close = tick.high = tick.low = 1010.0f;
+        tick.avgPrice = 1000.0f;
+        tick.volume = 10;
+        tick.cumulativeVolume = 10 * (k + 1);
+        page->ticks.push_back(tick);
+    }
+    page->chartTop = 1030;
+    page->chartBottom = 970;
+    page->chartReference = 1000;
+    page->ComputeChartScale();
+    const VisualComponent* chart = kit::Find(page, "RealTimePanel");
+    const IntradayCloseLine line = page->BuildCloseLine(static_cast<float>(chart->left), static_cast<float>(chart->top),
+                                                       static_cast<float>(chart->width),
+                                                       static_cast<float>(chart->height));
+    ASSERT_TRUE(line.drawn);
+    const int64_t x = std::lround(line.lastX), y = std::lround(line.lastY);
+    const int64_t haloRadius = halo->width / 2, dotRadius = dot->width / 2;
+    ASSERT_GT(haloRadius, dotRadius + 4);
+    const int64_t between = (haloRadius + dotRadius) / 2;
+    const int64_t corner = haloRadius * 9 / 10;
+
+    struct Phase {
+        float shine;
+        bool haloLit;
+    };
+    for (const Phase phase : {Phase{1.0f, true}, Phase{0.0f, false}}) {
+        SCOPED_TRACE(phase.shine);
+        page->shinePhase = phase.shine;
+        const std::vector<uint32_t> frame = scene.Draw();
+        if (phase.haloLit) {
+            EXPECT_TRUE(SaveFrame(frame, kWidth, kHeight, FrameName("viewbrowse", "marker", kWidth, kHeight)));
+        }
+        const uint32_t centre = PixelAt(frame, kWidth, x, y - dotRadius / 2);
+        EXPECT_TRUE(NearColour(centre, 225, 59, 59, 6)) << std::hex << centre;
+        const uint32_t inHalo = PixelAt(frame, kWidth, x, y - between);
+        const bool reddened = Channel(inHalo, 0) > Channel(inHalo, 1) + 25;
+        EXPECT_EQ(reddened, phase.haloLit) << std::hex << inHalo;
+        if (phase.haloLit) {
+            EXPECT_LT(Channel(inHalo, 0), 200) << "the halo fades outwards";
+        }
+        for (const int64_t dx : {-corner, corner}) {
+            const uint32_t outside = PixelAt(frame, kWidth, x + dx, y - corner);
+            EXPECT_LE(Channel(outside, 0), Channel(outside, 1) + 8) << "the halo is round: " << std::hex << outside;
+        }
+    }
+
+    page->Close();
+    scene.Manager()->Update(0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ViewBrowseUIRenderTest,

@@ -1,9 +1,13 @@
-// The tick browser's stock switch, previous and next, the countdown requests of the shown stock, its header
-// line and the messages it takes.
+// The tick browser's stock switch (nothing of the stock before stays on screen), previous and next, the
+// countdown requests of the shown stock, its header line and the messages it takes.
 #include "ViewBrowseUIFixture.h"
 
+#include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "datacenter/KLineRecords.h"
+#include "datacenter/ReplyList.h"
+#include "datacenter/WarrantRecords.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelStockStompClient.h"
@@ -177,6 +181,101 @@ TEST_F(BrowseTest, AHeaderAtTheLimitUpPriceShowsWhiteTextOnARedBoxOverThePrice) 
         page->Close();
         LumeriStockRegistry::Instance().Clear();
     }
+}
+
+// What the page shows of 2330 at its limit-up price: the header line and its box, a trade, the read-out of its
+// minutes, the price labels and the groups' subtitles. A switch to the next stock leaves none of it on screen.
+TEST_F(BrowseTest, TheStockChangeLeavesNothingOfTheStockBeforeOnThePage) {
+    StoreQuote(1100.0, 1100.0, 900.0, 1000.0);
+    BrowseProbe* page = OpenPage("2330", {"2330", "2454"});
+    MatchRow trade;  // after the switch, which empties the stock's trades
+    trade.timeText = "2026/11/30 10:00:05";
+    trade.price = 1100.0;
+    trade.volume = 1;
+    LumeriStockRegistry::Instance().GetOrCreate("2330")->rows.push_back(trade);
+    page->Update(0.016f);  // subscribed: the header line, its limit box and the trade list
+    for (int32_t k = 0; k < 3; ++k) {
+        BrowseTick tick;
+        tick.seconds = 60 * k;
+        tick.close = tick.high = tick.low = tick.open = tick.avgPrice = 1050.0f + static_cast<float>(k);
+        tick.volume = 5;
+        page->ticks.push_back(tick);
+    }
+    page->ComputeChartScale();
+    page->SelectLastTick();
+    page->BuildGroups();
+
+    auto* header = kit::Find<VCHTMLViewer>(page, "MainViewer");
+    auto* readOut = kit::Find<VCHTMLViewer>(page, "Description");
+    auto* trades = kit::Find<VCListBox>(page, "DetailListBox");
+    std::vector<VCLabel*> subtitles;
+    for (int g = 0; g < ViewBrowseUI::kGroupCount; ++g)
+        subtitles.push_back(kit::Find<VCLabel>(page, "GroupNameLabel" + std::to_string(g)));
+    ASSERT_FALSE(header->source.empty());
+    ASSERT_TRUE(page->limitPanel->visible);
+    ASSERT_FALSE(readOut->source.empty());
+    ASSERT_FALSE(trades->items.empty());
+    ASSERT_EQ(subtitles[0]->caption, "semi");
+    ASSERT_NE(page->GetPriceLabels().front().text, "0");
+
+    page->ShowNextSymbol();
+    ASSERT_EQ(page->GetCurrentSymbol(), "2454");
+    EXPECT_TRUE(header->source.empty());
+    EXPECT_FALSE(page->limitPanel->visible);
+    EXPECT_TRUE(readOut->source.empty());
+    EXPECT_TRUE(trades->items.empty());
+    for (const VCLabel* subtitle : subtitles)
+        EXPECT_EQ(subtitle->caption, "");
+    ASSERT_EQ(page->GetPriceLabels().size(), 11u);
+    for (const ChartLabel& label : page->GetPriceLabels())
+        EXPECT_EQ(label.text, "0");
+    page->Close();
+}
+
+// Replies asked for 2330 land after the switch to 2454 and refill the warrant and candle lists under 2330's name.
+// The page builds no groups from them and still asks for 2454's own, which it skips only for lists it already
+// holds for the shown stock.
+TEST_F(BrowseTest, ListsRefilledForTheStockBeforeAreNeitherShownNorTakenForTheNext) {
+    BrowseProbe* page = OpenPage("2330");
+    page->SetStock("2454");
+    page->quote.quoteSubscriptionId = "sub-2454";
+    page->quote.exchange = "TWSE";
+    page->quote.quoteUpdated = true;
+    auto refill = [&](const std::string& symbol) {
+        RefPtr<GameCenter::WarrantData> warrant = MakeRef<GameCenter::WarrantData>();
+        warrant->coid = symbol + "01";
+        warrant->type = 1;
+        datacenter::RefillList(center.warrantList, {warrant}, &symbol);
+        datacenter::RefillList(center.candleChartList1, {MakeRef<datacenter::CandleChartData>()}, &symbol);
+    };
+    refill("2330");
+    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgWarrantIssues, 0)));
+    EXPECT_TRUE(page->GetGroups().empty());
+    connection.urls.clear();
+    for (int i = 0; i < 5; ++i)
+        page->Update(0.1f);
+    EXPECT_EQ(connection.Count("warrant/iss/symbol/2454"), 1);
+    EXPECT_EQ(connection.Count("BU1-10001a/2454/"), 1);
+
+    // 2454's own reply makes the groups.
+    refill("2454");
+    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgWarrantIssues, 0)));
+    ASSERT_EQ(page->GetGroups().size(), 6u);
+    ASSERT_EQ(page->GetGroups()[2]->items.size(), 1u);
+    EXPECT_EQ(page->GetGroups()[2]->items[0].rowKey, "245401");
+
+    // Lists that already hold the shown stock's records are not asked for again.
+    page->SetStock("2454");
+    page->quote.quoteSubscriptionId = "sub-2454";
+    page->quote.exchange = "TWSE";
+    page->quote.quoteUpdated = true;
+    refill("2454");
+    connection.urls.clear();
+    for (int i = 0; i < 5; ++i)
+        page->Update(0.1f);
+    EXPECT_EQ(connection.Count("warrant/iss/symbol/"), 0);
+    EXPECT_EQ(connection.Count("BU1-10001a/"), 0);
+    page->Close();
 }
 
 TEST_F(BrowseTest, HeaderLinksOpenTheStockAndItsIndustryForTheShownStockOnly) {

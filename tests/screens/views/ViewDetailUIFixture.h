@@ -35,12 +35,14 @@ public:
     using ViewDetailUI::corporateTimer;
     using ViewDetailUI::dayCandleTimer;
     using ViewDetailUI::dayChartTimer;
+    using ViewDetailUI::flowTimer;
     using ViewDetailUI::holdPosition;
     using ViewDetailUI::indicatorTimer;
     using ViewDetailUI::LayoutCheckRow;
     using ViewDetailUI::minuteTimers;
     using ViewDetailUI::priceVolumeTimer;
     using ViewDetailUI::rebuildPending;
+    using ViewDetailUI::timePicker;
     using ViewDetailUI::typeSlots;
     using ViewDetailUI::visibleCount;
 };

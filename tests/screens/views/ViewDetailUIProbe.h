@@ -98,6 +98,7 @@ public:
     using ViewDetailUI::legendBar;
     using ViewDetailUI::lowIndex;
     using ViewDetailUI::maxLevelVolume;
+    using ViewDetailUI::minuteTimers;
     using ViewDetailUI::palette;
     using ViewDetailUI::period;
     using ViewDetailUI::priceBottom;

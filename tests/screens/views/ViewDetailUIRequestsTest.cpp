@@ -1,10 +1,12 @@
 // The K-line detail page's schedule and messages: the day, week and month chains step on their replies and skip
-// what the lists hold, a 401 renews the token and stops the chain until a new token restarts it, minute periods
-// poll on the market clock, the wheel zooms around the newest bar, and a hidden page takes no message.
+// what the lists hold of the shown stock (another stock's records are asked for again), a 401 renews the token
+// and stops the chain until a new token restarts it, minute periods poll on the market clock, the wheel zooms
+// around the newest bar, and a hidden page takes no message.
 #include "screens/views/ViewDetailUI.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,13 @@ protected:
     static void Fill(GuardedList<Record>& list, size_t count) {
         for (size_t i = 0; i < count; ++i)
             list.Add(MakeRef<Record>());
+    }
+    // Records named with the stock they are of, as the reply readers name their lists.
+    template <class Record>
+    static void FillOf(GuardedList<Record>& list, size_t count, const std::string& stockNo) {
+        Fill(list, count);
+        GuardedListLock lock(list);
+        list.name = stockNo;
     }
 };
 
@@ -119,6 +128,105 @@ TEST_F(ViewDetailUIRequestsTest, StepsWhoseListsHoldRecordsCascadeWithinOneFrame
     EXPECT_EQ(connection.urls.size(), 1u);
     EXPECT_FALSE(page->rebuildPending);  // set by the last step and spent by the same update's rebuild
     EXPECT_FLOAT_EQ(page->calendarTimer, 0.0f);
+}
+
+// A list that holds another stock's records (a reply for the stock shown before that landed after the change)
+// does not pass for the shown stock's: its step asks, and a reply that leaves another stock's records in the
+// list asks again instead of stepping on; the stock's own records step the chain on.
+TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForTheShownStocksOwn) {
+    using Filler = std::function<void(const std::string&)>;
+    const std::vector<Filler> dayLists = {
+        [&](const std::string& of) { FillOf(center.candleChartList1, 31, of); },
+        [&](const std::string& of) { FillOf(center.candleDataList1, 1, of); },
+        [&](const std::string& of) { FillOf(center.corporateList1, 1, of); },
+        [&](const std::string& of) { FillOf(center.indicatorList, 1, of); },
+        [&](const std::string& of) { FillOf(center.dayPriceVolumeList, 1, of); },
+        [&](const std::string& of) { FillOf(center.stockCalendarList, 1, of); },
+    };
+    const std::vector<Filler> weekLists = {[&](const std::string& of) { FillOf(center.candleChartList2, 1, of); }};
+    const std::vector<Filler> monthLists = {[&](const std::string& of) { FillOf(center.candleChartList3, 1, of); }};
+    struct Case {
+        const char* step;  // the request of the step whose list holds another stock's records
+        int32_t period;
+        const std::vector<Filler>* lists;
+        size_t other;  // that list's place in the chain; the lists before it hold the shown stock's records
+        int32_t reply;
+        uint64_t p2;
+        const char* next;  // null: the chain ends with the rebuild
+    };
+    const Case cases[] = {
+        {kDayChart, ViewDetailUI::kPeriodDay, &dayLists, 0, GameCenter::kMsgCandleChart, 1, kDayCandle},
+        {kCorporate, ViewDetailUI::kPeriodDay, &dayLists, 2, GameCenter::kMsgCorporateData, 0, kIndicator},
+        {kIndicator, ViewDetailUI::kPeriodDay, &dayLists, 3, GameCenter::kMsgIndicator, 0, kPriceVolume},
+        {kPriceVolume, ViewDetailUI::kPeriodDay, &dayLists, 4, GameCenter::kMsgDayPriceVolume, 0, kCalendar},
+        {kCalendar, ViewDetailUI::kPeriodDay, &dayLists, 5, GameCenter::kMsgStockCalendar, 0, nullptr},
+        {"BU1-12181a/2330/999", ViewDetailUI::kPeriodWeek, &weekLists, 0, GameCenter::kMsgCandleChart, 2,
+         "BU1-10023a/2330/999"},
+        {"BU1-12179a/2330/999", ViewDetailUI::kPeriodMonth, &monthLists, 0, GameCenter::kMsgCandleChart, 3,
+         "BU1-10024a/2330/999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        connection.urls.clear();
+        DetailProbe* page = SubscribedPage(c.period);
+        for (size_t k = 0; k < c.other; ++k)
+            (*c.lists)[k]("2330");
+        (*c.lists)[c.other]("2317");
+        page->Update(0.016f);
+        EXPECT_EQ(connection.Count(c.step), 1);
+
+        // A reply that leaves the other stock's records: asked again, no step on.
+        EXPECT_TRUE(Offer(page, Reply(c.reply, 0, c.p2)));
+        page->Update(0.016f);
+        EXPECT_EQ(connection.Count(c.step), 2);
+        if (c.next)
+            EXPECT_EQ(connection.Count(c.next), 0);
+        EXPECT_FALSE(page->rebuildPending);
+
+        // The stock's own records step on.
+        (*c.lists)[c.other]("2330");
+        EXPECT_TRUE(Offer(page, Reply(c.reply, 0, c.p2)));
+        if (c.next) {
+            page->Update(0.016f);
+            EXPECT_EQ(connection.Count(c.next), 1);
+        } else {
+            EXPECT_TRUE(page->rebuildPending);
+        }
+        EXPECT_EQ(connection.Count(c.step), 2);
+        page->Close();
+        manager->Update(0.0f);
+    }
+}
+
+// A second answer to a step (its request asked twice, or another screen's) arms the next step again; while
+// that step's own request is out it is not sent a second time.
+TEST_F(ViewDetailUIRequestsTest, ARepeatedAnswerDoesNotAskTheNextStepAgainWhileItsRequestIsOut) {
+    DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+    page->Update(0.016f);
+    ASSERT_EQ(connection.Count(kDayChart), 1);
+    Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1));
+    page->Update(0.016f);
+    EXPECT_EQ(connection.Count(kDayCandle), 1);
+    Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1));
+    page->Update(0.016f);
+    EXPECT_EQ(connection.Count(kDayCandle), 1);
+    Offer(page, Reply(GameCenter::kMsgCandleData, 0, 1));
+    page->Update(0.016f);
+    EXPECT_EQ(connection.Count(kCorporate), 1);
+}
+
+// Another stock's net flow is not put into the 1-minute bars: the shown stock's is asked for again.
+TEST_F(ViewDetailUIRequestsTest, AnotherStocksNetFlowAsksForTheShownStocksOwn) {
+    DetailProbe* page = SubscribedPage(0);
+    page->bars = DayBars(3);
+    FillOf(center.sellBuyMinuteList, 1, "2317");
+    EXPECT_FALSE(Offer(page, Reply(GameCenter::kMsgSellBuyMinutes, 0)));
+    page->Update(0.016f);
+    EXPECT_EQ(connection.Count("sellBuyMinutes"), 1);
+    FillOf(center.sellBuyMinuteList, 1, "2330");
+    Offer(page, Reply(GameCenter::kMsgSellBuyMinutes, 0));
+    page->Update(0.016f);
+    EXPECT_EQ(connection.Count("sellBuyMinutes"), 1);
 }
 
 TEST_F(ViewDetailUIRequestsTest, TheWeekAndMonthChainsAskForTheirSeriesAndCandles) {

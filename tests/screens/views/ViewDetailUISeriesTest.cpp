@@ -1,5 +1,6 @@
-// The detail page's series: minute, day, week and month bars from the data centre's lists, the live quote
-// merged into the newest bar or appended after it, the net flow, and a rebuild that keeps its indices valid.
+// The detail page's series: minute, day, week and month bars from the data centre's lists (only those of the
+// shown stock), the live quote merged into the newest bar or appended after it, the net flow, and a rebuild
+// that keeps its indices valid.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/lists/IndicatorKit.h"
 #include "screens/views/ViewDetailUIProbe.h"
 
 using detailprobe::Bar;
@@ -48,6 +50,13 @@ void FillNewestFirst(GuardedList<datacenter::CandleChartData>& list, const std::
                      float close, int32_t volume) {
     for (auto date = oldestFirst.rbegin(); date != oldestFirst.rend(); ++date)
         list.Add(Candle(*date, close, volume));
+}
+
+// Names the list with the stock it holds, as its reply reader does.
+template <class T>
+void NameList(GuardedList<T>& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    list.name = stockNo;
 }
 
 RefPtr<datacenter::MinK> Minute(const std::string& key, float close, int32_t volume) {
@@ -153,6 +162,39 @@ TEST_F(ViewDetailUISeriesTest, LiveMinuteBarsTakeTheDayTotalLessWhatTheDaysEarli
     page.MergeLiveMinute(1, "2025/05/05", 9, 0, 20, 50.0f, 90);
     ASSERT_EQ(page.bars.size(), 1u);
     EXPECT_EQ(page.bars[0].volume, 90);
+}
+
+// Stored bars that ran ahead of the quote (their day total above the quote's) leave the live bar no volume
+// rather than a negative one, so neither the bar nor its volume averages go below 0.
+TEST_F(ViewDetailUISeriesTest, ALiveMinuteBehindTheStoredBarsHasNoVolumeRatherThanANegativeOne) {
+    const struct {
+        const char* name;
+        int32_t minute, second;
+        int32_t dayTotal;
+        size_t bars;
+        int32_t volume;
+    } cases[] = {
+        {"a new bar after a stored one holding more", 5, 30, 450, 6, 0},
+        {"the newest stored bar, after one holding more", 4, 30, 480, 5, 0},
+        {"a new bar, the quote caught up", 5, 30, 530, 6, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Five stored minutes of today from 09:01 whose day totals leap to 500 at 09:04 and 510 at 09:05.
+        const int32_t totals[5] = {10, 20, 30, 500, 510};
+        page.bars.clear();
+        for (int32_t m = 1; m <= 5; ++m) {
+            IndicatorBar bar = Bar(50, 50, 50, 50, 10);
+            bar.pickDate = "2025/05/05 09:0" + std::to_string(m);
+            bar.baseVolume = totals[m - 1];
+            page.bars.push_back(bar);
+        }
+        page.MergeLiveMinute(1, "2025/05/05", 9, c.minute, c.second, 50.0f, c.dayTotal);
+        ASSERT_EQ(page.bars.size(), c.bars);
+        EXPECT_EQ(page.bars.back().volume, c.volume);
+        ComputeIndicatorSeries(page.bars);
+        EXPECT_GE(page.bars.back().volSma5, 0.0f);
+    }
 }
 
 TEST_F(ViewDetailUISeriesTest, TheLiveQuoteUpdatesTheNewestDayWeekOrMonthBarOrAppendsANewOne) {
@@ -404,6 +446,121 @@ TEST_F(ViewDetailUISeriesTest, NetFlowGoesToTheOneMinuteBarOfItsKey) {
     EXPECT_FLOAT_EQ(page.bars[0].screenFigure2, 12.5f);
     EXPECT_FLOAT_EQ(page.bars[1].screenFigure2, 0.0f);
     EXPECT_FLOAT_EQ(page.bars[2].screenFigure2, -4.0f);
+}
+
+// The lists are shared with the other screens and named by their readers with the stock they hold. A list
+// that a late reply for the stock shown before refilled is no source of this stock's bars: its series counts
+// as empty, its figures stay zero.
+TEST_F(ViewDetailUISeriesTest, ListsOfAnotherStockGiveNoBarsAndNoFiguresOfThisOne) {
+    enum Other { kNoOther, kDays, kCorporate, kPriceVolume, kIndicator, kCalendar, kWeeks, kMonths };
+    const struct {
+        const char* name;
+        Other other;
+        int32_t period;
+        size_t bars;
+        bool corporate, points, indicator, events;
+    } cases[] = {
+        {"all of the stock", kNoOther, ViewDetailUI::kPeriodDay, 1, true, true, true, true},
+        {"days", kDays, ViewDetailUI::kPeriodDay, 0, false, false, false, false},
+        {"institutional figures", kCorporate, ViewDetailUI::kPeriodDay, 1, false, true, true, true},
+        {"price volumes", kPriceVolume, ViewDetailUI::kPeriodDay, 1, true, false, true, true},
+        {"indicator", kIndicator, ViewDetailUI::kPeriodDay, 1, true, true, false, true},
+        {"calendar", kCalendar, ViewDetailUI::kPeriodDay, 1, true, true, true, false},
+        {"weeks", kWeeks, ViewDetailUI::kPeriodWeek, 0, false, false, false, false},
+        {"months", kMonths, ViewDetailUI::kPeriodMonth, 0, false, false, false, false},
+    };
+    g_now = MarketTime(8, 0);  // no live merge
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = [&](Other list) { return c.other == list ? "2317" : "2330"; };
+        for (auto* list : {&center.candleChartList1, &center.candleChartList2, &center.candleChartList3})
+            list->Clear();
+        FillNewestFirst(center.candleChartList1, {"20250331"}, 50.0f, 100);
+        FillNewestFirst(center.candleChartList2, {"20250331"}, 50.0f, 100);
+        FillNewestFirst(center.candleChartList3, {"20250331"}, 50.0f, 100);
+        NameList(center.candleChartList1, owner(kDays));
+        NameList(center.candleChartList2, owner(kWeeks));
+        NameList(center.candleChartList3, owner(kMonths));
+        center.corporateList1.Clear();
+        RefPtr<datacenter::CorporateData> corp = MakeRef<datacenter::CorporateData>();
+        corp->date = "20250331";
+        corp->figure3 = 5;
+        center.corporateList1.Add(corp);
+        NameList(center.corporateList1, owner(kCorporate));
+        center.dayPriceVolumeList.Clear();
+        RefPtr<datacenter::DayPriceVolume> profile = MakeRef<datacenter::DayPriceVolume>();
+        profile->date = "20250331";
+        RefPtr<datacenter::PriceVolume> level = MakeRef<datacenter::PriceVolume>();
+        level->price = 50.0f;
+        level->volume = 7;
+        profile->priceVolumes.Add(level);
+        center.dayPriceVolumeList.Add(profile);
+        NameList(center.dayPriceVolumeList, owner(kPriceVolume));
+        center.indicatorList.Clear();
+        RefPtr<datacenter::IndicatorData> indicator = MakeRef<datacenter::IndicatorData>();
+        indicator->keyText = "20250331";
+        indicator->num6 = -4;
+        center.indicatorList.Add(indicator);
+        NameList(center.indicatorList, owner(kIndicator));
+        center.stockCalendarList.Clear();
+        RefPtr<datacenter::CalendarData> event = MakeRef<datacenter::CalendarData>();
+        event->text3 = "20250331";
+        event->index = 3;
+        center.stockCalendarList.Add(event);
+        NameList(center.stockCalendarList, owner(kCalendar));
+
+        page.period = c.period;
+        page.RebuildBars();
+        ASSERT_EQ(page.bars.size(), c.bars);
+        if (c.bars == 0 || c.period != ViewDetailUI::kPeriodDay)
+            continue;
+        const IndicatorBar& bar = page.bars[0];
+        EXPECT_EQ(bar.screenCount2, c.corporate ? 5 : 0);
+        EXPECT_EQ(bar.points.size(), c.points ? 1u : 0u);
+        EXPECT_EQ(bar.screenCount6, c.indicator ? -4 : 0);
+        EXPECT_EQ(bar.values, c.events ? std::vector<int32_t>{3} : std::vector<int32_t>{});
+    }
+}
+
+// Minute bars of another stock leave the shown series as it is and have a poll that stopped ask for the
+// stock's own (a running poll asks on its turn); another stock's net flow is not put into the bars.
+TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone) {
+    GuardedList<datacenter::MinK>& list = center.minuteKLineLists[0];
+    list.Add(Minute("202505050901", 50.0f, 10));
+    list.Add(Minute("202505050902", 51.0f, 5));
+    NameList(list, "2330");
+    g_now = MarketTime(8, 0);
+    page.period = 0;
+    ASSERT_TRUE(page.BuildMinuteBars());
+    ASSERT_EQ(page.bars.size(), 2u);
+
+    const struct {
+        const char* name;
+        float poll;      // the period's poll timer before the rebuild
+        float pollAfter;
+    } cases[] = {{"a stopped poll", 0.0f, 0.1f}, {"a running poll", 15.0f, 15.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        list.Add(Minute("202505050903", 70.0f, 99));
+        NameList(list, "2317");
+        page.minuteTimers[0] = c.poll;
+        EXPECT_FALSE(page.BuildMinuteBars());
+        ASSERT_EQ(page.bars.size(), 2u);
+        EXPECT_FLOAT_EQ(page.bars.back().close, 51.0f);
+        EXPECT_FLOAT_EQ(page.minuteTimers[0], c.pollAfter);
+    }
+
+    RefPtr<datacenter::FundsNetFlowData> flow = MakeRef<datacenter::FundsNetFlowData>();
+    flow->time = "202505050901";
+    flow->figure2 = 12.5f;
+    center.sellBuyMinuteList.Add(flow);
+    NameList(center.sellBuyMinuteList, "2317");
+    page.ApplyNetFlow();
+    EXPECT_FLOAT_EQ(page.bars[0].screenFigure2, 0.0f);
+    NameList(center.sellBuyMinuteList, "2330");
+    page.ApplyNetFlow();
+    EXPECT_FLOAT_EQ(page.bars[0].screenFigure2, 12.5f);
 }
 
 TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSeries) {

@@ -1,10 +1,12 @@
 // The detail page's volume chart and indicator sub-charts painted into an off-screen frame and read back:
 // volume bars in the colour of their move, the MACD histogram on each side of its zero line, the KD lines
-// kept inside the panel and starting at the window's first bar, and charts without a scale drawing nothing.
+// kept inside the panel and starting at the window's first bar, every other indicator chart's cells drawn in
+// their colours on their scales, and charts without a scale drawing nothing.
 #include "screens/views/ViewDetailUIFixture.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "controls/VCLabel.h"
 #include "graphics/OffscreenGL.h"
@@ -33,6 +35,8 @@ class SubChartProbe : public ViewDetailUI {
 public:
     using ViewDetailUI::bars;
     using ViewDetailUI::barWidth;
+    using ViewDetailUI::priceBottom;
+    using ViewDetailUI::priceTop;
     using ViewDetailUI::seriesColours;
     using ViewDetailUI::subChart;
     using ViewDetailUI::subRanges;
@@ -224,6 +228,168 @@ TEST_F(ViewDetailUISubChartsTest, KdLinesStayInsideThePanelAndStartAtTheFirstBar
     }
     page->Close();
     manager->Update(0.0f);
+}
+
+// Each indicator chart on a range set by the test, four bars over the chart from the series' first bar: a probe
+// is a value on the chart's scale at a slot's centre (shifted by a share of a bar's width) where the chart's
+// colour must, or must not, be found. Lines begin at the first bar they draw; the net bars rise above their
+// zero line in red and hang below it in green; ATR, bias and breakout leave the series' first bar empty; the
+// DMI chart leaves out a bar without figures; the share chart draws a white bar of the figure and a line of
+// its share of the volume that bridges a bar without figure.
+TEST_F(ViewDetailUISubChartsTest, EachIndicatorChartDrawsItsCellsInItsColoursOnItsScale) {
+    constexpr Rgb kAtr{232, 245, 137};
+    struct Colour {
+        int32_t entry;  // of the series colours; -1: `fixed`
+        Rgb fixed;
+    };
+    const auto entry = [](int32_t k) { return Colour{k, kBlack}; };
+    const auto fixed = [](Rgb rgb) { return Colour{-1, rgb}; };
+    const Colour red = fixed(kRising), green = fixed(kFalling), white = fixed(kWhite);
+    struct Probe {
+        int32_t slot;
+        float shift;  // of a bar's width, from the slot's centre
+        float value;
+        Colour colour;
+        bool drawn;
+    };
+    // Signed figures: +60 in slot 0 and -60 in slot 1 on a range of 100 to -100.
+    const std::vector<Probe> netBars = {{0, 0.0f, 30.0f, red, true},    {0, 0.0f, 70.0f, red, false},
+                                        {0, 0.0f, -30.0f, red, false},  {1, 0.0f, -30.0f, green, true},
+                                        {1, 0.0f, -70.0f, green, false}, {1, 0.0f, 30.0f, green, false}};
+    auto signedCell = [](int32_t IndicatorBar::*cell) {
+        return [cell](std::vector<IndicatorBar>& bars) {
+            bars[0].*cell = 60;
+            bars[1].*cell = -60;
+        };
+    };
+    struct Case {
+        const char* name;
+        int32_t type;
+        std::function<void(std::vector<IndicatorBar>&)> cells;
+        int32_t range;  // a sub-range, or -1 for the price scale
+        float top, bottom;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"RSI",
+         3,
+         [](std::vector<IndicatorBar>& bars) {
+             for (IndicatorBar& bar : bars) {
+                 bar.rsi5 = 70.0f;
+                 bar.rsi10 = 30.0f;
+             }
+         },
+         ViewDetailUI::kRange3, 100.0f, 0.0f,
+         {{1, 0.0f, 70.0f, entry(22), true}, {1, 0.0f, 30.0f, entry(23), true},
+          {0, -0.25f, 70.0f, entry(22), false}, {0, -0.25f, 30.0f, entry(23), false}}},
+        {"DMI without figures on the first bar",
+         4,
+         [](std::vector<IndicatorBar>& bars) {
+             for (size_t i = 1; i < bars.size(); ++i) {
+                 bars[i].plusDi14 = 60.0f;
+                 bars[i].minusDi14 = 40.0f;
+                 bars[i].adx14 = 20.0f;
+             }
+         },
+         ViewDetailUI::kRange4, 100.0f, 0.0f,
+         {{2, 0.0f, 60.0f, entry(24), true}, {2, 0.0f, 40.0f, entry(25), true}, {2, 0.0f, 20.0f, entry(26), true},
+          {1, -0.25f, 60.0f, entry(24), false}, {1, -0.25f, 40.0f, entry(25), false},
+          // Where lines from the first bar's zeros would climb to the second bar's values.
+          {0, 0.5f, 30.0f, entry(24), false}, {0, 0.5f, 20.0f, entry(25), false}}},
+        {"institutional column 5", 5, signedCell(&IndicatorBar::screenCount2), ViewDetailUI::kRange5, 100.0f,
+         -100.0f, netBars},
+        {"institutional column 12", 6, signedCell(&IndicatorBar::screenCount3), ViewDetailUI::kRange6, 100.0f,
+         -100.0f, netBars},
+        {"institutional column 35", 8, signedCell(&IndicatorBar::screenCount1), ViewDetailUI::kRange8, 100.0f,
+         -100.0f, netBars},
+        {"indicator", 12, signedCell(&IndicatorBar::screenCount6), ViewDetailUI::kRange12, 100.0f, -100.0f,
+         netBars},
+        {"institutional column 19 with the line of column 23",
+         7,
+         [](std::vector<IndicatorBar>& bars) {
+             bars[0].screenCount4 = 60;
+             bars[1].screenCount4 = -60;
+             for (IndicatorBar& bar : bars)
+                 bar.screenCount5 = 80;
+         },
+         ViewDetailUI::kRange7, 100.0f, -100.0f,
+         {{0, 0.0f, 30.0f, red, true}, {1, 0.0f, -30.0f, green, true}, {1, 0.0f, 80.0f, entry(27), true},
+          {2, 0.0f, 80.0f, entry(27), true}, {0, -0.25f, 80.0f, entry(27), false}}},
+        {"ATR",
+         9,
+         [](std::vector<IndicatorBar>& bars) {
+             for (IndicatorBar& bar : bars)
+                 bar.atr14 = 3.0f;
+         },
+         ViewDetailUI::kRange9, 4.0f, 0.0f,
+         {{1, 0.5f, 3.0f, fixed(kAtr), true}, {0, 0.25f, 3.0f, fixed(kAtr), false}}},
+        {"bias",
+         10,
+         [](std::vector<IndicatorBar>& bars) {
+             for (IndicatorBar& bar : bars)
+                 bar.bias20 = 5.0f;
+         },
+         ViewDetailUI::kRange10, 10.0f, -10.0f,
+         {{1, 0.5f, 5.0f, entry(31), true}, {0, 0.25f, 5.0f, entry(31), false}}},
+        // Closes 100, 104, 98, 98 with the states 0, 1, -1, 0: the turn down below the close two bars back
+        // repaints the rise before it in red over the falling box.
+        {"breakout",
+         11,
+         [](std::vector<IndicatorBar>& bars) {
+             const float closes[4] = {100.0f, 104.0f, 98.0f, 98.0f};
+             const int32_t states[4] = {0, 1, -1, 0};
+             for (size_t i = 0; i < bars.size(); ++i) {
+                 bars[i].close = closes[i];
+                 bars[i].breakout = states[i];
+             }
+         },
+         -1, 110.0f, 90.0f,
+         {{0, 0.0f, 102.0f, red, false}, {0, 0.0f, 102.0f, white, false}, {1, 0.0f, 102.0f, red, true},
+          {1, 0.0f, 106.0f, red, false}, {2, 0.0f, 102.0f, red, true}, {2, 0.0f, 99.0f, green, true},
+          {2, 0.0f, 96.0f, green, false}, {3, 0.0f, 98.0f, white, true}, {3, 0.0f, 101.0f, white, false}}},
+        // A figure of 40 on a volume of 200: a bar to 40 and a share of 20 %; the third bar has no figure.
+        {"share",
+         13,
+         [](std::vector<IndicatorBar>& bars) {
+             for (IndicatorBar& bar : bars) {
+                 bar.volume = 200;
+                 bar.screenCount7 = 40;
+             }
+             bars[2].screenCount7 = 0;
+         },
+         ViewDetailUI::kRange13, 100.0f, 100.0f,
+         {{0, 0.0f, 30.0f, white, true}, {0, 0.0f, 60.0f, white, false}, {1, 0.0f, 20.0f, entry(31), true},
+          {2, 0.0f, 30.0f, white, false}, {2, 0.0f, 20.0f, entry(31), true}, {3, 0.0f, 30.0f, white, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<IndicatorBar> series(4, DayBar(100.0f, 100));
+        c.cells(series);
+        SubChartProbe* page = Show(series, 0, 4);
+        if (c.range < 0) {
+            page->priceTop = c.top;
+            page->priceBottom = c.bottom;
+        } else {
+            page->subRanges[static_cast<size_t>(c.range)] = {c.top, c.bottom};
+        }
+        Paint(page, c.type);
+        // The share chart's two tops are both 100: its probes read on a scale of 100 to 0.
+        const float bottom = c.type == 13 ? 0.0f : c.bottom;
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE(std::to_string(p.slot) + " at " + std::to_string(p.value));
+            const Rgb want = p.colour.entry >= 0 ? Bytes(page->seriesColours[static_cast<size_t>(p.colour.entry)])
+                                                 : p.colour.fixed;
+            const int x = CentreX(page, p.slot) + static_cast<int>(p.shift * page->barWidth);
+            const int y = kPanelTop + static_cast<int>((c.top - p.value) * kPanelHeight / (c.top - bottom));
+            // A line of one pixel at a fractional height lies in the row of the value or beside it.
+            bool seen = false;
+            for (int row = y - 1; row <= y + 1; ++row)
+                seen = seen || Near(Pixel(x, row), want);
+            EXPECT_EQ(seen, p.drawn) << Pixel(x, y).r << "," << Pixel(x, y).g << "," << Pixel(x, y).b;
+        }
+        page->Close();
+        manager->Update(0.0f);
+    }
 }
 
 // A scale without a top leaves nothing to measure bars against: the volume chart keeps its grid but draws no

@@ -1,6 +1,6 @@
 // The K-line detail page on its real layout: required controls, the stock it opens with, the periods with their
 // type and check rows, the guide, taps on the two scrolled rows, pane heights in small windows, the date range
-// and the header's links and escaping.
+// with its picker and the header's links and escaping.
 #include "screens/views/ViewDetailUI.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "screens/lists/StockInfo.h"
 #include "screens/views/ViewDetailUIFixture.h"
+#include "ui/TimePickUI.h"
 
 namespace {
 
@@ -267,6 +268,42 @@ TEST_F(ViewDetailUITest, ADateRangeShowsItsBarsAndOneMatchingNoBarKeepsTheWindow
         EXPECT_LE(page->FirstVisibleBar() + page->GetVisibleCount(), static_cast<int32_t>(page->bars.size()));
         EXPECT_TRUE(page->holdPosition);
     }
+}
+
+// The picker is given the bars themselves: it opens on the newest bar's month and offers the days that have a
+// bar by each bar's date key, minute bars sharing their day.
+TEST_F(ViewDetailUITest, TheDatePickerOpensOnTheNewestBarsMonthAndOffersTheDaysOfTheBars) {
+    WriteLayout("timepickui.xml", testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/timepickui.xml")));
+    DetailProbe* page = OpenPage();
+    const struct {
+        const char* date;
+        const char* pickDate;
+    } keyed[] = {{"20261130", "2026/11/30"},
+                 {"202612011000", "2026/12/01 10:00"},
+                 {"202612011001", "2026/12/01 10:01"},
+                 {"202612031330", "2026/12/03 13:30"}};
+    page->bars.clear();
+    for (const auto& k : keyed) {
+        IndicatorBar bar;
+        bar.date = k.date;
+        bar.pickDate = k.pickDate;
+        page->bars.push_back(bar);
+    }
+    page->OnEditTap(nullptr, VCEventArgs{});
+    TimePickUI* picker = page->timePicker.Peek();
+    ASSERT_NE(picker, nullptr);
+    auto offered = [&] {
+        std::vector<int32_t> days;
+        for (const TimePickUI::DayCell& cell : picker->GetCells(0))
+            if (cell.enabled)
+                days.push_back(cell.day);
+        return days;
+    };
+    EXPECT_EQ(picker->GetYear(0), 2026);
+    EXPECT_EQ(picker->GetMonth(0), 12);
+    EXPECT_EQ(offered(), (std::vector<int32_t>{1, 3}));
+    picker->StepMonth(0, -1);
+    EXPECT_EQ(offered(), (std::vector<int32_t>{30}));
 }
 
 TEST_F(ViewDetailUITest, TheHeaderEscapesTheStockTableAndItsLinksOpenThePagesOfThePagesOwnStock) {

@@ -20,6 +20,7 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "screens/ScreenHostFixture.h"
+#include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -112,7 +113,13 @@ protected:
                       reference * 1.1, reference * 0.9, reference, price, price, price, price);
         LumeriFutureStomp::PoolClient(0)->HandleMessage("sub " + topic, topic, body);
     }
-    static void Send(ViewExponentUI* strip, int32_t id, const std::string& text = "") {
+    // The message as the strip gets it; a live quote is shown on the window's next live beat, which follows.
+    void Send(ViewExponentUI* strip, int32_t id, const std::string& text = "") {
+        Offer(strip, id, text);
+        if (id == NyrelExponentStompClient::kMsgIndex || id == LumeriFutureStomp::kMsgQuote)
+            manager->Update(UIManager::kLiveInterval);
+    }
+    static void Offer(ViewExponentUI* strip, int32_t id, const std::string& text) {
         UIMessage message;
         message.id = id;
         if (!text.empty())
@@ -196,6 +203,34 @@ TEST_F(ViewExponentUITest, FallingAndFlatRowsAndAFuturesQuoteWithoutReference) {
     EXPECT_FALSE(strip->UpdateFuturesQuote("sub elsewhere"));
     Send(strip, NyrelExponentStompClient::kMsgIndex, "sub elsewhere");
     EXPECT_EQ(Label(strip, "TWOLabel")->caption, "kept");
+}
+
+// Index and futures quotes arrive several times a second: between two live beats the strip keeps what it
+// shows, and on the beat each row shows its latest quote once.
+TEST_F(ViewExponentUITest, QuotesBetweenTwoLiveBeatsShowTheLatestOnTheBeat) {
+    ViewExponentUI* strip = OpenStrip();
+    const std::string tse = strip->GetSymbol(ViewExponentUI::kRowTse);
+    const std::string txf = strip->GetSymbol(ViewExponentUI::kRowTxf);
+    manager->Update(UIManager::kLiveInterval);
+    ASSERT_TRUE(manager->IsLiveBeat());
+    const std::string shownIndex = Label(strip, "TSELabel")->caption;
+    const std::string shownFutures = Label(strip, "TXFLabel")->caption;
+    const double indexValues[] = {17300, 17310, 17320};
+    const double futuresValues[] = {17250, 17260, 17270};
+    for (size_t i = 0; i < std::size(indexValues); ++i) {
+        IndexQuote(tse, indexValues[i], 17200, 1e9);
+        FuturesQuote(txf, futuresValues[i], 17200);
+        Offer(strip, NyrelExponentStompClient::kMsgIndex, "sub " + tse);
+        Offer(strip, LumeriFutureStomp::kMsgQuote, "sub " + txf);
+        manager->Update(UIManager::kLiveInterval / 4);
+        ASSERT_FALSE(manager->IsLiveBeat());
+        EXPECT_EQ(Label(strip, "TSELabel")->caption, shownIndex) << "quote " << i;
+        EXPECT_EQ(Label(strip, "TXFLabel")->caption, shownFutures) << "quote " << i;
+    }
+    manager->Update(UIManager::kLiveInterval);
+    ASSERT_TRUE(manager->IsLiveBeat());
+    EXPECT_EQ(Label(strip, "TSELabel")->caption, "17320.00");
+    EXPECT_EQ(Label(strip, "TXFLabel")->caption, "17270.00");
 }
 
 TEST_F(ViewExponentUITest, TheEstimateShowsOnlyAboveTheTurnover) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -81,8 +82,15 @@ protected:
     void LoadOwnerDay(const std::string& symbol) {
         const size_t seen = window.messages.size();
         ASSERT_TRUE(center.RequestMinuteKLineHistory(1, symbol, false, false, "test"));
-        ASSERT_TRUE(RunUntil([&] { return window.messages.size() > seen; }));
-        window.messages.resize(seen);  // the owner's own reply, not the panel's
+        // This request's reply, not whatever comes first: a panel already open may have replies in flight.
+        const auto ownReply = [&] {
+            const auto first = window.messages.begin() + static_cast<std::ptrdiff_t>(seen);
+            return std::find_if(first, window.messages.end(), [](const UIMessage& message) {
+                return message.id == GameCenter::kMsgMinuteKLineHistory && message.p2 == 1;
+            });
+        };
+        ASSERT_TRUE(RunUntil([&] { return ownReply() != window.messages.end(); }));
+        window.messages.erase(ownReply());  // the owner's own reply; the panel's stay
         GuardedList<datacenter::MinK>& list = *center.MinuteKLineList(1);
         ASSERT_GT(list.Size(), 30u);
         owner.SetStock(symbol);
@@ -260,15 +268,25 @@ TEST_F(AnalyseRealtimeChartUIDayTest, A401OnTheFlowRenewsTheTokenAndTheRenewedTo
     const std::string firstToken = center.dataToken;
     LoadOwnerDay("2317");
     OpenPanel();
+    // Each request gives one reply message, so the replies count the requests. The simulator's request log
+    // is no measure here: it keeps only the latest requests of all the tests that run beside this one.
     ASSERT_TRUE(RunPanel([&] {
-        return Sent("velquor/sellBuyMinutes") == 2 && Replies(GameCenter::kMsgSellBuyMinutes) == 2 &&
-               !panel->flowRecords.empty() && panel->flowRecords.back().netFlowSum != 0.0;
+        return Replies(GameCenter::kMsgSellBuyMinutes) == 2 && !panel->flowRecords.empty() &&
+               panel->flowRecords.back().netFlowSum != 0.0;
     }));
+    std::vector<int64_t> statuses;
+    for (const UIMessage& message : window.messages) {
+        if (message.id == GameCenter::kMsgSellBuyMinutes)
+            statuses.push_back(replytest::Status(message));
+    }
+    EXPECT_EQ(statuses, (std::vector<int64_t>{401, 0}));
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_GE(Replies(GameCenter::kMsgDataToken), 1);
+    // More frames, then until nothing is in flight: no third request went out.
     for (int i = 0; i < 30; ++i)
         panel->Update(0.016f);
-    EXPECT_EQ(Sent("velquor/sellBuyMinutes"), 2);
+    ASSERT_TRUE(RunPanel([&] { return connection.TransferCount() == 0; }));
+    EXPECT_EQ(Replies(GameCenter::kMsgSellBuyMinutes), 2);
 }
 
 // A stock without a price limit states 9999.95: its limit range is ±10 % of the reference, widened in whole

@@ -1,7 +1,8 @@
 // The tick browser signed in against the service simulator with the real stock and futures feeds: the groups
 // arrive from the warrant and match replies, the rows on screen get live quotes, and rows scrolled away give up
 // only the symbols nobody else on the page holds, so the page's own quote and a twin row keep updating while a
-// lone row stops and keeps its last texts; a futures row scrolled back gets quotes again.
+// lone row stops and keeps its last texts; a futures row scrolled back gets quotes again. A warrant reply asked
+// for the stock before a switch is not shown under the next.
 #include "screens/views/ViewBrowseUI.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "datacenter/DataApiFixture.h"
 #include "foundation/AsyncTask.h"
 #include "foundation/FuturePreset.h"
+#include "foundation/GuardedList.h"
 #include "foundation/StockPreset.h"
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
@@ -51,6 +53,7 @@ using Row = ViewBrowseUI::MyStockInfo;
 class FeedProbe : public ViewBrowseUI {
 public:
     using ViewBrowseUI::groups;
+    using ViewBrowseUI::warrantListCountdown;
 };
 
 class ViewBrowseUIFeedTest : public replytest::DataApiFixture {
@@ -287,6 +290,47 @@ TEST_F(ViewBrowseUIFeedTest, WarrantCodesWithQuoteCharactersReachTheMatchRequest
             quoted = &row;
     ASSERT_NE(quoted, nullptr);
     EXPECT_FALSE(quoted->priceText.empty());
+}
+
+// The warrant reply asked for 2317 arrives after the page moved on to 2330. It fills the data centre's list under
+// 2317's name: the page draws none of 2317's warrants under 2330 and asks for 2330's own, which the list's earlier
+// contents would otherwise have stopped.
+TEST_F(ViewBrowseUIFeedTest, AWarrantReplyAskedForTheStockBeforeIsNotShownUnderTheNext) {
+    auto nameOf = [](const GuardedListBase& list) {
+        GuardedListLock lock(list);
+        return list.name;
+    };
+    OpenPage("2317");
+    // The one-shot warrant request of 2317 goes out once the live quote is there; the page moves on in the same
+    // frame, so its reply can only land afterwards.
+    ASSERT_TRUE(RunPage([&] { return page->warrantListCountdown <= 0.0f; }));
+    page->SetStock("2330");
+    const size_t switched = window.messages.size();
+    // Transfers only: the page takes no frame until the reply is in.
+    ASSERT_TRUE(RunUntil([&] { return nameOf(center.warrantList) == "2317"; }));
+    ASSERT_GT(center.warrantList.Size(), 0u);
+    for (size_t i = switched; i < window.messages.size(); ++i) {
+        bool handled = false;
+        page->OnMessage(window.messages[i], &handled);
+    }
+    EXPECT_TRUE(page->GetGroups().empty()) << "2317's warrant reply built no groups under 2330";
+    EXPECT_EQ(page->GetCurrentSymbol(), "2330");
+
+    // 2330's own warrants are asked for and its groups built; no frame shows a warrant of 2317.
+    bool shownBefore = false;
+    ASSERT_TRUE(RunPage([&] {
+        for (const auto& group : page->GetGroups())
+            for (const Row& row : group->items)
+                shownBefore = shownBefore || row.rowKey.rfind("2317", 0) == 0;
+        return page->GetGroups().size() == 6;
+    }));
+    EXPECT_FALSE(shownBefore);
+    EXPECT_EQ(nameOf(center.warrantList), "2330");
+    ASSERT_EQ(page->GetGroups()[2]->items.size(), 1u);
+    EXPECT_EQ(page->GetGroups()[2]->items[0].rowKey, "233001");
+    ASSERT_EQ(page->GetGroups()[3]->items.size(), 1u);
+    EXPECT_EQ(page->GetGroups()[3]->items[0].rowKey, "233002");
+    EXPECT_EQ(page->GetGroups()[0]->subtitle, page->GetQuote().classification);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The K-line detail page's request chains against the service simulator: the day chain fills every list it
-// reads in its order, a 401 inside it renews the token and the chain picks up where it stopped, and the
-// 30/31-record rule decides whether a reopened day period asks for its series again; the 1-minute series
+// reads in its order, a 401 inside it renews the token and the chain picks up where it stopped, the
+// 30/31-record rule decides whether a reopened day period asks for its series again, and a reply for the
+// stock shown before that lands after a change of stock is not taken for the new one's; the 1-minute series
 // ends at the stock's live quote.
 #include "screens/views/ViewDetailUI.h"
 
@@ -46,7 +47,8 @@ protected:
                                     "id\ttype\tStockNo\tName\tClassifyCode\tClassification\n"
                                     "1\t2\t2330\tTSMC\t24\tsemiconductors\n"
                                     "2\t2\tDT30\tthirty days\t24\tsemiconductors\n"
-                                    "3\t2\tDT31\tthirty-one days\t24\tsemiconductors\n");
+                                    "3\t2\tDT31\tthirty-one days\t24\tsemiconductors\n"
+                                    "4\t2\tDT200\ttwo hundred days\t24\tsemiconductors\n");
         ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
     }
     void TearDown() override {
@@ -94,6 +96,12 @@ protected:
         for (const UIMessage& message : window.messages)
             out += " " + std::to_string(message.id) + "/" + std::to_string(static_cast<int64_t>(message.p1)) + "/" + std::to_string(message.p2);
         return out;
+    }
+    bool HasLogged(const std::string& part) {
+        for (const replytest::LoggedRequest& request : Logged())
+            if (request.path.find(part) != std::string::npos)
+                return true;
+        return false;
     }
     // The logged paths of the day chain's datasets, in order.
     std::vector<std::string> ChainPaths() {
@@ -189,6 +197,61 @@ TEST_F(ViewDetailUIChainTest, AReopenedDayPeriodAsksAgainForThirtyRecordsButNotF
         window.Update(0.0f);
         page = nullptr;
     }
+}
+
+// The day series of the stock shown first (DT31, 31 days) is held back by the simulator until the page has
+// moved to DT200 (200 days) and lands before the page's next frame, filling the shared day list with DT31's
+// records. The page must not take them for DT200's: it asks for DT200's series and every list of its day
+// chain, and shows DT200's 200 days.
+TEST_F(ViewDetailUIChainTest, ADaySeriesOfTheStockShownBeforeLandingAfterTheChangeIsNotTakenForTheNewStocks) {
+    bool staged = false;
+    for (int attempt = 0; attempt < 3 && !staged; ++attempt) {
+        SCOPED_TRACE(attempt);
+        testsupport::Simulator::Control("POST", "/service/reset", R"({"path":")" + scope + R"("})");
+        ASSERT_TRUE(center.RequestDataToken(false, "test"));
+        ASSERT_TRUE(RunUntil([&] { return !center.dataTokenPending; }));
+        window.messages.clear();
+        AddRule(R"("route":"BU1-10001a/DT31","delayMs":1500,"times":1)");
+        OpenPage("DT31");
+        ASSERT_TRUE(RunPage([&] { return HasLogged("BU1-10001a/DT31"); })) << Trace();
+        if (window.Count(GameCenter::kMsgCandleChart) > 0) {
+            // A machine too busy for the hold: the reply came before the change. Stage it again.
+            page->Close();
+            window.Update(0.0f);
+            page = nullptr;
+            continue;
+        }
+        staged = true;
+        page->SetStock("DT200", ViewDetailUI::kPeriodDay);
+        page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
+        const size_t changed = window.messages.size();
+        ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCandleChart)) << Trace();
+        {
+            GuardedListLock lock(center.candleChartList1);
+            ASSERT_EQ(center.candleChartList1.name, "DT31");
+            ASSERT_EQ(center.candleChartList1.Size(), 31u);
+        }
+        for (size_t i = changed; i < window.messages.size(); ++i) {
+            bool handled = false;
+            page->OnMessage(window.messages[i], &handled);
+        }
+        auto listsOfNewStock = [&] {
+            for (const GuardedListBase* list : std::vector<const GuardedListBase*>{
+                     &center.candleChartList1, &center.corporateList1, &center.indicatorList,
+                     &center.dayPriceVolumeList, &center.stockCalendarList}) {
+                GuardedListLock lock(*list);
+                if (list->name != "DT200")
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(RunPage([&] {
+            return page->GetBars().size() == 200u && !page->rebuildPending && listsOfNewStock();
+        })) << Trace() << "; bars: " << page->GetBars().size();
+        EXPECT_TRUE(HasLogged("BU1-10001a/DT200"));
+        EXPECT_EQ(center.candleChartList1.Size(), 200u);
+    }
+    EXPECT_TRUE(staged) << "the held reply came back before the change of stock every time";
 }
 
 // The simulator's minute history is the stock's day so far: the page's newest 1-minute bar is the minute of
