@@ -504,20 +504,7 @@ TEST_F(AppCoreTest, OfflineTheFeedsNoticeShowsOnceAndTheWindowRests) {
         return AppDrawFrame();
     };
     // Frames until a second of them drew nothing; the count drawn meanwhile, or -1 when it never rests.
-    const auto settle = [&frame] {
-        int drawn = 0;
-        for (int undrawn = 0, i = 0; undrawn < 60; ++i) {
-            if (i >= 1200)
-                return -1;
-            if (frame()) {
-                ++drawn;
-                undrawn = 0;
-            } else {
-                ++undrawn;
-            }
-        }
-        return drawn;
-    };
+    const auto settle = [&frame] { return testsupport::FramesUntilRest(frame); };
     EXPECT_GE(settle(), 1) << "the notice is drawn";
     EXPECT_TRUE(box->IsVisible());
     EXPECT_EQ(box->GetMessageText(), offlineText);

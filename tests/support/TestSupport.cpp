@@ -121,6 +121,21 @@ std::string FromHex(std::string_view hex) {
     return bytes;
 }
 
+int FramesUntilRest(const std::function<bool()>& frame) {
+    int drawn = 0;
+    for (int undrawn = 0, i = 0; undrawn < 60; ++i) {
+        if (i >= 1200)
+            return -1;
+        if (frame()) {
+            ++drawn;
+            undrawn = 0;
+        } else {
+            ++undrawn;
+        }
+    }
+    return drawn;
+}
+
 }  // namespace testsupport
 
 // ---------------------------------------------------------------------------------------------------------

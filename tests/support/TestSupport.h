@@ -1,6 +1,7 @@
 // Small helpers shared by the test suites: temporary folders, whole-file I/O, time-zone scopes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,10 @@ private:
 // Bytes written as hexadecimal pairs ("0a1b..."), for comparing with digests and cipher texts.
 std::string ToHex(std::string_view bytes);
 std::string FromHex(std::string_view hex);
+
+// Runs `frame` (true when it drew) until 60 frames in a row, a second of them, drew nothing: how many drew
+// meanwhile, or -1 when 1,200 frames never came to rest.
+int FramesUntilRest(const std::function<bool()>& frame);
 
 }  // namespace testsupport
 

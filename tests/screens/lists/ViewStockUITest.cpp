@@ -15,6 +15,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "support/TestSupport.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -568,20 +569,7 @@ TEST_F(ViewStockUITest, QuotesWithinOneLiveBeatAreDrawnOnceFromTheLastValues) {
         manager.PostMessage(message);
     };
     // Frames until a second has passed without one drawn: the page stands still.
-    const auto settle = [&frame] {
-        int drawn = 0;
-        for (int undrawn = 0, i = 0; undrawn < 60; ++i) {
-            if (i >= 1200)
-                return -1;
-            if (frame()) {
-                ++drawn;
-                undrawn = 0;
-            } else {
-                ++undrawn;
-            }
-        }
-        return drawn;
-    };
+    const auto settle = [&frame] { return testsupport::FramesUntilRest(frame); };
     ASSERT_GE(settle(), 1) << "the rows were drawn first";
     EXPECT_EQ(settle(), 0) << "a quiet page draws nothing";
 

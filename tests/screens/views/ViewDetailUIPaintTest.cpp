@@ -13,6 +13,7 @@
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
 #include "screens/lists/IndicatorKit.h"
+#include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
@@ -368,22 +369,6 @@ TEST_F(ViewDetailUIPaintTest, TheGuideDrawsEveryBarAcrossItsWholeSlot) {
 // ---------------------------------------------------------------------------------------------------------
 // The whole page with a busy day series, drawn by the manager as the window draws it, for a look by eye.
 
-class BusyPageHost : public screenhost::RecordingPageHost {
-public:
-    BusyPageHost(int32_t width, int32_t height) : width_(width), height_(height) {}
-    void GetPageRect(int32_t rect[4], bool) override {
-        const double scale = static_cast<double>(width_) / 1920.0;
-        rect[0] = 0;
-        rect[1] = static_cast<int32_t>(96 * scale);
-        rect[2] = width_;
-        rect[3] = height_ - static_cast<int32_t>(64 * scale);
-    }
-
-private:
-    int32_t width_;
-    int32_t height_;
-};
-
 bool SubscribeQuietly(const std::string& stockNo, std::string& id) {
     id = "sub-" + stockNo;
     return true;
@@ -431,7 +416,7 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     constexpr int32_t kPageWidth = 1600, kPageHeight = 900;
     rendercheck::RenderScene scene(kPageWidth, kPageHeight);
     ASSERT_EQ(scene.Failure(), "");
-    BusyPageHost host(kPageWidth, kPageHeight);
+    screenhost::FrameAreaHost host(kPageWidth, kPageHeight);
     SetPageHost(&host);
     ViewDetailUI::SetSubscriber(&SubscribeQuietly);
     testsupport::ScopedTempDir documents;
