@@ -22,8 +22,7 @@ void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& pre
                     int32_t& previousMonth);
 
 // A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
-template <class T>
-bool ListIsOf(const GuardedList<T>& list, const std::string& stockNo) {
+inline bool ListIsOf(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     return list.name.empty() || list.name == stockNo;
 }

@@ -25,6 +25,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalysisPanelKit.h"
+#include "screens/analysis/DayBarRecords.h"
 #include "screens/watchlists/AddStockUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
@@ -308,8 +309,7 @@ void ViewBrowseUI::ClearShownStock() {
 
 bool ViewBrowseUI::ListIsForShownStock(const GuardedListBase& list) const {
     // An unnamed list belongs to whoever asked last, which the stock change's clearing makes the shown stock.
-    GuardedListLock lock(list);
-    return !currentSymbol.empty() && (list.name.empty() || list.name == currentSymbol);
+    return !currentSymbol.empty() && ListIsOf(list, currentSymbol);
 }
 
 namespace {

@@ -115,6 +115,20 @@ protected:
         frame_ = gl_->ReadPixels();
         SetCurrentDisplay(&display);
     }
+    // Where a minute (seconds from 09:00) and a price lie on the chart, for prices set from 45 to 55.
+    float XOf(int seconds) const {
+        const VisualComponent* pane = panel->realTimePanel;
+        return pane->left + (seconds + 0.5f) * pane->width / 16200.0f;
+    }
+    float YOf(float price) const {
+        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* description = kit::Find(panel, "Description");
+        const VisualComponent* mode = kit::Find(panel, "ModeButton");
+        const VisualComponent* num = kit::Find(panel, "NumLabel");
+        const int chartTop = pane->top + std::max(description->height, mode->height) + num->height / 2;
+        const int plotH = pane->top + pane->height - chartTop;
+        return chartTop + (55.0f - price) * plotH / 10.0f;
+    }
     uint32_t At(int x, int y) const { return frame_[static_cast<size_t>(y) * kWidth + x] | 0xff000000u; }
     static int Red(uint32_t c) { return static_cast<int>(c & 0xff); }
     static int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xff); }
@@ -141,22 +155,14 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, ACloseCrossingTheReferenceChangesColourAt
     panel->volumeAxisMax = 10;
     PaintChart();
 
-    const VisualComponent* pane = panel->realTimePanel;
-    const VisualComponent* description = kit::Find(panel, "Description");
-    const VisualComponent* mode = kit::Find(panel, "ModeButton");
-    const VisualComponent* num = kit::Find(panel, "NumLabel");
-    const int chartTop = pane->top + std::max(description->height, mode->height) + num->height / 2;
-    const int plotH = pane->top + pane->height - chartTop;
-    auto xOf = [&](int t) { return pane->left + (t + 0.5f) * pane->width / 16200.0f; };
-    auto yOf = [&](float v) { return chartTop + (55.0f - v) * plotH / 10.0f; };
-    const float x0 = xOf(600), x1 = xOf(8700);
+    const float x0 = XOf(600), x1 = XOf(8700);
     const float crossing = (x0 + x1) / 2.0f;
-    const int yc = static_cast<int>(yOf(50.0f));
+    const int yc = static_cast<int>(YOf(50.0f));
     ASSERT_GT(crossing - x0, 40.0f);
 
     // The line itself in the up or down colour, looked for a pixel either way of where it should be.
     auto lineColourAt = [&](float x) {
-        const float y = yOf(52.0f) + (x - x0) * (yOf(48.0f) - yOf(52.0f)) / (x1 - x0);
+        const float y = YOf(52.0f) + (x - x0) * (YOf(48.0f) - YOf(52.0f)) / (x1 - x0);
         for (int dy = -2; dy <= 2; ++dy) {
             const uint32_t c = At(static_cast<int>(x), static_cast<int>(y) + dy);
             if (c == 0xff3b3be1u || c == 0xff31a931u)
@@ -209,14 +215,8 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPict
     panel->priceBottom = 45.0;
     panel->volumeAxisMax = 10;
 
-    const VisualComponent* pane = panel->realTimePanel;
-    const VisualComponent* description = kit::Find(panel, "Description");
-    const VisualComponent* mode = kit::Find(panel, "ModeButton");
-    const VisualComponent* num = kit::Find(panel, "NumLabel");
-    const int chartTop = pane->top + std::max(description->height, mode->height) + num->height / 2;
-    const int plotH = pane->top + pane->height - chartTop;
-    const int x = static_cast<int>(std::lround(pane->left + 8700.5f * pane->width / 16200.0f));
-    const int y = static_cast<int>(std::lround(chartTop + (55.0f - 52.0f) * plotH / 10.0f));
+    const int x = static_cast<int>(std::lround(XOf(8700)));
+    const int y = static_cast<int>(std::lround(YOf(52.0f)));
     const int haloRadius = halo->width / 2, dotRadius = dot->width / 2;
     ASSERT_GT(haloRadius, dotRadius + 4);
     const int between = (haloRadius + dotRadius) / 2;
