@@ -15,7 +15,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/KLineDays.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/SelectedStock.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
@@ -27,9 +27,9 @@ constexpr int kDays = 300;
 constexpr int kVisibleBars = 120;
 constexpr int kMacdPane = 2;
 
-class StockOwner : public ViewPageframeUI {
+class StockOwner : public SelectedStock {
 public:
-    void Select(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
+    void SetStock(const std::string& number) { stockNo_ = number; }
 };
 
 // The panel with its pane buttons and window in reach.
@@ -89,7 +89,7 @@ void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
     GameCenter center{nullptr};
     klinetest::FillDays(center);
     StockOwner owner;
-    owner.Select("2330");
+    owner.SetStock("2330");
     auto* panel = new Panel(&owner);  // its manager deletes it once it closes
     if (!panel->Open(false)) {
         state.SkipWithError("the panel did not open");

@@ -16,7 +16,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/SelectedStock.h"
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
 
@@ -26,11 +26,11 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kFramesPerDepthMessage = kFramesPerSecond / 5;
 constexpr int kMinutes = 270;
 
-// The owner frame with a whole day of 2317 set as the frame builds it.
-class DayOwner : public ViewPageframeUI {
+// The selected-stock model with a whole day of 2317 set as the model builds it.
+class DayOwner : public SelectedStock {
 public:
     void LoadDay() {
-        selectedStockNo_ = stockNo_ = "2317";
+        stockNo_ = "2317";
         referencePrice_ = 100.0f;
         limitUpPrice_ = 110.0f;
         limitDownPrice_ = 90.0f;

@@ -1,5 +1,5 @@
 // The indicator kit over a long day series, and the newest bar's update after a live quote.
-#include "screens/lists/IndicatorKit.h"
+#include "screens/stock/IndicatorKit.h"
 
 #include <benchmark/benchmark.h>
 

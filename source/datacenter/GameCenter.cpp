@@ -192,6 +192,7 @@ void GameCenter::Update(float dt) {
     UpdateReferenceChain();
     UpdateWaitingRankings();
     UpdateGroupSave(dt);
+    UpdateKeptSets(dt);
 }
 
 void GameCenter::ExpireDataToken() {
@@ -263,31 +264,8 @@ void GameCenter::Logout() {
     // An unsaved group edit belongs to the member who leaves.
     DropPendingGroupSave();
     futuresRankingWaiting = false;  // the next member's screens ask for themselves
+    // The next member's screens keep what they need themselves.
+    keeper_.ReleaseAll();
     // The lists a member fills or that screens fetch only while empty, so that the next member asks again.
-    groupList.Clear();
-    groupStockList.Clear();
-    informationCategoryList.Clear();
-    etfHoldings0050.clear();
-    marketCorporateList.Clear();
-    corporateList2.Clear();
-    conceptList.Clear();
-    symbolTreasureList.Clear();
-    for (GuardedList<Industry>& summary : sectorSummaryLists)
-        summary.Clear();
-    marketCalendarList.Clear();
-    hollinBondList.Clear();
-    marketChartList1.Clear();
-    marketChartList2.Clear();
-    marketChartList3.Clear();
-    surpriseIndexList.Clear();
-    netProfileList.Clear();
-    treasurySharesList.Clear();
-    strategy10024bBuyList.Clear();
-    strategy10024bSellList.Clear();
-    strategy10025bBuyList.Clear();
-    strategy10025bSellList.Clear();
-    brokerStrategyListD101.Clear();
-    brokerStrategyListD102.Clear();
-    screeningStockList.Clear();
-    tacticsList.Clear();
+    EmptyLists(kAtSignOut);
 }

@@ -5,11 +5,13 @@
 #include <ctime>
 #include <deque>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "datacenter/BondRecords.h"
+#include "datacenter/DataKeeper.h"
 #include "datacenter/EtfRecords.h"
 #include "datacenter/FinancialRecords.h"
 #include "datacenter/GroupRecords.h"
@@ -17,6 +19,7 @@
 #include "datacenter/InformationRecords.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
+#include "datacenter/KeptData.h"
 #include "datacenter/MemberInfo.h"
 #include "datacenter/RankingRecords.h"
 #include "datacenter/StockRecords.h"
@@ -220,8 +223,43 @@ public:
     bool RequestBondList10037b(const std::string& tag, bool showBusy);
     bool RequestBrokerIds(bool showBusy, const std::string& tag);
 
-    // Resets the member state, tokens and member-bound lists; keeps the role and the other lists.
+    // Resets the member state, tokens and member-bound lists, and releases every kept data set; keeps the role
+    // and the other lists.
     void Logout();
+
+    // --- Kept data sets (GameCenterKeep.cpp): a screen states what it keeps and handles "changed"; the data
+    // centre asks on the schedule, renews the token after a 401 and asks again after an error. Replies keep going
+    // to the windows as well. ---
+    KeepId Keep(KeptData data);
+    // Drops every set of `owner`, or one set; a reply arriving for it afterwards calls nothing.
+    void Release(const void* owner);
+    void Release(KeepId id);
+    // Asks at once (the screen's stock changed, say); the reply of an earlier ask no longer counts. False when
+    // the set is unknown or nothing could be sent yet (it is tried again shortly).
+    bool AskNow(KeepId id);
+    const DataKeeper& Keeper() const { return keeper_; }
+    // The kept sets' part of the tick alone (Update runs it); screen tests drive their sets with it.
+    void UpdateKeptSets(float dt) { keeper_.Update(*this, dt); }
+
+    // --- Resets (GameCenterResets.cpp) ---
+    // The new trading day: empties the day's lists and starts every kept set's schedule again.
+    void ResetDay();
+    // Empties, and unnames, every list that holds the data of one stock at a time.
+    void ClearStockLists();
+    // When a list of the reset table is emptied: at the day's reset, at sign-out, or both.
+    enum ResetOccasion : uint32_t { kAtDayReset = 1, kAtSignOut = 2 };
+    // The lists the resets empty, each named once, and the lists of one stock.
+    struct ResetList {
+        const char* name;
+        uint32_t occasions;
+        void (*empty)(GameCenter& center);
+    };
+    struct StockList {
+        const char* name;
+        GuardedListBase& (*list)(GameCenter& center);
+    };
+    static std::span<const ResetList> ResetLists();
+    static std::span<const StockList> StockLists();
 
     // --- Request frame ---
     // A new request (one reference, owned by the returned pointer) for `url` with the caller's tag stored.
@@ -247,8 +285,13 @@ public:
     static const std::string& ReplyTag(const HTTPRequest* request, size_t index);
     // Reply tag `index` read as the caller's reply value (decimal text); 0 when there is none.
     static int32_t ReplyValue(const HTTPRequest* request, size_t index);
-    // The reply message to the window that issued the request: p1 the status widened to 64 bits.
-    static void PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2 = 0);
+    // Where a reply message goes: the window that issued the request, every window, the window current when
+    // the reply arrives (nothing without one, or every window without one), or nowhere.
+    enum class ReplyTo : int32_t { kAsker, kEveryWindow, kCurrent, kCurrentOrEvery, kNobody };
+    // Every reader's last step: the reply message (p1 the status widened to 64 bits) to `to`, then the kept data
+    // sets told. A reader that posts nothing closes with ReplyTo::kNobody (ReplyReading does it for it).
+    static void PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2 = 0,
+                          ReplyTo to = ReplyTo::kAsker);
 
     // --- Sector members and the sector period table (GameCenterSector.cpp): false, nothing sent, without a data
     // token or a sector id. The period table is fetched once a day: asked again the same day (UTC+8), message
@@ -1418,6 +1461,13 @@ public:
     static void OnConceptSymbolReply(HTTPRequest* request);
 
 private:
+    // A builder that answers without sending (a table fetched today already): the message goes out through the
+    // same closing as a reply's, `tag` standing for the request's requester name.
+    void AnswerAtOnce(const std::string& tag, int32_t id, int32_t status, ReplyTo to);
+    void EmptyLists(ResetOccasion occasion);
+
+    DataKeeper keeper_;
+
     bool RequestServiceToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,
                              void (*reader)(HTTPRequest*));
     bool RequestRoleToken(const char* base, const char* appId, const char* appSecret, const std::string& tag,

@@ -6,6 +6,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/BrokerPreset.h"
@@ -47,10 +48,6 @@ int32_t DaysOf(const HTTPRequest* request) {
     int32_t days = 0;
     ParseInt(GameCenter::ReplyTag(request, 0), days);
     return days;
-}
-
-bool Parsed(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
-    return center.ParseApiReply(request, &document, &status) && status == 0;
 }
 
 }  // namespace
@@ -111,13 +108,12 @@ bool GameCenter::RequestBrokerLatestTop10(const std::string& brokerId, bool show
 // --- The broker table ---
 
 void GameCenter::OnBrokerIdsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
+    // The tick's own request: the table is the answer, no message.
+    ReplyReading reply(request, ReplyReading::kApi);
+    if (!reply.Ok())
         return;
-    DataNode document;
-    int32_t status = -1;
-    if (!Parsed(*center, request, document, status))
-        return;
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
     // Branches first: a reply without any leaves the table (and the saved copy) as they were.
     std::vector<BrokerPreset*> branches;
     datacenter::ForEachNamedChild(document, "data", [&branches](const DataNode& item) {
@@ -140,12 +136,9 @@ void GameCenter::OnBrokerIdsReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnBrokerTagsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (!Parsed(*center, request, document, status) || !document.FindChild("data"))
+    ReplyReading reply(request, ReplyReading::kApi);
+    DataNode& document = reply.document;
+    if (!reply.Ok() || !document.FindChild("data"))
         return;
     PresetDB& table = BrokerPreset::Table();
     datacenter::ForEachNamedChild(document, "data", [&table](const DataNode& group) {
@@ -186,12 +179,10 @@ void GameCenter::OnBrokerTagsReply(HTTPRequest* request) {
 // --- Rankings ---
 
 void GameCenter::OnBrokerDaysTop15Reply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (Parsed(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // The pair holds one reply's rows: asking again replaces them rather than adding the same rows twice.
         static constexpr int32_t kDays[] = {1, 2, 3, 4, 5, 10, 20, 60, 100};
         const int32_t days = DaysOf(request);
@@ -203,49 +194,41 @@ void GameCenter::OnBrokerDaysTop15Reply(HTTPRequest* request) {
         }
         datacenter::ReadBrokerTop15(center->brokerTopLists, days, document);
     }
-    PostReply(request, kMsgBrokerDaysTop15, status);
+    reply.Post(kMsgBrokerDaysTop15);
 }
 
 void GameCenter::OnBrokerBuySellTop15Reply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (Parsed(*center, request, document, status))
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         datacenter::ReadBrokerTop15Table(center->brokerTopTable, DaysOf(request), document);
-    PostReply(request, kMsgBrokerBuySellTop15, status);
+    reply.Post(kMsgBrokerBuySellTop15);
 }
 
 void GameCenter::OnBrokerComboboxReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (Parsed(*center, request, document, status))
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         datacenter::ReadBrokerIds(center->brokerTopTable, document);
-    PostReply(request, kMsgBrokerCombobox, status);
+    reply.Post(kMsgBrokerCombobox);
 }
 
 void GameCenter::OnDailyByBrokerReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (Parsed(*center, request, document, status))
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         datacenter::ReadBrokerDailyRows(center->brokerTopTable, document);
-    PostReply(request, kMsgDailyByBroker, status);
+    reply.Post(kMsgDailyByBroker);
 }
 
 void GameCenter::OnBrokerLatestTop10Reply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (Parsed(*center, request, document, status))
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         datacenter::ReadBrokerLatestTop10(center->brokerTopLists, document);
-    PostReply(request, kMsgBrokerLatestTop10, status);
+    reply.Post(kMsgBrokerLatestTop10);
 }

@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "datacenter/DataTransRequest.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
-#include "foundation/MessagePort.h"
 #include "net/HTTPRequest.h"
 
 namespace {
@@ -219,12 +218,10 @@ void GameCenter::OnTreasuryShares10040bReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnEtfDividend10028aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<ETF_DividendData>> records;
         for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
             records.push_back(MakeRef<ETF_DividendData>());
@@ -233,7 +230,7 @@ void GameCenter::OnEtfDividend10028aReply(HTTPRequest* request) {
         datacenter::RefillList(center->etfDividendList, records, &ReplyTag(request, 0));
     }
     // Queued in the window that is current now, whichever window asked.
-    GetMessagePort().PostToCurrent(kMsgEtfDividend, StatusParam(status), 0);
+    reply.Post(kMsgEtfDividend, 0, ReplyTo::kCurrent);
 }
 
 namespace {
@@ -242,16 +239,15 @@ namespace {
 // A reply for another stock than the one asked for last is dropped whole (a late answer for a stock the screen
 // has left); a reply for a stock other than the list's starts the list afresh, so two stocks never mix.
 void ReadShareHolders(HTTPRequest* request, bool firstLayout) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = -1;
-    const bool parsed = center->ParseApiReply(request, &document, &status) && status == 0;
+    DataNode& document = reply.document;
     const std::string& symbol = GameCenter::ReplyTag(request, 0);
     if (symbol != center->shareHolderSymbol)
         return;
-    if (parsed) {
+    if (reply.Ok()) {
         std::vector<RefPtr<GameCenter::ShareHolder>> rows;
         for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
             rows.push_back(MakeRef<GameCenter::ShareHolder>());
@@ -279,7 +275,7 @@ void ReadShareHolders(HTTPRequest* request, bool firstLayout) {
             }
         }
     }
-    GameCenter::PostReply(request, GameCenter::kMsgShareHolder, status, firstLayout ? 1 : 2);
+    reply.Post(GameCenter::kMsgShareHolder, firstLayout ? 1 : 2);
 }
 
 }  // namespace
@@ -293,13 +289,11 @@ void GameCenter::OnShareHolder10020aReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnMarketCorporate10003aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
     int64_t market = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    if (reply.Ok()) {
         const std::string& symbol = ReplyTag(request, 0);
         for (int64_t i = 0; i < 4; ++i)
             if (symbol == kMarketSymbols[i])
@@ -314,5 +308,5 @@ void GameCenter::OnMarketCorporate10003aReply(HTTPRequest* request) {
             datacenter::RefillList(center->marketInstitutionalLists[market], records);
         }
     }
-    PostReply(request, kMsgMarketCorporate, status, static_cast<uint64_t>(market));
+    reply.Post(kMsgMarketCorporate, static_cast<uint64_t>(market));
 }

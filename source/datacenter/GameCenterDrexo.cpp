@@ -7,12 +7,12 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ServiceConfig.h"
 #include "datacenter/StrategyReplies.h"
 #include "foundation/Base64.h"
 #include "foundation/DataNode.h"
 #include "foundation/Gzip.h"
-#include "foundation/MessagePort.h"
 #include "foundation/TacticsRecord.h"
 #include "net/HTTPRequest.h"
 
@@ -43,10 +43,6 @@ bool SendDrexo(GameCenter& center, const std::string& code, const std::string& t
     return datacenter::SendDataTrans(center, request, code, std::move(reader), showBusy);
 }
 
-bool ReadDrexoReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
-    return center.ParseEncryptedQuotedReply(request, &document, &status);
-}
-
 // Pool stocks of every `key` child: the stock reader, the last of "stock_no", "stockNo" and "symbol" winning.
 std::vector<RefPtr<StrategyStock>> ReadPoolStocks(const DataNode& parent, const char* key) {
     return datacenter::ReadItems<StrategyStock>(parent, key,
@@ -64,26 +60,22 @@ void ReplacePool(GameCenter& center, const std::vector<RefPtr<StrategyStock>>& r
 
 template <class T>
 void ReadSimpleList(HTTPRequest* request, GuardedList<T> GameCenter::*list, int32_t message, uint64_t p2 = 0) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->*list, datacenter::ReadItems<T>(document, "stocks", [](T& record, const DataNode& item) {
                                                   record.Read(item);
                                               }));
     }
-    GameCenter::PostReply(request, message, status, p2);
+    reply.Post(message, p2);
 }
 
 void ReadSeries(HTTPRequest* request, GuardedList<datacenter::CompareData> GameCenter::*list, uint64_t p2) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const DataNode* data = datacenter::FindItemChild(document, "data");
         std::vector<RefPtr<datacenter::CompareData>> records;
         if (!data)
@@ -91,9 +83,9 @@ void ReadSeries(HTTPRequest* request, GuardedList<datacenter::CompareData> GameC
         else if (GameCenter::ReadCompressedSeries(data->value, records))
             datacenter::RefillList(center->*list, records);
         else
-            status = kUnreadable;
+            reply.status = kUnreadable;
     }
-    GameCenter::PostReply(request, GameCenter::kMsgDrexoCompareData, status, p2);
+    reply.Post(GameCenter::kMsgDrexoCompareData, p2);
 }
 
 void ReplaceTactics(GameCenter& center, const std::vector<RefPtr<TacticsRecord>>& records) {
@@ -223,23 +215,19 @@ bool GameCenter::RequestDrexoSaveMyTactics(const std::string& tactics, bool show
 // --- Readers ---
 
 void GameCenter::OnDrexoStrategyPoolReply(HTTPRequest* request, int32_t replyValue) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status))
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         ReplacePool(*center, ReadPoolStocks(document, "stocks"));
-    PostReply(request, kMsgDrexoPool, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
+    reply.Post(kMsgDrexoPool, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnDrexoStrategyPoolWrappedReply(HTTPRequest* request, int32_t replyValue) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const DataNode* stocks = datacenter::FindItemChild(document, "stocks");
         std::vector<RefPtr<StrategyStock>> records;
         if (!stocks || stocks->value.empty())
@@ -247,9 +235,9 @@ void GameCenter::OnDrexoStrategyPoolWrappedReply(HTTPRequest* request, int32_t r
         else if (ReadWrappedPool(stocks->value, records))
             ReplacePool(*center, records);
         else
-            status = kUnreadable;  // a pool that does not read is no empty pool
+            reply.status = kUnreadable;  // a pool that does not read is no empty pool
     }
-    PostReply(request, kMsgDrexoPool, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
+    reply.Post(kMsgDrexoPool, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnDrexoEnergySurgeLogBySymbolReply(HTTPRequest* request) {
@@ -269,12 +257,10 @@ void GameCenter::OnDrexoCompareData130Reply(HTTPRequest* request) {
 }
 
 void GameCenter::OnDrexoTreasureStocks120Reply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<TreasureStock>> records = datacenter::ReadItems<TreasureStock>(
             document, "stocks", [](TreasureStock& record, const DataNode& item) { record.Read(item); });
         std::string symbols;
@@ -283,7 +269,7 @@ void GameCenter::OnDrexoTreasureStocks120Reply(HTTPRequest* request) {
         datacenter::RefillList(center->treasureList120, records);
         center->strategySymbols = std::move(symbols);
     }
-    PostReply(request, kMsgDrexoTreasure120, status);
+    reply.Post(kMsgDrexoTreasure120);
 }
 
 void GameCenter::OnDrexoTreasureStocks121Reply(HTTPRequest* request) {
@@ -295,12 +281,10 @@ void GameCenter::OnDrexoTreasureStocksBySymbolReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnDrexoVolumeAverageReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<std::string> pieces;
         const std::string text = datacenter::ItemText(document, "volumeAvg");
         size_t start = 0;
@@ -314,16 +298,14 @@ void GameCenter::OnDrexoVolumeAverageReply(HTTPRequest* request) {
         }
         center->volumeAverageTexts = std::move(pieces);
     }
-    PostReply(request, kMsgDrexoVolumeAverage, status);
+    reply.Post(kMsgDrexoVolumeAverage);
 }
 
 void GameCenter::OnDrexoMyTacticsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // Only a list that reads replaces the member's tactics: an empty list here would be saved back over
         // the member's tactics by the next save.
         const DataNode* strategy = datacenter::FindItemChild(document, "strategy");
@@ -331,23 +313,19 @@ void GameCenter::OnDrexoMyTacticsReply(HTTPRequest* request) {
         if (strategy && ReadTacticsText(strategy->value, records))
             ReplaceTactics(*center, records);
         else
-            status = kUnreadable;
+            reply.status = kUnreadable;
     }
-    PostReply(request, kMsgDrexoMyTactics, status);
+    reply.Post(kMsgDrexoMyTactics);
 }
 
 void GameCenter::OnDrexoSaveMyTacticsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadDrexoReply(*center, request, document, status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    if (reply.Ok()) {
         // The service keeps what was sent: the list follows the request's own text.
         std::vector<RefPtr<TacticsRecord>> records;
         if (ReadTacticsText(datacenter::TripleValue(request, "strategy"), records))
             ReplaceTactics(*center, records);
     }
-    GetMessagePort().Post(kMsgDrexoSaveMyTactics, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
-                          MessagePort::kEveryWindow);
+    reply.Post(kMsgDrexoSaveMyTactics, 0, ReplyTo::kEveryWindow);
 }

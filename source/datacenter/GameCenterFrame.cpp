@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "datacenter/KLineReply.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/Clock.h"
@@ -34,20 +35,19 @@ std::string TokenOf(DataNode& document) {
 // either way.
 void ReadRoleTokenReply(HTTPRequest* request, std::string GameCenter::*token,
                         bool GameCenter::RoleTokenPending::*pending, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseRestReply(request, &document, &status) && status == 0) {
-        std::string text = TokenOf(document);
+    if (reply.Ok()) {
+        std::string text = TokenOf(reply.document);
         if (text.empty())
-            status = kRestUnreadable;
+            reply.status = kRestUnreadable;
         else
             center->*token = std::move(text);
     }
     center->roleTokenPending.*pending = false;
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 uint64_t StatusParam(int32_t status) {
@@ -166,13 +166,13 @@ void GameCenter::OnHollinTokenReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnDataTokenReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        std::string token = TokenOf(document);
+    int32_t& status = reply.status;
+    if (reply.Ok()) {
+        std::string token = TokenOf(reply.document);
         if (token.empty())
             status = kApiUnreadable;
         else
@@ -195,7 +195,7 @@ void GameCenter::OnDataTokenReply(HTTPRequest* request) {
         center->dataTokenTimer = center->dataTokenRetryDelay;
         center->dataTokenRetryDelay = std::min(center->dataTokenRetryDelay * 2.0f, kDataTokenRetryLimit);
     }
-    PostReply(request, kMsgDataToken, status);
+    reply.Post(kMsgDataToken);
 }
 
 // --- Requests of the tick ---
@@ -222,8 +222,36 @@ int32_t GameCenter::ReplyValue(const HTTPRequest* request, size_t index) {
     return value;
 }
 
-void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2) {
-    GetMessagePort().Post(id, StatusParam(status), p2, request->managerIndex);
+namespace {
+
+void PostReplyMessage(int32_t window, int32_t id, int32_t status, uint64_t p2, GameCenter::ReplyTo to) {
+    MessagePort& port = GetMessagePort();
+    switch (to) {
+        case GameCenter::ReplyTo::kAsker: port.Post(id, StatusParam(status), p2, window); break;
+        case GameCenter::ReplyTo::kEveryWindow:
+            port.Post(id, StatusParam(status), p2, MessagePort::kEveryWindow);
+            break;
+        case GameCenter::ReplyTo::kCurrent: port.PostToCurrent(id, StatusParam(status), p2); break;
+        case GameCenter::ReplyTo::kCurrentOrEvery:
+            port.Post(id, StatusParam(status), p2, GameCenter::CurrentManagerIndex());
+            break;
+        case GameCenter::ReplyTo::kNobody: break;
+    }
+}
+
+}  // namespace
+
+void GameCenter::PostReply(const HTTPRequest* request, int32_t id, int32_t status, uint64_t p2, ReplyTo to) {
+    PostReplyMessage(request->managerIndex, id, status, p2, to);
+    // The windows have the message before a kept set's owner hears of it, whatever the owner does then.
+    if (GameCenter* center = Instance())
+        center->keeper_.Answered(*center, request->requester,
+                                 KeptReply{request, to == ReplyTo::kNobody ? 0 : id, status, p2});
+}
+
+void GameCenter::AnswerAtOnce(const std::string& tag, int32_t id, int32_t status, ReplyTo to) {
+    PostReplyMessage(CurrentManagerIndex(), id, status, 0, to);
+    keeper_.Answered(*this, tag, KeptReply{nullptr, to == ReplyTo::kNobody ? 0 : id, status, 0});
 }
 
 // --- K-line series ---
@@ -279,24 +307,21 @@ bool GameCenter::RequestBrokerIds(bool showBusy, const std::string& tag) {
 }
 
 void GameCenter::OnIsTradingDayReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
-        DataNode* flag = document.FindChild("isTradingDay");
-        center->isTradingDay = flag && flag->value == "1";
+    // No screen waits for the flag: no message.
+    ReplyReading reply(request, ReplyReading::kApi);
+    if (reply.Ok()) {
+        DataNode* flag = reply.document.FindChild("isTradingDay");
+        reply.center->isTradingDay = flag && flag->value == "1";
     }
 }
 
 void GameCenter::OnStockTableUpdateReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         PresetDB& table = StockPreset::Table();
         // By stock number, whether or not the table was loaded with its key column.
         std::unordered_map<std::string, StockPreset*> byNumber;
@@ -334,42 +359,35 @@ void GameCenter::OnStockTableUpdateReply(HTTPRequest* request) {
         center->RequestData15023b(false, std::string());
     }
     if (StockPreset::Table().Count() == 0)
-        status = -1;
-    PostReply(request, kMsgStockTable, status);
+        reply.status = -1;
+    reply.Post(kMsgStockTable);
 }
 
 namespace {
 
 // The start-up chain's readers keep the raw body of a successful reply and report the status.
-int32_t KeepRawReply(HTTPRequest* request, std::string GameCenter::*text) {
-    GameCenter* center = GameCenter::Instance();
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0)
-        center->*text = std::string(request->ResponseText());
-    return status;
+bool KeepRawReply(ReplyReading& reply, std::string GameCenter::*text) {
+    if (reply.Ok())
+        reply.center->*text = std::string(reply.request->ResponseText());
+    return reply.Ok();
 }
 
 }  // namespace
 
 void GameCenter::OnData15023bReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    int32_t status = KeepRawReply(request, &GameCenter::data15023bText);
-    if (status == 0) {
-        center->data13028bTimer = 0.05f;
-        center->data10015bTimer = 0.1f;
-        center->brokerIdsTimer = 0.2f;
+    ReplyReading reply(request, ReplyReading::kApi);
+    if (KeepRawReply(reply, &GameCenter::data15023bText)) {
+        reply.center->data13028bTimer = 0.05f;
+        reply.center->data10015bTimer = 0.1f;
+        reply.center->brokerIdsTimer = 0.2f;
     }
-    PostReply(request, kMsgData15023b, status);
+    reply.Post(kMsgData15023b);
 }
 
 void GameCenter::OnData10015bReply(HTTPRequest* request) {
-    if (!GameCenter::Instance())
-        return;
-    int32_t status = KeepRawReply(request, &GameCenter::data10015bText);
-    PostReply(request, kMsgData10015b, status);
+    ReplyReading reply(request, ReplyReading::kApi);
+    KeepRawReply(reply, &GameCenter::data10015bText);
+    reply.Post(kMsgData10015b);
 }
 
 void GameCenter::OnData13028bReply(HTTPRequest* request) {

@@ -7,6 +7,7 @@
 
 #include "datacenter/DataTransRequest.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyReading.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "net/HTTPRequest.h"
@@ -16,13 +17,6 @@ namespace {
 // p2 of a group reply whose groups were not taken because an edit of the member's still waits to be saved,
 // and of a failed save that is kept and will be retried.
 constexpr uint64_t kEditKept = 1;
-
-int32_t ReadEncrypted(GameCenter& center, HTTPRequest* request, DataNode& document) {
-    int32_t status = -1;
-    if (center.ParseEncryptedReply(request, &document, &status) && status == 0)
-        return 0;
-    return status == 0 ? -1 : status;
-}
 
 // The whole text is one JSON value, with nothing but white space after it.
 bool ParseWhole(const std::string& text, DataNode& document) {
@@ -186,57 +180,46 @@ bool GameCenter::LoadGroupPool(const std::string& json) {
 }
 
 void GameCenter::OnGroupListReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     uint64_t kept = 0;
-    if (status == 0) {
+    if (reply.Ok()) {
         if (center->pendingGroupSave.empty())
-            RefillGroups(*center, document, "groupList");
+            RefillGroups(*center, reply.document, "groupList");
         else
             kept = kEditKept;  // the service's copy is older than the edit the list holds
     }
-    PostReply(request, kMsgGroupList, status, kept);
+    reply.Post(kMsgGroupList, kept);
 }
 
 void GameCenter::OnMemberGroupListReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    PostReply(request, kMsgGroupList, ReadEncrypted(*center, request, document));
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    reply.Post(kMsgGroupList);
 }
 
 void GameCenter::OnGroupsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     uint64_t kept = 0;
-    if (status == 0) {
+    if (reply.Ok()) {
         if (center->pendingGroupSave.empty()) {
             center->groupStockList.Clear();
-            RefillGroups(*center, document, "groupList");
+            RefillGroups(*center, reply.document, "groupList");
         } else {
             kept = kEditKept;
         }
     }
-    PostReply(request, kMsgGroups, status, kept);
+    reply.Post(kMsgGroups, kept);
 }
 
 void GameCenter::OnGroupStocksReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
     uint64_t kept = 0;
-    if (status == 0 && !center->pendingGroupSave.empty()) {
+    if (reply.Ok() && !center->pendingGroupSave.empty()) {
         kept = kEditKept;
-    } else if (status == 0) {
+    } else if (reply.Ok()) {
         std::vector<std::string> stockNos;
         for (DataNode* item = document.FindChild("stockList"); item; item = document.FindNextSibling()) {
             RefPtr<datacenter::Stock> stock = MakeRef<datacenter::Stock>();
@@ -247,23 +230,20 @@ void GameCenter::OnGroupStocksReply(HTTPRequest* request) {
         if (RefPtr<StockGroup> group = center->groupList.Find(SentParam(request, "groupId")))
             group->stockNos = std::move(stockNos);
     }
-    PostReply(request, kMsgGroupStocks, status, kept);
+    reply.Post(kMsgGroupStocks, kept);
 }
 
 void GameCenter::OnRenameGroupReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    PostReply(request, kMsgRenameGroup, ReadEncrypted(*center, request, document));
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    reply.Post(kMsgRenameGroup);
 }
 
 void GameCenter::OnSaveGroupsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadEncrypted(*center, request, document);
+    const int32_t status = reply.status;
     // Only the reply to the newest edit settles it; an older save's reply says nothing about that one.
     const bool newest = SentParam(request, "jsonData") == center->pendingGroupSave;
     uint64_t kept = 0;
@@ -279,5 +259,5 @@ void GameCenter::OnSaveGroupsReply(HTTPRequest* request) {
             kept = kEditKept;
         }
     }
-    PostReply(request, kMsgSaveGroups, status, kept);
+    reply.Post(kMsgSaveGroups, kept);
 }

@@ -7,6 +7,7 @@
 #include "datacenter/DataTransRequest.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
 #include "foundation/MessagePort.h"
@@ -21,21 +22,9 @@ int32_t SentInt(const HTTPRequest* request, const char* key) {
     return value;
 }
 
-// To the window that is current when the reply arrives, not the one that asked.
-void BroadcastToCurrent(int32_t id, int32_t status) {
-    GetMessagePort().Post(id, StatusParam(status), 0, GameCenter::CurrentManagerIndex());
-}
-
-void PostToCurrent(int32_t id, int32_t status) {
-    GetMessagePort().PostToCurrent(id, StatusParam(status), 0);
-}
-
-int32_t ReadInformationReply(GameCenter& center, HTTPRequest* request, DataNode& document) {
-    int32_t status = -1;
-    if (center.ParseEncryptedReply(request, &document, &status) && status == 0)
-        return 0;
-    return status == 0 ? -1 : status;
-}
+// The replies go to the window that is current when they arrive, not the one that asked.
+constexpr GameCenter::ReplyTo kInformationToCurrentOrEvery = GameCenter::ReplyTo::kCurrentOrEvery;
+constexpr GameCenter::ReplyTo kInformationToCurrent = GameCenter::ReplyTo::kCurrent;
 
 }  // namespace
 
@@ -51,7 +40,7 @@ bool GameCenter::RequestMediaList(const std::string& categoryId, int32_t page, i
     if (!category)
         return false;
     if (category->loadedPage >= page) {
-        BroadcastToCurrent(kMsgMediaList, 0);
+        AnswerAtOnce(tag, kMsgMediaList, 0, kInformationToCurrentOrEvery);
         return false;
     }
     if (memberInfo.memberToken.empty())
@@ -121,12 +110,10 @@ void GameCenter::OnInformationCategoriesReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnMediaListReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadInformationReply(*center, request, document);
-    if (status == 0) {
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const std::string categoryId = SentParam(request, "categoryId");
         const int32_t page = SentInt(request, "page");
         int32_t totalPage = 0;
@@ -153,29 +140,25 @@ void GameCenter::OnMediaListReply(HTTPRequest* request) {
             }
         }
     }
-    BroadcastToCurrent(kMsgMediaList, status);
+    reply.Post(kMsgMediaList, 0, kInformationToCurrentOrEvery);
 }
 
 void GameCenter::OnResearchUrlReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadInformationReply(*center, request, document);
-    if (status == 0) {
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         DataNode* url = document.FindChild("url");
         center->researchUrl = url ? url->value : std::string();
     }
-    PostToCurrent(kMsgResearchUrl, status);
+    reply.Post(kMsgResearchUrl, 0, kInformationToCurrent);
 }
 
 void GameCenter::OnCourseResearchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadInformationReply(*center, request, document);
-    if (status == 0) {
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<CorvaniDaily>> reports;
         for (DataNode* item = document.FindChild("researchList"); item; item = document.FindNextSibling()) {
             RefPtr<CorvaniDaily> report = MakeRef<CorvaniDaily>();
@@ -187,16 +170,14 @@ void GameCenter::OnCourseResearchReply(HTTPRequest* request) {
         for (const RefPtr<CorvaniDaily>& report : reports)
             center->researchList.Add(report);
     }
-    PostToCurrent(kMsgCourseResearch, status);
+    reply.Post(kMsgCourseResearch, 0, kInformationToCurrent);
 }
 
 void GameCenter::OnCourseResearchPageReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadInformationReply(*center, request, document);
-    if (status == 0) {
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const int32_t page = SentInt(request, "page");
         DataNode* end = document.FindChild("isEnd");
         const bool isEnd = end && end->value == "true";  // only the exact text counts
@@ -217,18 +198,19 @@ void GameCenter::OnCourseResearchPageReply(HTTPRequest* request) {
         for (const RefPtr<CorvaniDaily>& report : reports)
             center->researchList.Add(report);
     }
-    PostToCurrent(kMsgCourseResearch, status);
+    reply.Post(kMsgCourseResearch, 0, kInformationToCurrent);
 }
 
 void GameCenter::OnUpdateListReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
     GetMessagePort().Post(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex);
-    if (!center)
+    // A plain file, not a service reply: the transfer's own state is the status.
+    ReplyReading reply(request, ReplyReading::kOwnReading);
+    if (!reply.center)
         return;
-    int32_t status = request->state;
+    reply.status = request->state;
     if (request->state == HTTPRequest::kStateCompleted) {
-        center->updateListText = std::string(request->ResponseText());
-        status = 0;
+        reply.center->updateListText = std::string(request->ResponseText());
+        reply.status = 0;
     }
-    PostReply(request, kMsgUpdateList, status);
+    reply.Post(kMsgUpdateList);
 }

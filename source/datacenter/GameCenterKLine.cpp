@@ -8,6 +8,7 @@
 #include "datacenter/GameCenter.h"
 #include "datacenter/KLineReply.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -220,12 +221,10 @@ bool GameCenter::RequestMarketCorporateData10005b(bool showBusy, const std::stri
 }
 
 void GameCenter::OnCorporateData10002aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const std::vector<RefPtr<CorporateData>> records = datacenter::ReadItems<CorporateData>(
             document, "Data", [](CorporateData& record, const DataNode& row) { record.Read(row); });
         const std::string& symbol = ReplyTag(request, 0);
@@ -234,22 +233,20 @@ void GameCenter::OnCorporateData10002aReply(HTTPRequest* request) {
         else
             datacenter::RefillList(center->corporateList1, records, &symbol);
     }
-    PostReply(request, kMsgCorporateData, status, 0);
+    reply.Post(kMsgCorporateData, 0);
 }
 
 void GameCenter::OnMarketCorporateData10005bReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->marketCorporateList,
                                datacenter::ReadItems<MarketCorporateData>(
                                    document, "Data",
                                    [](MarketCorporateData& record, const DataNode& row) { record.ReadRow(row); }));
     }
-    PostReply(request, kMsgMarketCorporateData, status, 0);
+    reply.Post(kMsgMarketCorporateData, 0);
 }
 
 // --- A data-API strategy's pool by side ---
@@ -262,16 +259,14 @@ bool GameCenter::RequestNyrelStrategyBuySell(const std::string& strategyCode, bo
 }
 
 void GameCenter::OnNyrelStrategyBuySellReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     // The builder wrote the caller's value as decimal text.
     int64_t replyValue = 0;
     const std::string& value = ReplyTag(request, 2);
     std::from_chars(value.data(), value.data() + value.size(), replyValue);
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const std::string& side = ReplyTag(request, 0);
         const bool filtered = IsOneOf(ReplyTag(request, 1), kSideFilteredStrategies);
         std::vector<RefPtr<StrategyStock>> records;
@@ -291,5 +286,5 @@ void GameCenter::OnNyrelStrategyBuySellReply(HTTPRequest* request) {
         datacenter::RefillList(center->strategyStockList, records);
         center->strategySymbols = std::move(symbols);
     }
-    PostReply(request, kMsgStrategyBuySell, status, static_cast<uint64_t>(replyValue));
+    reply.Post(kMsgStrategyBuySell, static_cast<uint64_t>(replyValue));
 }

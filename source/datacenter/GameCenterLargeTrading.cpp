@@ -7,6 +7,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RankingRecords.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "foundation/DataNode.h"
 #include "foundation/MessagePort.h"
@@ -31,16 +32,20 @@ std::string Text(int32_t id) {
 }
 
 // What a failed last-average-volume transfer reports: always a text of its own, so the message box never
-// repeats what another reader left behind.
-std::string AverageVolumeFailure(const HTTPRequest* request) {
-    if (!InternetState::Installed().IsConnected())
+// repeats what another reader left behind. `status` becomes the failure's code, as the envelopes give it.
+std::string AverageVolumeFailure(const HTTPRequest* request, int32_t& status) {
+    if (!InternetState::Installed().IsConnected()) {
+        status = kNoConnection;
         return Text(kNoConnection) + Text(kAverageVolumeNotLoaded);
-    const int32_t status = request->status;
+    }
+    status = request->status;
     if (status >= 400 && status <= 500) {
         std::printf("%s\n", Text(status + 1000).c_str());
         std::string text = Text(status);
         if (!text.empty())
             return text;
+    } else {
+        status = kTransferFailed;
     }
     return Text(kTransferFailed) + Text(kAverageVolumeNotLoaded);
 }
@@ -63,22 +68,22 @@ bool GameCenter::RequestLastAverageVolume(const std::string& symbol, bool showBu
 }
 
 void GameCenter::OnLargeTradingPowerReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0)
-        datacenter::ReadLargeTradingPower(center->largeTradingList, document);
-    PostReply(request, kMsgLargeTradingPower, status);
+    ReplyReading reply(request, ReplyReading::kApi);
+    if (reply.Ok())
+        datacenter::ReadLargeTradingPower(reply.center->largeTradingList, reply.document);
+    reply.Post(kMsgLargeTradingPower);
 }
 
+// The registry announces the summary itself; a failure is a notice. Neither is a reply message: the reading
+// closes without one, its status for a kept set.
 void GameCenter::OnLastAverageVolumeReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kOwnReading);
+    GameCenter* center = reply.center;
     if (!center)
         return;
     GetMessagePort().Post(kMsgBusy, 0, reinterpret_cast<uintptr_t>(request), request->managerIndex);
     if (request->state == HTTPRequest::kStateCompleted) {
+        reply.status = 0;
         const std::string body = std::string(request->ResponseText());
         // An empty body carries no figure; the stock's summary stays as it was.
         if (body.find_first_not_of(" \t\r\n") != std::string::npos) {
@@ -88,7 +93,7 @@ void GameCenter::OnLastAverageVolumeReply(HTTPRequest* request) {
         }
         return;
     }
-    center->registryFailureText = AverageVolumeFailure(request);
+    center->registryFailureText = AverageVolumeFailure(request, reply.status);
     // An expired data token is renewed by the tick once it is dropped; the next selection asks again.
     if (request->status == kTokenExpired && InternetState::Installed().IsConnected() &&
         request->headers == "Authorization:Bearer " + center->dataToken)

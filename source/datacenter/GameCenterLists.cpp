@@ -5,6 +5,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -44,12 +45,10 @@ bool GameCenter::RequestBondData10042a(const std::string& key, const std::string
 }
 
 void GameCenter::OnBondList10037bReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<ConvertibleBond>> bonds;
         for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
             RefPtr<ConvertibleBond> bond = MakeRef<ConvertibleBond>();
@@ -59,19 +58,17 @@ void GameCenter::OnBondList10037bReply(HTTPRequest* request) {
         datacenter::RefillList(center->bondList, bonds);
         // The table's message comes with the second step, which completes the records.
         if (!center->RequestBondList14399b(request->requester, true))
-            status = -1;  // no token left for it: the screens must hear of the download all the same
+            reply.status = -1;  // no token left for it: the screens must hear of the download all the same
     }
-    if (status != 0)
-        PostReply(request, kMsgBondList, status);
+    if (reply.status != 0)
+        reply.Post(kMsgBondList);
 }
 
 void GameCenter::OnBondList14399bReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         GuardedListLock lock(center->bondList);
         for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
             const std::string& id = ReplyRow(*row).Text(0);
@@ -81,17 +78,12 @@ void GameCenter::OnBondList14399bReply(HTTPRequest* request) {
                 bond->ReadDetail(*row);
         }
     }
-    PostReply(request, kMsgBondList, status);
+    reply.Post(kMsgBondList);
 }
 
 void GameCenter::OnBondData10042aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    center->ParseRestReply(request, &document, &status);
-    PostReply(request, kMsgBondList, status);
+    ReplyReading reply(request, ReplyReading::kRest);
+    reply.Post(kMsgBondList);
 }
 
 // --- ETF and fund holdings ---
@@ -118,12 +110,10 @@ void GameCenter::OnEtfShareHolding10010aReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnStockFundHoldings10032aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // Only the rows that share the first row's key: the reply lists the leading group first.
         std::vector<RefPtr<StockFundHoldings>> records;
         std::string key;
@@ -140,7 +130,7 @@ void GameCenter::OnStockFundHoldings10032aReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->stockFundHoldingsList, records, &ReplyTag(request, 0));
     }
-    PostReply(request, kMsgStockFundHoldings, status);
+    reply.Post(kMsgStockFundHoldings);
 }
 
 // --- Warrants ---

@@ -6,6 +6,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "datacenter/StrategyReplies.h"
@@ -35,12 +36,15 @@ RefPtr<HTTPRequest> NewMarrowinRequest(const GameCenter& center, const std::stri
     return request;
 }
 
-bool ReadMarrowinReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
-    const bool read = center.ParseRestReply(request, &document, &status) && status == 0;
-    datacenter::RenewExpiredToken(center, request, status, &GameCenter::marrowinToken,
-                                  &GameCenter::RequestMarrowinToken);
-    return read;
-}
+// A Marrowin reply; a 401 for the held token renews it once.
+class MarrowinReply : public ReplyReading {
+public:
+    explicit MarrowinReply(HTTPRequest* request) : ReplyReading(request, kRest) {
+        if (center)
+            datacenter::RenewExpiredToken(*center, request, status, &GameCenter::marrowinToken,
+                                          &GameCenter::RequestMarrowinToken);
+    }
+};
 
 // A number as the marks carry it: the leading number of the text, 0 when there is none.
 float MarkValue(const DataNode& item, const char* key) {
@@ -50,20 +54,17 @@ float MarkValue(const DataNode& item, const char* key) {
 }
 
 void ReadStockList(HTTPRequest* request, GuardedList<datacenter::StrategyStock> GameCenter::*list, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadMarrowinReply(*center, request, document, status)) {
+    MarrowinReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->*list, datacenter::ReadItems<datacenter::StrategyStock>(
                                                   document, "data", [](auto& record, const DataNode& item) {
                                                       record.Read(item);
                                                   }));
     }
     // Tag 0 is the key; a caller's reply value follows it where the builder took one.
-    GameCenter::PostReply(request, message, status,
-                          static_cast<uint64_t>(static_cast<int64_t>(GameCenter::ReplyValue(request, 1))));
+    reply.Post(message, static_cast<uint64_t>(static_cast<int64_t>(GameCenter::ReplyValue(request, 1))));
 }
 
 }  // namespace
@@ -137,43 +138,36 @@ void GameCenter::OnMarrowinTodayStrategyStocksReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnMarrowinHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadMarrowinReply(*center, request, document, status)) {
+    MarrowinReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::ExtendStockHistory(
             center->strategyHistoryList1, ReplyTag(request, 0),
             datacenter::ReadItems<StrategyHistory>(
                 document, "data", [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
     }
-    PostReply(request, kMsgMarrowinHistory, status);
+    reply.Post(kMsgMarrowinHistory);
 }
 
 void GameCenter::OnMarrowinStrategyHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadMarrowinReply(*center, request, document, status)) {
+    MarrowinReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->strategyHistoryList2,
                                datacenter::ReadItems<StrategyHistory>(
                                    document, "data",
                                    [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
     }
-    PostReply(request, kMsgMarrowinStrategyHistory, status,
-              static_cast<uint64_t>(static_cast<int64_t>(ReplyValue(request, 1))));
+    reply.Post(kMsgMarrowinStrategyHistory, static_cast<uint64_t>(static_cast<int64_t>(ReplyValue(request, 1))));
 }
 
 void GameCenter::OnMarrowinHighLowReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadMarrowinReply(*center, request, document, status)) {
+    MarrowinReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<HighLow>> records;
         size_t counter = 0;
         for (const DataNode& item : document.children) {
@@ -187,16 +181,14 @@ void GameCenter::OnMarrowinHighLowReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->marrowinHighLowList, records);
     }
-    PostReply(request, kMsgMarrowinHighLow, status);
+    reply.Post(kMsgMarrowinHighLow);
 }
 
 void GameCenter::OnMarrowinHighLowMatchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadMarrowinReply(*center, request, document, status)) {
+    MarrowinReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<HighLow>> records;
         for (const DataNode& item : document.children) {
             // An item too short to carry both marks is skipped; the items after it still count.
@@ -213,5 +205,5 @@ void GameCenter::OnMarrowinHighLowMatchReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->marrowinHighLowMatchList, records);
     }
-    PostReply(request, kMsgMarrowinHighLowMatch, status);
+    reply.Post(kMsgMarrowinHighLowMatch);
 }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "datacenter/DataTransRequest.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/AppNotification.h"
 #include "foundation/DataNode.h"
-#include "foundation/MessagePort.h"
 #include "globalfunc/AppUtil.h"
 #include "net/HTTPRequest.h"
 
@@ -17,22 +17,10 @@ namespace {
 constexpr int32_t kMemberUnreadable = 9037;
 constexpr int32_t kMemberNoResult = -1;
 
-// Reads a member reply; the status, 0 on success.
-int32_t ReadMemberReply(GameCenter& center, HTTPRequest* request, DataNode& document) {
-    int32_t status = kMemberNoResult;
-    if (center.ParseEncryptedReply(request, &document, &status) && status == 0)
-        return 0;
-    return status == 0 ? kMemberNoResult : status;
-}
-
 // The replies whose only effect is their message.
 void ReportStatus(HTTPRequest* request, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = ReadMemberReply(*center, request, document);
-    GetMessagePort().Post(message, StatusParam(status), 0, request->managerIndex);
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    reply.Post(message);
 }
 
 }  // namespace
@@ -157,11 +145,12 @@ bool GameCenter::RequestDeviceRegistration(const std::string& mobile) {
 }
 
 void GameCenter::OnLoginReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadMemberReply(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     if (status == 0) {
         MemberInfo member = center->memberInfo;
         member.memberToken.clear();
@@ -177,20 +166,21 @@ void GameCenter::OnLoginReply(HTTPRequest* request) {
         }
     }
     if (status != 0)
-        GetMessagePort().Post(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex);
+        reply.Post(kMsgLoginFailed);
 }
 
 void GameCenter::OnMemberInfoReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadMemberReply(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     // A member who signed out meanwhile is not signed in again by a late reply.
     if (status == 0 && center->loginState == 0)
         status = kMemberNoResult;
     if (status != 0) {
-        GetMessagePort().Post(kMsgLoginFailed, StatusParam(status), 0, request->managerIndex);
+        reply.Post(kMsgLoginFailed);
         return;
     }
     const std::string token = center->memberInfo.memberToken;
@@ -199,7 +189,7 @@ void GameCenter::OnMemberInfoReply(HTTPRequest* request) {
         center->memberInfo.memberToken = token;  // an empty token never replaces the one the login gave
     if (center->loginState == 1)
         center->loginState = 2;
-    GetMessagePort().Post(kMsgMemberInfo, 0, 0, request->managerIndex);
+    reply.Post(kMsgMemberInfo);  // status 0 here
 }
 
 void GameCenter::OnAccountCheckReply(HTTPRequest* request) {
@@ -207,12 +197,12 @@ void GameCenter::OnAccountCheckReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnRegisterReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadMemberReply(*center, request, document);
-    GetMessagePort().Post(kMsgRegister, StatusParam(status), 0, request->managerIndex);
+    int32_t& status = reply.status;
+    reply.Post(kMsgRegister);
     if (status == 0)
         center->RequestLogin(SentParam(request, "account"), SentParam(request, "pwd1"), std::string());
 }
@@ -222,14 +212,14 @@ void GameCenter::OnVerifyCodeReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnPushStatusReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadMemberReply(*center, request, document);
+    int32_t& status = reply.status;
     if (status == 0)
         center->memberInfo.push_status = SentParam(request, "pushStatus") == "1" ? 1 : 0;
-    GetMessagePort().Post(kMsgPushStatus, StatusParam(status), 0, request->managerIndex);
+    reply.Post(kMsgPushStatus);
 }
 
 void GameCenter::OnChangePasswordReply(HTTPRequest* request) {
@@ -241,11 +231,12 @@ void GameCenter::OnResetPasswordReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnVersionInfoReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadMemberReply(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     uint64_t bits = 0;
     if (status == 0) {
         if (DataNode* current = document.FindChild("currentVersion");
@@ -255,7 +246,7 @@ void GameCenter::OnVersionInfoReply(HTTPRequest* request) {
             update && IsNewerThanAppVersion(update->value))
             bits |= 2;
     }
-    GetMessagePort().Post(kMsgVersionInfo, StatusParam(status), bits, request->managerIndex);
+    reply.Post(kMsgVersionInfo, bits);
 }
 
 void GameCenter::OnSendMailReply(HTTPRequest* request) {

@@ -7,6 +7,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -89,13 +90,11 @@ std::string Key(const std::string& key) {
 
 // Reads a minute K-line history reply; `keepRows` false for the recent bars, whose rows are not kept.
 void ReadMinuteHistory(HTTPRequest* request, bool keepRows) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     const int32_t period = LeadingInt(GameCenter::ReplyTag(request, 1));
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         if (GameCenter::ReplyTag(request, 2) == "0") {
             if (GuardedList<datacenter::MinK>* list = center->MinuteKLineList(period)) {
                 std::vector<RefPtr<datacenter::MinK>> bars;
@@ -113,7 +112,7 @@ void ReadMinuteHistory(HTTPRequest* request, bool keepRows) {
                      std::string(request->ResponseText()));
         }
     }
-    GameCenter::PostReply(request, GameCenter::kMsgMinuteKLineHistory, status, static_cast<uint64_t>(period));
+    reply.Post(GameCenter::kMsgMinuteKLineHistory, static_cast<uint64_t>(period));
 }
 
 }  // namespace
@@ -148,43 +147,40 @@ bool GameCenter::RequestMinuteKLine(const std::string& symbol, bool showBusy, co
 }
 
 void GameCenter::OnMatchDetailsTagReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
+    ReplyReading reply(request, ReplyReading::kOwnReading);
+    if (!reply.center)
         return;
     std::string body;
-    int32_t status = -1;
-    if (ReadSnapshot(*center, request, body, status)) {
+    if (ReadSnapshot(*reply.center, request, body, reply.status)) {
         // {"exchange":...,"symbol":...,"match":<the body>}: the texts escaped, the body (checked JSON) as it is.
         std::string wrapped = "{\"exchange\":\"" + JsonEscape(ReplyTag(request, 1)) + "\",\"symbol\":\"" +
                               JsonEscape(ReplyTag(request, 0)) + "\",\"match\":" + body + "}";
         HandOver(request, Text(LumeriStockRegistry::kTextHistoryPage), wrapped);
         return;  // the registry announces the change itself
     }
-    PostReply(request, kMsgMatchDetailsTag, status);
+    reply.Post(kMsgMatchDetailsTag);
 }
 
 void GameCenter::OnSellBuyOfSymbolReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
+    ReplyReading reply(request, ReplyReading::kOwnReading);
+    if (!reply.center)
         return;
     std::string body;
-    int32_t status = -1;
-    if (ReadSnapshot(*center, request, body, status)) {
+    if (ReadSnapshot(*reply.center, request, body, reply.status)) {
         HandOver(request, Text(LumeriStockRegistry::kTextSellBuy), body);
         return;
     }
-    PostReply(request, kMsgSellBuyOfSymbol, status);
+    reply.Post(kMsgSellBuyOfSymbol);
 }
 
 void GameCenter::OnMinuteKLineReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
+    ReplyReading reply(request, ReplyReading::kOwnReading);
+    if (!reply.center)
         return;
     std::string body;
-    int32_t status = -1;
-    if (ReadSnapshot(*center, request, body, status))
+    if (ReadSnapshot(*reply.center, request, body, reply.status))
         HandOver(request, kMkDestination, "{\"kbars\":" + body + "}");
-    PostReply(request, kMsgMinuteKLine, status);
+    reply.Post(kMsgMinuteKLine);
 }
 
 // --- Minute K-line histories ---
@@ -223,14 +219,13 @@ void GameCenter::OnMinuteKLineRecentlyReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnTxfMinuteKLineHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
+    ReplyReading reply(request, ReplyReading::kOwnReading);
+    if (!reply.center)
         return;
     std::string body;
-    int32_t status = -1;
-    if (ReadSnapshot(*center, request, body, status) && ReplyTag(request, 2) != "0")
+    if (ReadSnapshot(*reply.center, request, body, reply.status) && ReplyTag(request, 2) != "0")
         HandOver(request, Text(LumeriStockRegistry::kTextMinuteBar) + ReplyTag(request, 1), body);
-    PostReply(request, kMsgTxfMinuteKLineHistory, status, static_cast<uint64_t>(LeadingInt(ReplyTag(request, 1))));
+    reply.Post(kMsgTxfMinuteKLineHistory, static_cast<uint64_t>(LeadingInt(ReplyTag(request, 1))));
 }
 
 // --- Sell/buy per minute ---
@@ -251,12 +246,10 @@ bool GameCenter::RequestSellBuyMinutes(const std::string& dateFrom, const std::s
 }
 
 void GameCenter::OnSellBuyMinutesReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         if (ReplyTag(request, 1) == "0") {
             center->sellBuyMinuteList.Clear();
             {
@@ -273,5 +266,5 @@ void GameCenter::OnSellBuyMinutesReply(HTTPRequest* request) {
             HandOver(request, Text(LumeriStockRegistry::kTextFlow), std::string(request->ResponseText()));
         }
     }
-    PostReply(request, kMsgSellBuyMinutes, status);
+    reply.Post(kMsgSellBuyMinutes);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "datacenter/StrategyReplies.h"
@@ -67,12 +68,10 @@ bool GameCenter::RequestTreasuryShares10034a(const std::string& symbol, bool sho
 }
 
 void GameCenter::OnNewsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<NewsRow> rows;
         for (const DataNode& node : document.children) {
             if (node.name != "Data")
@@ -86,19 +85,17 @@ void GameCenter::OnNewsReply(HTTPRequest* request) {
         }
         center->newsRows = std::move(rows);
     }
-    PostReply(request, kMsgNews, status);
+    reply.Post(kMsgNews);
 }
 
 void GameCenter::OnCalendar14600bReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     // With a key this is one stock's calendar: its failure goes out under the stock calendar's message too, so
     // the screen that asked hears of it.
     const bool stock = !ReplyTag(request, 0).empty();
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         if (stock) {
             datacenter::RefillList(center->stockCalendarList,
                                    ReadCalendarRows(document, [](CalendarData& record, const DataNode& row) {
@@ -113,16 +110,14 @@ void GameCenter::OnCalendar14600bReply(HTTPRequest* request) {
                                    }));
         }
     }
-    PostReply(request, stock ? kMsgStockCalendar : kMsgMarketCalendar, status);
+    reply.Post(stock ? kMsgStockCalendar : kMsgMarketCalendar);
 }
 
 void GameCenter::OnCalendar10036aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->stockCalendarList,
                                ReadCalendarRows(document, [](CalendarData& record, const DataNode& row) {
                                    record.ReadRowAlt(row);
@@ -132,26 +127,19 @@ void GameCenter::OnCalendar10036aReply(HTTPRequest* request) {
                                }),
                                &ReplyTag(request, 0));
     }
-    PostReply(request, kMsgStockCalendar, status);
+    reply.Post(kMsgStockCalendar);
 }
 
 void GameCenter::OnData10033aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    center->ParseApiReply(request, &document, &status);
-    PostReply(request, kMsgData10033a, status);
+    ReplyReading reply(request, ReplyReading::kApi);
+    reply.Post(kMsgData10033a);
 }
 
 void GameCenter::OnTreasuryShares10034aReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<TreasurySharesData>> records = datacenter::ReadItems<TreasurySharesData>(
             document, "Data", [](TreasurySharesData& record, const DataNode& node) {
                 const ReplyRow row(node);
@@ -163,5 +151,5 @@ void GameCenter::OnTreasuryShares10034aReply(HTTPRequest* request) {
         std::vector<RefPtr<TreasurySharesData>> reversed(records.rbegin(), records.rend());
         datacenter::RefillList(center->stockTreasurySharesList, reversed);
     }
-    PostReply(request, kMsgStockTreasuryShares, status);
+    reply.Post(kMsgStockTreasuryShares);
 }

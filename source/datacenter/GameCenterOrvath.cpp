@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "datacenter/StrategyReplies.h"
@@ -16,27 +17,27 @@ namespace {
 
 constexpr size_t kStrategyBondsIdLength = 4;
 
-// Reads an Orvath reply; a 401 for the held token renews it once.
-bool ReadOrvathReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
-    const bool read = center.ParseRestReply(request, &document, &status) && status == 0;
-    datacenter::RenewExpiredToken(center, request, status, &GameCenter::orvathToken,
-                                  &GameCenter::RequestOrvathToken);
-    return read;
-}
+// An Orvath reply; a 401 for the held token renews it once.
+class OrvathReply : public ReplyReading {
+public:
+    explicit OrvathReply(HTTPRequest* request) : ReplyReading(request, kRest) {
+        if (center)
+            datacenter::RenewExpiredToken(*center, request, status, &GameCenter::orvathToken,
+                                          &GameCenter::RequestOrvathToken);
+    }
+};
 
 void ReadBrokerList(HTTPRequest* request, GuardedList<datacenter::MainforceOverBuyInShares> GameCenter::*list,
                     int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadOrvathReply(*center, request, document, status)) {
+    OrvathReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->*list,
                                datacenter::ReadItems<datacenter::MainforceOverBuyInShares>(
                                    document, "data", [](auto& record, const DataNode& item) { record.Read(item); }));
     }
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 }  // namespace
@@ -91,12 +92,10 @@ bool GameCenter::RequestOrvathBrokerStrategy(const std::string& strategyId, cons
 }
 
 void GameCenter::OnOrvathStrategyBondsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadOrvathReply(*center, request, document, status)) {
+    OrvathReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const std::string& strategyId = ReplyTag(request, 0);
         datacenter::RefillList(center->bondStrategyList,
                                datacenter::ReadItems<ConvertibleBondStrategy>(
@@ -105,22 +104,20 @@ void GameCenter::OnOrvathStrategyBondsReply(HTTPRequest* request) {
                                        record.Read(item);
                                    }));
     }
-    PostReply(request, kMsgOrvathStrategyBonds, status);
+    reply.Post(kMsgOrvathStrategyBonds);
 }
 
 void GameCenter::OnOrvathBondLogicReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadOrvathReply(*center, request, document, status)) {
+    OrvathReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // Read into a fresh record, then replace every field: nothing of the previous strategy survives.
         ConvertibleBondStrategy fresh;
         fresh.Read(document);
         center->bondLogic = static_cast<const ConvertibleBondStrategyFields&>(fresh);
     }
-    PostReply(request, kMsgOrvathBondLogic, status);
+    reply.Post(kMsgOrvathBondLogic);
 }
 
 void GameCenter::OnOrvathBrokerStrategyD101Reply(HTTPRequest* request) {
@@ -132,12 +129,10 @@ void GameCenter::OnOrvathBrokerStrategyD102Reply(HTTPRequest* request) {
 }
 
 void GameCenter::OnOrvathBrokerStrategyReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadOrvathReply(*center, request, document, status)) {
+    OrvathReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // An item without a symbol adds nothing, not an empty entry between two commas.
         std::string symbols;
         for (const DataNode& item : document.children) {
@@ -149,5 +144,5 @@ void GameCenter::OnOrvathBrokerStrategyReply(HTTPRequest* request) {
         }
         center->strategySymbols = std::move(symbols);
     }
-    PostReply(request, kMsgOrvathBrokerStrategy, status);
+    reply.Post(kMsgOrvathBrokerStrategy);
 }

@@ -8,10 +8,10 @@
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
-#include "foundation/MessagePort.h"
 #include "net/HTTPRequest.h"
 
 namespace {
@@ -74,69 +74,54 @@ bool RequestVelquor(GameCenter& center, Velquor ranking, HTTPCallback reader, co
 // Reads a ranking reply: on success the symbol list becomes the reply's "symbols" texts. True when it
 // succeeded.
 bool ReadVelquor(HTTPRequest* request, Velquor ranking) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return false;
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
     const VelquorRanking& shape = kVelquor[ranking];
-    DataNode document;
-    int32_t status = -1;
-    const bool read = center->ParseRestReply(request, &document, &status) && status == 0;
-    if (read) {
+    if (reply.Ok()) {
         std::deque<std::string>& symbols = center->*shape.symbols;
         symbols.clear();
-        datacenter::ForEachNamedChild(document, "symbols",
+        datacenter::ForEachNamedChild(reply.document, "symbols",
                                       [&symbols](const DataNode& symbol) { symbols.push_back(symbol.value); });
     }
-    if (shape.everyWindow)
-        GetMessagePort().Post(shape.message, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
-                              MessagePort::kEveryWindow);
-    else
-        GameCenter::PostReply(request, shape.message, status);
-    return read;
+    using ReplyTo = GameCenter::ReplyTo;
+    reply.Post(shape.message, 0, shape.everyWindow ? ReplyTo::kEveryWindow : ReplyTo::kAsker);
+    return reply.Ok();
 }
 
-void PostToEveryWindow(int32_t id, int32_t status) {
-    GetMessagePort().Post(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0,
-                          MessagePort::kEveryWindow);
+// Reads a group or concept reply ("datas" items of the given kind) into `list`; the message, when there is
+// one, goes to every window.
+void ReadGroups(HTTPRequest* request, GuardedList<GameCenter::IndustryDistrib> GameCenter::*list, int32_t kind,
+                int32_t message) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    auto read = [kind](GameCenter::IndustryDistrib& group, const DataNode& item) {
+        group.Read(item);
+        group.kind = kind;
+    };
+    if (reply.Ok())
+        datacenter::RefillList(reply.center->*list,
+                               datacenter::ReadItems<GameCenter::IndustryDistrib>(reply.document, "datas", read));
+    if (message != 0)
+        reply.Post(message, 0, GameCenter::ReplyTo::kEveryWindow);
 }
 
-// Reads a group or concept reply ("datas" items of the given kind) into `list`. The status of the reply.
-int32_t ReadGroups(HTTPRequest* request, GuardedList<GameCenter::IndustryDistrib> GameCenter::*list,
-                   int32_t kind) {
-    GameCenter* center = GameCenter::Instance();
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0)
-        datacenter::RefillList(center->*list, datacenter::ReadItems<GameCenter::IndustryDistrib>(
-                                  document, "datas", [kind](GameCenter::IndustryDistrib& group, const DataNode& item) {
-                                      group.Read(item);
-                                      group.kind = kind;
-                                  }));
-    return status;
-}
-
-// Reads a group's or concept's member stocks ("data" items) into `list`. The status of the reply.
-int32_t ReadMembers(HTTPRequest* request, GuardedList<GameCenter::Stock> GameCenter::*list) {
-    GameCenter* center = GameCenter::Instance();
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0)
-        datacenter::RefillList(center->*list, datacenter::ReadItems<GameCenter::Stock>(
-                                  document, "data", [](GameCenter::Stock& stock, const DataNode& item) {
+// Reads a group's or concept's member stocks ("data" items) into `list`; the message goes to every window.
+void ReadMembers(HTTPRequest* request, GuardedList<GameCenter::Stock> GameCenter::*list, int32_t message) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    if (reply.Ok())
+        datacenter::RefillList(reply.center->*list, datacenter::ReadItems<GameCenter::Stock>(
+                                  reply.document, "data", [](GameCenter::Stock& stock, const DataNode& item) {
                                       stock.Read(item);
                                   }));
-    return status;
+    reply.Post(message, 0, GameCenter::ReplyTo::kEveryWindow);
 }
 
 // Reads a Nyrel strategy reply of both trade sides: "Data" rows whose column 3 is exactly "B" or "S".
 void ReadTradeSides(HTTPRequest* request, GuardedList<GameCenter::NetSellBuyInShares> GameCenter::*buyList,
                     GuardedList<GameCenter::NetSellBuyInShares> GameCenter::*sellList, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<GameCenter::NetSellBuyInShares>> bought;
         std::vector<RefPtr<GameCenter::NetSellBuyInShares>> sold;
         for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling()) {
@@ -150,22 +135,20 @@ void ReadTradeSides(HTTPRequest* request, GuardedList<GameCenter::NetSellBuyInSh
         datacenter::RefillList(center->*buyList, bought);
         datacenter::RefillList(center->*sellList, sold);
     }
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 // Reads a Nyrel strategy stock list: the stock number of every "Data" row, through the bounded row reader.
 void ReadStrategyStocks(HTTPRequest* request, GuardedList<GameCenter::Stock> GameCenter::*list, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseRestReply(request, &document, &status) && status == 0)
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         datacenter::RefillList(center->*list, datacenter::ReadItems<GameCenter::Stock>(
                                   document, "Data", [](GameCenter::Stock& stock, const DataNode& row) {
                                       stock.ReadRow(row);
                                   }));
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 // The path of a group or concept key, or "" when the URL would be longer than the service reads (a cut URL
@@ -294,12 +277,10 @@ void GameCenter::UpdateWaitingRankings() {
 }
 
 void GameCenter::OnStockFuturesVolumeRankingReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<std::string>& ranking = center->stockFuturesVolumeRanking;
         ranking.clear();
         datacenter::ForEachNamedChild(document, "data", [&ranking](const DataNode& item) {
@@ -309,7 +290,7 @@ void GameCenter::OnStockFuturesVolumeRankingReply(HTTPRequest* request) {
                 ranking.push_back(stock->value + "," + symbol->value);
         });
     }
-    PostReply(request, kMsgStockFuturesVolumeRanking, status);
+    reply.Post(kMsgStockFuturesVolumeRanking);
 }
 
 // --- Bull/bear type lists ---
@@ -322,17 +303,14 @@ bool GameCenter::RequestCowbearType(const std::string& type, const std::string& 
 }
 
 void GameCenter::OnCowbearTypeReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     const std::string& type = ReplyTag(request, 0);
     const bool type206 = type == "206";
-    DataNode document;
-    int32_t status = -1;
-    const bool read = center->ParseRestReply(request, &document, &status) && status == 0;
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
     if (!type206 && type != "202")
         return;
-    if (read) {
+    if (reply.Ok()) {
         std::deque<std::string>& symbols = type206 ? center->cowbearType206List : center->cowbearType202List;
         symbols.clear();
         datacenter::ForEachNamedChild(document, "data", [&symbols](const DataNode& item) {
@@ -340,7 +318,7 @@ void GameCenter::OnCowbearTypeReply(HTTPRequest* request) {
                 symbols.push_back(symbol->value);
         });
     }
-    PostReply(request, type206 ? kMsgCowbearType206 : kMsgCowbearType202, status);
+    reply.Post(type206 ? kMsgCowbearType206 : kMsgCowbearType202);
 }
 
 // --- Nyrel strategy lists ---
@@ -404,21 +382,17 @@ bool GameCenter::RequestConceptSymbol(const std::string& conceptName, const std:
 }
 
 void GameCenter::OnGroupSharesReply(HTTPRequest* request) {
-    if (GameCenter::Instance())
-        ReadGroups(request, &GameCenter::groupSharesList, kGroupKind);  // no screen waits for it: no message
+    ReadGroups(request, &GameCenter::groupSharesList, kGroupKind, 0);  // no screen waits for it: no message
 }
 
 void GameCenter::OnConceptReply(HTTPRequest* request) {
-    if (GameCenter::Instance())
-        PostToEveryWindow(kMsgConcept, ReadGroups(request, &GameCenter::conceptList, kConceptKind));
+    ReadGroups(request, &GameCenter::conceptList, kConceptKind, kMsgConcept);
 }
 
 void GameCenter::OnGroupSharesSymbolReply(HTTPRequest* request) {
-    if (GameCenter::Instance())
-        PostToEveryWindow(kMsgGroupSharesSymbol, ReadMembers(request, &GameCenter::groupSharesStockList));
+    ReadMembers(request, &GameCenter::groupSharesStockList, kMsgGroupSharesSymbol);
 }
 
 void GameCenter::OnConceptSymbolReply(HTTPRequest* request) {
-    if (GameCenter::Instance())
-        PostToEveryWindow(kMsgConceptSymbol, ReadMembers(request, &GameCenter::conceptStockList));
+    ReadMembers(request, &GameCenter::conceptStockList, kMsgConceptSymbol);
 }

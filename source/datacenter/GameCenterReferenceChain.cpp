@@ -5,6 +5,7 @@
 #include <string>
 
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
@@ -108,15 +109,15 @@ bool GameCenter::RequestData10009b(const std::string& suffix, bool showBusy, con
 }
 
 void GameCenter::ReadReferenceStep(HTTPRequest* request, int32_t step) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center || step < 0 || step >= kStepCount)
+    if (!Instance() || step < 0 || step >= kStepCount)
         return;
     const ChainStep& shape = kSteps[step];
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    int32_t& status = reply.status;
+    if (reply.Ok()) {
         std::string body = std::string(request->ResponseText());
-        if (HoldsData(body, document))
+        if (HoldsData(body, reply.document))
             center->*shape.text = std::move(body);
         else
             status = kChainApiUnreadable;
@@ -136,7 +137,7 @@ void GameCenter::ReadReferenceStep(HTTPRequest* request, int32_t step) {
         if (status == kExpiredToken)
             center->ExpireDataToken();
     }
-    PostReply(request, shape.message, status, shape.p2);
+    reply.Post(shape.message, shape.p2);
 }
 
 void GameCenter::UpdateReferenceChain() {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "datacenter/DataTransRequest.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
@@ -63,15 +63,13 @@ RefPtr<GameCenter::UpDown> FindBucket(const GuardedList<GameCenter::UpDown>& lis
 // made, `fill(record, data)` under the list's lock. A reply without its 24 values changes nothing.
 template <class Fill>
 void CompleteBuckets(HTTPRequest* request, int32_t message, Fill fill) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const ReplyRow values(document);
         if (!values.HasColumns(2 * kBuckets)) {
-            status = kSectorApiUnreadable;
+            reply.status = kSectorApiUnreadable;
         } else {
             GuardedListLock lock(center->upDownList);
             for (size_t k = 0; k < kBuckets; ++k) {
@@ -81,7 +79,7 @@ void CompleteBuckets(HTTPRequest* request, int32_t message, Fill fill) {
             }
         }
     }
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 }  // namespace
@@ -108,7 +106,7 @@ bool GameCenter::RequestSectorData(bool showBusy, const std::string& tag) {
     GetTaipeiTime(now);
     // Once a day: a table fetched today is answered at once, to every window.
     if (SameDay(sectorPeriodTable.stamp, now)) {
-        GetMessagePort().Post(kMsgSectorData, 0, 0, MessagePort::kEveryWindow);
+        AnswerAtOnce(tag, kMsgSectorData, 0, ReplyTo::kEveryWindow);
         return true;
     }
     return RequestDataApi("api/data/BU1-10004b", OnSectorDataReply, showBusy, tag);
@@ -120,16 +118,14 @@ void GameCenter::OnSectorStocksReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnSectorDataReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // A reply without rows is not today's table: stamping it would keep the screens on nothing until
         // tomorrow.
         if (!document.FindChild("Data")) {
-            status = kSectorApiUnreadable;
+            reply.status = kSectorApiUnreadable;
         } else {
             // Filled afresh: rows appended to yesterday's table would show each ranking twice.
             datacenter::PeriodRankTable& table = center->sectorPeriodTable;
@@ -141,7 +137,7 @@ void GameCenter::OnSectorDataReply(HTTPRequest* request) {
             datacenter::StampPeriodRankTable(table, now);
         }
     }
-    PostReply(request, kMsgSectorData, status);
+    reply.Post(kMsgSectorData);
 }
 
 // --- Price-volume profiles ---
@@ -164,12 +160,10 @@ bool GameCenter::RequestDayPriceVolume(const std::string& symbol, const std::str
 }
 
 void GameCenter::OnPriceVolumeSumReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // Each list replaced under its own lock; a key that is missing or holds one value leaves its list
         // empty, named with the symbol all the same.
         for (int k = 0; k < kPriceVolumeSums; ++k) {
@@ -181,16 +175,14 @@ void GameCenter::OnPriceVolumeSumReply(HTTPRequest* request) {
                 datacenter::ReadPriceVolumes(list, *sums);
         }
     }
-    PostReply(request, kMsgPriceVolumeSum, status);
+    reply.Post(kMsgPriceVolumeSum);
 }
 
 void GameCenter::OnDayPriceVolumeReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<DayPriceVolume>> days;
         datacenter::ForEachNamedChild(document, "data", [&days](const DataNode& item) {
             days.push_back(MakeRef<DayPriceVolume>());
@@ -200,7 +192,7 @@ void GameCenter::OnDayPriceVolumeReply(HTTPRequest* request) {
         datacenter::RefillList(center->dayPriceVolumeList, days, &ReplyTag(request, 0));
     }
     // Queued in the window that is current now, whichever window asked.
-    GetMessagePort().PostToCurrent(kMsgDayPriceVolume, StatusParam(status), 0);
+    reply.Post(kMsgDayPriceVolume, 0, ReplyTo::kCurrent);
 }
 
 // --- Money flow ---
@@ -210,22 +202,20 @@ bool GameCenter::RequestMoneyFlow(bool showBusy, const std::string& tag) {
 }
 
 void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         float values[kMoneyFlowValues] = {};
-        for (int k = 0; k < kMoneyFlowValues && status == 0; ++k) {
+        for (int k = 0; k < kMoneyFlowValues && reply.status == 0; ++k) {
             const DataNode* value = datacenter::FindItemChild(document, kMoneyFlowKeys[k]);
             // A missing flow is not a flow of zero: the screens would draw a market that did not trade.
             if (!value || value->value.empty())
-                status = kSectorApiUnreadable;
+                reply.status = kSectorApiUnreadable;
             else
                 ParseFloat(value->value, values[k]);
         }
-        if (status == 0) {
+        if (reply.status == 0) {
             for (int k = 0; k < kMoneyFlowValues; ++k)
                 center->moneyFlow[k] = values[k];
             // Each message carries its value.
@@ -236,7 +226,7 @@ void GameCenter::OnMoneyFlowReply(HTTPRequest* request) {
                                       request->managerIndex);
         }
     }
-    PostReply(request, kMsgMoneyFlow, status);
+    reply.Post(kMsgMoneyFlow);
 }
 
 // --- Rise/fall distribution ---
@@ -262,17 +252,15 @@ bool GameCenter::RequestUpDownTrendline(bool showBusy, const std::string& tag) {
 }
 
 void GameCenter::OnUpDownCountReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // The values are read by place, through the bounded row accessor.
         const ReplyRow values(document);
         if (!values.HasColumns(2 * kBuckets)) {
             // The buckets are told apart by place: a short reply names none surely.
-            status = kSectorApiUnreadable;
+            reply.status = kSectorApiUnreadable;
         } else {
             std::vector<RefPtr<UpDown>> buckets;
             for (size_t k = 0; k < kBuckets; ++k) {
@@ -285,7 +273,7 @@ void GameCenter::OnUpDownCountReply(HTTPRequest* request) {
             datacenter::RefillList(center->upDownList, buckets);
         }
     }
-    PostReply(request, kMsgUpDownCount, status);
+    reply.Post(kMsgUpDownCount);
 }
 
 void GameCenter::OnUpDownListReply(HTTPRequest* request) {
@@ -346,12 +334,10 @@ void GameCenter::OnSectorShortRankingReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnSectorSummaryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<Industry>> periods[kSectorSummaryPeriods];
         datacenter::ForEachNamedChild(document, "data", [&periods](const DataNode& item) {
             // Without "days" the period is unknown and its sectors are dropped, as any other period's are.
@@ -373,7 +359,7 @@ void GameCenter::OnSectorSummaryReply(HTTPRequest* request) {
             datacenter::RefillList(center->sectorSummaryLists[p], periods[p]);
         }
     }
-    PostReply(request, kMsgSectorSummary, status);
+    reply.Post(kMsgSectorSummary);
 }
 
 // --- 0050 constituents ---
@@ -383,12 +369,10 @@ bool GameCenter::RequestEtfHoldings0050(bool showBusy, const std::string& tag) {
 }
 
 void GameCenter::OnEtfHoldings0050Reply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         center->etfHoldings0050.clear();
         for (DataNode* node = document.FindChild("Data"); node; node = document.FindNextSibling()) {
             const ReplyRow row(*node);
@@ -397,5 +381,5 @@ void GameCenter::OnEtfHoldings0050Reply(HTTPRequest* request) {
             center->etfHoldings0050.push_back(row.Text(2));
         }
     }
-    PostReply(request, kMsgEtfHoldings0050, status);
+    reply.Post(kMsgEtfHoldings0050);
 }

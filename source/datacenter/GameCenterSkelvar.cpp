@@ -8,12 +8,12 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "datacenter/StrategyReplies.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
-#include "foundation/MessagePort.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
 
@@ -39,27 +39,26 @@ void AddMemberId(const GameCenter& center, HTTPRequest* request) {
 }
 
 // The stringTrans replies carry the inner reply itself; the dataTrans ones wrap it in "response_data".
-bool ReadSkelvarReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
-    if (request->url.find("stringTransNoAes.do") != std::string::npos)
-        return center.ParseDataReply(request, &document, &status);
-    return center.ParseEncryptedQuotedReply(request, &document, &status);
-}
+class SkelvarReply : public ReplyReading {
+public:
+    explicit SkelvarReply(HTTPRequest* request)
+        : ReplyReading(request, request->url.find("stringTransNoAes.do") != std::string::npos ? kData
+                                                                                              : kEncryptedQuoted) {}
+};
 
 // The reply whose `key` array refills one list of records, each read by its own Read; the list stays as it was
 // when the reply does not read.
 template <class Record>
 void RefillFromItems(HTTPRequest* request, GuardedList<Record> GameCenter::*list, const char* key, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
+    SkelvarReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->*list,
                                datacenter::ReadItems<Record>(
                                    document, key, [](Record& record, const DataNode& item) { record.Read(item); }));
     }
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 // Finds the cache's record of `stockNo` or appends a new one; the caller holds the cache's lock.
@@ -76,12 +75,10 @@ RefPtr<datacenter::PlexaStock> CacheRecord(GuardedList<datacenter::PlexaStock>& 
 // The stock list update: every "stocks" item with a stock number updates or joins the cache; with
 // `rebuildSymbols` the strategy symbol text becomes the named stocks in reply order.
 void UpdateStockCache(HTTPRequest* request, int32_t message, bool rebuildSymbols) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
+    SkelvarReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::string symbols;
         {
             GuardedListLock lock(center->screeningStockList);
@@ -98,39 +95,27 @@ void UpdateStockCache(HTTPRequest* request, int32_t message, bool rebuildSymbols
         if (rebuildSymbols)
             center->strategySymbols = std::move(symbols);
     }
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 // A reply that changes nothing here: its status alone.
 void PostStatusOnly(HTTPRequest* request, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    ReadSkelvarReply(*center, request, document, status);
-    GameCenter::PostReply(request, message, status);
-}
-
-// A message queued in the window that is current when it is posted, not the one that asked.
-void PostToCurrentWindow(int32_t id, int32_t status) {
-    GetMessagePort().PostToCurrent(id, static_cast<uint64_t>(static_cast<int64_t>(status)), 0);
+    SkelvarReply reply(request);
+    reply.Post(message);
 }
 
 void ReadReportUrl(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
+    SkelvarReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // Without "url" there is no link: the server's message must not be opened as one.
         if (const DataNode* url = datacenter::FindItemChild(document, "url"))
             center->serverMessage = url->value;
         else
-            status = kSkelvarUnreadable;
+            reply.status = kSkelvarUnreadable;
     }
-    GameCenter::PostReply(request, GameCenter::kMsgSkelvarReportUrl, status);
+    reply.Post(GameCenter::kMsgSkelvarReportUrl);
 }
 
 }  // namespace
@@ -243,7 +228,8 @@ bool GameCenter::RequestSkelvarReportUrl93(const std::string& stockNo, bool show
 
 bool GameCenter::RequestSkelvarStockBySymbol95(const std::string& stockNo, bool showBusy) {
     if (stockNo.empty()) {
-        PostToCurrentWindow(kMsgSkelvarStockBySymbol, 0);
+        // Queued in the window that is current now; the builders here give their requests no tag.
+        AnswerAtOnce(std::string(), kMsgSkelvarStockBySymbol, 0, ReplyTo::kCurrent);
         return true;
     }
     return SendForStock(*this, "KSV_O_95", stockNo, OnSkelvarStockBySymbol95Reply, showBusy);
@@ -307,12 +293,10 @@ void GameCenter::OnSkelvarStockBySymbol95Reply(HTTPRequest* request) {
 }
 
 void GameCenter::OnSkelvarStockScores86Reply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
+    SkelvarReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // The reply names no stock: the request's own stock number says whose scores these are.
         const std::string stockNo = datacenter::TripleValue(request, "stockNo");
         if (!stockNo.empty()) {
@@ -322,22 +306,20 @@ void GameCenter::OnSkelvarStockScores86Reply(HTTPRequest* request) {
             record->stockNo = stockNo;  // a reply's own "stockNo" cannot move the record to another key
         }
     }
-    PostReply(request, kMsgSkelvarStockScores, status);
+    reply.Post(kMsgSkelvarStockScores);
 }
 
 void GameCenter::OnSkelvarStocks89Reply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
+    SkelvarReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // "stocks" is JSON inside a text: rows whose first element is a stock number.
         std::string symbols;
         const DataNode* stocks = datacenter::FindItemChild(document, "stocks");
         DataNode rows;
         if (stocks && !datacenter::ParseJsonWhole("{\"stock\":" + stocks->value + "}", rows)) {
-            status = kSkelvarUnreadable;  // the old text stays: a pool that does not read is no empty pool
+            reply.status = kSkelvarUnreadable;  // the old text stays: a pool that does not read is no empty pool
         } else {
             for (const DataNode& row : rows.children) {
                 ReplyRow cells(row);
@@ -347,7 +329,7 @@ void GameCenter::OnSkelvarStocks89Reply(HTTPRequest* request) {
             center->strategySymbols = std::move(symbols);
         }
     }
-    PostToCurrentWindow(kMsgSkelvarStocks89, status);
+    reply.Post(kMsgSkelvarStocks89, 0, ReplyTo::kCurrent);
 }
 
 void GameCenter::OnSkelvarCompareDataReply(HTTPRequest* request) {
@@ -363,12 +345,10 @@ void GameCenter::OnSkelvarReportUrl93Reply(HTTPRequest* request) {
 }
 
 void GameCenter::OnSkelvarInductionHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadSkelvarReply(*center, request, document, status)) {
+    SkelvarReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const std::string stockNo = datacenter::TripleValue(request, "stockNo");
         int32_t type = 0;
         ParseInt(datacenter::TripleValue(request, "type"), type);
@@ -389,5 +369,5 @@ void GameCenter::OnSkelvarInductionHistoryReply(HTTPRequest* request) {
                 center->strategyHistoryList1.Add(record);
         }
     }
-    PostReply(request, kMsgSkelvarInductionHistory, status);
+    reply.Post(kMsgSkelvarInductionHistory);
 }

@@ -8,6 +8,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "datacenter/StrategyReplies.h"
@@ -28,18 +29,17 @@ constexpr int32_t kJokerClearingStrategy = 907;
 constexpr size_t kTimeLength = 12;
 const std::string kNoTime(kTimeLength, '0');
 
-enum class Envelope { kRest, kApi };
-
 using datacenter::StrategyHistory;
 
-bool ReadTarvikReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status,
-                     Envelope envelope = Envelope::kRest) {
-    const bool read = (envelope == Envelope::kRest ? center.ParseRestReply(request, &document, &status)
-                                                   : center.ParseApiReply(request, &document, &status)) &&
-                      status == 0;
-    datacenter::RenewExpiredToken(center, request, status, &GameCenter::tarvikToken, &GameCenter::RequestTarvikToken);
-    return read;
-}
+// A Tarvik reply, read by the REST envelope unless told otherwise; a 401 for the held token renews it once.
+class TarvikReply : public ReplyReading {
+public:
+    explicit TarvikReply(HTTPRequest* request, Envelope envelope = kRest) : ReplyReading(request, envelope) {
+        if (center)
+            datacenter::RenewExpiredToken(*center, request, status, &GameCenter::tarvikToken,
+                                          &GameCenter::RequestTarvikToken);
+    }
+};
 
 // A Tarvik request for base + path with its reply tags; null (nothing sent) without the token.
 RefPtr<HTTPRequest> NewTarvikRequest(const GameCenter& center, const std::string& path, const std::string& tag,
@@ -76,12 +76,10 @@ std::vector<RefPtr<StrategyHistory>> ReadSignals(const DataNode& document) {
 
 void ReadEma(HTTPRequest* request, GuardedList<datacenter::EmaData> GameCenter::*list, bool withTime,
              int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->*list,
                                datacenter::ReadItems<datacenter::EmaData>(
                                    document, "data", [&](datacenter::EmaData& record, const DataNode& item) {
@@ -92,17 +90,15 @@ void ReadEma(HTTPRequest* request, GuardedList<datacenter::EmaData> GameCenter::
                                        datacenter::ReadKey(item, "ema", record.value);
                                    }));
     }
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 void ReadMatchQueue(HTTPRequest* request, std::deque<datacenter::StrategyMatchEntry> GameCenter::*queue,
-                    int32_t message, Envelope envelope) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status, envelope)) {
+                    int32_t message, ReplyReading::Envelope envelope) {
+    TarvikReply reply(request, envelope);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::deque<datacenter::StrategyMatchEntry> entries;
         for (const DataNode& item : document.children) {
             if (item.name != "data")
@@ -113,31 +109,27 @@ void ReadMatchQueue(HTTPRequest* request, std::deque<datacenter::StrategyMatchEn
         }
         center->*queue = std::move(entries);
     }
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 // Signals of a symbol into history list 1 (tag 1 is the symbol): only for the list's stock, never twice.
 void ExtendSymbolSignals(HTTPRequest* request, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status))
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         datacenter::ExtendStockHistory(center->strategyHistoryList1, GameCenter::ReplyTag(request, 1),
                                        ReadSignals(document));
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 void RefillSignals(HTTPRequest* request, int32_t message) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status))
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok())
         datacenter::RefillList(center->strategyHistoryList2, ReadSignals(document));
-    GameCenter::PostReply(request, message, status);
+    reply.Post(message);
 }
 
 // A stock of a type or joker list: the full reader, then its nested signal, or zeros for its time.
@@ -396,16 +388,14 @@ void GameCenter::OnTarvikEma5MinReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnTarvikStrategy0905MatchReply(HTTPRequest* request) {
-    ReadMatchQueue(request, &GameCenter::match0905Queue, kMsgTarvikMatch0905, Envelope::kRest);
+    ReadMatchQueue(request, &GameCenter::match0905Queue, kMsgTarvikMatch0905, ReplyReading::kRest);
 }
 
 void GameCenter::OnTarvikLongShortSymbolMatchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::deque<MatchLongShort> entries;
         for (const DataNode& item : document.children) {
             if (item.name != "data")
@@ -416,17 +406,15 @@ void GameCenter::OnTarvikLongShortSymbolMatchReply(HTTPRequest* request) {
         }
         center->longShortSymbolMatchQueue = std::move(entries);
     }
-    PostReply(request, kMsgTarvikLongShortSymbolMatch, status);
+    reply.Post(kMsgTarvikLongShortSymbolMatch);
 }
 
 void GameCenter::OnTarvikStrategyHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     const int32_t strategyId = IdValue(ReplyTag(request, 0));
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         // With both multiples set, only the up (901) and down (902) signals strong enough for the member stay.
         const float up = center->attackUp;
         const float down = center->attackDown;
@@ -439,8 +427,7 @@ void GameCenter::OnTarvikStrategyHistoryReply(HTTPRequest* request) {
         }
         datacenter::ExtendStockHistory(center->strategyHistoryList1, ReplyTag(request, 1), kept);
     }
-    PostReply(request, kMsgTarvikStrategyHistory, status,
-              static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+    reply.Post(kMsgTarvikStrategyHistory, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
 }
 
 void GameCenter::OnTarvikLongShortHistoryBySymbolReply(HTTPRequest* request) {
@@ -448,12 +435,10 @@ void GameCenter::OnTarvikLongShortHistoryBySymbolReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnTarvikLongShortMatchesReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         ReadLongShortMatches(document, "long_matchs", center->longMatchList);
         ReadLongShortMatches(document, "short_matchs", center->shortMatchList);
         datacenter::RefillList(center->shortSellBuyLogList,
@@ -467,7 +452,7 @@ void GameCenter::OnTarvikLongShortMatchesReply(HTTPRequest* request) {
                                            datacenter::ItemText(item, "date") + datacenter::ItemText(item, "hhmm");
                                    }));
     }
-    PostReply(request, kMsgTarvikLongShortMatches, status);
+    reply.Post(kMsgTarvikLongShortMatches);
 }
 
 void GameCenter::OnTarvikStrategyHistoryTodayReply(HTTPRequest* request) {
@@ -479,12 +464,10 @@ void GameCenter::OnTarvikLongShortHistoryReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnTarvikLongShortListReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const std::string& strategyId = ReplyTag(request, 0);
         const char* signals = strategyId == "903" || strategyId == "904" ? "long_matchs" : "short_buysell_logs";
         std::vector<RefPtr<StrategyHistory>> records;
@@ -508,7 +491,7 @@ void GameCenter::OnTarvikLongShortListReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgTarvikLongShortList, status);
+    reply.Post(kMsgTarvikLongShortList);
 }
 
 // --- Readers (7.109) ---
@@ -518,12 +501,10 @@ void GameCenter::OnTarvikCowbearHistoryReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnTarvikCowbearTypeHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         const std::string& type = ReplyTag(request, 0);
         const std::string first = type.empty() ? std::string() : type.substr(0, 1);
         std::vector<RefPtr<StrategyHistory>> records;
@@ -538,7 +519,7 @@ void GameCenter::OnTarvikCowbearTypeHistoryReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgTarvikCowbearTypeHistory, status);
+    reply.Post(kMsgTarvikCowbearTypeHistory);
 }
 
 void GameCenter::OnTarvikCowbearHistoryByTypeReply(HTTPRequest* request) {
@@ -546,13 +527,10 @@ void GameCenter::OnTarvikCowbearHistoryByTypeReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
     const int32_t replyValue = ReplyValue(request, 1);
-    if (ReadTarvikReply(*center, request, document, status, Envelope::kApi) && ReplyTag(request, 0) == "1") {
+    TarvikReply reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    if (reply.Ok() && ReplyTag(request, 0) == "1") {
         // The stock-list rows parse the reply themselves: keep the text as received, an array wrapped.
         std::string text(request->ResponseText());
         if (text.empty())
@@ -562,36 +540,32 @@ void GameCenter::OnTarvikCowbearMatchReply(HTTPRequest* request) {
         center->cowbearMatchText = std::move(text);
         center->cowbearMatchTextReplyValue = replyValue;
     }
-    PostReply(request, kMsgTarvikCowbearMatch, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
+    reply.Post(kMsgTarvikCowbearMatch, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnTarvikCowbearKLineReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status, Envelope::kApi)) {
+    TarvikReply reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->cowbearKLineList,
                                datacenter::ReadItems<HighLow>(document, "data", [](HighLow& record, const DataNode& item) {
                                    record.key = datacenter::ItemText(item, "icon") + datacenter::ItemText(item, "date");
                                }));
     }
-    PostReply(request, kMsgTarvikCowbearKLine, status);
+    reply.Post(kMsgTarvikCowbearKLine);
 }
 
 void GameCenter::OnTarvikJokerMatchReply(HTTPRequest* request) {
-    ReadMatchQueue(request, &GameCenter::jokerMatchQueue, kMsgTarvikJokerMatch, Envelope::kApi);
+    ReadMatchQueue(request, &GameCenter::jokerMatchQueue, kMsgTarvikJokerMatch, ReplyReading::kApi);
 }
 
 void GameCenter::OnTarvikJokerHistoryBySymbolReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
     int32_t strategyId = 0;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         strategyId = IdValue(ReplyTag(request, 0));
         const std::string& symbol = ReplyTag(request, 1);
         GuardedListLock lock(center->strategyHistoryList1);
@@ -603,31 +577,26 @@ void GameCenter::OnTarvikJokerHistoryBySymbolReply(HTTPRequest* request) {
         }
         datacenter::ExtendStockHistory(center->strategyHistoryList1, symbol, ReadSignals(document));
     }
-    PostReply(request, kMsgTarvikJokerHistoryBySymbol, status,
-              static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+    reply.Post(kMsgTarvikJokerHistoryBySymbol, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
 }
 
 void GameCenter::OnTarvikJokerHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
     int32_t strategyId = 0;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         strategyId = IdValue(ReplyTag(request, 0));
         datacenter::RefillList(center->strategyHistoryList2, ReadSignals(document));
     }
-    PostReply(request, kMsgTarvikJoker, status, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
+    reply.Post(kMsgTarvikJoker, static_cast<uint64_t>(static_cast<int64_t>(strategyId)));
 }
 
 void GameCenter::OnTarvikJokerListReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<StrategyHistory>> records;
         for (const DataNode& item : document.children) {
             if (item.name != "data")
@@ -639,16 +608,14 @@ void GameCenter::OnTarvikJokerListReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgTarvikJoker, status);
+    reply.Post(kMsgTarvikJoker);
 }
 
 void GameCenter::OnTarvikJokerHistoryTodayReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadTarvikReply(*center, request, document, status)) {
+    TarvikReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<StrategyHistory>> records;
         for (const DataNode& item : document.children) {
             if (item.name != "data")
@@ -661,5 +628,5 @@ void GameCenter::OnTarvikJokerHistoryTodayReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgTarvikJoker, status);
+    reply.Post(kMsgTarvikJoker);
 }

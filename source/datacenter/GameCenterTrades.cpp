@@ -9,10 +9,10 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
-#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
@@ -132,19 +132,16 @@ bool GameCenter::RequestStockMatch(const std::string& body, int32_t kind, bool s
 }
 
 void GameCenter::OnStockMatchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     const int32_t kind = KindOf(request);
     static constexpr int32_t kMessageOfKind[] = {kMsgStockMatch, kMsgStockMatchKind1, kMsgStockMatchKind2,
                                                  kMsgStockMatchKind3, kMsgStockMatchKind4};
     const int32_t message = kind >= 1 && kind <= 4 ? kMessageOfKind[kind] : kMsgStockMatch;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0)
-        datacenter::RefillList(kind == 4 ? center->matchList4 : center->matchList, ReadMatches(document, 0),
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    if (reply.Ok())
+        datacenter::RefillList(kind == 4 ? center->matchList4 : center->matchList, ReadMatches(reply.document, 0),
                                &ReplyTag(request, 0));
-    PostReply(request, message, status);
+    reply.Post(message);
 }
 
 // --- Trades, then the sell/buy of the same symbols ---
@@ -165,30 +162,27 @@ bool GameCenter::RequestSellBuyAfterMatch(const std::string& body, int32_t kind,
 }
 
 void GameCenter::OnStockMatchThenSellBuyReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     const int32_t kind = KindOf(request);
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->matchSellBuyList, ReadMatches(document, 0));
         // A second step that cannot go out (the token went meanwhile) is a failure the screens must hear of.
-        if (!center->RequestSellBuyAfterMatch(ReplyTag(request, 1), kind, true, std::string()))
-            status = -1;
+        // It carries the first step's requester name, as the step that reports for both.
+        if (!center->RequestSellBuyAfterMatch(ReplyTag(request, 1), kind, true, request->requester))
+            reply.status = -1;
     }
-    if (status != 0)
-        PostReply(request, kMsgStockMatch, status, static_cast<uint64_t>(kind));
+    if (reply.status != 0)
+        reply.Post(kMsgStockMatch, static_cast<uint64_t>(kind));
 }
 
 void GameCenter::OnSellBuyAfterMatchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     const int32_t kind = KindOf(request);
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         GuardedListLock lock(center->matchSellBuyList);
         for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
             const std::string symbol = ChildValue(*item, "symbol");
@@ -198,7 +192,7 @@ void GameCenter::OnSellBuyAfterMatchReply(HTTPRequest* request) {
                 match->sellBuyText = XmlText(*item);
         }
     }
-    PostReply(request, kMsgStockMatch, status, static_cast<uint64_t>(kind));
+    reply.Post(kMsgStockMatch, static_cast<uint64_t>(kind));
 }
 
 // --- Symbol-list requests ---
@@ -234,13 +228,8 @@ bool GameCenter::RequestDataMarrowinHighLowMatch(const std::vector<std::string>&
 }
 
 void GameCenter::OnStockMatchDataReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    center->ParseApiReply(request, &document, &status);  // the elements are walked by no one: nothing is kept
-    PostReply(request, kMsgStockMatchData, status);
+    ReplyReading reply(request, ReplyReading::kApi);  // the elements are walked by no one: nothing is kept
+    reply.Post(kMsgStockMatchData);
 }
 
 void GameCenter::OnSellBuyListReply(HTTPRequest* request) {
@@ -252,12 +241,10 @@ void GameCenter::OnSellBuyListReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnEstimateVolumeReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<StockEstimateVolume>> records;
         for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
             RefPtr<StockEstimateVolume> record = MakeRef<StockEstimateVolume>();
@@ -267,17 +254,14 @@ void GameCenter::OnEstimateVolumeReply(HTTPRequest* request) {
         datacenter::RefillList(center->estimateVolumeList, records);
     }
     // Queued on the window that is current now, not broadcast.
-    GetMessagePort().PostToCurrent(kMsgEstimateVolume, static_cast<uint64_t>(static_cast<int64_t>(status)),
-                                   0);
+    reply.Post(kMsgEstimateVolume, 0, ReplyTo::kCurrent);
 }
 
 void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseRestReply(request, &document, &status) && status == 0) {
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<HighLow>> marks;
         for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
             int counter = 0;
@@ -293,7 +277,7 @@ void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->dataHighLowList, marks);
     }
-    PostReply(request, kMsgDataMarrowinHighLowMatch, status);
+    reply.Post(kMsgDataMarrowinHighLowMatch);
 }
 
 // --- Quotes and minute bars as JSON text ---
@@ -313,28 +297,22 @@ bool GameCenter::RequestStockMks(const std::string& body, const std::string& tag
 }
 
 void GameCenter::OnStockQuoteReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
     const int32_t replyValue = ReplyValue(request, 1);
-    if (center->ParseApiReply(request, &document, &status) && status == 0 && ReplyTag(request, 0) == "1") {
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    if (reply.Ok() && ReplyTag(request, 0) == "1") {
         NormalisedBody(request, center->quoteText);
         center->quoteTextReplyValue = replyValue;
     }
-    PostReply(request, kMsgStockQuote, status, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
+    reply.Post(kMsgStockQuote, static_cast<uint64_t>(static_cast<int64_t>(replyValue)));
 }
 
 void GameCenter::OnStockMksReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseApiReply(request, &document, &status) && status == 0)
+    ReplyReading reply(request, ReplyReading::kApi);
+    GameCenter* center = reply.center;
+    if (reply.Ok())
         NormalisedBody(request, center->minuteBarsText);
-    PostReply(request, kMsgStockMks, status);
+    reply.Post(kMsgStockMks);
 }
 
 // --- Best five and stock-futures trades ---
@@ -357,13 +335,9 @@ void GameCenter::OnStockBest5Reply(HTTPRequest* request) {
 }
 
 void GameCenter::OnStockFuturesMatchReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
+    ReplyReading reply(request, ReplyReading::kApi);
     // The underlying stock's code: the first three characters of the futures code.
-    if (center->ParseApiReply(request, &document, &status) && status == 0)
-        datacenter::RefillList(center->stockFuturesMatchList, ReadMatches(document, 3));
-    PostReply(request, kMsgStockFuturesMatch, status);
+    if (reply.Ok())
+        datacenter::RefillList(reply.center->stockFuturesMatchList, ReadMatches(reply.document, 3));
+    reply.Post(kMsgStockFuturesMatch);
 }

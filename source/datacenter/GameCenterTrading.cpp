@@ -9,6 +9,7 @@
 
 #include "datacenter/DataTransRequest.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ServiceConfig.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
@@ -17,25 +18,11 @@
 
 namespace {
 
-constexpr int32_t kUnreadable = 9037;
-constexpr int32_t kRestUnreadable = 9045;
+constexpr int32_t kTradeUnreadable = 9037;
+constexpr int32_t kTradeRestUnreadable = 9045;
 // What the request chain reports when it cannot go on for want of a trade token: the screens renew a token on
 // this code.
 constexpr int32_t kNoTradeToken = 401;
-
-int32_t ReadBackOffice(GameCenter& center, HTTPRequest* request, DataNode& document) {
-    int32_t status = -1;
-    if (center.ParseEncryptedReply(request, &document, &status) && status == 0)
-        return 0;
-    return status == 0 ? -1 : status;
-}
-
-int32_t ReadTradeService(GameCenter& center, HTTPRequest* request, DataNode& document) {
-    int32_t status = -1;
-    if (center.ParseRestReply(request, &document, &status) && status == 0)
-        return 0;
-    return status == 0 ? -1 : status;
-}
 
 // A JSON object of string members, every value escaped.
 std::string JsonObject(std::initializer_list<std::pair<const char*, std::string>> members) {
@@ -142,11 +129,12 @@ bool GameCenter::RequestTboRequests(bool showBusy, const std::string& tag) {
 }
 
 void GameCenter::OnTboInventoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadBackOffice(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     if (status == 0) {
         std::vector<RefPtr<InventoryData>> holdings;
         for (DataNode* item = document.FindChild("poolList"); item; item = document.FindNextSibling()) {
@@ -159,15 +147,16 @@ void GameCenter::OnTboInventoryReply(HTTPRequest* request) {
         for (const RefPtr<InventoryData>& holding : holdings)
             center->inventoryList.Add(holding);
     }
-    PostReply(request, kMsgTboInventory, status);
+    reply.Post(kMsgTboInventory);
 }
 
 void GameCenter::OnTboPositionsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadBackOffice(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     if (status == 0) {
         GuardedListLock lock(center->inventoryList);
         for (DataNode* item = document.FindChild("inventoryList"); item; item = document.FindNextSibling()) {
@@ -180,19 +169,20 @@ void GameCenter::OnTboPositionsReply(HTTPRequest* request) {
             holding->Read(*item);
         }
     }
-    PostReply(request, kMsgTboPositions, status);
+    reply.Post(kMsgTboPositions);
 }
 
 void GameCenter::OnTboPlaceOrderReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadBackOffice(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     DataNode* req = status == 0 ? document.FindChild("req") : nullptr;
     // An order the service took names its request; without one there is nothing the screens could follow.
     if (status == 0 && (!req || req->value.empty()))
-        status = kUnreadable;
+        status = kTradeUnreadable;
     if (status == 0) {
         // One acknowledgement per request id, should the service answer for the same request again.
         GuardedListLock lock(center->requestCheckList);
@@ -207,15 +197,16 @@ void GameCenter::OnTboPlaceOrderReply(HTTPRequest* request) {
         std::printf("下單命令 req:%s fn:%s px:%.02f qty:%d\n", check->req.c_str(),
                     SentParam(request, "fn").c_str(), check->px, check->qty);
     }
-    PostReply(request, kMsgTboPlaceOrder, status);
+    reply.Post(kMsgTboPlaceOrder);
 }
 
 void GameCenter::OnTboRequestsReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kEncrypted);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadBackOffice(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     if (status == 0) {
         std::vector<RefPtr<Requests>> requests;
         for (DataNode* item = document.FindChild("transList"); item; item = document.FindNextSibling()) {
@@ -230,12 +221,13 @@ void GameCenter::OnTboRequestsReply(HTTPRequest* request) {
             for (const RefPtr<Requests>& entry : requests)
                 center->requestList.Add(entry);
         }
-        if (center->RequestTradeAccountState(false, std::string()))
-            return;  // the account-state reply reports for the chain
+        // The account-state reply reports for the chain, under this request's requester name.
+        if (center->RequestTradeAccountState(false, request->requester))
+            return;
         status = kNoTradeToken;
     }
     // The order screens wait for the account state; a chain that stops here must still reach them.
-    PostReply(request, kMsgTradeAccountState, status);
+    reply.Post(kMsgTradeAccountState);
 }
 
 // --- Trade service ---
@@ -284,28 +276,30 @@ bool GameCenter::RequestTradeRequestState(const std::string& req, bool showBusy,
 }
 
 void GameCenter::OnTessivoTokenReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadTradeService(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     if (status == 0) {
         DataNode* token = document.FindChild("token");
         if (!token || token->value.empty())
-            status = kRestUnreadable;  // a reply without a token is no token
+            status = kTradeRestUnreadable;  // a reply without a token is no token
         else
             center->tessivoToken = token->value;
     }
     center->roleTokenPending.tessivo = false;
-    PostReply(request, kMsgTessivoToken, status);
+    reply.Post(kMsgTessivoToken);
 }
 
 void GameCenter::OnTradeAccountStateReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadTradeService(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     if (status == 0) {
         std::vector<RefPtr<OrderData>> orders;
         for (DataNode* item = document.FindChild("data"); item; item = document.FindNextSibling()) {
@@ -339,15 +333,16 @@ void GameCenter::OnTradeAccountStateReply(HTTPRequest* request) {
         }
         ApplyFills(*center);
     }
-    PostReply(request, kMsgTradeAccountState, status);
+    reply.Post(kMsgTradeAccountState);
 }
 
 void GameCenter::OnTradeOrderStateReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
+    ReplyReading reply(request, ReplyReading::kRest);
+    GameCenter* center = reply.center;
     if (!center)
         return;
-    DataNode document;
-    int32_t status = ReadTradeService(*center, request, document);
+    DataNode& document = reply.document;
+    int32_t& status = reply.status;
     if (status == 0) {
         bool found = false;
         {
@@ -360,13 +355,10 @@ void GameCenter::OnTradeOrderStateReply(HTTPRequest* request) {
         if (found)
             ApplyFills(*center);
     }
-    PostReply(request, kMsgTradeOrderState, status);
+    reply.Post(kMsgTradeOrderState);
 }
 
 void GameCenter::OnTradeRequestStateReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    PostReply(request, kMsgTradeRequestState, ReadTradeService(*center, request, document));
+    ReplyReading reply(request, ReplyReading::kRest);
+    reply.Post(kMsgTradeRequestState);
 }

@@ -6,6 +6,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/RecordReading.h"
+#include "datacenter/ReplyReading.h"
 #include "datacenter/ReplyRow.h"
 #include "datacenter/ServiceConfig.h"
 #include "datacenter/StrategyReplies.h"
@@ -26,12 +27,15 @@ RefPtr<HTTPRequest> NewVeldranRequest(const std::string& tag) {
     return request;
 }
 
-bool ReadHollinReply(GameCenter& center, HTTPRequest* request, DataNode& document, int32_t& status) {
-    const bool read = center.ParseRestReply(request, &document, &status) && status == 0;
-    datacenter::RenewExpiredToken(center, request, status, &GameCenter::hollinToken,
-                                  &GameCenter::RequestHollinToken);
-    return read;
-}
+// A Hollin reply; a 401 for the held token renews it once.
+class HollinReply : public ReplyReading {
+public:
+    explicit HollinReply(HTTPRequest* request) : ReplyReading(request, kRest) {
+        if (center)
+            datacenter::RenewExpiredToken(*center, request, status, &GameCenter::hollinToken,
+                                          &GameCenter::RequestHollinToken);
+    }
+};
 
 bool SendHollin(GameCenter& center, const std::string& path, const std::string& tag, bool showBusy,
                 HTTPCallback reader) {
@@ -56,33 +60,29 @@ bool GameCenter::RequestVeldranInductionHistory(const std::string& stockNo, cons
 }
 
 void GameCenter::OnVeldranStrategyStocksReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseEncryptedQuotedReply(request, &document, &status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->strategyStockList,
                                datacenter::ReadItems<StrategyStock>(
                                    document, "stocks",
                                    [](StrategyStock& record, const DataNode& item) { record.Stock::Read(item); }));
     }
-    PostReply(request, kMsgVeldranStocks, status);
+    reply.Post(kMsgVeldranStocks);
 }
 
 void GameCenter::OnVeldranInductionHistoryReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (center->ParseEncryptedQuotedReply(request, &document, &status)) {
+    ReplyReading reply(request, ReplyReading::kEncryptedQuoted);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::ExtendStockHistory(
             center->strategyHistoryList1, datacenter::TripleValue(request, "stockNo"),
             datacenter::ReadItems<StrategyHistory>(
                 document, "stocks", [](StrategyHistory& record, const DataNode& item) { record.ReadRobotSignal(item); }));
     }
-    PostReply(request, kMsgVeldranHistory, status);
+    reply.Post(kMsgVeldranHistory);
 }
 
 bool GameCenter::RequestHollinOverall(const std::string& tag, bool showBusy) {
@@ -94,27 +94,23 @@ bool GameCenter::RequestHollinToday(const std::string& strategyId, const std::st
 }
 
 void GameCenter::OnHollinOverallReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadHollinReply(*center, request, document, status)) {
+    HollinReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         datacenter::RefillList(center->hollinBondList,
                                datacenter::ReadItems<ConvertibleBond_Brannic>(
                                    document, "data",
                                    [](ConvertibleBond_Brannic& record, const DataNode& item) { record.Read(item); }));
     }
-    PostReply(request, kMsgHollinOverall, status);
+    reply.Post(kMsgHollinOverall);
 }
 
 void GameCenter::OnHollinTodayReply(HTTPRequest* request) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    DataNode document;
-    int32_t status = -1;
-    if (ReadHollinReply(*center, request, document, status)) {
+    HollinReply reply(request);
+    GameCenter* center = reply.center;
+    DataNode& document = reply.document;
+    if (reply.Ok()) {
         std::vector<RefPtr<StrategyHistory>> records;
         for (const DataNode& item : document.children) {
             const DataNode* signal = item.name == "data" ? datacenter::FindItemChild(item, "historys") : nullptr;
@@ -128,5 +124,5 @@ void GameCenter::OnHollinTodayReply(HTTPRequest* request) {
         }
         datacenter::RefillList(center->strategyHistoryList2, records);
     }
-    PostReply(request, kMsgHollinToday, status);
+    reply.Post(kMsgHollinToday);
 }

@@ -10,6 +10,7 @@
 #include "datacenter/DataRows.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/ReplyList.h"
+#include "datacenter/ReplyReading.h"
 #include "foundation/DataNode.h"
 #include "foundation/GuardedList.h"
 #include "foundation/JsonDoc.h"
@@ -59,15 +60,16 @@ void ReadKLineReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& li
         ((*record).*readRow)(row);
         records.push_back(std::move(record));
     };
-    int32_t status = -1;
+    ReplyReading reply(center, request, ReplyReading::kOwnReading);
+    int32_t& status = reply.status;
     // A series of plain rows is read straight from the text: the whole document tree of a long series costs
     // far more than reading its records. Any other reply, failures included, goes through the envelope.
     if (ReadDataRowsFast(request, read)) {
         status = 0;
     } else {
         records.clear();  // rows read before the text turned out to have another form
-        DataNode document;
-        if (center.ParseApiReply(request, &document, &status) && status == 0)
+        DataNode& document = reply.document;
+        if (reply.Parse(ReplyReading::kApi))
             for (DataNode* row = document.FindChild("Data"); row; row = document.FindNextSibling())
                 read(*row);
     }
@@ -89,7 +91,7 @@ void ReadKLineReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& li
             status = kKLineUnreadable;  // a record the feed has no form for cannot be handed on
         }
     }
-    GameCenter::PostReply(request, shape.message, status, shape.p2);
+    reply.Post(shape.message, shape.p2);
 }
 
 // The same for a list of the process's data centre; nothing when there is none.

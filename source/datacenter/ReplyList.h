@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datacenter/GameCenter.h"
+#include "datacenter/ReplyReading.h"
 #include "foundation/DataNode.h"
 #include "foundation/GuardedList.h"
 #include "foundation/RefCountable.h"
@@ -70,9 +71,9 @@ struct ReplyListShape {
 template <class T, class Read>
 void ReadListReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& list,
                    const ReplyListShape& shape, Read read) {
-    DataNode document;
-    int32_t status = -1;
-    if ((center.*shape.parse)(request, &document, &status) && status == 0) {
+    ReplyReading reply(center, request, shape.parse);
+    if (reply.Ok()) {
+        DataNode& document = reply.document;
         // Records are made before the lock is taken; the list only receives them.
         std::vector<RefPtr<T>> records;
         for (DataNode* item = document.FindChild(shape.itemKey); item; item = document.FindNextSibling()) {
@@ -85,7 +86,7 @@ void ReadListReply(GameCenter& center, HTTPRequest* request, GuardedList<T>& lis
         const std::string unnamed;
         datacenter::RefillList(list, records, shape.nameFromTag0 ? &GameCenter::ReplyTag(request, 0) : &unnamed);
     }
-    GameCenter::PostReply(request, shape.message, status, shape.p2);
+    reply.Post(shape.message, shape.p2);
 }
 
 // The same for a list of the process's data centre; nothing when there is none.

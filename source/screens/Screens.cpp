@@ -1,6 +1,7 @@
 // Every area's registration, in the order of the areas.
 #include "screens/Screens.h"
 
+#include "screens/PageStub.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "screens/bonds/BondsScreens.h"
 #include "screens/industry/IndustryScreens.h"
@@ -12,6 +13,8 @@
 #include "screens/watchlists/WatchlistsScreens.h"
 
 void RegisterScreens() {
+    // The stand-ins first: an area that builds one of those pages registers it in the stand-in's place.
+    RegisterPageStubs();
     RegisterListsScreens();
     RegisterViewsScreens();
     RegisterMarketScreens();

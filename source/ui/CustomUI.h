@@ -6,6 +6,7 @@
 #include "foundation/DataNode.h"
 #include "ui/AnimationController.h"
 #include "ui/LayoutScaling.h"
+#include "ui/PageArguments.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UI.h"
@@ -71,6 +72,9 @@ public:
     // Sizes the screen's parts to the main frame's page area; the frame calls it when it shows the page and
     // after every window resize. The default leaves the screen as its resize laid it out.
     virtual void FitToMainFrame();
+    // The frame hands the page what it is to show (before it shows it, or while it shows) and tells it of
+    // watch-group changes; each page takes the fields it knows. The default takes nothing.
+    virtual void TakePageArguments(const PageArguments&) {}
 
     // ---- Overrides of the screen base ----
     void OnCreate(UIBindings* bindings) override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/RefCountable.h"
+#include "ui/PageArguments.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,6 +50,9 @@ public:
         kMsgNoticeTurnoverKama = 300,
         kMsgNoticeDailyVE1 = 301,
         kMsgNoticeDailyVE2 = 302,
+        // The frame closed every feed as it switched menu pages; a screen holding subscription ids forgets
+        // them and subscribes again.
+        kMsgFeedsClosed = 360,
     };
     // Bits of ShowBars: the buttons of the frame's top bar a page wants.
     enum : int32_t {
@@ -79,6 +83,9 @@ public:
     virtual void ShowHomePage(bool) {}
     // Shows the page of that class (from the frame's table), which goes back to returnClass when it is left.
     virtual void ShowPageByClass(const std::string&, bool, const std::string&) {}
+    // Hands the page of that class its arguments, then shows it as ShowPageByClass does (reset); the frame's
+    // page operations below are made of this.
+    virtual void ShowPage(const std::string&, const PageArguments&, const std::string&) {}
     virtual void ReturnToPreviousPage(bool) {}
     virtual bool ShowStockInPageframe(const std::string&) { return false; }
     virtual void OpenDetailPage(const std::string&, int32_t, const std::string&) {}

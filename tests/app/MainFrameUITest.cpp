@@ -40,6 +40,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/market/MarketPageframeUI.h"
 #include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewGroupUI.h"
 #include "support/RecordingDisplay.h"
@@ -95,6 +96,36 @@ public:
 template <int Entry>
 void RegisterFake() {
     RegisterUIPrototype(std::make_unique<FakePage<Entry>>());
+}
+
+// A stand-in under a registry entry's class name that keeps what the frame hands it, and whether it was shown
+// by then.
+class ArgumentsPage : public CustomUI {
+public:
+    explicit ArgumentsPage(int entry) : entry_(entry) {}
+    const char* GetClassName() const override { return MainFrameUI::PageClassName(entry_); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<ArgumentsPage>(entry_); }
+    std::string GetLayoutName() const override { return "bgui.xml"; }
+    void TakePageArguments(const PageArguments& arguments) override {
+        taken.push_back(arguments);
+        shownWhenTaken.push_back(IsVisible());
+    }
+    std::vector<PageArguments> taken;
+    std::vector<bool> shownWhenTaken;
+
+private:
+    int entry_;
+};
+
+void RegisterArgumentsPage(int entry) {
+    RegisterUIPrototype(std::make_unique<ArgumentsPage>(entry));
+}
+
+std::string Describe(const PageArguments& arguments) {
+    return "{stock " + arguments.stockNo + ", list " + ::testing::PrintToString(arguments.stockNos) + ", mode " +
+           std::to_string(arguments.mode) + ", text " + arguments.text + ", title " + arguments.title +
+           ", lines " + ::testing::PrintToString(arguments.lines) + ", group change " +
+           std::to_string(static_cast<int>(arguments.groupChange)) + "}";
 }
 
 // An area's page as an area writes it, under its registry class name: the class line, the bindings in
@@ -217,15 +248,16 @@ protected:
 // ---------------------------------------------------------------------------------------------------------
 // Binding and registry
 
-TEST_F(MainFrameUITest, OpensWithTheRegistryOf43PagesAndDisablesThoseWithoutAScreen) {
+TEST_F(MainFrameUITest, OpensWithTheRegistryOf44PagesAndDisablesThoseWithoutAScreen) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(MainFrameUI::Instance(), frame);
     EXPECT_TRUE(frame->HasFlag(kUIStayOnTop));
-    ASSERT_EQ(frame->GetRegistry().size(), 43u);
+    ASSERT_EQ(frame->GetRegistry().size(), 44u);
     const std::pair<int, const char*> samples[] = {
         {0, "MainUI"},       {1, "ViewPageframeUI"}, {22, "InformationUI"}, {32, "SettingPageframeUI"},
         {33, "ViewBlockUI"}, {38, "WebUI"},          {39, "WarningUI"},     {42, "DailyInformationUI"},
+        {43, "TopLegalUI"},
     };
     for (const auto& [entry, name] : samples)
         EXPECT_EQ(frame->GetRegistry()[entry].pageClass, name) << entry;
@@ -356,7 +388,7 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     ASSERT_NE(frame, nullptr);
     frame->SwitchMenuPage(frame->GetMenuButton(1));
     EXPECT_EQ(frame->GetCurrentMenu(), 1);
-    ViewExponentUI* bar = frame->GetIndexBar();
+    auto* bar = dynamic_cast<ViewExponentUI*>(frame->GetIndexBar());
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsVisible());
     // Below the top bar, and the page area starts below the index bar.
@@ -588,6 +620,133 @@ TEST_F(MainFrameUITest, TheWarningPageShowsModallyWithoutChangingTheActivePage) 
     EXPECT_TRUE(warning->IsVisible());
     EXPECT_TRUE(warning->IsModal());
     EXPECT_EQ(frame->ActiveEntry(), kEntryStockList);
+}
+
+// Each page operation hands its page the arguments through the one call, before the page shows, whatever the
+// page's class.
+TEST_F(MainFrameUITest, PageOperationsHandThePageItsArgumentsBeforeItShows) {
+    const auto with = [](auto fill) {
+        PageArguments arguments;
+        fill(arguments);
+        return arguments;
+    };
+    const struct {
+        const char* name;
+        int entry;
+        void (*open)(MainFrameUI&);
+        PageArguments want;
+        bool activates;  // the warning shows over the active page
+    } cases[] = {
+        {"detail", kEntryDetail, [](MainFrameUI& f) { f.OpenDetailPage("2330", 3, "ViewBlockUI"); },
+         with([](PageArguments& a) { a.stockNo = "2330"; a.mode = 3; }), true},
+        {"browse", 40, [](MainFrameUI& f) { f.OpenBrowsePage("2303", "2330,,2303,", ""); },
+         with([](PageArguments& a) { a.stockNo = "2303"; a.stockNos = {"2330", "2303"}; }), true},
+        {"market", kEntryMarket, [](MainFrameUI& f) { f.OpenMarketPage(2); },
+         with([](PageArguments& a) { a.mode = 2; }), true},
+        {"web", 38, [](MainFrameUI& f) { f.OpenWebPage("https://example.com/a", "News", ""); },
+         with([](PageArguments& a) { a.text = "https://example.com/a"; a.title = "News"; }), true},
+        {"rise and fall", 36, [](MainFrameUI& f) { f.OpenRiseFallPage("up"); },
+         with([](PageArguments& a) { a.text = "up"; }), true},
+        {"warning", 39, [](MainFrameUI& f) { f.OpenWarningPage({"first", "second"}); },
+         with([](PageArguments& a) { a.lines = {"first", "second"}; a.mode = 1; }), false},
+    };
+    for (const auto& c : cases)
+        RegisterArgumentsPage(c.entry);
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t activeBefore = frame->ActiveEntry();
+        c.open(*frame);
+        auto* page = dynamic_cast<ArgumentsPage*>(frame->GetPage(c.entry));
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->taken.size(), 1u);
+        EXPECT_EQ(page->taken[0], c.want) << Describe(page->taken[0]);
+        EXPECT_FALSE(page->shownWhenTaken[0]);
+        EXPECT_TRUE(page->IsVisible());
+        EXPECT_EQ(frame->ActiveEntry(), c.activates ? c.entry : activeBefore);
+    }
+    EXPECT_EQ(frame->GetRegistry()[kEntryDetail].returnClass, "ViewBlockUI");
+}
+
+// The page shown hears of every change of the member's groups, the hidden ones of none; a reply the data centre
+// handles itself changes nothing.
+TEST_F(MainFrameUITest, TheActivePageIsToldWhenTheMembersGroupsChange) {
+    RegisterArgumentsPage(kEntryMarket);
+    RegisterArgumentsPage(kEntryBlock);
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->ShowPageByClass("MarketPageframeUI", true, "");
+    frame->ShowPageByClass("ViewBlockUI", true, "");
+    auto* hidden = dynamic_cast<ArgumentsPage*>(frame->GetPage(kEntryMarket));
+    auto* shown = dynamic_cast<ArgumentsPage*>(frame->GetPage(kEntryBlock));
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->IsVisible());
+    using Change = PageArguments::GroupChange;
+    const struct {
+        int32_t message;
+        uint64_t status;
+        Change want;
+    } cases[] = {
+        {GameCenter::kMsgGroups, 0, Change::kGroups},
+        {GameCenter::kMsgGroupStocks, 0, Change::kGroupStocks},
+        {GameCenter::kMsgGroupPoolChanged, 0, Change::kGroups},
+        {GameCenter::kMsgGroups, 912, Change::kNone},
+        {GameCenter::kMsgGroupStocks, 943, Change::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        shown->taken.clear();
+        frame->SendMessage(c.message, c.status, 0);
+        if (c.want == Change::kNone) {
+            EXPECT_TRUE(shown->taken.empty());
+            continue;
+        }
+        ASSERT_EQ(shown->taken.size(), 1u);
+        PageArguments want;
+        want.groupChange = c.want;
+        EXPECT_EQ(shown->taken[0], want) << Describe(shown->taken[0]);
+    }
+    EXPECT_TRUE(hidden->taken.empty());
+}
+
+// The market overview asks for the top legal persons' page, which is not built yet: its stand-in, under the
+// page's class name in the frame's table, shows the loading notice over the page area.
+TEST_F(MainFrameUITest, TheMarketOverviewsTopLegalButtonShowsThePagesLoadingNotice) {
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SwitchMenuPage(frame->GetMenuButton(1));
+    auto* market = dynamic_cast<MarketPageframeUI*>(frame->GetPage(kEntryMarket));
+    ASSERT_NE(market, nullptr);
+    market->SelectPage(market->GetPageButton(0));
+    CustomUI* overview = market->GetPage(0);
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(overview->IsLoaded());
+    ASSERT_STREQ(overview->GetClassName(), "MarketUI");
+    auto* track = kit::Find<VCButton>(overview, "TrackButton");
+    ASSERT_NE(track, nullptr);
+    track->OnClick();
+
+    const int32_t active = frame->ActiveEntry();
+    ASSERT_GE(active, 0);
+    EXPECT_EQ(frame->GetRegistry()[active].pageClass, "TopLegalUI");
+    EXPECT_EQ(frame->GetRegistry()[active].returnClass, "MarketUI");
+    CustomUI* page = frame->GetPage(active);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsVisible());
+    auto* notice = kit::Find<VCLabel>(page, "NoticeLabel");
+    ASSERT_NE(notice, nullptr);
+    std::string loading;
+    EXPECT_EQ(notice->caption, GetText(loading, 87));
+    EXPECT_FALSE(loading.empty());
+    int32_t rect[4];
+    frame->GetPageRect(rect, false);
+    const VisualComponent* panel = kit::Find(page, "BgPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width, rect[2] - rect[0]);
+    EXPECT_EQ(panel->height, rect[3] - rect[1]);
+    EXPECT_NEAR(notice->left + notice->width / 2, panel->left + panel->width / 2, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1140,7 +1299,7 @@ TEST_F(MainFrameUITest, SearchShowsTheChosenStockNumber) {
     } cases[] = {{"2330", "2330"}, {"台泥", "1101"}};
     for (const auto& c : cases) {
         frame->OnSearchButton(nullptr, VCEventArgs());
-        SearchUI* search = frame->GetSearchPopup();
+        auto* search = dynamic_cast<SearchUI*>(frame->GetSearchPopup());
         ASSERT_NE(search, nullptr);
         EXPECT_TRUE(search->IsVisible());
         search->GetEdit()->SetText(c.typed);
@@ -1163,7 +1322,7 @@ TEST_F(MainFrameUITest, AWrittenScreenshotOpensInThePhotoEditor) {
     failed.text = std::make_shared<const std::string>("/tmp/none.png");
     manager->PostMessage(failed);
     Frames(1);
-    EXPECT_EQ(frame->GetRegistry().size(), 43u);
+    EXPECT_EQ(frame->GetRegistry().size(), static_cast<size_t>(MainFrameUI::kPageCount));
     UIMessage written = failed;
     written.p1 = 1;
     written.text = std::make_shared<const std::string>(docs.File("screencapture.png"));

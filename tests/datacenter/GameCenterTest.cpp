@@ -51,7 +51,7 @@ public:
 };
 
 // A window that writes down every message it is offered.
-class RecordingManager : public CustomUIManager {
+class LifecycleWindow : public CustomUIManager {
 public:
     std::vector<UIMessage> messages;
 
@@ -97,7 +97,7 @@ StockPreset* FindStock(const char* number) {
     return nullptr;
 }
 
-// The first message with that id; a copy, since callers pass the temporary list of RecordingManager::Take.
+// The first message with that id; a copy, since callers pass the temporary list of LifecycleWindow::Take.
 std::optional<UIMessage> FindMessage(const std::vector<UIMessage>& messages, int32_t id) {
     for (const UIMessage& message : messages)
         if (message.id == id)
@@ -128,7 +128,7 @@ protected:
     }
 
     UserProfile profile{"/nonexistent-documents"};
-    RecordingManager window;
+    LifecycleWindow window;
     RecordingCenter center;
 };
 

@@ -46,6 +46,10 @@ void WarningUI::OnMessage(const UIMessage& message, bool* handled) {
     CustomUI::OnMessage(message, handled);
 }
 
+void WarningUI::TakePageArguments(const PageArguments& arguments) {
+    SetMessage(arguments.lines, arguments.mode);
+}
+
 void WarningUI::SetMessage(const std::vector<std::string>& lines, int32_t centred) {
     if (!viewer_)
         return;

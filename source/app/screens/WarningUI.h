@@ -24,6 +24,8 @@ public:
     // Fills the viewer with the lines, each ended by a line break; centred puts the text in the middle of
     // the board.
     void SetMessage(const std::vector<std::string>& lines, int32_t centred);
+    // The lines, centred when the mode is 1, as SetMessage.
+    void TakePageArguments(const PageArguments& arguments) override;
 
     void OnOk(VisualComponent* sender, const VCEventArgs& args);
     void OnCancel(VisualComponent* sender, const VCEventArgs& args);

@@ -35,6 +35,10 @@ void WebUI::SetPage(const std::string& url, const std::string& title) {
         mainLabel_->caption = title;
 }
 
+void WebUI::TakePageArguments(const PageArguments& arguments) {
+    SetPage(arguments.text, arguments.title);
+}
+
 void WebUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible) {

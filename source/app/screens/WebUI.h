@@ -30,6 +30,8 @@ public:
     // Keeps the page's address and shows the title in the screen's label; the page opens on the next update
     // after the screen is shown.
     void SetPage(const std::string& url, const std::string& title);
+    // The address (text) and the title, as SetPage.
+    void TakePageArguments(const PageArguments& arguments) override;
 
     const std::string& GetUrl() const { return url_; }
     bool IsOpened() const { return opened_; }

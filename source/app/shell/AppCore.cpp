@@ -574,36 +574,9 @@ void AppInvalidateFrame() {
 
 void AppDailyReset() {
     Core& core = State();
-    // The lists of the day's figures: emptied so that the screens ask again for the new trading day.
-    if (GameCenter* center = core.center.get()) {
-        center->informationCategoryList.Clear();
-        for (auto& summary : center->sectorSummaryLists)
-            summary.Clear();
-        center->marketCalendarList.Clear();
-        center->stockCalendarList.Clear();
-        center->etfHoldings0050.clear();
-        center->marketCorporateList.Clear();
-        center->corporateList1.Clear();
-        center->corporateList2.Clear();
-        center->symbolTreasureList.Clear();
-        center->hollinBondList.Clear();
-        center->marketChartList1.Clear();
-        center->marketChartList2.Clear();
-        center->marketChartList3.Clear();
-        center->surpriseIndexList.Clear();
-        center->netProfileList.Clear();
-        center->treasurySharesList.Clear();
-        center->strategy10024bBuyList.Clear();
-        center->strategy10024bSellList.Clear();
-        center->strategy10025bBuyList.Clear();
-        center->strategy10025bSellList.Clear();
-        center->brokerStrategyListD101.Clear();
-        center->brokerStrategyListD102.Clear();
-        center->screeningStockList.Clear();
-        center->strategy10030bList.Clear();
-        center->strategy10031bList.Clear();
-        center->conceptList.Clear();
-    }
+    // The day's lists emptied and every kept data set asked again, so the screens have the new trading day's.
+    if (GameCenter* center = core.center.get())
+        center->ResetDay();
     AppCloseAllStompClients();
     AppResetAllQuoteData();
     AppSendMessage(kMsgDayReset, 0, 0);

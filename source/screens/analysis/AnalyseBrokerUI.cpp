@@ -13,10 +13,9 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "screens/analysis/AnalysisChartKit.h"
-#include "screens/analysis/AnalysisPanelKit.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIManager.h"
 
@@ -24,13 +23,11 @@ namespace {
 
 constexpr int32_t kTextLoading = 87;
 constexpr int32_t kTextNoStock = 88;
-constexpr int32_t kUnauthorized = 401;
 constexpr int32_t kSeriesLength = 999;
 constexpr size_t kShortDayChart = 30;  // a K-line list this short was asked short by another screen
-constexpr float kNextLink = 0.001f;
 
-std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseBrokerUI>(owner);
+std::unique_ptr<CustomUI> MakePanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseBrokerUI>(&stock);
 }
 
 int32_t Bottom(const VisualComponent* control) {
@@ -49,22 +46,23 @@ void RegisterAnalyseBrokerUI() {
     RegisterAnalysisPanel("AnalyseBrokerUI", &MakePanel);
 }
 
-AnalyseBrokerUI::AnalyseBrokerUI(ViewPageframeUI* ownerFrame)
-    : owner(ownerFrame), brokerSource(dynamic_cast<const BrokerCodeSource*>(ownerFrame)) {
+AnalyseBrokerUI::AnalyseBrokerUI(SelectedStock* selected) : stock(selected) {
     for (auto& document : documents)
         document = std::make_unique<HTMLDocument>();
+    if (stock)
+        stockSubscription = stock->AddClient(this);
 }
 
 AnalyseBrokerUI::~AnalyseBrokerUI() = default;
 
 std::unique_ptr<UI> AnalyseBrokerUI::New() const {
-    auto panel = std::make_unique<AnalyseBrokerUI>(owner);
+    auto panel = std::make_unique<AnalyseBrokerUI>(stock);
     panel->SetBrokerCodeSource(brokerSource);
     return panel;
 }
 
 std::string AnalyseBrokerUI::StockNo() const {
-    return owner ? owner->GetSelectedStockNo() : std::string();
+    return stock ? stock->GetStockNo() : std::string();
 }
 
 std::string AnalyseBrokerUI::BrokerCode() const {
@@ -133,9 +131,12 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
         {"SubDescriptionViewer1", subDescriptionViewers[1]},
     };
     controlsComplete = panelkit::AllBound(*this, required);
+    if (controlsComplete)
+        KeepChainSets();
 }
 
 void AnalyseBrokerUI::OnClose() {
+    keeps_.ReleaseAll();
     days.clear();
     // The viewer may still show a caption's document: it gets its own back before they go.
     if (subDescriptionViewers[1])
@@ -198,8 +199,7 @@ void AnalyseBrokerUI::Restart() {
     crossShown = false;
     pendingHeaderDay = -1;
     days.clear();
-    candleCountdown = kNextLink;
-    brokerCountdown = 0.0f;
+    chainStart_ = true;
     historyView = false;
     ClearViewers();
     for (auto& document : documents)
@@ -208,41 +208,106 @@ void AnalyseBrokerUI::Restart() {
     GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
 }
 
+void AnalyseBrokerUI::KeepChainSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    KeptData candles;
+    candles.name = name + " K-line rows";
+    candles.message = GameCenter::kMsgCandleChart;
+    candles.firstDelay = KeptSets::kOnDemand;
+    candles.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestCandleChart10001a(StockNo(), kSeriesLength, true, false, tag);
+    };
+    candles.changed = [this] { OnCandlesAnswered(); };
+    candles.failed = [this](int32_t status) {
+        // The busy mark the request raised goes with its failure.
+        if (UIManager* manager = GetManager())
+            manager->PostMessage(GameCenter::kMsgBusy, 0, 0, nullptr);
+        OnStepFailed(status);
+    };
+    candleSet_ = keeps_.Keep(std::move(candles));
+
+    KeptData rows;
+    rows.name = name + " broker rows";
+    rows.message = GameCenter::kMsgDailyByBroker;
+    rows.firstDelay = KeptSets::kOnDemand;
+    rows.send = [this](GameCenter& center, const std::string& tag) {
+        const std::string stockNo = StockNo();
+        const std::string broker = BrokerCode();
+        if (!center.RequestDailyByBroker(broker, stockNo, true, tag))
+            return false;
+        askedStock = stockNo;
+        askedBroker = broker;
+        return true;
+    };
+    rows.changed = [this] { OnBrokerRowsAnswered(); };
+    rows.failed = [this](int32_t status) { OnStepFailed(status); };
+    brokerSet_ = keeps_.Keep(std::move(rows));
+}
+
+void AnalyseBrokerUI::AskCandles() {
+    const std::string stockNo = StockNo();
+    GameCenter* center = GameCenter::Instance();
+    if (stockNo.empty() || !center)
+        return;
+    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kShortDayChart)
+        AskBrokerRows();
+    else
+        KeptSets::AskNow(candleSet_);
+}
+
+void AnalyseBrokerUI::AskBrokerRows() {
+    const std::string stockNo = StockNo();
+    const std::string broker = BrokerCode();
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const std::vector<datacenter::BrokerTradeRow>& rows = center->brokerTopTable.dailyRows;
+    // Rows answered for another stock or broker are not reused; without a broker the candles show alone.
+    const bool held = !rows.empty() && rowsStock == stockNo && rowsBroker == broker &&
+                      std::all_of(rows.begin(), rows.end(), [&](const datacenter::BrokerTradeRow& row) {
+                          return row.broker_id.empty() || row.broker_id == broker;
+                      });
+    // Rows that cannot be asked for yet are asked again shortly; meanwhile the candles show alone.
+    if (held || broker.empty() || !KeptSets::AskNow(brokerSet_))
+        BuildDays();
+}
+
+void AnalyseBrokerUI::OnCandlesAnswered() {
+    // Hidden, or about to start again, the panel waits; a list filed for another stock goes no further.
+    GameCenter* center = GameCenter::Instance();
+    if (!IsVisible() || !controlsComplete || chainStart_ || !center ||
+        FiledForOther(center->candleChartList1, StockNo()))
+        return;
+    AskBrokerRows();
+}
+
+void AnalyseBrokerUI::OnBrokerRowsAnswered() {
+    rowsStock = askedStock;
+    rowsBroker = askedBroker;
+    // Rows of a stock or broker no longer shown are noted as theirs; the restart that left them asks again.
+    if (!IsVisible() || !controlsComplete || chainStart_ || rowsStock != StockNo() ||
+        rowsBroker != BrokerCode())
+        return;
+    BuildDays();
+}
+
+void AnalyseBrokerUI::OnStepFailed(int32_t status) {
+    if (IsVisible() && controlsComplete)
+        ShowErrorCode(status);
+}
+
 void AnalyseBrokerUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!controlsComplete)
         return;
-    if (!std::isfinite(dt) || dt < 0.0f)
-        dt = 0.0f;
-    // Another broker chosen in the owner: the chain starts again for it.
+    // Another broker chosen at the source: the chain starts again for it.
     if (BrokerCode() != shownBroker)
         Restart();
-    const std::string stockNo = StockNo();
-    GameCenter* center = GameCenter::Instance();
-    if (!stockNo.empty() && center) {
-        const std::string tag = GetClassName();
-        const float handOver = dt > 0.0f ? dt : kNextLink;
-        if (chartkit::RunsOut(candleCountdown, dt)) {
-            if (chartkit::HeldFor(center->candleChartList1, stockNo) > kShortDayChart)
-                brokerCountdown = handOver;
-            else
-                center->RequestCandleChart10001a(stockNo, kSeriesLength, true, false, tag);
-        }
-        if (chartkit::RunsOut(brokerCountdown, dt)) {
-            const std::string broker = BrokerCode();
-            const std::vector<datacenter::BrokerTradeRow>& rows = center->brokerTopTable.dailyRows;
-            // Rows answered for another stock or broker are not reused; without a broker the candles show alone.
-            const bool held = !rows.empty() && rowsStock == stockNo && rowsBroker == broker &&
-                              std::all_of(rows.begin(), rows.end(), [&](const datacenter::BrokerTradeRow& row) {
-                                  return row.broker_id.empty() || row.broker_id == broker;
-                              });
-            if (held || broker.empty() || !center->RequestDailyByBroker(broker, stockNo, true, tag)) {
-                BuildDays();
-            } else {
-                askedStock = stockNo;
-                askedBroker = broker;
-            }
-        }
+    if (chainStart_) {
+        chainStart_ = false;
+        AskCandles();
     }
     if (pendingHeaderDay >= 0) {
         RecheckDayIndices();
@@ -257,67 +322,15 @@ void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
         CustomUI::OnMessage(message, handled);
         return;
     }
-    const int32_t status = chartkit::Status(message);
-    GameCenter* center = GameCenter::Instance();
-    UIManager* manager = GetManager();
-    auto busyOff = [manager] {
-        if (manager)
-            manager->PostMessage(GameCenter::kMsgBusy, 0, 0, nullptr);
-    };
     bool taken = false;
     switch (message.id) {
-    case ViewPageframeUI::kMsgStockSelected:
-        Restart();
-        break;
-    case ViewPageframeUI::kMsgQuoteRefreshed:
-        AppendLiveDay();
-        ShowLatestHeader();
-        break;
     case GameCenter::kMsgCandleChart:
+    case GameCenter::kMsgDailyByBroker:
+        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
         taken = true;
-        if (status == 0) {
-            if (!(center && FiledForOther(center->candleChartList1, StockNo())))
-                brokerCountdown = kNextLink;
-        } else if (status == kUnauthorized) {
-            if (center)
-                center->RequestDataToken(true, GetClassName());
-        } else {
-            busyOff();
-            ShowErrorCode(status);
-        }
         break;
-    case GameCenter::kMsgDataToken:
-        if (status == 0) {
-            busyOff();
-            // A renewed token restarts the chain where a 401 stopped it.
-            candleCountdown = kNextLink;
-            brokerCountdown = 0.0f;
-        }
-        break;
-    case GameCenter::kMsgDailyByBroker: {
-        taken = true;
-        // Only an answer to this panel's own request for the stock and broker shown is read.
-        const bool ours = !askedStock.empty() && askedStock == StockNo() && askedBroker == BrokerCode();
-        const std::string stock = std::exchange(askedStock, std::string());
-        const std::string broker = std::exchange(askedBroker, std::string());
-        if (status == 0 && ours) {
-            rowsStock = stock;
-            rowsBroker = broker;
-            BuildDays();
-        } else if (status == 0 && !stock.empty()) {
-            // An answer for a stock or broker no longer shown: ask again for the one shown.
-            brokerCountdown = kNextLink;
-        } else if (status == kUnauthorized) {
-            if (center)
-                center->ExpireDataToken();
-        } else if (status != 0) {
-            ShowErrorCode(status);
-        }
-        break;
-    }
     case kMsgDayReset:
-        candleCountdown = kNextLink;
-        brokerCountdown = 0.0f;
+        chainStart_ = true;
         break;
     case kMsgWheel:
         taken = OnWheel(message);
@@ -329,6 +342,23 @@ void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
     if (!handled || !*handled)
         CustomUI::OnMessage(message, handled);
+}
+
+void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel takes no notice; showing it again starts it afresh.
+    if (!IsVisible() || !controlsComplete)
+        return;
+    switch (change) {
+    case SelectedStock::Change::kStock:
+        Restart();
+        break;
+    case SelectedStock::Change::kQuote:
+        AppendLiveDay();
+        ShowLatestHeader();
+        break;
+    default:
+        break;
+    }
 }
 
 bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {

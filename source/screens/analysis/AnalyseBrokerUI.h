@@ -2,11 +2,12 @@
 // lowest price, its volume, and one broker's net lots bought per day, with a header describing the newest day
 // (or the day under the cross-hair) and a live bar for today.
 //
-// The broker comes from the panel's BrokerCodeSource: the owner frame when it is one, else the source set with
-// SetBrokerCodeSource. The panel reads the code every frame and starts its chain again when it changes.
+// The stock comes from the frame's selected-stock model. The broker comes from the BrokerCodeSource set with
+// SetBrokerCodeSource; the panel reads the code every frame and starts its chain again when it changes.
 //
 // Files:
-//   AnalyseBrokerUI.cpp       construction, binding, layout, showing, the request chain, messages, the wheel
+//   AnalyseBrokerUI.cpp       construction, binding, layout, showing, the request chain's kept sets, messages,
+//                             the wheel
 //   AnalyseBrokerUIDays.cpp   the day records with the broker's lots, today's live bar, the ranges, the cross-hair
 //   AnalyseBrokerUIPaint.cpp  the price chart, the volume and net charts, and the header
 #pragma once
@@ -17,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/analysis/BrokerCodeSource.h"
-#include "screens/lists/IndicatorBar.h"
+#include "screens/stock/IndicatorBar.h"
+#include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -26,7 +29,6 @@ class HTMLDocument;
 class VCHTMLViewer;
 class VCLabel;
 class VCScrollBar;
-class ViewPageframeUI;
 
 // One trading day: the shared bar with the broker's lots of the day (0 when it has no row for it).
 struct BrokerDay : IndicatorBar {
@@ -34,7 +36,7 @@ struct BrokerDay : IndicatorBar {
     int32_t soldLots = 0;
 };
 
-class AnalyseBrokerUI : public CustomUI {
+class AnalyseBrokerUI : public CustomUI, public SelectedStock::Client {
 public:
     static constexpr int32_t kMostDays = 60;  // the window after each rebuild
     static constexpr int32_t kPriceLabels = 6;
@@ -44,7 +46,7 @@ public:
         int32_t y = 0;  // from the price chart's top
     };
 
-    explicit AnalyseBrokerUI(ViewPageframeUI* owner = nullptr);
+    explicit AnalyseBrokerUI(SelectedStock* stock = nullptr);
     ~AnalyseBrokerUI() override;
 
     const char* GetClassName() const override { return "AnalyseBrokerUI"; }
@@ -62,6 +64,8 @@ public:
     void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // The model's notices, taken while the panel shows; showing it again starts it afresh.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // Where the broker's code comes from; null: none (the panel then shows the candles only).
     void SetBrokerCodeSource(const BrokerCodeSource* source) { brokerSource = source; }
@@ -103,6 +107,16 @@ protected:
     int64_t DayIndexOf(int32_t slot) const;
     // Empties the days and both viewers; the chain starts again on the next frame.
     void Restart();
+    // The chain's sets, each asked on demand: the K-line rows, then the broker's daily rows, then the days. A
+    // list already held for the stock (and broker) passes on to the next step at once.
+    void KeepChainSets();
+    void AskCandles();
+    void AskBrokerRows();
+    // The sets' own replies: the K-line rows go on to the broker's rows; the broker's rows, when they are the
+    // shown stock's and broker's, make the days. A failure is shown.
+    void OnCandlesAnswered();
+    void OnBrokerRowsAnswered();
+    void OnStepFailed(int32_t status);
     void ClearViewers();
     // Drops a cross-hair or a pending header that no longer lies on a day (after a rebuild, an append or a zoom).
     void RecheckDayIndices();
@@ -135,7 +149,8 @@ protected:
     // The volume caption's document and the broker caption's (owned).
     std::array<std::unique_ptr<HTMLDocument>, 2> documents;
     std::vector<BrokerDay> days;  // oldest first
-    ViewPageframeUI* owner = nullptr;            // not owned
+    SelectedStock* stock = nullptr;                  // not owned
+    SelectedStock::Subscription stockSubscription;
     const BrokerCodeSource* brokerSource = nullptr;  // not owned
     float barWidth = 0.0f;
     int32_t visibleCount = kMostDays;
@@ -156,16 +171,21 @@ protected:
     int32_t lowIndex = 0;
     int32_t netTop = 0;
     int32_t netBottom = 0;
-    float candleCountdown = 0.0f;
-    float brokerCountdown = 0.0f;
     std::vector<AxisLabel> priceLabels;
     // The stock and broker the data centre's daily rows were answered for; empty before any answer of the
     // panel's own. Rows held for another pair are asked for again.
     std::string rowsStock;
     std::string rowsBroker;
-    std::string askedStock;  // the pair of the request under way
+    std::string askedStock;  // the pair the broker rows were last asked for
     std::string askedBroker;
     std::string shownBroker;  // the broker the chain last started for
+
+    // ---- The request chain ----
+    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask once.
+    bool chainStart_ = false;
+    KeepId candleSet_ = KeepId::kNone;
+    KeepId brokerSet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

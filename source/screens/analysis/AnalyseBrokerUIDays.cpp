@@ -13,7 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/stock/AnalysisChartKit.h"
 
 namespace {
 

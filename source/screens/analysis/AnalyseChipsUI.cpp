@@ -15,9 +15,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/Geometry.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
-#include "screens/analysis/AnalysisPanelKit.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -26,8 +25,8 @@ namespace {
 
 constexpr int32_t kTextPalette = 7001;
 
-std::unique_ptr<CustomUI> MakeChipsPanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseChipsUI>(owner);
+std::unique_ptr<CustomUI> MakeChipsPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseChipsUI>(&stock);
 }
 
 // "left/right" as its two titles; a caption without a slash gives its whole text and an empty second title.
@@ -44,15 +43,17 @@ void RegisterAnalyseChipsUI() {
     RegisterAnalysisPanel("AnalyseChipsUI", &MakeChipsPanel);
 }
 
-AnalyseChipsUI::AnalyseChipsUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {
+AnalyseChipsUI::AnalyseChipsUI(SelectedStock* selected) : stock(selected) {
     for (auto& colour : palette)
         colour = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (stock)
+        stockSubscription = stock->AddClient(this);
 }
 
 AnalyseChipsUI::~AnalyseChipsUI() = default;
 
 std::string AnalyseChipsUI::Symbol() const {
-    return owner ? owner->GetSelectedStockNo() : std::string();
+    return stock ? stock->GetStockNo() : std::string();
 }
 
 void AnalyseChipsUI::HideAll(std::initializer_list<VisualComponent*> controls) {
@@ -214,9 +215,12 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
                        std::all_of(detailTitlePanels.begin(), detailTitlePanels.end(), present);
     if (!controlsComplete)
         std::fprintf(stderr, "AnalyseChipsUI: the layout lacks a control\n");
+    else
+        KeepRequestSets();
 }
 
 void AnalyseChipsUI::OnClose() {
+    keeps_.ReleaseAll();
     brokerRows.clear();
     CustomUI::OnClose();
 }
@@ -435,7 +439,7 @@ void AnalyseChipsUI::SelectPeriod(VisualComponent* button) {
     if (dateButton < 0) {
         periodDays = 0;
         if (!symbol.empty())
-            RequestTop15(symbol, 0);
+            RequestTop15(0);
         return;
     }
     int32_t days = 0;
@@ -443,23 +447,16 @@ void AnalyseChipsUI::SelectPeriod(VisualComponent* button) {
     periodDays = days;
     const bool kept = days > 0 && Top15Pair(days) >= 0;  // one of the nine day counts
     if (kept && !Top15Held(days) && !symbol.empty() && center) {
-        RequestTop15(symbol, days);
+        RequestTop15(days);
         return;
     }
-    candleTimer = kNextFrame;
+    candleAsk_ = true;
     ApplyDateRange();
 }
 
-void AnalyseChipsUI::RequestTop15(const std::string& symbol, int32_t days) {
-    GameCenter* center = GameCenter::Instance();
-    const bool range = days == 0;
-    if (!center || !center->RequestBrokerBuySellTop15(symbol, days, range ? rangeStart : std::string(),
-                                                      range ? rangeEnd : std::string(), true, GetClassName()))
-        return;
-    top15Mixed = top15Mixed || top15Outstanding > 0;
-    top15PendingSymbol = symbol;
-    top15PendingDays = days;
-    ++top15Outstanding;
+void AnalyseChipsUI::RequestTop15(int32_t days) {
+    top15AskDays_ = days;
+    KeptSets::AskNow(top15Set_);
 }
 
 void AnalyseChipsUI::OnTimerButtonClick(VisualComponent*, const VCEventArgs&) {

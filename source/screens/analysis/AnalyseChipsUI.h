@@ -5,7 +5,7 @@
 //
 // Files:
 //   AnalyseChipsUI.cpp          construction, binding, the page switch, the period choice, resizing, closing
-//   AnalyseChipsUIRequests.cpp  the request chain on countdowns, the replies and notices, the reset
+//   AnalyseChipsUIRequests.cpp  the request chain's kept sets, the replies and notices, the reset
 //   AnalyseChipsUIBrokers.cpp   the broker rows, the top-15, share and daily-trade lists, the branch rows,
 //                               the balance bar and the period's dates
 //   AnalyseChipsUIBoard.cpp     the institutional summary and circles, the bar series, its scales and the
@@ -14,7 +14,9 @@
 #pragma once
 
 #include "controls/VCCanvas.h"
-#include "screens/lists/IndicatorBar.h"
+#include "datacenter/KeptSets.h"
+#include "screens/stock/IndicatorBar.h"
+#include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/TimePickUI.h"
 
@@ -32,7 +34,6 @@ class VCHTMLViewer;
 class VCLabel;
 class VCListBox;
 class VCScrollBar;
-class ViewPageframeUI;
 namespace datacenter {
 struct BrokerTradeRow;
 }
@@ -75,7 +76,7 @@ struct ChipsBrokerTable {
     int64_t sellNetTotal = 0;
 };
 
-class AnalyseChipsUI : public CustomUI {
+class AnalyseChipsUI : public CustomUI, public SelectedStock::Client {
 public:
     static constexpr int32_t kDateButtonCount = 9;
     static constexpr int32_t kCirclePanelCount = 7;
@@ -86,14 +87,13 @@ public:
     static constexpr size_t kUpdateLabelBytes = 62;
     // The day counts the data centre keeps a top-15 pair for, in the order of its pairs (0 = a free range).
     static constexpr std::array<int32_t, 10> kTop15Days{1, 2, 3, 4, 5, 10, 20, 60, 100, 0};
-    static constexpr float kNextFrame = 0.001f;
 
-    explicit AnalyseChipsUI(ViewPageframeUI* owner = nullptr);
+    explicit AnalyseChipsUI(SelectedStock* stock = nullptr);
     ~AnalyseChipsUI() override;
 
     // ---- Overrides of the screen base ----
     const char* GetClassName() const override { return "AnalyseChipsUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseChipsUI>(owner); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseChipsUI>(stock); }
     std::string GetLayoutName() const override { return "analysechipsui.xml"; }
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
@@ -107,6 +107,8 @@ public:
     void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // The model's notices, taken while the panel shows (AnalyseChipsUIRequests.cpp).
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Pages and periods (AnalyseChipsUI.cpp) ----
     void OnFuncButtonClick(VisualComponent* sender, const VCEventArgs& args);
@@ -119,6 +121,22 @@ public:
 
     // ---- Requests (AnalyseChipsUIRequests.cpp) ----
     void ResetPanel(bool keepPeriod);
+    // The chain's sets, each asked on demand: the period's top-15 lists, then the candles, the institutional
+    // rows and the indicator rows (a list held for the stock passes its step at once), then the chosen broker's
+    // days.
+    void KeepRequestSets();
+    void AskCandles();
+    void AskCorporate();
+    void AskIndicators();
+    void AskDailyRows();
+    // The sets' own replies. The top-15 and daily rows are taken only when no other request of this panel for
+    // the same vectors is still under way (see TakeBrokerReply).
+    void OnTop15Answered();
+    void OnCandlesAnswered();
+    void OnCorporateAnswered();
+    void OnIndicatorsAnswered();
+    void OnDailyRowsAnswered();
+    void OnStepFailed(int32_t status);
 
     // ---- Brokers (AnalyseChipsUIBrokers.cpp) ----
     // The rows of the two ranked lists, paired by rank, with their ratios and shares.
@@ -172,14 +190,11 @@ public:
     void PaintColumns(const VisualComponent* pane, const ColumnMaker& column);
     void PaintCrossHair(float left, float top, float height) const;
 
-    ViewPageframeUI* GetOwner() const { return owner; }
+    SelectedStock* GetStock() const { return stock; }
 
 protected:
-    // The owner's stock number, empty without an owner or a stock.
+    // The model's stock number, empty without a model or a stock.
     std::string Symbol() const;
-    static bool CountdownDue(float& countdown, float dt);
-    // A failed reply: 401 asks for a new data token, any other status is shown.
-    void OnReplyFailure(int32_t status);
     void HideAll(std::initializer_list<VisualComponent*> controls);
     void ShowAll(std::initializer_list<VisualComponent*> controls);
     void SetBranchHeader(const VCButton* button);
@@ -188,7 +203,8 @@ protected:
     // The chosen broker's daily rows, when they are the shown stock's and broker's.
     bool DailyRowsHeld() const;
     void ChooseBroker(const std::string& id);
-    void RequestTop15(const std::string& symbol, int32_t days);
+    // Asks for the top-15 lists of a day count (0: the picked range) for the shown stock.
+    void RequestTop15(int32_t days);
     // Counts a top-15 (219) or daily-rows (221) answer: true when it answers this panel's only request under
     // way; askAgain when it ends a run of overlapping ones.
     bool TakeBrokerReply(int32_t id, bool& askAgain);
@@ -258,7 +274,8 @@ protected:
     bool controlsComplete = false;
 
     // ---- State ----
-    ViewPageframeUI* owner = nullptr;  // not owned
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
     bool crossHairOn = false;
     int32_t pointerX = 0;
     int32_t pointerY = 0;
@@ -276,10 +293,6 @@ protected:
     int32_t page = 0;
     int32_t dateButton = 0;
     int32_t periodDays = 0;
-    float corporateTimer = 0.0f;
-    float indicatorTimer = 0.0f;
-    float candleTimer = 0.0f;
-    float brokerTimer = 0.0f;
     std::vector<ChipsBar> bars;
     std::string rangeStart;
     std::string rangeEnd;
@@ -312,7 +325,19 @@ protected:
     int32_t dailyOutstanding = 0;
     bool top15Mixed = false;
     bool dailyMixed = false;
-    bool awaitsToken = false;  // a reply failed with 401: the renewed token restarts the chain
+
+    // ---- The request chain ----
+    // Set by a period's lists held or answered (the candles) and by a broker chosen (its days), and taken by
+    // the next update, so that several in one frame ask once.
+    bool candleAsk_ = false;
+    bool dailyAsk_ = false;
+    int32_t top15AskDays_ = 0;  // the day count the top-15 set asks for
+    KeepId top15Set_ = KeepId::kNone;
+    KeepId candleSet_ = KeepId::kNone;
+    KeepId corporateSet_ = KeepId::kNone;
+    KeepId indicatorSet_ = KeepId::kNone;
+    KeepId dailySet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -18,7 +18,7 @@
 #include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/analysis/DayBarRecords.h"
+#include "screens/stock/DayBarRecords.h"
 #include "ui/ChartDraw.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"

@@ -16,7 +16,6 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/StringUtil.h"
-#include "screens/lists/ViewPageframeUI.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -228,7 +227,7 @@ void AnalyseChipsUI::BuildBrokerRows() {
 
 void AnalyseChipsUI::ChooseBroker(const std::string& id) {
     detailNameLabel->caption = id;
-    brokerTimer = kNextFrame;
+    dailyAsk_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -316,7 +315,7 @@ void AnalyseChipsUI::OnTopListDown(VisualComponent* sender, const VCEventArgs&) 
         SetBranchHeader(topButtons[buySide ? 0 : 1]);
         detailNameLabel->caption = id;
     }
-    brokerTimer = kNextFrame;
+    dailyAsk_ = true;
 }
 
 void AnalyseChipsUI::OnTopButtonClick(VisualComponent* sender, const VCEventArgs&) {

@@ -9,12 +9,12 @@
 
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {
 
-constexpr int32_t kTextValue = 9;
+constexpr int32_t kChipsTextValue = 9;
 constexpr float kGrid[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 constexpr float kBand[4] = {0.533f, 0.467f, 0.173f, 0.502f};
 constexpr float kCrossHair[4] = {0.973f, 0.788f, 0.110f, 1.0f};
@@ -22,8 +22,8 @@ constexpr float kHighOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kLowOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 
 using chartkit::AddRect;
-using chartkit::kFall;
-using chartkit::kRise;
+constexpr chartkit::Rgba8 kChipsFall = chartkit::kFall;
+constexpr chartkit::Rgba8 kChipsRise = chartkit::kRise;
 using chartkit::Rgba8;
 using chartkit::Whole;
 constexpr Rgba8 kFlat = chartkit::kUnchanged;
@@ -109,7 +109,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         const float x = left + BarCentre(i);
         if (day.inRange)
             band.Take(x, barWidth);
-        const Rgba8 colour = bar.close > bar.open ? kRise : bar.close < bar.open ? kFall : kFlat;
+        const Rgba8 colour = bar.close > bar.open ? kChipsRise : bar.close < bar.open ? kChipsFall : kFlat;
         float bodyTop = yOf(std::max(bar.open, bar.close));
         float bodyBottom = yOf(std::min(bar.open, bar.close));
         if (bodyBottom - bodyTop < 1.0f)
@@ -140,7 +140,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         }
         std::string text;
         if (i == highestBar) {
-            GetText(text, kTextValue, bar.high);
+            GetText(text, kChipsTextValue, bar.high);
             const int32_t labelTop = Whole(yOf(bar.high)) - markLabel->height;
             DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
             GLSetColor(kHighOutline);
@@ -149,7 +149,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
                               1.0f);
         }
         if (i == lowestBar) {
-            GetText(text, kTextValue, bar.low);
+            GetText(text, kChipsTextValue, bar.low);
             const int32_t labelTop = Whole(yOf(bar.low));
             DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
             GLSetColor(kLowOutline);
@@ -224,7 +224,7 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
     PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
         const ChipsBar& day = bars[static_cast<size_t>(i)];
         const float previous = i > 0 ? bars[static_cast<size_t>(i - 1)].bar.close : day.bar.close;
-        const Rgba8 colour = day.bar.close > previous ? kRise : day.bar.close < previous ? kFall : kFlat;
+        const Rgba8 colour = day.bar.close > previous ? kChipsRise : day.bar.close < previous ? kChipsFall : kFlat;
         const float volume = static_cast<float>(std::clamp(day.bar.volume, 0, volumeAxisMax));
         AddRect(columns, x - 0.375f * barWidth,
                 top + (static_cast<float>(volumeAxisMax) - volume) * h / static_cast<float>(volumeAxisMax),
@@ -263,10 +263,10 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
                                                     (h / 2.0f) / static_cast<double>(netAxisMax));
             if (lots > 0)
                 AddRect(columns, x - 0.375f * barWidth, middle - height, x + 0.375f * barWidth, middle,
-                        kRise);
+                        kChipsRise);
             else
                 AddRect(columns, x - 0.375f * barWidth, middle, x + 0.375f * barWidth, middle + height,
-                        kFall);
+                        kChipsFall);
         }
     });
 }

@@ -1,8 +1,9 @@
-// The chips panel's clockwork: the request chain on one-shot countdowns (top-15 lists, candles, institutional
-// rows, indicator rows, then the chosen broker's days), the replies and notices, and the reset.
+// The chips panel's clockwork: the request chain's kept sets (top-15 lists, candles, institutional rows,
+// indicator rows, then the chosen broker's days), the replies and notices, and the reset.
 #include "screens/analysis/AnalyseChipsUI.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
@@ -10,17 +11,11 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
-#include "screens/lists/ViewPageframeUI.h"
 
 namespace {
 
 constexpr int32_t kTextWaiting = 87;
 constexpr int32_t kTextNoData = 88;
-constexpr int32_t kUnauthorized = 401;
-
-int32_t Status(const UIMessage& message) {
-    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
-}
 
 template <class T>
 bool HeldFor(const GuardedList<T>& list, const std::string& symbol, size_t fewest) {
@@ -29,13 +24,6 @@ bool HeldFor(const GuardedList<T>& list, const std::string& symbol, size_t fewes
 }
 
 }  // namespace
-
-bool AnalyseChipsUI::CountdownDue(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    return countdown <= 0.0f;
-}
 
 void AnalyseChipsUI::ClearViewer(VCHTMLViewer* viewer) {
     if (!viewer)
@@ -56,39 +44,13 @@ void AnalyseChipsUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!controlsComplete)
         return;
-    const std::string symbol = Symbol();
-    GameCenter* center = GameCenter::Instance();
-    if (!symbol.empty() && center) {
-        const std::string tag = GetClassName();
-        if (CountdownDue(candleTimer, dt)) {
-            // Another stock's candles, or too few of them, are asked for again.
-            if (HeldFor(center->candleChartList1, symbol, kFewestCandles)) {
-                BuildBars();
-                corporateTimer = std::max(dt, kNextFrame);
-            } else {
-                center->RequestCandleChart10001a(symbol, kRequestCount, true, false, tag);
-            }
-        }
-        if (CountdownDue(corporateTimer, dt)) {
-            if (!HeldFor(center->corporateList1, symbol, 1))
-                center->RequestCorporateData10002a(symbol, kRequestCount, true, tag);
-            else
-                indicatorTimer = std::max(dt, kNextFrame);
-        }
-        if (CountdownDue(indicatorTimer, dt)) {
-            if (!HeldFor(center->indicatorList, symbol, 1))
-                center->RequestIndicator12189a(symbol, kRequestCount, true, tag);
-            else
-                BuildBrokerRows();
-        }
-        if (CountdownDue(brokerTimer, dt) && !detailNameLabel->caption.empty()) {
-            if (center->RequestDailyByBroker(detailNameLabel->caption, symbol, true, tag)) {
-                dailyMixed = dailyMixed || dailyOutstanding > 0;
-                dailyPendingSymbol = symbol;
-                dailyPendingBroker = detailNameLabel->caption;
-                ++dailyOutstanding;
-            }
-        }
+    const bool candles = std::exchange(candleAsk_, false);
+    const bool dailyRows = std::exchange(dailyAsk_, false);
+    if (!Symbol().empty() && GameCenter::Instance()) {
+        if (candles)
+            AskCandles();
+        if (dailyRows)
+            AskDailyRows();
     }
     if (pendingDetail) {
         pendingDetail = false;
@@ -96,6 +58,158 @@ void AnalyseChipsUI::Update(float dt) {
         ShowBarDetail(pendingBar >= 0 && pendingBar < static_cast<int32_t>(bars.size()) ? pendingBar : -1);
         pendingBar = -1;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The kept sets and the chain
+
+void AnalyseChipsUI::KeepRequestSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    auto onDemand = [&](const char* what, int32_t message) {
+        KeptData data;
+        data.name = name + " " + what;
+        data.message = message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.failed = [this](int32_t status) { OnStepFailed(status); };
+        return data;
+    };
+
+    // Each request sent is counted: its reply, whoever's ask it answers, changes the data centre's vectors.
+    KeptData top15 = onDemand("top-15 lists", GameCenter::kMsgBrokerBuySellTop15);
+    top15.send = [this](GameCenter& center, const std::string& tag) {
+        const std::string symbol = Symbol();
+        const int32_t days = top15AskDays_;
+        const bool range = days == 0;
+        if (!center.RequestBrokerBuySellTop15(symbol, days, range ? rangeStart : std::string(),
+                                              range ? rangeEnd : std::string(), true, tag))
+            return false;
+        top15Mixed = top15Mixed || top15Outstanding > 0;
+        top15PendingSymbol = symbol;
+        top15PendingDays = days;
+        ++top15Outstanding;
+        return true;
+    };
+    top15.changed = [this] { OnTop15Answered(); };
+    top15Set_ = keeps_.Keep(std::move(top15));
+
+    KeptData candles = onDemand("candles", GameCenter::kMsgCandleChart);
+    candles.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestCandleChart10001a(Symbol(), kRequestCount, true, false, tag);
+    };
+    candles.changed = [this] { OnCandlesAnswered(); };
+    candleSet_ = keeps_.Keep(std::move(candles));
+
+    KeptData corporate = onDemand("institutional rows", GameCenter::kMsgCorporateData);
+    corporate.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestCorporateData10002a(Symbol(), kRequestCount, true, tag);
+    };
+    corporate.changed = [this] { OnCorporateAnswered(); };
+    corporateSet_ = keeps_.Keep(std::move(corporate));
+
+    KeptData indicators = onDemand("indicator rows", GameCenter::kMsgIndicator);
+    indicators.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestIndicator12189a(Symbol(), kRequestCount, true, tag);
+    };
+    indicators.changed = [this] { OnIndicatorsAnswered(); };
+    indicatorSet_ = keeps_.Keep(std::move(indicators));
+
+    KeptData daily = onDemand("broker days", GameCenter::kMsgDailyByBroker);
+    daily.send = [this](GameCenter& center, const std::string& tag) {
+        const std::string symbol = Symbol();
+        const std::string broker = detailNameLabel->caption;
+        if (broker.empty() || !center.RequestDailyByBroker(broker, symbol, true, tag))
+            return false;
+        dailyMixed = dailyMixed || dailyOutstanding > 0;
+        dailyPendingSymbol = symbol;
+        dailyPendingBroker = broker;
+        ++dailyOutstanding;
+        return true;
+    };
+    daily.changed = [this] { OnDailyRowsAnswered(); };
+    dailySet_ = keeps_.Keep(std::move(daily));
+}
+
+void AnalyseChipsUI::AskCandles() {
+    GameCenter* center = GameCenter::Instance();
+    // Another stock's candles, or too few of them, are asked for again.
+    if (center && HeldFor(center->candleChartList1, Symbol(), kFewestCandles)) {
+        BuildBars();
+        AskCorporate();
+    } else {
+        KeptSets::AskNow(candleSet_);
+    }
+}
+
+void AnalyseChipsUI::AskCorporate() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && HeldFor(center->corporateList1, Symbol(), 1))
+        AskIndicators();
+    else
+        KeptSets::AskNow(corporateSet_);
+}
+
+void AnalyseChipsUI::AskIndicators() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && HeldFor(center->indicatorList, Symbol(), 1))
+        BuildBrokerRows();
+    else
+        KeptSets::AskNow(indicatorSet_);
+}
+
+void AnalyseChipsUI::AskDailyRows() {
+    if (!detailNameLabel->caption.empty())
+        KeptSets::AskNow(dailySet_);
+}
+
+void AnalyseChipsUI::OnTop15Answered() {
+    // Only the one request under way has left the vectors as its reply filed them; overlapping ones are asked
+    // again once all are answered (TakeBrokerReply).
+    const std::string symbol = Symbol();
+    if (!IsVisible() || !controlsComplete || top15Outstanding != 1 || top15Mixed || symbol.empty() ||
+        top15PendingSymbol != symbol || Top15Pair(top15PendingDays) < 0)
+        return;
+    top15Symbols[static_cast<size_t>(Top15Pair(top15PendingDays))] = symbol;
+    candleAsk_ = true;
+    ApplyDateRange();
+}
+
+void AnalyseChipsUI::OnCandlesAnswered() {
+    // A reply for a stock no longer shown leaves the panel as it is.
+    GameCenter* center = GameCenter::Instance();
+    if (!IsVisible() || !controlsComplete || !center || !HeldFor(center->candleChartList1, Symbol(), 1))
+        return;
+    BuildBars();
+    AskCorporate();
+}
+
+void AnalyseChipsUI::OnCorporateAnswered() {
+    GameCenter* center = GameCenter::Instance();
+    if (IsVisible() && controlsComplete && center && HeldFor(center->corporateList1, Symbol(), 0))
+        AskIndicators();
+}
+
+void AnalyseChipsUI::OnIndicatorsAnswered() {
+    GameCenter* center = GameCenter::Instance();
+    if (IsVisible() && controlsComplete && center && HeldFor(center->indicatorList, Symbol(), 0))
+        BuildBrokerRows();
+}
+
+void AnalyseChipsUI::OnDailyRowsAnswered() {
+    // Rows for another stock or broker than the one now chosen are never shown.
+    const std::string symbol = Symbol();
+    if (!IsVisible() || !controlsComplete || dailyOutstanding != 1 || dailyMixed || symbol.empty() ||
+        dailyPendingSymbol != symbol || dailyPendingBroker != detailNameLabel->caption)
+        return;
+    dailySymbol = dailyPendingSymbol;
+    dailyBroker = dailyPendingBroker;
+    ApplyDateRange();
+}
+
+void AnalyseChipsUI::OnStepFailed(int32_t status) {
+    if (IsVisible() && controlsComplete)
+        ShowErrorCode(status);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -125,12 +239,12 @@ void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
     selectedBar = -1;
     highestBar = lowestBar = -1;
     crossHairX = crossHairY = -1;
-    corporateTimer = indicatorTimer = brokerTimer = 0.0f;
+    dailyAsk_ = false;
     // Answers still under way may be for the stock shown before: whatever they leave is asked for again.
     top15Mixed = top15Mixed || top15Outstanding > 0;
     dailyMixed = dailyMixed || dailyOutstanding > 0;
     if (!keepPeriod)
-        candleTimer = 0.0f;
+        candleAsk_ = false;
     buyNetTotal = sellNetTotal = 0;
     foreignTotal = trustTotal = dealerTotal = 0.0;
     netAxisMax = 0;
@@ -154,17 +268,6 @@ void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Messages
-
-void AnalyseChipsUI::OnReplyFailure(int32_t status) {
-    if (status == kUnauthorized) {
-        // One token request per failed reply; its answer (178) restarts the chain.
-        if (GameCenter* center = GameCenter::Instance())
-            center->RequestDataToken(true, GetClassName());
-        awaitsToken = true;
-    } else {
-        ShowErrorCode(status);
-    }
-}
 
 bool AnalyseChipsUI::TakeBrokerReply(int32_t id, bool& askAgain) {
     askAgain = false;
@@ -194,92 +297,35 @@ bool AnalyseChipsUI::TakeBrokerReply(int32_t id, bool& askAgain) {
 void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
     // The data centre's broker vectors carry no stock or broker: they are this panel's only when they answer
     // its one request under way. The count is kept while hidden too, so no answer is taken for another's.
-    bool latest = true;
     bool askAgain = false;
     if (message.id == GameCenter::kMsgBrokerBuySellTop15 || message.id == GameCenter::kMsgDailyByBroker)
-        latest = TakeBrokerReply(message.id, askAgain);
+        TakeBrokerReply(message.id, askAgain);
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !controlsComplete)
         return;
-    const int32_t status = Status(message);
     const std::string symbol = Symbol();
-    GameCenter* center = GameCenter::Instance();
-    const bool reply =
-        message.id == GameCenter::kMsgCandleChart || message.id == GameCenter::kMsgCorporateData ||
-        message.id == GameCenter::kMsgIndicator || message.id == GameCenter::kMsgBrokerBuySellTop15 ||
-        message.id == GameCenter::kMsgBrokerCombobox || message.id == GameCenter::kMsgDailyByBroker;
     // Only the daily candle series is this panel's; the other K-line series post the same id.
     if (message.id == GameCenter::kMsgCandleChart && message.p2 != 1)
         return CustomUI::OnMessage(message, handled);
     // Overlapping answers came in an order nobody can tell: the last request is sent once more.
     if (askAgain && message.id == GameCenter::kMsgBrokerBuySellTop15 && !symbol.empty() &&
         top15PendingSymbol == symbol)
-        RequestTop15(symbol, top15PendingDays);
+        RequestTop15(top15PendingDays);
     else if (askAgain && message.id == GameCenter::kMsgDailyByBroker)
-        brokerTimer = kNextFrame;
-    if (reply && status != 0) {
-        OnReplyFailure(status);
-        *handled = true;
-        return;
-    }
+        dailyAsk_ = true;
     switch (message.id) {
-        case ViewPageframeUI::kMsgStockSelected:
-            ResetPanel(false);
-            break;
         case GameCenter::kMsgCandleChart:
-            // A reply for a stock no longer shown leaves the panel as it is.
-            if (center && HeldFor(center->candleChartList1, symbol, 1)) {
-                BuildBars();
-                corporateTimer = kNextFrame;
-            }
-            *handled = true;
-            break;
         case GameCenter::kMsgCorporateData:
-            if (center && HeldFor(center->corporateList1, symbol, 0))
-                indicatorTimer = kNextFrame;
-            *handled = true;
-            break;
         case GameCenter::kMsgIndicator:
-            if (center && HeldFor(center->indicatorList, symbol, 0))
-                BuildBrokerRows();
-            *handled = true;
-            break;
         case GameCenter::kMsgBrokerBuySellTop15:
-            if (latest && !symbol.empty() && top15PendingSymbol == symbol &&
-                Top15Pair(top15PendingDays) >= 0) {
-                top15Symbols[static_cast<size_t>(Top15Pair(top15PendingDays))] = symbol;
-                candleTimer = kNextFrame;
-                ApplyDateRange();
-            }
-            if (latest)
-                top15PendingSymbol.clear();
-            *handled = true;
-            break;
         case GameCenter::kMsgBrokerCombobox:
-            *handled = true;
-            break;
         case GameCenter::kMsgDailyByBroker:
-            // Rows for another stock or broker than the one now chosen are never shown.
-            if (latest && !symbol.empty() && dailyPendingSymbol == symbol &&
-                dailyPendingBroker == detailNameLabel->caption) {
-                dailySymbol = dailyPendingSymbol;
-                dailyBroker = dailyPendingBroker;
-                ApplyDateRange();
-            }
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
             *handled = true;
-            break;
-        case GameCenter::kMsgDataToken:
-            if (status == 0 && awaitsToken) {
-                awaitsToken = false;
-                corporateTimer = indicatorTimer = candleTimer = brokerTimer = 0.0f;
-                OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
-                if (!detailNameLabel->caption.empty() && !DailyRowsHeld())
-                    brokerTimer = kNextFrame;
-            }
             break;
         case kMsgDayReset:
             crossHairOn = false;
-            corporateTimer = indicatorTimer = candleTimer = brokerTimer = 0.0f;
+            candleAsk_ = dailyAsk_ = false;
             // The reset emptied the day's lists; the chain starts again from the period.
             OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
             break;
@@ -288,4 +334,12 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
+}
+
+void AnalyseChipsUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel takes nothing; showing it again starts it afresh.
+    if (!IsVisible() || !controlsComplete)
+        return;
+    if (change == SelectedStock::Change::kStock)
+        ResetPanel(false);
 }

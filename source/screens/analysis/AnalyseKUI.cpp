@@ -16,9 +16,8 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
-#include "screens/analysis/AnalysisPanelKit.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -30,12 +29,12 @@ constexpr int32_t kTextNoStock = 88;
 constexpr int32_t kTextEventColours = 176;
 constexpr int32_t kTextFirstLineColour = 7001;
 
-std::unique_ptr<CustomUI> MakeHalfPanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseKUI>(owner);
+std::unique_ptr<CustomUI> MakeHalfPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseKUI>(&stock);
 }
 
-std::unique_ptr<CustomUI> MakeFullPanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseFullKUI>(owner);
+std::unique_ptr<CustomUI> MakeFullPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseFullKUI>(&stock);
 }
 
 int32_t Bottom(const VisualComponent* control) {
@@ -72,15 +71,17 @@ void RegisterAnalyseKUI() {
     RegisterAnalysisPanel("AnalyseFullKUI", &MakeFullPanel);
 }
 
-AnalyseKUI::AnalyseKUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {
+AnalyseKUI::AnalyseKUI(SelectedStock* selected) : stock(selected) {
     for (ColorValue& colour : lineColors)
         colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
+    if (stock)
+        stockSubscription = stock->AddClient(this);
 }
 
 AnalyseKUI::~AnalyseKUI() = default;
 
 std::string AnalyseKUI::StockNo() const {
-    return owner ? owner->GetSelectedStockNo() : std::string();
+    return stock ? stock->GetStockNo() : std::string();
 }
 
 int32_t AnalyseKUI::FirstVisibleBar() const {
@@ -199,6 +200,8 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
             controlsComplete = false;
         }
     }
+    if (controlsComplete)
+        KeepRequestSets();
 
     std::string text;
     for (int32_t k = 0; k < kLineColourCount; ++k)

@@ -1,7 +1,7 @@
 // The K-line analysis panel of a stock page frame: the stock's candle chart in nine bar modes (six minute
 // lengths, day, week, month) with switchable overlays, the price-volume profile, calendar events and one of
-// fourteen indicator panes or the whole-series guide, kept current with the frame's live quote; and its
-// full-width form AnalyseFullKUI, which only lays the same controls out on its own layout.
+// fourteen indicator panes or the whole-series guide, kept current with the selected-stock model's live
+// quote; and its full-width form AnalyseFullKUI, which only lays the same controls out on its own layout.
 //
 // Files:
 //   AnalyseKUI.cpp            construction, binding, colour tables, layout on resize, reset on show, the
@@ -9,7 +9,8 @@
 //   AnalyseKUIRows.cpp        the bar-mode buttons, the check-box row and the sub-chart row
 //   AnalyseKUISeries.cpp      the bar series of each mode, the live merge, the tick ladder, the cursor's bar
 //   AnalyseKUIIndicators.cpp  the indicator pass, the newest bar's pass and the value window
-//   AnalyseKUIRequests.cpp    the per-frame update, the request chains of each mode, replies and notices
+//   AnalyseKUIRequests.cpp    the per-frame update, the kept sets of each mode's request chain, replies and
+//                             the model's notices
 //   AnalyseKUIWindow.cpp      scrolling, wheel zoom, the cursor's bar and the newest bar's legend
 //   AnalyseKUIPaint.cpp       the candle chart with its overlays, marks, events, separators and profile
 //   AnalyseKUIMarks.cpp       the highest and lowest marks, the cursor cross with its labels, the guide bar
@@ -17,8 +18,10 @@
 //   AnalyseKUIPanes.cpp       the indicator panes under the chart, one at a time in the volume panel
 #pragma once
 
+#include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
-#include "screens/lists/IndicatorBar.h"
+#include "screens/stock/IndicatorBar.h"
+#include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
@@ -36,9 +39,8 @@ class VCEdit;
 class VCHTMLViewer;
 class VCLabel;
 class VCScrollBar;
-class ViewPageframeUI;
 
-class AnalyseKUI : public CustomUI {
+class AnalyseKUI : public CustomUI, public SelectedStock::Client {
 public:
     // ---- Bar modes: button k selects mode k ----
     static constexpr int32_t kModeCount = 9;
@@ -54,7 +56,7 @@ public:
     static constexpr float kDefaultBarWidth = 10.0f;
     static constexpr int32_t kLineColourCount = 32;
     static constexpr int32_t kPriceLabelCount = 6;
-    static constexpr int32_t kTickSlots = 10000;  // the frame's per-tick volume buffer
+    static constexpr int32_t kTickSlots = SelectedStock::kTickSlots;  // the model's per-tick volume buffer
 
     // The sixteen overlay check boxes, in the order of kCheckBoxNames.
     enum CheckBox : int32_t {
@@ -99,39 +101,64 @@ public:
         int32_t y = 0;
     };
 
-    explicit AnalyseKUI(ViewPageframeUI* owner = nullptr);
+    explicit AnalyseKUI(SelectedStock* stock = nullptr);
     ~AnalyseKUI() override;
 
     // ---- Overrides of the screen base ----
     const char* GetClassName() const override { return "AnalyseKUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKUI>(owner); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKUI>(stock); }
     std::string GetLayoutName() const override { return "analysekui.xml"; }
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override {}
+    void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // The model's notices, taken while the panel shows (AnalyseKUIRequests.cpp).
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
-    // ---- Screen (AnalyseKUI.cpp) ----
-    // Both legends emptied, the cursor dropped, the current bar mode selected again and the no-data caption set.
+    // ---- Screen (AnalyseKUI.cpp) ---- Both legends emptied, the cursor dropped, the current bar mode
+    // selected again and the no-data caption set.
     void ResetView();
     // The date range picked in the picker applied to the window (see OnChildClosed).
     void ApplyDateRange(const std::string& startText, const std::string& endText);
 
     // ---- Requests and replies (AnalyseKUIRequests.cpp) ----
-    // The countdown chains of the current mode; each that runs out sends its request or skips a loaded list.
-    void RunRequestChains(float dt);
+    // The steps of the day, week and month modes' chains, one kept set each, asked on demand. Each minute
+    // length has a set of its own, asked again every 15 s in trading hours while its mode shows.
+    enum ChainStep : int32_t {
+        kDayChartStep,
+        kDayCandleStep,
+        kCorporateStep,
+        kIndicatorStep,
+        kPriceVolumeStep,
+        kCalendarStep,
+        kWeekChartStep,
+        kWeekCandleStep,
+        kMonthChartStep,
+        kMonthCandleStep,
+        kStepCount,
+    };
+    static constexpr float kMinuteRefresh = 15.0f;
+    void KeepRequestSets();
+    // The current mode's chain from its first step, or its minute length's set.
+    void AskModeChain();
+    // Asks step `step`, or the first step after it in its chain whose list is not held for the stock yet; past
+    // the chain's end the series is read again.
+    void AskStep(int32_t step);
+    // A step's own reply: filed for the stock shown, it goes on to the next step of its chain.
+    void OnStepAnswered(int32_t step);
+    void OnMinuteBarsAnswered(int32_t mode);
+    void OnRequestFailed(int32_t status);
     // The date the day price-volume request names: the last trade's as "yyyymmdd", else today's.
     std::string PriceVolumeDate() const;
-    void RestartMinuteCountdowns();
-    // A reply or notice acted on; true when the panel takes it as handled.
+    // A reply message taken; true when the panel takes it as handled.
     bool OnReply(const UIMessage& message);
 
     // ---- Bar modes and rows (AnalyseKUIRows.cpp) ----
@@ -194,8 +221,9 @@ public:
     // The name and the label control of an event kind; false for a kind the texts or colours do not name.
     bool FindEventLabel(int32_t kind, std::string& name, size_t& label) const;
     void PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs& args);
-    // The chart painter's last steps (AnalyseKUIMarks.cpp): the labels of the window's highest and lowest bar,
-    // then the cursor cross with its time and value labels. `reserved` is the legend's height above the prices.
+    // The chart painter's last steps (AnalyseKUIMarks.cpp): the labels of the window's highest and lowest
+    // bar, then the cursor cross with its time and value labels. `reserved` is the legend's height above the
+    // prices.
     void PaintHighLowMarks(int32_t reserved);
     void PaintCursor(int32_t reserved);
     // The cursor line's part over the pane, drawn last by the pane's painter.
@@ -244,7 +272,7 @@ public:
     void OnDateEditPress(VisualComponent*, const VCEventArgs&) {}
 
     // ---- State, for the owner and the tests ----
-    ViewPageframeUI* GetOwner() const { return owner; }
+    SelectedStock* GetStock() const { return stock; }
     const std::vector<IndicatorBar>& GetBars() const { return bars; }
     int32_t GetBarMode() const { return barMode; }
     int32_t GetVisibleCount() const { return visibleCount; }
@@ -253,7 +281,7 @@ public:
     int32_t FirstVisibleBar() const;
 
 protected:
-    // The owner's selected stock number, empty without an owner or a stock.
+    // The model's stock number, empty without a model or a stock.
     std::string StockNo() const;
     // How OnResize scales the layout before arranging it.
     enum class LayoutScale {
@@ -307,9 +335,6 @@ protected:
     std::array<VCHTMLViewer*, 2> subDescriptionViewers{};  // the price legend, the pane legend
     bool controlsComplete = false;
 
-    // ---- Requests ----
-    std::array<float, kMinuteModeCount> minuteCountdowns{};
-
     // ---- The series and its window ----
     int32_t barMode = kModeDay;
     bool reloadPending = false;
@@ -353,36 +378,34 @@ protected:
 
     int32_t subChartType = 0;
 
-    // ---- Request countdowns of the day, week and month modes ----
-    float dayChartCountdown = 0.0f;
-    float dayCandleCountdown = 0.0f;
-    float indicatorCountdown = 0.0f;
-    float weekChartCountdown = 0.0f;
-    float weekCandleCountdown = 0.0f;
-    float monthChartCountdown = 0.0f;
-    float monthCandleCountdown = 0.0f;
-    float corporateCountdown = 0.0f;
-    float priceVolumeCountdown = 0.0f;
-    float calendarCountdown = 0.0f;
-
     std::vector<RowEntry> functionRow;
     std::vector<RowEntry> checkRow;
-    ViewPageframeUI* owner = nullptr;  // not owned
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
     std::vector<PriceLabel> priceLabels;
     std::string priceLabelFormat;
     std::array<ColorValue, kLineColourCount> lineColors{};
     std::vector<ColorValue> eventColors;
     PopupSlot<TimePickUI> datePicker{this};
+
+    // ---- Requests ----
+    // Set by a bar mode's selection and taken by the next update, so that a show and a change of stock in one
+    // frame ask once.
+    bool chainStart_ = false;
+    std::array<KeepId, kStepCount> stepSets_{};
+    std::array<KeepId, kMinuteModeCount> minuteSets_{};
+    std::array<bool, kMinuteModeCount> minuteFailed_{};  // a length's last reply failed: it is asked again
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // The full-width form: the same panel on its own layout, drawn at the full design size and scaled from the
 // whole design width by the window's, as the frame around it is.
 class AnalyseFullKUI : public AnalyseKUI {
 public:
-    explicit AnalyseFullKUI(ViewPageframeUI* owner = nullptr) : AnalyseKUI(owner) {}
+    explicit AnalyseFullKUI(SelectedStock* stock = nullptr) : AnalyseKUI(stock) {}
 
     const char* GetClassName() const override { return "AnalyseFullKUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFullKUI>(owner); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFullKUI>(stock); }
     std::string GetLayoutName() const override { return "analysefullkui.xml"; }
     void OnResize(int32_t width, int32_t height) override;
 };

@@ -9,7 +9,7 @@
 
 #include "controls/VCScrollBar.h"
 #include "globalfunc/ChartAxis.h"
-#include "screens/lists/IndicatorKit.h"
+#include "screens/stock/IndicatorKit.h"
 
 namespace {
 

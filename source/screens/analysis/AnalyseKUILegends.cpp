@@ -53,8 +53,8 @@ constexpr int32_t kRsiLongPeriod = 10;
 // The texts the legends format themselves come from fixed 64-byte buffers: at most 63 bytes.
 constexpr size_t kFormattedLimit = 63;
 
-constexpr const char* kRiseColour = "#e13b3b";
-constexpr const char* kFallColour = "#31a931";
+constexpr const char* kLegendRiseColour = "#e13b3b";
+constexpr const char* kLegendFallColour = "#31a931";
 constexpr const char* kSameColour = "#ffffff";
 
 template <class... Args>
@@ -149,10 +149,10 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
         const float percent = change / previous->close * 100.0f;
         if (std::isfinite(change) && std::isfinite(percent)) {
             if (change > 0.0f)
-                line += Formatted("<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kRiseColour, change, percent,
+                line += Formatted("<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kLegendRiseColour, change, percent,
                                   Text(kTextHigher));
             else
-                line += Formatted("<font color=\"%s\">%.02f(%.02f%%)%s</font> ", change < 0.0f ? kFallColour
+                line += Formatted("<font color=\"%s\">%.02f(%.02f%%)%s</font> ", change < 0.0f ? kLegendFallColour
                                                                                                : kSameColour,
                                   change, percent, change < 0.0f ? Text(kTextLower) : std::string());
         }
@@ -256,7 +256,7 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
         std::string text = Text(kTextIndicatorFigure);
         const int32_t figure = bar.screenCount6;
         if (figure != 0)
-            text += Formatted(" <font color=\"%s\">%d</font>", figure > 0 ? kRiseColour : kFallColour,
+            text += Formatted(" <font color=\"%s\">%d</font>", figure > 0 ? kLegendRiseColour : kLegendFallColour,
                               figure > 0 ? int64_t{figure} : -int64_t{figure});
         return text;
     }

@@ -11,7 +11,7 @@
 #include "controls/VCScrollBar.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
-#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -20,8 +20,8 @@ constexpr int32_t kTextMarkValue = 9;
 constexpr size_t kCursorColour = 28;
 
 using chartkit::AddRect;
-using chartkit::kFall;
-using chartkit::kRise;
+constexpr chartkit::Rgba8 kMarksFall = chartkit::kFall;
+constexpr chartkit::Rgba8 kMarksRise = chartkit::kRise;
 using chartkit::kUnchanged;
 using chartkit::Rgba8;
 using chartkit::Whole;
@@ -164,7 +164,7 @@ void AnalyseKUI::PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs&
             !std::isfinite(bar.low))
             continue;
         const float x = static_cast<float>(sender->left) + (static_cast<float>(i) + 0.5f) * w;
-        const Rgba8 colour = bar.close > bar.open ? kRise : bar.close < bar.open ? kFall : kUnchanged;
+        const Rgba8 colour = bar.close > bar.open ? kMarksRise : bar.close < bar.open ? kMarksFall : kUnchanged;
         const float oy = y(bar.open), cy = y(bar.close);
         const float bodyTop = bar.close > bar.open ? cy : oy;
         const float bodyHeight = oy == cy ? 1.0f : std::fabs(oy - cy);

@@ -11,7 +11,7 @@
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {

@@ -1,35 +1,108 @@
-// The K-line analysis panel's clockwork: the per-frame update with the request chains of each bar mode, and
-// the data centre's replies and the frame's notices that drive them.
+// The K-line analysis panel's clockwork: the per-frame update, the kept sets of each bar mode's requests with
+// the replies that take a chain on, and the frame's notices.
 #include "screens/analysis/AnalyseKUI.h"
 
-#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/analysis/AnalysisChartKit.h"
-#include "screens/lists/ViewPageframeUI.h"
 #include "ui/ScrollController.h"
-
-using chartkit::HeldFor;
-using chartkit::RunsOut;
-using chartkit::Status;
 
 namespace {
 
-constexpr int32_t kUnauthorized = 401;
 constexpr int32_t kSeriesLength = 999;     // records asked for of every day, week and month series
 constexpr size_t kShortDayChart = 30;      // a day chart of this many records was asked short by another screen
 constexpr int32_t kPriceVolumeDays = 239;
-constexpr float kNextLink = 0.001f;        // a link's reply arms the next one this long after
-constexpr float kMinuteRestart = 0.1f;
-constexpr float kMinuteRefresh = 15.0f;    // minute bars are asked again this often in trading hours
+constexpr int32_t kChainEnd = -1;
+
+// One step of a bar mode's chain: its reply, the list it fills, how many of the stock's records the list must
+// hold to pass the step, its request and the step after it.
+struct KChainStep {
+    const char* name;
+    int32_t message;
+    size_t passAbove;
+    const GuardedListBase& (*list)(const GameCenter& center);
+    bool (*send)(const AnalyseKUI& panel, GameCenter& center, const std::string& stockNo, const std::string& tag);
+    int32_t next;
+};
+
+// In the order of AnalyseKUI::ChainStep.
+const KChainStep kKChain[] = {
+    {"day chart", GameCenter::kMsgCandleChart, kShortDayChart,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart10001a(s, kSeriesLength, true, false, t);
+     },
+     AnalyseKUI::kDayCandleStep},
+    {"day candles", GameCenter::kMsgCandleData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList1; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleData10021a(s, kSeriesLength, true, t);
+     },
+     AnalyseKUI::kCorporateStep},
+    {"corporate rows", GameCenter::kMsgCorporateData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.corporateList1; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCorporateData10002a(s, kSeriesLength, true, t);
+     },
+     AnalyseKUI::kIndicatorStep},
+    {"indicator rows", GameCenter::kMsgIndicator, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.indicatorList; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestIndicator12189a(s, kSeriesLength, true, t);
+     },
+     AnalyseKUI::kPriceVolumeStep},
+    {"price volume", GameCenter::kMsgDayPriceVolume, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.dayPriceVolumeList; },
+     [](const AnalyseKUI& panel, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestDayPriceVolume(s, panel.PriceVolumeDate(), kPriceVolumeDays, t, true);
+     },
+     AnalyseKUI::kCalendarStep},
+    {"calendar", GameCenter::kMsgStockCalendar, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.stockCalendarList; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCalendar10036a(s, true, t);
+     },
+     kChainEnd},
+    {"week chart", GameCenter::kMsgCandleChart, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart12181a(s, kSeriesLength, true, false, t);
+     },
+     AnalyseKUI::kWeekCandleStep},
+    {"week candles", GameCenter::kMsgCandleData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList2; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleData10023a(s, kSeriesLength, true, t);
+     },
+     kChainEnd},
+    {"month chart", GameCenter::kMsgCandleChart, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart12179a(s, kSeriesLength, true, false, t);
+     },
+     AnalyseKUI::kMonthCandleStep},
+    // Its builder takes no tag: the set is answered by the first month candle reply while it waits.
+    {"month candles", GameCenter::kMsgCandleData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList3; },
+     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string&) {
+         return c.RequestCandleData10024a(s, kSeriesLength, true);
+     },
+     kChainEnd},
+};
+static_assert(std::size(kKChain) == AnalyseKUI::kStepCount);
+
+// The records a list holds for the stock: none while it is named with another one.
+size_t KListHeldFor(const GuardedListBase& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
+}
 
 // Whether a reply filed its list under another stock than the one shown (a late answer for a stock left).
-template <class T>
-bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
+bool KListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     return !list.name.empty() && list.name != stockNo;
 }
@@ -53,7 +126,10 @@ void AnalyseKUI::Update(float dt) {
         LoadSeries();
         reloadPending = false;
     }
-    RunRequestChains(dt);
+    if (chainStart_) {
+        chainStart_ = false;
+        AskModeChain();
+    }
     if (selectedBar >= 0) {
         RecheckBarIndices();
         if (selectedBar >= 0) {
@@ -66,7 +142,7 @@ void AnalyseKUI::Update(float dt) {
 
 std::string AnalyseKUI::PriceVolumeDate() const {
     // "yyyy/mm/dd ..." of the last trade as "yyyymmdd"; today's date while there is none.
-    const std::string time = owner ? owner->GetLastMatchTime() : std::string();
+    const std::string time = stock ? stock->GetLastMatchTime() : std::string();
     if (time.size() >= 10)
         return time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2);
     std::string today;
@@ -74,92 +150,118 @@ std::string AnalyseKUI::PriceVolumeDate() const {
     return today;
 }
 
-void AnalyseKUI::RunRequestChains(float dt) {
+// ---------------------------------------------------------------------------------------------------------
+// The kept sets
+
+void AnalyseKUI::KeepRequestSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        const KChainStep& link = kKChain[step];
+        KeptData data;
+        data.name = name + " " + link.name;
+        data.message = link.message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
+            return send(*this, center, StockNo(), tag);
+        };
+        if (step == kMonthCandleStep) {
+            data.untagged = true;
+            data.answers = [](const KeptReply& reply) { return reply.p2 == 3; };
+        }
+        data.changed = [this, step] { OnStepAnswered(step); };
+        data.failed = [this](int32_t status) { OnRequestFailed(status); };
+        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
+    }
+    for (int32_t mode = 0; mode < kMinuteModeCount; ++mode) {
+        const int32_t length = kMinuteLengths[static_cast<size_t>(mode)];
+        KeptData data;
+        data.name = name + " " + std::to_string(length) + "-minute bars";
+        data.message = GameCenter::kMsgMinuteKLineHistory;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.period = kMinuteRefresh;
+        data.send = [this, length](GameCenter& center, const std::string& tag) {
+            return center.RequestMinuteKLineHistory(length, StockNo(), false, false, tag);
+        };
+        // Asked again only while its length shows: after a failure at any hour, after a reply in the trading
+        // hours of a trading day.
+        data.due = [this, mode] {
+            const GameCenter* center = GameCenter::Instance();
+            const bool session = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+            return barMode == mode && !chainStart_ && IsVisible() && !StockNo().empty() &&
+                   (minuteFailed_[static_cast<size_t>(mode)] || session);
+        };
+        data.changed = [this, mode] {
+            minuteFailed_[static_cast<size_t>(mode)] = false;
+            OnMinuteBarsAnswered(mode);
+        };
+        data.failed = [this, mode](int32_t status) {
+            minuteFailed_[static_cast<size_t>(mode)] = true;
+            OnRequestFailed(status);
+        };
+        minuteSets_[static_cast<size_t>(mode)] = keeps_.Keep(std::move(data));
+    }
+}
+
+void AnalyseKUI::OnClose() {
+    keeps_.ReleaseAll();
+}
+
+void AnalyseKUI::AskModeChain() {
+    if (StockNo().empty() || !GameCenter::Instance())
+        return;
+    if (barMode == kModeDay)
+        AskStep(kDayChartStep);
+    else if (barMode == kModeWeek)
+        AskStep(kWeekChartStep);
+    else if (barMode == kModeMonth)
+        AskStep(kMonthChartStep);
+    else if (barMode >= 0 && barMode < kMinuteModeCount)
+        KeptSets::AskNow(minuteSets_[static_cast<size_t>(barMode)]);
+}
+
+void AnalyseKUI::AskStep(int32_t step) {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return;
-    const std::string tag = GetClassName();
-    // A skipped link hands over at once: the next one runs out at its own turn in this same pass.
-    const float handOver = dt > 0.0f ? dt : kNextLink;
+    // A list held for the stock passes its step at once.
+    for (; step != kChainEnd; step = kKChain[step].next) {
+        const KChainStep& link = kKChain[step];
+        if (KListHeldFor(link.list(*center), stockNo) <= link.passAbove) {
+            KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
+            return;
+        }
+    }
+    reloadPending = true;
+}
 
-    if (RunsOut(dayChartCountdown, dt)) {
-        if (HeldFor(center->candleChartList1, stockNo) > kShortDayChart)
-            dayCandleCountdown = handOver;
-        else
-            center->RequestCandleChart10001a(stockNo, kSeriesLength, true, false, tag);
-    }
-    if (RunsOut(dayCandleCountdown, dt)) {
-        if (HeldFor(center->candleDataList1, stockNo) > 0)
-            corporateCountdown = handOver;
-        else
-            center->RequestCandleData10021a(stockNo, kSeriesLength, true, tag);
-    }
-    if (RunsOut(corporateCountdown, dt)) {
-        if (HeldFor(center->corporateList1, stockNo) > 0)
-            indicatorCountdown = handOver;
-        else
-            center->RequestCorporateData10002a(stockNo, kSeriesLength, true, tag);
-    }
-    if (RunsOut(indicatorCountdown, dt)) {
-        if (HeldFor(center->indicatorList, stockNo) > 0)
-            priceVolumeCountdown = handOver;
-        else
-            center->RequestIndicator12189a(stockNo, kSeriesLength, true, tag);
-    }
-    if (RunsOut(priceVolumeCountdown, dt)) {
-        if (HeldFor(center->dayPriceVolumeList, stockNo) > 0)
-            calendarCountdown = handOver;
-        else
-            center->RequestDayPriceVolume(stockNo, PriceVolumeDate(), kPriceVolumeDays, tag, true);
-    }
-    if (RunsOut(calendarCountdown, dt)) {
-        if (HeldFor(center->stockCalendarList, stockNo) > 0)
-            reloadPending = true;
-        else
-            center->RequestCalendar10036a(stockNo, true, tag);
-    }
-    if (RunsOut(weekChartCountdown, dt)) {
-        if (HeldFor(center->candleChartList2, stockNo) > 0)
-            weekCandleCountdown = handOver;
-        else
-            center->RequestCandleChart12181a(stockNo, kSeriesLength, true, false, tag);
-    }
-    if (RunsOut(weekCandleCountdown, dt)) {
-        if (HeldFor(center->candleDataList2, stockNo) > 0)
-            reloadPending = true;
-        else
-            center->RequestCandleData10023a(stockNo, kSeriesLength, true, tag);
-    }
-    if (RunsOut(monthChartCountdown, dt)) {
-        if (HeldFor(center->candleChartList3, stockNo) > 0)
-            monthCandleCountdown = handOver;
-        else
-            center->RequestCandleChart12179a(stockNo, kSeriesLength, true, false, tag);
-    }
-    if (RunsOut(monthCandleCountdown, dt)) {
-        if (HeldFor(center->candleDataList3, stockNo) > 0)
-            reloadPending = true;
-        else
-            center->RequestCandleData10024a(stockNo, kSeriesLength, true);
-    }
-    for (int32_t m = 0; m < kMinuteModeCount; ++m) {
-        float& countdown = minuteCountdowns[static_cast<size_t>(m)];
-        // Only the shown length counts down; the others wait for their mode.
-        if (m != barMode || !RunsOut(countdown, dt))
-            continue;
-        center->RequestMinuteKLineHistory(kMinuteLengths[static_cast<size_t>(m)], stockNo, false, false, tag);
-        if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
-            countdown = kMinuteRefresh;
-    }
+void AnalyseKUI::OnStepAnswered(int32_t step) {
+    // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
+    GameCenter* center = GameCenter::Instance();
+    if (!IsVisible() || !controlsComplete || chainStart_ || !center ||
+        KListFiledForOther(kKChain[step].list(*center), StockNo()))
+        return;
+    const int32_t next = kKChain[step].next;
+    if (next == kChainEnd)
+        reloadPending = true;
+    else
+        AskStep(next);
+}
+
+void AnalyseKUI::OnMinuteBarsAnswered(int32_t mode) {
+    if (IsVisible() && controlsComplete && mode == barMode)
+        reloadPending = true;
+}
+
+void AnalyseKUI::OnRequestFailed(int32_t status) {
+    if (IsVisible() && controlsComplete)
+        ShowErrorCode(status);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Replies and notices
-
-void AnalyseKUI::RestartMinuteCountdowns() {
-    minuteCountdowns.fill(kMinuteRestart);
-}
 
 void AnalyseKUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel leaves every message to the others.
@@ -174,115 +276,40 @@ void AnalyseKUI::OnMessage(const UIMessage& message, bool* handled) {
         CustomUI::OnMessage(message, handled);
 }
 
-bool AnalyseKUI::OnReply(const UIMessage& message) {
-    const int32_t status = Status(message);
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    // The three ways a failed reply ends: the token is renewed shortly, a new one asked at once, or the
-    // failure shown (the base shows nothing for 401 and the service's quiet codes).
-    auto expireToken = [center] {
-        if (center)
-            center->ExpireDataToken();
-    };
-    auto askToken = [center] {
-        if (center)
-            center->RequestDataToken(true, std::string());
-    };
-    auto fail = [&](bool renewAtOnce) {
-        if (status == kUnauthorized)
-            renewAtOnce ? askToken() : expireToken();
-        else
-            ShowErrorCode(status);
-    };
-
-    switch (message.id) {
-    case ViewPageframeUI::kMsgStockSelected:
+void AnalyseKUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel takes no notice; showing it again resets the view.
+    if (!IsVisible() || !controlsComplete)
+        return;
+    switch (change) {
+    case SelectedStock::Change::kStock:
         bars.clear();
         ResetView();
-        return false;
-    case ViewPageframeUI::kMsgQuoteRefreshed:
-    case ViewPageframeUI::kMsgTicksChanged:
+        break;
+    case SelectedStock::Change::kQuote:
+    case SelectedStock::Change::kTicks:
         MergeLiveQuote();
         ShowLastBarLegend();
-        return false;
-    case GameCenter::kMsgDayPriceVolume:
-        if (status != 0)
-            fail(true);
-        else
-            calendarCountdown = kNextLink;
-        return true;
-    case GameCenter::kMsgCandleChart:
-    case GameCenter::kMsgMarketChart: {
-        if (status != 0) {
-            fail(false);
-            return true;
-        }
-        const int64_t kind = static_cast<int64_t>(message.p2);
-        if (center && message.id == GameCenter::kMsgCandleChart) {
-            const GuardedList<datacenter::CandleChartData>* lists[] = {
-                &center->candleChartList1, &center->candleChartList2, &center->candleChartList3};
-            if (kind >= 1 && kind <= 3 && FiledForOther(*lists[kind - 1], stockNo))
-                return true;
-        }
-        if (kind == 1)
-            dayCandleCountdown = kNextLink;
-        else if (kind == 2)
-            weekCandleCountdown = kNextLink;
-        else if (kind == 3)
-            monthCandleCountdown = kNextLink;
-        return true;
+        break;
+    default:
+        break;
     }
+}
+
+bool AnalyseKUI::OnReply(const UIMessage& message) {
+    switch (message.id) {
+    case GameCenter::kMsgDayPriceVolume:
+    case GameCenter::kMsgCandleChart:
+    case GameCenter::kMsgMarketChart:
     case GameCenter::kMsgCandleData:
-        if (status != 0)
-            fail(false);
-        else if (static_cast<int64_t>(message.p2) == 1)
-            corporateCountdown = kNextLink;
-        else
-            reloadPending = true;
-        return true;
     case GameCenter::kMsgCorporateData:
-        if (status != 0)
-            fail(false);
-        else if (!center || !FiledForOther(center->corporateList1, stockNo))
-            indicatorCountdown = kNextLink;
-        return true;
     case GameCenter::kMsgIndicator:
-        if (status != 0)
-            fail(true);
-        else
-            priceVolumeCountdown = kNextLink;
-        return true;
     case GameCenter::kMsgStockCalendar:
-        if (status != 0)
-            fail(true);
-        else
-            reloadPending = true;
+        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
         return true;
-    case GameCenter::kMsgDataToken:
-        if (status != 0) {
-            ShowErrorCode(status);
-        } else {
-            RestartMinuteCountdowns();
-            SelectBarMode(dateTimeButtons[static_cast<size_t>(std::clamp(barMode, 0, kModeCount - 1))],
-                          VCEventArgs{});
-        }
-        return false;
-    case GameCenter::kMsgMinuteKLineHistory:
-        if (status == kUnauthorized) {
-            expireToken();
-        } else if (status != 0) {
-            ShowErrorCode(status);
-            RestartMinuteCountdowns();
-        } else if (barMode < kMinuteModeCount) {
-            reloadPending = true;
-        }
-        return false;
-    case GameCenter::kMsgSellBuyMinutes:
-        if (status != 0)
-            fail(false);
-        return false;
     case kMsgDayReset:
-        RestartMinuteCountdowns();
+        // A minute length shown asks for the new day's bars.
+        if (barMode >= 0 && barMode < kMinuteModeCount)
+            chainStart_ = true;
         return false;
     case kMsgWheel:
         return OnWheel(message);

@@ -17,8 +17,6 @@ using Check = AnalyseKUI::CheckBox;
 constexpr float kRowDeceleration = 2.0f;
 constexpr float kRowOverscroll = 0.2f;  // of the window height
 constexpr int32_t kTapDistance = 10;
-constexpr float kChainStart = 0.001f;
-constexpr float kMinuteStart = 0.1f;
 
 constexpr Check kDayChecks[] = {
     AnalyseKUI::kShortCheck,     AnalyseKUI::kLongCheck,       AnalyseKUI::kEmaCheck,
@@ -144,9 +142,6 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
         box->Hide();
     }
 
-    dayChartCountdown = dayCandleCountdown = indicatorCountdown = 0.0f;
-    weekChartCountdown = weekCandleCountdown = monthChartCountdown = monthCandleCountdown = 0.0f;
-    corporateCountdown = priceVolumeCountdown = calendarCountdown = 0.0f;
     restoreButton->Show();
     reloadPending = false;
     holdPosition = false;
@@ -195,14 +190,8 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
     if (!paneInRow)
         subChartType = 0;
 
-    if (barMode == kModeDay)
-        dayChartCountdown = kChainStart;
-    else if (barMode == kModeWeek)
-        weekChartCountdown = kChainStart;
-    else if (barMode == kModeMonth)
-        monthChartCountdown = kChainStart;
-    else
-        minuteCountdowns.fill(kMinuteStart);
+    // The mode's requests start at the next update.
+    chainStart_ = true;
 
     SelectSubChart(funcButtons[static_cast<size_t>(subChartType)], args);
 }

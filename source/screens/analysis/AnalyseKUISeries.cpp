@@ -18,10 +18,9 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/analysis/AnalysisChartKit.h"
-#include "screens/analysis/DayBarRecords.h"
-#include "screens/lists/BarRecords.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/DayBarRecords.h"
+#include "screens/stock/BarRecords.h"
 
 namespace {
 
@@ -420,8 +419,9 @@ void AnalyseKUI::BuildTickLadder(float dayHigh, float dayLow) {
     const double span = (static_cast<double>(dayHigh) - dayLow + 0.000005) * 100.0;
     const int64_t n = static_cast<int64_t>(span) / step;
     static const std::vector<int32_t> kNoTicks;
-    const std::vector<int32_t>& ticks = owner ? owner->GetTickVolumes() : kNoTicks;
-    // The ladder reaches one tick above the day high, but never past the frame's buffer.
+    // Reading the model's histogram brings it up to the trades the registry holds.
+    const std::vector<int32_t>& ticks = stock ? stock->GetTickVolumes() : kNoTicks;
+    // The ladder reaches one tick above the day high, but never past the model's buffer.
     const int64_t top = std::min<int64_t>(n + 1, static_cast<int64_t>(std::min<size_t>(ticks.size(), kTickSlots)) - 1);
     for (int64_t k = top; k >= 0; --k) {
         const float levelPrice = static_cast<float>((static_cast<double>(dayLow) * 100.0 + step * k) / 100.0);

@@ -12,11 +12,11 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
-#include "screens/ScreenMessages.h"
+#include "screens/stock/ScreenMessages.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelStockStompClient.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/LayoutScaling.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
@@ -26,8 +26,8 @@ namespace {
 // The trade list's row separator.
 constexpr VCColor kListSeparatorColour(0.3f, 0.3f, 0.3f, 1.0f);
 
-std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseKlineUI>(owner);
+std::unique_ptr<CustomUI> MakePanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseKlineUI>(&stock);
 }
 
 template <class T>
@@ -43,7 +43,7 @@ void RegisterAnalyseKlineUI() {
     RegisterAnalysisPanel("AnalyseKlineUI", &MakePanel);
 }
 
-AnalyseKlineUI::AnalyseKlineUI(ViewPageframeUI* owner) : AnalyseKUI(owner) {
+AnalyseKlineUI::AnalyseKlineUI(SelectedStock* selected) : AnalyseKUI(selected) {
     for (auto& document : titleDocuments)
         document = std::make_unique<HTMLDocument>();
 }
@@ -168,23 +168,6 @@ void AnalyseKlineUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     switch (message.id) {
-    case ViewPageframeUI::kMsgStockSelected:
-        fivePriceSubscription.clear();
-        depth = DepthBook{};
-        for (auto& document : titleDocuments)
-            document->ClearLines();
-        detailListStale = true;
-        RefreshLargeTrades();
-        break;
-    case ViewPageframeUI::kMsgQuoteRefreshed:
-    case ViewPageframeUI::kMsgTicksChanged:
-        detailListStale = true;
-        RefreshLargeTrades();
-        break;
-    case ViewPageframeUI::kMsgLargeTradesBuilt:
-        RefreshLargeTrades();
-        *handled = true;
-        break;
     case NyrelStockStompClient::kMsgFivePrice:
         if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
             ReadFivePrice();
@@ -201,6 +184,33 @@ void AnalyseKlineUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     if (!*handled)
         AnalyseKUI::OnMessage(message, handled);
+}
+
+void AnalyseKlineUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
+    // A hidden panel takes no notice: not even the base hears it through the panel.
+    if (!IsVisible())
+        return;
+    switch (change) {
+    case SelectedStock::Change::kStock:
+        fivePriceSubscription.clear();
+        depth = DepthBook{};
+        for (auto& document : titleDocuments)
+            document->ClearLines();
+        detailListStale = true;
+        RefreshLargeTrades();
+        break;
+    case SelectedStock::Change::kQuote:
+    case SelectedStock::Change::kTicks:
+        detailListStale = true;
+        RefreshLargeTrades();
+        break;
+    case SelectedStock::Change::kLargeTrades:
+        RefreshLargeTrades();
+        break;
+    default:
+        break;
+    }
+    AnalyseKUI::OnSelectedStockChanged(changed, change);
 }
 
 void AnalyseKlineUI::OnViewButton(VisualComponent* sender, const VCEventArgs&) {
@@ -239,11 +249,10 @@ void AnalyseKlineUI::RebuildDetailList() {
     if (!detailList)
         return;
     QuoteReference quote;
-    if (owner) {
-        owner->CollectTodayTicks();
-        quote.ref = owner->GetReferencePrice();
-        quote.up = owner->GetLimitUpPrice();
-        quote.down = owner->GetLimitDownPrice();
+    if (stock) {
+        quote.ref = stock->GetReferencePrice();
+        quote.up = stock->GetLimitUpPrice();
+        quote.down = stock->GetLimitDownPrice();
     }
     detailList->SetItems({});
     const std::string symbol = StockNo();
@@ -261,11 +270,11 @@ void AnalyseKlineUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&)
     if (sender != depthControls.panel)
         return;
     QuoteReference quote;
-    if (owner) {
-        quote.ref = owner->GetReferencePrice();
-        quote.up = owner->GetLimitUpPrice();
-        quote.down = owner->GetLimitDownPrice();
-        quote.sellShare = owner->GetSellShare();
+    if (stock) {
+        quote.ref = stock->GetReferencePrice();
+        quote.up = stock->GetLimitUpPrice();
+        quote.down = stock->GetLimitDownPrice();
+        quote.sellShare = stock->GetSellShare();
     }
     PaintDepthPanel(depthControls, depth, quote);
 }

@@ -3,13 +3,14 @@
 // place, switched by two buttons), with a button that opens the stock's K-line detail page.
 //
 // Files:
-//   AnalyseKlineUI.cpp        construction, binding, layout, showing, messages, the views, the registration
+//   AnalyseKlineUI.cpp        construction, binding, layout, showing, messages and the model's notices, the
+//                             views, the registration
 //   AnalyseKlineUIBands.cpp   the large-trade copy, its band scales, titles and painter
 #pragma once
 
 #include "screens/analysis/AnalyseKUI.h"
-#include "screens/analysis/DepthTradeList.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/DepthTradeList.h"
+#include "screens/stock/SelectedStock.h"
 
 #include <array>
 #include <cstdint>
@@ -23,19 +24,21 @@ class VCListBox;
 class AnalyseKlineUI : public AnalyseKUI {
 public:
     static constexpr int32_t kBandCount = 4;
-    using LargeTradeMinute = ViewPageframeUI::LargeTradeMinute;
+    using LargeTradeMinute = SelectedStock::LargeTradeMinute;
 
-    explicit AnalyseKlineUI(ViewPageframeUI* owner = nullptr);
+    explicit AnalyseKlineUI(SelectedStock* stock = nullptr);
     ~AnalyseKlineUI() override;
 
     const char* GetClassName() const override { return "AnalyseKlineUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKlineUI>(owner); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKlineUI>(stock); }
     std::string GetLayoutName() const override { return "analyseklineui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // The side column takes the model's notices first, then the K-line panel.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Views and buttons ----
     void OnViewButton(VisualComponent* sender, const VCEventArgs& args);
@@ -82,7 +85,7 @@ private:
     DepthPanelControls depthControls;
 
     std::vector<LargeTradeMinute> minutes;
-    // The owner's running sums are 64-bit, so their scales are too.
+    // The model's running sums are 64-bit, so their scales are too.
     std::array<int64_t, kBandCount> bandScales{};
     std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments;
     std::string fivePriceSubscription;

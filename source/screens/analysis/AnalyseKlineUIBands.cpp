@@ -1,4 +1,4 @@
-// The K-line side column's large-trade bands: the copy of the frame's minute series, the band scales, the
+// The K-line side column's large-trade bands: the copy of the model's minute series, the band scales, the
 // band titles and the painter with one line per minute.
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ constexpr int32_t kRoleRunningDifference = 1;
 constexpr int32_t kTitlePrefix[AnalyseKlineUI::kBandCount] = {164, 165, 164, 164};
 constexpr int32_t kTitleGroup[AnalyseKlineUI::kBandCount] = {161, 161, 162, 163};
 constexpr float kGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kBandsWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // The text is the format itself: GetText formats it with the value (read alone, its conversion is empty).
 std::string NumberText(int64_t value) {
@@ -74,7 +74,7 @@ std::string AnalyseKlineUI::BandTitle(int32_t band, int64_t value) {
 }
 
 void AnalyseKlineUI::RefreshLargeTrades() {
-    minutes = owner ? owner->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
+    minutes = stock ? stock->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
     ComputeBandScales();
     UpdateBandTitles();
 }
@@ -135,7 +135,7 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
         const float bandTop = static_cast<float>(band) * q + h;
         const float bandBottom = static_cast<float>(band + 1) * q;
         const float middle = bandTop + half;
-        GLSetColor(kWhite);
+        GLSetColor(kBandsWhite);
         GLDrawLine(left, top + middle, left + width, top + middle, 1.0f);
         GLSetColor(kGrey);
         GLDrawLine(left, top + bandTop, left + width, top + bandTop, 1.0f);

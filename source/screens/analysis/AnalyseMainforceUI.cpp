@@ -2,7 +2,6 @@
 #include "screens/analysis/AnalyseMainforceUI.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "controls/VCCheckBox.h"
@@ -13,23 +12,20 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/AnalysisChartKit.h"
-#include "screens/analysis/AnalysisPanelKit.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
 
 namespace {
 
 constexpr int32_t kTextLoading = 87;
 constexpr int32_t kTextNoStock = 88;
-constexpr int32_t kMainforceUnauthorized = 401;
 constexpr int32_t kMainforceSeriesLength = 999;  // rows asked for of each series
 constexpr size_t kMainforceShortDayChart = 30;   // a K-line list this short was asked short by another screen
-constexpr float kMainforceNextLink = 0.001f;     // a reply arms the next link this long after
 
-std::unique_ptr<CustomUI> MakeMainforcePanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseMainforceUI>(owner);
+std::unique_ptr<CustomUI> MakeMainforcePanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseMainforceUI>(&stock);
 }
 
 int32_t Bottom(const VisualComponent* control) {
@@ -53,12 +49,15 @@ void RegisterAnalyseMainforceUI() {
     RegisterAnalysisPanel("AnalyseMainforceUI", &MakeMainforcePanel);
 }
 
-AnalyseMainforceUI::AnalyseMainforceUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {}
+AnalyseMainforceUI::AnalyseMainforceUI(SelectedStock* selected) : stock(selected) {
+    if (stock)
+        stockSubscription = stock->AddClient(this);
+}
 
 AnalyseMainforceUI::~AnalyseMainforceUI() = default;
 
 std::string AnalyseMainforceUI::StockNo() const {
-    return owner ? owner->GetSelectedStockNo() : std::string();
+    return stock ? stock->GetStockNo() : std::string();
 }
 
 int32_t AnalyseMainforceUI::FirstVisibleDay() const {
@@ -130,9 +129,12 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     panelkit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
     panelkit::RequireAll(required, "HTMLViewer", htmlViewers);
     controlsComplete = panelkit::AllBound(*this, required);
+    if (controlsComplete)
+        KeepChainSets();
 }
 
 void AnalyseMainforceUI::OnClose() {
+    keeps_.ReleaseAll();
     days.clear();
 }
 
@@ -220,8 +222,7 @@ void AnalyseMainforceUI::OnVisibleChanged(bool visible) {
 }
 
 void AnalyseMainforceUI::Restart(int32_t shownDays) {
-    candleCountdown = kMainforceNextLink;
-    indicatorCountdown = 0.0f;
+    chainStart_ = true;
     days.clear();
     dataListBox->SetItems({});
     visibleCount = shownDays;
@@ -230,6 +231,61 @@ void AnalyseMainforceUI::Restart(int32_t shownDays) {
     scrollBar->position = 0;
     HideCursor();
     GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+}
+
+void AnalyseMainforceUI::KeepChainSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string tag = GetClassName();
+    KeptData candles;
+    candles.name = tag + " K-line rows";
+    candles.message = GameCenter::kMsgCandleChart;
+    candles.firstDelay = KeptSets::kOnDemand;
+    candles.send = [this](GameCenter& center, const std::string& asker) {
+        return center.RequestCandleChart10001a(StockNo(), kMainforceSeriesLength, true, false, asker);
+    };
+    // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
+    candles.changed = [this] {
+        GameCenter* center = GameCenter::Instance();
+        if (IsVisible() && !chainStart_ && center && !FiledForOtherStock(center->candleChartList1, StockNo()))
+            AskIndicators();
+    };
+    candleSet_ = keeps_.Keep(std::move(candles));
+
+    KeptData indicators;
+    indicators.name = tag + " indicator rows";
+    indicators.message = GameCenter::kMsgIndicator;
+    indicators.firstDelay = KeptSets::kOnDemand;
+    indicators.send = [this](GameCenter& center, const std::string& asker) {
+        return center.RequestIndicator12189a(StockNo(), kMainforceSeriesLength, true, asker);
+    };
+    indicators.changed = [this] {
+        GameCenter* center = GameCenter::Instance();
+        if (IsVisible() && !chainStart_ && center && !FiledForOtherStock(center->indicatorList, StockNo()))
+            BuildDays();
+    };
+    indicatorSet_ = keeps_.Keep(std::move(indicators));
+}
+
+void AnalyseMainforceUI::AskCandles() {
+    const std::string stockNo = StockNo();
+    GameCenter* center = GameCenter::Instance();
+    if (stockNo.empty() || !center)
+        return BuildDays();
+    // Only a list held in full for the shown stock spares the request; another stock's is asked again.
+    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kMainforceShortDayChart)
+        AskIndicators();
+    else
+        KeptSets::AskNow(candleSet_);
+}
+
+void AnalyseMainforceUI::AskIndicators() {
+    const std::string stockNo = StockNo();
+    GameCenter* center = GameCenter::Instance();
+    if (!stockNo.empty() && center && chartkit::HeldFor(center->indicatorList, stockNo) == 0)
+        KeptSets::AskNow(indicatorSet_);
+    else
+        BuildDays();
 }
 
 void AnalyseMainforceUI::HideCursor() {
@@ -241,29 +297,10 @@ void AnalyseMainforceUI::HideCursor() {
 
 void AnalyseMainforceUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!controlsComplete || !chainStart_)
         return;
-    if (!std::isfinite(dt) || dt < 0.0f)
-        dt = 0.0f;
-    const std::string stockNo = StockNo();
-    GameCenter* center = GameCenter::Instance();
-    const std::string tag = GetClassName();
-    // A skipped link hands over at once: the next one runs out on the next frame.
-    const float handOver = dt > 0.0f ? dt : kMainforceNextLink;
-    if (chartkit::RunsOut(candleCountdown, dt)) {
-        // Only a list held for the shown stock spares the request; another stock's is asked again.
-        if (!stockNo.empty() && center &&
-            chartkit::HeldFor(center->candleChartList1, stockNo) <= kMainforceShortDayChart)
-            center->RequestCandleChart10001a(stockNo, kMainforceSeriesLength, true, false, tag);
-        else
-            indicatorCountdown = handOver;
-    }
-    if (chartkit::RunsOut(indicatorCountdown, dt)) {
-        if (!stockNo.empty() && center && chartkit::HeldFor(center->indicatorList, stockNo) == 0)
-            center->RequestIndicator12189a(stockNo, kMainforceSeriesLength, true, tag);
-        else
-            BuildDays();
-    }
+    chainStart_ = false;
+    AskCandles();
 }
 
 void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -272,44 +309,18 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
         CustomUI::OnMessage(message, handled);
         return;
     }
-    const int32_t status = chartkit::Status(message);
-    GameCenter* center = GameCenter::Instance();
-    auto renewToken = [center] {
-        if (center)
-            center->RequestDataToken(true, std::string());
-    };
     bool taken = false;
     switch (message.id) {
-    case ViewPageframeUI::kMsgStockSelected:
-        Restart(kStockChangeDays);
-        break;
     case kMsgDayReset:
-        candleCountdown = kMainforceNextLink;
-        indicatorCountdown = 0.0f;
+        // The reset emptied the day's lists: the chain starts again.
+        chainStart_ = true;
         // The lines go with the cursor: they would describe a day the reset may have replaced.
         HideCursor();
         break;
     case GameCenter::kMsgCandleChart:
-        taken = true;
-        if (status == kMainforceUnauthorized)
-            renewToken();
-        // Only the day series goes on, and only when it was filed for the stock shown.
-        else if (status == 0 && static_cast<int64_t>(message.p2) == 1 &&
-                 !(center && FiledForOtherStock(center->candleChartList1, StockNo())))
-            indicatorCountdown = kMainforceNextLink;
-        break;
     case GameCenter::kMsgIndicator:
+        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
         taken = true;
-        if (status == kMainforceUnauthorized)
-            renewToken();
-        else if (status == 0 && !(center && FiledForOtherStock(center->indicatorList, StockNo())))
-            BuildDays();
-        break;
-    case GameCenter::kMsgDataToken:
-        if (status == 0) {
-            candleCountdown = kMainforceNextLink;
-            indicatorCountdown = 0.0f;
-        }
         break;
     case kMsgWheel:
         taken = OnWheel(message);
@@ -321,6 +332,14 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
     if (!handled || !*handled)
         CustomUI::OnMessage(message, handled);
+}
+
+void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel leaves the notices; showing it again starts it afresh.
+    if (!IsVisible() || !controlsComplete)
+        return;
+    if (change == SelectedStock::Change::kStock)
+        Restart(kStockChangeDays);
 }
 
 bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {

@@ -3,7 +3,8 @@
 // newest first, seven legend switches, wheel zoom and a day cursor with an information line per chart.
 //
 // Files:
-//   AnalyseMainforceUI.cpp       construction, binding, layout, showing, the request chain, messages, the wheel
+//   AnalyseMainforceUI.cpp       construction, binding, layout, showing, the request chain, messages and the
+//                                model's notices, the wheel
 //   AnalyseMainforceUIDays.cpp   the day records, the table, the axis ranges and the day cursor
 //   AnalyseMainforceUIPaint.cpp  the three charts, the cursor, the table's cells and headers
 #pragma once
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
+#include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -22,7 +25,6 @@ class VCHTMLViewer;
 class VCLabel;
 class VCListBox;
 class VCScrollBar;
-class ViewPageframeUI;
 
 // One trading day: the K-line row's close joined with the indicator row of the same date.
 struct MainforceDay {
@@ -36,7 +38,7 @@ struct MainforceDay {
     float foreignB = 0.0f;     // indicator column 8
 };
 
-class AnalyseMainforceUI : public CustomUI {
+class AnalyseMainforceUI : public CustomUI, public SelectedStock::Client {
 public:
     static constexpr int32_t kShownDays = 45;         // the window after showing
     static constexpr int32_t kStockChangeDays = 60;   // the window after a change of stock
@@ -55,11 +57,11 @@ public:
         kSelfClose = 6,
     };
 
-    explicit AnalyseMainforceUI(ViewPageframeUI* owner = nullptr);
+    explicit AnalyseMainforceUI(SelectedStock* stock = nullptr);
     ~AnalyseMainforceUI() override;
 
     const char* GetClassName() const override { return "AnalyseMainforceUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseMainforceUI>(owner); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseMainforceUI>(stock); }
     std::string GetLayoutName() const override { return "analysemainforceui.xml"; }
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
@@ -73,6 +75,8 @@ public:
     void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // The model's notices, taken while the panel shows.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Days, ranges and cursor (AnalyseMainforceUIDays.cpp) ----
     // The days from the data centre's K-line and indicator lists of the shown stock, the table, the window.
@@ -113,6 +117,11 @@ protected:
     void FitTableColumns();
     // Empties the days and the table, hides the cursor and its lines, and starts the request chain again.
     void Restart(int32_t shownDays);
+    // The chain's sets, each asked on demand: the K-line rows, then the indicator rows, then the days. A list
+    // already held for the stock passes on to the next step at once.
+    void KeepChainSets();
+    void AskCandles();
+    void AskIndicators();
     // Slot i's centre from a chart's left, and whether it touches a chart `width` wide.
     float SlotCentre(int32_t slot) const;
     bool IsSlotVisible(int32_t slot, float width) const;
@@ -149,9 +158,8 @@ protected:
     VCScrollBar* scrollBar = nullptr;
     bool controlsComplete = false;
 
-    ViewPageframeUI* owner = nullptr;  // not owned
-    float candleCountdown = 0.0f;
-    float indicatorCountdown = 0.0f;
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
     std::vector<MainforceDay> days;  // oldest first
     bool cursorShown = false;
     int32_t cursorPointX = 0;
@@ -167,6 +175,13 @@ protected:
     int32_t creditMax = 0, creditMin = 0;
     int32_t selfMax = 0, selfMin = 0;
     int32_t foreignMax = 0, foreignMin = 0;
+
+    // ---- The request chain ----
+    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask once.
+    bool chainStart_ = false;
+    KeepId candleSet_ = KeepId::kNone;
+    KeepId indicatorSet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

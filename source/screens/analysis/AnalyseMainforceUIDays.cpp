@@ -15,7 +15,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/ChartAxis.h"
-#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/ScrollController.h"
 
 namespace {

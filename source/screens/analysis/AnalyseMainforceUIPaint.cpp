@@ -11,7 +11,7 @@
 #include "controls/VCListBox.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 
 namespace {

@@ -14,17 +14,16 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "net/NyrelStockStompClient.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
-#include "screens/analysis/AnalysisPanelKit.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
 namespace {
 
-std::unique_ptr<CustomUI> MakePanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseRealtimeChartUI>(owner);
+std::unique_ptr<CustomUI> MakePanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseRealtimeChartUI>(&stock);
 }
 
 }  // namespace
@@ -41,10 +40,12 @@ void RegisterAnalyseRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseRealtimeChartUI", &MakePanel);
 }
 
-AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(ViewPageframeUI* ownerFrame) : owner(ownerFrame) {
+AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : stock(selected) {
     liveRecord.time = -1;
     for (auto& document : htmlDocs)
         document = std::make_unique<HTMLDocument>();
+    if (stock)
+        stockSubscription = stock->AddClient(this);
 }
 
 AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
@@ -162,9 +163,12 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
                                    [](const VCLabel* label) { return label != nullptr; });
     if (!controlsComplete)
         std::fprintf(stderr, "AnalyseRealtimeChartUI: the layout lacks a control\n");
+    else
+        KeepRequestSets();
 }
 
 void AnalyseRealtimeChartUI::OnClose() {
+    keeps_.ReleaseAll();
     for (auto& document : htmlDocs)
         document.reset();
     CustomUI::OnClose();

@@ -1,17 +1,20 @@
-// The intraday chart panel of a stock page frame: today's minute chart of the frame's stock with its shading,
-// average, reference, CDP and EMA lines, the volume pane, the large-order and net-funds tabs, the five-price
-// panel and the trade list, in a normal and a full-size layout.
+// The intraday chart panel of a stock page frame: today's minute chart of the selected stock with its
+// shading, average, reference, CDP and EMA lines, the volume pane, the large-order and net-funds tabs, the
+// five-price panel and the trade list, in a normal and a full-size layout.
 //
 // Files:
 //   AnalyseRealtimeChartUI.cpp          fields, binding, layout and resizing, the mode switches, closing
-//   AnalyseRealtimeChartUIRefresh.cpp   the per-frame update, showing, the messages, the five-price depth
+//   AnalyseRealtimeChartUIRefresh.cpp   the per-frame update, the kept sets of its requests, showing, the
+//                                       messages and the model's notices, the five-price depth
 //   AnalyseRealtimeChartUISeries.cpp    the price ranges, minute and live records, flows, CDP and EMA lines,
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
 //   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
 #pragma once
 
-#include "screens/analysis/DepthTradeList.h"
+#include "datacenter/KeptSets.h"
+#include "screens/stock/DepthTradeList.h"
+#include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 
 #include <array>
@@ -28,7 +31,6 @@ class VCCheckBox;
 class VCHTMLViewer;
 class VCLabel;
 class VCListBox;
-class ViewPageframeUI;
 template <class T>
 class GuardedList;
 namespace datacenter {
@@ -49,7 +51,7 @@ struct SeriesPoint {
 
 // One minute of today's trading; `time` is the seconds after 09:00 at the minute's end (-1: no record).
 struct MinuteRecord {
-    std::string key;    // the frame's row key, date and hhmm digits
+    std::string key;    // the model's bar key, date and hhmm digits
     std::string label;  // "yyyy/mm/dd hh:mm"
     std::string text3;
     int32_t time = 0;
@@ -65,8 +67,8 @@ struct MinuteRecord {
     float avgPrice = 0.0f;
 };
 
-// One minute of the frame's order flow with this panel's net-flow figures merged in. The group figures are
-// the frame's 64-bit running sums, which pass 2^31 within a day.
+// One minute of the model's order flow with this panel's net-flow figures merged in. The group figures are
+// the model's 64-bit running sums, which pass 2^31 within a day.
 struct FlowRecord {
     std::string key;  // date and hhmm, the key of the data centre's net-flow records
     int32_t time = 0;
@@ -77,7 +79,7 @@ struct FlowRecord {
     double netFlowSum = 0.0;
 };
 
-class AnalyseRealtimeChartUI : public CustomUI {
+class AnalyseRealtimeChartUI : public CustomUI, public SelectedStock::Client {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kLegendCount = 5;
@@ -90,10 +92,8 @@ public:
     static constexpr int32_t kFewestMinuteSlots = 45;
     static constexpr size_t kCellBytes = 31;       // a list cell or a price text
     static constexpr size_t kHeadlineBytes = 63;   // a headline fragment
-    // Countdowns: the next frame, a short delay, and the retry after a failed reply.
+    // The flow records' reload waits this long: the next frame.
     static constexpr float kNextFrame = 0.001f;
-    static constexpr float kShortDelay = 0.01f;
-    static constexpr float kRetryDelay = 5.0f;
 
     // The legend boxes: the last-trade level, the average price, the reference, the 5- and 30-minute EMAs.
     enum Legend : int32_t { kLegendTradeLevel, kLegendAverage, kLegendReference, kLegendEma5, kLegendEma30 };
@@ -104,12 +104,12 @@ public:
     using Subscriber = bool (*)(const std::string& symbol, std::string& id);
     static void SetSubscriber(Subscriber subscriber);
 
-    explicit AnalyseRealtimeChartUI(ViewPageframeUI* owner = nullptr);
+    explicit AnalyseRealtimeChartUI(SelectedStock* stock = nullptr);
     ~AnalyseRealtimeChartUI() override;
 
     // ---- Overrides of the screen base ----
     const char* GetClassName() const override { return "AnalyseRealtimeChartUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseRealtimeChartUI>(owner); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseRealtimeChartUI>(stock); }
     std::string GetLayoutName() const override { return "analyserealtimechartui.xml"; }
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
@@ -123,6 +123,8 @@ public:
     void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // The model's notices, taken while the panel shows (AnalyseRealtimeChartUIRefresh.cpp).
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Layout and modes ----
     // Shares the trade list's width among its six cells, the time widest.
@@ -143,7 +145,8 @@ public:
     // One step of the 23-bar line over the list's closes: 0 before bar 22, the 23-bar mean at it, then a
     // weight of 1/24 per bar.
     static float MinuteEmaStep(float previous, const GuardedList<datacenter::MinK>& list, int32_t index);
-    // The text cut to at most `maxBytes` bytes, never inside a UTF-8 sequence (the fixed cell and headline sizes).
+    // The text cut to at most `maxBytes` bytes, never inside a UTF-8 sequence (the fixed cell and headline
+    // sizes).
     static std::string CutText(std::string text, size_t maxBytes);
     // The minute a trade at hh:mm:ss belongs to, in seconds after 09:00: a part minute counts as the next.
     static int32_t TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second);
@@ -184,12 +187,12 @@ public:
     void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
     void OnNothing(VisualComponent*, const VCEventArgs&) {}
 
-    ViewPageframeUI* GetOwner() const { return owner; }
+    SelectedStock* GetStock() const { return stock; }
     const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels; }
 
 protected:
     static Subscriber CurrentSubscriber();
-    // The owner's stock symbol, empty without an owner or a stock.
+    // The model's stock symbol, empty without a model or a stock.
     std::string Symbol() const;
     const std::string& TradeTime() const;
     bool IsOn(const VisualComponent* toggle) const;
@@ -198,9 +201,11 @@ protected:
     void ClearDescription();
     // Counts an armed countdown down; true once when it runs out.
     static bool CountdownDue(float& countdown, float dt);
-    // A failed reply: 401 lets the data centre renew the token and marks the request for the renewed token
-    // to send again; any other status is shown.
-    void OnReplyFailure(int32_t status, bool* awaitsToken);
+    // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the CDP
+    // levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines.
+    void KeepRequestSets();
+    // A set's own reply for the stock shown builds what it feeds; a failure is shown.
+    void OnRequestFailed(int32_t status);
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;
@@ -290,16 +295,13 @@ protected:
     int32_t funcTab = 0;
     bool crosshairActive = false;
     bool ema5Requested = false;
-    float ema5Countdown = 0.0f;
     bool ema30Requested = false;
-    float ema30Countdown = 0.0f;
     std::deque<SeriesPoint> ema5Series;
     std::deque<SeriesPoint> ema30Series;
     std::string fivePriceSubscription;
     // A five-price update arrived; the levels are read on the window's live beat (UIManager::IsLiveBeat).
     bool fivePricePending = false;
     float flowReloadCountdown = 0.0f;
-    float sellBuyCountdown = 0.0f;
     bool tickListPending = false;
     std::vector<DepthLevel> bidLevels;
     std::vector<DepthLevel> askLevels;
@@ -310,16 +312,24 @@ protected:
     // Per group: the largest |value| and the largest |step|, interleaved.
     std::array<int64_t, 6> flowMaxima{};
     std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs;
-    float candleCountdown = 0.0f;
     std::array<float, kCdpCount> cdpValues{};
     std::vector<AxisLabel> priceLabels;
     std::vector<AxisLabel> timeLabels;
-    // Requests whose reply was a 401: the renewed token's reply (178, status 0) sends them again.
-    bool sellBuyAwaitsToken = false;
-    bool ema5AwaitsToken = false;
-    bool ema30AwaitsToken = false;
-    bool candleAwaitsToken = false;
-    ViewPageframeUI* owner = nullptr;  // not owned
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+
+    // ---- Requests ----
+    // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set: so a
+    // show and a change of stock in one frame ask once, and the flows wait for the minute records.
+    bool candleAsk_ = false;
+    bool sellBuyAsk_ = false;
+    bool ema5Ask_ = false;
+    bool ema30Ask_ = false;
+    KeepId candleSet_ = KeepId::kNone;
+    KeepId sellBuySet_ = KeepId::kNone;
+    KeepId ema5Set_ = KeepId::kNone;
+    KeepId ema30Set_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

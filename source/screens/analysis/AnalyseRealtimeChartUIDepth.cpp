@@ -7,7 +7,6 @@
 #include "controls/VCListBox.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/lists/ViewPageframeUI.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -24,11 +23,10 @@ void AnalyseRealtimeChartUI::RebuildTradeList() {
     if (!detailListBox)
         return;
     QuoteReference quote;
-    if (owner) {
-        quote.ref = owner->GetReferencePrice();
-        quote.up = owner->GetLimitUpPrice();
-        quote.down = owner->GetLimitDownPrice();
-        owner->CollectTodayTicks();
+    if (stock) {
+        quote.ref = stock->GetReferencePrice();
+        quote.up = stock->GetLimitUpPrice();
+        quote.down = stock->GetLimitDownPrice();
     }
     detailListBox->SetItems({});
     const std::string symbol = Symbol();
@@ -64,9 +62,9 @@ void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCE
                                       sellVLabel,     buyLabel,        sellLabel};
     QuoteReference quote;
     quote.ref = refPrice;
-    quote.up = owner ? owner->GetLimitUpPrice() : 0.0;
-    quote.down = owner ? owner->GetLimitDownPrice() : 0.0;
-    quote.sellShare = owner ? owner->GetSellShare() : 50.0f;
+    quote.up = stock ? stock->GetLimitUpPrice() : 0.0;
+    quote.down = stock ? stock->GetLimitDownPrice() : 0.0;
+    quote.sellShare = stock ? stock->GetSellShare() : 50.0f;
     DepthBook book;
     book.bids = bidLevels;
     book.asks = askLevels;

@@ -20,7 +20,7 @@
 #include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/analysis/IntradayCloseLine.h"
+#include "screens/stock/IntradayCloseLine.h"
 #include "ui/ChartDraw.h"
 
 namespace {

@@ -1,10 +1,11 @@
-// The intraday chart panel's clockwork: the per-frame update with its countdowns and requests, showing, the
-// owner's notices, the data centre's replies and the five-price depth.
+// The intraday chart panel's clockwork: the per-frame update, the kept sets of its requests, showing, the
+// model's notices, the messages and the five-price depth.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
@@ -15,7 +16,6 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/NyrelStockStompClient.h"
-#include "screens/lists/ViewPageframeUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
@@ -23,17 +23,19 @@ namespace {
 
 constexpr int32_t kTextWaiting = 87;
 constexpr int32_t kTextNoData = 88;
-constexpr int32_t kUnauthorized = 401;
-
-int32_t Status(const UIMessage& message) {
-    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
-}
 
 // "yyyy/mm/dd hh:mm" as "yyyymmdd"; empty for a label shorter than its date.
 std::string EightDigitDate(const std::string& label) {
     if (label.size() < 10)
         return {};
     return label.substr(0, 4) + label.substr(5, 2) + label.substr(8, 2);
+}
+
+// Whether a list holds the stock's records (a reply for the stock shown, not one left since).
+template <class T>
+bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
+    GuardedListLock lock(list);
+    return !symbol.empty() && list.name == symbol;
 }
 
 
@@ -89,7 +91,6 @@ void AnalyseRealtimeChartUI::Update(float dt) {
     if (symbol.empty())
         return;
     GameCenter* center = GameCenter::Instance();
-    const std::string tag = GetClassName();
 
     const UIManager* manager = GetManager();
     if (fivePricePending && (!manager || manager->IsLiveBeat())) {
@@ -106,13 +107,13 @@ void AnalyseRealtimeChartUI::Update(float dt) {
     if (CountdownDue(flowReloadCountdown, dt))
         ReloadFlowRecords();
     // The buy/sell minutes are asked for the span of today's records, so they wait for the records.
-    if (!minuteRecords.empty() && CountdownDue(sellBuyCountdown, dt) && center) {
-        const std::string from = EightDigitDate(minuteRecords.front().label);
-        const std::string to = EightDigitDate(minuteRecords.back().label);
-        if (!from.empty() && !to.empty())
-            center->RequestSellBuyMinutes(from, to, symbol, true, false, tag);
+    if (sellBuyAsk_ && !minuteRecords.empty()) {
+        sellBuyAsk_ = false;
+        if (!EightDigitDate(minuteRecords.front().label).empty() &&
+            !EightDigitDate(minuteRecords.back().label).empty())
+            KeptSets::AskNow(sellBuySet_);
     }
-    if (CountdownDue(candleCountdown, dt) && center) {
+    if (std::exchange(candleAsk_, false) && center) {
         bool held = false;
         {
             GuardedListLock lock(center->candleChartList1);
@@ -121,14 +122,14 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         if (held)
             ComputeCdp();
         else
-            center->RequestCandleChart10001a(symbol, kDayBarCount, true, false, tag);
+            KeptSets::AskNow(candleSet_);
     }
-    if (CountdownDue(ema5Countdown, dt) && center) {
-        center->RequestMinuteKLineHistory(5, symbol, false, false, tag);
+    if (std::exchange(ema5Ask_, false)) {
+        KeptSets::AskNow(ema5Set_);
         ema5Requested = true;
     }
-    if (CountdownDue(ema30Countdown, dt) && center) {
-        center->RequestMinuteKLineHistory(30, symbol, false, false, tag);
+    if (std::exchange(ema30Ask_, false)) {
+        KeptSets::AskNow(ema30Set_);
         ema30Requested = true;
     }
     if (tickListPending) {
@@ -152,7 +153,7 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     fivePricePending = false;
     rebuildPending = true;
     ema5Requested = ema30Requested = false;
-    ema5Countdown = ema30Countdown = 0.0f;
+    ema5Ask_ = ema30Ask_ = false;
     ema5Series.clear();
     ema30Series.clear();
     bidLevels.clear();
@@ -160,100 +161,94 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     minuteRecords.clear();
     flowRecords.clear();
     liveRecord.time = -1;
-    flowReloadCountdown = sellBuyCountdown = 0.0f;
-    sellBuyAwaitsToken = ema5AwaitsToken = ema30AwaitsToken = candleAwaitsToken = false;
+    flowReloadCountdown = 0.0f;
+    sellBuyAsk_ = false;
     tickListPending = true;
     ClearDescription();
     SetNoDataCaptions(kTextWaiting);
 
-    if (Symbol().empty() || (owner && owner->HasNoData())) {
+    if (Symbol().empty() || (stock && stock->HasNoData())) {
         SetNoDataCaptions(kTextNoData);
     } else if (!TradeTime().empty()) {
         RefreshLiveMinute();
-        flowReloadCountdown = sellBuyCountdown = kNextFrame;
-        ema5Countdown = ema30Countdown = kShortDelay;
+        flowReloadCountdown = kNextFrame;
+        sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
     }
     SelectFuncTab(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
     LayoutTimeLabels();
-    candleCountdown = kNextFrame;
+    candleAsk_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Messages
+// Messages and notices
 
-void AnalyseRealtimeChartUI::OnReplyFailure(int32_t status, bool* awaitsToken) {
-    if (status == kUnauthorized) {
-        if (GameCenter* center = GameCenter::Instance())
-            center->ExpireDataToken();
-        // The data centre asks for a new token; its reply sends the failed request again.
-        if (awaitsToken)
-            *awaitsToken = true;
-    } else {
-        ShowErrorCode(status);
+void AnalyseRealtimeChartUI::KeepRequestSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    KeptData candles;
+    candles.name = name + " day bars";
+    candles.message = GameCenter::kMsgCandleChart;
+    candles.firstDelay = KeptSets::kOnDemand;
+    candles.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestCandleChart10001a(Symbol(), kDayBarCount, true, false, tag);
+    };
+    candles.changed = [this] {
+        if (IsVisible() && controlsComplete && !candleAsk_)
+            ComputeCdp();
+    };
+    candles.failed = [this](int32_t status) { OnRequestFailed(status); };
+    candleSet_ = keeps_.Keep(std::move(candles));
+
+    KeptData sellBuy;
+    sellBuy.name = name + " buy/sell minutes";
+    sellBuy.message = GameCenter::kMsgSellBuyMinutes;
+    sellBuy.firstDelay = KeptSets::kOnDemand;
+    sellBuy.send = [this](GameCenter& center, const std::string& tag) {
+        if (minuteRecords.empty())
+            return false;
+        const std::string from = EightDigitDate(minuteRecords.front().label);
+        const std::string to = EightDigitDate(minuteRecords.back().label);
+        return !from.empty() && !to.empty() && center.RequestSellBuyMinutes(from, to, Symbol(), true, false, tag);
+    };
+    sellBuy.changed = [this] {
+        if (IsVisible() && controlsComplete)
+            ReloadFlowRecords();
+    };
+    sellBuy.failed = [this](int32_t status) { OnRequestFailed(status); };
+    sellBuySet_ = keeps_.Keep(std::move(sellBuy));
+
+    for (const int32_t period : {5, 30}) {
+        KeptData ema;
+        ema.name = name + " " + std::to_string(period) + "-minute history";
+        ema.message = GameCenter::kMsgMinuteKLineHistory;
+        ema.firstDelay = KeptSets::kOnDemand;
+        ema.send = [this, period](GameCenter& center, const std::string& tag) {
+            return center.RequestMinuteKLineHistory(period, Symbol(), false, false, tag);
+        };
+        // The line is built only from a history filed for the stock shown.
+        ema.changed = [this, period] {
+            GameCenter* center = GameCenter::Instance();
+            if (!IsVisible() || !controlsComplete || !center ||
+                !IntradayListIsOf(*center->MinuteKLineList(period), Symbol()))
+                return;
+            BuildEmaLine(*center->MinuteKLineList(period), period == 5 ? ema5Series : ema30Series);
+        };
+        ema.failed = [this](int32_t status) { OnRequestFailed(status); };
+        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(std::move(ema));
     }
+}
+
+void AnalyseRealtimeChartUI::OnRequestFailed(int32_t status) {
+    if (IsVisible() && controlsComplete)
+        ShowErrorCode(status);
 }
 
 void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !controlsComplete)
         return;
-    const int32_t status = Status(message);
-    GameCenter* center = GameCenter::Instance();
     switch (message.id) {
-    case ViewPageframeUI::kMsgStockSelected:
-        fivePriceSubscription.clear();
-        fivePricePending = false;
-        bidLevels.clear();
-        askLevels.clear();
-        candleCountdown = kNextFrame;
-        cdpValues.fill(0.0f);
-        minuteRecords.clear();
-        flowRecords.clear();
-        liveRecord.time = -1;
-        flowReloadCountdown = 0.0f;
-        tickListPending = true;
-        ema5Requested = ema30Requested = false;
-        ema5Countdown = ema30Countdown = 0.0f;
-        ema5Series.clear();
-        ema30Series.clear();
-        sellBuyAwaitsToken = ema5AwaitsToken = ema30AwaitsToken = candleAwaitsToken = false;
-        detailListBox->SetItems({});
-        ClearDocuments();
-        ClearDescription();
-        crosshairActive = false;
-        SetNoDataCaptions(kTextWaiting);
-        if (!Symbol().empty())
-            RefreshLiveMinute();
-        else
-            SetNoDataCaptions(kTextNoData);
-        break;
-    case ViewPageframeUI::kMsgQuoteRefreshed:
-    case ViewPageframeUI::kMsgTicksChanged:
-        RefreshLiveMinute();
-        break;
-    case ViewPageframeUI::kMsgMinuteBarsBuilt: {
-        const int32_t lastTime = Status(message);
-        const int32_t rows = static_cast<int32_t>(static_cast<int64_t>(message.p2));
-        if (rows > 0) {
-            if (lastTime % 300 == 0 || !ema5Requested)
-                ema5Countdown = kNextFrame;
-            if (lastTime % 1800 == 0 || !ema30Requested)
-                ema30Countdown = kNextFrame;
-            rebuildPending = true;
-            flowReloadCountdown = sellBuyCountdown = kNextFrame;
-        } else {
-            GetText(noDataLabels[2]->caption, kTextNoData);
-            GetText(noDataLabels[0]->caption, kTextNoData);
-        }
-        break;
-    }
-    case ViewPageframeUI::kMsgNoData:
-        SetNoDataCaptions(kTextNoData);
-        break;
-    case ViewPageframeUI::kMsgLargeTradesBuilt:
-        ReloadFlowRecords();
-        *handled = true;
-        break;
     case NyrelStockStompClient::kMsgFivePrice:
         // The message carries its own copy of the id: the feed may have dropped its record since.
         if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
@@ -266,48 +261,10 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
         fivePricePending = false;
         break;
     case GameCenter::kMsgCandleChart:
-        // Only the daily series is this panel's; the week and month series are other screens' replies.
-        if (message.p2 != 1)
-            break;
-        if (status == 0) {
-            ComputeCdp();
-        } else {
-            OnReplyFailure(status, &candleAwaitsToken);
-            candleCountdown = kRetryDelay;
-        }
-        *handled = true;
-        break;
-    case GameCenter::kMsgMinuteKLineHistory: {
-        const int32_t period = static_cast<int32_t>(static_cast<int64_t>(message.p2));
-        if (status != 0) {
-            if (period == 5 || period == 30)
-                OnReplyFailure(status, period == 5 ? &ema5AwaitsToken : &ema30AwaitsToken);
-        } else if (center && period == 30) {
-            BuildEmaLine(*center->MinuteKLineList(30), ema30Series);
-        } else if (center && period == 5) {
-            BuildEmaLine(*center->MinuteKLineList(5), ema5Series);
-        }
-        break;
-    }
-    case GameCenter::kMsgSellBuyMinutes:
-        if (status != 0)
-            OnReplyFailure(status, &sellBuyAwaitsToken);
-        else
-            ReloadFlowRecords();
-        break;
-    case GameCenter::kMsgDataToken:
-        // A renewed token sends again what a 401 stopped.
-        if (status == 0) {
-            if (sellBuyAwaitsToken)
-                sellBuyCountdown = kNextFrame;
-            if (ema5AwaitsToken)
-                ema5Countdown = kNextFrame;
-            if (ema30AwaitsToken)
-                ema30Countdown = kNextFrame;
-            if (candleAwaitsToken)
-                candleCountdown = kNextFrame;
-            sellBuyAwaitsToken = ema5AwaitsToken = ema30AwaitsToken = candleAwaitsToken = false;
-        }
+        // The daily series' replies are taken while the panel shows (its own set hears its own); the week and
+        // month series' are other screens'.
+        if (message.p2 == 1)
+            *handled = true;
         break;
     case kMsgDayReset:
         fivePriceSubscription.clear();
@@ -330,6 +287,71 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
+}
+
+void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
+    // Hidden, the panel takes no notice; showing it again starts it afresh.
+    if (!IsVisible() || !controlsComplete)
+        return;
+    switch (change) {
+    case SelectedStock::Change::kStock:
+        fivePriceSubscription.clear();
+        fivePricePending = false;
+        bidLevels.clear();
+        askLevels.clear();
+        candleAsk_ = true;
+        cdpValues.fill(0.0f);
+        minuteRecords.clear();
+        flowRecords.clear();
+        liveRecord.time = -1;
+        flowReloadCountdown = 0.0f;
+        sellBuyAsk_ = false;
+        tickListPending = true;
+        ema5Requested = ema30Requested = false;
+        ema5Ask_ = ema30Ask_ = false;
+        ema5Series.clear();
+        ema30Series.clear();
+        detailListBox->SetItems({});
+        ClearDocuments();
+        ClearDescription();
+        crosshairActive = false;
+        SetNoDataCaptions(kTextWaiting);
+        if (!Symbol().empty())
+            RefreshLiveMinute();
+        else
+            SetNoDataCaptions(kTextNoData);
+        break;
+    case SelectedStock::Change::kQuote:
+    case SelectedStock::Change::kTicks:
+        RefreshLiveMinute();
+        break;
+    case SelectedStock::Change::kMinuteBars: {
+        const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
+        if (!bars.empty()) {
+            // A last bar that closes a 5- or 30-minute period asks for that line again.
+            const int32_t lastTime = bars.back().secondsFrom0900;
+            if (lastTime % 300 == 0 || !ema5Requested)
+                ema5Ask_ = true;
+            if (lastTime % 1800 == 0 || !ema30Requested)
+                ema30Ask_ = true;
+            rebuildPending = true;
+            flowReloadCountdown = kNextFrame;
+            sellBuyAsk_ = true;
+        } else {
+            GetText(noDataLabels[2]->caption, kTextNoData);
+            GetText(noDataLabels[0]->caption, kTextNoData);
+        }
+        break;
+    }
+    case SelectedStock::Change::kNoData:
+        SetNoDataCaptions(kTextNoData);
+        break;
+    case SelectedStock::Change::kLargeTrades:
+        ReloadFlowRecords();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/Rounding.h"
-#include "screens/lists/ViewPageframeUI.h"
 
 namespace {
 
@@ -53,12 +52,12 @@ std::string SlashedDate(const std::string& key) {
 }  // namespace
 
 std::string AnalyseRealtimeChartUI::Symbol() const {
-    return owner ? owner->GetSelectedStockNo() : std::string();
+    return stock ? stock->GetStockNo() : std::string();
 }
 
 const std::string& AnalyseRealtimeChartUI::TradeTime() const {
     static const std::string none;
-    return owner ? owner->GetLastMatchTime() : none;
+    return stock ? stock->GetLastMatchTime() : none;
 }
 
 std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
@@ -85,13 +84,13 @@ int32_t AnalyseRealtimeChartUI::TradeMinuteSeconds(int32_t hour, int32_t minute,
 
 void AnalyseRealtimeChartUI::BuildPriceRanges() {
     priceTop = priceBottom = 0.0;
-    const double r = owner ? owner->GetReferencePrice() : 0.0;
-    const double u = owner ? owner->GetLimitUpPrice() : 0.0;
-    const double d = owner ? owner->GetLimitDownPrice() : 0.0;
-    const double h = owner ? owner->GetHighPrice() : 0.0;
-    const double l = owner ? owner->GetLowPrice() : 0.0;
+    const double r = stock ? stock->GetReferencePrice() : 0.0;
+    const double u = stock ? stock->GetLimitUpPrice() : 0.0;
+    const double d = stock ? stock->GetLimitDownPrice() : 0.0;
+    const double h = stock ? stock->GetHighPrice() : 0.0;
+    const double l = stock ? stock->GetLowPrice() : 0.0;
     refPrice = r;
-    lastTradeLevel = owner ? owner->GetOpenPrice() : 0.0;
+    lastTradeLevel = stock ? stock->GetOpenPrice() : 0.0;
     limitTop = u;
     limitBottom = d;
     tightTop = tightBottom = 0.0;
@@ -136,11 +135,11 @@ void ZeroPriceLabels(std::vector<AxisLabel>& labels, int32_t height) {
 void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
-    if (owner) {
-        const std::vector<ViewPageframeUI::MinuteBar> rows = owner->GetMinuteBars();
+    if (stock) {
+        const std::vector<SelectedStock::MinuteBar>& rows = stock->GetMinuteBars();
         minuteRecords.reserve(rows.size());
         int64_t cumulative = 0;
-        for (const ViewPageframeUI::MinuteBar& row : rows) {
+        for (const SelectedStock::MinuteBar& row : rows) {
             MinuteRecord record;
             record.key = row.rawTime;
             record.label = row.time;
@@ -187,9 +186,9 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
         if (!tradeTime.empty() && last.time <= kDaySeconds - 1 && s > last.time) {
             liveRecord = last;
             liveRecord.time = s;
-            const float price = owner ? owner->GetLastPrice() : 0.0f;
+            const float price = stock ? stock->GetLastPrice() : 0.0f;
             liveRecord.open = liveRecord.close = liveRecord.high = liveRecord.low = price;
-            const int32_t total = owner ? owner->GetTotalVolume() : 0;
+            const int32_t total = stock ? stock->GetTotalVolume() : 0;
             liveRecord.volume = static_cast<int32_t>(std::clamp<int64_t>(int64_t{total} - last.cumVolume, INT32_MIN, INT32_MAX));
             liveRecord.cumVolume = total;
             std::string clock;
@@ -210,8 +209,8 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
 void AnalyseRealtimeChartUI::ReloadFlowRecords() {
     flowRecords.clear();
     GameCenter* center = GameCenter::Instance();
-    if (owner) {
-        for (const ViewPageframeUI::LargeTradeMinute& minute : owner->GetLargeTradeSeries()) {
+    if (stock) {
+        for (const SelectedStock::LargeTradeMinute& minute : stock->GetLargeTradeSeries()) {
             FlowRecord record;
             record.key = minute.time;
             record.time = minute.seconds;

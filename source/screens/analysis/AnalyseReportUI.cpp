@@ -14,18 +14,13 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/AnalyseReportUIData.h"
-#include "screens/analysis/AnalysisChartKit.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
-#include "screens/analysis/AnalysisPanelKit.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 
 namespace {
 
-constexpr int32_t kReportUnauthorized = 401;
-constexpr float kNextStep = 0.001f;  // a reply arms the next step this long after
 constexpr size_t kShortDayChart = 30;  // a daily list this short was asked for by another screen
 constexpr int32_t kTextRestated = 58;
 constexpr int32_t kTextLoading = 87;
@@ -35,16 +30,78 @@ constexpr VCColor kRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
 constexpr VCColor kFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 
-std::unique_ptr<CustomUI> MakeReportPanel(ViewPageframeUI* owner) {
-    return std::make_unique<AnalyseReportUI>(owner);
+std::unique_ptr<CustomUI> MakeReportPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseReportUI>(&stock);
 }
 
-// Runs a countdown down by `dt`; true in the frame it runs out. A countdown at 0 or below is idle.
-bool RunsOut(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    return countdown <= 0.0f;
+// One step of the report's chain: its reply, the list it fills, how many records of the stock's the list must
+// hold to pass the step, and its request.
+struct ReportChainStep {
+    const char* name;
+    int32_t message;
+    size_t passAbove;
+    const GuardedListBase& (*list)(const GameCenter& center);
+    bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
+};
+
+// In the order of AnalyseReportUI::ChainStep. A list filed under another stock holds nothing of this one's.
+const ReportChainStep kReportChain[] = {
+    {"daily bars", GameCenter::kMsgCandleChart, kShortDayChart,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart10001a(s, 999, true, false, t);
+     }},
+    {"weekly bars", GameCenter::kMsgCandleChart, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart12181a(s, 999, true, false, t);
+     }},
+    {"monthly bars", GameCenter::kMsgCandleChart, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart12179a(s, 999, true, false, t);
+     }},
+    {"performance", GameCenter::kMsgPerformance, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestPerformance15026a(s, 999, true, t);
+     }},
+    {"performance sums", GameCenter::kMsgPerformanceSum, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestPerformanceSum10038a(s, 99, true, t);
+     }},
+    {"season dividends", GameCenter::kMsgSeasonDividend, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestSeasonDividend10011a(s, 99, true, t);
+     }},
+    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.monthlyRevenueList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestMonthlyRevenue15027a(s, 999, true, t);
+     }},
+    {"capital expenditure", GameCenter::kMsgCapitalExpenditure, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.capitalExpenditureList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCapitalExpenditure15031a(s, true, t);
+     }},
+    {"basic data", GameCenter::kMsgBasicData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.basicDataList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestBasicData14681a(s, 99, true, t);
+     }},
+};
+static_assert(std::size(kReportChain) == AnalyseReportUI::kStepCount);
+
+bool ReportListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo;
+}
+
+size_t ReportListSizeFor(const GuardedListBase& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
 }
 
 int32_t Bottom(const VisualComponent* control) {
@@ -69,12 +126,15 @@ void RegisterAnalyseReportUI() {
     RegisterAnalysisPanel("AnalyseReportUI", &MakeReportPanel);
 }
 
-AnalyseReportUI::AnalyseReportUI(ViewPageframeUI* owner) : ownerFrame(owner) {}
+AnalyseReportUI::AnalyseReportUI(SelectedStock* selected) : stock(selected) {
+    if (stock)
+        stockSubscription = stock->AddClient(this);
+}
 
 AnalyseReportUI::~AnalyseReportUI() = default;
 
 std::string AnalyseReportUI::StockNo() const {
-    return ownerFrame ? ownerFrame->GetSelectedStockNo() : std::string();
+    return stock ? stock->GetStockNo() : std::string();
 }
 
 bool AnalyseReportUI::IsEtf() const {
@@ -213,9 +273,12 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     for (size_t i = 0; i < kTableCount; ++i)
         required.emplace_back(kListBoxNames[i], listBoxes[i]);
     controlsComplete = panelkit::AllBound(*this, required);
+    if (controlsComplete)
+        KeepChainSets();
 }
 
 void AnalyseReportUI::OnClose() {
+    keeps_.ReleaseAll();
     ClearReport();
     CustomUI::OnClose();
 }
@@ -230,16 +293,91 @@ void AnalyseReportUI::OnVisibleChanged(bool visible) {
     noteRow = -1;
     noteColumn = -1;
     currentPage = 0;
-    resetDelay = 0.0f;
+    clearPending_ = false;
     RestartChain();
     ClearReport();
     GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
 }
 
 void AnalyseReportUI::RestartChain() {
-    revenueDelay = dividendDelay = performanceDelay = performanceSumDelay = capexDelay = 0.0f;
-    weeklyBarsDelay = monthlyBarsDelay = basicDataDelay = 0.0f;
-    dailyBarsDelay = kNextStep;
+    chainStart_ = true;
+}
+
+void AnalyseReportUI::KeepChainSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        const ReportChainStep& link = kReportChain[step];
+        KeptData data;
+        data.name = name + " " + link.name;
+        data.message = link.message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
+            return send(center, StockNo(), tag);
+        };
+        data.changed = [this, step] { OnStepAnswered(step); };
+        data.failed = [this](int32_t status) { OnStepFailed(status); };
+        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
+    }
+    KeptData etf;
+    etf.name = name + " ETF distributions";
+    etf.message = GameCenter::kMsgEtfDividend;
+    etf.firstDelay = KeptSets::kOnDemand;
+    etf.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestEtfDividend10028a(StockNo(), 50, tag, true);
+    };
+    // A failure of the distributions is not shown; they are asked again after the retry delay.
+    etf.changed = [this] { OnEtfDividendAnswered(); };
+    etfDividendSet_ = keeps_.Keep(std::move(etf));
+}
+
+void AnalyseReportUI::AskStep(int32_t step) {
+    const std::string stockNo = StockNo();
+    GameCenter* center = GameCenter::Instance();
+    if (stockNo.empty() || !center)
+        return;
+    for (; step < kStepCount; ++step) {
+        const ReportChainStep& link = kReportChain[step];
+        if (ReportListSizeFor(link.list(*center), stockNo) > link.passAbove)
+            continue;
+        KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
+        if (step == kDividendStep && IsEtf())
+            KeptSets::AskNow(etfDividendSet_);
+        return;
+    }
+    RefreshTables();
+    ShowPage(funcButtons[static_cast<size_t>(std::clamp(currentPage, 0, kPageCount - 1))]);
+}
+
+void AnalyseReportUI::OnStepAnswered(int32_t step) {
+    GameCenter* center = GameCenter::Instance();
+    // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further. An
+    // empty weekly list would be asked again: a reply goes on to the next step whatever it held.
+    if (!IsVisible() || !controlsComplete || chainStart_ || clearPending_ || !center ||
+        ReportListFiledForOther(kReportChain[step].list(*center), StockNo()))
+        return;
+    if (step + 1 < kStepCount) {
+        AskStep(step + 1);
+        return;
+    }
+    RefreshTables();
+    ShowPage(funcButtons[static_cast<size_t>(std::clamp(currentPage, 0, kPageCount - 1))]);
+}
+
+void AnalyseReportUI::OnEtfDividendAnswered() {
+    // The ETF's distributions may land after the refresh; they change the dividend page only.
+    GameCenter* center = GameCenter::Instance();
+    if (!IsVisible() || !controlsComplete || !center ||
+        ReportListFiledForOther(center->etfDividendList, StockNo()))
+        return;
+    BuildDividendTables();
+    LayoutPage();
+}
+
+void AnalyseReportUI::OnStepFailed(int32_t status) {
+    if (IsVisible() && controlsComplete)
+        ShowErrorCode(status);
 }
 
 void AnalyseReportUI::ClearReport() {
@@ -260,87 +398,14 @@ void AnalyseReportUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!controlsComplete)
         return;
-    if (!std::isfinite(dt) || dt < 0.0f)
-        dt = 0.0f;
-    if (resetDelay > 0.0f) {
-        resetDelay -= dt;
-        if (resetDelay <= 0.0f) {
-            ClearReport();
-            RestartChain();
-        }
-        return;
+    if (clearPending_) {
+        clearPending_ = false;
+        ClearReport();
+        chainStart_ = true;
     }
-    RunRequestChain(dt);
-}
-
-void AnalyseReportUI::RunRequestChain(float dt) {
-    const std::string stockNo = StockNo();
-    GameCenter* center = GameCenter::Instance();
-    if (stockNo.empty() || !center)
-        return;
-    using reportdata::SizeFor;
-    const std::string tag = GetClassName();
-    // A filled list passes on at once: the next step runs out at its own turn in this same pass.
-    const float passOn = dt > 0.0f ? dt : kNextStep;
-
-    if (RunsOut(dailyBarsDelay, dt)) {
-        if (SizeFor(center->candleChartList1, stockNo) <= kShortDayChart)
-            center->RequestCandleChart10001a(stockNo, 999, true, false, tag);
-        else
-            weeklyBarsDelay = passOn;
-    }
-    if (RunsOut(weeklyBarsDelay, dt)) {
-        if (SizeFor(center->candleChartList2, stockNo) == 0)
-            center->RequestCandleChart12181a(stockNo, 999, true, false, tag);
-        else
-            monthlyBarsDelay = passOn;
-    }
-    if (RunsOut(monthlyBarsDelay, dt)) {
-        if (SizeFor(center->candleChartList3, stockNo) == 0)
-            center->RequestCandleChart12179a(stockNo, 999, true, false, tag);
-        else
-            performanceDelay = passOn;
-    }
-    if (RunsOut(performanceDelay, dt)) {
-        if (SizeFor(center->performanceList, stockNo) == 0)
-            center->RequestPerformance15026a(stockNo, 999, true, tag);
-        else
-            performanceSumDelay = passOn;
-    }
-    if (RunsOut(performanceSumDelay, dt)) {
-        if (SizeFor(center->performanceSumList, stockNo) == 0)
-            center->RequestPerformanceSum10038a(stockNo, 99, true, tag);
-        else
-            dividendDelay = passOn;
-    }
-    if (RunsOut(dividendDelay, dt)) {
-        if (SizeFor(center->seasonDividendList, stockNo) == 0) {
-            center->RequestSeasonDividend10011a(stockNo, 99, true, tag);
-            if (IsEtf())
-                center->RequestEtfDividend10028a(stockNo, 50, tag, true);
-        } else {
-            revenueDelay = passOn;
-        }
-    }
-    if (RunsOut(revenueDelay, dt)) {
-        if (SizeFor(center->monthlyRevenueList, stockNo) == 0)
-            center->RequestMonthlyRevenue15027a(stockNo, 999, true, tag);
-        else
-            capexDelay = passOn;
-    }
-    if (RunsOut(capexDelay, dt)) {
-        if (SizeFor(center->capitalExpenditureList, stockNo) == 0)
-            center->RequestCapitalExpenditure15031a(stockNo, true, tag);
-        else
-            basicDataDelay = passOn;
-    }
-    if (RunsOut(basicDataDelay, dt)) {
-        if (SizeFor(center->basicDataList, stockNo) == 0) {
-            center->RequestBasicData14681a(stockNo, 99, true, tag);
-        } else {
-            RefreshTables();
-            ShowPage(funcButtons[static_cast<size_t>(std::clamp(currentPage, 0, kPageCount - 1))]);
-        }
+    if (chainStart_) {
+        chainStart_ = false;
+        AskStep(kDailyBarsStep);
     }
 }
 
@@ -355,84 +420,30 @@ void AnalyseReportUI::OnMessage(const UIMessage& message, bool* handled) {
         CustomUI::OnMessage(message, handled);
 }
 
-bool AnalyseReportUI::OnReply(const UIMessage& message) {
-    const int32_t status = chartkit::Status(message);
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    const std::string tag = GetClassName();
-    // A failed reply renews the token (401) or shows its code; either way it arms nothing.
-    auto failed = [&] {
-        if (status == 0)
-            return false;
-        if (status == kReportUnauthorized) {
-            if (center)
-                center->RequestDataToken(true, tag);
-        } else {
-            ShowErrorCode(status);
-        }
-        return true;
-    };
-    // A reply filed for another stock (one left before it arrived) arms nothing.
-    auto stale = [&](const auto& list) { return reportdata::FiledForOther(list, stockNo); };
+void AnalyseReportUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel leaves the notices; showing it again starts it afresh.
+    if (!IsVisible() || !controlsComplete || change != SelectedStock::Change::kStock)
+        return;
+    ClearReport();
+    RestartChain();
+    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+}
 
+bool AnalyseReportUI::OnReply(const UIMessage& message) {
     switch (message.id) {
-    case ViewPageframeUI::kMsgStockSelected:
-        ClearReport();
-        RestartChain();
-        GetText(noDataLabel->caption, stockNo.empty() ? kTextNoStock : kTextLoading);
-        return false;
-    case GameCenter::kMsgCandleChart: {
-        if (failed() || !center)
-            return true;
-        const int64_t kind = static_cast<int64_t>(message.p2);
-        if (kind == 1 && !stale(center->candleChartList1))
-            weeklyBarsDelay = kNextStep;
-        // An empty weekly list would ask again after every reply: its reply goes on to the monthly bars.
-        else if (kind == 2 && !stale(center->candleChartList2))
-            monthlyBarsDelay = kNextStep;
-        else if (kind == 3 && !stale(center->candleChartList3))
-            performanceDelay = kNextStep;
-        return true;
-    }
+    case GameCenter::kMsgCandleChart:
     case GameCenter::kMsgPerformance:
-        if (!failed() && center && !stale(center->performanceList))
-            performanceSumDelay = kNextStep;
-        return true;
     case GameCenter::kMsgPerformanceSum:
-        if (!failed() && center && !stale(center->performanceSumList))
-            dividendDelay = kNextStep;
-        return true;
     case GameCenter::kMsgSeasonDividend:
-        if (!failed() && center && !stale(center->seasonDividendList))
-            revenueDelay = kNextStep;
-        return true;
     case GameCenter::kMsgMonthlyRevenue:
-        if (!failed() && center && !stale(center->monthlyRevenueList))
-            capexDelay = kNextStep;
-        return true;
     case GameCenter::kMsgCapitalExpenditure:
-        if (!failed() && center && !stale(center->capitalExpenditureList))
-            basicDataDelay = kNextStep;
-        return true;
     case GameCenter::kMsgBasicData:
-        if (!failed() && center && !stale(center->basicDataList)) {
-            RefreshTables();
-            ShowPage(funcButtons[static_cast<size_t>(std::clamp(currentPage, 0, kPageCount - 1))]);
-        }
-        return true;
     case GameCenter::kMsgEtfDividend:
-        // The ETF's distributions may land after the refresh; they change the dividend page only.
-        if (status == 0 && center && !stale(center->etfDividendList)) {
-            BuildDividendTables();
-            LayoutPage();
-        }
+        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
         return true;
-    case GameCenter::kMsgDataToken:
-        if (status == 0)
-            RestartChain();
-        return false;
     case kMsgDayReset:
-        resetDelay = kNextStep;
+        // The reset emptied the lists the tables came from: the report is cleared and asked for again.
+        clearPending_ = true;
         return false;
     default:
         // Taken without action, so that no other screen acts on them while the panel shows.

@@ -2,8 +2,9 @@
 // panes (legends, ten scrolling period columns and value axes) and the page summaries, for stocks and ETFs.
 //
 // Files:
-//   AnalyseReportUI.cpp          construction, binding, the request chain, replies, clearing, page layout,
-//                                resizing, the revenue note, the table cell painter and the registration
+//   AnalyseReportUI.cpp          construction, binding, the request chain's kept sets, replies and the
+//                                model's notices, clearing, page layout, resizing, the revenue note, the table
+//                                cell painter and the registration
 //   AnalyseReportUIPages.cpp     the page switch: titles, legends, info buttons, the controls of each page
 //   AnalyseReportUIBuilders.cpp  the refresh, the revenue and EPS tables and the dividend tables
 //   AnalyseReportUITables.cpp    the quarterly ratio and valuation tables, the pane layout and the four
@@ -12,8 +13,10 @@
 //   AnalyseReportUIPaint.cpp     the chart painters of both panes
 #pragma once
 
+#include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/analysis/AnalysisCells.h"
+#include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -26,14 +29,12 @@
 #include <utility>
 #include <vector>
 
-class GameCenter;
 class VCBitCheckBox;
 class VCButton;
 class VCHTMLViewer;
 class VCLabel;
 class VCListBox;
 class VCScrollBar;
-class ViewPageframeUI;
 
 // One label of a value axis: its text and its line, in pixels from the top of the pane's chart panel.
 struct ReportAxisLabel {
@@ -60,7 +61,7 @@ struct AxisScale {
 AxisScale ScaleValueAxis(float min, float max, int32_t height, const std::string& format,
                          const std::string& unit, bool lossTop = false);
 
-class AnalyseReportUI : public CustomUI {
+class AnalyseReportUI : public CustomUI, public SelectedStock::Client {
 public:
     static constexpr int32_t kPageCount = 8;
     static constexpr int32_t kLegendSize = 5;
@@ -124,12 +125,12 @@ public:
         }
     };
 
-    explicit AnalyseReportUI(ViewPageframeUI* owner = nullptr);
+    explicit AnalyseReportUI(SelectedStock* stock = nullptr);
     ~AnalyseReportUI() override;
 
     // ---- Overrides of the screen base ----
     const char* GetClassName() const override { return "AnalyseReportUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseReportUI>(ownerFrame); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseReportUI>(stock); }
     std::string GetLayoutName() const override { return "analysereportui.xml"; }
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
@@ -140,6 +141,8 @@ public:
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // The model's notices, taken while the panel shows.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Period tables: layouts and builders (AnalyseReportUITables.cpp) ----
     virtual void LayoutLossTable();
@@ -175,10 +178,31 @@ public:
     // ---- Screen (AnalyseReportUI.cpp) ----
     void LayoutPage();
     void ClearReport();
-    // The chain from its first step: every countdown idle, the daily bars' armed.
+    // The chain starts again from its first step at the next update.
     void RestartChain();
-    void RunRequestChain(float dt);
-    // A reply or notice acted on; true when the panel takes it as handled.
+    void KeepChainSets();
+    // The chain's steps in order, one kept set each, asked on demand; the ETF's distributions go beside the
+    // season dividends.
+    enum ChainStep : int32_t {
+        kDailyBarsStep,
+        kWeeklyBarsStep,
+        kMonthlyBarsStep,
+        kPerformanceStep,
+        kPerformanceSumStep,
+        kDividendStep,
+        kRevenueStep,
+        kCapexStep,
+        kBasicDataStep,
+        kStepCount,
+    };
+    // Asks for step `step`, or for the first step after it whose list is not held for the stock yet; past the
+    // last step the tables are refreshed and the page shown.
+    void AskStep(int32_t step);
+    // A step's own reply: filed for the stock shown, it goes on to the next step. A failure is shown.
+    void OnStepAnswered(int32_t step);
+    void OnEtfDividendAnswered();
+    void OnStepFailed(int32_t status);
+    // A reply message taken; true when the panel takes it as handled.
     bool OnReply(const UIMessage& message);
 
     // ---- Page switch (AnalyseReportUIPages.cpp) ----
@@ -233,10 +257,10 @@ public:
 
     // ---- State, for the owner and the tests ----
     int32_t GetCurrentPage() const { return currentPage; }
-    ViewPageframeUI* GetOwner() const { return ownerFrame; }
+    SelectedStock* GetStock() const { return stock; }
 
 protected:
-    // The owner's current stock number, empty without an owner or a stock.
+    // The model's stock number, empty without a model or a stock.
     std::string StockNo() const;
     bool IsEtf() const;
     // The cell of `list` under (x, y): row and column, each -1 when none.
@@ -333,18 +357,9 @@ protected:
     std::array<VCButton*, 2> infoButtons{};
     std::array<VCScrollBar*, 2> scrollBars{};
     bool controlsComplete = false;
-    ViewPageframeUI* ownerFrame = nullptr;  // not owned
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
 
-    // ---- The request chain: countdowns in seconds, armed when above 0 ----
-    float revenueDelay = 0.0f;
-    float dividendDelay = 0.0f;
-    float performanceDelay = 0.0f;
-    float performanceSumDelay = 0.0f;
-    float capexDelay = 0.0f;
-    float dailyBarsDelay = 0.0f;
-    float weeklyBarsDelay = 0.0f;
-    float monthlyBarsDelay = 0.0f;
-    float basicDataDelay = 0.0f;
 
     // ---- Pane geometry and axes (pane 0, pane 1) ----
     std::array<int32_t, 2> shownColumns{};
@@ -380,7 +395,15 @@ protected:
 
     std::vector<ColorValue> leftLegendColours;
     std::vector<ColorValue> rightLegendColours;
-    float resetDelay = 0.0f;
+
+    // ---- The request chain ----
+    // Set by a restart (or the day's reset, which also clears the report) and taken by the next update, so
+    // that a show and a change of stock in one frame ask once.
+    bool chainStart_ = false;
+    bool clearPending_ = false;
+    std::array<KeepId, kStepCount> stepSets_{};
+    KeepId etfDividendSet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr VCColor kRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr VCColor kFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
+constexpr VCColor kCellRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
+constexpr VCColor kCellFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr VCColor kFlat{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
+constexpr VCColor kCellSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 constexpr int32_t kSignedCells = 5;
 
 // The text id an info button keeps in its Hint; 0 when the Hint does not start with a number.
@@ -36,12 +36,12 @@ void DrawSignedTableCell(VCListBox* list, int32_t index, const int32_t rect[4]) 
         int32_t value = 0;
         ParseInt(text, value);
         canvas.font = list->font;
-        canvas.font.textColor = value > 0 ? kRise : value < 0 ? kFall : kFlat;
+        canvas.font.textColor = value > 0 ? kCellRise : value < 0 ? kCellFall : kFlat;
         if (value == 0)
             text = "-";
     }
     canvas.TextOut(text);
-    canvas.color = kSeparator;
+    canvas.color = kCellSeparator;
     canvas.MoveTo(rect[0], rect[1]);
     canvas.LineTo(rect[2], rect[1]);
 }

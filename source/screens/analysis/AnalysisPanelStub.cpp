@@ -3,7 +3,7 @@
 
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/ScreenKit.h"
 
 #include <iterator>
@@ -15,8 +15,8 @@ namespace {
 constexpr int32_t kTextLoading = 7090;
 
 template <int32_t Index>
-std::unique_ptr<CustomUI> MakeStub(ViewPageframeUI* owner) {
-    return std::make_unique<AnalysisPanelStub>(kAnalysisPanelClasses[Index], owner);
+std::unique_ptr<CustomUI> MakeStub(SelectedStock& stock) {
+    return std::make_unique<AnalysisPanelStub>(kAnalysisPanelClasses[Index], &stock);
 }
 
 template <int32_t... Index>
@@ -26,11 +26,11 @@ void RegisterAll(std::integer_sequence<int32_t, Index...>) {
 
 }  // namespace
 
-AnalysisPanelStub::AnalysisPanelStub(std::string className, ViewPageframeUI* owner)
-    : className_(std::move(className)), owner_(owner) {}
+AnalysisPanelStub::AnalysisPanelStub(std::string className, SelectedStock* stock)
+    : className_(std::move(className)), stock_(stock) {}
 
 std::unique_ptr<UI> AnalysisPanelStub::New() const {
-    return std::make_unique<AnalysisPanelStub>(className_, owner_);
+    return std::make_unique<AnalysisPanelStub>(className_, stock_);
 }
 
 void AnalysisPanelStub::OnCreate(UIBindings* bindings) {

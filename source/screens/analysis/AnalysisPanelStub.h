@@ -8,11 +8,12 @@
 
 #include "ui/CustomUI.h"
 
-class ViewPageframeUI;
+class SelectedStock;
 
 class AnalysisPanelStub : public CustomUI {
 public:
-    AnalysisPanelStub(std::string className, ViewPageframeUI* owner);
+    // The stub reads nothing of the model and handles none of its notices, so it does not register with it.
+    AnalysisPanelStub(std::string className, SelectedStock* stock);
 
     const char* GetClassName() const override { return className_.c_str(); }
     std::unique_ptr<UI> New() const override;
@@ -26,11 +27,11 @@ public:
     void OnResize(int32_t width, int32_t height) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
 
-    ViewPageframeUI* GetOwner() const { return owner_; }
+    SelectedStock* GetStock() const { return stock_; }
 
 private:
     std::string className_;
-    ViewPageframeUI* owner_ = nullptr;  // not owned
+    SelectedStock* stock_ = nullptr;  // not owned
     VisualComponent* panel_ = nullptr;  // not owned: controls of the layout
     VisualComponent* label_ = nullptr;
 };

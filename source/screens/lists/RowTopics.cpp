@@ -11,7 +11,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 
 namespace {
 

@@ -9,11 +9,10 @@
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
-#include "screens/watchlists/AddStockBatchUI.h"
-#include "screens/watchlists/AddStockUI.h"
+#include "screens/stock/WatchGroupPopups.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIList.h"
 
@@ -51,10 +50,17 @@ Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) 
 }  // namespace
 
 ViewPageframeUI::ViewPageframeUI()
-    : addStockPopup_(this),
-      addStockBatchPopup_(this),
-      groupEditPopup_(this),
-      manualPopup_(this, [] { return CreateCustomUIByClassName("ManualUI"); }) {}
+    : addStockPopup_(this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)),
+      addStockBatchPopup_(this, watchgroups::PopupByClassName(watchgroups::kAddStockBatchPopup)),
+      groupEditPopup_(this, watchgroups::PopupByClassName(watchgroups::kGroupEditPopup)),
+      manualPopup_(this, [] { return CreateCustomUIByClassName("ManualUI"); }) {
+    selectedSubscription_ = selected_.AddClient(this);
+    selected_.SetQuoteCache([this](const std::string& stockNo) {
+        PageHost* host = GetHost();
+        return host ? host->GetQuoteStock(stockNo) : RefPtr<LumeriStock>();
+    });
+    selected_.SetErrorReporter([this](int32_t status) { ShowErrorCode(status); });
+}
 
 ViewPageframeUI::~ViewPageframeUI() = default;
 
@@ -63,6 +69,7 @@ ViewPageframeUI::~ViewPageframeUI() = default;
 
 void ViewPageframeUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
+    selected_.SetTag(GetClassName());
     using Self = ViewPageframeUI;
     bgPanel_ = kit::Bind(this, "BgPanel");
     bgBasePanel_ = kit::Bind(this, "BgBasePanel");
@@ -118,7 +125,7 @@ void ViewPageframeUI::OnCreate(UIBindings* bindings) {
     analysisPanels_.clear();
     for (const char* className : kAnalysisPanelClasses) {
         AnalysisPanelSlot& slot = analysisPanels_[className];
-        slot.panel = PageSlot<CustomUI>(MakeAnalysisPanel(className, this));
+        slot.panel = PageSlot<CustomUI>(MakeAnalysisPanel(className, selected_));
         slot.shown = false;
     }
 
@@ -162,8 +169,9 @@ void ViewPageframeUI::OnAddButton(VisualComponent*, const VCEventArgs&) {
     std::vector<std::string> stockNos;
     if (ViewStockUI* panel = GetStockPanel())
         panel->CollectStockNumbers(stockNos);
-    if (AddStockBatchUI* popup = addStockBatchPopup_.Get()) {
-        popup->BuildStockItems(stockNos);
+    CustomUI* popup = addStockBatchPopup_.Get();
+    if (auto* batch = watchgroups::PopupAs<watchgroups::StockBatchPicker>(popup)) {
+        batch->BuildStockItems(stockNos);
         popup->ShowModal(true);
     }
 }
@@ -214,7 +222,7 @@ void ViewPageframeUI::OnRankButton(VisualComponent* sender, const VCEventArgs&) 
 // Pop-ups
 
 void ViewPageframeUI::ShowGroupEditor() {
-    if (GroupEditUI* editor = groupEditPopup_.Get())
+    if (CustomUI* editor = groupEditPopup_.Get())
         editor->ShowModal(true);
 }
 
@@ -224,18 +232,19 @@ void ViewPageframeUI::ShowManual() {
 }
 
 void ViewPageframeUI::ShowAddStock() {
-    AddStockUI* popup = addStockPopup_.Get();
-    if (!popup)
+    CustomUI* popup = addStockPopup_.Get();
+    auto* picker = watchgroups::PopupAs<watchgroups::StockPicker>(popup);
+    if (!picker)
         return;
-    popup->SetStock(stockNo_);
+    picker->SetStock(selected_.GetStockNo());
     popup->ShowModal(true);
 }
 
 void ViewPageframeUI::OpenCurrentStock() {
-    if (IsWatchListPage() || stockNo_.empty())
+    if (IsWatchListPage() || !selected_.HasStock())
         return;
     if (PageHost* host = GetHost())
-        host->ShowStockInPageframe(stockNo_);
+        host->ShowStockInPageframe(selected_.GetStockNo());
 }
 
 void ViewPageframeUI::OnChildClosed(UI* child, int32_t result) {
@@ -343,12 +352,9 @@ int32_t ViewPageframeUI::ProductRole() {
     return center ? center->serverRole : -1;
 }
 
-bool ViewPageframeUI::IsWatchListPage() const {
-    return std::string(GetClassName()) == "ViewPageframeUI";
-}
-
 bool ViewPageframeUI::HasBondStock() const {
-    return currentStock_ && !currentStock_->convertibleBonds.empty();
+    const MyStockInfo* record = selected_.GetRecord();
+    return record && !record->convertibleBonds.empty();
 }
 
 std::vector<int32_t> ViewPageframeUI::PageButtonsOfRole(int32_t role, bool withBond) {
@@ -422,9 +428,7 @@ void ViewPageframeUI::ArrangeControls(int32_t role) {
         kit::Show(button, false);
     const bool withBond = HasBondStock();
     arrangedWithBond_ = withBond;
-    // The layout follows the screen's name, which is the class name unless the screen was given another.
-    const std::string screenName = GetName().empty() ? std::string(GetClassName()) : GetName();
-    if (screenName != "ViewPageframeUI") {
+    if (!IsWatchListPage()) {
         // A derived frame keeps its layout's buttons and puts the bond button before button 1.
         for (VCButton* button : pageButtons_)
             kit::Show(button, true);

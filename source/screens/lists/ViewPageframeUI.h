@@ -6,14 +6,16 @@
 //                                 page-button layout by product role, the pop-ups, closing
 //   ViewPageframeUIPages.cpp      the page list made from the member's stock groups, the group list,
 //                                 removing a stock from a group and saving the group pool
-//   ViewPageframeUISelection.cpp  the selected stock, showing and hiding, the per-frame update, messages
-//   ViewPageframeUIData.cpp       the selected stock's data: live snapshot, description, minute bars, large
-//                                 trades and the tick histogram
+//   ViewPageframeUISelection.cpp  choosing the selected stock, showing and hiding, the per-frame update,
+//                                 messages, the search strip
+//   ViewPageframeUIData.cpp       the description of the selected stock and its limit plate
+// The selected stock's figures, requests and feeds are the model's (screens/stock/SelectedStock.h).
 #pragma once
 
 #include "datacenter/GroupRecords.h"
-#include "screens/watchlists/GroupEditUI.h"
-#include "screens/watchlists/WatchGroupSave.h"
+#include "screens/lists/StockListOwner.h"
+#include "screens/stock/SelectedStock.h"
+#include "screens/stock/WatchGroupSave.h"
 #include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -24,11 +26,9 @@
 #include <string>
 #include <vector>
 
-class AddStockBatchUI;
-class AddStockUI;
 class MyStockInfo;
-struct MatchRow;
 class ViewStockUI;
+struct MatchRow;
 class VCButton;
 class VCEdit;
 class VCHTMLViewer;
@@ -61,51 +61,11 @@ struct PageEntry {
     int32_t flagsTextNumber = 0;
 };
 
-class ViewPageframeUI : public CustomUI {
+class ViewPageframeUI : public CustomUI, public StockListOwner, public SelectedStock::Client {
     SCREEN_CLASS(ViewPageframeUI)
 public:
     static constexpr int32_t kPageButtonCount = 29;
     static constexpr int32_t kRankButtonCount = 4;
-
-    // Notices the frame sends itself (its derived frames and panels see them first); a panel opens the selected
-    // stock's detail page with screenmsg::kMsgOpenDetail.
-    enum : int32_t {
-        kMsgStockSelected = 17,
-        kMsgSameStock = 18,
-        kMsgQuoteRefreshed = 19,
-        kMsgTicksChanged = 20,
-        kMsgMinuteBarsBuilt = 21,  // p1 seconds after 09:00 of the last bar, p2 the number of bars
-        kMsgNoData = 22,
-        kMsgLargeTradesBuilt = 23,
-        kMsgStrategyChainDone = 269,
-    };
-
-    // One bar of the selected stock's day.
-    struct MinuteBar {
-        float open = 0.0f;
-        float high = 0.0f;
-        float low = 0.0f;
-        float close = 0.0f;
-        int32_t volume = 0;
-        std::string rawTime;  // yyyymmddhhmm
-        std::string time;     // yyyy/mm/dd hh:mm
-        int32_t secondsFrom0900 = 0;
-        float avgPrice = 0.0f;
-        float ma5 = 0.0f;  // 0 until the bar has that many bars behind it
-        float ma10 = 0.0f;
-        float ma20 = 0.0f;
-    };
-    // One minute of the large-trade series; a filler carries the minute before it with an empty time.
-    struct LargeTradeMinute {
-        std::string time;  // date and hhmm joined, empty for a filler
-        int32_t seconds = 0;  // after 09:00
-        // The service's amounts pass 2^31 within a day, so the running sums are kept in 64 bits.
-        int64_t value0 = 0;
-        int64_t value1 = 0;
-        int64_t value2 = 0;
-        int64_t value3 = 0;
-    };
-    static constexpr int32_t kTickSlots = 10000;
 
     // A page button and a copy of its hint: the class name of the analysis panel it shows.
     struct PageButtonEntry {
@@ -159,49 +119,21 @@ public:
     // its layout does not open.
     ViewStockUI* GetStockPanel();
     // The list panel's choice: the selected stock's number and its convertible-bond text (both empty: none).
-    virtual void SelectStock(const std::string& stockNo, const std::string& extra);
+    void SelectStock(const std::string& stockNo, const std::string& extra) override;
     // Selects the stock in the list panel and in the frame; the main frame shows a stock this way.
     void ShowStock(const std::string& stockNo);
-    // Adds the selected stock's new trades to the tick histogram; analysis panels call it.
-    void CollectTodayTicks();
+    // The frame's stock (stockNo, shown as ShowStock does) and group changes (ViewPageframeUIArguments.cpp).
+    void TakePageArguments(const PageArguments& arguments) override;
 
-    // ---- The selected stock's data (ViewPageframeUIData.cpp) ----
-    void ResetStockData();
-    // The snapshot of the live record; message 22 when it is not usable, else 19.
-    void RefreshLiveQuote();
+    // ---- The selected stock (ViewPageframeUIData.cpp) ----
+    // The model the list panel selects into and the analysis panels read.
+    SelectedStock& GetSelectedStock() { return selected_; }
+    const SelectedStock& GetSelectedStock() const { return selected_; }
     void BuildDescriptionHtml(const MyStockInfo* record);
     void BuildPlaceholderDescription();
     void PlaceLimitPanel();
-    void UpdateEstimateText();
-    // From the data centre's 1-minute list (a successful reply of period 1).
-    void BuildMinuteBars();
-    void BuildLargeTradeSeries();
-    // The eight strategy-history countdowns; each that runs out sends its request.
-    void UpdateStrategyTimers(float dt);
-    // Readers for the analysis panels and tests.
-    const std::vector<MinuteBar>& GetMinuteBars() const { return minuteBars_; }
-    bool AreMinuteBarsReady() const { return minuteBarsReady_; }
-    const std::vector<LargeTradeMinute>& GetLargeTradeSeries() const { return largeTradeSeries_; }
-    const std::vector<int32_t>& GetTickVolumes() const { return tickVolumes_; }
-    float GetLowPrice() const { return lowPrice_; }
-    float GetLastPrice() const { return lastPrice_; }
-    float GetReferencePrice() const { return referencePrice_; }
-    float GetLimitUpPrice() const { return limitUpPrice_; }
-    float GetLimitDownPrice() const { return limitDownPrice_; }
-    float GetHighPrice() const { return highPrice_; }
-    // The further price of the latest trade record (its fourth number).
-    float GetOpenPrice() const { return openPrice_; }
-    int32_t GetTotalVolume() const { return totalVolume_; }
-    float GetSellShare() const { return sellShare_; }
-    const std::string& GetLastMatchTime() const { return lastMatchTime_; }
-    const std::string& GetEstimateText() const { return estimateText_; }
-    bool HasNoData() const { return noData_; }
-    // The strategy countdowns in their fixed order: 901, 902, bull/bear, long/short, 907, 908, 909, 910.
-    enum StrategyTimer : int32_t {
-        kTimer901, kTimer902, kTimerCowbear, kTimerLongShort, kTimer907, kTimer908, kTimer909, kTimer910,
-        kStrategyTimerCount
-    };
-    float GetStrategyDelay(StrategyTimer timer) const { return strategyDelays_[timer]; }
+    // The model's notices the frame itself shows: the description.
+    void OnSelectedStockChanged(SelectedStock& stock, SelectedStock::Change change) override;
 
     // ---- Panels ----
     // Shows the panel named by the button's hint and hides the one shown; null only hides.
@@ -253,7 +185,7 @@ public:
 
     // ---- State ----
     const std::string& GetSelectedStockNo() const { return selectedStockNo_; }
-    const MyStockInfo* GetCurrentStock() const { return currentStock_.get(); }
+    const MyStockInfo* GetCurrentStock() const { return selected_.GetRecord(); }
     const std::vector<std::unique_ptr<PageEntry>>& GetPages() const { return pages_; }
     PageEntry* GetCurrentPage() const { return currentPage_; }
     const std::string& GetCurrentPageId() const { return currentPageId_; }
@@ -268,14 +200,14 @@ public:
     VCButton* GetGroupButton() const { return groupButton_; }
     VCListBox* GetGroupListBox() const { return groupListBox_; }
     // The group editor once ShowGroupEditor made it, while it lives; null before.
-    GroupEditUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
+    CustomUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
     // The page-button indexes the watch-list page shows for a role, with or without a convertible-bond stock
     // selected; empty outside roles 0 to 6.
     static std::vector<int32_t> PageButtonsOfRole(int32_t role, bool withBond);
 
 protected:
-    // Whether this is the watch-list page itself rather than a derived frame (the class name decides).
-    bool IsWatchListPage() const;
+    // Whether this is the watch-list page itself rather than a derived frame (each derived frame says no).
+    virtual bool IsWatchListPage() const { return true; }
     // Whether a stock with a convertible-bond text is selected.
     bool HasBondStock() const;
     // The data centre's product role, -1 without one.
@@ -298,13 +230,8 @@ protected:
     void OnKeyDown(uint64_t key, bool* handled);
     // A new record of a listed stock from the stock table, or null for a stock the table lacks or does not list.
     static std::unique_ptr<MyStockInfo> BuildStockRecordFromPreset(const std::string& stockNo, int32_t sortIndex);
-    // The selected record's subscription, request countdowns and watchdogs, once per frame.
-    void UpdateSelectedStock(float dt);
-    // The countdowns, then the 907 request 5 s later: a failed or renewed strategy reply starts over.
-    void RestartStrategyChain();
-    // A strategy reply's status: false when it failed (the failure is shown or the token renewed).
-    bool StrategyReplyOk(int32_t status);
-    void AddTickToHistogram(const MatchRow& row);
+    // Forgets the selected stock without emptying its figures (a derived frame's page changes).
+    void ForgetSelectedStock();
     void ScrollSearchItemIntoView(int32_t index);
 
     // ---- Bound controls (not owned: the layout's; each may be missing) ----
@@ -338,43 +265,9 @@ protected:
     bool browsingSearch_ = false;    // the arrow keys are putting a result into the edit: no new search
     bool arrangedWithBond_ = false;  // the page buttons were last laid out for a convertible-bond stock
     // ---- The selected stock ----
-    std::unique_ptr<MyStockInfo> currentStock_;
+    SelectedStock selected_;
+    SelectedStock::Subscription selectedSubscription_;
     std::string selectedStockNo_;  // compared with list rows and page contents
-    std::string stockNo_;          // the live record's key and the requests' argument
-    bool stockInList_ = false;
-    // ---- Its data and countdowns (seconds; a countdown above zero is running) ----
-    float minuteBarDelay_ = 0.0f;
-    float quoteDelay_ = 0.0f;
-    float matchDetailDelay_ = 0.0f;
-    float largeTradeDelay_ = 0.0f;
-    float estimateDelay_ = 0.0f;
-    float strategyDelays_[kStrategyTimerCount] = {};
-    int32_t matchOffset_ = 0;
-    bool newTicks_ = false;
-    bool ticksReady_ = false;
-    bool noData_ = false;
-    bool minuteBarsReady_ = false;
-    std::string exchange_;
-    float referencePrice_ = 0.0f;
-    float limitUpPrice_ = 0.0f;
-    float limitDownPrice_ = 0.0f;
-    float highPrice_ = 0.0f;
-    float lowPrice_ = 0.0f;
-    float openPrice_ = 0.0f;
-    float lastPrice_ = 0.0f;
-    int32_t totalVolume_ = 0;
-    std::string lastMatchTime_;  // yyyy/mm/dd hh:mm:ss; its first 10 characters are the trade date
-    int32_t buyCount_ = 0;
-    int32_t sellCount_ = 0;
-    double buyAmount_ = 0.0;
-    double sellAmount_ = 0.0;
-    float sellShare_ = 50.0f;
-    int32_t tradingSession_ = -1;
-    std::string estimateText_;
-    std::vector<MinuteBar> minuteBars_;
-    std::vector<LargeTradeMinute> largeTradeSeries_;
-    std::vector<int32_t> tickVolumes_ = std::vector<int32_t>(kTickSlots, 0);
-    int32_t tickRowsCounted_ = 0;
     // ---- Pages ----
     std::vector<std::unique_ptr<PageEntry>> pages_;
     PageEntry* currentPage_ = nullptr;  // one of pages_, or null
@@ -391,8 +284,8 @@ protected:
     int32_t rankIndex_ = -1;
     int32_t rankState_ = 0;
     // ---- Pop-ups, made by class name on first use ----
-    PopupSlot<AddStockUI> addStockPopup_;
-    PopupSlot<AddStockBatchUI> addStockBatchPopup_;
-    PopupSlot<GroupEditUI> groupEditPopup_;
+    PopupSlot<CustomUI> addStockPopup_;
+    PopupSlot<CustomUI> addStockBatchPopup_;
+    PopupSlot<CustomUI> groupEditPopup_;
     PopupSlot<CustomUI> manualPopup_;
 };

@@ -10,7 +10,7 @@
 #include "datacenter/GroupRecords.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/UIManager.h"
 
@@ -126,8 +126,7 @@ void ViewPageframeUI::OnGroupListSelect(VCListBox* list) {
     currentPage_ = pages_[static_cast<size_t>(index)].get();
     currentPage_->current = true;
     currentPageId_ = currentPage_->id;
-    selectedStockNo_.clear();
-    currentStock_.reset();
+    ForgetSelectedStock();
     OpenPage(currentPage_);
     kit::Show(list, false);
     if (groupOpenButton_)
@@ -165,10 +164,11 @@ void ViewPageframeUI::OnGroupUpdated(const std::string& groupId) {
 // Removing a stock and saving the pool
 
 void ViewPageframeUI::RemoveSelectedStockFromGroup() {
-    if (!IsWatchListPage() || !currentStock_)
+    const MyStockInfo* record = selected_.GetRecord();
+    if (!IsWatchListPage() || !record)
         return;
     std::string text;
-    GetText(text, kTextRemoveStockAsk, currentStock_->rowKey, currentStock_->stockName);
+    GetText(text, kTextRemoveStockAsk, record->rowKey, record->stockName);
     ShowMessage(text, kRemoveStockTitle, kStyleOkCancel, 0, true);
 }
 

@@ -5,7 +5,6 @@
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCScrollBar.h"
-#include "screens/lists/ViewPageframeUI.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +26,7 @@ bool Inside(int32_t v, int32_t low, int32_t extent) {
 
 }  // namespace
 
-ViewStockUI::ViewStockUI(ViewPageframeUI* owner) : owner_(owner) {}
+ViewStockUI::ViewStockUI(StockListOwner* owner) : owner_(owner) {}
 
 ViewStockUI::~ViewStockUI() {
     ClearRows();

@@ -3,7 +3,8 @@
 //
 // Files:
 //   ViewStockUI.cpp        frame: construction, controls, resize, filter strip, headers, touch, selection
-//   ViewStockUIUpdate.cpp  per-frame update (subscriptions, ageing, batched requests), messages and replies
+//   ViewStockUIUpdate.cpp  per-frame update (subscriptions, ageing), the kept data sets of the batched
+//                          requests, messages and replies
 //   ViewStockUIRows.cpp    the row factory and the builders that fill the list from each source
 //   ViewStockUILayout.cpp  row heights and tops, and the scroll range
 //   ViewStockUIDraw.cpp    the rows drawn from the template controls: candle, texts, plates, mini chart, details
@@ -13,8 +14,10 @@
 //   ViewStockUIBrannic.cpp the Brannic bond-strategy rows
 #pragma once
 
+#include "datacenter/KeptSets.h"
 #include "screens/lists/RowTopics.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
+#include "screens/lists/StockListOwner.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -32,7 +35,6 @@ class StockPreset;
 class VCButton;
 class VCLabel;
 class VCScrollBar;
-class ViewPageframeUI;
 namespace datacenter {
 class StrategyHistory;
 }
@@ -53,7 +55,7 @@ public:
     // A subscription that brings nothing for this long is dropped and made again.
     static constexpr float kSubscriptionTimeout = 10.0f;
 
-    explicit ViewStockUI(ViewPageframeUI* owner = nullptr);
+    explicit ViewStockUI(StockListOwner* owner = nullptr);
     ~ViewStockUI() override;
 
     const char* GetClassName() const override { return "ViewStockUI"; }
@@ -176,7 +178,7 @@ public:
     void OpenTouchedRowIndustry();
 
     // ---- State ----
-    ViewPageframeUI* GetOwner() const { return owner_; }
+    StockListOwner* GetOwner() const { return owner_; }
     const std::vector<MyStockInfo*>& GetRows() const { return rows_; }
     int32_t GetSortColumn() const { return sortColumn_; }
     int32_t GetSortState() const { return sortState_; }
@@ -250,18 +252,32 @@ public:
     };
     const Controls& GetControlSet() const { return c_; }
 
-    // Countdowns, in seconds; a countdown at zero or below is idle.
+    // Countdowns of the list's own timing, in seconds; a countdown at zero or below is idle.
     struct Countdowns {
         float sort = 0.0f;
         float filter = 0.0f;
-        float sellBuy = 0.0f;
-        float minuteBar = 0.0f;
+        // Asks the row builders want: above 0, the next update asks the kept set (the bonds' last trades, the
+        // Tarvik match chain from its first step) and sets it back to 0.
+        // FIXME: the builders (ViewStockUIRows.cpp, ViewStockUIBonds.cpp) still write these as delays; they
+        // would call an ask of the panel instead.
         float match = 0.0f;
         float tarvik0905 = 0.0f;
+        // Not read: each later step of the Tarvik chain is asked by the reply of the one before. The builders
+        // still clear them.
         float tarvikLongShort = 0.0f;
         float tarvikJoker = 0.0f;
     };
     const Countdowns& GetCountdowns() const { return delays_; }
+    // The panel's kept data sets while it is shown; kNone while hidden.
+    struct KeptRequests {
+        KeepId sellBuy = KeepId::kNone;
+        KeepId minuteBars = KeepId::kNone;
+        KeepId match = KeepId::kNone;  // the bonds' last trades
+        KeepId tarvik0905 = KeepId::kNone;
+        KeepId tarvikLongShort = KeepId::kNone;
+        KeepId tarvikJoker = KeepId::kNone;
+    };
+    const KeptRequests& GetKeptRequests() const { return kept_; }
     const std::set<std::string>& GetSellBuySymbols() const { return sellBuySymbols_; }
     const std::set<std::string>& GetMinuteBarSymbols() const { return minuteBarSymbols_; }
     const std::string& GetMatchSymbols() const { return matchSymbols_; }
@@ -343,7 +359,7 @@ protected:
     // Signal texts of the JSON replies: date and time from a "time" text.
     static void SplitTime(const std::string& time, std::string& date, std::string& clock);
 
-    ViewPageframeUI* owner_ = nullptr;  // not owned: the frame that made the panel
+    StockListOwner* owner_ = nullptr;  // not owned: the frame that made the panel
     Controls c_;
     std::string missingControl_;  // the first required control the layout lacks
     int32_t filterLow_ = 0;
@@ -370,4 +386,23 @@ private:
     // (ViewStockUITarvik.cpp).
     enum class TarvikRows { kSignal, kBars, kAttack, kPool };
     void BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCheck);
+
+    // The kept data sets (ViewStockUIUpdate.cpp): kept on show, released on hide, so a hidden list asks
+    // nothing.
+    void KeepRequests();
+    void ReleaseRequests();
+    // Asks the set at once unless it waits for its reply or its token: the batch then goes with its next ask.
+    static void AskUnlessWaiting(KeepId id);
+    // The Tarvik match chain from its first step, when the list has symbols to match.
+    void AskTarvikMatches();
+    bool HasMatchSymbols() const;
+
+    KeptSets keeps_{this};
+    KeptRequests kept_;
+    // The batches whose replies are awaited: a retry asks for them again, with what was queued meanwhile.
+    std::set<std::string> sellBuyAsked_;
+    std::set<std::string> minuteBarsAsked_;
+    // The last reply of the periodic matches failed: its retry is due outside the session as well.
+    bool matchRetry_ = false;
+    bool tarvikRetry_ = false;
 };

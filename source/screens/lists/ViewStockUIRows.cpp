@@ -13,7 +13,6 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/lists/ViewPageframeUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +23,7 @@
 namespace {
 
 constexpr int32_t kStrategyRole = 6;
-constexpr int32_t kTextPrice = 9;
+constexpr int32_t kRowsTextPrice = 9;
 constexpr int32_t kTextInteger = 16;
 constexpr int32_t kTextSignalSuffix = 18;
 constexpr int32_t kTextLots = 50;
@@ -47,7 +46,7 @@ std::string PresetText(int32_t id) {
 
 std::string PriceText(float value) {
     std::string out;
-    return GetText(out, kTextPrice, value);
+    return GetText(out, kRowsTextPrice, value);
 }
 
 std::string ChildText(DataNode& element, const char* name) {

@@ -90,7 +90,7 @@ struct Lookups {
     std::map<std::string, IndicatorBar> bars;
 };
 
-std::string Text(int32_t id) {
+std::string TarvikText(int32_t id) {
     std::string out;
     return GetText(out, id);
 }
@@ -187,7 +187,7 @@ const StockPreset* ListedEntry(const std::string& stockNo) {
 void StampTexts(const std::string& stamp, std::string& date, std::string& time) {
     date = stamp.substr(0, 4) + "/" + stamp.substr(4, 2) + "/" + stamp.substr(6, 2);
     const std::string clock = stamp.substr(8, 4);
-    time = clock == "1400" ? std::string() : clock.substr(0, 2) + ":" + clock.substr(2, 2) + Text(kTextSignal);
+    time = clock == "1400" ? std::string() : clock.substr(0, 2) + ":" + clock.substr(2, 2) + TarvikText(kTextSignal);
 }
 
 }  // namespace
@@ -369,5 +369,5 @@ void ViewStockUI::BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCh
 
     if (v.noticeText != 0 && c_.noDataLabel && c_.noDataLabel->visible && IsNowAtOrAfter(8, 25) &&
         IsNowAtOrBefore(v.noticeHour, v.noticeMinute))
-        c_.noDataLabel->caption = Text(v.noticeText);
+        c_.noDataLabel->caption = TarvikText(v.noticeText);
 }

@@ -1,5 +1,5 @@
-// The stock list panel's live side: subscriptions and their ageing, the batched requests, the messages it
-// answers and the replies it applies to its rows.
+// The stock list panel's live side: subscriptions and their ageing, the kept data sets of its batched
+// requests, the messages it answers and the replies it applies to its rows.
 #include "screens/lists/ViewStockUI.h"
 
 #include "datacenter/GameCenter.h"
@@ -14,11 +14,21 @@
 #include "ui/UIManager.h"
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr int32_t kStrategyServerRole = 6;
 constexpr int32_t kUnauthorized = 401;
+// The batches' schedules: the first ask after the show, then at most one ask this long after each reply.
+constexpr float kSellBuyFirst = 0.5f;
+constexpr float kSellBuyPeriod = 1.0f;
+constexpr float kMinuteBarsFirst = 1.0f;
+constexpr float kMinuteBarsPeriod = 5.0f;
+constexpr float kMatchPeriod = 60.0f;
+// The body of a symbol list without symbols, which the data centre does not send.
+constexpr char kEmptySymbols[] = "{\"symbols\":[]}";
 
 // Counts a running countdown down; true on the frame it runs out. An idle countdown (<= 0) stays idle.
 bool RunsOut(float& countdown, float dt) {
@@ -84,7 +94,7 @@ void ViewStockUI::UpdateRows(float dt) {
             if (RunsOut(row.listSellBuyCountdown, dt)) {
                 sellBuySymbols_.insert(row.stockNo);
                 if (sellBuySymbols_.size() >= kSellBuyBatch) {
-                    delays_.sellBuy = dt;
+                    AskUnlessWaiting(kept_.sellBuy);
                     break;
                 }
             }
@@ -141,39 +151,16 @@ void ViewStockUI::AgeRow(MyStockInfo& row, float dt) {
 }
 
 void ViewStockUI::UpdateRequests(float dt) {
-    GameCenter* center = GameCenter::Instance();
-    const std::string tag = GetClassName();
-
-    if (RunsOut(delays_.sellBuy, dt)) {
-        if (!sellBuySymbols_.empty() && center) {
-            center->RequestSellBuyList({sellBuySymbols_.begin(), sellBuySymbols_.end()}, false, tag);
-        }
-        sellBuySymbols_.clear();
-        delays_.sellBuy = 1.0f;
+    // The builders' asks, taken once.
+    if (delays_.match > 0.0f) {
+        delays_.match = 0.0f;
+        if (HasMatchSymbols())
+            KeptSets::AskNow(kept_.match);
     }
-    if (RunsOut(delays_.minuteBar, dt)) {
-        // An empty set asks for nothing: the reply could only be empty.
-        if (!minuteBarSymbols_.empty() && center) {
-            center->RequestStockMks(
-                GameCenter::SymbolListBody({minuteBarSymbols_.begin(), minuteBarSymbols_.end()}), tag, false);
-        }
-        minuteBarSymbols_.clear();
-        delays_.minuteBar = 5.0f;
+    if (delays_.tarvik0905 > 0.0f) {
+        delays_.tarvik0905 = 0.0f;
+        AskTarvikMatches();
     }
-    if (!matchSymbols_.empty() && RunsOut(delays_.match, dt)) {
-        if (center)
-            center->RequestStockMatch(matchSymbols_, 4, false, tag);
-        delays_.match = InSession() ? 60.0f : 0.0f;
-    }
-    if (RunsOut(delays_.tarvik0905, dt)) {
-        if (center)
-            center->RequestTarvikStrategy0905Match(strategySymbols_, false, tag);
-        delays_.tarvik0905 = InSession() ? 60.0f : 0.0f;
-    }
-    if (RunsOut(delays_.tarvikLongShort, dt) && center)
-        center->RequestTarvikLongShortSymbolMatch(strategySymbols_, false, tag);
-    if (RunsOut(delays_.tarvikJoker, dt) && center)
-        center->RequestTarvikJokerMatch(strategySymbols_, false, tag);
 
     for (const std::unique_ptr<WarningTopic>& topic : warningTopics_) {
         if (!topic->subscriptionId.empty())
@@ -200,10 +187,10 @@ void ViewStockUI::UpdateRequests(float dt) {
 
 void ViewStockUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible)
+    if (!visible) {
+        ReleaseRequests();
         return;
-    delays_.sellBuy = 0.5f;
-    delays_.minuteBar = 1.0f;
+    }
     delays_.sort = 0.0f;
     delays_.filter = 0.0f;
     delays_.tarvik0905 = 0.0f;
@@ -211,6 +198,148 @@ void ViewStockUI::OnVisibleChanged(bool visible) {
     delays_.tarvikJoker = 0.0f;
     warningsChanged_ = false;
     strategySymbols_.clear();
+    KeepRequests();
+}
+
+// ---- Kept data sets ----
+
+bool ViewStockUI::HasMatchSymbols() const {
+    return matchSymbols_.size() > std::strlen(kEmptySymbols);
+}
+
+void ViewStockUI::AskUnlessWaiting(KeepId id) {
+    const GameCenter* center = GameCenter::Instance();
+    if (center && !center->Keeper().AwaitsReply(id) && !center->Keeper().AwaitsToken(id))
+        KeptSets::AskNow(id);
+}
+
+void ViewStockUI::AskTarvikMatches() {
+    if (!strategySymbols_.empty())
+        KeptSets::AskNow(kept_.tarvik0905);
+}
+
+void ViewStockUI::ReleaseRequests() {
+    keeps_.ReleaseAll();
+    kept_ = KeptRequests();
+    // A batch asked for whose reply will not be heard goes with the next show's first ask.
+    sellBuySymbols_.insert(sellBuyAsked_.begin(), sellBuyAsked_.end());
+    minuteBarSymbols_.insert(minuteBarsAsked_.begin(), minuteBarsAsked_.end());
+    sellBuyAsked_.clear();
+    minuteBarsAsked_.clear();
+}
+
+void ViewStockUI::KeepRequests() {
+    ReleaseRequests();
+    matchRetry_ = false;
+    tarvikRetry_ = false;
+    const auto shown = [this](int32_t status) { ShowErrorCode(status); };
+
+    // The sell/buy and minute-bar batches: asked once something is queued, at most once a period.
+    KeptData sellBuy;
+    sellBuy.name = "ViewStockUI sell/buy";
+    sellBuy.message = GameCenter::kMsgSellBuyList;
+    sellBuy.send = [this](GameCenter& center, const std::string& tag) {
+        sellBuyAsked_.insert(sellBuySymbols_.begin(), sellBuySymbols_.end());
+        sellBuySymbols_.clear();
+        return center.RequestSellBuyList({sellBuyAsked_.begin(), sellBuyAsked_.end()}, false, tag);
+    };
+    sellBuy.firstDelay = kSellBuyFirst;
+    sellBuy.period = kSellBuyPeriod;
+    sellBuy.due = [this] { return !sellBuySymbols_.empty() || !sellBuyAsked_.empty(); };
+    sellBuy.changed = [this] {
+        sellBuyAsked_.clear();
+        ApplySellBuyList();
+    };
+    sellBuy.failed = shown;
+    kept_.sellBuy = keeps_.Keep(std::move(sellBuy));
+
+    KeptData minuteBars;
+    minuteBars.name = "ViewStockUI minute bars";
+    minuteBars.message = GameCenter::kMsgStockMks;
+    minuteBars.send = [this](GameCenter& center, const std::string& tag) {
+        minuteBarsAsked_.insert(minuteBarSymbols_.begin(), minuteBarSymbols_.end());
+        minuteBarSymbols_.clear();
+        const std::vector<std::string> symbols(minuteBarsAsked_.begin(), minuteBarsAsked_.end());
+        return center.RequestStockMks(GameCenter::SymbolListBody(symbols), tag, false);
+    };
+    minuteBars.firstDelay = kMinuteBarsFirst;
+    minuteBars.period = kMinuteBarsPeriod;
+    minuteBars.due = [this] { return !minuteBarSymbols_.empty() || !minuteBarsAsked_.empty(); };
+    minuteBars.changed = [this] {
+        minuteBarsAsked_.clear();
+        ApplyMinuteBars();
+    };
+    minuteBars.failed = shown;
+    kept_.minuteBars = keeps_.Keep(std::move(minuteBars));
+
+    // The bonds' last trades: asked when the rows' bonds are listed, then every minute of the session.
+    KeptData match;
+    match.name = "ViewStockUI bond quotes";
+    match.message = GameCenter::kMsgStockMatchKind4;
+    match.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestStockMatch(matchSymbols_, 4, false, tag);
+    };
+    match.firstDelay = KeptSets::kOnDemand;
+    match.period = kMatchPeriod;
+    match.due = [this] { return HasMatchSymbols() && (matchRetry_ || InSession()); };
+    match.changed = [this] {
+        matchRetry_ = false;
+        ApplyMatchList();
+    };
+    match.failed = [this](int32_t) { matchRetry_ = true; };  // not shown, as the list never showed it
+    kept_.match = keeps_.Keep(std::move(match));
+
+    // The Tarvik match chain: the 09:05 strategy, then the long/short and the joker matches, each step asked
+    // by the reply of the one before; the chain runs again every minute of the session.
+    KeptData first;
+    first.name = "ViewStockUI Tarvik 0905 match";
+    first.message = GameCenter::kMsgTarvikMatch0905;
+    first.token = KeptToken::kTarvik;
+    first.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestTarvikStrategy0905Match(strategySymbols_, false, tag);
+    };
+    first.firstDelay = KeptSets::kOnDemand;
+    first.period = kMatchPeriod;
+    first.due = [this] { return !strategySymbols_.empty() && (tarvikRetry_ || InSession()); };
+    first.changed = [this] {
+        tarvikRetry_ = false;
+        ApplyTarvik0905Matches();
+        KeptSets::AskNow(kept_.tarvikLongShort);
+    };
+    first.failed = [this](int32_t status) {
+        tarvikRetry_ = true;
+        ShowErrorCode(status);
+    };
+    kept_.tarvik0905 = keeps_.Keep(std::move(first));
+
+    KeptData second;
+    second.name = "ViewStockUI Tarvik long/short match";
+    second.message = GameCenter::kMsgTarvikLongShortSymbolMatch;
+    second.token = KeptToken::kTarvik;
+    second.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestTarvikLongShortSymbolMatch(strategySymbols_, false, tag);
+    };
+    second.firstDelay = KeptSets::kOnDemand;
+    second.due = [this] { return !strategySymbols_.empty(); };
+    second.changed = [this] {
+        ApplyTarvikLongShortMatches();
+        KeptSets::AskNow(kept_.tarvikJoker);
+    };
+    second.failed = shown;
+    kept_.tarvikLongShort = keeps_.Keep(std::move(second));
+
+    KeptData third;
+    third.name = "ViewStockUI Tarvik joker match";
+    third.message = GameCenter::kMsgTarvikJokerMatch;
+    third.token = KeptToken::kTarvik;
+    third.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestTarvikJokerMatch(strategySymbols_, false, tag);
+    };
+    third.firstDelay = KeptSets::kOnDemand;
+    third.due = [this] { return !strategySymbols_.empty(); };
+    third.changed = [this] { ApplyTarvikJokerMatches(); };
+    third.failed = shown;
+    kept_.tarvikJoker = keeps_.Keep(std::move(third));
 }
 
 // ---- Row topics and warnings ----
@@ -297,7 +426,6 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     GameCenter* center = GameCenter::Instance();
     const int32_t status = static_cast<int32_t>(message.p1);
-    const std::string tag = GetClassName();
     bool consumed = false;
     switch (message.id) {
     case PageHost::kMsgTablesSaved:
@@ -335,28 +463,9 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
     case FinancialDrexoStomp::kMsgError:
         ClearRowTopicIds();
         break;
-    case GameCenter::kMsgDataToken:
-        if (status != 0)
-            ShowErrorCode(status);
-        break;
-    case GameCenter::kMsgStockMatchKind4:
-        if (status == kUnauthorized && center)
-            center->RequestDataToken(true, tag);
-        else if (status == 0)
-            ApplyMatchList();
-        break;
-    case GameCenter::kMsgSellBuyList:
-    case GameCenter::kMsgStockMks:
-        if (status == kUnauthorized && center)
-            center->RequestDataToken(true, "");
-        else if (status == 0 && message.id == GameCenter::kMsgSellBuyList)
-            ApplySellBuyList();
-        else if (status == 0)
-            ApplyMinuteBars();
-        else
-            ShowErrorCode(status);
-        consumed = true;
-        break;
+    // The replies of the batched requests and of the match chain reach the list through its kept sets.
+    // FIXME: the high/low marks are asked by RequestRowQuotes (ViewStockUIRows.cpp) through a request without
+    // a tag, so no kept set can be told its reply: their token renewal stays here until one asks for them.
     case GameCenter::kMsgMarrowinToken:
         if (status == 0)
             RequestRowQuotes();
@@ -364,49 +473,13 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case GameCenter::kMsgMarrowinHighLowMatch:
         if (status == kUnauthorized && center)
-            center->RequestMarrowinToken(tag);
+            center->RequestMarrowinToken(GetClassName());
         else if (status == 0)
             ApplyHighLowMatches();
         else
             ShowErrorCode(status);
         consumed = true;
         break;
-    case GameCenter::kMsgTarvikToken:
-        if (status == 0) {
-            delays_.tarvik0905 = 0.1f;
-            delays_.tarvikLongShort = 0.0f;
-            delays_.tarvikJoker = 0.0f;
-            for (MyStockInfo* row : rows_)
-                row->signalSubscriptionId.clear();
-        } else {
-            ShowErrorCode(status);
-        }
-        break;
-    case GameCenter::kMsgTarvikMatch0905:
-    case GameCenter::kMsgTarvikLongShortSymbolMatch:
-    case GameCenter::kMsgTarvikJokerMatch: {
-        const bool first = message.id == GameCenter::kMsgTarvikMatch0905;
-        const bool second = message.id == GameCenter::kMsgTarvikLongShortSymbolMatch;
-        if (status == kUnauthorized) {
-            if (center)
-                center->RequestTarvikToken(tag);
-        } else if (status == 0) {
-            // A good reply schedules the next request of the chain.
-            if (first) {
-                ApplyTarvik0905Matches();
-                delays_.tarvikLongShort = 0.1f;
-            } else if (second) {
-                ApplyTarvikLongShortMatches();
-                delays_.tarvikJoker = 0.1f;
-            } else {
-                ApplyTarvikJokerMatches();
-            }
-        } else {
-            ShowErrorCode(status);
-            (first ? delays_.tarvik0905 : second ? delays_.tarvikLongShort : delays_.tarvikJoker) = 5.0f;
-        }
-        break;
-    }
     case GameCenter::kMsgSkelvarStockBySymbol:
         if (status == 0) {
             if (center && center->serverRole == kStrategyServerRole)
@@ -417,9 +490,8 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
         consumed = true;
         break;
     case kMsgDayReset:
-        delays_.tarvik0905 = 0.1f;
-        delays_.tarvikLongShort = 0.0f;
-        delays_.tarvikJoker = 0.0f;
+        // The data centre started the sets' schedules again; the chain, asked on demand, starts here.
+        AskTarvikMatches();
         for (MyStockInfo* row : rows_)
             ResetRowTopics(*row);
         for (const std::unique_ptr<WarningTopic>& topic : warningTopics_)

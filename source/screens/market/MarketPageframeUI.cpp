@@ -89,6 +89,11 @@ void MarketPageframeUI::SetTab(int32_t tab) {
         applied_ = false;
 }
 
+void MarketPageframeUI::TakePageArguments(const PageArguments& arguments) {
+    if (arguments.mode != PageArguments::kNoMode)
+        SetTab(arguments.mode);
+}
+
 VCButton* MarketPageframeUI::ButtonOfCurrentTab() const {
     for (const ShownButton& shown : shownButtons_) {
         if (shown.page == current_)

@@ -42,6 +42,8 @@ public:
     // Shows the tab's page on the next update while visible, or when the frame is next shown. A tab the role
     // does not offer opens the role's first page instead.
     void SetTab(int32_t tab);
+    // The tab to show (mode), as SetTab.
+    void TakePageArguments(const PageArguments& arguments) override;
     // Shows the page of the button (null, or a button the role does not offer: none) and presses it.
     void SelectPage(VCButton* button);
     // Hides every page button, then shows and lines up from the right those the role offers.

@@ -28,7 +28,6 @@ constexpr int32_t kTextAmount = 138;
 constexpr int32_t kTextDeviation = 8162;
 constexpr int32_t kTextRatio = 8163;
 constexpr int32_t kTextTitle = 8230;
-constexpr float kStepDelay = 0.001f;
 
 float Finite(double value) {
     return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
@@ -116,8 +115,11 @@ void MarketPlexaUI::OnResize(int32_t width, int32_t height) {
 
 void MarketPlexaUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible)
+    if (!visible) {
+        keeps_.ReleaseAll();
+        surpriseSet_ = klineSet_ = netProfitSet_ = KeepId::kNone;
         return;
+    }
     if (GameCenter* center = GameCenter::Instance())
         center->netProfileList.Clear();  // every showing fetches the net-profit series again
     for (size_t i = 0; i < switchButtons.size(); ++i) {
@@ -130,91 +132,85 @@ void MarketPlexaUI::OnVisibleChanged(bool visible) {
     selected = -1;
     visibleDays = kWindowDays;
     surpriseTop = 0;
-    klineCountdown = 0.0f;
-    netProfitCountdown = 0.0f;
-    surpriseCountdown = kStepDelay;
+    KeepChain();
+    AskSurprise();
 }
 
-void MarketPlexaUI::Update(float dt) {
-    CustomUI::Update(dt);
+void MarketPlexaUI::KeepChain() {
+    keeps_.ReleaseAll();
+    const auto failed = [this](int32_t status) { ShowErrorCode(status); };
+    KeptData surprise;
+    surprise.name = "MarketPlexaUI surprise index";
+    // The service's request takes no tag: the first surprise-index reply while it waits answers it.
+    surprise.untagged = true;
+    surprise.message = GameCenter::kMsgSkelvarSurpriseIndex;
+    surprise.token = KeptToken::kNone;  // the member's token travels in the body; a refusal is shown
+    surprise.send = [](GameCenter& center, const std::string&) {
+        return center.RequestSkelvarSurpriseIndex(true);
+    };
+    surprise.firstDelay = KeptSets::kOnDemand;
+    surprise.changed = [this] { AskKLine(); };
+    surprise.failed = failed;
+    surpriseSet_ = keeps_.Keep(std::move(surprise));
+
+    KeptData kline;
+    kline.name = "MarketPlexaUI market K-line";
+    kline.message = GameCenter::kMsgMarketChart;
+    kline.send = [this](GameCenter& center, const std::string& tag) {
+        std::string symbol;
+        GetText(symbol, kTextMarketSymbol);
+        return center.RequestMarketChart10001a(symbol, kSeriesCount, true, false, tag);
+    };
+    kline.firstDelay = KeptSets::kOnDemand;
+    kline.changed = [this] { AskNetProfit(); };
+    kline.failed = failed;
+    klineSet_ = keeps_.Keep(std::move(kline));
+
+    KeptData profit;
+    profit.name = "MarketPlexaUI net profile";
+    profit.message = GameCenter::kMsgNetProfile;
+    profit.send = [this](GameCenter& center, const std::string& tag) {
+        std::string symbol;
+        return center.RequestNetProfile10017a(GetText(symbol, kTextMarketSymbol), kSeriesCount, true, tag);
+    };
+    profit.firstDelay = KeptSets::kOnDemand;
+    profit.changed = [this] { BuildPoints(); };
+    profit.failed = failed;
+    netProfitSet_ = keeps_.Keep(std::move(profit));
+}
+
+void MarketPlexaUI::AskSurprise() {
     GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    // A step whose list is filled hands on with a countdown of this frame's time, so it runs out in the next
-    // step of the same update.
-    const float handOn = dt > 0.0f ? dt : kStepDelay;
-    std::string symbol;
-    if (surpriseCountdown > 0.0f) {
-        surpriseCountdown -= dt;
-        if (surpriseCountdown <= 0.0f) {
-            if (center->surpriseIndexList.Size() > 0)
-                klineCountdown = handOn;
-            else
-                center->RequestSkelvarSurpriseIndex(true);
-        }
-    }
-    if (klineCountdown > 0.0f) {
-        klineCountdown -= dt;
-        if (klineCountdown <= 0.0f) {
-            if (center->marketChartList1.Size() > 0)
-                netProfitCountdown = handOn;
-            else
-                center->RequestMarketChart10001a(GetText(symbol, kTextMarketSymbol), kSeriesCount, true, false,
-                                                 GetClassName());
-        }
-    }
-    if (netProfitCountdown > 0.0f) {
-        netProfitCountdown -= dt;
-        if (netProfitCountdown <= 0.0f) {
-            if (center->netProfileList.Size() > 0)
-                BuildPoints();
-            else
-                center->RequestNetProfile10017a(GetText(symbol, kTextMarketSymbol), kSeriesCount, true,
-                                                GetClassName());
-        }
-    }
+    if (center && center->surpriseIndexList.Size() > 0)
+        AskKLine();
+    else
+        KeptSets::AskNow(surpriseSet_);
+}
+
+void MarketPlexaUI::AskKLine() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->marketChartList1.Size() > 0)
+        AskNetProfit();
+    else
+        KeptSets::AskNow(klineSet_);
+}
+
+void MarketPlexaUI::AskNetProfit() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->netProfileList.Size() > 0)
+        BuildPoints();
+    else
+        KeptSets::AskNow(netProfitSet_);
 }
 
 void MarketPlexaUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    GameCenter* center = GameCenter::Instance();
+    // The chain's replies reach the chart through its kept sets.
     switch (message.id) {
-    case GameCenter::kMsgSkelvarSurpriseIndex:
-        *handled = true;
-        if (status == 0)
-            klineCountdown = kStepDelay;
-        else
-            ShowErrorCode(status);
-        break;
-    case GameCenter::kMsgMarketChart:
-    case GameCenter::kMsgNetProfile:
-        *handled = true;
-        if (status == 0) {
-            if (message.id == GameCenter::kMsgMarketChart)
-                netProfitCountdown = kStepDelay;
-            else
-                BuildPoints();
-        } else if (status == 401) {
-            if (center)
-                center->ExpireDataToken();
-        } else {
-            ShowErrorCode(status);
-        }
-        break;
-    case GameCenter::kMsgDataToken:
-        if (status == 0) {
-            klineCountdown = kStepDelay;
-            netProfitCountdown = 0.0f;
-        } else {
-            ShowErrorCode(status);
-        }
-        break;
     case kMsgDayReset:
-        klineCountdown = 0.0f;
-        netProfitCountdown = 0.0f;
-        surpriseCountdown = kStepDelay;
+        // The reset emptied the three lists: the chain runs again from its first step.
+        AskSurprise();
         break;
     case kMsgWheel: {
         const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));

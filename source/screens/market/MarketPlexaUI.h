@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -44,7 +45,6 @@ public:
     ~MarketPlexaUI() override;
 
     void OnCreate(UIBindings* bindings) override;
-    void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -75,6 +75,11 @@ public:
     int32_t FirstDay() const;
 
     const std::vector<MarketDayPoint>& GetPoints() const { return points; }
+    // The chain's sets while the chart is shown (kNone while hidden): the surprise index, the market K-line
+    // and the net profile.
+    KeepId GetSurpriseSet() const { return surpriseSet_; }
+    KeepId GetKLineSet() const { return klineSet_; }
+    KeepId GetNetProfitSet() const { return netProfitSet_; }
 
 protected:
     // The point the legend describes: the selected day, else the newest.
@@ -114,13 +119,23 @@ protected:
     int32_t selected = -1;
     int32_t visibleDays = kWindowDays;
     float barWidth = 0.0f;
-    float klineCountdown = 0.0f;
-    float netProfitCountdown = 0.0f;
-    float surpriseCountdown = 0.0f;
     std::vector<MarketDayPoint> points;
     int32_t surpriseTop = 0;
     float ratioTop = 0.0f;
     float ratioBottom = 0.0f;
     float deviationTop = 0.0f;
     float deviationBottom = 0.0f;
+
+private:
+    // The data chain: three sets asked on demand, kept while the chart is shown. Each step asks for its list
+    // unless the list is held already, then hands on to the next; the last builds the points.
+    void KeepChain();
+    void AskSurprise();
+    void AskKLine();
+    void AskNetProfit();
+
+    KeptSets keeps_{this};
+    KeepId surpriseSet_ = KeepId::kNone;
+    KeepId klineSet_ = KeepId::kNone;
+    KeepId netProfitSet_ = KeepId::kNone;
 };

@@ -1,5 +1,5 @@
-// The market overview's spine: bindings, showing, the per-frame countdowns and subscriptions, the reply and
-// feed messages, navigation and the stacking of the three charts.
+// The market overview's spine: bindings, showing, the kept data sets and their schedules, the per-frame
+// subscriptions, the feed messages, navigation and the stacking of the three charts.
 #include "screens/market/MarketUI.h"
 
 #include <algorithm>
@@ -23,10 +23,8 @@ namespace {
 
 constexpr int32_t kLayoutWidth = 1920;
 constexpr int32_t kLayoutHeight = 800;  // the shortest page; the resize stretches to the real one
-constexpr int32_t kTextMarketSymbol = 3002;
-constexpr float kRetrySeconds = 5.0f;
+constexpr int32_t kMarketUITextSymbol = 3002;
 constexpr float kCycleSeconds = 30.0f;
-constexpr int32_t kStatusTokenExpired = 401;
 
 GameCenter* Center() {
     return GameCenter::Instance();
@@ -70,11 +68,14 @@ std::string MarketUI::MarketNow() {
     return out.str();
 }
 
-bool MarketUI::SendRequest(Request request) {
+bool MarketUI::FuturesRankingDue() const {
+    return !futuresRankingHeld_ || (IsTradingDay() && IsNowAtOrAfter(8, 45) && IsNowAtOrBefore(13, 45));
+}
+
+bool MarketUI::SendRequest(Request request, const std::string& tag) {
     GameCenter* center = Center();
     if (!center)
         return false;
-    const std::string tag = GetClassName();
     switch (request) {
     case Request::kSectorLong: return center->RequestMainSectorLongRanking(false, tag);
     case Request::kSectorShort: return center->RequestMainSectorShortRanking(false, tag);
@@ -83,15 +84,91 @@ bool MarketUI::SendRequest(Request request) {
     case Request::kFuturesRanking: return center->RequestStockFuturesVolumeRanking(false, tag);
     case Request::kCorporate: {
         std::string symbol;
-        GetText(symbol, kTextMarketSymbol);
+        GetText(symbol, kMarketUITextSymbol);
         return center->RequestCorporateData10002a(symbol, 1, false, tag);
     }
     case Request::kMarketCorporate: return center->RequestMarketCorporateData10005b(false, tag);
     case Request::kUpDownCount: return center->RequestUpDownCount(false, tag);
     case Request::kUpDownTrendline: return center->RequestUpDownTrendline(false, tag);
-    case Request::kDataToken: return center->RequestDataToken(true, "");
     }
     return false;
+}
+
+// ---- Kept data sets ----
+
+namespace {
+
+int32_t MarketReplyOf(MarketUI::Request request) {
+    using Request = MarketUI::Request;
+    switch (request) {
+    case Request::kSectorLong: return GameCenter::kMsgSectorLongRanking;
+    case Request::kSectorShort: return GameCenter::kMsgSectorShortRanking;
+    case Request::kEtfHoldings: return GameCenter::kMsgEtfHoldings0050;
+    case Request::kMoneyFlow: return GameCenter::kMsgMoneyFlow;
+    case Request::kFuturesRanking: return GameCenter::kMsgStockFuturesVolumeRanking;
+    case Request::kCorporate: return GameCenter::kMsgCorporateData;
+    case Request::kMarketCorporate: return GameCenter::kMsgMarketCorporateData;
+    case Request::kUpDownCount: return GameCenter::kMsgUpDownCount;
+    case Request::kUpDownTrendline: return GameCenter::kMsgUpDownTrendline;
+    }
+    return 0;
+}
+
+}  // namespace
+
+KeepId MarketUI::KeepRequest(Request request, float firstDelay, float period, std::function<bool()> due,
+                             std::function<void()> changed) {
+    KeptData data;
+    data.name = "MarketUI " + std::to_string(static_cast<int32_t>(request));
+    data.message = MarketReplyOf(request);
+    data.send = [this, request](GameCenter&, const std::string& tag) { return SendRequest(request, tag); };
+    data.firstDelay = firstDelay;
+    data.period = period;
+    data.due = std::move(due);
+    // FIXME: the sector, weight-stock, institutional and futures-list panels build their rows in `changed`.
+    data.changed = std::move(changed);
+    // A failure is not shown: the set asks again after its retry delay, as the overview always did.
+    return keeps_.Keep(std::move(data));
+}
+
+void MarketUI::KeepRequests() {
+    keeps_.ReleaseAll();
+    for (KeepId& id : kept_)
+        id = KeepId::kNone;
+    const auto at = [this](Request request) -> KeepId& { return kept_[static_cast<int32_t>(request)]; };
+    constexpr float kOnDemand = KeptSets::kOnDemand;
+    // The strict refresh gate keeps the sector and the advance/decline count back before the open.
+    at(Request::kSectorLong) = KeepRequest(
+        Request::kSectorLong, 0.1f, kCycleSeconds, [this] { return ShouldRequestNow(sectorUpdatedAt, true); },
+        [this] { KeptSets::AskNow(GetKept(Request::kSectorShort)); });
+    at(Request::kSectorShort) = KeepRequest(Request::kSectorShort, kOnDemand, 0.0f, nullptr,
+                                            [this] { sectorUpdatedAt = MarketNow(); });
+    at(Request::kMoneyFlow) =
+        KeepRequest(Request::kMoneyFlow, 0.15f, kCycleSeconds,
+                    [this] { return ShouldRequestNow(moneyFlowUpdatedAt, false); },
+                    [this] { moneyFlowUpdatedAt = MarketNow(); });
+    // The lists fetched once a day are asked for only while nobody has filled them.
+    at(Request::kCorporate) =
+        KeepRequest(Request::kCorporate, 0.2f, 0.0f,
+                    [] { return Center() && Center()->corporateList2.Size() == 0; }, nullptr);
+    at(Request::kMarketCorporate) =
+        KeepRequest(Request::kMarketCorporate, 0.2f, 0.0f,
+                    [] { return Center() && Center()->marketCorporateList.Size() == 0; }, nullptr);
+    at(Request::kEtfHoldings) =
+        KeepRequest(Request::kEtfHoldings, 0.25f, 0.0f,
+                    [] { return Center() && Center()->etfHoldings0050.empty(); }, nullptr);
+    at(Request::kUpDownCount) = KeepRequest(
+        Request::kUpDownCount, 0.3f, kCycleSeconds,
+        [this] { return ShouldRequestNow(upDownUpdatedAt, true); },
+        [this] {
+            upDownUpdatedAt = MarketNow();
+            KeptSets::AskNow(GetKept(Request::kUpDownTrendline));
+        });
+    at(Request::kUpDownTrendline) = KeepRequest(Request::kUpDownTrendline, kOnDemand, 0.0f, nullptr,
+                                                [this] { upDownUpdatedAt = MarketNow(); });
+    at(Request::kFuturesRanking) = KeepRequest(Request::kFuturesRanking, 0.5f, kCycleSeconds,
+                                               [this] { return FuturesRankingDue(); },
+                                               [this] { futuresRankingHeld_ = true; });
 }
 
 // ---- Binding ----
@@ -134,7 +211,13 @@ void MarketUI::OnCreate(UIBindings* bindings) {
 
 void MarketUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible || !IsLoaded())
+    if (!visible) {
+        keeps_.ReleaseAll();
+        for (KeepId& id : kept_)
+            id = KeepId::kNone;
+        return;
+    }
+    if (!IsLoaded())
         return;
     for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "ViewButton"})
         kit::Show(kit::Find(this, name), true);
@@ -148,14 +231,6 @@ void MarketUI::OnVisibleChanged(bool visible) {
     ClearSubscriptions();
     maxBucketCount = 0;
     trendScaleMax = 0;
-    sectorLongCountdown = 0.1f;
-    sectorShortCountdown = 0.0f;
-    moneyFlowCountdown = 0.15f;
-    corporateCountdown = 0.2f;
-    marketCorporateCountdown = 0.2f;
-    etfHoldingsCountdown = 0.25f;
-    futuresRankingCountdown = 0.5f;
-    upDownCountdown = 0.3f;
     realLabelCountdown = 1.0f;
     futuresSortCountdown = 0.1f;
     futuresRedrawCountdown = 0.0f;
@@ -163,20 +238,8 @@ void MarketUI::OnVisibleChanged(bool visible) {
     sectorUpdatedAt.clear();
     moneyFlowUpdatedAt.clear();
     upDownUpdatedAt.clear();
-}
-
-void MarketUI::ResetRequestCountdowns() {
-    sectorLongCountdown = 0.15f;
-    sectorShortCountdown = 0.0f;
-    moneyFlowCountdown = 0.15f;
-    corporateCountdown = 0.2f;
-    marketCorporateCountdown = 0.2f;
-    etfHoldingsCountdown = 0.25f;
-    futuresRankingCountdown = 0.5f;
-    upDownCountdown = 0.3f;
-    sectorUpdatedAt.clear();
-    moneyFlowUpdatedAt.clear();
-    upDownUpdatedAt.clear();
+    futuresRankingHeld_ = false;
+    KeepRequests();
 }
 
 // ---- Per frame ----
@@ -185,55 +248,13 @@ void MarketUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!IsLoaded())
         return;
-    StepCountdowns(dt);
+    Tick(realLabelCountdown, dt, [this] { UpdateRealLabels(); });
     SubscribeCharts();
     // FIXME: the futures rows' and weight stocks' subscriptions, the futures list redraw and the two sorts
     // belong to the futures-list and weight-stock panels.
     Tick(futuresRedrawCountdown, dt, [] {});
     Tick(futuresSortCountdown, dt, [this] { futuresSortCountdown = 1.0f; });
     Tick(weightSortCountdown, dt, [this] { weightSortCountdown = 1.0f; });
-}
-
-void MarketUI::StepCountdowns(float dt) {
-    Tick(realLabelCountdown, dt, [this] { UpdateRealLabels(); });
-    Tick(sectorLongCountdown, dt, [this] {
-        if (ShouldRequestNow(sectorUpdatedAt, true))
-            SendRequest(Request::kSectorLong);
-        sectorLongCountdown = kCycleSeconds;
-    });
-    Tick(sectorShortCountdown, dt, [this] { SendRequest(Request::kSectorShort); });
-    Tick(etfHoldingsCountdown, dt, [this] {
-        GameCenter* center = Center();
-        if (center && center->etfHoldings0050.empty())
-            SendRequest(Request::kEtfHoldings);
-        // FIXME: otherwise the weight-stock panel builds its rows from the list at once.
-    });
-    Tick(moneyFlowCountdown, dt, [this] {
-        if (ShouldRequestNow(moneyFlowUpdatedAt, false))
-            SendRequest(Request::kMoneyFlow);
-        moneyFlowCountdown = kCycleSeconds;
-    });
-    Tick(futuresRankingCountdown, dt, [this] {
-        SendRequest(Request::kFuturesRanking);
-        if (IsTradingDay() && IsNowAtOrAfter(8, 45) && IsNowAtOrBefore(13, 45))
-            futuresRankingCountdown = kCycleSeconds;
-    });
-    Tick(corporateCountdown, dt, [this] {
-        GameCenter* center = Center();
-        if (center && center->corporateList2.Size() == 0)
-            SendRequest(Request::kCorporate);
-        // FIXME: otherwise the institutional figures are filled from the list at once.
-    });
-    Tick(marketCorporateCountdown, dt, [this] {
-        GameCenter* center = Center();
-        if (center && center->marketCorporateList.Size() == 0)
-            SendRequest(Request::kMarketCorporate);
-    });
-    Tick(upDownCountdown, dt, [this] {
-        if (ShouldRequestNow(upDownUpdatedAt, true))
-            SendRequest(Request::kUpDownCount);
-        upDownCountdown = kCycleSeconds;
-    });
 }
 
 void MarketUI::UpdateRealLabels() {
@@ -247,57 +268,14 @@ void MarketUI::UpdateRealLabels() {
 
 // ---- Messages ----
 
-template <class Success>
-void MarketUI::OnReply(int32_t status, float& errorCountdown, Success onSuccess) {
-    if (status == 0)
-        onSuccess();
-    else if (status == kStatusTokenExpired)
-        SendRequest(Request::kDataToken);
-    else
-        errorCountdown = kRetrySeconds;
-}
-
 void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
     // A hidden overview hears nothing, not even the daily reset: showing it again renews everything.
     if (!IsVisible() || !IsLoaded())
         return;
-    const int32_t status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
+    // The replies of the overview's requests reach it through its kept sets; their messages are left to the
+    // other screens.
     bool mine = true;
     switch (message.id) {
-    case GameCenter::kMsgSectorLongRanking:
-        OnReply(status, sectorLongCountdown, [this] { sectorShortCountdown = 0.1f; });
-        break;
-    case GameCenter::kMsgSectorShortRanking:
-        // FIXME: the sector panel builds its rows here.
-        OnReply(status, sectorShortCountdown, [this] { sectorUpdatedAt = MarketNow(); });
-        break;
-    case GameCenter::kMsgEtfHoldings0050:
-        // FIXME: the weight-stock panel builds its rows here.
-        OnReply(status, etfHoldingsCountdown, [] {});
-        break;
-    case GameCenter::kMsgUpDownCount:
-        OnReply(status, upDownCountdown, [this] {
-            SendRequest(Request::kUpDownTrendline);
-            upDownUpdatedAt = MarketNow();
-        });
-        break;
-    case GameCenter::kMsgUpDownTrendline:
-        OnReply(status, upDownCountdown, [this] { upDownUpdatedAt = MarketNow(); });
-        break;
-    case GameCenter::kMsgCorporateData:
-        OnReply(status, corporateCountdown, [] {});
-        break;
-    case GameCenter::kMsgMarketCorporateData:
-        OnReply(status, marketCorporateCountdown, [] {});
-        mine = false;
-        break;
-    case GameCenter::kMsgMoneyFlow:
-        OnReply(status, moneyFlowCountdown, [this] { moneyFlowUpdatedAt = MarketNow(); });
-        mine = false;
-        break;
-    case GameCenter::kMsgStockFuturesVolumeRanking:
-        OnReply(status, futuresRankingCountdown, [] {});
-        break;
     case GameCenter::kMsgMoneyFlowLarge:
     case GameCenter::kMsgMoneyFlowMedium:
     case GameCenter::kMsgMoneyFlowSmall: {
@@ -310,15 +288,14 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     }
-    case GameCenter::kMsgDataToken:
-        if (status == 0)
-            ResetRequestCountdowns();
-        mine = false;
-        break;
     case kMsgDayReset:
+        // The data centre has started every set's schedule again; the panels count as not arrived.
         HandleChartMessage(message);
         maxBucketCount = 0;
-        ResetRequestCountdowns();
+        sectorUpdatedAt.clear();
+        moneyFlowUpdatedAt.clear();
+        upDownUpdatedAt.clear();
+        futuresRankingHeld_ = false;
         mine = false;
         break;
     case LumeriFutureStomp::kMsgQuote:

@@ -1,9 +1,11 @@
-// The market overview: the three live index charts and the request spine that keeps the overview's panels fed.
+// The market overview: the three live index charts and the data sets that keep the overview's panels fed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "datacenter/KeptSets.h"
 #include "screens/market/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 
@@ -12,7 +14,7 @@ class VCLabel;
 class MarketUI : public IndexChartScreen {
     SCREEN_CLASS(MarketUI)
 public:
-    // The data requests of the overview, sent through SendRequest.
+    // The data requests of the overview, one kept data set each, sent through SendRequest.
     enum class Request : int32_t {
         kSectorLong,
         kSectorShort,
@@ -23,8 +25,8 @@ public:
         kMarketCorporate,
         kUpDownCount,
         kUpDownTrendline,
-        kDataToken,
     };
+    static constexpr int32_t kRequestCount = 9;
     static constexpr int32_t kRealLabels = 6;
     static constexpr int32_t kGroupPanels = 6;
     static constexpr int32_t kVLinePanels = 4;
@@ -42,18 +44,14 @@ public:
     // strict form before the open; otherwise only while nothing has arrived yet (the text is empty).
     static bool ShouldRequestNow(const std::string& updatedAt, bool strict);
 
-    // ---- Countdowns in seconds; at or below 0 idle ----
-    float sectorLongCountdown = 0.0f;
-    float sectorShortCountdown = 0.0f;
+    // The set kept for a request while the overview is shown; kNone while it is hidden.
+    KeepId GetKept(Request request) const { return kept_[static_cast<int32_t>(request)]; }
+
+    // When the periodic panels last arrived (Taipei time); empty until they do.
     std::string sectorUpdatedAt;
-    float moneyFlowCountdown = 0.0f;
     std::string moneyFlowUpdatedAt;
-    float corporateCountdown = 0.0f;
-    float marketCorporateCountdown = 0.0f;
-    float etfHoldingsCountdown = 0.0f;
-    float futuresRankingCountdown = 0.0f;
-    float upDownCountdown = 0.0f;
     std::string upDownUpdatedAt;
+    // ---- Countdowns in seconds of the panels' own timing; at or below 0 idle ----
     float realLabelCountdown = 0.0f;
     float futuresSortCountdown = 0.0f;
     float futuresRedrawCountdown = 0.0f;
@@ -73,17 +71,19 @@ public:
     VisualComponent* stdPanel = nullptr;
 
 protected:
-    // Sends one request through the data centre; false when it was not sent. Tests record instead.
-    virtual bool SendRequest(Request request);
+    // Sends one request through the data centre under the kept set's `tag`; false when it was not sent. Tests
+    // record instead.
+    virtual bool SendRequest(Request request, const std::string& tag);
 
 private:
-    void ResetRequestCountdowns();
-    void StepCountdowns(float dt);
+    // Keeps the overview's sets on show; hiding releases them, so a hidden overview asks nothing.
+    void KeepRequests();
+    KeepId KeepRequest(Request request, float firstDelay, float period, std::function<bool()> due,
+                       std::function<void()> changed);
+    // Whether the futures ranking is asked again now: until it first arrives always, then on a trading day
+    // from 08:45 to 13:45.
+    bool FuturesRankingDue() const;
     void UpdateRealLabels();
-    // A reply of the table: status 0 runs `onSuccess`, 401 renews the token, any other status re-arms
-    // `errorCountdown` to 5 s.
-    template <class Success>
-    void OnReply(int32_t status, float& errorCountdown, Success onSuccess);
     static std::string MarketNow();
 
     void OnTrackButton(VisualComponent* sender, const VCEventArgs& args);
@@ -91,4 +91,8 @@ private:
     void OnViewFutureButton(VisualComponent* sender, const VCEventArgs& args);
     void OnViewButton(VisualComponent* sender, const VCEventArgs& args);
     void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
+
+    KeptSets keeps_{this};
+    KeepId kept_[kRequestCount] = {};
+    bool futuresRankingHeld_ = false;  // the ranking arrived since the show or the day's reset
 };

@@ -1,5 +1,5 @@
-// The Drexo stock pools page: its page lists and kinds, the four groups, the pages' requests and live topics,
-// and the replies.
+// The Drexo stock pools page: its page lists and kinds, the four groups, the pages' kept sets and live
+// topics, and the feed's messages.
 #include "screens/strategy/PowerDrexoPageframeUI.h"
 
 #include "controls/VCButton.h"
@@ -20,6 +20,7 @@
 #include "ui/UIManager.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -240,8 +241,8 @@ void PowerDrexoPageframeUI::LoadGroups() {
         const std::vector<std::string> stocks = NoticeStocks(group_);
         FinancialDrexoStomp::CloseAll();
         ResetQuoteFeed();
-        awaitedReply_ = -1;
-        surgeLogAwaited_ = false;
+        keeps_.ReleaseAll();
+        poolSet_ = surgeSet_ = KeepId::kNone;
         if (ViewStockUI* panel = GetStockPanel()) {
             panel->ForgetScrollStock();
             panel->SetStockList(stocks);
@@ -273,11 +274,9 @@ void PowerDrexoPageframeUI::OpenPage(PageEntry* page) {
     ResetQuoteFeed();
     ShowFlaggedButtons(nullptr);
     MarkAlertsShown();
-    selectedStockNo_.clear();
-    currentStock_.reset();
-    stockNo_.clear();
-    awaitedReply_ = -1;
-    surgeLogAwaited_ = false;
+    ForgetSelectedStock();
+    keeps_.ReleaseAll();
+    poolSet_ = surgeSet_ = KeepId::kNone;
     // A new page starts without the history of the last one.
     if (historyButton_)
         historyButton_->down = false;
@@ -290,40 +289,61 @@ void PowerDrexoPageframeUI::OpenPage(PageEntry* page) {
         return;
     page->pressed = true;
     page->requestState = "1";
+    KeepPageSets(*page);
     StartPage(*page);
     ShowFlaggedButtons(page);
 }
 
-void PowerDrexoPageframeUI::StartPage(PageEntry& page) {
-    GameCenter* center = GameCenter::Instance();
-    const std::string tag = GetClassName();
+void PowerDrexoPageframeUI::KeepPageSets(const PageEntry& page) {
+    const auto shown = [this](int32_t status) { ShowErrorCode(status); };
+    KeptData surge;
+    surge.name = "PowerDrexoPageframeUI energy-surge log";
+    surge.message = GameCenter::kMsgDrexoEnergySurge;
+    surge.token = KeptToken::kNone;
+    surge.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestDrexoEnergySurgeLog(true, tag);
+    };
+    surge.firstDelay = KeptSets::kOnDemand;
+    surge.changed = [this] { ShowSurgeRows(); };
+    surge.failed = shown;
+    surgeSet_ = keeps_.Keep(std::move(surge));
+
     const PageKind kind = KindOfIdText(page.idTextNumber);
-    if (kind == PageKind::kLiveTopic) {
+    const bool wrapped = page.id.starts_with(kWrappedPoolPrefix);
+    const bool nyrel = page.id.starts_with(kNyrelPrefix);
+    const bool requested = kind == PageKind::kDrexoPool || kind == PageKind::kFixedPool ||
+                           (kind == PageKind::kCodedPool && (wrapped || nyrel));
+    if (!requested)
+        return;
+    KeptData pool;
+    pool.name = "PowerDrexoPageframeUI pool " + page.id;
+    // The Nyrel pools are the data service's, under its token; the Drexo service's carry none to renew.
+    const bool data = kind == PageKind::kCodedPool && nyrel;
+    pool.message = data ? int32_t{GameCenter::kMsgStrategyBuySell} : int32_t{GameCenter::kMsgDrexoPool};
+    pool.token = data ? KeptToken::kData : KeptToken::kNone;
+    const bool sell = mode_ == 1;
+    pool.send = [this, kind, wrapped, sell, id = page.id](GameCenter& center, const std::string& tag) {
+        const int32_t replyValue = ++replySerial_;
+        if (kind == PageKind::kFixedPool)
+            return center.RequestDrexoStrategyPool118(true, tag, replyValue);
+        if (kind == PageKind::kDrexoPool)
+            return center.RequestDrexoStrategyPool(id, true, tag, replyValue);
+        if (wrapped)
+            return center.RequestDrexoStrategyPoolWrapped(id, true, tag, replyValue);
+        return center.RequestNyrelStrategyBuySell(id, sell, true, tag, replyValue);
+    };
+    pool.firstDelay = KeptSets::kOnDemand;
+    pool.changed = [this] { ShowPoolStocks(); };
+    pool.failed = shown;
+    poolSet_ = keeps_.Keep(std::move(pool));
+}
+
+void PowerDrexoPageframeUI::StartPage(PageEntry& page) {
+    if (KindOfIdText(page.idTextNumber) == PageKind::kLiveTopic) {
         page.requestState.clear();  // Update subscribes it
         return;
     }
-    if (!center || kind == PageKind::kNone)
-        return;
-    const int32_t replyValue = ++replySerial_;
-    switch (kind) {
-    case PageKind::kDrexoPool:
-        center->RequestDrexoStrategyPool(page.id, true, tag, replyValue);
-        break;
-    case PageKind::kCodedPool:
-        if (page.id.starts_with(kWrappedPoolPrefix))
-            center->RequestDrexoStrategyPoolWrapped(page.id, true, tag, replyValue);
-        else if (page.id.starts_with(kNyrelPrefix))
-            center->RequestNyrelStrategyBuySell(page.id, mode_ == 1, true, tag, replyValue);
-        else
-            return;
-        break;
-    case PageKind::kFixedPool:
-        center->RequestDrexoStrategyPool118(true, tag, replyValue);
-        break;
-    default:
-        return;
-    }
-    awaitedReply_ = replyValue;
+    KeptSets::AskNow(poolSet_);
 }
 
 void PowerDrexoPageframeUI::Update(float dt) {
@@ -369,8 +389,7 @@ void PowerDrexoPageframeUI::OnHistoryButton() {
         ShowSurgeRows();
         return;
     }
-    if (GameCenter* center = GameCenter::Instance())
-        surgeLogAwaited_ = center->RequestDrexoEnergySurgeLog(true, GetClassName());
+    KeptSets::AskNow(surgeSet_);
 }
 
 void PowerDrexoPageframeUI::OnInfoButton() {
@@ -420,27 +439,7 @@ void PowerDrexoPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
                 page->requestState.clear();
         }
         break;
-    case GameCenter::kMsgStrategyBuySell:
-    case GameCenter::kMsgDrexoPool: {
-        // A reply to an earlier page, or to another screen, is not this page's.
-        if (awaitedReply_ < 0 || static_cast<int64_t>(message.p2) != awaitedReply_)
-            break;
-        awaitedReply_ = -1;
-        const TokenService service =
-            message.id == GameCenter::kMsgStrategyBuySell ? TokenService::kData : TokenService::kNone;
-        if (AcceptReply(message, service))
-            ShowPoolStocks();
-        *handled = true;
-        return;
-    }
-    case GameCenter::kMsgDrexoEnergySurge:
-        if (!surgeLogAwaited_)
-            break;
-        surgeLogAwaited_ = false;
-        if (AcceptReply(message, TokenService::kNone))
-            ShowSurgeRows();
-        *handled = true;
-        return;
+    // The pools and the energy-surge log reach the page through its kept sets.
     default:
         break;
     }

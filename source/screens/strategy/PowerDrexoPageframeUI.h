@@ -55,6 +55,9 @@ public:
     void OnRefreshButtonClick(VisualComponent* sender, const VCEventArgs& args);
 
     int32_t GetGroup() const { return group_; }
+    // The current page's sets: its pool (kNone for a live or unknown page) and the energy-surge log.
+    KeepId GetPoolSet() const { return poolSet_; }
+    KeepId GetSurgeSet() const { return surgeSet_; }
     VCButton* GetRefreshButton() const { return refreshButton_; }
     VCButton* GetSelectGroupButton() const { return selectGroupButton_; }
 
@@ -66,7 +69,9 @@ protected:
     void OnRefreshButton();
 
 private:
-    // Sends the page's request or readies its subscription, by its kind.
+    // Keeps the page's sets: its pool's for a requested page, and the energy-surge log.
+    void KeepPageSets(const PageEntry& page);
+    // Asks for the page's pool or readies its subscription, by its kind.
     void StartPage(PageEntry& page);
     // Shows the history, info and refresh buttons the page's flags name, hides the others.
     void ShowFlaggedButtons(const PageEntry* page);
@@ -79,8 +84,8 @@ private:
     std::string missingControl_;  // the first control the layout lacks
 
     int32_t group_ = kGroupStrong;
-    // The p2 the awaited pool or Nyrel reply carries; a reply with another answers an earlier page. -1: none.
-    int32_t awaitedReply_ = -1;
-    int32_t replySerial_ = 0;
-    bool surgeLogAwaited_ = false;
+    // The page's sets; kept anew for each page, so an earlier page's reply answers neither.
+    KeepId poolSet_ = KeepId::kNone;
+    KeepId surgeSet_ = KeepId::kNone;
+    int32_t replySerial_ = 0;  // the reply value of the last pool request, for the readers that keep it
 };

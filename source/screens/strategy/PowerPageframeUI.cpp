@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,13 +24,12 @@ namespace {
 // The data centre keeps one strategy-history list and one strategy-stock list, refilled by whichever reply
 // lands last. So Power and Pool keep at most one request of their chains unanswered at a time, and a load
 // that finds one out waits until it is answered or given up. Each request carries a tag that its reply brings
-// back as p2, so a reply is known for the request it answers.
+// back as p2, so any frame that sees the reply knows the family's request answered. (Which page's set a reply
+// answers is the kept sets' business: their own tags tell.)
 struct ChainInFlight {
     const PowerPageframeUI* owner = nullptr;
     int32_t reply = 0;  // the awaited message id; 0 when nothing is in flight
     int32_t tag = 0;
-    std::string pageId;
-    uint32_t serial = 0;
     uint64_t sentMs = 0;
     std::string token;  // the Marrowin token it went with
 };
@@ -49,9 +49,8 @@ int32_t NextChainTag() {
     return gLastChainTag;
 }
 
-void NoteInFlight(const PowerPageframeUI* owner, int32_t reply, int32_t tag, const std::string& pageId,
-                  uint32_t serial, const std::string& token) {
-    gInFlight = {owner, reply, tag, pageId, serial, ChainNowMs(), token};
+void NoteInFlight(const PowerPageframeUI* owner, int32_t reply, int32_t tag, const std::string& token) {
+    gInFlight = {owner, reply, tag, ChainNowMs(), token};
 }
 
 void AbandonChainRequest() {
@@ -127,13 +126,15 @@ void PowerPageframeUI::OnCreate(UIBindings* bindings) {
 }
 
 void PowerPageframeUI::ShowFrame() {
-    refreshDelay_ = 0.0f;
     kit::Show(addButton_, true);
     if (ViewStockUI* panel = GetStockPanel())
         panel->SetHeaderIndex(0);
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->marrowinToken.empty())
-        center->RequestMarrowinToken(GetClassName());
+}
+
+void PowerPageframeUI::OnVisibleChanged(bool visible) {
+    StrategyPageframeUI::OnVisibleChanged(visible);
+    if (!visible)
+        historySet_ = stocksSet_ = KeepId::kNone;  // released with the frame's other sets
 }
 
 void PowerPageframeUI::BuildPages() {
@@ -147,92 +148,123 @@ void PowerPageframeUI::OpenPage(PageEntry* page) {
     selectedStockNo_.clear();
     if (ViewStockUI* panel = GetStockPanel())
         panel->ForgetScrollStock();
-    // Whatever is in flight now answers an earlier load.
-    ++loadSerial_;
     loadWaiting_ = false;
-    if (!page)
-        return;
-    page->requestState.clear();
-    refreshDelay_ = 0.0f;
-    if (GameCenter* center = GameCenter::Instance())
-        center->strategyHistoryList2.Clear();
-    if (page->refresh) {
-        refreshDelay_ = kSoon;
+    if (page) {
         page->requestState = "1";
+        if (GameCenter* center = GameCenter::Instance())
+            center->strategyHistoryList2.Clear();
     }
+    KeepPageSets(page);
 }
 
 void PowerPageframeUI::OnHistoryButton() {
-    if (!currentPage_)
-        return;
-    ++loadSerial_;
-    currentPage_->requestState.clear();
-    if (currentPage_->refresh) {
-        refreshDelay_ = kSoon;
-        currentPage_->requestState = "1";
-    }
+    // The days asked for changed: the page loads again, as when it opened.
+    if (currentPage_)
+        KeepPageSets(currentPage_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Loading a page
 
+void PowerPageframeUI::KeepPageSets(const PageEntry* page) {
+    keeps_.ReleaseAll();
+    historySet_ = stocksSet_ = KeepId::kNone;
+    pageHeld_ = false;
+    if (!page)
+        return;
+    const std::string id = page->id;
+    const bool refresh = page->refresh;
+    KeptData history;
+    history.name = std::string(GetClassName()) + " history " + id;
+    history.message = GameCenter::kMsgMarrowinStrategyHistory;
+    history.token = KeptToken::kMarrowin;
+    history.send = [this, id](GameCenter& center, const std::string& tag) {
+        const bool days = historyButton_ && historyButton_->down;
+        ExpireChainRequest();
+        if (IsChainInFlight()) {
+            loadWaiting_ = true;
+            return false;
+        }
+        loadWaiting_ = false;
+        const int32_t chainTag = NextChainTag();
+        const int32_t count = days ? kHistoryDaysShown : kHistoryDaysPlain;
+        if (!center.RequestMarrowinStrategyHistory(id, count, true, tag, chainTag))
+            return false;
+        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyHistory, chainTag, center.marrowinToken);
+        return true;
+    };
+    // A page with the refresh flag loads a moment after it opens, then every minute of a trading day's
+    // session.
+    history.firstDelay = refresh ? kSoon : 0.0f;
+    history.period = refresh ? kRefreshPeriod : 0.0f;
+    history.due = [this] {
+        const GameCenter* center = GameCenter::Instance();
+        return !pageHeld_ || (center && center->isTradingDay && IsSessionTime());
+    };
+    history.changed = [this] {
+        EndChainRequest(GameCenter::kMsgMarrowinStrategyHistory);
+        pageHeld_ = true;
+        RequestPageStocks();
+    };
+    history.failed = [this](int32_t status) {
+        EndChainRequest(GameCenter::kMsgMarrowinStrategyHistory);
+        ShowErrorCode(status);
+    };
+    historySet_ = keeps_.Keep(std::move(history));
+
+    KeptData stocks;
+    stocks.name = std::string(GetClassName()) + " stocks " + id;
+    stocks.message = GameCenter::kMsgMarrowinStrategyStocks;
+    stocks.token = KeptToken::kMarrowin;
+    stocks.send = [this, id](GameCenter& center, const std::string& tag) {
+        ExpireChainRequest();
+        if (IsChainInFlight())
+            return false;
+        const int32_t chainTag = NextChainTag();
+        if (!center.RequestMarrowinStrategyStocks(id, true, tag, chainTag))
+            return false;
+        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyStocks, chainTag, center.marrowinToken);
+        return true;
+    };
+    stocks.firstDelay = KeptSets::kOnDemand;
+    stocks.changed = [this] {
+        EndChainRequest(GameCenter::kMsgMarrowinStrategyStocks);
+        ShowStrategyStocks();
+    };
+    stocks.failed = [this](int32_t status) {
+        EndChainRequest(GameCenter::kMsgMarrowinStrategyStocks);
+        ShowErrorCode(status);
+    };
+    stocksSet_ = keeps_.Keep(std::move(stocks));
+}
+
+void PowerPageframeUI::EndChainRequest(int32_t reply) {
+    if (gInFlight.owner == this && gInFlight.reply == reply)
+        gInFlight = {};
+}
+
 void PowerPageframeUI::Update(float dt) {
     StrategyPageframeUI::Update(dt);
     ExpireChainRequest();
-    if (!currentPage_)
-        return;
-    if (currentPage_->requestState.empty()) {
-        RequestPageLoad();
-        currentPage_->requestState = "1";
-    } else if (refreshDelay_ > 0.0f) {
-        refreshDelay_ -= dt;
-        if (refreshDelay_ <= 0.0f) {
-            RequestPageLoad();
-            const GameCenter* center = GameCenter::Instance();
-            refreshDelay_ = center && center->isTradingDay && IsSessionTime() ? kRefreshPeriod : 0.0f;
-        }
+    // A load that waited for the family's earlier answer goes out once that has landed or was given up.
+    if (loadWaiting_ && !IsChainInFlight()) {
+        loadWaiting_ = false;
+        KeptSets::AskNow(historySet_);
     }
-    if (loadWaiting_ && !IsChainInFlight())
-        SendHistoryRequest();
 }
 
 void PowerPageframeUI::RequestPageLoad() {
-    ++loadSerial_;
-    ExpireChainRequest();
-    if (IsChainInFlight()) {
-        loadWaiting_ = true;
-        return;
-    }
-    SendHistoryRequest();
-}
-
-void PowerPageframeUI::SendHistoryRequest() {
-    loadWaiting_ = false;
-    GameCenter* center = GameCenter::Instance();
-    if (!center || !currentPage_)
-        return;
-    const bool history = historyButton_ && historyButton_->down;
-    const int32_t tag = NextChainTag();
-    if (center->RequestMarrowinStrategyHistory(currentPage_->id, history ? kHistoryDaysShown : kHistoryDaysPlain,
-                                               true, GetClassName(), tag))
-        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyHistory, tag, currentPage_->id, loadSerial_,
-                     center->marrowinToken);
+    KeptSets::AskNow(historySet_);
 }
 
 void PowerPageframeUI::RequestPageStocks() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center || !currentPage_)
-        return;
     ExpireChainRequest();
     if (IsChainInFlight()) {
-        // The whole chain runs again once the earlier answer has landed.
+        // Another frame's request went out meanwhile: the whole chain runs again once its answer has landed.
         loadWaiting_ = true;
         return;
     }
-    const int32_t tag = NextChainTag();
-    if (center->RequestMarrowinStrategyStocks(currentPage_->id, true, GetClassName(), tag))
-        NoteInFlight(this, GameCenter::kMsgMarrowinStrategyStocks, tag, currentPage_->id, loadSerial_,
-                     center->marrowinToken);
+    KeptSets::AskNow(stocksSet_);
 }
 
 void PowerPageframeUI::ShowStrategyStocks() {
@@ -247,59 +279,22 @@ void PowerPageframeUI::ShowStrategyStocks() {
 // ---------------------------------------------------------------------------------------------------------
 // Replies
 
-bool PowerPageframeUI::TakeChainReply(const UIMessage& message, bool& current) {
-    if (gInFlight.reply != message.id || ChainTagOf(message) != gInFlight.tag)
-        return false;
-    current = gInFlight.owner == this && gInFlight.serial == loadSerial_ && currentPage_ &&
-              currentPage_->id == gInFlight.pageId;
-    gInFlight = {};
-    return true;
-}
-
 void PowerPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
     // The morning reset ends whatever the family still waits for, shown or hidden; the others hear of it too.
     if (message.id == kMsgDayReset)
         AbandonChainRequest();
-    const bool chainReply = message.id == GameCenter::kMsgMarrowinStrategyHistory ||
-                            message.id == GameCenter::kMsgMarrowinStrategyStocks;
-    if (!IsVisible()) {
-        // The answer to this frame's own request has landed even though nobody here reads it; it goes on
-        // to the other screens untouched.
-        if (chainReply && gInFlight.owner == this && gInFlight.reply == message.id &&
-            gInFlight.tag == ChainTagOf(message))
+    // The pages' replies reach them through their kept sets. Whichever frame sees a reply of the family,
+    // shown or hidden, notes its request answered; the reply is left to the other screens as well.
+    if (message.id == GameCenter::kMsgMarrowinStrategyHistory ||
+        message.id == GameCenter::kMsgMarrowinStrategyStocks) {
+        if (gInFlight.reply == message.id && gInFlight.tag != 0 && ChainTagOf(message) == gInFlight.tag)
             gInFlight = {};
-        return;
+        else if (IsVisible() && TakeAbandonedReply(message) && currentPage_)
+            RequestPageLoad();  // it refilled the lists the current page reads from: the page loads again
     }
-    if (chainReply) {
-        bool current = false;
-        if (TakeChainReply(message, current)) {
-            *handled = true;
-            // An earlier load's answer (another tab, another day count, the other frame) is dropped, so the
-            // rows never mix two strategies.
-            if (!current || !AcceptReply(message, TokenService::kMarrowin))
-                return;
-            if (message.id == GameCenter::kMsgMarrowinStrategyHistory)
-                RequestPageStocks();
-            else
-                ShowStrategyStocks();
-            return;
-        }
-        if (TakeAbandonedReply(message)) {
-            *handled = true;
-            // It refilled the lists the current page reads from: the page loads again.
-            if (currentPage_)
-                RequestPageLoad();
-            return;
-        }
-    } else if (message.id == GameCenter::kMsgMarrowinToken) {
-        *handled = true;
-        // With a token the pages are built and loaded again at the next update.
-        if (StatusOf(message) == 0)
-            firstUpdateDone_ = false;
+    if (!IsVisible())
         return;
-    }
-    if (!*handled)
-        StrategyPageframeUI::OnMessage(message, handled);
+    StrategyPageframeUI::OnMessage(message, handled);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The Power page frame: the strategies of the Marrowin strategy service, one per tab in two sets, each tab
-// listing the stocks its strategy selects with their latest signals. A page loads as a chain of two requests:
-// the strategy's signal history, then its stocks. The Pool frame is the same frame over other strategy lists.
+// listing the stocks its strategy selects with their latest signals. A page loads as a chain of two kept
+// sets: the strategy's signal history, then its stocks. The Pool frame is the same frame over other strategy
+// lists.
 #pragma once
 
 #include "screens/strategy/StrategyPageframeUI.h"
@@ -28,8 +29,10 @@ public:
     void Update(float dt) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     // Closes the quote feed for the new page's rows, forgets the selection and the strategy's signals, and
-    // arms the page's load (at once, or 0.1 s later for a page with the refresh flag).
+    // keeps the page's sets (its load asked at once, or 0.1 s later and then every minute of the session for
+    // a page with the refresh flag).
     void OpenPage(PageEntry* page) override;
+    void OnVisibleChanged(bool visible) override;
 
     // The second step of a page load: the current page's stocks (reply 239).
     void RequestPageStocks();
@@ -46,6 +49,9 @@ public:
     // The monotonic milliseconds the chain's time-out is measured in; null gives back GetTickMs. Tests pass a
     // clock they move themselves.
     static void SetChainClock(uint64_t (*clock)());
+    // The current page's sets: the signal history and the stocks; kNone without a page or while hidden.
+    KeepId GetHistorySet() const { return historySet_; }
+    KeepId GetStocksSet() const { return stocksSet_; }
 
 protected:
     void ShowFrame() override;
@@ -57,16 +63,18 @@ protected:
     void RequestPageLoad();
 
 private:
-    void SendHistoryRequest();
-    // A reply of the chain: true when this frame takes it (it answers the request in flight); `current` then
-    // tells whether it belongs to the load the frame wants now.
-    bool TakeChainReply(const UIMessage& message, bool& current);
+    // Keeps the page's two sets anew: an earlier load's replies then answer neither.
+    void KeepPageSets(const PageEntry* page);
+    // The family's request in flight, when it is this frame's `reply`, has been answered.
+    void EndChainRequest(int32_t reply);
     // Gives up the request in flight when it has waited too long or was sent for a member no longer signed in
     // (its Marrowin token is gone).
     static void ExpireChainRequest();
 
-    // Bumped by every new load the frame wants; a reply noted under another number is an earlier load's.
-    uint32_t loadSerial_ = 0;
+    KeepId historySet_ = KeepId::kNone;
+    KeepId stocksSet_ = KeepId::kNone;
+    // The page's history has been answered since its sets were kept: its refreshes keep to the session.
+    bool pageHeld_ = false;
     bool loadWaiting_ = false;
 };
 

@@ -24,10 +24,10 @@
 #include <cmath>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
-constexpr int32_t kStatusUnauthorized = 401;
 // The page runs of the text table: the first caption's id and the number of pages.
 struct PageRun {
     int32_t first;
@@ -50,21 +50,20 @@ constexpr size_t kShortestMatch = 12;
 constexpr int64_t kHalfHour = 1800;
 constexpr int64_t kPoolReloadLag = 30;
 
-// The tags of the quote and match requests, shared by both Tarvik frames so that neither takes the other's.
+// The reply values of the quote and match requests, unique across both Tarvik frames: the data centre keeps
+// the value with the one text of each it holds.
 int32_t NextTarvikReplyTag() {
     static int32_t last = 0;
     last = last >= INT32_MAX - 1 ? 1 : last + 1;
     return last;
 }
 
-bool IsTaggedTarvikReply(int32_t id) {
-    return id == GameCenter::kMsgStockQuote || id == GameCenter::kMsgTarvikCowbearMatch;
-}
-
-// Whether the data centre's kept text is still the one this reply brought; a reply that landed after it, before
-// this one's message came round, has replaced it.
-bool KeepsTarvikReplyText(int32_t keptValue, const UIMessage& message) {
-    return keptValue == static_cast<int32_t>(message.p2);
+// Whether a page is refreshed now: on a trading day in the session, or only in its first hour.
+bool TarvikRefreshNow(bool firstHourOnly) {
+    const GameCenter* center = GameCenter::Instance();
+    if (!center || !center->isTradingDay)
+        return false;
+    return firstHourOnly ? IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(9, 59) : IsSessionTime();
 }
 
 // The colours of the sentiment bar: falling share green, rising share red, grey without figures.
@@ -157,22 +156,11 @@ void PowerTarvikPageframeUI::OnCreate(UIBindings* bindings) {
 }
 
 void PowerTarvikPageframeUI::ShowFrame() {
-    refreshDelay_ = 0.0f;
     ResetShares();
     sentimentId_.clear();
-    // Replies to requests sent before the frame was hidden went unread; none is awaited any more.
-    inFlight_.clear();
-    stale_.clear();
-    awaitedReply_ = 0;
-    sentTags_.clear();
-    awaitedTag_ = 0;
-    reloadOnDataToken_ = false;
     kit::Show(addButton_, true);
     if (ViewStockUI* panel = GetStockPanel())
         panel->SetHeaderIndex(0);
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->tarvikToken.empty())
-        center->RequestTarvikToken(GetClassName());
 }
 
 void PowerTarvikPageframeUI::ResetShares() {
@@ -210,13 +198,10 @@ void PowerTarvikPageframeUI::OpenPage(PageEntry* page) {
     selectedStockNo_.clear();
     if (panel)
         panel->ForgetScrollStock();
-    // Whatever the earlier page still waits for is dropped when it comes.
-    stale_ = inFlight_;
-    awaitedReply_ = 0;
-    awaitedTag_ = 0;
+    // Whatever the earlier page still waits for answers none of the new page's sets.
+    KeepPageSets();
     if (!page)
         return;
-    refreshDelay_ = kSoon;
     if (GameCenter* center = GameCenter::Instance())
         center->strategyHistoryList2.Clear();
     kit::Show(historyButton_, page->refresh);
@@ -230,85 +215,136 @@ void PowerTarvikPageframeUI::Update(float dt) {
     StrategyPageframeUI::Update(dt);
     if (SubscribeTopic(kSentimentTopic, sentimentId_))
         ShowSentiment(JsonUnescape(FinancialDrexoStomp::GetLastBody(kSentimentTopic)));
-    if (!currentPage_ || currentPage_->requestState.empty() || refreshDelay_ <= 0.0f)
-        return;
-    refreshDelay_ -= dt;
-    if (refreshDelay_ > 0.0f)
-        return;
-    refreshDelay_ = 0.0f;
-    SendPageRequest();
 }
 
-void PowerTarvikPageframeUI::SendPageRequest() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center || !currentPage_)
-        return;
-    const std::string id = currentPage_->id;
-    const std::string tag = GetClassName();
-    // Only the pressed state counts, also while the button is hidden.
+int32_t PowerTarvikPageframeUI::GetAwaitedReply() const {
+    const GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return 0;
+    const std::pair<KeepId, int32_t> sets[] = {{pageSet_, pageReply_},
+                                               {matchSet_, GameCenter::kMsgTarvikCowbearMatch},
+                                               {quotesSet_, GameCenter::kMsgStockQuote}};
+    for (const auto& [id, reply] : sets) {
+        if (center->Keeper().AwaitsReply(id) || center->Keeper().AwaitsToken(id))
+            return reply;
+    }
+    return 0;
+}
+
+KeptData PowerTarvikPageframeUI::PageRequest(const PageEntry& page) {
+    KeptData data;
+    const std::string id = page.id;
+    // Only the pressed state counts, also while the button is hidden; a change keeps the page's sets anew.
     const bool history = historyButton_ && historyButton_->down;
+    data.period = kRefreshPeriod;
+    // Refreshed in the session; the signal pages only in its first hour.
+    data.due = [this] { return !pageHeld_ || TarvikRefreshNow(false); };
     switch (ChainOf(id)) {
     case Chain::kSignal:
-        Await(center->RequestTarvikStrategyHistoryToday(id, true, tag), GameCenter::kMsgTarvikStrategyHistoryToday);
-        if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(9, 59))
-            refreshDelay_ = kRefreshPeriod;
-        return;
+        data.message = GameCenter::kMsgTarvikStrategyHistoryToday;
+        data.send = [id](GameCenter& center, const std::string& tag) {
+            return center.RequestTarvikStrategyHistoryToday(id, true, tag);
+        };
+        data.due = [this] { return !pageHeld_ || TarvikRefreshNow(true); };
+        data.changed = [this] { RequestMatchForList(); };
+        break;
     case Chain::kCowbear:
-        if (history)
-            Await(center->RequestTarvikCowbearHistoryByType(id, true, tag), GameCenter::kMsgTarvikCowbearHistoryByType);
-        else
-            Await(center->RequestTarvikCowbearTypeHistory(id, true, tag), GameCenter::kMsgTarvikCowbearTypeHistory);
+        if (history) {
+            data.message = GameCenter::kMsgTarvikCowbearHistoryByType;
+            data.send = [id](GameCenter& center, const std::string& tag) {
+                return center.RequestTarvikCowbearHistoryByType(id, true, tag);
+            };
+            data.changed = [this] { FillRows(); };
+        } else {
+            data.message = GameCenter::kMsgTarvikCowbearTypeHistory;
+            data.send = [id](GameCenter& center, const std::string& tag) {
+                return center.RequestTarvikCowbearTypeHistory(id, true, tag);
+            };
+            data.changed = [this] { RequestQuotesForList(); };
+        }
         break;
     case Chain::kJoker:
-        if (history)
-            Await(center->RequestTarvikJokerHistory(id, true, tag), GameCenter::kMsgTarvikJoker);
-        else
-            Await(center->RequestTarvikJokerHistoryToday(id, true, tag), GameCenter::kMsgTarvikJoker);
+        data.message = GameCenter::kMsgTarvikJoker;
+        data.send = [id, history](GameCenter& center, const std::string& tag) {
+            return history ? center.RequestTarvikJokerHistory(id, true, tag)
+                           : center.RequestTarvikJokerHistoryToday(id, true, tag);
+        };
+        data.changed = [this] { RequestMatchForList(); };
         break;
     }
-    if (center->isTradingDay && IsSessionTime())
-        refreshDelay_ = kRefreshPeriod;
+    return data;
 }
 
-void PowerTarvikPageframeUI::Await(bool sent, int32_t reply, int32_t tag) {
-    if (!sent)
+void PowerTarvikPageframeUI::KeepPageRequest(float firstDelay) {
+    KeptSets::Release(pageSet_);
+    pageSet_ = KeepId::kNone;
+    pageReply_ = 0;
+    if (!currentPage_)
         return;
-    if (tag != 0) {
-        sentTags_.insert(tag);
-        awaitedTag_ = tag;
-    } else {
-        ++inFlight_[reply];
-    }
-    awaitedReply_ = reply;
+    KeptData data = PageRequest(*currentPage_);
+    data.name = std::string(GetClassName()) + " page " + currentPage_->id;
+    data.token = KeptToken::kTarvik;
+    data.firstDelay = firstDelay;
+    data.changed = [this, next = std::move(data.changed)] {
+        pageHeld_ = true;
+        if (next)
+            next();
+    };
+    data.failed = [this](int32_t status) { ShowErrorCode(status); };
+    pageReply_ = data.message;
+    pageSet_ = keeps_.Keep(std::move(data));
+}
+
+void PowerTarvikPageframeUI::KeepPageSets() {
+    keeps_.ReleaseAll();
+    pageSet_ = matchSet_ = quotesSet_ = KeepId::kNone;
+    pageReply_ = 0;
+    pageHeld_ = false;
+    if (!currentPage_)
+        return;
+    const auto shown = [this](int32_t status) { ShowErrorCode(status); };
+    KeptData match;
+    match.name = std::string(GetClassName()) + " match";
+    match.message = GameCenter::kMsgTarvikCowbearMatch;
+    match.token = KeptToken::kTarvik;
+    match.send = [](GameCenter& center, const std::string& tag) {
+        const std::string body = HistorySymbolsBody();
+        return !body.empty() && center.RequestTarvikCowbearMatch(body, true, true, tag, NextTarvikReplyTag());
+    };
+    match.firstDelay = KeptSets::kOnDemand;
+    match.due = [] { return !HistorySymbolsBody().empty(); };
+    match.changed = [this] { OnMatchReply(); };
+    match.failed = shown;
+    matchSet_ = keeps_.Keep(std::move(match));
+
+    KeptData quotes;
+    quotes.name = std::string(GetClassName()) + " quotes";
+    quotes.message = GameCenter::kMsgStockQuote;
+    quotes.send = [](GameCenter& center, const std::string& tag) {
+        const std::string body = HistorySymbolsBody();
+        return !body.empty() && center.RequestStockQuote(body, true, true, tag, NextTarvikReplyTag());
+    };
+    quotes.firstDelay = KeptSets::kOnDemand;
+    quotes.due = [] { return !HistorySymbolsBody().empty(); };
+    quotes.changed = [this] { FillRows(); };
+    quotes.failed = shown;
+    quotesSet_ = keeps_.Keep(std::move(quotes));
+
+    KeepPageRequest(kSoon);
 }
 
 void PowerTarvikPageframeUI::RequestQuotesForList() {
-    GameCenter* center = GameCenter::Instance();
-    const std::string body = HistorySymbolsBody();
     // No symbols, or nothing sent: the rows are built from what there is rather than waiting for nothing.
-    if (!center || body.empty()) {
-        FillRows();
-        return;
-    }
-    const int32_t tag = NextTarvikReplyTag();
-    const bool sent = center->RequestStockQuote(body, true, true, GetClassName(), tag);
-    Await(sent, GameCenter::kMsgStockQuote, tag);
-    if (!sent)
+    if (HistorySymbolsBody().empty() || !KeptSets::AskNow(quotesSet_))
         FillRows();
 }
 
 void PowerTarvikPageframeUI::RequestMatchForList() {
-    GameCenter* center = GameCenter::Instance();
-    const std::string body = HistorySymbolsBody();
-    if (!center || body.empty()) {
+    if (HistorySymbolsBody().empty()) {
         FillRows();
         return;
     }
-    const int32_t tag = NextTarvikReplyTag();
-    const bool sent = center->RequestTarvikCowbearMatch(body, true, true, GetClassName(), tag);
-    Await(sent, GameCenter::kMsgTarvikCowbearMatch, tag);
-    if (!sent)
-        RequestQuotesForList();
+    KeptSets::AskNow(matchSet_);
 }
 
 void PowerTarvikPageframeUI::OnMatchReply() {
@@ -349,87 +385,12 @@ void PowerTarvikPageframeUI::FillRows() {
 // ---------------------------------------------------------------------------------------------------------
 // Replies and live topics
 
-bool PowerTarvikPageframeUI::TakeChainReply(const UIMessage& message, bool* handled) {
-    if (IsTaggedTarvikReply(message.id)) {
-        const int32_t tag = static_cast<int32_t>(message.p2);
-        if (tag == 0 || sentTags_.erase(tag) == 0)
-            return false;  // another screen's, or the other frame's
-        *handled = true;
-        if (tag != awaitedTag_)
-            return false;  // an earlier page's
-        awaitedTag_ = 0;
-        awaitedReply_ = 0;
-        return true;
-    }
-    auto sent = inFlight_.find(message.id);
-    if (sent == inFlight_.end() || sent->second <= 0)
-        return false;  // another screen asked for it
-    --sent->second;
-    *handled = true;
-    auto stale = stale_.find(message.id);
-    if (stale != stale_.end() && stale->second > 0) {
-        --stale->second;
-        return false;
-    }
-    if (message.id != awaitedReply_)
-        return false;
-    awaitedReply_ = 0;
-    return true;
-}
-
-bool PowerTarvikPageframeUI::AcceptChainReply(const UIMessage& message, TokenService service) {
-    // A renewed Tarvik token reloads the pages on its own reply; a data token is waited for here.
-    if (StatusOf(message) == kStatusUnauthorized && service == TokenService::kData)
-        reloadOnDataToken_ = true;
-    return AcceptReply(message, service);
-}
-
 void PowerTarvikPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || *handled)
         return;
+    // The chains' replies reach the page through its kept sets, whose changed callbacks run as each reply is
+    // read: the data centre's one match and quote text is then still the reply's own.
     switch (message.id) {
-    case GameCenter::kMsgTarvikStrategyHistoryToday:
-    case GameCenter::kMsgTarvikJoker:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik))
-            RequestMatchForList();
-        break;
-    case GameCenter::kMsgTarvikCowbearTypeHistory:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik))
-            RequestQuotesForList();
-        break;
-    case GameCenter::kMsgTarvikCowbearHistoryByType:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik))
-            FillRows();
-        break;
-    case GameCenter::kMsgTarvikCowbearMatch:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik)) {
-            const GameCenter* center = GameCenter::Instance();
-            if (center && !KeepsTarvikReplyText(center->cowbearMatchTextReplyValue, message))
-                RequestMatchForList();
-            else
-                OnMatchReply();
-        }
-        break;
-    case GameCenter::kMsgStockQuote:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kData)) {
-            const GameCenter* center = GameCenter::Instance();
-            if (center && !KeepsTarvikReplyText(center->quoteTextReplyValue, message))
-                RequestQuotesForList();
-            else
-                FillRows();
-        }
-        break;
-    case GameCenter::kMsgTarvikToken:
-        // Left unhandled: the other screens that asked for the token hear of it too.
-        if (StatusOf(message) == 0)
-            firstUpdateDone_ = false;
-        break;
-    case GameCenter::kMsgDataToken:
-        if (reloadOnDataToken_ && StatusOf(message) == 0) {
-            reloadOnDataToken_ = false;
-            refreshDelay_ = kSoon;
-        }
-        break;
     case FinancialDrexoStomp::kMsgData:
         if (IsMessageOf(message, sentimentId_))
             ShowSentiment(JsonUnescape(FinancialDrexoStomp::GetLastBody(kSentimentTopic)));
@@ -438,7 +399,9 @@ void PowerTarvikPageframeUI::OnMessage(const UIMessage& message, bool* handled) 
         sentimentId_.clear();
         break;
     case kMsgDayReset:
-        refreshDelay_ = kSoon;
+        // The page loads again soon, as when it opened, whatever reload its request waited for.
+        pageHeld_ = false;
+        KeepPageRequest(kSoon);
         ResetShares();
         sentimentId_.clear();
         break;
@@ -542,7 +505,7 @@ void PowerTarvikPageframeUI::OnHistoryButton() {
         tomorrowButton_->down = false;
     if (ViewStockUI* panel = GetStockPanel())
         panel->ForgetScrollStock();
-    refreshDelay_ = kSoon;
+    KeepPageSets();
 }
 
 void PowerTarvikPageframeUI::OnTomorrowButton(VisualComponent*, const VCEventArgs&) {
@@ -560,7 +523,7 @@ void PowerTarvikPageframeUI::OnTomorrowButton(VisualComponent*, const VCEventArg
         historyButton_->down = false;
         if (ViewStockUI* panel = GetStockPanel())
             panel->ForgetScrollStock();
-        refreshDelay_ = kSoon;
+        KeepPageSets();
         return;
     }
     FillRows();
@@ -598,46 +561,29 @@ void PoolTarvikPageframeUI::BuildPages() {
     AppendPageRun(run.first, run.count, true);
 }
 
-void PoolTarvikPageframeUI::Update(float dt) {
-    PowerTarvikPageframeUI::Update(dt);
-    if (!currentPage_ || !currentPage_->requestState.empty() || refreshDelay_ <= 0.0f)
-        return;
-    refreshDelay_ -= dt;
-    if (refreshDelay_ > 0.0f)
-        return;
-    refreshDelay_ = 0.0f;
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    const std::string& id = currentPage_->id;
-    if (historyButton_ && historyButton_->down)
-        Await(center->RequestTarvikLongShortHistory(id, true, GetClassName()), GameCenter::kMsgTarvikLongShortHistory);
-    else
-        Await(center->RequestTarvikLongShortList(id, true, GetClassName()), GameCenter::kMsgTarvikLongShortList);
-    if (center->isTradingDay && IsSessionTime()) {
-        std::tm now{};
-        GetMarketTime(now);
-        refreshDelay_ = PoolReloadDelay(now);
-    }
-}
-
-void PoolTarvikPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || *handled)
-        return;
-    switch (message.id) {
-    case GameCenter::kMsgTarvikLongShortHistory:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik))
+KeptData PoolTarvikPageframeUI::PageRequest(const PageEntry& page) {
+    KeptData data;
+    const std::string id = page.id;
+    const bool history = historyButton_ && historyButton_->down;
+    data.message = history ? GameCenter::kMsgTarvikLongShortHistory : GameCenter::kMsgTarvikLongShortList;
+    data.send = [id, history](GameCenter& center, const std::string& tag) {
+        return history ? center.RequestTarvikLongShortHistory(id, true, tag)
+                       : center.RequestTarvikLongShortList(id, true, tag);
+    };
+    // Asked once; in the session again 30 s after the next half hour, whenever the reply came.
+    data.changed = [this, history] {
+        const GameCenter* center = GameCenter::Instance();
+        if (center && center->isTradingDay && IsSessionTime()) {
+            std::tm now{};
+            GetMarketTime(now);
+            KeepPageRequest(PoolReloadDelay(now));
+        }
+        if (history)
             FillRows();
-        break;
-    case GameCenter::kMsgTarvikLongShortList:
-        if (TakeChainReply(message, handled) && AcceptChainReply(message, TokenService::kTarvik))
+        else
             RequestQuotesForList();
-        break;
-    default:
-        break;
-    }
-    if (!*handled)
-        PowerTarvikPageframeUI::OnMessage(message, handled);
+    };
+    return data;
 }
 
 void PoolTarvikPageframeUI::FillRows() {

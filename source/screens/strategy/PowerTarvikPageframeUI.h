@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +46,8 @@ public:
     // Rebuilds the list's rows from the data of the current page.
     virtual void FillRows();
 
-    // ---- Links of the request chains ----
+    // ---- Links of the request chains: the page's request, then the match or the quotes its rows need ----
+    // The quotes of the history list's stocks, or the rows at once when there are none to ask for.
     void RequestQuotesForList();
     void RequestMatchForList();
     void OnMatchReply();
@@ -74,8 +73,12 @@ public:
     VCLabel* GetEmotionRLabel() const { return emotionRLabel_; }
     VisualComponent* GetEmotionPanel() const { return emotionPanel_; }
     VisualComponent* GetGroupMarkPanel() const { return groupMarkPanel_; }
-    // The reply the current page's chain waits for, 0 when none.
-    int32_t GetAwaitedReply() const { return awaitedReply_; }
+    // The reply the current page's chain waits for (or the token its request waits for), 0 when none.
+    int32_t GetAwaitedReply() const;
+    // The current page's sets: its request, the match and the quotes; kNone without a page or while hidden.
+    KeepId GetPageSet() const { return pageSet_; }
+    KeepId GetMatchSet() const { return matchSet_; }
+    KeepId GetQuotesSet() const { return quotesSet_; }
 
 protected:
     void ShowFrame() override;
@@ -90,16 +93,13 @@ protected:
     // The down share 50 and both captions to match.
     void ResetShares();
     void SetShareCaptions(float downShare);
-    // Sends the first request of the current page's chain and re-arms the countdown by its window.
-    void SendPageRequest();
-    // Remembers a request the chain sent (`sent`) and the reply it now waits for; `tag` is the value a
-    // tagged reply (quotes, match) brings back, 0 for the others.
-    void Await(bool sent, int32_t reply, int32_t tag = 0);
-    // The gate of a chain reply: false when the reply is not this frame's (left to the others) or answers a
-    // page no longer shown (dropped); *handled is set for every reply of this frame.
-    bool TakeChainReply(const UIMessage& message, bool* handled);
-    // The chain's status gate: a 401 renews the service's token and reloads once it is back.
-    bool AcceptChainReply(const UIMessage& message, TokenService service);
+    // The current page's request as a kept set: its send, reply, refresh and next link. Pool has its own.
+    virtual KeptData PageRequest(const PageEntry& page);
+    // Keeps the current page's sets anew (an earlier page's replies then answer none), its request asked
+    // kSoon from now; without a page, none.
+    void KeepPageSets();
+    // Keeps the page's request alone anew, asked `firstDelay` from now.
+    void KeepPageRequest(float firstDelay);
 
     VisualComponent* groupMarkPanel_ = nullptr;
     VCButton* tomorrowButton_ = nullptr;
@@ -114,27 +114,21 @@ protected:
     float upShare_ = 0.0f;
     PopupSlot<ParameterPickUI> picker_;
 
-    // Requests of the chains not answered yet, by reply id; of those, the ones an earlier page sent.
-    std::map<int32_t, int32_t> inFlight_;
-    std::map<int32_t, int32_t> stale_;
-    int32_t awaitedReply_ = 0;
-    // The quote and match replies are shared by both frames (and the data centre keeps one text of each), so
-    // those requests carry a tag, unique across the frames, that their replies bring back: the tags this
-    // frame sent and has not heard back, and the one the current page waits for.
-    std::set<int32_t> sentTags_;
-    int32_t awaitedTag_ = 0;
-    // A 401 from the data service expired its token: the page reloads when the new one arrives.
-    bool reloadOnDataToken_ = false;
+    KeepId pageSet_ = KeepId::kNone;
+    KeepId matchSet_ = KeepId::kNone;
+    KeepId quotesSet_ = KeepId::kNone;
+    int32_t pageReply_ = 0;  // the message of the page's request
+    // The page's request has been answered since its sets were kept: its refreshes then keep to their window.
+    bool pageHeld_ = false;
 };
 
 // The long/short stock pools: one request per page, reloaded on the half hours of the session.
 class PoolTarvikPageframeUI : public PowerTarvikPageframeUI {
     SCREEN_CLASS(PoolTarvikPageframeUI)
 public:
-    void Update(float dt) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void FillRows() override;
 
 protected:
     void BuildPages() override;
+    KeptData PageRequest(const PageEntry& page) override;
 };

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kUnauthorized = 401;
 // The page buttons a strategy frame may have: PageButton0 to PageButton12.
 constexpr int32_t kStrategyPageButtons = 13;
 
@@ -73,6 +72,7 @@ void StrategyPageframeUI::OnCreate(UIBindings* bindings) {
 
 void StrategyPageframeUI::OnVisibleChanged(bool visible) {
     if (!visible) {
+        keeps_.ReleaseAll();
         ViewPageframeUI::OnVisibleChanged(false);
         return;
     }
@@ -90,7 +90,6 @@ void StrategyPageframeUI::OnVisibleChanged(bool visible) {
     currentPageId_.clear();
     currentPage_ = nullptr;
     firstUpdateDone_ = false;
-    quoteDelay_ = 0.0f;
     ShowFrame();
 }
 
@@ -282,8 +281,7 @@ void StrategyPageframeUI::OnGroupTabsTouchUp(VisualComponent* sender, const VCEv
     if (tapClearsRequest_)
         touched->requestState.clear();
     currentPageId_ = touched->id;
-    selectedStockNo_.clear();
-    currentStock_.reset();
+    ForgetSelectedStock();
     if (tapResetsHeader_) {
         if (ViewStockUI* panel = GetStockPanel())
             panel->SetHeaderIndex(0);
@@ -319,7 +317,7 @@ void StrategyPageframeUI::OnInfoButtonClick(VisualComponent*, const VCEventArgs&
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Replies and live topics
+// The quote feed and live topics
 
 void StrategyPageframeUI::ResetQuoteFeed() {
     std::vector<std::string> own;
@@ -339,33 +337,6 @@ void StrategyPageframeUI::ResetQuoteFeed() {
     for (int32_t id : {LumeriFutureStomp::kMsgError, LumeriStockStomp::kMsgError, NyrelExponentStompClient::kMsgError,
                        NyrelStockStompClient::kMsgError})
         port.Post(id, 0, 0, MessagePort::kEveryWindow);
-}
-
-bool StrategyPageframeUI::AcceptReply(const UIMessage& message, TokenService service) {
-    const int32_t status = StatusOf(message);
-    if (status == 0)
-        return true;
-    if (status == kUnauthorized) {
-        GameCenter* center = GameCenter::Instance();
-        if (!center)
-            return false;
-        switch (service) {
-        case TokenService::kMarrowin:
-            center->RequestMarrowinToken(GetClassName());
-            break;
-        case TokenService::kData:
-            center->ExpireDataToken();
-            break;
-        case TokenService::kTarvik:
-            center->RequestTarvikToken(GetClassName());
-            break;
-        case TokenService::kNone:
-            break;
-        }
-        return false;
-    }
-    ShowErrorCode(status);
-    return false;
 }
 
 bool StrategyPageframeUI::SubscribeTopic(const std::string& topic, std::string& id) {

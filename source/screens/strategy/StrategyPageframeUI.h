@@ -1,9 +1,10 @@
 // The strategy page frames' base: the page frame with a list of strategies in place of the member's groups.
 // It holds what the frames share: the show sequence, the page-area geometry, the strip of strategy tabs with
-// its strategy sets (the FuncButtons), the reply gate and the live topics of the alert feed. Each frame adds
-// its pages, requests and row builders.
+// its strategy sets (the FuncButtons), the frames' kept data sets and the live topics of the alert feed. Each
+// frame adds its pages, the sets its pages keep and its row builders.
 #pragma once
 
+#include "datacenter/KeptSets.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class VCScrollBar;
 
 class StrategyPageframeUI : public ViewPageframeUI {
 public:
-    // A page is loaded this long after it opens, and again every refresh period in trading hours.
+    // A page's request is asked this long after it opens, and again every refresh period in trading hours.
     static constexpr float kSoon = 0.1f;
     static constexpr float kRefreshPeriod = 60.0f;
     // A touch whose pointer travelled further than this only scrolled the strip.
@@ -25,11 +26,9 @@ public:
     // The bars of the main frame's top bar these pages want: exit, logout and search.
     static constexpr int32_t kStrategyBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
 
-    // The services whose token a 401 renews.
-    enum class TokenService { kNone, kMarrowin, kData, kTarvik };
-
     void OnCreate(UIBindings* bindings) override;
-    // Show: the shared sequence, then ShowFrame. Hide: the base frame's.
+    bool IsWatchListPage() const override { return false; }
+    // Show: the shared sequence, then ShowFrame. Hide: the frame's kept sets released, then the base frame's.
     void OnVisibleChanged(bool visible) override;
     void FitToMainFrame() override;
     // Builds the page list of the current strategy set (BuildPages), lays the tabs out and opens the page of
@@ -54,7 +53,6 @@ public:
 
     // ---- State ----
     int32_t GetMode() const { return mode_; }
-    float GetRefreshDelay() const { return refreshDelay_; }
     VCButton* GetHistoryButton() const { return historyButton_; }
     VCButton* GetInfoButton() const { return infoButton_; }
     VCButton* GetFuncButton(int32_t index) const;
@@ -91,9 +89,6 @@ protected:
     // A new page's rows: closes the quote feed, forgets the history of the list's own stocks (not the whole
     // registry, which other screens read) and tells every screen to subscribe its stocks again.
     void ResetQuoteFeed();
-    // The reply gate: a 401 renews the service's token, another failure is shown; true for status 0.
-    bool AcceptReply(const UIMessage& message, TokenService service);
-    static int32_t StatusOf(const UIMessage& message) { return static_cast<int32_t>(message.p1); }
     // Subscribes the alert feed's topic while `id` is empty; true when the topic was subscribed now.
     static bool SubscribeTopic(const std::string& topic, std::string& id);
     // Whether a message of the alert feed belongs to the subscription `id` ("sub-N").
@@ -110,11 +105,13 @@ protected:
     VCScrollBar* scrollBar_ = nullptr;
 
     int32_t mode_ = 0;           // the strategy set: the index of the pressed FuncButton
-    float refreshDelay_ = 0.0f;  // seconds to the page's next request; 0 when none is armed
     PageEntry* touchedPage_ = nullptr;  // the tab under the last pointer press
     // PowerDrexo keeps its strip at the left and attaches the scroll controller once, at creation.
     bool tabsScroll_ = true;
     // Whether a tab tap resets the list's header to its first column and empties the page's request state.
     bool tapResetsHeader_ = true;
     bool tapClearsRequest_ = true;
+    // The data sets the frame's pages keep; a hidden frame keeps none. Held under its own address, so the
+    // page frame's own sets are not released with them.
+    KeptSets keeps_{&keeps_};
 };

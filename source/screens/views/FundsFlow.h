@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/lists/IndicatorBar.h"
+#include "screens/stock/IndicatorBar.h"
 
 // One minute's figures, held by value while the tile folds them in.
 struct FundsFlowMinute {

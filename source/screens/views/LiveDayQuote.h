@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/lists/IndicatorBar.h"
+#include "screens/stock/IndicatorBar.h"
 
 // A feed's time text, yyyymmddhhmmss (separators, where a feed sends them, are skipped).
 struct QuoteStamp {

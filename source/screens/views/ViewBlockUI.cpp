@@ -1,7 +1,7 @@
 // The block view: binding, fitting to the page, the tile grid of both modes, scrolling, the chart type for
 // all units, the column picker and the group saves of the add cell and the unit tiles.
 #include "screens/views/ViewBlockUI.h"
-#include "screens/ScreenMessages.h"
+#include "screens/stock/ScreenMessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "globalfunc/Geometry.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewExpChartUI.h"
 #include "screens/views/ViewExpUnitUI.h"
@@ -263,6 +263,7 @@ void ViewBlockUI::CloseChildren() {
 void ViewBlockUI::ClearTiles() {
     tiles_->Clear(true);
     homes_.clear();
+    unitTiles_.clear();
     stockItems_.clear();
 }
 
@@ -301,12 +302,23 @@ bool ViewBlockUI::AddTile(CustomUI* tile) {
     return true;
 }
 
+bool ViewBlockUI::AddUnitTile(ViewUnitUI* tile) {
+    tile->SetOwner(this);
+    // Taken before the open: a tile that fails to open closes itself and its manager deletes it.
+    std::weak_ptr<const UI*> life = tile->GetLifeToken();
+    if (!AddTile(tile))
+        return false;
+    unitTiles_.emplace_back(tile, std::move(life));
+    return true;
+}
+
 void ViewBlockUI::OpenPage(GroupViewPage* page) {
     if (!bound_)
         return;
     // The tiles close before the items they point at go.
     tiles_->Clear(true);
     homes_.clear();
+    unitTiles_.clear();
     OnPageOpening(page);
     groupButton_->caption.clear();
     kit::Show(selectButton_, mode_ == kModeUnits);
@@ -326,11 +338,11 @@ void ViewBlockUI::OpenPage(GroupViewPage* page) {
                 if (code == ViewTxfUnitUI::kCodeFutures) {
                     auto* tile = new ViewTxfUnitUI();
                     tile->SetIndex(code);
-                    AddTile(tile);
+                    AddUnitTile(tile);
                 } else {
                     auto* tile = new ViewExpUnitUI();
                     tile->SetIndex(code);
-                    AddTile(tile);
+                    AddUnitTile(tile);
                 }
             }
         }
@@ -356,9 +368,11 @@ void ViewBlockUI::OpenPage(GroupViewPage* page) {
         for (const auto& item : stockItems_) {
             auto* tile = new ViewUnitUI();
             tile->SetStock(item.get());
-            AddTile(tile);
+            AddUnitTile(tile);
         }
-        AddTile(new ViewNewUI());
+        auto* cell = new ViewNewUI();
+        cell->SetOwner(this);
+        AddTile(cell);
         ApplyChartType(selectListBox_, VCEventArgs{});
     }
     BringToFront(nullptr);
@@ -434,12 +448,9 @@ void ViewBlockUI::OnExpCheckBox(VisualComponent*, const VCEventArgs&) {
 void ViewBlockUI::ApplyChartType(VisualComponent*, const VCEventArgs&) {
     if (!bound_)
         return;
-    const std::vector<UI*> tiles = tiles_->Snapshot();
-    // The last tile is the add cell.
-    if (tiles.size() >= 2) {
-        for (size_t i = 0; i + 1 < tiles.size(); ++i)
-            if (auto* unit = dynamic_cast<ViewUnitUI*>(tiles[i]))
-                unit->SetChartType(selectListBox_->rowIndex);
+    for (const auto& [unit, life] : unitTiles_) {
+        if (!life.expired() && !unit->IsClosing())
+            unit->SetChartType(selectListBox_->rowIndex);
     }
     kit::Show(selectListBox_, false);
     selectOpenButton_->down = false;
@@ -516,7 +527,7 @@ void ViewBlockUI::ShowColumnPicker() {
 }
 
 void ViewBlockUI::OnEditButton() {
-    GroupEditUI* editor = groupEditPopup_.Get();
+    CustomUI* editor = groupEditPopup_.Get();
     if (!editor)
         return;
     editor->ShowModal(true);

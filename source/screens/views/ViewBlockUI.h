@@ -2,9 +2,10 @@
 // units ending with the add cell (mode 1), optionally after the three index tiles.
 #pragma once
 
+#include "screens/views/QuoteTileOwner.h"
 #include "screens/views/ViewGroupUI.h"
-#include "screens/watchlists/GroupEditUI.h"
-#include "screens/watchlists/WatchGroupSave.h"
+#include "screens/stock/WatchGroupPopups.h"
+#include "screens/stock/WatchGroupSave.h"
 #include "ui/RowPickUI.h"
 #include "ui/ScreenKit.h"
 
@@ -21,8 +22,9 @@ class VCCheckBox;
 class VCLabel;
 class VCListBox;
 class VCScrollBar;
+class ViewUnitUI;
 
-class ViewBlockUI : public ViewGroupUI {
+class ViewBlockUI : public ViewGroupUI, public QuoteTileOwner {
     SCREEN_CLASS(ViewBlockUI)
 public:
     static constexpr int32_t kModeCharts = 0;
@@ -67,9 +69,9 @@ public:
     // ---- Group changes, written through the one save road ----
     // The add cell's OK: refused (text 89) when the open group shows the stock, refused (text 92) when the
     // stock table has no listed stock of that number; else the groups are saved with it appended.
-    void AddStockToGroup(const std::string& stockNo);
+    void AddStockToGroup(const std::string& stockNo) override;
     // A unit tile's delete button: the groups saved without the stock in the open group.
-    void RemoveStockFromGroup(const std::string& stockNo);
+    void RemoveStockFromGroup(const std::string& stockNo) override;
     void SaveGroupPool();
 
     // ---- Controls' handlers ----
@@ -97,7 +99,8 @@ public:
     const std::string& GetStockToRemove() const { return stockToRemove_; }
     // The pool text of a save waiting for the service; empty when none.
     const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
-    GroupEditUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
+    // The watch-group editor (the watch lists' GroupEditUI, made by class name) once made, while it lives.
+    CustomUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
     RowPickUI* GetColumnPicker() const { return columnPicker_.Peek(); }
     void ShowColumnPicker();
 
@@ -107,6 +110,8 @@ private:
     // Made, opened, sized to a cell and placed after the tiles already in the list; false when it did not
     // open (its manager deletes it).
     bool AddTile(CustomUI* tile);
+    // A quote unit: this view is its owner, and it is kept for the chart type (AddTile's result).
+    bool AddUnitTile(ViewUnitUI* tile);
     // Content size and both bars from the tiles, positions back to 0.
     void UpdateScrollBars();
     void BringTilesToFront();
@@ -137,9 +142,12 @@ private:
     int32_t columns_ = kDefaultColumns;
     int32_t mode_ = kModeCharts;
     watchgroups::GroupSave groupSave_;
-    PopupSlot<GroupEditUI> groupEditPopup_{this};
+    PopupSlot<CustomUI> groupEditPopup_{this, watchgroups::PopupByClassName(watchgroups::kGroupEditPopup)};
     PopupSlot<RowPickUI> columnPicker_{this};
     std::unique_ptr<UIList> tiles_;
     // Each tile's place before scrolling, in list order (the screen base reports only where a tile is now).
     std::vector<std::pair<int32_t, int32_t>> homes_;
+    // The open page's quote units (index units too) with their life tokens: the chart type goes to those
+    // that live.
+    std::vector<std::pair<ViewUnitUI*, std::weak_ptr<const UI*>>> unitTiles_;
 };

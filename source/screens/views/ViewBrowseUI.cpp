@@ -24,9 +24,8 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStockStompClient.h"
-#include "screens/analysis/AnalysisPanelKit.h"
-#include "screens/analysis/DayBarRecords.h"
-#include "screens/watchlists/AddStockUI.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/DayBarRecords.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
 
@@ -230,6 +229,11 @@ void ViewBrowseUI::FitColumns() {
 
 // ---------------------------------------------------------------------------------------------------------
 // The symbols
+
+void ViewBrowseUI::TakePageArguments(const PageArguments& arguments) {
+    SetSymbols(arguments.stockNos);
+    SetStock(arguments.stockNo);
+}
 
 void ViewBrowseUI::SetSymbols(const std::vector<std::string>& list) {
     if (&list != &symbols)
@@ -512,10 +516,11 @@ void ViewBrowseUI::OnIndustryClick(VisualComponent*, const VCEventArgs&) {
 void ViewBrowseUI::OnAddClick(VisualComponent*, const VCEventArgs&) {
     if (currentSymbol.empty())
         return;
-    AddStockUI* popup = addStockPopup.Get();
-    if (!popup)
+    CustomUI* popup = addStockPopup.Get();
+    auto* picker = watchgroups::PopupAs<watchgroups::StockPicker>(popup);
+    if (!picker)
         return;
-    popup->SetStock(currentSymbol);
+    picker->SetStock(currentSymbol);
     popup->ShowModal(true);
 }
 

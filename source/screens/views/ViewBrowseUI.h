@@ -10,9 +10,10 @@
 //   ViewBrowseUIGroups.cpp    the six symbol groups: building, match quotes, live rows, sorting and painting
 #pragma once
 
-#include "screens/analysis/DepthTradeList.h"
-#include "screens/analysis/IntradayCloseLine.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/DepthTradeList.h"
+#include "screens/stock/IntradayCloseLine.h"
+#include "screens/stock/StockInfo.h"
+#include "screens/stock/WatchGroupPopups.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -22,7 +23,6 @@
 #include <string>
 #include <vector>
 
-class AddStockUI;
 class GuardedListBase;
 class VCButton;
 class VCHTMLViewer;
@@ -120,6 +120,9 @@ public:
     void OnMessage(const UIMessage& message, bool* handled) override;
     void Hook41() override {}
     void FitToMainFrame() override;
+    // The list to step through (stockNos) and the stock to show (stockNo), taken before the page shows:
+    // showing it loads the chart of the stock set.
+    void TakePageArguments(const PageArguments& arguments) override;
 
     // ---- The symbols ----
     void SetSymbols(const std::vector<std::string>& list);
@@ -324,5 +327,6 @@ protected:
     std::vector<std::unique_ptr<BrowseGroup>> groups;
     std::vector<ChartLabel> priceLabels;
     std::vector<ChartLabel> timeLabels;
-    PopupSlot<AddStockUI> addStockPopup{this};
+    // The add-to-group pop-up (the watch lists' AddStockUI, made by class name).
+    PopupSlot<CustomUI> addStockPopup{this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)};
 };

@@ -20,7 +20,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/ScreenMessages.h"
 #include "ui/ChartDraw.h"
 
 namespace {
@@ -134,7 +134,7 @@ void ViewBrowseUI::LoadTicksFromBars() {
     }
     liveTick.seconds = -1;
     if (ticks.empty()) {
-        SendMessage(ViewPageframeUI::kMsgNoData, 0, 0);
+        SendMessage(screenmsg::kMsgNoData, 0, 0);
         priceLabels.assign(kPriceLabelCount, ChartLabel{"0", 0});
         volumeMax = 0;
         return;

@@ -14,7 +14,7 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/ScreenMessages.h"
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelStockStompClient.h"
 
@@ -164,7 +164,7 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
     const std::string p1Text = message.text ? *message.text : std::string();
     auto isOwnQuote = [&] { return !quote.quoteSubscriptionId.empty() && p1Text == quote.quoteSubscriptionId; };
     switch (message.id) {
-    case ViewPageframeUI::kMsgNoData:
+    case screenmsg::kMsgNoData:
         SetNoDataTexts(kTextUpdateNoData);
         break;
     case LumeriFutureStomp::kMsgQuote:

@@ -20,7 +20,7 @@
 #include "net/LumeriKBars.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "ui/UIMessage.h"
 
 namespace {

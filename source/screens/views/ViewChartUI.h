@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/lists/IndicatorBar.h"
+#include "screens/stock/IndicatorBar.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"

@@ -18,7 +18,7 @@
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStockStomp.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 
@@ -279,6 +279,10 @@ UI_ScrollCtrl* ViewDetailUI::TypeRowScroller() {
 
 // ---------------------------------------------------------------------------------------------------------
 // The stock
+
+void ViewDetailUI::TakePageArguments(const PageArguments& arguments) {
+    SetStock(arguments.stockNo, arguments.mode);
+}
 
 void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
     stock.reset();

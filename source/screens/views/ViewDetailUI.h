@@ -15,7 +15,7 @@
 #pragma once
 
 #include "globalfunc/Geometry.h"
-#include "screens/lists/IndicatorBar.h"
+#include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
@@ -148,6 +148,9 @@ public:
     void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
+    // The stock and its period (mode), taken before the page shows: showing it selects the period and starts
+    // its chain.
+    void TakePageArguments(const PageArguments& arguments) override;
 
     // ---- Virtual operations added here, in their fixed order ----
     // Chooses the stock (from the stock table; an unknown number leaves no stock) and the period to open with.

@@ -19,8 +19,8 @@ namespace {
 
 constexpr float kGridGrey[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 constexpr float kStripGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kRed[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
-constexpr float kGreen[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
+constexpr float kDetailRed[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
+constexpr float kDetailGreen[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
 constexpr float kSarPink[4] = {1.0f, 0.502f, 0.502f, 1.0f};
 
 // Series colour entries of the overlays.
@@ -457,11 +457,11 @@ void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
         // A flow past the range (the scales cap it at 100) stops at the strip's edge.
         if (flow > 0.0f && std::isfinite(flow)) {
             const float height = std::min(static_cast<float>(z), std::floor(flow * static_cast<float>(z) / top));
-            GLSetColor(kRed);
+            GLSetColor(kDetailRed);
             GLFillRect(columnLeft, T + static_cast<float>(z) - height, columnWidth, height);
         } else if (flow < 0.0f && std::isfinite(flow)) {
             const float height = std::min(static_cast<float>(H - z), std::floor(flow * below / bottom));
-            GLSetColor(kGreen);
+            GLSetColor(kDetailGreen);
             GLFillRect(columnLeft, T + static_cast<float>(z), columnWidth, height);
         }
         sinceMark += barWidth;

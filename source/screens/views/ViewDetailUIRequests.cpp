@@ -16,9 +16,9 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
-#include "screens/analysis/DayBarRecords.h"
-#include "screens/lists/IndicatorKit.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/DayBarRecords.h"
+#include "screens/stock/IndicatorKit.h"
+#include "screens/stock/StockInfo.h"
 #include "ui/ScrollController.h"
 #include "ui/UIManager.h"
 

@@ -12,11 +12,11 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/analysis/AnalysisChartKit.h"
-#include "screens/analysis/DayBarRecords.h"
-#include "screens/lists/BarRecords.h"
-#include "screens/lists/IndicatorKit.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/DayBarRecords.h"
+#include "screens/stock/BarRecords.h"
+#include "screens/stock/IndicatorKit.h"
+#include "screens/stock/StockInfo.h"
 
 namespace {
 

@@ -25,13 +25,13 @@
 
 namespace {
 
-constexpr int32_t kTextRose = 1;
-constexpr int32_t kTextFell = 2;
+constexpr int32_t kExpUnitTextRose = 1;
+constexpr int32_t kExpUnitTextFell = 2;
 constexpr int32_t kTextStayed = 3;
-constexpr int32_t kTextPrice = 9;
+constexpr int32_t kExpUnitTextPrice = 9;
 constexpr int32_t kTextWholeNumber = 16;
 constexpr int32_t kTextHundredMillion = 36;
-constexpr int32_t kTextTurnover = 58;
+constexpr int32_t kExpUnitTextTurnover = 58;
 constexpr int32_t kTextName = 99;
 constexpr int32_t kTextClose = 111;
 constexpr int32_t kTextColoured = 115;
@@ -48,19 +48,19 @@ constexpr int32_t kPriceLabelCount = 5;
 
 constexpr float kRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
 constexpr float kGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kExpUnitWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kExpUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 
 using tilekit::kPeriodMinutes;
 using tilekit::SetLines;
 
-ViewExpUnitUI::IndexSubscriber& CurrentSubscriber() {
+ViewExpUnitUI::IndexSubscriber& ExpUnitSubscriber() {
     static ViewExpUnitUI::IndexSubscriber subscriber = &NyrelExponentStompClient::SubscribeIndex;
     return subscriber;
 }
 
-ViewExpUnitUI::IndexFinder& CurrentFinder() {
+ViewExpUnitUI::IndexFinder& ExpUnitFinder() {
     static ViewExpUnitUI::IndexFinder finder = &NyrelExponentStompClient::FindExponent;
     return finder;
 }
@@ -105,16 +105,16 @@ int32_t ToInt(double value) {
 }  // namespace
 
 void ViewExpUnitUI::SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder) {
-    CurrentSubscriber() = subscriber ? subscriber : &NyrelExponentStompClient::SubscribeIndex;
-    CurrentFinder() = finder ? finder : &NyrelExponentStompClient::FindExponent;
+    ExpUnitSubscriber() = subscriber ? subscriber : &NyrelExponentStompClient::SubscribeIndex;
+    ExpUnitFinder() = finder ? finder : &NyrelExponentStompClient::FindExponent;
 }
 
 RefPtr<SubscribedExponent> ViewExpUnitUI::FindIndexRecord(const std::string& topic) {
-    return CurrentFinder()(topic);
+    return ExpUnitFinder()(topic);
 }
 
 bool ViewExpUnitUI::SubscribeIndexTopic(const std::string& topic, std::string& id) {
-    return CurrentSubscriber()(topic, id);
+    return ExpUnitSubscriber()(topic, id);
 }
 
 ViewExpUnitUI::ViewExpUnitUI() = default;
@@ -148,7 +148,7 @@ void ViewExpUnitUI::Update(float dt) {
     if (subscriptionId.empty()) {
         // A failed subscription is tried again on the next frame.
         std::string id;
-        if (CurrentSubscriber()(feedSymbol, id)) {
+        if (ExpUnitSubscriber()(feedSymbol, id)) {
             subscriptionId = id;
             UpdateRealTimeText();
         }
@@ -282,7 +282,7 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::string& figure) {
     std::string priceText, coloured;
-    GetText(priceText, kTextPrice, price);
+    GetText(priceText, kExpUnitTextPrice, price);
     GetText(coloured, kTextColoured, colour, priceText);
     // The coloured price and the day's figure side by side; the shared two-part text takes a colour first.
     SetLines(realTimeViewer, {"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});
@@ -291,7 +291,7 @@ void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::st
 void ViewExpUnitUI::UpdateRealTimeText() {
     if (!controlsComplete || feedSymbol.empty())
         return;
-    RefPtr<SubscribedExponent> record = CurrentFinder()(feedSymbol);
+    RefPtr<SubscribedExponent> record = ExpUnitFinder()(feedSymbol);
     double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
     int32_t volume = 0;
     std::string time;
@@ -303,7 +303,7 @@ void ViewExpUnitUI::UpdateRealTimeText() {
         change = 0.0;
     const char* colour = change > 0.0 ? "#e13b3b" : change < 0.0 ? "#31a931" : "#ffffff";
     std::string figure;
-    GetText(figure, kTextTurnover, std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0);
+    GetText(figure, kExpUnitTextTurnover, std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0);
     ShowQuoteLine(colour, std::isfinite(price) ? static_cast<float>(price) : 0.0f, figure);
 }
 
@@ -315,9 +315,9 @@ void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar*
         std::string arrow, colour, item;
         GetText(arrow, kTextStayed);
         if (previous && value > AverageOf(*previous, k))
-            GetText(arrow, kTextRose);
+            GetText(arrow, kExpUnitTextRose);
         else if (previous && value < AverageOf(*previous, k))
-            GetText(arrow, kTextFell);
+            GetText(arrow, kExpUnitTextFell);
         GetText(colour, kTextFirstAverageColour + k);
         GetText(item, kTextFirstAverageItem + k, colour, arrow, value);
         text += item;
@@ -335,7 +335,7 @@ void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
                                                         : "#ffffff";
     std::string caption, amount, coloured;
     GetText(caption, kTextTurnoverCaption);
-    GetText(amount, kTextTurnover, std::isfinite(bar->amount) ? bar->amount : 0.0);
+    GetText(amount, kExpUnitTextTurnover, std::isfinite(bar->amount) ? bar->amount : 0.0);
     GetText(coloured, kTextColoured, colour, amount);
     SetLines(volumeViewer, {"<b>", caption + coloured, "</b>"});
 }
@@ -436,7 +436,7 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t y = k * h / 2;
-        GLSetColor(kGrid);
+        GLSetColor(kExpUnitGrid);
         GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
         std::string number, unit;
         GetText(number, kTextWholeNumber, ToInt(volumeTop - k * volumeTop * 0.5));
@@ -457,10 +457,10 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
             continue;
         const IndicatorBar& bar = bars[static_cast<size_t>(j)];
         // The colour compares with the bar before, also the one left of the view.
-        const float* colour = kWhite;
+        const float* colour = kExpUnitWhite;
         if (j > 0) {
             const float before = bars[static_cast<size_t>(j - 1)].close;
-            colour = bar.close > before ? kRed : bar.close < before ? kGreen : kWhite;
+            colour = bar.close > before ? kRed : bar.close < before ? kGreen : kExpUnitWhite;
         }
         GLSetColor(colour);
         const double amount = std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop)) : 0.0;

@@ -28,8 +28,8 @@ constexpr int32_t kTextTxfSymbol = 3009;
 constexpr int32_t kTextUpPrefix = 1;
 constexpr int32_t kTextDownPrefix = 2;
 
-constexpr VCColor kRising{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr VCColor kFalling{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
+constexpr VCColor kExponentRising{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
+constexpr VCColor kExponentFalling{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr VCColor kUnchanged{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr const char* kNoFigure = "- -";
 
@@ -151,7 +151,7 @@ void ViewExponentUI::ShowChange(VCLabel* price, VCLabel* change, double value, d
         GetText(prefix, kTextDownPrefix);
         std::snprintf(text, sizeof text, "%s%.02f(%.02f%%)", prefix.c_str(), delta, percent);
     }
-    const VCColor& colour = delta > 0.0 ? kRising : kFalling;
+    const VCColor& colour = delta > 0.0 ? kExponentRising : kExponentFalling;
     SetLabel(change, text, colour);
     if (price)
         price->font.textColor = colour;
@@ -257,6 +257,12 @@ void ViewExponentUI::OnVisibleChanged(bool visible) {
 }
 
 void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden too: a strip shown later must not keep ids of feeds that are gone.
+    if (message.id == PageHost::kMsgFeedsClosed) {
+        ClearSubscriptionIds();
+        *handled = true;
+        return;
+    }
     if (!IsVisible())
         return;
     switch (message.id) {

@@ -35,7 +35,8 @@ public:
     void OnMessage(const UIMessage& message, bool* handled) override;
     bool IsFloating() const override { return false; }
 
-    // Forgets the three subscriptions; the next Update subscribes again.
+    // Forgets the three subscriptions; the next Update subscribes again. The frame's feeds-closed message
+    // (PageHost::kMsgFeedsClosed) does this.
     void ClearSubscriptionIds();
 
     const std::string& GetSubscriptionId(Row row) const;

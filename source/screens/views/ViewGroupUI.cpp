@@ -50,6 +50,11 @@ void ViewGroupUI::OnMessage(const UIMessage& message, bool* handled) {
         CustomUI::OnMessage(message, handled);
 }
 
+void ViewGroupUI::TakePageArguments(const PageArguments& arguments) {
+    if (arguments.groupChange != PageArguments::GroupChange::kNone)
+        ReloadGroups();
+}
+
 void ViewGroupUI::ClearPages() {
     currentPage_ = nullptr;
     pages_.clear();

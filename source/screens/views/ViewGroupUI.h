@@ -54,6 +54,8 @@ public:
     void OnClose() override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override {}
+    // A change of the member's watch groups rebuilds the pages (ReloadGroups); nothing else is taken.
+    void TakePageArguments(const PageArguments& arguments) override;
 
     // Rebuilds the pages from the group pool, sorted by sort value, and opens the remembered one.
     void LoadGroups();

@@ -9,7 +9,7 @@
 #include "controls/VCListBox.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
-#include "screens/views/ViewBlockUI.h"
+#include "screens/views/QuoteTileOwner.h"
 #include "ui/PageHost.h"
 
 namespace {
@@ -111,11 +111,10 @@ void ViewNewUI::OnListPick(VisualComponent*, const VCEventArgs&) {
 }
 
 void ViewNewUI::OnOk(VisualComponent*, const VCEventArgs&) {
-    auto* block = dynamic_cast<ViewBlockUI*>(GetParent());
-    if (!block || !stockEdit_)
+    if (!owner_ || !stockEdit_)
         return;
     const std::string& text = stockEdit_->text;
-    block->AddStockToGroup(text.substr(0, text.find(' ')));
+    owner_->AddStockToGroup(text.substr(0, text.find(' ')));
 }
 
 // ---------------------------------------------------------------------------------------------------------

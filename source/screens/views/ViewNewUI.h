@@ -1,5 +1,5 @@
 // The add cell that ends the block view's quote-unit grid: a stock found by number or name in the stock
-// table, then added to the open group through the block view.
+// table, then added to the open group through its owner (the block view).
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@ class VCButton;
 class VCEdit;
 class VCLabel;
 class VCListBox;
+class QuoteTileOwner;
 
 class ViewNewUI : public CustomUI {
     SCREEN_CLASS(ViewNewUI)
@@ -34,8 +35,12 @@ public:
     // A press on the edit starts a new search from an empty edit.
     void OnEditPress(VisualComponent* sender, const VCEventArgs& args);
     void OnListPick(VisualComponent* sender, const VCEventArgs& args);
-    // The number before the first blank goes to the parent block view, which checks and saves it.
+    // The number before the first blank goes to the owner, which checks and saves it; without an owner
+    // nothing happens.
     void OnOk(VisualComponent* sender, const VCEventArgs& args);
+
+    // The view that made the cell; it closes the cell before it goes.
+    void SetOwner(QuoteTileOwner* owner) { owner_ = owner; }
 
     VCEdit* GetStockEdit() const { return stockEdit_; }
     VCListBox* GetStockListBox() const { return stockListBox_; }
@@ -49,4 +54,5 @@ private:
     VCListBox* stockListBox_ = nullptr;
     VCEdit* stockEdit_ = nullptr;
     VCButton* okButton_ = nullptr;
+    QuoteTileOwner* owner_ = nullptr;  // not owned
 };

@@ -42,7 +42,7 @@ bool Digits(const std::string& text, size_t offset, size_t width, int32_t& value
     return true;
 }
 
-double FiniteOr0(double v) {
+double TxfFiniteOr0(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -139,10 +139,10 @@ bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low)
     int32_t tradeVolume = 0, contracts = 0;
     std::string time;
     record->SubscribedStock::GetLastMatch(price, tradeVolume, contracts, open, time, bid, ask);
-    reference = FiniteOr0(reference);
-    high = FiniteOr0(high);
-    low = FiniteOr0(low);
-    price = FiniteOr0(price);
+    reference = TxfFiniteOr0(reference);
+    high = TxfFiniteOr0(high);
+    low = TxfFiniteOr0(low);
+    price = TxfFiniteOr0(price);
     double change = price - reference;
     double percent = reference > 0.0 ? change / reference * 100.0 : 0.0;
     const GameCenter* center = GameCenter::Instance();
@@ -201,7 +201,7 @@ void ViewTxfChartUI::BuildSeries() {
         bar.seconds = static_cast<int32_t>(x);
         if (row.hhmm.compare(2, 2, "00") == 0)
             bar.shortDate = row.hhmm.substr(0, 2);
-        bar.close = static_cast<float>(FiniteOr0(row.close));
+        bar.close = static_cast<float>(TxfFiniteOr0(row.close));
     }
 }
 

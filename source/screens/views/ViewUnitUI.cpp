@@ -1,7 +1,7 @@
 // The quote unit tile's frame: construction, controls, periods and refresh timers, the per-frame update,
 // messages, user input and the panel layout.
 #include "screens/views/ViewUnitUI.h"
-#include "screens/ScreenMessages.h"
+#include "screens/stock/ScreenMessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,10 +20,10 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
-#include "screens/lists/IndicatorKit.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/IndicatorKit.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/UnitTileKit.h"
-#include "screens/views/ViewBlockUI.h"
+#include "screens/views/QuoteTileOwner.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -621,8 +621,8 @@ void ViewUnitUI::OnTypeListPick(VisualComponent*, const VCEventArgs&) {
 }
 
 void ViewUnitUI::OnDeleteButton(VisualComponent*, const VCEventArgs&) {
-    if (auto* block = dynamic_cast<ViewBlockUI*>(GetParent()); block && !stockNo.empty())
-        block->RemoveStockFromGroup(stockNo);
+    if (owner && !stockNo.empty())
+        owner->RemoveStockFromGroup(stockNo);
 }
 
 void ViewUnitUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "globalfunc/Geometry.h"
-#include "screens/lists/IndicatorBar.h"
+#include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -24,6 +24,7 @@ class VCLabel;
 class VCListBox;
 class VCPanel;
 class VCScrollBar;
+class QuoteTileOwner;
 
 // A label of the price axis: its text and its offset from the chart panel's top.
 struct PriceAxisLabel {
@@ -88,6 +89,9 @@ public:
     // The stock stays the creator's; the tile keeps a copy of its number for what it does after the creator
     // may have let the item go.
     void SetStock(StockInfo* stock);
+    // The view that made the tile (its delete button takes the stock out of the owner's group); it closes the
+    // tile before it goes. Without one the delete button does nothing.
+    void SetOwner(QuoteTileOwner* tileOwner) { owner = tileOwner; }
     void SelectPeriod(int32_t index);
     // Stores the index; a valid one also picks that entry of the type list.
     void SetChartType(int32_t index);
@@ -223,6 +227,7 @@ protected:
     float fundsTop = 0.0f;
     float fundsBottom = 0.0f;
     StockInfo* stock = nullptr;  // not owned; dropped when the tile closes
+    QuoteTileOwner* owner = nullptr;  // not owned
     std::string stockNo;
     int32_t chartType = -1;
     std::vector<PriceAxisLabel> priceLabels;

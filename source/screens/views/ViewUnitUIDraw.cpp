@@ -12,7 +12,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ChartDraw.h"
 
@@ -25,7 +25,7 @@ constexpr int32_t kTextFlowCaption = 59;
 constexpr int32_t kTextUnchangedNumber = 110;
 constexpr int32_t kTextRisingNumber = 111;
 constexpr int32_t kTextFallingNumber = 112;
-constexpr int32_t kTextVolume = 113;
+constexpr int32_t kUnitDrawTextVolume = 113;
 constexpr int32_t kTextLiveQuote = 114;
 constexpr int32_t kTextFirstAverageColour = 7001;
 constexpr int32_t kTextFirstAverageItem = 7101;
@@ -58,7 +58,7 @@ float AverageOf(const IndicatorBar& bar, int32_t k) {
 
 constexpr int32_t kAverageLengths[4] = {5, 10, 20, 60};
 
-void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
+void UnitSetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
     viewer->source = std::move(lines);
     viewer->Reformat(false, 0);
 }
@@ -196,19 +196,19 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
         GetText(item, kTextFirstAverageItem + k, colour, arrow, value);
         price += item;
     }
-    SetLines(priceViewer, {"<b>", price, "</b>"});
+    UnitSetLines(priceViewer, {"<b>", price, "</b>"});
 
     const float flow = std::isfinite(bar->screenFigure2) ? bar->screenFigure2 : 0.0f;
     std::string caption, amount;
     GetText(caption, kTextFlowCaption);
     // An outflow keeps its sign beside its colour.
     GetText(amount, flow > 0.0f ? kTextRisingNumber : flow < 0.0f ? kTextFallingNumber : kTextUnchangedNumber, flow);
-    SetLines(fundsViewer, {caption + amount});
+    UnitSetLines(fundsViewer, {caption + amount});
 
     const char* colour = bar->close > bar->open ? "#e13b3b" : bar->close < bar->open ? "#31a931" : "#ffffff";
     std::string volume;
-    GetText(volume, kTextVolume, colour, bar->volume);
-    SetLines(volumeViewer, {"<b>", volume, "</b>"});
+    GetText(volume, kUnitDrawTextVolume, colour, bar->volume);
+    UnitSetLines(volumeViewer, {"<b>", volume, "</b>"});
 }
 
 void ViewUnitUI::ShowLatestLegend() {
@@ -227,7 +227,7 @@ void ViewUnitUI::UpdateRealTimeText() {
     std::string line;
     GetText(line, kTextLiveQuote, colour, item->totalVolume, price);
     // Right-aligned, so its numbers end under the name line's buttons.
-    SetLines(realTimeViewer, {"<p align=\"right\"><b>", line, "</b></p>"});
+    UnitSetLines(realTimeViewer, {"<p align=\"right\"><b>", line, "</b></p>"});
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -16,16 +16,16 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriKBars.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/lists/IndicatorKit.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/IndicatorKit.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/FundsFlow.h"
 #include "screens/views/ViewUnitUI.h"
 
 namespace {
 
-constexpr int32_t kTextMonthDay = 106;
-constexpr int32_t kTextYearMonthDay = 107;
-constexpr int32_t kTextHourMinute = 109;
+constexpr int32_t kUnitTextMonthDay = 106;
+constexpr int32_t kUnitTextYearMonthDay = 107;
+constexpr int32_t kUnitTextHourMinute = 109;
 // Seconds from 09:00 to the 13:30 close.
 constexpr int32_t kSessionSeconds = 16200;
 
@@ -145,7 +145,7 @@ void ViewUnitUI::AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previo
     const std::string h = row.hhmm.substr(0, 2);
     const std::string n = row.hhmm.size() >= 4 ? row.hhmm.substr(2, 2) : std::string();
     std::string monthDay;
-    GetText(monthDay, kTextMonthDay, Digits(row.date, 4, 2), Digits(row.date, 6, 2));
+    GetText(monthDay, kUnitTextMonthDay, Digits(row.date, 4, 2), Digits(row.date, 6, 2));
     bar.date = row.date + row.hhmm;
     bar.shortDate = h + ":" + n;
     bar.longDate = monthDay + " " + h + ":" + n;
@@ -209,8 +209,8 @@ void ViewUnitUI::BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows
         const int32_t day = Digits(row.date, 6, 2);
         IndicatorBar& bar = bars.emplace_back();
         bar.date = row.date;
-        GetText(bar.shortDate, kTextMonthDay, month, day);
-        GetText(bar.longDate, kTextYearMonthDay, year, month, day);
+        GetText(bar.shortDate, kUnitTextMonthDay, month, day);
+        GetText(bar.longDate, kUnitTextYearMonthDay, year, month, day);
         bar.pickDate = bar.longDate;
         bar.open = static_cast<float>(row.open);
         bar.high = static_cast<float>(row.high);
@@ -253,7 +253,7 @@ void ViewUnitUI::MergeLiveQuote() {
         !std::isfinite(price) || price <= 0.0)
         return;
     std::string today;
-    GetText(today, kTextYearMonthDay, year, month, day);
+    GetText(today, kUnitTextYearMonthDay, year, month, day);
     if (period >= 0 && period < kPeriodDay) {
         static constexpr int32_t kMinutes[5] = {1, 5, 15, 30, 60};
         MergeLiveMinute(kMinutes[period], today, hour, minute, second, static_cast<float>(price), dayVolume);
@@ -264,7 +264,7 @@ void ViewUnitUI::MergeLiveQuote() {
     const float dayHigh = std::isfinite(high) && high > 0.0 ? static_cast<float>(high) : close;
     const float dayLow = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : close;
     std::string shortDate;
-    GetText(shortDate, kTextMonthDay, month, day);
+    GetText(shortDate, kUnitTextMonthDay, month, day);
     IndicatorBar& last = bars.back();
     bool sameBar = false;
     if (period == kPeriodDay) {
@@ -316,7 +316,7 @@ void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int3
     if (minutes < 60)
         end = std::min(end, kSessionSeconds);
     std::string hhmm;
-    GetText(hhmm, kTextHourMinute, end / 3600 + 9, end % 3600 / 60);
+    GetText(hhmm, kUnitTextHourMinute, end / 3600 + 9, end % 3600 / 60);
     const std::string key = today + " " + hhmm;
     // The day's volume less what the earlier bars of today already hold; never below 0 when the
     // stored bars ran ahead of the quote.

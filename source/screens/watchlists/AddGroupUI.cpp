@@ -4,7 +4,7 @@
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
-#include "screens/watchlists/WatchGroupSave.h"
+#include "screens/stock/WatchGroupSave.h"
 #include "ui/MessageBoxUI.h"
 
 namespace {

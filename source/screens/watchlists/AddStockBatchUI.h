@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "screens/watchlists/AddGroupUI.h"
-#include "screens/watchlists/WatchGroupSave.h"
+#include "screens/stock/WatchGroupSave.h"
+#include "screens/stock/WatchGroupPopups.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -56,7 +57,7 @@ struct BatchStockRow {
     bool removed = false;
 };
 
-class AddStockBatchUI : public CustomUI {
+class AddStockBatchUI : public CustomUI, public watchgroups::StockBatchPicker {
     SCREEN_CLASS(AddStockBatchUI)
     // A dialog over the whole window, centred in it, not a page placed in the frame's page area.
     bool IsFloating() const override { return false; }
@@ -75,7 +76,7 @@ public:
     void OnResize(int32_t width, int32_t height) override;
 
     // The batch: one row per number the local stock table knows, in order; others are skipped.
-    void BuildStockItems(const std::vector<std::string>& stockNos);
+    void BuildStockItems(const std::vector<std::string>& stockNos) override;
 
     // ---- What the buttons do ----
     void AddGroup();

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "datacenter/GroupRecords.h"
-#include "screens/watchlists/WatchGroupSave.h"
+#include "screens/stock/WatchGroupPopups.h"
+#include "screens/stock/WatchGroupSave.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -19,7 +20,7 @@ class VCScrollBar;
 // with the stock first in each newly ticked group and gone from each unticked one, and closes with result 1
 // once the service took it; nothing changed closes with result 2. A group the stock would make hold more than
 // 50 stocks is drawn full and cannot be ticked.
-class AddStockUI : public CustomUI {
+class AddStockUI : public CustomUI, public watchgroups::StockPicker {
     SCREEN_CLASS(AddStockUI)
 public:
     struct Row {
@@ -41,7 +42,7 @@ public:
 
     // Takes the stock when the stock table knows it: stored, and the title shows its number and name.
     // Returns false, changing nothing, for a number the table lacks.
-    bool SetStock(const std::string& stockNo);
+    bool SetStock(const std::string& stockNo) override;
     // OkButton and Return.
     void Confirm();
 

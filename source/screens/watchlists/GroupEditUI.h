@@ -13,7 +13,7 @@
 
 #include "datacenter/GroupRecords.h"
 #include "screens/watchlists/AddGroupUI.h"
-#include "screens/watchlists/WatchGroupSave.h"
+#include "screens/stock/WatchGroupSave.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 

@@ -9,6 +9,7 @@
 #include "screens/watchlists/AddStockUI.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/StockChooser.h"
 
 class VCEdit;
 class VCLabel;
@@ -17,7 +18,7 @@ class VCScrollBar;
 
 // Closes with result 1 when a stock was chosen (GetChosen holds its number, and the search history of the
 // user profile has it as its newest entry), or 2 when cancelled or confirmed with no result to take.
-class SearchUI : public CustomUI {
+class SearchUI : public CustomUI, public StockChooser {
     SCREEN_CLASS(SearchUI)
 public:
     struct HistoryRow {
@@ -51,7 +52,7 @@ public:
     void OnHistoryDraw(VisualComponent* sender, const VCEventArgs& args);
 
     // The chosen stock number; read by the opener when the popup closed with result 1.
-    const std::string& GetChosen() const { return chosen_; }
+    const std::string& GetChosen() const override { return chosen_; }
     const std::vector<HistoryRow>& GetHistoryRows() const { return historyRows_; }
     // The history row under a window point, or -1.
     int32_t HistoryRowAt(int32_t x, int32_t y) const;

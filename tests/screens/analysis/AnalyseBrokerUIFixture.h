@@ -1,6 +1,6 @@
-// What the broker panel's tests start from: the panel on its real layout, owned by a frame that gives a stock
-// and a broker code (as the broker page frame will), a data centre whose K-line list and broker rows the test
-// fills, the stock's live record and a pinned market clock.
+// What the broker panel's tests start from: the panel on its real layout, made on a selected-stock model that
+// also gives a broker code (as the broker page frame will), a data centre whose K-line list and broker rows
+// the test fills, the stock's live record and a pinned market clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,13 +18,12 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseBrokerUI.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/analysis/SelectedStockProbe.h"
 
 namespace brokertest {
 
-class OwnerProbe : public ViewPageframeUI, public BrokerCodeSource {
+class OwnerProbe : public paneltest::StockProbe, public BrokerCodeSource {
 public:
-    void SetStock(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
     std::string GetBrokerCode() const override { return broker; }
     std::string broker = "9809";
 };
@@ -32,11 +31,14 @@ public:
 class PanelProbe : public AnalyseBrokerUI {
 public:
     using AnalyseBrokerUI::AnalyseBrokerUI;
+    // Made on the probe, the panel takes its broker from it too.
+    explicit PanelProbe(OwnerProbe* owner) : AnalyseBrokerUI(owner) { SetBrokerCodeSource(owner); }
     using AnalyseBrokerUI::askedBroker;
     using AnalyseBrokerUI::askedStock;
     using AnalyseBrokerUI::barWidth;
-    using AnalyseBrokerUI::candleCountdown;
-    using AnalyseBrokerUI::brokerCountdown;
+    using AnalyseBrokerUI::brokerSet_;
+    using AnalyseBrokerUI::candleSet_;
+    using AnalyseBrokerUI::chainStart_;
     using AnalyseBrokerUI::chartBottom;
     using AnalyseBrokerUI::chartPanel;
     using AnalyseBrokerUI::chartTop;
@@ -48,6 +50,7 @@ public:
     using AnalyseBrokerUI::lowIndex;
     using AnalyseBrokerUI::netBottom;
     using AnalyseBrokerUI::netTop;
+    using AnalyseBrokerUI::OnBrokerRowsAnswered;
     using AnalyseBrokerUI::pendingHeaderDay;
     using AnalyseBrokerUI::rowsBroker;
     using AnalyseBrokerUI::rowsStock;

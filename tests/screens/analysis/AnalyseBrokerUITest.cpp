@@ -1,6 +1,6 @@
 // The broker panel: days with the broker's lots, the axes of the visible days, the header and the broker
-// caption, today's live bar before and after 09:00, the window kept or moved on a rebuild, and the chain's
-// handling of rows held for another stock or broker.
+// caption, today's live bar before and after 09:00, the window kept or moved on a rebuild, the chain's start,
+// and its handling of rows held for another stock or broker.
 #include "screens/analysis/AnalyseBrokerUIFixture.h"
 
 #include <cmath>
@@ -228,7 +228,7 @@ TEST_F(AnalyseBrokerUITest, NoBrokerShowsTheCandlesAndNoStockShowsNothing) {
     EXPECT_EQ(panel->netTop, 0);
 
     owner.SetStock("");
-    Send(ViewPageframeUI::kMsgStockSelected);
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_TRUE(panel->days.empty());
     for (int i = 0; i < 4; ++i)
         panel->Update(0.016f);
@@ -236,39 +236,73 @@ TEST_F(AnalyseBrokerUITest, NoBrokerShowsTheCandlesAndNoStockShowsNothing) {
     EXPECT_EQ(kit::Find<VCLabel>(panel, "NoDataLabel")->caption, TextOf(88));
 }
 
-// A broker reply is read only when it answers the panel's own request for the stock and broker shown: an answer
-// for a stock left since is dropped and the rows are asked again; another screen's answer is not taken as ours.
-TEST_F(AnalyseBrokerUITest, BrokerRepliesForAnotherStockOrScreenAreNotRead) {
+// The broker set's reply is read only when it answers for the stock and broker shown; rows answered for a stock
+// or broker left since are noted as theirs but not shown. (Another screen's reply never reaches the set.)
+TEST_F(AnalyseBrokerUITest, BrokerRowsForAnotherStockOrBrokerAreNotShown) {
     const std::vector<Day> candles = Weekdays(5);
     FillCandles(center, candles);
     OpenPanel();
+    panel->Update(0.016f);
     center.brokerTopTable.dailyRows = {Trade(candles[4].date, 9000, 0)};
     struct Case {
         const char* name;
         const char* askedStock;
+        const char* askedBroker;
         bool read;
-        bool askedAgain;
     };
     const Case cases[] = {
-        {"own request for the stock shown", "2317", true, false},
-        {"own request for a stock left", "2330", false, true},
-        {"another screen's request", "", false, false},
+        {"the stock and broker shown", "2317", "9809", true},
+        {"a stock left", "2330", "9809", false},
+        {"a broker left", "2317", "9804", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel->days.clear();
-        panel->rowsStock.clear();
-        panel->rowsBroker.clear();
-        panel->brokerCountdown = 0.0f;
         panel->askedStock = c.askedStock;
-        panel->askedBroker = std::string(c.askedStock).empty() ? "" : owner.broker;
-        Send(GameCenter::kMsgDailyByBroker, 0);
+        panel->askedBroker = c.askedBroker;
+        panel->OnBrokerRowsAnswered();
         EXPECT_EQ(!panel->days.empty(), c.read);
-        EXPECT_EQ(panel->rowsStock, c.read ? "2317" : "");
-        EXPECT_EQ(panel->brokerCountdown > 0.0f, c.askedAgain);
+        EXPECT_EQ(panel->rowsStock, c.askedStock);
+        EXPECT_EQ(panel->rowsBroker, c.askedBroker);
         if (c.read)
             EXPECT_EQ(panel->days.back().boughtLots, 9);
     }
+    // Hidden, or with a restart pending, the panel builds nothing from a reply.
+    panel->days.clear();
+    panel->askedStock = "2317";
+    panel->askedBroker = "9809";
+    panel->chainStart_ = true;
+    panel->OnBrokerRowsAnswered();
+    EXPECT_TRUE(panel->days.empty());
+}
+
+// Showing, a change of stock and the day's reset start the chain at the next update; reply messages move
+// nothing, and the panel's sets go when it closes.
+TEST_F(AnalyseBrokerUITest, TheChainStartsAtTheNextUpdateAndItsSetsGoWithThePanel) {
+    FillCandles(center, Weekdays(40));
+    OpenPanel();
+    EXPECT_TRUE(panel->chainStart_);
+    EXPECT_NE(panel->candleSet_, KeepId::kNone);
+    EXPECT_NE(panel->brokerSet_, KeepId::kNone);
+    EXPECT_EQ(center.Keeper().Count(), 2u);
+    Send(GameCenter::kMsgCandleChart, 0, 1);
+    Send(GameCenter::kMsgDailyByBroker, 0);
+    EXPECT_TRUE(panel->days.empty());
+    // The candles are held; the broker's rows cannot be asked without a token, so the candles show alone.
+    panel->Update(0.016f);
+    EXPECT_FALSE(panel->chainStart_);
+    EXPECT_EQ(panel->days.size(), 40u);
+    Send(kMsgDayReset);
+    EXPECT_TRUE(panel->chainStart_);
+    panel->Update(0.016f);
+    owner.Notify(SelectedStock::Change::kStock);
+    EXPECT_TRUE(panel->chainStart_);
+    EXPECT_TRUE(panel->days.empty());
+
+    panel->Close();
+    manager->Update(0.0f);
+    panel = nullptr;
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 // Today's averages of 5, 10, 20 and 60 closes against numpy's means of the same closes (0 while fewer exist).

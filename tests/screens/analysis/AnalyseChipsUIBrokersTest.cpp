@@ -120,7 +120,7 @@ TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     HoldTop15(1, {Broker("1020", "合庫", 12000, 2000), Broker("9800", "元大", 0, 0)},
               {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000),
                Broker("7000", "兆豐", 0, 2000)});
-    panel->brokerTimer = 0.0f;
+    panel->dailyAsk_ = false;
     panel->BuildBrokerRows();
 
     ASSERT_EQ(panel->brokerRows.size(), 3u);
@@ -143,7 +143,7 @@ TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     EXPECT_EQ(panel->sellNetTotal, 11);
 
     EXPECT_EQ(panel->detailNameLabel->caption, "1020");
-    EXPECT_GT(panel->brokerTimer, 0.0f);
+    EXPECT_TRUE(panel->dailyAsk_);
 }
 
 TEST_F(AnalyseChipsUIBrokersTest, ListsHeldForAnotherStockAreNotShown) {

@@ -1,6 +1,6 @@
-// What the chips panel's tests start from: the panel opened on its real layout in a recording host, owned by
-// a page frame whose stock the test sets, and a data centre whose candle, institutional, indicator and broker
-// lists the test fills as the reply readers would.
+// What the chips panel's tests start from: the panel opened on its real layout in a recording host, made on a
+// selected-stock model whose stock the test sets, and a data centre whose candle, institutional, indicator
+// and broker lists the test fills as the reply readers would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,17 +17,11 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseChipsUI.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/analysis/SelectedStockProbe.h"
 
 namespace chipstest {
 
-class OwnerProbe : public ViewPageframeUI {
-public:
-    using ViewPageframeUI::selectedStockNo_;
-    using ViewPageframeUI::stockNo_;
-
-    void SetStock(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
-};
+using OwnerProbe = paneltest::StockProbe;
 
 // The panel with its state in reach.
 class PanelProbe : public AnalyseChipsUI {
@@ -37,12 +31,13 @@ public:
     using AnalyseChipsUI::bars;
     using AnalyseChipsUI::barWidth;
     using AnalyseChipsUI::brokerRows;
-    using AnalyseChipsUI::brokerTimer;
     using AnalyseChipsUI::buyNetTotal;
-    using AnalyseChipsUI::candleTimer;
+    using AnalyseChipsUI::candleAsk_;
+    using AnalyseChipsUI::candleSet_;
     using AnalyseChipsUI::chipsViewer;
     using AnalyseChipsUI::creditLabel;
     using AnalyseChipsUI::crossHairOn;
+    using AnalyseChipsUI::dailyAsk_;
     using AnalyseChipsUI::dailyBroker;
     using AnalyseChipsUI::dailyOutstanding;
     using AnalyseChipsUI::dailySymbol;
@@ -198,7 +193,7 @@ protected:
         ASSERT_GE(pair, 0);
         center.brokerTopTable.rows[pair * 2] = std::move(buyers);
         center.brokerTopTable.rows[pair * 2 + 1] = std::move(sellers);
-        panel->top15Symbols[static_cast<size_t>(pair)] = owner.GetSelectedStockNo();
+        panel->top15Symbols[static_cast<size_t>(pair)] = owner.GetStockNo();
     }
 };
 

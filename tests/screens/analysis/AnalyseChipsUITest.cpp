@@ -12,7 +12,7 @@
 #include "controls/VCLabel.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseChipsUIFixture.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -98,9 +98,9 @@ TEST_F(AnalyseChipsUITest, HeldListsOfTheDayCountApplyTheRangeAtOnce) {
     OpenPanel();
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
     HoldTop15(20, {Broker("1020", "合庫", 12000, 2000)}, {Broker("5920", "元富", 0, 6000)});
-    panel->candleTimer = 0.0f;
+    panel->candleAsk_ = false;
     panel->OnDateButtonClick(panel->dateTimeButtons[6], VCEventArgs{});  // 20 days
-    EXPECT_GT(panel->candleTimer, 0.0f);
+    EXPECT_TRUE(panel->candleAsk_);
     EXPECT_EQ(panel->rangeEnd, chipstest::TradingDays(40).back());
     EXPECT_EQ(panel->rangeStart, chipstest::TradingDays(40)[20]);
 }
@@ -114,12 +114,11 @@ TEST_F(AnalyseChipsUITest, TheDailyResetEndsTheCrossHairAndStartsTheChainAgain) 
     at.x = 10;
     panel->OnChartDoubleClick(panel->rightChartPanel, at);
     ASSERT_TRUE(panel->crossHairOn);
-    panel->candleTimer = 0.0f;
+    panel->candleAsk_ = false;
     bool handled = false;
     panel->OnMessage(UIMessage{kMsgDayReset}, &handled);
     EXPECT_FALSE(panel->crossHairOn);
-    EXPECT_GT(panel->candleTimer, 0.0f)
-        << "the held lists of the period apply at once and the candles follow";
+    EXPECT_TRUE(panel->candleAsk_) << "the held lists of the period apply at once and the candles follow";
 
     // The broker choice list's reply is taken and changes nothing; hidden, the panel takes no message.
     handled = false;
@@ -172,7 +171,7 @@ TEST_F(AnalyseChipsUITest, ALayoutWithoutAControlTheDrawingNeedsCannotBeOpened) 
 
 TEST_F(AnalyseChipsUITest, TheAreaRegistersThePanelInPlaceOfItsStandIn) {
     RegisterAnalysisScreens();
-    std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseChipsUI", &owner);
+    std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseChipsUI", owner);
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<AnalyseChipsUI*>(made.get()), nullptr);
 }

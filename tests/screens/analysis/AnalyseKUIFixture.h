@@ -1,6 +1,6 @@
 // What the K-line analysis panel's tests start from: the panel opened on its real layout in a recording host,
-// owned by a page frame whose stock and tick buffer the test sets, a data centre whose lists the test fills,
-// the live record of the stock and a pinned market clock.
+// made on a selected-stock model whose stock and tick buffer the test sets, a data centre whose lists the
+// test fills, the live record of the stock and a pinned market clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,24 +20,11 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/KLineDays.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/analysis/SelectedStockProbe.h"
 
 namespace klinetest {
 
-class OwnerProbe : public ViewPageframeUI {
-public:
-    using ViewPageframeUI::largeTradeSeries_;
-    using ViewPageframeUI::limitDownPrice_;
-    using ViewPageframeUI::limitUpPrice_;
-    using ViewPageframeUI::minuteBars_;
-    using ViewPageframeUI::referencePrice_;
-    using ViewPageframeUI::selectedStockNo_;
-    using ViewPageframeUI::sellShare_;
-    using ViewPageframeUI::stockNo_;
-    using ViewPageframeUI::tickVolumes_;
-
-    void SetStock(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
-};
+using OwnerProbe = paneltest::StockProbe;
 
 // The panel with its state in reach.
 class PanelProbe : public AnalyseKUI {
@@ -52,6 +39,7 @@ public:
     using AnalyseKUI::biasTop;
     using AnalyseKUI::candleFigureTop;
     using AnalyseKUI::candleRatioTop;
+    using AnalyseKUI::chainStart_;
     using AnalyseKUI::chartPanel;
     using AnalyseKUI::checkBoxes;
     using AnalyseKUI::checkRow;
@@ -73,6 +61,7 @@ public:
     using AnalyseKUI::lowestSlot;
     using AnalyseKUI::macdBottom;
     using AnalyseKUI::macdTop;
+    using AnalyseKUI::minuteSets_;
     using AnalyseKUI::noDataLabel;
     using AnalyseKUI::priceBottom;
     using AnalyseKUI::priceLabels;
@@ -86,6 +75,7 @@ public:
     using AnalyseKUI::selectedBar;
     using AnalyseKUI::seriesHigh;
     using AnalyseKUI::seriesLow;
+    using AnalyseKUI::stepSets_;
     using AnalyseKUI::visibleCount;
     using AnalyseKUI::volumeTop;
 

@@ -15,6 +15,8 @@
 
 #include "support/TestSupport.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuiindicatorstest {
 using namespace klinetest;
 
 namespace {
@@ -361,3 +363,5 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
         c.check(*panel);
     }
 }
+
+}  // namespace analysekuiindicatorstest

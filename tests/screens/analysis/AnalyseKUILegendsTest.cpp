@@ -8,6 +8,8 @@
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuilegendstest {
 using namespace klinetest;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(AnalyseKUILegendsTest, ThePriceLevelTipMarksTheLevelsUnderThePointer) {
     panel->ShowPriceLevelTip(reserved + 10);
     EXPECT_FALSE(tip->visible);
 }
+
+}  // namespace analysekuilegendstest

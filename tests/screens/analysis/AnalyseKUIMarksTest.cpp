@@ -10,6 +10,8 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuimarkstest {
 using namespace klinetest;
 using namespace rendercheck;
 
@@ -218,3 +220,5 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseKUIMarksTest,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+}  // namespace analysekuimarkstest

@@ -9,6 +9,8 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuipainttest {
 using namespace klinetest;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(AnalyseKUICursorPaintTest, TheCursorLineShowsThroughTheChartAndThePane) {
     SetMarketClock(nullptr);
     SetPageHost(nullptr);
 }
+
+}  // namespace analysekuipainttest

@@ -13,6 +13,8 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuipanestest {
 using namespace klinetest;
 
 namespace {
@@ -304,3 +306,5 @@ TEST_P(AnalyseKUIPaneRenderTest, ThePaneFillsItsPanelAndStaysInside) {
 
 INSTANTIATE_TEST_SUITE_P(Panes, AnalyseKUIPaneRenderTest, testing::Range(0, 14),
                          [](const auto& info) { return "Pane" + std::to_string(info.param); });
+
+}  // namespace analysekuipanestest

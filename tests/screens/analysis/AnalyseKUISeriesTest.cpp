@@ -6,6 +6,8 @@
 #include "controls/VCButton.h"
 #include "controls/VCScrollBar.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuiseriestest {
 using namespace klinetest;
 
 namespace {
@@ -313,3 +315,5 @@ TEST_F(AnalyseKUISeriesTest, ASeriesShorterThanTheWindowFitsItAndStaleIndicesAre
     EXPECT_EQ(panel->selectedBar, -1);
     EXPECT_EQ(panel->cursorSlot, -1);
 }
+
+}  // namespace analysekuiseriestest

@@ -4,11 +4,13 @@
 #include "screens/analysis/AnalyseKUIFixture.h"
 
 #include "controls/VCLabel.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuitest {
 using namespace klinetest;
 
 namespace {
@@ -88,16 +90,12 @@ TEST_F(AnalyseKUITest, AShowOrAStockChangeResetsTheModeAndTheCaption) {
         EXPECT_EQ(panel->noDataLabel->caption, GetText(caption, c.caption));
         EXPECT_FALSE(caption.empty());
     }
-    // The stock changes: the bars go, the mode stays, the message is left for others.
+    // The model tells of another stock: the bars go, the mode stays.
     panel->SelectBarMode(panel->dateTimeButtons[AnalyseKUI::kModeWeek], VCEventArgs{});
     EXPECT_EQ(panel->checkRow.size(), 9u);
     EXPECT_EQ(panel->functionRow.size(), 10u);
     panel->bars = {Bar(1, 1, 1, 1, 1)};
-    UIMessage message;
-    message.id = ViewPageframeUI::kMsgStockSelected;
-    bool handled = false;
-    panel->OnMessage(message, &handled);
-    EXPECT_FALSE(handled);
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_TRUE(panel->bars.empty());
     EXPECT_EQ(panel->barMode, AnalyseKUI::kModeWeek);
 }
@@ -107,10 +105,10 @@ TEST_F(AnalyseKUITest, TheAnalysisAreaMakesBothFormsInPlaceOfTheirStandIns) {
     RegisterAnalysisScreens();
     for (const char* name : {"AnalyseKUI", "AnalyseFullKUI"}) {
         SCOPED_TRACE(name);
-        const std::unique_ptr<CustomUI> made = MakeAnalysisPanel(name, &owner);
+        const std::unique_ptr<CustomUI> made = MakeAnalysisPanel(name, owner);
         ASSERT_NE(dynamic_cast<AnalyseKUI*>(made.get()), nullptr);
         EXPECT_STREQ(made->GetClassName(), name);
-        EXPECT_EQ(static_cast<AnalyseKUI*>(made.get())->GetOwner(), &owner);
+        EXPECT_EQ(static_cast<AnalyseKUI*>(made.get())->GetStock(), &owner);
     }
     ClearAnalysisPanels();
 }
@@ -205,7 +203,7 @@ class AnalyseFullKUIScaleTest : public testing::TestWithParam<FullKWindowCase> {
 
 TEST_P(AnalyseFullKUIScaleTest, TheLayoutKeepsTheWindowsDesignScaleWhateverTheRectanglesHeight) {
     const FullKWindowCase c = GetParam();
-    RenderScene scene(c.width, c.height);
+    rendercheck::RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
     screenhost::RecordingPageHost host;
     SetPageHost(&host);
@@ -245,3 +243,5 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseFullKUIScaleTest,
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+}  // namespace analysekuitest

@@ -5,6 +5,8 @@
 
 #include "controls/VCScrollBar.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysekuiwindowtest {
 using namespace klinetest;
 
 namespace {
@@ -75,3 +77,5 @@ TEST_F(AnalyseKUIWindowTest, AZoomDropsACursorWhoseSlotLeavesTheWindow) {
     EXPECT_EQ(panel->cursorSlot, 5) << "a slot still in the window stays";
     EXPECT_TRUE(panel->cursorVisible);
 }
+
+}  // namespace analysekuiwindowtest

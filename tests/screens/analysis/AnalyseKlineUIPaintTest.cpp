@@ -13,6 +13,8 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analyseklineuipainttest {
 using namespace klinetest;
 
 namespace {
@@ -44,9 +46,9 @@ int Count(const std::vector<uint32_t>& frame, int32_t width, const rendercheck::
     return n;
 }
 
-// A large-trade minute of the frame's series: the seconds after 09:00 and the four values.
-ViewPageframeUI::LargeTradeMinute LargeTradeAt(int32_t seconds, int64_t a, int64_t b, int64_t c, int64_t d) {
-    ViewPageframeUI::LargeTradeMinute minute;
+// A large-trade minute of the model's series: the seconds after 09:00 and the four values.
+SelectedStock::LargeTradeMinute LargeTradeAt(int32_t seconds, int64_t a, int64_t b, int64_t c, int64_t d) {
+    SelectedStock::LargeTradeMinute minute;
     minute.time = "202601020900";
     minute.seconds = seconds;
     minute.value0 = a;
@@ -64,7 +66,7 @@ protected:
         SetMarketClock(nullptr);
         SetPageHost(nullptr);
     }
-    // The panel opened in the frame's rectangle for the window, shown, with the owner's series copied.
+    // The panel opened in the frame's rectangle for the window, shown, with the model's series copied.
     AnalyseKlineUI* Open(rendercheck::RenderScene& scene, int32_t windowWidth, int32_t windowHeight) {
         SetPageHost(&host);
         g_now = MarketTime(2026, 1, 2, 8, 0);  // before the session: no live bar
@@ -213,3 +215,5 @@ TEST_F(AnalyseKlineUIPaintTest, AMinuteWithoutTheFirstValueDrawsNothingInTheTopT
     }
     Close(scene, panel);
 }
+
+}  // namespace analyseklineuipainttest

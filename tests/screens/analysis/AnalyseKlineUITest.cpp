@@ -1,6 +1,6 @@
 // The K-line side column: its level volumes and band values, the day's trade list as the panel builds it from
-// the stock's live record and the frame's prices, and the messages it takes (none while hidden, the five-price
-// update only for its own subscription).
+// the stock's live record and the model's prices, and the notices and messages it takes (none while hidden,
+// the five-price update only for its own subscription).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalyseKUIFixture.h"
 #include "screens/analysis/AnalyseKlineUI.h"
-#include "screens/analysis/DepthTradeList.h"
+#include "screens/stock/DepthTradeList.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
@@ -61,8 +61,6 @@ TEST(AnalyseKlineUIBandTest, TheChangeBandIsTheRunningDifferenceInRoleOneAndTheM
 
 namespace {
 
-using klinetest::PanelFixture;
-
 // Five bids from 49.9 down and five asks from 50.0 up, as the feed's body carries them.
 const char* const kDepthBody =
     R"({"content":"{\"depthBuy\":\"49.90,11,49.85,12,49.80,13,49.75,14,49.70,15\",)"
@@ -78,10 +76,10 @@ bool SubscribeSent(const std::string& symbol, std::string& id) {
     return false;
 }
 
-class AnalyseKlineUIFormTest : public PanelFixture {
+class AnalyseKlineUIFormTest : public klinetest::PanelFixture {
 protected:
     void SetUp() override {
-        PanelFixture::SetUp();
+        klinetest::PanelFixture::SetUp();
         WriteLayout("analyseklineui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyseklineui.xml")));
         NyrelStockStompClient::ClearData();
@@ -89,7 +87,7 @@ protected:
         owner.limitUpPrice_ = 55.0f;
         owner.limitDownPrice_ = 45.0f;
         for (int32_t i = 0; i < 3; ++i) {
-            ViewPageframeUI::LargeTradeMinute minute;
+            SelectedStock::LargeTradeMinute minute;
             minute.time = "20260102" + std::to_string(901 + i);
             minute.seconds = 60 * (i + 1);
             minute.value0 = 100 * (i + 1);
@@ -104,7 +102,7 @@ protected:
             kline->Close();
         SetFivePriceSubscriber(nullptr);
         NyrelStockStompClient::ClearData();
-        PanelFixture::TearDown();
+        klinetest::PanelFixture::TearDown();
     }
     AnalyseKlineUI* OpenKline(FivePriceSubscriber subscriber) {
         SetFivePriceSubscriber(subscriber);
@@ -198,16 +196,16 @@ TEST_F(AnalyseKlineUIFormTest, TheTradeListColoursAgainstTheFramesPricesAndLeave
     EXPECT_TRUE(ListItems().empty());
 }
 
-// The frame's marks (its trades loaded, its quote refreshed) rebuild the list once, at the next update.
+// The model's notices of its trades loaded or its quote refreshed rebuild the list once, at the next update.
 TEST_F(AnalyseKlineUIFormTest, ATradesMarkRebuildsTheListAtTheNextUpdate) {
     OpenKline(&SubscribeSent);
     kline->Update(0.016f);
     ASSERT_FALSE(kline->IsDetailListStale());
     FillTrades({{"2026/01/02 10:00:00", 52.0, 51.9, 52.0, 1}});
-    for (int32_t id : {ViewPageframeUI::kMsgTicksChanged, ViewPageframeUI::kMsgQuoteRefreshed}) {
-        SCOPED_TRACE(id);
+    for (SelectedStock::Change change : {SelectedStock::Change::kTicks, SelectedStock::Change::kQuote}) {
+        SCOPED_TRACE(static_cast<int>(change));
         ListItems().clear();
-        EXPECT_FALSE(Offer(kline, id));
+        owner.Notify(change);
         EXPECT_TRUE(kline->IsDetailListStale());
         EXPECT_TRUE(ListItems().empty());
         kline->Update(0.016f);
@@ -250,9 +248,9 @@ TEST_F(AnalyseKlineUIFormTest, BandTitlesShowTheLastMinutesValuesInTheirColours)
     }
 }
 
-// Hidden, the panel keeps its subscription, levels, minutes, titles and list mark whatever the frame or the
-// feed sends, and passes nothing on.
-TEST_F(AnalyseKlineUIFormTest, AHiddenPanelTakesNoMessage) {
+// Hidden, the panel keeps its subscription, levels, minutes, titles and list mark whatever the model tells or
+// the feed sends, and takes none of the messages.
+TEST_F(AnalyseKlineUIFormTest, AHiddenPanelTakesNoNoticeOrMessage) {
     FeedDepth("2330");
     OpenKline(&SubscribeReady);
     kline->Update(0.016f);
@@ -266,21 +264,28 @@ TEST_F(AnalyseKlineUIFormTest, AHiddenPanelTakesNoMessage) {
     owner.largeTradeSeries_.clear();
     owner.SetStock("");
 
-    struct Case {
-        int32_t id;
-        const char* text;
-    };
-    const Case cases[] = {{ViewPageframeUI::kMsgStockSelected, ""}, {ViewPageframeUI::kMsgQuoteRefreshed, ""},
-                          {ViewPageframeUI::kMsgTicksChanged, ""},  {ViewPageframeUI::kMsgLargeTradesBuilt, ""},
-                          {NyrelStockStompClient::kMsgFivePrice, "sub-2330"}, {kMsgDayReset, ""}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_FALSE(Offer(kline, c.id, c.text));
+    auto expectKept = [&] {
         EXPECT_EQ(kline->GetSubscription(), "sub-2330");
         EXPECT_EQ(kline->GetDepth().bids.size(), 5u);
         EXPECT_EQ(kline->GetMinutes().size(), 3u);
         EXPECT_FALSE(kline->GetTitleDocument(0)->lines.empty());
         EXPECT_FALSE(kline->IsDetailListStale());
+    };
+    using Change = SelectedStock::Change;
+    for (Change change : {Change::kStock, Change::kQuote, Change::kTicks, Change::kLargeTrades}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        owner.Notify(change);
+        expectKept();
+    }
+    struct Case {
+        int32_t id;
+        const char* text;
+    };
+    const Case cases[] = {{NyrelStockStompClient::kMsgFivePrice, "sub-2330"}, {kMsgDayReset, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_FALSE(Offer(kline, c.id, c.text));
+        expectKept();
     }
 }
 
@@ -309,7 +314,7 @@ TEST_F(AnalyseKlineUIFormTest, AFivePriceUpdateOfAnotherSubscriptionIsPassedOn) 
     EXPECT_EQ(depth.largest, 25);
 
     // A stock change drops the subscription and the levels; the next update subscribes again.
-    EXPECT_FALSE(Offer(kline, ViewPageframeUI::kMsgStockSelected));
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_TRUE(kline->GetSubscription().empty());
     EXPECT_TRUE(kline->GetDepth().bids.empty());
     kline->Update(0.016f);

@@ -1,5 +1,5 @@
-// What the main-force panel's tests start from: the panel opened on its real layout, owned by a page frame whose
-// stock the test sets, and a data centre whose K-line and indicator lists the test fills.
+// What the main-force panel's tests start from: the panel opened on its real layout, made on a selected-stock
+// model whose stock the test sets, and a data centre whose K-line and indicator lists the test fills.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,21 +15,19 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/analysis/SelectedStockProbe.h"
 
 namespace mainforcetest {
 
-class OwnerProbe : public ViewPageframeUI {
-public:
-    void SetStock(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
-};
+using OwnerProbe = paneltest::StockProbe;
 
 class PanelProbe : public AnalyseMainforceUI {
 public:
     using AnalyseMainforceUI::AnalyseMainforceUI;
     using AnalyseMainforceUI::barWidth;
     using AnalyseMainforceUI::bitCheckBoxes;
-    using AnalyseMainforceUI::candleCountdown;
+    using AnalyseMainforceUI::candleSet_;
+    using AnalyseMainforceUI::chainStart_;
     using AnalyseMainforceUI::creditMax;
     using AnalyseMainforceUI::creditPanel;
     using AnalyseMainforceUI::cursorIndex;
@@ -41,7 +39,7 @@ public:
     using AnalyseMainforceUI::foreignMin;
     using AnalyseMainforceUI::forienerPanel;
     using AnalyseMainforceUI::htmlViewers;
-    using AnalyseMainforceUI::indicatorCountdown;
+    using AnalyseMainforceUI::indicatorSet_;
     using AnalyseMainforceUI::noDataLabel;
     using AnalyseMainforceUI::priceBottom;
     using AnalyseMainforceUI::priceTop;

@@ -8,6 +8,8 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysemainforceuipainttest {
 using namespace mainforcetest;
 
 namespace {
@@ -108,3 +110,5 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseMainforceUIPaintTest,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+}  // namespace analysemainforceuipainttest

@@ -1,6 +1,6 @@
 // The main-force panel: days joined from the K-line and indicator rows, the day table, the axes of the three
-// charts, the wheel's window, the day cursor with its information lines, the legend layout and the messages
-// that restart its chain.
+// charts, the wheel's window, the day cursor with its information lines, the legend layout, the messages and
+// the model's notices that restart its chain, and its registration with the model ending with it.
 #include "screens/analysis/AnalyseMainforceUIFixture.h"
 
 #include "controls/VCCheckBox.h"
@@ -8,13 +8,15 @@
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
-#include "screens/analysis/AnalysisChartKit.h"
+#include "screens/stock/AnalysisChartKit.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysemainforceuitest {
 using namespace mainforcetest;
 
 namespace {
 
-class AnalyseMainforceUITest : public PanelFixture {};
+class AnalyseMainforceUITest : public mainforcetest::PanelFixture {};
 
 std::string TextOf(int32_t id) {
     std::string out;
@@ -227,36 +229,51 @@ TEST_F(AnalyseMainforceUITest, LegendGapsAreTheMarginAfterAResizeAndHalfOfItAfte
     EXPECT_LT(box(4)->top, panel->selfPanel->top);
 }
 
-// Showing starts the chain with a window of 45 days; a change of stock with 60; hidden, the change does nothing.
-// A K-line reply of another series does not go on to the indicators.
-TEST_F(AnalyseMainforceUITest, MessagesRestartTheChain) {
+// Showing starts the chain with a window of 45 days; a change of stock with 60, the day's reset too; hidden, the
+// change does nothing. Reply messages move nothing: the chain's sets hear their own replies, and lists held in
+// full for the stock pass the chain on to the days at the next update.
+TEST_F(AnalyseMainforceUITest, ShowingAndAChangeOfStockRestartTheChain) {
     FillLists(center, Weekdays(50));
     OpenPanel();
     EXPECT_EQ(panel->visibleCount, AnalyseMainforceUI::kShownDays);
-    EXPECT_GT(panel->candleCountdown, 0.0f);
-    panel->BuildDays();
+    EXPECT_TRUE(panel->chainStart_);
+    EXPECT_NE(panel->candleSet_, KeepId::kNone);
+    EXPECT_NE(panel->indicatorSet_, KeepId::kNone);
+    EXPECT_EQ(center.Keeper().Count(), 2u);
+
+    Send(GameCenter::kMsgCandleChart, 0, 1);
+    Send(GameCenter::kMsgIndicator, 0);
+    EXPECT_TRUE(panel->days.empty());
+    panel->Update(0.016f);
+    EXPECT_FALSE(panel->chainStart_);
     ASSERT_EQ(panel->days.size(), 50u);
 
-    Send(GameCenter::kMsgCandleChart, 0, 2);
-    EXPECT_EQ(panel->indicatorCountdown, 0.0f);
-    Send(GameCenter::kMsgCandleChart, 0, 1);
-    EXPECT_GT(panel->indicatorCountdown, 0.0f);
-
     panel->SetVisible(false);
-    Send(ViewPageframeUI::kMsgStockSelected);
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_EQ(panel->days.size(), 50u);
+    EXPECT_FALSE(panel->chainStart_);
     panel->SetVisible(true);
     EXPECT_TRUE(panel->days.empty());
     panel->BuildDays();
-    Send(ViewPageframeUI::kMsgStockSelected);
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_TRUE(panel->days.empty());
     EXPECT_TRUE(panel->dataListBox->items.empty());
     EXPECT_EQ(panel->visibleCount, AnalyseMainforceUI::kStockChangeDays);
     EXPECT_EQ(panel->noDataLabel->caption, TextOf(87));
 
     owner.SetStock("");
-    Send(ViewPageframeUI::kMsgStockSelected);
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_EQ(panel->noDataLabel->caption, TextOf(88));
+    panel->Update(0.016f);
+    // The day's reset emptied the lists the chain read: it starts again.
+    Send(kMsgDayReset);
+    EXPECT_TRUE(panel->chainStart_);
+
+    // The panel's sets go when it closes.
+    panel->Close();
+    manager->Update(0.0f);
+    panel = nullptr;
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 // Without a stock the chain sends nothing and builds no days, however long it runs.
@@ -269,3 +286,19 @@ TEST_F(AnalyseMainforceUITest, NoStockBuildsNoDays) {
     EXPECT_TRUE(panel->days.empty());
     EXPECT_EQ(panel->noDataLabel->caption, TextOf(88));
 }
+
+// The panel's registration with the model goes with it: once closed and deleted it is told nothing more.
+TEST_F(AnalyseMainforceUITest, APanelThatClosedAndWentIsNoLongerTold) {
+    OpenPanel();
+    ASSERT_EQ(panel->visibleCount, AnalyseMainforceUI::kShownDays);
+    owner.Notify(SelectedStock::Change::kStock);
+    EXPECT_EQ(panel->visibleCount, AnalyseMainforceUI::kStockChangeDays) << "shown, the panel is told";
+    panel->Close();
+    manager->Update(0.0f);  // the manager deletes it
+    panel = nullptr;
+    // A registration that outlived the panel would hand these to freed memory (the sanitizer stops there).
+    owner.Notify(SelectedStock::Change::kStock);
+    owner.Notify(SelectedStock::Change::kQuote);
+}
+
+}  // namespace analysemainforceuitest

@@ -26,11 +26,6 @@ const uint32_t kDown = PackColor(VCColor(0.192157f, 0.662745f, 0.192157f, 1.0f))
 const uint32_t kWhite = PackColor(VCColor(1.0f, 1.0f, 1.0f, 1.0f));
 const uint32_t kTotalLine = PackColor(VCColor(0.298039f, 0.298039f, 0.298039f, 1.0f));
 
-// The frame keeps its sell share to itself; the panel only reads it.
-struct ShareAccess : ViewPageframeUI {
-    static float& Of(ViewPageframeUI& frame) { return frame.*(&ShareAccess::sellShare_); }
-};
-
 class DepthProbe : public PanelProbe {
 public:
     using PanelProbe::PanelProbe;
@@ -126,7 +121,7 @@ TEST_F(DepthTest, TheShareBarAndRatesFollowTheSellShare) {
     ASSERT_GT(width, 100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
-        ShareAccess::Of(owner) = c.share;
+        owner.sellShare_ = c.share;
         PaintDepth(p, {{49.9f, 10}}, {{50.1f, 5}});
         EXPECT_TRUE(Text(c.buyRate));
         EXPECT_TRUE(Text(c.sellRate));
@@ -337,7 +332,7 @@ TEST_F(DepthTest, AnAllBuyShareAndLimitPricesPaintTheirColours) {
     ASSERT_TRUE(gles.Init());
     DepthProbe* p = OpenDepth();
     p->refPrice = 50.0;
-    ShareAccess::Of(owner) = 0.0f;
+    owner.sellShare_ = 0.0f;
     p->bidLevels = {{45.0f, 10}};
     p->askLevels = {{55.0f, 10}, {50.0f, 10}};
     p->levelVolumeMax = 10;

@@ -1,6 +1,6 @@
-// What the intraday chart panel's tests start from: the panel on its real layout in a recording host, owned by
-// a page frame whose quote, minute rows and flow minutes the test sets, and a data centre that records its
-// requests instead of sending them.
+// What the intraday chart panel's tests start from: the panel on its real layout in a recording host, made on
+// a selected-stock model whose quote, minute rows and flow minutes the test sets, and a data centre that
+// records its requests instead of sending them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,31 +14,16 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/analysis/SelectedStockProbe.h"
 
 namespace intradaytest {
 
-// The owner frame with the stock data it hands its panels in reach.
-class OwnerProbe : public ViewPageframeUI {
+// The model with the stock data it hands its panels in reach.
+class OwnerProbe : public paneltest::StockProbe {
 public:
-    using ViewPageframeUI::highPrice_;
-    using ViewPageframeUI::largeTradeSeries_;
-    using ViewPageframeUI::lastMatchTime_;
-    using ViewPageframeUI::lastPrice_;
-    using ViewPageframeUI::limitDownPrice_;
-    using ViewPageframeUI::limitUpPrice_;
-    using ViewPageframeUI::lowPrice_;
-    using ViewPageframeUI::minuteBars_;
-    using ViewPageframeUI::noData_;
-    using ViewPageframeUI::openPrice_;
-    using ViewPageframeUI::referencePrice_;
-    using ViewPageframeUI::selectedStockNo_;
-    using ViewPageframeUI::stockNo_;
-    using ViewPageframeUI::totalVolume_;
-
-    void SetStock(const std::string& number) { selectedStockNo_ = stockNo_ = number; }
     // Minute rows of 2026/11/30 at 09:00, 09:01, ...: `count` of them with the given volumes cycled.
     void SetMinutes(int count, std::vector<int32_t> volumes = {10}) {
         minuteBars_.clear();
@@ -67,16 +52,17 @@ public:
     using AnalyseRealtimeChartUI::axisCentre;
     using AnalyseRealtimeChartUI::bidLevels;
     using AnalyseRealtimeChartUI::blinkPhase;
-    using AnalyseRealtimeChartUI::candleCountdown;
+    using AnalyseRealtimeChartUI::candleAsk_;
+    using AnalyseRealtimeChartUI::candleSet_;
     using AnalyseRealtimeChartUI::cdpButton;
     using AnalyseRealtimeChartUI::cdpValues;
     using AnalyseRealtimeChartUI::crosshairActive;
     using AnalyseRealtimeChartUI::crosshairFlowIndex;
     using AnalyseRealtimeChartUI::crosshairIndex;
-    using AnalyseRealtimeChartUI::ema30Countdown;
+    using AnalyseRealtimeChartUI::ema30Ask_;
     using AnalyseRealtimeChartUI::ema30Requested;
     using AnalyseRealtimeChartUI::ema30Series;
-    using AnalyseRealtimeChartUI::ema5Countdown;
+    using AnalyseRealtimeChartUI::ema5Ask_;
     using AnalyseRealtimeChartUI::ema5Requested;
     using AnalyseRealtimeChartUI::ema5Series;
     using AnalyseRealtimeChartUI::fivePriceSubscription;
@@ -94,7 +80,8 @@ public:
     using AnalyseRealtimeChartUI::priceTop;
     using AnalyseRealtimeChartUI::realTimePanel;
     using AnalyseRealtimeChartUI::rebuildPending;
-    using AnalyseRealtimeChartUI::sellBuyCountdown;
+    using AnalyseRealtimeChartUI::sellBuyAsk_;
+    using AnalyseRealtimeChartUI::sellBuySet_;
     using AnalyseRealtimeChartUI::tightBottom;
     using AnalyseRealtimeChartUI::tightTop;
     using AnalyseRealtimeChartUI::volumeAxisMax;
@@ -104,8 +91,10 @@ public:
 class RecordingConnection : public HTTPConnection {
 public:
     bool Send(HTTPRequest* request) override {
-        if (request)
+        if (request) {
             urls.push_back(request->url);
+            requests.emplace_back().Assign(request);
+        }
         return HTTPConnection::Send(request);
     }
     int Count(const std::string& part) const {
@@ -115,6 +104,7 @@ public:
         return n;
     }
     std::vector<std::string> urls;
+    std::vector<RefPtr<HTTPRequest>> requests;
 };
 
 inline bool SubscribeAlways(const std::string& symbol, std::string& id) {
@@ -189,6 +179,17 @@ protected:
         bool handled = false;
         panel->OnMessage(message, &handled);
         return handled;
+    }
+    // The latest request whose URL holds `part` closed as its reader would: reply message `id` with `status`,
+    // which tells the data centre's kept sets. False when no such request went out.
+    bool Answer(const std::string& part, int32_t id, int32_t status, uint64_t p2 = 0) {
+        for (auto it = connection.requests.rbegin(); it != connection.requests.rend(); ++it) {
+            if ((*it)->url.find(part) != std::string::npos) {
+                GameCenter::PostReply(it->Get(), id, status, p2);
+                return true;
+            }
+        }
+        return false;
     }
 
     OwnerProbe owner;

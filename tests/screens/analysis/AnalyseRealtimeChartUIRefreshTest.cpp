@@ -1,6 +1,7 @@
-// The intraday chart panel's clockwork on a recording data centre: what a show asks for and when, the owner's
-// notices, a feed error and the daily reset, replies for a stock no longer shown, a 401 and the renewed token,
-// five-price updates read on the live beat, and a hidden panel that hears nothing.
+// The intraday chart panel's clockwork on a recording data centre: what a show asks for and when, the model's
+// notices, a feed error and the daily reset, replies for a stock no longer shown, a failed reply of its own
+// shown and asked again while another screen's is not, five-price updates read on the live beat, and a hidden
+// panel that hears nothing.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include "controls/VCLabel.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
-#include "screens/lists/ViewPageframeUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -42,9 +42,12 @@ protected:
         owner.SetMinutes(61);  // 09:00 to 10:00
         owner.totalVolume_ = 700;
     }
+    // Frames of the panel and of the data centre's kept sets.
     void Frames(int count, float dt = 0.016f) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             panel->Update(dt);
+            center.UpdateKeptSets(dt);
+        }
     }
     std::string Caption(size_t label) const { return panel->noDataLabels[label]->caption; }
     static std::string Text(int32_t id) {
@@ -73,8 +76,8 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, AShowBeforeAnyTradeAsksOnlyForTheDayBa
     Frames(20);
     EXPECT_EQ(connection.urls.size(), 1u);
     EXPECT_EQ(connection.Count(kDayBars), 1);
-    // The minutes rebuilt by the owner then arm the rest.
-    EXPECT_FALSE(Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, 3600, 61)));
+    // The minutes the model builds then arm the rest.
+    owner.Notify(SelectedStock::Change::kMinuteBars);
     Frames(5);
     EXPECT_EQ(connection.Count(kFive), 1);
     EXPECT_EQ(connection.Count(kThirty), 1);
@@ -93,7 +96,10 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NewMinutesAskAgainForAHistoryAtItsBoun
         OpenPanel();
         Frames(5);
         connection.urls.clear();
-        Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, c.lastTime, 61));
+        // The day's minutes up to the last one.
+        owner.SetMinutes(static_cast<int>(c.lastTime / 60) + 1);
+        ASSERT_EQ(owner.GetMinuteBars().back().secondsFrom0900, c.lastTime);
+        owner.Notify(SelectedStock::Change::kMinuteBars);
         Frames(5);
         EXPECT_EQ(connection.Count(kFive), c.five);
         EXPECT_EQ(connection.Count(kThirty), c.thirty);
@@ -108,9 +114,10 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoMinutesAfterAStockChangeShowTheNoDat
     OpenPanel();
     Frames(3);
     owner.SetStock("2317");
-    Offer(Message(ViewPageframeUI::kMsgStockSelected));
+    owner.minuteBars_.clear();
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_TRUE(panel->minuteRecords.empty());
-    Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, 0, 0));
+    owner.Notify(SelectedStock::Change::kMinuteBars);
     EXPECT_FALSE(panel->rebuildPending);
     EXPECT_EQ(Caption(0), Text(88));
     EXPECT_EQ(Caption(2), Text(88));
@@ -123,7 +130,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, RepliesForTheStockShownBeforeAChangeBu
     ASSERT_EQ(connection.Count(kDayBars), 1);
     // The old stock's replies land after the change.
     owner.SetStock("2317");
-    Offer(Message(ViewPageframeUI::kMsgStockSelected));
+    owner.Notify(SelectedStock::Change::kStock);
     auto bar = [](const char* date) {
         auto record = MakeRef<GameCenter::CandleChartData>();
         record->date = date;
@@ -143,8 +150,8 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, RepliesForTheStockShownBeforeAChangeBu
         minute->close = 50.0f;
         five.Add(minute);
     }
-    EXPECT_TRUE(Offer(Message(GameCenter::kMsgCandleChart, 0, 1)));
-    Offer(Message(GameCenter::kMsgMinuteKLineHistory, 0, 5));
+    ASSERT_TRUE(Answer("BU1-10001a/2330/999", GameCenter::kMsgCandleChart, 0, 1));
+    ASSERT_TRUE(Answer("mkHistory/5/2330", GameCenter::kMsgMinuteKLineHistory, 0, 5));
     EXPECT_EQ(panel->cdpValues, (std::array<float, 5>{}));
     EXPECT_TRUE(panel->ema5Series.empty());
     // The shared list holds another stock's bars: the new stock's are asked for.
@@ -152,7 +159,8 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, RepliesForTheStockShownBeforeAChangeBu
     EXPECT_EQ(connection.Count("BU1-10001a/2317/999"), 1);
 }
 
-TEST_F(AnalyseRealtimeChartUIRefreshTest, AFailedReplyIsShownOrRenewsTheTokenAndTheRenewedTokenSendsItAgain) {
+// A failed reply of the panel's own request is shown and the request asked again five seconds later.
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AFailedReplyIsShownAndAskedAgainFiveSecondsLater) {
     struct Case {
         int32_t reply;
         uint64_t p2;
@@ -165,22 +173,18 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, AFailedReplyIsShownOrRenewsTheTokenAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         connection.urls.clear();
-        center.dataToken = "token";
         OpenPanel();
         Frames(5);
         ASSERT_EQ(connection.Count(c.path), 1);
-        Offer(Message(c.reply, 401, c.p2));
-        EXPECT_TRUE(center.dataToken.empty());  // the data centre's tick asks for a new one
-        EXPECT_TRUE(panel->GetBindings().messageBox == nullptr || !panel->GetBindings().messageBox->IsVisible());
-        Frames(5);
+        ASSERT_TRUE(Answer(c.path, c.reply, 9039, c.p2));
+        UI* box = panel->GetBindings().messageBox;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->IsVisible());
+        EXPECT_EQ(box->ShownMessageBox().title, "error");
+        EXPECT_NE(box->ShownMessageBox().text.find("9039"), std::string::npos);
+        Frames(1, 4.9f);
         EXPECT_EQ(connection.Count(c.path), 1);
-        // The token's reply sends the failed request again, once.
-        center.dataToken = "renewed";
-        Offer(Message(GameCenter::kMsgDataToken, 0));
-        Frames(5);
-        EXPECT_EQ(connection.Count(c.path), 2);
-        Offer(Message(GameCenter::kMsgDataToken, 0));
-        Frames(5);
+        Frames(1, 0.2f);
         EXPECT_EQ(connection.Count(c.path), 2);
         panel->Close();
         manager->Update(0.0f);
@@ -188,22 +192,17 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, AFailedReplyIsShownOrRenewsTheTokenAnd
     }
 }
 
-TEST_F(AnalyseRealtimeChartUIRefreshTest, AnotherFailedDayBarReplyIsShownAndAskedAgainFiveSecondsLater) {
+// Another screen's failed day-bar reply is not this panel's to show; the week and month series' replies are
+// not even taken.
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AnotherScreensFailedReplyIsNotShown) {
     OpenPanel();
     Frames(3);
     ASSERT_EQ(connection.Count(kDayBars), 1);
     EXPECT_TRUE(Offer(Message(GameCenter::kMsgCandleChart, 9039, 1)));
-    UI* box = panel->GetBindings().messageBox;
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->IsVisible());
-    EXPECT_EQ(box->ShownMessageBox().title, "error");
-    EXPECT_NE(box->ShownMessageBox().text.find("9039"), std::string::npos);
-    Frames(1, 4.9f);
-    EXPECT_EQ(connection.Count(kDayBars), 1);
-    Frames(1, 0.2f);
-    EXPECT_EQ(connection.Count(kDayBars), 2);
-    // The week and month series' replies are other screens'.
+    EXPECT_TRUE(panel->GetBindings().messageBox == nullptr || !panel->GetBindings().messageBox->IsVisible());
     EXPECT_FALSE(Offer(Message(GameCenter::kMsgCandleChart, 9039, 2)));
+    Frames(1, 5.1f);
+    EXPECT_EQ(connection.Count(kDayBars), 1);
 }
 
 TEST_F(AnalyseRealtimeChartUIRefreshTest, AFeedErrorSubscribesAgainAndTheDailyResetClearsTheDay) {
@@ -267,15 +266,18 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, FivePriceUpdatesAreReadOnTheLiveBeat) 
     NyrelStockStompClient::ClearData();
 }
 
-TEST_F(AnalyseRealtimeChartUIRefreshTest, AHiddenPanelHearsNothingAndItsCountdownsWait) {
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AHiddenPanelHearsNothingAndAsksNothing) {
     OpenPanel(false);
-    for (int32_t id : {static_cast<int32_t>(ViewPageframeUI::kMsgLargeTradesBuilt), static_cast<int32_t>(GameCenter::kMsgCandleChart)})
-        EXPECT_FALSE(Offer(Message(id, 0, 1)));
+    owner.largeTradeSeries_.assign(3, SelectedStock::LargeTradeMinute{});
+    owner.Notify(SelectedStock::Change::kLargeTrades);
+    EXPECT_TRUE(panel->flowRecords.empty());
+    EXPECT_FALSE(Offer(Message(GameCenter::kMsgCandleChart, 0, 1)));
     panel->SetVisible(true);
     Frames(3);
     panel->SetVisible(false);
     const size_t sent = connection.urls.size();
-    Offer(Message(ViewPageframeUI::kMsgMinuteBarsBuilt, 600, 61));
+    owner.SetMinutes(11);  // up to 09:10, a 5-minute boundary
+    owner.Notify(SelectedStock::Change::kMinuteBars);
     EXPECT_FALSE(panel->rebuildPending);
     EXPECT_EQ(connection.urls.size(), sent);
 }

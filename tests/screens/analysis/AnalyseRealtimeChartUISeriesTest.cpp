@@ -165,7 +165,7 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, CrossHairIndicesFallBackToTheNewestReco
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minuteIndex);
         owner.SetMinutes(c.minutes);
-        owner.largeTradeSeries_.assign(static_cast<size_t>(c.flows), ViewPageframeUI::LargeTradeMinute{});
+        owner.largeTradeSeries_.assign(static_cast<size_t>(c.flows), SelectedStock::LargeTradeMinute{});
         panel->crosshairActive = true;  // the pointer holds the indices: no rebuild moves them to the newest
         panel->crosshairIndex = c.minuteIndex;
         panel->crosshairFlowIndex = c.flowIndex;

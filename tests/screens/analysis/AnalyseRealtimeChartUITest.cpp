@@ -1,17 +1,19 @@
 // The intraday chart panel's layout: the full-size mode and the lower tabs, the legend boxes flush with the
 // price pane, the time labels, a range chosen before any data, and the panel drawn at the window sizes the
-// terminal is used at with its controls on the page, apart and with fitting captions.
+// terminal is used at with its controls on the page, apart and with fitting captions; and the area's panels,
+// made on the model but not yet opened, taking its notices without acting.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/VCListBox.h"
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
@@ -38,12 +40,37 @@ protected:
 
 TEST_F(AnalyseRealtimeChartUITest, TheAreaMakesThisPanelForItsClassAndStandInsForTheOthers) {
     RegisterAnalysisScreens();
-    std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseRealtimeChartUI", &owner);
+    std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseRealtimeChartUI", owner);
     auto* chart = dynamic_cast<AnalyseRealtimeChartUI*>(made.get());
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->GetOwner(), &owner);
-    std::unique_ptr<CustomUI> other = MakeAnalysisPanel("AnalysePriceUI", &owner);
-    EXPECT_NE(dynamic_cast<AnalysisPanelStub*>(other.get()), nullptr);
+    EXPECT_EQ(chart->GetStock(), &owner);
+    std::unique_ptr<CustomUI> other = MakeAnalysisPanel("AnalysePriceUI", owner);
+    auto* stub = dynamic_cast<AnalysisPanelStub*>(other.get());
+    ASSERT_NE(stub, nullptr);
+    EXPECT_EQ(stub->GetStock(), &owner);
+    ClearAnalysisPanels();
+}
+
+// The frame makes every panel on its model at once and opens each when first shown: until then a panel hears
+// every notice and must not touch the controls it has not bound.
+TEST_F(AnalyseRealtimeChartUITest, TheAreasPanelsMadeButNotOpenedTakeEveryNoticeWithoutActing) {
+    RegisterAnalysisScreens();
+    owner.SetMinutes(3);
+    owner.largeTradeSeries_.assign(3, SelectedStock::LargeTradeMinute{});
+    std::vector<std::unique_ptr<CustomUI>> panels;
+    for (const char* name : kAnalysisPanelClasses) {
+        panels.push_back(MakeAnalysisPanel(name, owner));
+        ASSERT_NE(panels.back(), nullptr) << name;
+    }
+    using Change = SelectedStock::Change;
+    for (Change change : {Change::kStock, Change::kSameStock, Change::kQuote, Change::kStaleQuote, Change::kNoData,
+                          Change::kRecord, Change::kTicks, Change::kMinuteBars, Change::kLargeTrades,
+                          Change::kStrategyChainDone})
+        owner.Notify(change);
+    for (const std::unique_ptr<CustomUI>& panel : panels) {
+        EXPECT_FALSE(panel->IsLayoutLoaded()) << panel->GetClassName();
+        EXPECT_FALSE(panel->IsVisible()) << panel->GetClassName();
+    }
     ClearAnalysisPanels();
 }
 

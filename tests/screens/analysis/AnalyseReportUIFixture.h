@@ -36,19 +36,20 @@ public:
     using AnalyseReportUI::axisBottom;
     using AnalyseReportUI::axisLabels;
     using AnalyseReportUI::axisTop;
-    using AnalyseReportUI::basicDataDelay;
     using AnalyseReportUI::bitCheckBoxes;
     using AnalyseReportUI::cashTable;
+    using AnalyseReportUI::chainStart_;
     using AnalyseReportUI::charts;
+    using AnalyseReportUI::clearPending_;
     using AnalyseReportUI::columnWidth;
     using AnalyseReportUI::contractRows;
-    using AnalyseReportUI::dailyBarsDelay;
     using AnalyseReportUI::data0Labels;
     using AnalyseReportUI::data1Labels;
     using AnalyseReportUI::data2Labels;
     using AnalyseReportUI::debtRows;
     using AnalyseReportUI::distributionRows;
     using AnalyseReportUI::epsRows;
+    using AnalyseReportUI::etfDividendSet_;
     using AnalyseReportUI::expenditureRows;
     using AnalyseReportUI::financeTable;
     using AnalyseReportUI::funcButtons;
@@ -71,9 +72,9 @@ public:
     using AnalyseReportUI::seasonLButtons;
     using AnalyseReportUI::seasonRButtons;
     using AnalyseReportUI::shownColumns;
+    using AnalyseReportUI::stepSets_;
     using AnalyseReportUI::stockDistributionRows;
     using AnalyseReportUI::title0Labels;
-    using AnalyseReportUI::weeklyBarsDelay;
 };
 
 using Cells = std::map<int, std::string>;

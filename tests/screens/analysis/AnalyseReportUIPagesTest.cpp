@@ -4,7 +4,7 @@
 #include "screens/analysis/AnalyseReportUIFixture.h"
 
 #include "controls/VCListBox.h"
-#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "support/RecordingDisplay.h"
 
@@ -169,9 +169,9 @@ TEST_F(AnalyseReportPagesTest, HeadersWithABackslashNAreDrawnAsTwoCentredLines) 
 TEST_F(AnalyseReportPagesTest, TheAnalysisAreaMakesThePanelInPlaceOfItsStandIn) {
     ClearAnalysisPanels();
     RegisterAnalysisScreens();
-    const std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseReportUI", &owner);
+    const std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseReportUI", owner);
     ASSERT_NE(dynamic_cast<AnalyseReportUI*>(made.get()), nullptr);
-    EXPECT_EQ(static_cast<AnalyseReportUI*>(made.get())->GetOwner(), &owner);
+    EXPECT_EQ(static_cast<AnalyseReportUI*>(made.get())->GetStock(), &owner);
     ClearAnalysisPanels();
 }
 
@@ -189,15 +189,43 @@ TEST_F(AnalyseReportPagesTest, AShowOrAStockChangeClearsThePanelWithTheRightCapt
     owner.SetStock("2330");
     panel->revenueRows.resize(3);
     panel->listBoxes[AnalyseReportUI::kIncomeTable]->items = {"n1"};
-    UIMessage changed;
-    changed.id = ViewPageframeUI::kMsgStockSelected;
-    bool handled = false;
-    panel->OnMessage(changed, &handled);
+    owner.Notify(SelectedStock::Change::kStock);
     EXPECT_TRUE(panel->revenueRows.empty());
     EXPECT_TRUE(panel->listBoxes[AnalyseReportUI::kIncomeTable]->items.empty());
     EXPECT_EQ(panel->noDataLabel->caption, Text(87));
     EXPECT_EQ(panel->GetCurrentPage(), 3);
-    EXPECT_GT(panel->dailyBarsDelay, 0.0f) << "the chain starts again";
+    EXPECT_TRUE(panel->chainStart_) << "the chain starts again";
+}
+
+// The panel keeps one set per step of its chain and one for the ETF's distributions, released when it closes.
+// Reply messages move nothing; the day's reset clears the report at the next update and the chain starts again.
+TEST_F(AnalyseReportPagesTest, TheDaysResetClearsTheReportAtTheNextUpdateAndTheSetsGoWithThePanel) {
+    OpenPanel();
+    EXPECT_EQ(center.Keeper().Count(), static_cast<size_t>(AnalyseReportUI::kStepCount) + 1);
+    for (KeepId id : panel->stepSets_)
+        EXPECT_NE(id, KeepId::kNone);
+    EXPECT_NE(panel->etfDividendSet_, KeepId::kNone);
+    panel->Update(0.016f);
+    EXPECT_FALSE(panel->chainStart_);
+
+    panel->revenueRows.resize(3);
+    const int32_t replies[] = {GameCenter::kMsgCandleChart, GameCenter::kMsgPerformance, GameCenter::kMsgBasicData};
+    for (const int32_t id : replies)
+        Send(id, 0, 1);
+    EXPECT_FALSE(panel->chainStart_);
+    EXPECT_EQ(panel->revenueRows.size(), 3u);
+    Send(kMsgDayReset);
+    EXPECT_TRUE(panel->clearPending_);
+    EXPECT_EQ(panel->revenueRows.size(), 3u) << "cleared at the next update";
+    panel->Update(0.016f);
+    EXPECT_FALSE(panel->clearPending_);
+    EXPECT_FALSE(panel->chainStart_);
+    EXPECT_TRUE(panel->revenueRows.empty());
+
+    panel->Close();
+    manager->Update(0.0f);
+    panel = nullptr;
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 TEST(AnalysisCellsTest, SignedCellsColourByTheLeadingNumber) {

@@ -6,6 +6,8 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysereportuipainttest {
 namespace {
 
 using namespace reporttest;
@@ -110,3 +112,5 @@ TEST_F(AnalyseReportPaintTest, APaneWithoutRowsShowsOnlyTheNoDataCaption) {
 }
 
 }  // namespace
+
+}  // namespace analysereportuipainttest

@@ -3,11 +3,13 @@
 // apart from the others, its captions fit, and the page is not blank.
 #include "screens/analysis/AnalyseReportUIFixture.h"
 
-#include "screens/analysis/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysereportuirendertest {
 namespace {
 
 using namespace reporttest;
@@ -149,3 +151,5 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseReportRenderTest,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+}  // namespace analysereportuirendertest

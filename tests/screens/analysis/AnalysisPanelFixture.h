@@ -1,6 +1,6 @@
-// What every analysis panel's tests start from: the terminal's texts, the panel's layouts copied from media/ui
-// into the test's layout folder, the panel opened on its owner frame at the frame's panel size, messages handed
-// to it, and a data centre of the test's own.
+// What every analysis panel's tests start from: the terminal's texts, the panel's layouts copied from
+// media/ui into the test's layout folder, the panel opened on its selected-stock model (`owner`, a probe of
+// the model) at the frame's panel size, messages handed to it, and a data centre of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>

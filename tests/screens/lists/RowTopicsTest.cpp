@@ -7,7 +7,7 @@
 #include "net/FeedTestSupport.h"
 #include "net/FinancialDrexoStomp.h"
 #include "foundation/StringPreset.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"

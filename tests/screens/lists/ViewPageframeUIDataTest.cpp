@@ -38,7 +38,7 @@
 #include "net/Subscription.h"
 #include "screens/Screens.h"
 #include "screens/lists/PinnedMarketClock.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "support/TestFileSystems.h"
 
 namespace {
@@ -46,25 +46,30 @@ namespace {
 using listtest::PinnedClock;
 using listtest::pinnedSeconds;
 
-// A frame that writes down the notices it sends itself and lets the test mark the day's ticks complete.
+using Change = SelectedStock::Change;
+
+// A frame that writes down its model's notices (for minute bars: the last bar's seconds after 09:00 and the
+// number of bars) and reads the model's figures.
 class DataFrame : public ViewPageframeUI {
 public:
     const char* GetClassName() const override { return "ViewPageframeUI"; }
-    void OnMessage(const UIMessage& message, bool* handled) override {
-        notices.push_back({message.id, message.p1, message.p2});
-        ViewPageframeUI::OnMessage(message, handled);
+    void OnSelectedStockChanged(SelectedStock& stock, Change change) override {
+        const auto& bars = stock.GetMinuteBars();
+        const uint64_t last = bars.empty() ? 0 : static_cast<uint64_t>(bars.back().secondsFrom0900);
+        notices.push_back({change, last, bars.size()});
+        ViewPageframeUI::OnSelectedStockChanged(stock, change);
     }
-    void MarkTicksReady() { ticksReady_ = true; }
     VisualComponent* LimitPanel() const { return limitPanel_; }
     VCHTMLViewer* Description() const { return descriptionViewer_; }
+    SelectedStock& Stock() { return GetSelectedStock(); }
 
     struct Notice {
-        int32_t id;
+        Change change;
         uint64_t p1, p2;
     };
-    std::optional<Notice> Last(int32_t id) const {
+    std::optional<Notice> Last(Change change) const {
         for (auto it = notices.rbegin(); it != notices.rend(); ++it)
-            if (it->id == id)
+            if (it->change == change)
                 return *it;
         return std::nullopt;
     }
@@ -160,7 +165,7 @@ TEST_F(ViewPageframeUIDataTest, MinuteBarsOfTheTradeDayWithAveragesOnceEachHasIt
     ASSERT_NE(frame, nullptr);
     SetQuote("2317", kMatch, "55,45,50", "51,48.5");
     frame->SelectStock("2317", "");
-    ASSERT_EQ(frame->GetLastMatchTime(), "2026/11/30 10:30:00");
+    ASSERT_EQ(frame->Stock().GetLastMatchTime(), "2026/11/30 10:30:00");
 
     // A bar of the day before, then 25 bars from 09:01 closing at 10, 11, 12, ...
     std::vector<std::pair<std::string, float>> bars = {{"202611271330", 99.0f}};
@@ -170,14 +175,11 @@ TEST_F(ViewPageframeUIDataTest, MinuteBarsOfTheTradeDayWithAveragesOnceEachHasIt
         bars.push_back({time, 10.0f + static_cast<float>(i)});
     }
     SetMinuteList("2317", bars);
-    // A reply of another period is not today's 1-minute list.
-    frame->SendMessage(GameCenter::kMsgMinuteKLineHistory, 0, 5);
-    EXPECT_TRUE(frame->GetMinuteBars().empty());
-    frame->SendMessage(GameCenter::kMsgMinuteKLineHistory, 0, 1);
+    frame->Stock().BuildMinuteBars();
 
-    const std::vector<ViewPageframeUI::MinuteBar>& built = frame->GetMinuteBars();
+    const std::vector<SelectedStock::MinuteBar>& built = frame->Stock().GetMinuteBars();
     ASSERT_EQ(built.size(), 25u);
-    EXPECT_TRUE(frame->AreMinuteBarsReady());
+    EXPECT_TRUE(frame->Stock().AreMinuteBarsReady());
     EXPECT_EQ(built[0].time, "2026/11/30 09:01");
     EXPECT_EQ(built[0].rawTime, "202611300901");
     EXPECT_EQ(built[24].secondsFrom0900, 25 * 60);
@@ -188,17 +190,17 @@ TEST_F(ViewPageframeUIDataTest, MinuteBarsOfTheTradeDayWithAveragesOnceEachHasIt
         EXPECT_FLOAT_EQ(built[i].ma10, i >= 9 ? at - 4.5f : 0.0f) << i;
         EXPECT_FLOAT_EQ(built[i].ma20, i >= 19 ? at - 9.5f : 0.0f) << i;
     }
-    ASSERT_TRUE(frame->Last(ViewPageframeUI::kMsgMinuteBarsBuilt));
-    EXPECT_EQ(frame->Last(ViewPageframeUI::kMsgMinuteBarsBuilt)->p1, 1500u);
-    EXPECT_EQ(frame->Last(ViewPageframeUI::kMsgMinuteBarsBuilt)->p2, 25u);
+    ASSERT_TRUE(frame->Last(Change::kMinuteBars));
+    EXPECT_EQ(frame->Last(Change::kMinuteBars)->p1, 1500u);
+    EXPECT_EQ(frame->Last(Change::kMinuteBars)->p2, 25u);
 
     // The same newest bar again: nothing new, nothing sent. Another stock's list: nothing either.
     frame->notices.clear();
-    frame->SendMessage(GameCenter::kMsgMinuteKLineHistory, 0, 1);
+    frame->Stock().BuildMinuteBars();
     SetMinuteList("2330", {{"202611301031", 1.0f}});
-    frame->SendMessage(GameCenter::kMsgMinuteKLineHistory, 0, 1);
-    EXPECT_FALSE(frame->Last(ViewPageframeUI::kMsgMinuteBarsBuilt));
-    EXPECT_EQ(frame->GetMinuteBars().size(), 25u);
+    frame->Stock().BuildMinuteBars();
+    EXPECT_FALSE(frame->Last(Change::kMinuteBars));
+    EXPECT_EQ(frame->Stock().GetMinuteBars().size(), 25u);
 }
 
 TEST_F(ViewPageframeUIDataTest, AFirstBarAtNineBuildsAndTheMinutesBeforeTheOpenBuildNothing) {
@@ -207,20 +209,20 @@ TEST_F(ViewPageframeUIDataTest, AFirstBarAtNineBuildsAndTheMinutesBeforeTheOpenB
     SetQuote("2317", kMatch, "55,45,50", "51,48.5");
     frame->SelectStock("2317", "");
     SetMinuteList("2317", {{"202611300900", 50.0f}});
-    frame->SendMessage(GameCenter::kMsgMinuteKLineHistory, 0, 1);
-    ASSERT_EQ(frame->GetMinuteBars().size(), 1u);
-    EXPECT_EQ(frame->GetMinuteBars()[0].secondsFrom0900, 0);
-    ASSERT_TRUE(frame->Last(ViewPageframeUI::kMsgMinuteBarsBuilt));
-    EXPECT_EQ(frame->Last(ViewPageframeUI::kMsgMinuteBarsBuilt)->p2, 1u);
+    frame->Stock().BuildMinuteBars();
+    ASSERT_EQ(frame->Stock().GetMinuteBars().size(), 1u);
+    EXPECT_EQ(frame->Stock().GetMinuteBars()[0].secondsFrom0900, 0);
+    ASSERT_TRUE(frame->Last(Change::kMinuteBars));
+    EXPECT_EQ(frame->Last(Change::kMinuteBars)->p2, 1u);
 
     // Between 08:25 and 09:00 of a trading day the day has no bars yet: ready, empty, silent.
     center.isTradingDay = true;
     PinClock(8, 40);
     frame->notices.clear();
-    frame->SendMessage(GameCenter::kMsgMinuteKLineHistory, 0, 1);
-    EXPECT_TRUE(frame->GetMinuteBars().empty());
-    EXPECT_TRUE(frame->AreMinuteBarsReady());
-    EXPECT_FALSE(frame->Last(ViewPageframeUI::kMsgMinuteBarsBuilt));
+    frame->Stock().BuildMinuteBars();
+    EXPECT_TRUE(frame->Stock().GetMinuteBars().empty());
+    EXPECT_TRUE(frame->Stock().AreMinuteBarsReady());
+    EXPECT_FALSE(frame->Last(Change::kMinuteBars));
 }
 
 TEST_F(ViewPageframeUIDataTest, LargeTradesFillTheMinutesFromTheOpenAndStopAtHalfPastOne) {
@@ -242,8 +244,8 @@ TEST_F(ViewPageframeUIDataTest, LargeTradesFillTheMinutesFromTheOpenAndStopAtHal
         SetQuote("2317", kMatch, "55,45,50", "51,48.5");
         frame->SelectStock("2317", "");
         SetMinuteList("2317", {{"202611300901", 50.0f}, {"202611300902", 50.0f}});
-        frame->SendMessage(GameCenter::kMsgMinuteKLineHistory, 0, 1);
-        ASSERT_EQ(frame->GetMinuteBars().size(), 2u);
+        frame->Stock().BuildMinuteBars();
+        ASSERT_EQ(frame->Stock().GetMinuteBars().size(), 2u);
 
         center.largeTradingList.Clear();
         AddLargeTrade("20261127", "1300", {7, 7, 7, 7});  // the day before
@@ -252,9 +254,9 @@ TEST_F(ViewPageframeUIDataTest, LargeTradesFillTheMinutesFromTheOpenAndStopAtHal
         AddLargeTrade("20261130", "1000", {1, 2, 2, 1});
         AddLargeTrade("20261130", "1330", {0, 0, 0, 0});
         AddLargeTrade("20261130", "1331", {9, 9, 9, 9});  // after 13:30
-        frame->SendMessage(GameCenter::kMsgLargeTradingPower, 0, 0);
+        frame->Stock().BuildLargeTradeSeries();
 
-        const std::vector<ViewPageframeUI::LargeTradeMinute>& series = frame->GetLargeTradeSeries();
+        const std::vector<SelectedStock::LargeTradeMinute>& series = frame->Stock().GetLargeTradeSeries();
         // One entry a minute from 09:01 to 13:30.
         ASSERT_EQ(series.size(), 270u);
         for (size_t i = 0; i < series.size(); ++i)
@@ -265,13 +267,13 @@ TEST_F(ViewPageframeUIDataTest, LargeTradesFillTheMinutesFromTheOpenAndStopAtHal
         EXPECT_EQ(series[4].time, "202611300905");
         EXPECT_EQ(series[59].time, "202611301000");
         EXPECT_EQ(series[269].time, "202611301330");
-        const auto values = [](const ViewPageframeUI::LargeTradeMinute& m) {
+        const auto values = [](const SelectedStock::LargeTradeMinute& m) {
             return std::array<int64_t, 4>{m.value0, m.value1, m.value2, m.value3};
         };
         EXPECT_EQ(values(series[4]), c.at0905);
         EXPECT_EQ(values(series[5]), c.at0905) << "a filler repeats the minute before it";
         EXPECT_EQ(values(series[59]), c.at1000);
-        ASSERT_TRUE(frame->Last(ViewPageframeUI::kMsgLargeTradesBuilt));
+        ASSERT_TRUE(frame->Last(Change::kLargeTrades));
         frame->Close();
         manager->Update(0.0f);
     }
@@ -295,24 +297,27 @@ TEST_F(ViewPageframeUIDataTest, TicksCountInTheirPriceStepAboveTheDayLowAndNever
         {"10,000 steps up", "200,9.5", 109.5, "2026/11/30 10:00:00", -1},
         {"the last counter", "200,9.5", 109.49, "2026/11/30 10:00:00", 9999},
     };
-    DataFrame* frame = Open();
-    ASSERT_NE(frame, nullptr);
+    // The model with the day's trade history marked complete, as the last history page leaves it.
+    struct TickModel : SelectedStock {
+        void MarkTicksReady() { ticksReady_ = true; }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetQuote("2317", kMatch, "55,45,50", c.dayHighLow);
         LumeriStockRegistry::Instance().GetOrCreate("2317")->rows.clear();
-        frame->SelectStock("", "");
-        frame->SelectStock("2317", "");
-        frame->MarkTicksReady();
+        TickModel stock;
+        auto record = std::make_unique<MyStockInfo>();
+        record->stockNo = "2317";
+        stock.Select(std::move(record), false);
+        stock.MarkTicksReady();
         MatchRow row;
         row.timeText = c.time;
         row.price = c.price;
         row.volume = 7;
         LumeriStockRegistry::Instance().GetOrCreate("2317")->rows = {row};
-        frame->CollectTodayTicks();
-        // Counted once only: the rows already added are skipped next time.
-        frame->CollectTodayTicks();
-        const std::vector<int32_t>& slots = frame->GetTickVolumes();
+        // Counted once only: the rows already added are skipped on the next read.
+        stock.GetTickVolumes();
+        const std::vector<int32_t>& slots = stock.GetTickVolumes();
         ASSERT_EQ(slots.size(), 10000u);
         int64_t total = 0;
         for (int32_t volume : slots)
@@ -390,10 +395,10 @@ TEST_F(ViewPageframeUIDataTest, ASessionOneQuoteFromATrialOrAnotherDayIsNoDataDu
         frame->SelectStock("", "");
         frame->notices.clear();
         frame->SelectStock("2317", "");
-        EXPECT_EQ(frame->HasNoData(), !c.usable);
-        EXPECT_EQ(frame->Last(ViewPageframeUI::kMsgNoData).has_value(), !c.usable);
-        EXPECT_EQ(frame->Last(ViewPageframeUI::kMsgQuoteRefreshed).has_value(), c.usable);
-        EXPECT_EQ(frame->GetLastMatchTime(), c.usable ? "2026/11/30 10:30:00" : "");
+        EXPECT_EQ(frame->Stock().HasNoData(), !c.usable);
+        EXPECT_EQ(frame->Last(Change::kNoData).has_value(), !c.usable);
+        EXPECT_EQ(frame->Last(Change::kQuote).has_value(), c.usable);
+        EXPECT_EQ(frame->Stock().GetLastMatchTime(), c.usable ? "2026/11/30 10:30:00" : "");
     }
 }
 
@@ -460,6 +465,7 @@ protected:
             LumeriStockStomp::UpdateAll(0.05f);
             connection.Poll();
             manager->Update(0.05f);
+            live.UpdateKeptSets(0.05f);
             if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -492,18 +498,18 @@ TEST_F(ViewPageframeUILiveDataTest, TheSelectedStocksQuoteBarsAndLargeTradesFoll
     frame->SelectStock("2317", "");
     // Subscribed, quoted, then the 1-minute bars of the day and, after them, the large trades and the trades.
     ASSERT_TRUE(RunUntil([&] {
-        return frame->Last(ViewPageframeUI::kMsgLargeTradesBuilt).has_value() &&
-               frame->Last(ViewPageframeUI::kMsgTicksChanged).has_value();
+        return frame->Last(Change::kLargeTrades).has_value() &&
+               frame->Last(Change::kTicks).has_value();
     }));
-    ASSERT_TRUE(frame->Last(ViewPageframeUI::kMsgQuoteRefreshed));
-    EXPECT_FALSE(frame->HasNoData());
+    ASSERT_TRUE(frame->Last(Change::kQuote));
+    EXPECT_FALSE(frame->Stock().HasNoData());
 
     // The simulator makes the quote from the same bars: they end at its last price and add up to its volume.
-    const std::vector<ViewPageframeUI::MinuteBar>& bars = frame->GetMinuteBars();
+    const std::vector<SelectedStock::MinuteBar>& bars = frame->Stock().GetMinuteBars();
     ASSERT_FALSE(bars.empty());
-    EXPECT_FLOAT_EQ(bars.back().close, frame->GetLastPrice());
+    EXPECT_FLOAT_EQ(bars.back().close, frame->Stock().GetLastPrice());
     int64_t volume = 0;
-    for (const ViewPageframeUI::MinuteBar& bar : bars)
+    for (const SelectedStock::MinuteBar& bar : bars)
         volume += bar.volume;
     RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().Find("2317");
     ASSERT_TRUE(record);
@@ -513,17 +519,16 @@ TEST_F(ViewPageframeUILiveDataTest, TheSelectedStocksQuoteBarsAndLargeTradesFoll
     ASSERT_TRUE(record->ParseLastMatch(price, lastVolume, total, value3, time, bid, ask));
     EXPECT_EQ(volume, total);
     // Every trade of the day lies inside the day's range: the histogram holds the whole volume.
-    frame->CollectTodayTicks();
     int64_t counted = 0;
-    for (int32_t slot : frame->GetTickVolumes())
+    for (int32_t slot : frame->Stock().GetTickVolumes())
         counted += slot;
     EXPECT_EQ(counted, total);
-    EXPECT_EQ(bars.front().time.substr(0, 10), frame->GetLastMatchTime().substr(0, 10));
+    EXPECT_EQ(bars.front().time.substr(0, 10), frame->Stock().GetLastMatchTime().substr(0, 10));
     EXPECT_EQ(bars.front().secondsFrom0900, 60);
     EXPECT_EQ(bars.back().secondsFrom0900, 60 * static_cast<int32_t>(bars.size()));
 
     // Large trades: the day before and 08:59 are left out; a filler a minute from 09:01 to the first at 09:05.
-    const std::vector<ViewPageframeUI::LargeTradeMinute>& series = frame->GetLargeTradeSeries();
+    const std::vector<SelectedStock::LargeTradeMinute>& series = frame->Stock().GetLargeTradeSeries();
     if (bars.size() < 5) {
         EXPECT_TRUE(series.empty());
         return;
@@ -561,7 +566,7 @@ TEST_F(ViewPageframeUILiveDataTest, BuiltMinuteBarsAreAskedForAgainOnlyDuringTra
         frame->SelectStock("2317", "");
         // The previous case's last reply can still be on its way and build this frame's bars (the same stock)
         // before its own request is logged, so the request is waited for too.
-        ASSERT_TRUE(RunUntil([&] { return frame->AreMinuteBarsReady() && Requests(path) >= before + 1; }));
+        ASSERT_TRUE(RunUntil([&] { return frame->Stock().AreMinuteBarsReady() && Requests(path) >= before + 1; }));
         EXPECT_EQ(Requests(path), before + 1);
         // 15 s of frames later: asked again only while the session runs.
         int frames = 0;

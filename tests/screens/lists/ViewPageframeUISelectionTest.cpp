@@ -29,7 +29,7 @@
 #include "net/Subscription.h"
 #include "screens/Screens.h"
 #include "screens/lists/PinnedMarketClock.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
@@ -43,6 +43,12 @@ class SelectionFrame : public ViewPageframeUI {
 public:
     explicit SelectionFrame(const char* name = "ViewPageframeUI") : className(name) {}
     const char* GetClassName() const override { return className; }
+    bool IsWatchListPage() const override { return std::string(className) == "ViewPageframeUI"; }
+    void OnSelectedStockChanged(SelectedStock& stock, SelectedStock::Change change) override {
+        if (change == SelectedStock::Change::kStrategyChainDone)
+            ++chainsDone;
+        ViewPageframeUI::OnSelectedStockChanged(stock, change);
+    }
     std::string GetLayoutName() const override { return "viewpageframeui.xml"; }
     void OnMessage(const UIMessage& message, bool* handled) override {
         notices.push_back(message.id);
@@ -63,6 +69,7 @@ public:
     int Count(int32_t id) const { return static_cast<int>(std::count(notices.begin(), notices.end(), id)); }
 
     const char* className;
+    int chainsDone = 0;
     std::vector<int32_t> notices;
     std::vector<std::string> shown;
 };
@@ -262,12 +269,12 @@ protected:
         }
         return false;
     }
-    // The frame's strategy countdowns on the fake clock, 50 ms a frame, until `done`.
+    // The data centre's kept requests on the fake clock, 50 ms a frame, until `done`.
     bool Drive(SelectionFrame* frame, const std::function<bool()>& done) {
         return RunUntil([&] {
             if (done())
                 return true;
-            frame->UpdateStrategyTimers(0.05f);
+            center.UpdateKeptSets(0.05f);
             elapsed += 0.05f;
             return false;
         });
@@ -309,21 +316,21 @@ TEST_F(ViewPageframeUIChainTest, ASelectedStockRunsTheStrategyChainInOrderAndEnd
     frame->SelectStock("2317", "");
     ASSERT_NE(frame->GetCurrentStock(), nullptr);
     EXPECT_EQ(frame->GetCurrentStock()->signalTopic, "/topic/cowbear.2317");
-    EXPECT_FLOAT_EQ(frame->GetStrategyDelay(ViewPageframeUI::kTimer907), 0.1f);
+    for (int32_t step = 0; step < SelectedStock::kStrategyStepCount; ++step)
+        EXPECT_NE(frame->GetSelectedStock().GetStrategyStep(static_cast<SelectedStock::StrategyStep>(step)),
+                  KeepId::kNone);
 
-    ASSERT_TRUE(Drive(frame, [&] { return frame->Count(ViewPageframeUI::kMsgStrategyChainDone) > 0; }));
+    ASSERT_TRUE(Drive(frame, [&] { return frame->chainsDone > 0; }));
     std::vector<std::string> expected = kChain;
     expected.push_back(kLongShort);
     EXPECT_EQ(StrategyRequests(), expected);
     EXPECT_TRUE(frame->shown.empty());
-    // Each reply starts the next request about 0.1 s later, so the whole chain fits well inside a minute;
-    // during trading hours the 907 request is due again a minute after it went out.
+    // Each reply starts the next request at once, so the whole chain fits well inside a minute; during trading
+    // hours the 907 request is due again a minute after its reply.
     EXPECT_LT(elapsed, 20.0f);
-    EXPECT_NEAR(frame->GetStrategyDelay(ViewPageframeUI::kTimer907), 60.0f - elapsed, 0.5f);
-    for (auto timer : {ViewPageframeUI::kTimer901, ViewPageframeUI::kTimer902, ViewPageframeUI::kTimerCowbear,
-                       ViewPageframeUI::kTimerLongShort, ViewPageframeUI::kTimer908, ViewPageframeUI::kTimer909,
-                       ViewPageframeUI::kTimer910})
-        EXPECT_LE(frame->GetStrategyDelay(timer), 0.0f) << timer;
+    for (int32_t step = SelectedStock::kStep908; step < SelectedStock::kStrategyStepCount; ++step)
+        EXPECT_FALSE(center.Keeper().AwaitsReply(
+            frame->GetSelectedStock().GetStrategyStep(static_cast<SelectedStock::StrategyStep>(step))));
     // A minute on, the chain starts again from 907.
     const int replies = frame->Count(GameCenter::kMsgTarvikJokerHistoryBySymbol);
     ASSERT_TRUE(Drive(frame, [&] { return frame->Count(GameCenter::kMsgTarvikJokerHistoryBySymbol) > replies; }));
@@ -358,18 +365,13 @@ TEST_F(ViewPageframeUIChainTest, EachFailedReplyIsShownAndTheChainStartsAgainFro
         for (int failure = 1; failure <= c.failures; ++failure) {
             ASSERT_TRUE(Drive(frame, [&] { return static_cast<int>(frame->shown.size()) >= failure; }));
             EXPECT_EQ(frame->shown.back().rfind("error: ", 0), 0u) << frame->shown.back();
-            // Every countdown stops; only 907 runs, from 5 s.
-            EXPECT_FLOAT_EQ(frame->GetStrategyDelay(ViewPageframeUI::kTimer907), 5.0f);
-            for (auto timer : {ViewPageframeUI::kTimer901, ViewPageframeUI::kTimer902,
-                               ViewPageframeUI::kTimerCowbear, ViewPageframeUI::kTimerLongShort,
-                               ViewPageframeUI::kTimer908, ViewPageframeUI::kTimer909, ViewPageframeUI::kTimer910})
-                EXPECT_LE(frame->GetStrategyDelay(timer), 0.0f) << timer;
+            // The chain stops; it starts again from 907 five seconds later.
             const size_t sent = StrategyRequests().size();
             const float failedAt = elapsed;
             ASSERT_TRUE(Drive(frame, [&] { return elapsed - failedAt >= 4.9f; }));
             EXPECT_EQ(StrategyRequests().size(), sent) << "nothing goes out before the 5 s";
         }
-        ASSERT_TRUE(Drive(frame, [&] { return frame->Count(ViewPageframeUI::kMsgStrategyChainDone) > 0; }));
+        ASSERT_TRUE(Drive(frame, [&] { return frame->chainsDone > 0; }));
         std::vector<std::string> requests = StrategyRequests();
         requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(logged));
         EXPECT_EQ(requests, c.requests);

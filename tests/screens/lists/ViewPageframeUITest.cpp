@@ -15,7 +15,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "screens/Screens.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ScreenKit.h"
 
@@ -26,6 +26,7 @@ class DerivedPageframeUI : public ViewPageframeUI {
 public:
     const char* GetClassName() const override { return "DerivedPageframeUI"; }
     std::string GetLayoutName() const override { return "viewpageframeui.xml"; }
+    bool IsWatchListPage() const override { return false; }
 };
 
 // The manual as the shell registers it: the frame makes it by its class name.

@@ -104,7 +104,7 @@ std::vector<std::string> Numbers(const ViewStockUI& panel) {
     return out;
 }
 
-const MyStockInfo* RowOf(const ViewStockUI& panel, const std::string& stockNo) {
+const MyStockInfo* TarvikRowOf(const ViewStockUI& panel, const std::string& stockNo) {
     for (const MyStockInfo* row : panel.GetRows()) {
         if (row->stockNo == stockNo)
             return row;
@@ -300,7 +300,7 @@ TEST_F(ViewStockUITarvikTest, RecordsOfOneStockGroupIntoOneRowWhoseFieldsComeFro
         EXPECT_EQ(row.signalTopic, "/topic/cowbear." + row.stockNo);
     }
 
-    const MyStockInfo* grouped = RowOf(*panel, "2330");
+    const MyStockInfo* grouped = TarvikRowOf(*panel, "2330");
     ASSERT_NE(grouped, nullptr);
     EXPECT_EQ(grouped->rowKey, "2330");
     EXPECT_EQ(grouped->stockName, "N2330");
@@ -318,7 +318,7 @@ TEST_F(ViewStockUITarvikTest, RecordsOfOneStockGroupIntoOneRowWhoseFieldsComeFro
         EXPECT_FALSE(entry.startsDate);
         EXPECT_TRUE(entry.text1.empty() && entry.text2.empty());
     }
-    EXPECT_TRUE(RowOf(*panel, "6488")->dimmed);  // no current match
+    EXPECT_TRUE(TarvikRowOf(*panel, "6488")->dimmed);  // no current match
 }
 
 TEST_F(ViewStockUITarvikTest, KeyStampGivesTheSignalDateAndTime) {
@@ -444,7 +444,7 @@ TEST_F(ViewStockUITarvikTest, ShowAllListsEveryRecordWithoutStrategyFieldsAndMar
             EXPECT_FALSE(row->dimmed);
             EXPECT_FLOAT_EQ(row->attackValue, 0);
         }
-        const MyStockInfo* row = RowOf(*panel, "2330");
+        const MyStockInfo* row = TarvikRowOf(*panel, "2330");
         ASSERT_EQ(row->signals.size(), 3u);
         EXPECT_TRUE(row->signals[0].startsDate);
         EXPECT_TRUE(row->signals[1].startsDate);
@@ -461,7 +461,7 @@ TEST_F(ViewStockUITarvikTest, ShowAllListsEveryRecordWithoutStrategyFieldsAndMar
     center.quoteText = Data({Quote("2330", 400), Quote("2303", 400)});
     center.attackUp = 0;
     panel->FillFromTarvikBarsJson(false, false);
-    const MyStockInfo* row = RowOf(*panel, "2330");
+    const MyStockInfo* row = TarvikRowOf(*panel, "2330");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->strategyCode, "101");
     EXPECT_TRUE(row->dimmed);
@@ -563,7 +563,7 @@ TEST_F(ViewStockUITarvikTest, PoolRowsKeepTheirSignalsOnlyWithShowAll) {
     EXPECT_FALSE(panel->GetControlSet().filterButtons[5]->visible);
 
     panel->FillFromTarvikPoolJson(true);
-    const MyStockInfo* row = RowOf(*panel, "2330");
+    const MyStockInfo* row = TarvikRowOf(*panel, "2330");
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->signals.size(), 2u);
     EXPECT_TRUE(row->signals[0].startsDate);

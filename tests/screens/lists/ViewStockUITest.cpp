@@ -1,5 +1,6 @@
 // The stock list panel on the program's own layout: required controls, row layout, filter strip, sort headers,
-// touch selection, the sell/buy batch, message handling and the row builders on small fixtures.
+// touch selection, the kept sets of the sell/buy batch and of the Tarvik match chain, message handling and
+// the row builders on small fixtures.
 #include "screens/lists/ViewStockUI.h"
 
 #include "controls/VCButton.h"
@@ -10,6 +11,8 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
+#include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
@@ -49,6 +52,32 @@ public:
     }
 };
 
+// Keeps every request the data centre hands it (queued, never transferred), so a test sees what was asked and
+// answers it as its reader would close it.
+class PanelConnection : public HTTPConnection {
+public:
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            sent.push_back(request);
+        return HTTPConnection::Send(request);
+    }
+    // The requests whose URL holds `part`, oldest first.
+    std::vector<HTTPRequest*> Sent(const std::string& part) const {
+        std::vector<HTTPRequest*> out;
+        for (HTTPRequest* request : sent)
+            if (request->url.find(part) != std::string::npos)
+                out.push_back(request);
+        return out;
+    }
+    // The reply of the newest request whose URL holds `part`: its message, then the kept sets told.
+    void Answer(const std::string& part, int32_t id, int32_t status) const {
+        const std::vector<HTTPRequest*> requests = Sent(part);
+        ASSERT_FALSE(requests.empty()) << part;
+        GameCenter::PostReply(requests.back(), id, status);
+    }
+    std::vector<HTTPRequest*> sent;  // queued until the connection goes
+};
+
 // The panel with its rows in reach, so a test can set a row's fields the feeds would set.
 class PanelProbe : public ViewStockUI {
 public:
@@ -68,6 +97,8 @@ public:
 class ViewStockUITest : public ::testing::Test {
 protected:
     ViewStockUITest() {
+        center.dataToken = "data-token";
+        center.tarvikToken = "tarvik-token";
         SetPageHost(&host);
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -140,7 +171,8 @@ protected:
     screenhost::ScreenHostFixture screens;
     RowPageHost host;
     RecordingFrame frame;
-    GameCenter center{nullptr};
+    PanelConnection connection;
+    GameCenter center{&connection};
     std::string layout;
 };
 
@@ -460,11 +492,55 @@ TEST_F(ViewStockUITest, TwentiethSellBuyNumberSendsTheBatchInTheSameFrame) {
     panel->Update(0.1f);
     // The batch went out (and was emptied) in this frame; the five rows after the 20th waited.
     EXPECT_TRUE(panel->GetSellBuySymbols().empty());
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().sellBuy, 1.0f);
+    ASSERT_EQ(connection.Sent("api/stock/sellBuy").size(), 1u);
+    const std::string& body = connection.Sent("api/stock/sellBuy").front()->body;
+    EXPECT_NE(body.find("1019"), std::string::npos) << body;
+    EXPECT_EQ(body.find("1020"), std::string::npos) << body;
     EXPECT_FLOAT_EQ(panel->Rows()[20]->listSellBuyCountdown, 0.05f);
     panel->Update(0.1f);
-    EXPECT_EQ(panel->GetSellBuySymbols(),
-              (std::set<std::string>{"1020", "1021", "1022", "1023", "1024"}));
+    const std::set<std::string> rest = {"1020", "1021", "1022", "1023", "1024"};
+    EXPECT_EQ(panel->GetSellBuySymbols(), rest);
+
+    // The rest goes with the next ask: a period after the batch's reply, not while it is awaited.
+    center.UpdateKeptSets(5.0f);
+    EXPECT_EQ(connection.Sent("api/stock/sellBuy").size(), 1u);
+    connection.Answer("api/stock/sellBuy", GameCenter::kMsgSellBuyList, 0);
+    center.UpdateKeptSets(0.9f);
+    EXPECT_EQ(connection.Sent("api/stock/sellBuy").size(), 1u);
+    center.UpdateKeptSets(0.2f);
+    ASSERT_EQ(connection.Sent("api/stock/sellBuy").size(), 2u);
+    EXPECT_TRUE(panel->GetSellBuySymbols().empty());
+    // A failed batch is asked for again after 5 s, with what was queued meanwhile.
+    connection.Answer("api/stock/sellBuy", GameCenter::kMsgSellBuyList, 500);
+    panel->Push("1100")->quoteSubscriptionId = "sub-1100";
+    panel->Rows().back()->exchange = "TWSE";
+    panel->Rows().back()->listSellBuyCountdown = 0.05f;
+    panel->Update(0.1f);
+    center.UpdateKeptSets(5.1f);
+    ASSERT_EQ(connection.Sent("api/stock/sellBuy").size(), 3u);
+    const std::string& retried = connection.Sent("api/stock/sellBuy").back()->body;
+    for (const char* number : {"1020", "1024", "1100"})
+        EXPECT_NE(retried.find(number), std::string::npos) << number << " in " << retried;
+}
+
+// Hidden, the panel keeps no set: nothing is asked for until it is shown again.
+TEST_F(ViewStockUITest, AHiddenPanelAsksNothing) {
+    PanelProbe* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->GetKeptRequests().sellBuy, KeepId::kNone);
+    MyStockInfo* row = panel->Push("2330");
+    row->quoteSubscriptionId = "sub-2330";
+    row->exchange = "TWSE";
+    row->listSellBuyCountdown = 0.05f;
+    panel->Update(0.1f);
+    panel->SetVisible(false);
+    EXPECT_EQ(panel->GetKeptRequests().sellBuy, KeepId::kNone);
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+    center.UpdateKeptSets(10.0f);
+    EXPECT_TRUE(connection.Sent("api/stock/sellBuy").empty());
+    panel->SetVisible(true);
+    center.UpdateKeptSets(0.6f);
+    EXPECT_EQ(connection.Sent("api/stock/sellBuy").size(), 1u);
 }
 
 TEST_F(ViewStockUITest, ARowWithoutLiveQuoteQueuesNothing) {
@@ -513,7 +589,6 @@ TEST_F(ViewStockUITest, HiddenPanelIgnoresEveryMessage) {
     panel->SetVisible(true);
     Send(*panel, kMsgDayReset, 0);
     EXPECT_TRUE(row->signalSubscriptionId.empty());
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvik0905, 0.1f);
 }
 
 TEST_F(ViewStockUITest, QuoteMessageForAnUnknownIdChangesNothing) {
@@ -601,29 +676,56 @@ TEST_F(ViewStockUITest, QuotesWithinOneLiveBeatAreDrawnOnceFromTheLastValues) {
     LumeriStockRegistry::Instance().Clear();
 }
 
-TEST_F(ViewStockUITest, TarvikRepliesChainAndRetryAfterFailure) {
+// The match chain: each step asked by the reply of the one before, a failed step asked again after 5 s, the
+// same reply of another screen moving nothing, and the daily reset running the chain again.
+TEST_F(ViewStockUITest, TheTarvikMatchChainAsksEachStepAfterTheOneBefore) {
     PanelProbe* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
-    struct Case {
-        int32_t id;
-        uint64_t status;
-        float ls, joker, first;
+    panel->SetStockList({"2330", "2303"});
+    panel->SubscribeRowTopics();
+    panel->Update(0.0f);
+    const char* const first = "strategy0905Match";
+    const char* const second = "strategyLongShortSymbolMatch";
+    const char* const third = "joker/match";
+    auto counts = [&] {
+        return std::vector<size_t>{connection.Sent(first).size(), connection.Sent(second).size(),
+                                   connection.Sent(third).size()};
     };
-    const Case cases[] = {
-        {GameCenter::kMsgTarvikMatch0905, 0, 0.1f, 0.0f, 0.0f},
-        {GameCenter::kMsgTarvikLongShortSymbolMatch, 0, 0.0f, 0.1f, 0.0f},
-        {GameCenter::kMsgTarvikMatch0905, 500, 0.0f, 0.0f, 5.0f},
-        {GameCenter::kMsgTarvikJokerMatch, 500, 0.0f, 5.0f, 0.0f},
-        {GameCenter::kMsgTarvikMatch0905, 401, 0.0f, 0.0f, 0.0f},
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 0, 0}));
+    EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvik0905, 0.0f);
+
+    struct Step {
+        const char* asked;  // the request the step answers
+        int32_t message;
+        int32_t status;
+        float wait;  // seconds of the kept sets' time after the reply
+        std::vector<size_t> counts;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id * 1000 + static_cast<int32_t>(c.status));
-        panel->OnVisibleChanged(true);  // every countdown idle
-        Send(*panel, c.id, c.status);
-        EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvikLongShort, c.ls);
-        EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvikJoker, c.joker);
-        EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvik0905, c.first);
+    const Step steps[] = {
+        {first, GameCenter::kMsgTarvikMatch0905, 0, 0.0f, {1, 1, 0}},
+        {second, GameCenter::kMsgTarvikLongShortSymbolMatch, 500, 4.9f, {1, 1, 0}},
+        {second, 0, 0, 0.2f, {1, 2, 0}},  // the retry delay ran out
+        {second, GameCenter::kMsgTarvikLongShortSymbolMatch, 0, 0.0f, {1, 2, 1}},
+        {third, GameCenter::kMsgTarvikJokerMatch, 0, 120.0f, {1, 2, 1}},  // out of the session: no refresh
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.asked) + " " + std::to_string(step.status));
+        if (step.message != 0)
+            connection.Answer(step.asked, step.message, step.status);
+        center.UpdateKeptSets(step.wait);
+        EXPECT_EQ(counts(), step.counts);
     }
+
+    // Another screen's reply to the same request does not move the chain.
+    Send(*panel, kMsgDayReset, 0);
+    ASSERT_EQ(counts(), (std::vector<size_t>{2, 2, 1}));
+    RefPtr<HTTPRequest> other =
+        GameCenter::NewRequest("https://127.0.0.1/tarvik", HTTPRequest::kMethodPost, "OtherScreen");
+    GameCenter::PostReply(other.Get(), GameCenter::kMsgTarvikMatch0905, 0);
+    EXPECT_EQ(counts(), (std::vector<size_t>{2, 2, 1}));
+    EXPECT_TRUE(center.Keeper().AwaitsReply(panel->GetKeptRequests().tarvik0905));
+    connection.Answer(first, GameCenter::kMsgTarvikMatch0905, 0);
+    EXPECT_EQ(counts(), (std::vector<size_t>{2, 3, 1}));
 }
 
 TEST_F(ViewStockUITest, ReplyOperationsApplyTheDataCentreRecords) {

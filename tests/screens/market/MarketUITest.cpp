@@ -1,5 +1,7 @@
-// The market overview's request schedule on a pinned clock, its token renewal, the money-flow figures and
-// the charts' quote lines from the live records, and the page fitted to each height its frame asks.
+// The market overview's kept data sets on a pinned clock (their schedules and refresh gates, the chains of
+// the sector and advance/decline requests, a failure asked again, another screen's reply left alone, nothing
+// kept while hidden), the money-flow figures and the charts' quote lines from the live records, and the page
+// fitted to each height its frame asks.
 #include "screens/market/MarketUI.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "net/HTTPRequest.h"
 #include "screens/market/MarketFixture.h"
 #include "ui/UIMessage.h"
 
@@ -19,17 +22,36 @@ namespace {
 
 using Request = MarketUI::Request;
 
-// The overview with its requests recorded instead of sent.
+// The overview with its requests recorded, with the kept set's tag each went under, instead of sent.
 class RecordingMarketUI : public MarketUI {
 public:
-    std::vector<Request> sent;
+    struct Sent {
+        Request request;
+        std::string tag;
+    };
+    std::vector<Sent> sent;
 
 protected:
-    bool SendRequest(Request request) override {
-        sent.push_back(request);
+    bool SendRequest(Request request, const std::string& tag) override {
+        sent.push_back({request, tag});
         return true;
     }
 };
+
+int32_t ReplyOf(Request request) {
+    switch (request) {
+    case Request::kSectorLong: return GameCenter::kMsgSectorLongRanking;
+    case Request::kSectorShort: return GameCenter::kMsgSectorShortRanking;
+    case Request::kEtfHoldings: return GameCenter::kMsgEtfHoldings0050;
+    case Request::kMoneyFlow: return GameCenter::kMsgMoneyFlow;
+    case Request::kFuturesRanking: return GameCenter::kMsgStockFuturesVolumeRanking;
+    case Request::kCorporate: return GameCenter::kMsgCorporateData;
+    case Request::kMarketCorporate: return GameCenter::kMsgMarketCorporateData;
+    case Request::kUpDownCount: return GameCenter::kMsgUpDownCount;
+    case Request::kUpDownTrendline: return GameCenter::kMsgUpDownTrendline;
+    }
+    return 0;
+}
 
 class MarketUITest : public markettest::MarketFixture {
 protected:
@@ -40,32 +62,36 @@ protected:
         screen->SetVisible(true);
         return screen;
     }
+    // One frame: the overview's own, then the data centre's kept sets.
+    void Frame(MarketUI* screen, float dt) {
+        screen->Update(dt);
+        center.UpdateKeptSets(dt);
+    }
     static int Count(const RecordingMarketUI* screen, Request request) {
         int n = 0;
-        for (Request r : screen->sent)
-            n += r == request;
+        for (const RecordingMarketUI::Sent& sent : screen->sent)
+            n += sent.request == request;
         return n;
     }
-    static void Reply(MarketUI* screen, int32_t id, int32_t status) {
-        UIMessage message;
-        message.id = id;
-        message.p1 = static_cast<uint64_t>(static_cast<uint32_t>(status));
-        bool handled = false;
-        screen->OnMessage(message, &handled);
+    // A reply as its reader closes it: the message to the asking window, then the kept sets told. `tag` is
+    // the requester name the request went under.
+    static void Answer(const std::string& tag, int32_t id, int32_t status) {
+        RefPtr<HTTPRequest> request =
+            GameCenter::NewRequest("https://127.0.0.1/market", HTTPRequest::kMethodGet, tag);
+        GameCenter::PostReply(request.Get(), id, status);
     }
     // Answers each request sent since the last call with success, as the data centre would.
     static void AnswerNew(RecordingMarketUI* screen, size_t& answered) {
         while (answered < screen->sent.size()) {
-            const Request request = screen->sent[answered++];
-            const int32_t id = request == Request::kSectorLong     ? GameCenter::kMsgSectorLongRanking
-                               : request == Request::kSectorShort  ? GameCenter::kMsgSectorShortRanking
-                               : request == Request::kMoneyFlow    ? GameCenter::kMsgMoneyFlow
-                               : request == Request::kUpDownCount  ? GameCenter::kMsgUpDownCount
-                               : request == Request::kUpDownTrendline ? GameCenter::kMsgUpDownTrendline
-                                                                       : 0;
-            if (id)
-                Reply(screen, id, 0);
+            const RecordingMarketUI::Sent sent = screen->sent[answered++];
+            Answer(sent.tag, ReplyOf(sent.request), 0);
         }
+    }
+    static const RecordingMarketUI::Sent* Last(const RecordingMarketUI* screen, Request request) {
+        for (auto it = screen->sent.rbegin(); it != screen->sent.rend(); ++it)
+            if (it->request == request)
+                return &*it;
+        return nullptr;
     }
 };
 
@@ -91,7 +117,7 @@ TEST_F(MarketUITest, PeriodicRequestsFollowTheTradingDayAndTheClock) {
         RecordingMarketUI* screen = OpenOverview();
         size_t answered = 0;
         for (int step = 0; step < 95 * 20; ++step) {
-            screen->Update(0.05f);
+            Frame(screen, 0.05f);
             if (step % 20 == 0)
                 ++markettest::g_now;
             AnswerNew(screen, answered);
@@ -107,25 +133,81 @@ TEST_F(MarketUITest, PeriodicRequestsFollowTheTradingDayAndTheClock) {
     }
 }
 
-TEST_F(MarketUITest, AnExpiredTokenAsksOnceAndItsReplyRenewsEveryRequest) {
+// Before the first replies every set of the overview has asked once, in the order of their first delays.
+TEST_F(MarketUITest, EverySetAsksOnceAfterTheShowInTheOrderOfItsDelay) {
+    center.isTradingDay = false;
+    RecordingMarketUI* screen = OpenOverview();
+    for (int step = 0; step < 12; ++step)
+        Frame(screen, 0.05f);
+    std::vector<Request> order;
+    for (const RecordingMarketUI::Sent& sent : screen->sent)
+        order.push_back(sent.request);
+    const std::vector<Request> expected = {Request::kSectorLong,      Request::kMoneyFlow,
+                                           Request::kCorporate,       Request::kMarketCorporate,
+                                           Request::kEtfHoldings,     Request::kUpDownCount,
+                                           Request::kFuturesRanking};
+    EXPECT_EQ(order, expected);
+    screen->Close();
+}
+
+// The lists fetched once a day are asked for only while empty; held already, nothing is sent for them.
+TEST_F(MarketUITest, TheOnceADayListsAreNotAskedWhileHeld) {
+    center.etfHoldings0050.push_back("2330");
+    RecordingMarketUI* screen = OpenOverview();
+    for (int step = 0; step < 20; ++step)
+        Frame(screen, 0.05f);
+    EXPECT_EQ(Count(screen, Request::kEtfHoldings), 0);
+    EXPECT_EQ(Count(screen, Request::kCorporate), 1);
+    // The day's reset empties it: the set, started again, asks.
+    center.ResetDay();
+    for (int step = 0; step < 20; ++step)
+        Frame(screen, 0.05f);
+    EXPECT_EQ(Count(screen, Request::kEtfHoldings), 1);
+    screen->Close();
+}
+
+// A failure is not shown: the set asks again 5 s later, the chain's second step on its own.
+TEST_F(MarketUITest, AFailedReplyIsAskedAgainAfterFiveSeconds) {
     center.isTradingDay = false;
     RecordingMarketUI* screen = OpenOverview();
     for (int step = 0; step < 20; ++step)
-        screen->Update(0.05f);
-    ASSERT_EQ(Count(screen, Request::kSectorLong), 1);
-    Reply(screen, GameCenter::kMsgSectorLongRanking, 401);
-    EXPECT_EQ(Count(screen, Request::kDataToken), 1);
-    // An error other than 401 retries after 5 s without a token request.
-    Reply(screen, GameCenter::kMsgMoneyFlow, 500);
-    EXPECT_EQ(Count(screen, Request::kDataToken), 1);
-    EXPECT_FLOAT_EQ(screen->moneyFlowCountdown, 5.0f);
-    screen->sent.clear();
-    Reply(screen, GameCenter::kMsgDataToken, 0);
-    for (int step = 0; step < 10; ++step)
-        screen->Update(0.05f);
-    for (Request r : {Request::kSectorLong, Request::kMoneyFlow, Request::kCorporate, Request::kMarketCorporate,
-                      Request::kEtfHoldings, Request::kUpDownCount, Request::kFuturesRanking})
-        EXPECT_EQ(Count(screen, r), 1) << static_cast<int>(r);
+        Frame(screen, 0.05f);
+    ASSERT_EQ(Count(screen, Request::kMoneyFlow), 1);
+    Answer(Last(screen, Request::kMoneyFlow)->tag, GameCenter::kMsgMoneyFlow, 500);
+    Answer(Last(screen, Request::kSectorLong)->tag, GameCenter::kMsgSectorLongRanking, 0);
+    ASSERT_EQ(Count(screen, Request::kSectorShort), 1);
+    Answer(Last(screen, Request::kSectorShort)->tag, GameCenter::kMsgSectorShortRanking, 9045);
+    EXPECT_TRUE(screen->moneyFlowUpdatedAt.empty());
+    EXPECT_TRUE(screen->sectorUpdatedAt.empty());
+    Frame(screen, 4.9f);
+    EXPECT_EQ(Count(screen, Request::kMoneyFlow), 1);
+    EXPECT_EQ(Count(screen, Request::kSectorShort), 1);
+    Frame(screen, 0.2f);
+    EXPECT_EQ(Count(screen, Request::kMoneyFlow), 2);
+    EXPECT_EQ(Count(screen, Request::kSectorShort), 2);
+    EXPECT_EQ(Count(screen, Request::kSectorLong), 1);
+    Answer(Last(screen, Request::kSectorShort)->tag, GameCenter::kMsgSectorShortRanking, 0);
+    EXPECT_FALSE(screen->sectorUpdatedAt.empty());
+    screen->Close();
+}
+
+// The same request answered for another screen (another tag) neither ends the overview's wait nor starts the
+// next step of its chain.
+TEST_F(MarketUITest, AnotherScreensReplyToTheSameRequestDoesNotMoveTheOverview) {
+    center.isTradingDay = false;
+    RecordingMarketUI* screen = OpenOverview();
+    for (int step = 0; step < 20; ++step)
+        Frame(screen, 0.05f);
+    ASSERT_EQ(Count(screen, Request::kUpDownCount), 1);
+    Answer("OtherScreen", GameCenter::kMsgUpDownCount, 0);
+    Answer("OtherScreen", GameCenter::kMsgMoneyFlow, 0);
+    EXPECT_EQ(Count(screen, Request::kUpDownTrendline), 0);
+    EXPECT_TRUE(screen->upDownUpdatedAt.empty());
+    EXPECT_TRUE(screen->moneyFlowUpdatedAt.empty());
+    EXPECT_TRUE(center.Keeper().AwaitsReply(screen->GetKept(Request::kUpDownCount)));
+    Answer(Last(screen, Request::kUpDownCount)->tag, GameCenter::kMsgUpDownCount, 0);
+    EXPECT_EQ(Count(screen, Request::kUpDownTrendline), 1);
+    EXPECT_FALSE(screen->upDownUpdatedAt.empty());
     screen->Close();
 }
 
@@ -149,12 +231,22 @@ TEST_F(MarketUITest, OnlyTheButtonsWhosePagesExistAreShown) {
     screen->Close();
 }
 
-TEST_F(MarketUITest, AHiddenOverviewIgnoresReplies) {
+// Hidden, the overview keeps no set and asks nothing; shown again, it keeps them anew and asks at once.
+TEST_F(MarketUITest, AHiddenOverviewKeepsNothing) {
     RecordingMarketUI* screen = OpenOverview();
+    EXPECT_EQ(center.Keeper().Count(), static_cast<size_t>(MarketUI::kRequestCount));
     screen->SetVisible(false);
-    Reply(screen, GameCenter::kMsgSectorLongRanking, 401);
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+    EXPECT_EQ(screen->GetKept(Request::kSectorLong), KeepId::kNone);
+    for (int step = 0; step < 40; ++step)
+        Frame(screen, 0.05f);
     EXPECT_TRUE(screen->sent.empty());
+    screen->SetVisible(true);
+    for (int step = 0; step < 20; ++step)
+        Frame(screen, 0.05f);
+    EXPECT_EQ(Count(screen, Request::kSectorLong), 1);
     screen->Close();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 TEST_F(MarketUITest, MoneyFlowMessagesCarryTheirValue) {
@@ -186,7 +278,7 @@ TEST_F(MarketUITest, QuoteLinesShowZeroChangeBeforeTheOpen) {
         center.isTradingDay = c.tradingDay;
         markettest::g_now = markettest::MarketTime(c.hour, c.minute);
         RecordingMarketUI* screen = OpenOverview();
-        screen->Update(0.01f);
+        Frame(screen, 0.01f);
         std::string line;
         for (const std::string& part : screen->viewer[IndexChartScreen::kTse]->source)
             line += part;

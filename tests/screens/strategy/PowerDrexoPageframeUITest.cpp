@@ -1,6 +1,7 @@
 // The Drexo stock pools page: page kinds by the id's text number, button flags, the four groups with the strip
 // hidden for the notice lists, and, against the simulator, pool, Nyrel and live pages, a tab switched while a
-// reply is in flight, the feed's error, the refresh button and a hidden frame leaving replies to others.
+// reply is in flight, a failed pool asked again, the feed's error, the refresh button and a hidden frame
+// leaving replies to others.
 #include "screens/strategy/PowerDrexoPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -514,8 +515,44 @@ TEST_F(PowerDrexoPageframeUISimulatorTest, AReplyForATabLeftBehindIsDropped) {
     TapTab(*frame, 3);  // DKF_O_62
     ASSERT_TRUE(RunUntil([&] { return CountRequests("DKF_O_61") == 1 && connection.TransferCount() == 0; }));
     EXPECT_EQ(Rows(*frame), (std::vector<std::string>{"2454"}));
-    // The page's own reply is taken; the late one goes past the frame, to whichever screen awaits it.
-    EXPECT_EQ(frame->PoolReplies(), (std::vector<bool>{true, false}));
+    // The page takes its own reply through its kept set; both messages go on to whichever screen awaits them.
+    EXPECT_EQ(frame->PoolReplies(), (std::vector<bool>{false, false}));
+}
+
+// A pool the service failed, or a Nyrel pool that met a refused data token, is asked again (after the retry
+// delay, or with the token the data centre renewed) and fills the rows.
+TEST_F(PowerDrexoPageframeUISimulatorTest, AFailedPoolIsAskedAgain) {
+    RecordingDrexoFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    const struct {
+        int32_t number;
+        const char* id;
+        int32_t mode;
+        const char* request;
+        std::string rule;
+        const char* pool;  // the pool's stocks from the second ask on; null for the service's own
+        std::vector<std::string> rows;
+    } cases[] = {
+        {6550, "DKF_O_61", 0, "DKF_O_61", R"("txid":"DKF_O_61","status":500,"times":1)",
+         R"([{"stockNo":"2330"},{"stock_no":"3008"}])", {"2330", "3008"}},
+        {6575, "NYRELS-10024b", 1, "api/strategy/NYRELS-10024b",
+         R"("route":"api/strategy/NYRELS-10024b","status":401,"times":1)", nullptr, {"2317", "2330", "2454"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        frame->OnFuncButton(frame->GetFuncButton(c.mode), VCEventArgs());
+        Settle();
+        const std::string rule = R"({"path":")" + scope + "\"," + c.rule + "}";
+        const std::string reply = testsupport::Simulator::Control("POST", "/service/rule", rule);
+        ASSERT_NE(reply.find("rule"), std::string::npos) << reply;
+        if (c.pool)
+            AnswerPool(c.id, c.pool);  // the older failing rule goes first
+        const int before = CountRequests(c.request);
+        frame->OpenPageOf(c.number, c.id);
+        ASSERT_TRUE(RunUntil([&] { return Rows(*frame) == c.rows; })) << CountRequests(c.request) - before;
+        EXPECT_EQ(CountRequests(c.request), before + 2);
+    }
 }
 
 TEST_F(PowerDrexoPageframeUISimulatorTest, ALivePageFillsFromItsTopicAndSubscribesAgainAfterAnError) {

@@ -1,9 +1,10 @@
 // The Power and Pool strategy frames. Headless: their pages from the text table (Pool's counts capped so
 // neither set reads the other's texts), the side of a strategy code, and the 60 s refresh that only runs on a
 // trading day from 09:00 to 13:30. Against the service simulator: a page loads through its history and stocks
-// chain, a reply answering an earlier tab is dropped, an expired token is renewed and the page reloads, a
-// hidden frame leaves replies to the other screens, a request whose reply is held back is given up at its
-// time-out, the morning reset or sign-out, and its late reply makes the page load again.
+// chain, a failed step is asked again, a reply answering an earlier tab is dropped, an expired token is renewed
+// by the data centre and the refused request asked again, a hidden frame leaves replies to the other screens,
+// a request whose reply is held back is given up at its time-out, the morning reset or sign-out, and its late
+// reply makes the page load again.
 #include "screens/strategy/PowerPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,11 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "net/Subscription.h"
 #include "screens/Screens.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
@@ -149,12 +152,50 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------------------
-// Headless
+// Headless, on a data centre whose requests are queued, never transferred
+
+// Keeps every request it is handed, so a test counts what was asked and answers it as its reader would.
+class ChainConnection : public HTTPConnection {
+public:
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            sent.push_back(request);
+        return HTTPConnection::Send(request);
+    }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const HTTPRequest* request : sent)
+            n += request->url.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // Answers, with success, every request sent since the last call: the history and the stocks of the chain.
+    void AnswerNew() {
+        while (answered < sent.size()) {
+            HTTPRequest* request = sent[answered++];
+            const bool history = request->url.find("/history/strategy/") != std::string::npos;
+            GameCenter::PostReply(request,
+                                  history ? GameCenter::kMsgMarrowinStrategyHistory
+                                          : GameCenter::kMsgMarrowinStrategyStocks,
+                                  0);
+        }
+    }
+    std::vector<HTTPRequest*> sent;  // queued until the connection goes
+    size_t answered = 0;
+};
 
 class PowerPageframeUITest : public ::testing::Test, public FrameFixture {
 protected:
     static void SetUpTestSuite() { LoadTexts(); }
-    GameCenter center{nullptr};
+    PowerPageframeUITest() { center.marrowinToken = "mt"; }
+    // One frame of the screens and of the data centre's kept sets, each chain request answered at once.
+    void Frame(float dt) {
+        manager->Update(dt);
+        center.UpdateKeptSets(dt);
+        connection.AnswerNew();
+    }
+
+    ChainConnection connection;
+    GameCenter center{&connection};
 };
 
 TEST_F(PowerPageframeUITest, OnlyTheWholeShortAndLongCodesHaveASide) {
@@ -230,46 +271,55 @@ TEST_F(PowerPageframeUITest, APageWithTheRefreshFlagRepeatsEvery60SecondsOnlyInT
         bool tradingDay;
         int32_t hour;
         int32_t minute;
-        float delay;  // the countdown after the page's first load
+        int asks;  // the page's history requests in the first 120 s, each answered at once
     };
     const Case cases[] = {
-        {"before the session", true, 8, 59, 0.0f},
-        {"the session's first minute", true, 9, 0, 60.0f},
-        {"mid-session", true, 11, 15, 60.0f},
-        {"the session's last minute", true, 13, 30, 60.0f},
-        {"after the session", true, 13, 31, 0.0f},
-        {"not a trading day", false, 10, 0, 0.0f},
+        {"before the session", true, 8, 59, 1},
+        {"the session's first minute", true, 9, 0, 3},
+        {"mid-session", true, 11, 15, 3},
+        {"the session's last minute", true, 13, 30, 3},
+        {"after the session", true, 13, 31, 1},
+        {"not a trading day", false, 10, 0, 1},
     };
+    const char* const history = "/history/strategy/P101";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // 2026-11-30 is a Monday; whether it trades is the data centre's flag.
         pinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, c.hour, c.minute, 0));
         SetMarketClock(PinnedClock);
         center.isTradingDay = c.tradingDay;
+        const int before = connection.Count(history);
         PowerPageframeUI* frame = Open<PowerPageframeUI>();
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(frame->GetCurrentPage() && frame->GetCurrentPage()->refresh);
-        EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), PowerPageframeUI::kSoon);
         EXPECT_EQ(frame->GetCurrentPage()->requestState, "1");
-        manager->Update(0.05f);
-        EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), PowerPageframeUI::kSoon - 0.05f);
-        manager->Update(0.06f);
-        EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), c.delay);
+        // Asked 0.1 s after the page opened, whatever the clock.
+        Frame(0.05f);
+        EXPECT_EQ(connection.Count(history), before);
+        Frame(0.06f);
+        EXPECT_EQ(connection.Count(history), before + 1);
+        EXPECT_EQ(connection.Count("/logic/strategy/P101"), before + 1);  // the chain's second step
+        for (int second = 0; second < 120; ++second)
+            Frame(1.0f);
+        EXPECT_EQ(connection.Count(history), before + c.asks);
         frame->Close();
         manager->Update(0.0f);
     }
 
-    // A page without the flag is asked for once, when it opens: no countdown is armed.
+    // A page without the flag is asked for once, at the first frame after it opens.
     pinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, 10, 0, 0));
     center.isTradingDay = true;
     PowerPageframeUI* frame = Open<PowerPageframeUI>();
     ASSERT_NE(frame, nullptr);
     TapTab(*frame, "M301");
     ASSERT_EQ(frame->GetCurrentPage()->id, "M301");
-    EXPECT_TRUE(frame->GetCurrentPage()->requestState.empty());
-    manager->Update(0.05f);
-    EXPECT_EQ(frame->GetCurrentPage()->requestState, "1");
-    EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), 0.0f);
+    EXPECT_EQ(connection.Count("/history/strategy/M301"), 0);
+    Frame(0.01f);
+    EXPECT_EQ(connection.Count("/history/strategy/M301"), 1);
+    for (int second = 0; second < 120; ++second)
+        Frame(1.0f);
+    EXPECT_EQ(connection.Count("/history/strategy/M301"), 1);
+    EXPECT_FALSE(PowerPageframeUI::IsChainInFlight());
 }
 
 TEST_F(PowerPageframeUITest, AHiddenFrameHandlesNoMessage) {
@@ -348,6 +398,7 @@ protected:
             manager->Update(dt);
             if (done())
                 return true;
+            center.UpdateKeptSets(dt);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
@@ -430,6 +481,19 @@ TEST_F(PowerPageframeUISimulatorTest, ShowAsksForATokenThenLoadsTheFirstPageThro
     std::vector<std::string> rows = RowStocks(*frame);
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, HistoryStocks());
+}
+
+// The chain's second step fails: the page's stocks are asked again after the retry delay, not its history.
+TEST_F(PowerPageframeUISimulatorTest, AFailedStepIsAskedAgainAfterItsRetryDelay) {
+    ObtainToken();
+    AddRule(R"("route":"logic/strategy/P101","status":500,"times":1)");
+    PowerPageframeUI* frame = Open<PowerPageframeUI>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Loaded(*frame); })) << ::testing::PrintToString(ChainLog());
+    EXPECT_EQ(ChainLog(), (std::vector<Logged>{{"history/strategy/P101", "?days=1", 200},
+                                                {"strategy/P101", "", 500},
+                                                {"strategy/P101", "", 200}}));
+    EXPECT_EQ(RowStocks(*frame), HistoryStocks());
 }
 
 TEST_F(PowerPageframeUISimulatorTest, AReplyForAnEarlierTabIsDroppedSoRowsNeverMixStrategies) {
@@ -532,8 +596,11 @@ TEST_F(PowerPageframeUISimulatorTest, AnUnansweredRequestIsGivenUpAtItsTimeOutTh
         c.giveUp();
         manager->Update(0.0f);
         EXPECT_FALSE(frame->IsLoadWaiting());
-        if (center.marrowinToken.empty())
-            ObtainToken();  // signed in again: the new token reloads the page
+        if (center.marrowinToken.empty()) {
+            // Signed in again: the sign-out released every kept set, so the page is loaded anew.
+            ObtainToken();
+            frame->ReloadPages();
+        }
         ASSERT_TRUE(RunUntil([&] { return Shows(*frame, "P201"); })) << ::testing::PrintToString(ChainLog());
         EXPECT_EQ(CountLogged({"history/strategy/P201", "?days=1", 0}), before + 1);
         frame->Close();

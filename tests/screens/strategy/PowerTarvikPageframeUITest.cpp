@@ -1,8 +1,9 @@
 // The Tarvik strategy frames: which chain a strategy code takes, the sentiment bar from its topic's bodies, the
 // pools' half-hour reloads and the next-day button on a pinned market clock, the joker set's marks, the
 // symbols body, the picker's OK and the guide link; then, against the service simulator, each chain's requests
-// in order, the empty match falling back to quotes, tokens expiring in mid-chain, a hidden frame leaving
-// the replies to the other screens, and a switch between the frames while a quote reply is held back.
+// in order, the empty match falling back to quotes, a failed step asked again, tokens expiring in mid-chain
+// (the data centre renews them and the step that met the refusal is asked again), a hidden frame leaving the
+// replies to the other screens, and a switch between the frames while a quote reply is held back.
 #include "screens/strategy/PowerTarvikPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@
 #include "graphics/VCBitmap.h"
 #include "net/InternetState.h"
 #include "graphics/VCBitmapCache.h"
+#include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "screens/Screens.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ParameterPickUI.h"
@@ -143,7 +146,34 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------------------
-// Headless, on a pinned market clock and a data centre without a connection
+// Headless, on a pinned market clock and a data centre whose requests are queued, never transferred
+
+// Keeps the URL of every request it is handed, and the request, so a test can answer it.
+class QueueingConnection : public HTTPConnection {
+public:
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            sent.push_back(request);
+        return HTTPConnection::Send(request);
+    }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const HTTPRequest* request : sent)
+            n += request->url.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // The reply of the newest request whose URL holds `part`, as its reader closes it.
+    void Answer(const std::string& part, int32_t message) const {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+            if ((*it)->url.find(part) != std::string::npos) {
+                GameCenter::PostReply(*it, message, 0);
+                return;
+            }
+        }
+        ADD_FAILURE() << "nothing asked for " << part;
+    }
+    std::vector<HTTPRequest*> sent;  // queued until the connection goes
+};
 
 class PowerTarvikPageframeUITest : public ::testing::Test, public TarvikFrameFixture {
 protected:
@@ -153,11 +183,18 @@ protected:
         g_now = MarketTime(10, 0);
         SetMarketClock(&TarvikClock);
         center.tarvikToken = "tk";
+        center.dataToken = "dt";
         center.isTradingDay = true;
     }
     void TearDown() override { SetMarketClock(nullptr); }
+    // One frame of the screens and of the data centre's kept sets.
+    void Frame(float dt) {
+        manager->Update(dt);
+        center.UpdateKeptSets(dt);
+    }
 
-    GameCenter center{nullptr};
+    QueueingConnection connection;
+    GameCenter center{&connection};
 };
 
 TEST_F(PowerTarvikPageframeUITest, StrategyCodesTakeTheirChainsByPlainTextOrder) {
@@ -240,25 +277,35 @@ TEST_F(PowerTarvikPageframeUITest, PoolPagesReloadThirtySecondsAfterEachHalfHour
             << c.h << ":" << c.m << ":" << c.s;
     }
 
-    // A pool page opened at 10:14:00 on a trading day is asked for after 0.1 s, then waits for 10:30:30.
+    // A pool page opened at 10:14:00 on a trading day is asked for after 0.1 s; answered, it waits for
+    // 10:30:30.
+    const char* const list = "strategyLongShortList/921";
     g_now = MarketTime(10, 14);
     PoolFrame* frame = OpenFrame<PoolFrame>();
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->GetCurrentPage(), nullptr);
     EXPECT_EQ(frame->GetCurrentPage()->id, "921");
     EXPECT_TRUE(frame->GetCurrentPage()->requestState.empty());
-    EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), StrategyPageframeUI::kSoon);
-    manager->Update(0.05f);
-    EXPECT_GT(frame->GetRefreshDelay(), 0.0f);
-    EXPECT_LT(frame->GetRefreshDelay(), StrategyPageframeUI::kSoon);
-    manager->Update(0.06f);
-    EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), 990.0f);
+    Frame(0.05f);
+    EXPECT_EQ(connection.Count(list), 0);
+    Frame(0.06f);
+    EXPECT_EQ(connection.Count(list), 1);
+    EXPECT_EQ(frame->GetAwaitedReply(), GameCenter::kMsgTarvikLongShortList);
+    connection.Answer(list, GameCenter::kMsgTarvikLongShortList);
+    EXPECT_EQ(frame->GetAwaitedReply(), 0);
+    Frame(989.8f);
+    EXPECT_EQ(connection.Count(list), 1);
+    Frame(0.3f);
+    EXPECT_EQ(connection.Count(list), 2);
 
     // Outside the session it is asked for once.
     g_now = MarketTime(14, 0);
     frame->ReloadPages();
-    manager->Update(0.2f);
-    EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), 0.0f);
+    Frame(0.2f);
+    EXPECT_EQ(connection.Count(list), 3);
+    connection.Answer(list, GameCenter::kMsgTarvikLongShortList);
+    Frame(3600.0f);
+    EXPECT_EQ(connection.Count(list), 3);
     Close(frame);
 }
 
@@ -289,7 +336,9 @@ TEST_F(PowerTarvikPageframeUITest, TomorrowButtonIsRefusedOnATradingMorningAndAc
         g_now = c.at;
         center.isTradingDay = c.tradingDay;
         frame->TakeBoxes();
-        manager->Update(1.0f);  // the page's first load is done
+        Frame(1.0f);  // the page's first load is done
+        const int asked = connection.Count("/903");
+        const int typeAsked = connection.Count("cowbear/typeAllDayAndHistory/903");
         history->down = true;
         tomorrow->down = true;  // the toggle flips before its click
         frame->OnTomorrowButton(tomorrow, VCEventArgs());
@@ -302,7 +351,11 @@ TEST_F(PowerTarvikPageframeUITest, TomorrowButtonIsRefusedOnATradingMorningAndAc
             EXPECT_TRUE(frame->TakeBoxes().empty());
             EXPECT_TRUE(tomorrow->down);
             EXPECT_FALSE(history->down);
-            EXPECT_FLOAT_EQ(frame->GetRefreshDelay(), StrategyPageframeUI::kSoon);
+            Frame(StrategyPageframeUI::kSoon - 0.02f);
+            EXPECT_EQ(connection.Count("/903"), asked);
+            Frame(0.04f);
+            EXPECT_EQ(connection.Count("/903"), asked + 1);
+            EXPECT_EQ(connection.Count("cowbear/typeAllDayAndHistory/903"), typeAsked + 1);
         }
     }
     Close(frame);
@@ -612,6 +665,18 @@ TEST_F(PowerTarvikPageframeUIServiceTest, ShowAsksForTheTokenAndAnEmptyMatchFall
     Close(frame);
 }
 
+// A step of the chain the service fails is asked again after the retry delay, and the chain goes on.
+TEST_F(PowerTarvikPageframeUIServiceTest, AFailedStepIsAskedAgainAfterItsRetryDelay) {
+    ObtainTarvikToken();
+    AddRule(R"("route":"api/cowbear/match","status":500,"times":1)");
+    PowerFrame* frame = OpenFrame<PowerFrame>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(RunChain(*frame, 3)) << ChainText();
+    EXPECT_EQ(Chain(), (std::vector<std::string>{"strategy/historyToday/901", "cowbear/match", "cowbear/match"}));
+    frame->TakeBoxes();
+    Close(frame);
+}
+
 TEST_F(PowerTarvikPageframeUIServiceTest, ExpiredTokensAreRenewedAndThePageReloads) {
     ObtainTarvikToken();
     PowerFrame* frame = OpenFrame<PowerFrame>();
@@ -619,20 +684,20 @@ TEST_F(PowerTarvikPageframeUIServiceTest, ExpiredTokensAreRenewedAndThePageReloa
     ASSERT_TRUE(RunChain(*frame, 2)) << ChainText();
 
     // The data token expires under a bull/bear page: its type history passes, its quotes meet the 401 in
-    // mid-chain; the renewed token reloads the page.
+    // mid-chain; with the renewed token the quotes are asked again.
     size_t before = Chain().size();
     const std::string dataToken = center.dataToken;
     Expire("nyrel2-api");
     ChooseSet(*frame, 1);
-    ASSERT_TRUE(RunChain(*frame, before + 4)) << ChainText();
+    ASSERT_TRUE(RunChain(*frame, before + 3)) << ChainText();
     std::vector<std::string> chain = Chain();
     EXPECT_EQ(std::vector<std::string>(chain.begin() + static_cast<std::ptrdiff_t>(before), chain.end()),
-              (std::vector<std::string>{"cowbear/typeAllDayAndHistory/911", "stock/quote",
-                                        "cowbear/typeAllDayAndHistory/911", "stock/quote"}));
+              (std::vector<std::string>{"cowbear/typeAllDayAndHistory/911", "stock/quote", "stock/quote"}));
     EXPECT_FALSE(center.dataToken.empty());
     EXPECT_NE(center.dataToken, dataToken);
 
-    // The Tarvik token expires: the next page's history meets the 401, and the renewed token reloads it.
+    // The Tarvik token expires: the next page's history meets the 401, and is asked again with the renewed
+    // one.
     before = Chain().size();
     const std::string tarvikToken = center.tarvikToken;
     Expire("tarvikApi");
@@ -680,17 +745,6 @@ TEST_F(PowerTarvikPageframeUIServiceTest, RepliesTheFrameDidNotAwaitGoOnToTheOth
     Close(frame);
 }
 
-// A pool frame that writes down whether it took each quote reply offered to it.
-class QuoteWatchingPool : public PoolFrame {
-public:
-    void OnMessage(const UIMessage& message, bool* handled) override {
-        PoolFrame::OnMessage(message, handled);
-        if (message.id == GameCenter::kMsgStockQuote)
-            quotesTaken.push_back(*handled);
-    }
-    std::vector<bool> quotesTaken;
-};
-
 TEST_F(PowerTarvikPageframeUIServiceTest, AfterASwitchWithAQuoteOutEachFrameTakesOnlyItsOwnReply) {
     // The simulator picks the pools' stocks from the program's stock table; the rows need it too.
     WriteLayout("stock.txt", testsupport::ReadFileBytes(testsupport::SourcePath("media/stock.txt")));
@@ -703,7 +757,7 @@ TEST_F(PowerTarvikPageframeUIServiceTest, AfterASwitchWithAQuoteOutEachFrameTake
     SetMarketClock(&TarvikClock);
     ObtainTarvikToken();
     PowerFrame* power = OpenFrame<PowerFrame>();
-    QuoteWatchingPool* pool = OpenFrame<QuoteWatchingPool>();
+    PoolFrame* pool = OpenFrame<PoolFrame>();
     ASSERT_TRUE(power && pool);
     pool->SetVisible(false);
     ASSERT_TRUE(RunUntil([&] { return power->GetAwaitedReply() == 0 && connection.TransferCount() == 0; }));
@@ -722,15 +776,13 @@ TEST_F(PowerTarvikPageframeUIServiceTest, AfterASwitchWithAQuoteOutEachFrameTake
     ViewStockUI* rows = pool->GetStockPanel();
     ASSERT_NE(rows, nullptr);
 
-    // The other frame's quotes land first: the pool frame neither takes them nor builds rows from them.
+    // The other frame's quotes land first: the pool frame builds no rows from them.
     ASSERT_TRUE(RunUntil([&] { return connection.TransferCount() == 1; }));
-    EXPECT_EQ(pool->quotesTaken, std::vector<bool>{false});
     EXPECT_EQ(pool->GetAwaitedReply(), GameCenter::kMsgStockQuote);
     EXPECT_TRUE(rows->GetRows().empty());
 
     // Its own fill the rows.
     ASSERT_TRUE(RunUntil([&] { return pool->GetAwaitedReply() == 0 && connection.TransferCount() == 0; }));
-    EXPECT_EQ(pool->quotesTaken, (std::vector<bool>{false, true}));
     ASSERT_FALSE(rows->GetRows().empty());
     for (const MyStockInfo* row : rows->GetRows())
         EXPECT_NE(center.quoteText.find("\"" + row->stockNo + "\""), std::string::npos) << row->stockNo;

@@ -19,6 +19,8 @@
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace strategylayoutrendertest {
 namespace {
 
 using namespace rendercheck;
@@ -93,3 +95,5 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StrategyLayoutRenderTest,
                          });
 
 }  // namespace
+
+}  // namespace strategylayoutrendertest

@@ -20,7 +20,7 @@
 #include "net/FeedTestSupport.h"
 #include "net/FinancialDrexoStomp.h"
 #include "screens/Screens.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"

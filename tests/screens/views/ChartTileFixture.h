@@ -16,7 +16,7 @@
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewExpChartUI.h"
 #include "screens/views/ViewTxfChartUI.h"

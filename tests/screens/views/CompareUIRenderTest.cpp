@@ -21,6 +21,8 @@
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace compareuirendertest {
 namespace {
 
 using namespace rendercheck;
@@ -115,3 +117,5 @@ INSTANTIATE_TEST_SUITE_P(Windows, CompareUIRenderTest,
                          });
 
 }  // namespace
+
+}  // namespace compareuirendertest

@@ -12,11 +12,12 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewExpUnitUI.h"
 #include "screens/views/ViewNewUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
+#include "screens/watchlists/GroupEditUI.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ TEST_F(ViewBlockUISaveTest, TheGroupEditorOpensFromTheViewWhichShowsItsSavedGrou
     StartWith(kTwoGroups);
     FramedBlock* block = OpenBlock();
     block->OnEditButton();
-    GroupEditUI* editor = block->GetGroupEditor();
+    // The view makes the editor by class name and names no class of the watch lists; the test may.
+    auto* editor = dynamic_cast<GroupEditUI*>(block->GetGroupEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->IsVisible());
     EXPECT_EQ(editor->GetParent(), block);

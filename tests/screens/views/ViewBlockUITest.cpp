@@ -2,7 +2,7 @@
 // size and scroll bars, key and wheel scrolling, the column picker, the index toggle, one chart type for all
 // units, the mode boxes, the back and detail requests, and the add refusals that send nothing.
 #include "screens/views/ViewBlockUI.h"
-#include "screens/ScreenMessages.h"
+#include "screens/stock/ScreenMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/Screens.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewExpUnitUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"

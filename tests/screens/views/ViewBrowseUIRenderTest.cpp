@@ -23,6 +23,8 @@
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace viewbrowseuirendertest {
 namespace {
 
 using namespace rendercheck;
@@ -316,3 +318,5 @@ INSTANTIATE_TEST_SUITE_P(Windows, ViewBrowseUIRenderTest,
                          });
 
 }  // namespace
+
+}  // namespace viewbrowseuirendertest

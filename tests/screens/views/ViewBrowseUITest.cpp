@@ -11,6 +11,8 @@
 #include "net/LumeriStock.h"
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelStockStompClient.h"
+#include "screens/Screens.h"
+#include "screens/watchlists/AddStockUI.h"
 
 namespace browsetest {
 namespace {
@@ -287,6 +289,26 @@ TEST_F(BrowseTest, HeaderLinksOpenTheStockAndItsIndustryForTheShownStockOnly) {
         page->OnHeaderLink(nullptr, args);
     }
     EXPECT_EQ(sizedHost.calls, (std::vector<std::string>{"pageframe 2330", "industry 2330"}));
+    page->Close();
+}
+
+// The plus button opens the add-to-group pop-up, which the page makes by its class name, on the stock shown.
+TEST_F(BrowseTest, ThePlusButtonOpensTheAddToGroupPopUpOnTheShownStock) {
+    WriteLayout("addstockui.xml", testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/addstockui.xml")));
+    RegisterScreens();
+    BrowseProbe* page = OpenPage("2454", {"2330", "2454"});
+    auto* plus = kit::Find<VCButton>(page, "PlusButton");
+    ASSERT_NE(plus, nullptr);
+    plus->OnClick();
+    AddStockUI* popup = nullptr;
+    for (UI* child : page->GetChildren()->Snapshot()) {
+        if (auto* made = dynamic_cast<AddStockUI*>(child))
+            popup = made;
+    }
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_TRUE(popup->IsModal());
+    EXPECT_EQ(popup->GetStockNo(), "2454");
     page->Close();
 }
 

@@ -12,7 +12,7 @@
 #include "controls/VCLabel.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
-#include "screens/lists/IndicatorKit.h"
+#include "screens/stock/IndicatorKit.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"

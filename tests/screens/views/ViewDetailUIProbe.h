@@ -15,7 +15,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StringPreset.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewDetailUI.h"
 
 namespace detailprobe {

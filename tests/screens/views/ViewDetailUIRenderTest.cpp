@@ -16,6 +16,8 @@
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace viewdetailuirendertest {
 namespace {
 
 using namespace rendercheck;
@@ -96,3 +98,5 @@ INSTANTIATE_TEST_SUITE_P(Windows, ViewDetailUIRenderTest, testing::ValuesIn(AllC
                          });
 
 }  // namespace
+
+}  // namespace viewdetailuirendertest

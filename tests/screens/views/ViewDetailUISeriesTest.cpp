@@ -11,7 +11,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/lists/IndicatorKit.h"
+#include "screens/stock/IndicatorKit.h"
 #include "screens/views/ViewDetailUIProbe.h"
 
 using detailprobe::Bar;

@@ -12,7 +12,7 @@
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
 
-namespace {
+namespace subchartstest {
 
 using detailtest::DetailFixture;
 
@@ -423,4 +423,4 @@ TEST_F(ViewDetailUISubChartsTest, ChartsWithoutATopDrawNoBars) {
     }
 }
 
-}  // namespace
+}  // namespace subchartstest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewDetailUIFixture.h"
 #include "ui/TimePickUI.h"
 

@@ -15,6 +15,8 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/views/IndexUnitFixture.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace viewexpunituitest {
 namespace {
 
 using namespace indexunit;
@@ -355,3 +357,5 @@ TEST_F(ViewExpUnitUITest, RegistryMessagesForTheChartSymbolRebuildAtOnceWhatever
 }
 
 }  // namespace
+
+}  // namespace viewexpunituitest

@@ -19,6 +19,8 @@
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace viewexponentuirendertest {
 namespace {
 
 using namespace rendercheck;
@@ -107,3 +109,5 @@ INSTANTIATE_TEST_SUITE_P(Windows, ViewExponentUIRenderTest,
                          });
 
 }  // namespace
+
+}  // namespace viewexponentuirendertest

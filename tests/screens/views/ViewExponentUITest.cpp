@@ -290,6 +290,31 @@ TEST_F(ViewExponentUITest, TheDailyResetShowsDashesAndSubscribesAgain) {
     EXPECT_TRUE(strip->GetSubscriptionId(ViewExponentUI::kRowTwo).empty());
 }
 
+// The frame closes every feed as it switches menu pages: the strip forgets its ids, shown or hidden (one
+// shown later must not keep them), keeps its figures, and subscribes again on its next update.
+TEST_F(ViewExponentUITest, TheFramesFeedsClosedNoticeForgetsTheIdsShownOrHidden) {
+    ViewExponentUI* strip = OpenStrip();
+    const std::string tse = strip->GetSymbol(ViewExponentUI::kRowTse);
+    IndexQuote(tse, 17300, 17200, 0);
+    Send(strip, NyrelExponentStompClient::kMsgIndex, "sub " + tse);
+    const std::string figure = Label(strip, "TSELabel")->caption;
+    ASSERT_NE(figure, "- -");
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        strip->SetVisible(true);
+        strip->Update(0.0f);
+        ASSERT_EQ(strip->GetSubscriptionId(ViewExponentUI::kRowTse), "sub " + tse);
+        strip->SetVisible(shown);
+        Send(strip, PageHost::kMsgFeedsClosed);
+        for (auto row : {ViewExponentUI::kRowTse, ViewExponentUI::kRowTwo, ViewExponentUI::kRowTxf})
+            EXPECT_TRUE(strip->GetSubscriptionId(row).empty()) << row;
+        EXPECT_EQ(Label(strip, "TSELabel")->caption, figure);
+    }
+    strip->SetVisible(true);
+    strip->Update(0.0f);
+    EXPECT_EQ(strip->GetSubscriptionId(ViewExponentUI::kRowTse), "sub " + tse);
+}
+
 TEST_F(ViewExponentUITest, EachButtonOpensItsMarketTab) {
     ViewExponentUI* strip = OpenStrip();
     for (const char* name : {"TSEButton", "TWOButton", "TXFButton"}) {

@@ -18,12 +18,13 @@
 #include "foundation/UserProfile.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/views/QuoteTileOwner.h"
 #include "screens/views/ViewBlockUI.h"
 #include "screens/views/ViewUnitUI.h"
 
 namespace {
 
-bool SubscribeAlways(const std::string& stockNo, std::string& id) {
+bool NewTileSubscribeAlways(const std::string& stockNo, std::string& id) {
     id = "sub-" + stockNo;
     return true;
 }
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         for (const char* file : {"viewnewui.xml", "viewblockui.xml", "viewunitui.xml", "messageboxui.xml"})
             WriteLayout(file, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + file)));
-        ViewUnitUI::SetSubscriber(&SubscribeAlways);
+        ViewUnitUI::SetSubscriber(&NewTileSubscribeAlways);
         LumeriStockRegistry::Instance().Clear();
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -133,11 +134,25 @@ TEST_F(ViewNewUITest, APressOnTheEditClearsItAndAPickFillsIt) {
     EXPECT_FALSE(list->visible);
 }
 
+// The cell's owner, as the block view is one: the numbers it was handed.
+class RecordingTileOwner : public QuoteTileOwner {
+public:
+    void AddStockToGroup(const std::string& stockNo) override { added.push_back(stockNo); }
+    void RemoveStockFromGroup(const std::string& stockNo) override { removed.push_back(stockNo); }
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+};
+
 TEST_F(ViewNewUITest, OkAddsTheNumberBeforeTheBlankThroughTheBlockView) {
-    // Without a parent the cell does nothing.
+    // Without an owner the cell does nothing; with one it hands the number over, whatever the owner is.
     ViewNewUI* alone = OpenCell();
     alone->GetStockEdit()->SetText("3008");
     alone->OnOk(nullptr, VCEventArgs{});
+    RecordingTileOwner owner;
+    alone->SetOwner(&owner);
+    alone->OnOk(nullptr, VCEventArgs{});
+    EXPECT_EQ(owner.added, std::vector<std::string>{"3008"});
+    EXPECT_TRUE(owner.removed.empty());
 
     RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
     group->id = "g1";

@@ -13,6 +13,8 @@
 #include "screens/views/IndexUnitFixture.h"
 #include "screens/views/LiveDayQuote.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace viewtxfunituitest {
 namespace {
 
 using namespace indexunit;
@@ -222,3 +224,5 @@ TEST(LiveDayQuoteTest, TheQuoteTimeNeedsFourteenDigitsOfADateAndTime) {
 }
 
 }  // namespace
+
+}  // namespace viewtxfunituitest

@@ -19,9 +19,11 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/lists/StockInfo.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/views/ViewUnitUIFixture.h"
 
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace viewunituitest {
 namespace {
 
 using namespace unittile;
@@ -441,3 +443,5 @@ TEST_F(ViewUnitUITest, SetChartTypeStoresTheIndexAndPicksOnlyAValidType) {
 }
 
 }  // namespace
+
+}  // namespace viewunituitest

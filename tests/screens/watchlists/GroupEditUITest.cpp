@@ -386,7 +386,7 @@ TEST_F(GroupEditUITest, ThePageFrameShowsTheSavedGroupsAfterMessage24) {
     frame->SetVisible(true);
     manager->Update(0.0f);
     frame->ShowGroupEditor();
-    GroupEditUI* editor = frame->GetGroupEditor();
+    auto* editor = dynamic_cast<GroupEditUI*>(frame->GetGroupEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->IsVisible());
     EXPECT_EQ(editor->GetParent(), frame);

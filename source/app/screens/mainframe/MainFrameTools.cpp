@@ -6,7 +6,6 @@
 #include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
-#include "screens/watchlists/SearchUI.h"
 #include "controls/ControlMath.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
@@ -15,10 +14,9 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
-#include "screens/lists/ViewPageframeUI.h"
-#include "screens/views/ViewGroupUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ShellServices.h"
+#include "ui/StockChooser.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -67,15 +65,9 @@ bool MainFrameUI::OnToolsMessage(const UIMessage& message, bool* handled) {
             ShowErrorCode(status);
             return true;
         }
-        if (ViewPageframeUI* watchList = ActiveWatchListPage()) {
-            // The stock-list reply names no group: the page shown takes its own group's list again.
-            if (message.id == GameCenter::kMsgGroupStocks)
-                watchList->OnGroupUpdated(watchList->GetCurrentPageId());
-            else
-                watchList->ReloadPages();
-        }
-        if (ViewGroupUI* groups = ActiveGroupView())
-            groups->ReloadGroups();
+        // The stock-list reply names no group: the page shown takes its own group's list again.
+        TellGroupChange(message.id == GameCenter::kMsgGroupStocks ? PageArguments::GroupChange::kGroupStocks
+                                                                  : PageArguments::GroupChange::kGroups);
         return true;
     case GameCenter::kMsgStockTable:
         if (status != 0) {
@@ -107,10 +99,11 @@ void MainFrameUI::OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t
 
 void MainFrameUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    SearchUI* search = searchPopup_.Peek();
+    CustomUI* search = searchPopup_.Peek();
     if (!search || child != search || result != kResultOk)
         return;
-    ShowStockInPageframe(search->GetChosen());
+    if (const auto* chooser = dynamic_cast<const StockChooser*>(search))
+        ShowStockInPageframe(chooser->GetChosen());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -249,10 +242,16 @@ void MainFrameUI::OnGroupPoolChanged() {
     UserProfile* profile = UserProfile::Instance();
     if (center && profile)
         center->LoadGroupPool(profile->groupPoolJson);
-    if (ViewPageframeUI* watchList = ActiveWatchListPage())
-        watchList->ReloadPages();
-    if (ViewGroupUI* groups = ActiveGroupView())
-        groups->ReloadGroups();
+    TellGroupChange(PageArguments::GroupChange::kGroups);
+}
+
+void MainFrameUI::TellGroupChange(PageArguments::GroupChange change) {
+    // Only the page shown: the others build their pages from the groups when they are next shown.
+    if (CustomUI* page = ActiveOpenedPage()) {
+        PageArguments arguments;
+        arguments.groupChange = change;
+        page->TakePageArguments(arguments);
+    }
 }
 
 void MainFrameUI::OnCaptureButton(VisualComponent*, const VCEventArgs&) {
@@ -278,11 +277,11 @@ void MainFrameUI::OnScreenshotWritten(const std::string& path) {
 }
 
 void MainFrameUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {
-    if (SearchUI* search = GetSearchPopup())
+    if (CustomUI* search = GetSearchPopup())
         search->ShowModal(true);
 }
 
-SearchUI* MainFrameUI::GetSearchPopup() {
+CustomUI* MainFrameUI::GetSearchPopup() {
     return bound_ ? searchPopup_.Get() : nullptr;
 }
 

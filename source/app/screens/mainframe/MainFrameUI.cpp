@@ -6,12 +6,8 @@
 #include <string_view>
 
 #include "app/screens/LoginUI.h"
-#include "app/screens/WarningUI.h"
-#include "app/screens/WebUI.h"
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
-#include "screens/watchlists/SearchUI.h"
-#include "screens/views/ViewExponentUI.h"
 #include "controls/ControlFactory.h"
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
@@ -22,11 +18,6 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
-#include "screens/lists/ViewPageframeUI.h"
-#include "screens/market/MarketPageframeUI.h"
-#include "screens/views/ViewGroupUI.h"
-#include "screens/views/ViewBrowseUI.h"
-#include "screens/views/ViewDetailUI.h"
 #include "net/FinancialDrexoStomp.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -47,8 +38,12 @@ enum PageKey : int32_t {
     kKeyWeb,
     kKeyWarning,
     kKeyBrowse,
+    kKeyTopLegal,
     kKeyCount,
 };
+
+// The watch-list page: the frame hands it the stocks it is asked to show.
+constexpr const char* kWatchListPage = "ViewPageframeUI";
 
 constexpr int32_t kPanelClassType = 2;  // VC_Panel
 constexpr int32_t kHintTextSize = 20;
@@ -108,6 +103,7 @@ constexpr PageClass kPages[MainFrameUI::kPageCount] = {
     {"ViewBrowseUI", PageButton::kKey, kKeyBrowse},
     {"CompareUI", PageButton::kCompare, 0},
     {"DailyInformationUI", PageButton::kDaily, 0},
+    {"TopLegalUI", PageButton::kKey, kKeyTopLegal},
 };
 
 
@@ -154,8 +150,8 @@ MainFrameUI::MainFrameUI()
                    {"/topic/infantryShort", {}},    {"/topic/turnoverKama", {}},
                    {"/topic/turnoverKamaShort", {}}, {"/topic/volumeEnergy", {}},
                    {"/topic/dailyVE1", {}},         {"/topic/dailyVE2", {}}},
-      indexBar_(this),
-      searchPopup_(this),
+      indexBar_(this, [] { return CreateCustomUIByClassName("ViewExponentUI"); }),
+      searchPopup_(this, [] { return CreateCustomUIByClassName("SearchUI"); }),
       photoEditor_(this) {}
 
 MainFrameUI::~MainFrameUI() {
@@ -365,16 +361,25 @@ int32_t MainFrameUI::ActiveEntry() const {
     return -1;
 }
 
-ViewPageframeUI* MainFrameUI::ActiveWatchListPage() const {
+CustomUI* MainFrameUI::ActiveOpenedPage() const {
     const int32_t active = ActiveEntry();
-    if (active < 0 || registry_[active].pageClass != "ViewPageframeUI")
-        return nullptr;
-    return dynamic_cast<ViewPageframeUI*>(registry_[active].slot.GetOpened());
+    return active < 0 ? nullptr : registry_[active].slot.GetOpened();
 }
 
-ViewGroupUI* MainFrameUI::ActiveGroupView() const {
+CustomUI* MainFrameUI::ActiveWatchListPage() const {
     const int32_t active = ActiveEntry();
-    return active < 0 ? nullptr : dynamic_cast<ViewGroupUI*>(registry_[active].slot.GetOpened());
+    if (active < 0 || registry_[active].pageClass != kWatchListPage)
+        return nullptr;
+    return registry_[active].slot.GetOpened();
+}
+
+bool MainFrameUI::HandArguments(int32_t entry, const PageArguments& arguments) {
+    CustomUI* page = entry >= 0 && entry < static_cast<int32_t>(registry_.size()) ? registry_[entry].slot.Get()
+                                                                                  : nullptr;
+    if (!page)
+        return false;
+    page->TakePageArguments(arguments);
+    return true;
 }
 
 int32_t MainFrameUI::MenuIndexOf(const VCButton* button) const {
@@ -393,14 +398,14 @@ int32_t MainFrameUI::EntryOfClass(const std::string& className) const {
     return -1;
 }
 
-ViewExponentUI* MainFrameUI::GetIndexBar() {
+CustomUI* MainFrameUI::GetIndexBar() {
     if (!bound_)
         return nullptr;
     return indexBar_.Get();
 }
 
 int32_t MainFrameUI::IndexBarHeight() {
-    ViewExponentUI* bar = indexBar_.Peek();
+    CustomUI* bar = indexBar_.Peek();
     if (!bar || !bar->IsVisible())
         return 0;
     int32_t width = 0, height = 0;
@@ -485,7 +490,7 @@ void MainFrameUI::OnResize(int32_t width, int32_t height) {
 
 void MainFrameUI::RelayoutForResize() {
     int32_t y = 0;
-    if (ViewExponentUI* bar = indexBar_.Peek(); bar && bar->IsVisible()) {
+    if (CustomUI* bar = indexBar_.Peek(); bar && bar->IsVisible()) {
         bar->SetPosition(topPanel_->left, topPanel_->top + topPanel_->height);
         y = IndexBarHeight();
     }
@@ -558,11 +563,12 @@ void MainFrameUI::ActivatePage(VCButton* button) {
         return;
     }
     // The watch-list page already shown takes the pending stock at once.
-    auto* watchList = dynamic_cast<ViewPageframeUI*>(target->slot.GetOpened());
-    if (watchList && target->pageClass == "ViewPageframeUI" && !pendingStock_.empty()) {
-        const std::string stockNo = pendingStock_;
+    CustomUI* watchList = target->slot.GetOpened();
+    if (watchList && target->pageClass == kWatchListPage && !pendingStock_.empty()) {
+        PageArguments arguments;
+        arguments.stockNo = pendingStock_;
         pendingStock_.clear();
-        watchList->ShowStock(stockNo);
+        watchList->TakePageArguments(arguments);
     }
 }
 
@@ -580,9 +586,9 @@ void MainFrameUI::SwitchMenuPage(VCButton* menuButton) {
     // No subscription of the page being left survives: the new page subscribes again once it shows.
     Shell().CloseAllFeeds();
     Shell().ResetAllQuoteData();
-    ViewExponentUI* bar = GetIndexBar();
+    CustomUI* bar = GetIndexBar();
     if (bar)
-        bar->ClearSubscriptionIds();
+        bar->SendMessage(kMsgFeedsClosed, 0, 0);
     ResetAlerts();
     if (bar) {
         if (index == kSettingsMenu) {
@@ -693,7 +699,7 @@ void MainFrameUI::ArrangeTopBar() {
         const int32_t right = lookAtButton_->visible ? lookAtButton_->left : captureButton_->left;
         Show(compareButton_, true);
         compareButton_->left = right - (compareButton_->width + gap);
-        ViewExponentUI* bar = indexBar_.Peek();
+        CustomUI* bar = indexBar_.Peek();
         if (!bar || !bar->IsVisible())
             Show(compareButton_, false);
         const int32_t right2 = compareButton_->visible ? compareButton_->left : captureButton_->left;
@@ -720,32 +726,40 @@ void MainFrameUI::ArrangeTopBar() {
 // ---------------------------------------------------------------------------------------------------------
 // Operations of the pages
 
+void MainFrameUI::ShowPage(const std::string& className, const PageArguments& arguments,
+                           const std::string& returnClass) {
+    // The arguments go in before the page shows: showing it loads what they choose (the stock, the period).
+    HandArguments(EntryOfClass(className), arguments);
+    ShowPageByClass(className, true, returnClass);
+}
+
 void MainFrameUI::OpenWebPage(const std::string& url, const std::string& title, const std::string& returnClass) {
-    const int32_t entry = EntryOfClass("WebUI");
-    if (entry < 0 || !registry_[entry].slot.Get())
-        return;
-    if (auto* web = dynamic_cast<WebUI*>(registry_[entry].slot.Get()))
-        web->SetPage(url, title);
-    ShowPageByClass("WebUI", true, returnClass);
+    PageArguments arguments;
+    arguments.text = url;
+    arguments.title = title;
+    if (HandArguments(EntryOfClass("WebUI"), arguments))
+        ShowPageByClass("WebUI", true, returnClass);
 }
 
 void MainFrameUI::OpenWarningPage(const std::vector<std::string>& lines) {
     const int32_t entry = EntryOfClass("WarningUI");
     if (entry < 0 || !LoadPage(registry_[entry]))
         return;
-    auto* warning = dynamic_cast<WarningUI*>(registry_[entry].slot.Get());
-    if (!warning)
-        return;
-    warning->SetMessage(lines, 1);
-    warning->ShowModal(true);
+    PageArguments arguments;
+    arguments.lines = lines;
+    arguments.mode = 1;  // centred
+    if (HandArguments(entry, arguments))
+        registry_[entry].slot.Get()->ShowModal(true);
 }
 
 void MainFrameUI::OpenRiseFallPage(const std::string& pageKey) {
-    // FIXME: the rise-and-fall page takes its page key (SetPageKey) once it exists.
-    (void)pageKey;
     const int32_t entry = EntryOfClass("RiseFallPageframeUI");
-    if (entry >= 0 && registry_[entry].slot.HasPage())
-        PressPageButton(registry_[entry].button, true);
+    if (entry < 0 || !registry_[entry].slot.HasPage())
+        return;
+    PageArguments arguments;
+    arguments.text = pageKey;
+    HandArguments(entry, arguments);
+    PressPageButton(registry_[entry].button, true);
 }
 
 bool MainFrameUI::ShowStockInPageframe(const std::string& stockNo) {
@@ -753,8 +767,10 @@ bool MainFrameUI::ShowStockInPageframe(const std::string& stockNo) {
         return false;
     pendingStock_ = stockNo;
     currentMenu_ = -1;
-    if (ViewPageframeUI* watchList = ActiveWatchListPage()) {
-        watchList->ShowStock(stockNo);
+    if (CustomUI* watchList = ActiveWatchListPage()) {
+        PageArguments arguments;
+        arguments.stockNo = stockNo;
+        watchList->TakePageArguments(arguments);
         return true;
     }
     SwitchMenuPage(menuButtons_[0]);
@@ -765,40 +781,31 @@ void MainFrameUI::OpenBrowsePage(const std::string& stockNo, const std::string& 
                                  const std::string& returnClass) {
     if (stockNo.empty() && symbols.empty())
         return;
-    const int32_t entry = EntryOfClass("ViewBrowseUI");
-    if (entry < 0)
-        return;
-    // The list and the stock go in before the page shows: showing it reloads the chart of the stock set.
-    if (auto* browse = dynamic_cast<ViewBrowseUI*>(registry_[entry].slot.Get())) {
-        std::vector<std::string> list;
-        for (size_t start = 0; start <= symbols.size();) {
-            const size_t comma = std::min(symbols.find(',', start), symbols.size());
-            if (comma > start)
-                list.push_back(symbols.substr(start, comma - start));
-            start = comma + 1;
-        }
-        browse->SetSymbols(list);
-        browse->SetStock(stockNo);
+    PageArguments arguments;
+    arguments.stockNo = stockNo;
+    for (size_t start = 0; start <= symbols.size();) {
+        const size_t comma = std::min(symbols.find(',', start), symbols.size());
+        if (comma > start)
+            arguments.stockNos.push_back(symbols.substr(start, comma - start));
+        start = comma + 1;
     }
-    ShowPageByClass("ViewBrowseUI", true, returnClass);
+    ShowPage("ViewBrowseUI", arguments, returnClass);
 }
 
 void MainFrameUI::OpenDetailPage(const std::string& stockNo, int32_t mode, const std::string& returnClass) {
-    const int32_t entry = EntryOfClass("ViewDetailUI");
-    if (entry < 0)
-        return;
-    // The stock and period are set before the page shows: showing it selects the period and starts its chain.
-    if (auto* detail = dynamic_cast<ViewDetailUI*>(registry_[entry].slot.Get()))
-        detail->SetStock(stockNo, mode);
-    ShowPageByClass("ViewDetailUI", true, returnClass);
+    PageArguments arguments;
+    arguments.stockNo = stockNo;
+    arguments.mode = mode;
+    ShowPage("ViewDetailUI", arguments, returnClass);
 }
 
 void MainFrameUI::OpenMarketPage(int32_t tab) {
     const int32_t entry = EntryOfClass("MarketPageframeUI");
     if (entry < 0)
         return;
-    if (auto* market = dynamic_cast<MarketPageframeUI*>(registry_[entry].slot.Get()))
-        market->SetTab(tab);
+    PageArguments arguments;
+    arguments.mode = tab;
+    HandArguments(entry, arguments);
     if (!registry_[entry].active)
         ShowPageByClass("MarketPageframeUI", true, "");
 }
@@ -850,7 +857,7 @@ void MainFrameUI::OnPageKeyButton(VisualComponent* sender, const VCEventArgs&) {
 
 void MainFrameUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {
     if (sender == exitButton_) {
-        if (ViewExponentUI* bar = indexBar_.Peek())
+        if (CustomUI* bar = indexBar_.Peek())
             bar->SetVisible(false);
         ShowPageByClass("ViewBlockUI", true, "MainFrameUI");
     } else if (sender == maxButton_) {

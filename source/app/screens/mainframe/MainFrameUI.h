@@ -1,4 +1,4 @@
-// The window's frame after sign-in: its bars, the registry of 43 pages and the page operations, the live
+// The window's frame after sign-in: its bars, the registry of 44 pages and the page operations, the live
 // alerts, the reference-table refresh, logout and product switch, screenshots and the stock search.
 //
 // Index of the sources: MainFrameUI.cpp (layout, registry, page switching, top bar), MainFrameAlerts.cpp
@@ -24,13 +24,9 @@
 class BgUI;
 class EditPhotoUI;
 class LumeriStock;
-class SearchUI;
 class VCButton;
 class VCLabel;
 class VCListBox;
-class ViewExponentUI;
-class ViewGroupUI;
-class ViewPageframeUI;
 
 // One entry of the page registry.
 struct MainFramePage {
@@ -47,7 +43,7 @@ class MainFrameUI : public CustomUI, public PageHost {
     SCREEN_CLASS(MainFrameUI)
 public:
     static constexpr int32_t kMenuCount = 32;
-    static constexpr int32_t kPageCount = 43;
+    static constexpr int32_t kPageCount = 44;
     static constexpr int32_t kRoleCount = 7;
     static constexpr int32_t kSettingsMenu = 31;
     static constexpr float kReturnToLoginDelay = 0.1f;
@@ -66,7 +62,8 @@ public:
     // The frame while it lives (the installed page host), else null.
     static MainFrameUI* Instance();
     // The registry's class names, in order. The frame makes each page by its class name (CreateUIByClassName)
-    // when it opens: the areas register their screens at start-up and the frame knows names only.
+    // when it opens: the areas register their screens at start-up and the frame knows names only. Every
+    // page a screen asks the frame for by name is one of these.
     static const char* PageClassName(int32_t entry);
     // The menu indices each role shows, left to right; empty for a role outside 0 to 6.
     static const std::vector<int32_t>& RoleMenu(int32_t role);
@@ -91,6 +88,8 @@ public:
     // ---- Page operations (MainFrameUI.cpp) ----
     void PressPageButton(VCButton* button, bool reset);
     void ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass) override;
+    void ShowPage(const std::string& className, const PageArguments& arguments,
+                  const std::string& returnClass) override;
     void ReturnToPreviousPage(bool reset) override;
     void SwitchMenuPage(VCButton* menuButton);
     void ActivatePage(VCButton* button);
@@ -119,8 +118,9 @@ public:
     const std::string& GetIndustryCode() const override { return industryText_; }
     const std::string& GetIndustryName() const override { return classificationText_; }
     void ClearIndustryTexts() override;
-    // The index bar, made and opened (not activated) on first use; null when it cannot be made.
-    ViewExponentUI* GetIndexBar();
+    // The index bar (the views area's ViewExponentUI, made by class name), opened (not activated) on first
+    // use; null when it cannot be made.
+    CustomUI* GetIndexBar();
 
     // ---- Alerts (MainFrameAlerts.cpp) ----
     void MarkAlertShownA() override;
@@ -171,7 +171,9 @@ public:
     void Logout();
     void ReturnToLogin();
     float GetReturnCountdown() const { return returnCountdown_; }
-    SearchUI* GetSearchPopup();
+    // The stock search (the watch lists' SearchUI, made by class name) on first use; null when it cannot be
+    // made.
+    CustomUI* GetSearchPopup();
     EditPhotoUI* GetPhotoEditor();
 
     // ---- Handlers of the layout's controls ----
@@ -190,10 +192,6 @@ public:
     CustomUI* GetPage(int32_t entry) const;
     // The first active entry, or -1.
     int32_t ActiveEntry() const;
-    // The watch-list page when it is the active page and opened, else null.
-    ViewPageframeUI* ActiveWatchListPage() const;
-    // The active page when it shows watch groups as tiles (the block view), else null.
-    ViewGroupUI* ActiveGroupView() const;
     VCButton* GetMenuButton(int32_t index) const;
     VCButton* GetPageKey(int32_t key) const;
     VisualComponent* GetControl(const char* name) const;
@@ -212,6 +210,11 @@ private:
     int32_t EntryOfClass(const std::string& className) const;
     // Opens the entry's page on first use; false when it has none or it did not open.
     bool LoadPage(MainFramePage& entry);
+    // Hands the entry's page its arguments (opened or not yet); false when the entry has no live page.
+    bool HandArguments(int32_t entry, const PageArguments& arguments);
+    // The active page once opened, else null; the second only when that page is the watch-list page.
+    CustomUI* ActiveOpenedPage() const;
+    CustomUI* ActiveWatchListPage() const;
     void RelayoutForResize();
     int32_t IndexBarHeight();
     void OnFirstShow();
@@ -233,6 +236,8 @@ private:
     bool OnToolsMessage(const UIMessage& message, bool* handled);
     void UpdateReturnCountdown(float dt);
     void OnGroupPoolChanged();
+    // Tells the active page that the member's groups changed (the pages showing them rebuild).
+    void TellGroupChange(PageArguments::GroupChange change);
     void OnScreenshotWritten(const std::string& path);
 
     // Bound controls (not owned: controls of the layout).
@@ -258,8 +263,8 @@ private:
     VCButton* menuButtons_[kMenuCount] = {};
     bool bound_ = false;
 
-    // The nine hidden page keys: home, block, detail, industry list, rise and fall, futures, web, warning,
-    // browse. Never in the layout, never shown.
+    // The ten hidden page keys: home, block, detail, industry list, rise and fall, futures, web, warning,
+    // browse, top legal persons. Never in the layout, never shown.
     std::vector<std::unique_ptr<VCButton>> pageKeys_;
     BgUI* bg_ = nullptr;  // made by the frame; the manager owns it once opened
     std::weak_ptr<const UI*> bgLife_;
@@ -284,8 +289,8 @@ private:
     std::string mediaStocks_;  // featured stock numbers, each followed by ","
     float hollinCountdown_ = 0.0f;
 
-    PopupSlot<ViewExponentUI> indexBar_;
-    PopupSlot<SearchUI> searchPopup_;
+    PopupSlot<CustomUI> indexBar_;
+    PopupSlot<CustomUI> searchPopup_;
     PopupSlot<EditPhotoUI> photoEditor_;
 };
 

@@ -1,7 +1,8 @@
 // The broker panel's request chain against the service simulator: the K-line rows, then the broker's daily rows,
 // then the days with the broker's lots; rows held for the stock and broker are not asked again, another broker's
 // are; without a broker the candles show alone; a broker that never traded in the window leaves the net axis
-// without extent; a 401 on the broker rows expires the token and the renewed token restarts the chain.
+// without extent; a 401 on the broker rows renews the token and they are asked again; a failed step is asked
+// again after the retry delay; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseBrokerUI.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ protected:
         AnalysisPanelChainFixture::TearDown();
         SetMarketClock(nullptr);
     }
-    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done, true); }
-    void Settle() { SettleFrames(true); }
+    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done); }
+    void Settle() { SettleFrames(); }
     int Sent(const std::string& part) {
         int n = 0;
         for (const replytest::LoggedRequest& request : Logged())
@@ -109,8 +110,39 @@ TEST_F(AnalyseBrokerUIChainTest, A401OnTheBrokerRowsRenewsTheTokenAndTheChainGoe
     ASSERT_TRUE(RunPanel([&] { return !panel->days.empty() && panel->netTop > 0; }));
     Settle();
     EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_EQ(window.Count(GameCenter::kMsgDataToken), 1);
     EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 2);
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1) << "the held K-line rows are not asked again";
+}
+
+// Before, a failed step left the chain where it stopped; the keeper asks again after its retry delay.
+TEST_F(AnalyseBrokerUIChainTest, AFailedStepIsAskedAgainAfterTheRetryDelay) {
+    AddRule(R"("route":"BU1-10001a","status":500,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty() && panel->netTop > 0; }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 2);
+    EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 1);
+}
+
+// The broker rows of the same stock and broker, asked by another screen and answered while the panel's own
+// request is on its way, do not make the panel's days.
+TEST_F(AnalyseBrokerUIChainTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
+    AddRule(R"("route":"api/broker/dailyByBroker","delayMs":1000,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return center.Keeper().AwaitsReply(panel->brokerSet_); }));
+    ASSERT_TRUE(center.RequestDailyByBroker("9809", "2317", false, "AnalyseChipsUI"));
+    ASSERT_TRUE(RunPanel([&] { return window.Count(GameCenter::kMsgDailyByBroker) >= 1; }));
+    ASSERT_TRUE(center.Keeper().AwaitsReply(panel->brokerSet_)) << "the panel's own reply came first";
+    EXPECT_FALSE(center.brokerTopTable.dailyRows.empty());
+    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->rowsStock.empty());
+
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(panel->rowsStock, "2317");
+    EXPECT_GT(panel->netTop, 0);
+    EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 2);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The chips panel's request chain against the service simulator: shown, it asks once for the period's top-15
 // lists, the candles, the institutional and the indicator rows and the first buyer's days, and fills its
 // board and lists; each day button asks for its own lists once and a held pair sends nothing; a day count the
-// service keeps no lists for sends no top-15 request; a picked range asks with its dates; a 401 sends one
-// token request and the token's reply restarts the chain; the answer for a stock no longer shown is dropped.
+// service keeps no lists for sends no top-15 request; a picked range asks with its dates; a 401 renews the token
+// once and the lists are asked again; a failed link is asked again after the retry delay; the answer for a stock
+// no longer shown is dropped; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseChipsUI.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2330");
     }
-    void Settle() { SettleFrames(false); }
+    void Settle() { SettleFrames(); }
     int Sent(const std::string& part, const std::string& query = "") {
         int n = 0;
         for (const replytest::LoggedRequest& request : Logged())
@@ -117,7 +118,7 @@ TEST_F(AnalyseChipsUIChainTest, APickedRangeAsksWithItsDates) {
     EXPECT_EQ(panel->fromToLabel->caption, panel->rangeStart.substr(4) + " - " + panel->rangeEnd.substr(4));
 }
 
-TEST_F(AnalyseChipsUIChainTest, A401SendsOneTokenRequestAndTheTokensReplyRestartsTheChain) {
+TEST_F(AnalyseChipsUIChainTest, A401RenewsTheTokenOnceAndTheListsAreAskedAgain) {
     AddRule(R"("route":"api/broker/buysellTop15","status":401,"times":1)");
     const std::string firstToken = center.dataToken;
     OpenPanel();
@@ -130,14 +131,44 @@ TEST_F(AnalyseChipsUIChainTest, A401SendsOneTokenRequestAndTheTokensReplyRestart
     EXPECT_FALSE(panel->brokerRows.empty());
 }
 
+// A failed link stopped the chain before; it is asked again after the retry delay and the chain goes on.
+TEST_F(AnalyseChipsUIChainTest, AFailedLinkIsAskedAgainAfterTheRetryDelay) {
+    AddRule(R"("route":"BU1-12189a","status":500,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return !panel->brokerRows.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-12189a/2330/999"), 2);
+    EXPECT_EQ(Sent("BU1-10002a/2330/999"), 1);
+    EXPECT_EQ(Sent("dailyByBroker/2330"), 1);
+}
+
+// The candles of the same stock, asked by another screen and answered while the panel's own request is on its
+// way, do not take the chain on to the institutional rows.
+TEST_F(AnalyseChipsUIChainTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
+    AddRule(R"("route":"BU1-10001a","delayMs":1000,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return center.Keeper().AwaitsReply(panel->candleSet_); }));
+    const int before = window.Count(GameCenter::kMsgCandleChart);
+    ASSERT_TRUE(center.RequestCandleChart10001a("2330", 999, false, false, "OtherScreen"));
+    ASSERT_TRUE(RunFrames([&] { return window.Count(GameCenter::kMsgCandleChart) > before; }));
+    ASSERT_TRUE(center.Keeper().AwaitsReply(panel->candleSet_)) << "the panel's own reply came first";
+    EXPECT_GT(center.candleChartList1.Size(), 0u);
+    EXPECT_TRUE(panel->bars.empty());
+    EXPECT_EQ(Sent("BU1-10002a"), 0);
+
+    Settle();
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 2);
+    EXPECT_EQ(Sent("BU1-10002a/2330/999"), 1);
+    EXPECT_EQ(panel->bars.size(), 100u);
+}
+
 TEST_F(AnalyseChipsUIChainTest, TheAnswerForAStockNoLongerShownIsDropped) {
     // The first stock's answer comes late, after the second stock's.
     AddRule(R"("route":"buysellTop15/2330","delayMs":400,"times":1)");
     OpenPanel();
     // Another stock is chosen before the first stock's top-15 answer arrives.
     owner.SetStock("2317");
-    bool handled = false;
-    panel->OnMessage(UIMessage{ViewPageframeUI::kMsgStockSelected}, &handled);
+    owner.Notify(SelectedStock::Change::kStock);
     Settle();
     EXPECT_EQ(Sent("buysellTop15/2330"), 1);
     // The two answers overlapped: which one the data centre kept cannot be told, so 2317's is asked again.

@@ -1,8 +1,9 @@
 // The K-line analysis panel's request chains against the service simulator: the day chain asks once for each
 // of its six series and builds the bars, and once its lists are loaded a new show asks for nothing; a day chart
-// of 30 records (another screen's) is asked again in full; minute bars are polled again only in trading hours;
-// two replies that each ask for a rebuild in one frame rebuild once; a 401 renews the data token and the token's
-// reply restarts the chain, while another failure stops it.
+// of 30 records (another screen's) is asked again in full; minute bars are polled again only in trading hours,
+// while a failed minute request is asked again at any hour; two replies that each ask for a rebuild in one
+// frame rebuild once; a 401 renews the data token and the link is asked again, another failure is asked again
+// after the retry delay; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseKUI.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,8 @@ TEST_F(AnalyseKUIRequestsTest, ADayChartOfThirtyRecordsIsAskedAgainInFull) {
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1);
 }
 
-// The minute bars of the shown length are asked for when the mode opens and again every 15 s only while the
-// market clock is in the session of a trading day.
+// The minute bars of the shown length are asked for when the mode opens and again 15 s after each reply only
+// while the market clock is in the session of a trading day.
 TEST_F(AnalyseKUIRequestsTest, MinuteBarsArePolledAgainOnlyInTradingHours) {
     struct Case {
         const char* name;
@@ -86,8 +87,11 @@ TEST_F(AnalyseKUIRequestsTest, MinuteBarsArePolledAgainOnlyInTradingHours) {
         center.isTradingDay = c.tradingDay;
         SelectMode(0);
         ASSERT_TRUE(RunPanel([&] { return Sent("mkHistory/1/2330") == asked + 1; }));
-        for (int i = 0; i < 4; ++i)  // 4 x 10 s: two more 15-second turns in the session
-            panel->Update(10.0f);
+        const KeepId minutes = panel->minuteSets_[0];
+        for (int turn = 0; turn < 2; ++turn) {  // two more 15-second turns in the session
+            ASSERT_TRUE(RunPanel([&] { return !center.Keeper().AwaitsReply(minutes); }));
+            Frame(15.5f);
+        }
         Settle();
         EXPECT_EQ(Sent("mkHistory/1/2330") - asked, c.asked);
         asked = Sent("mkHistory/1/2330");
@@ -97,19 +101,31 @@ TEST_F(AnalyseKUIRequestsTest, MinuteBarsArePolledAgainOnlyInTradingHours) {
     EXPECT_EQ(panel->GetBarMode(), 0);
 }
 
+// A failed minute request is asked again after the retry delay at any hour; only the refresh after a reply waits
+// for the session.
+TEST_F(AnalyseKUIRequestsTest, AFailedMinuteRequestIsAskedAgainOutsideTradingHours) {
+    OpenPanel();
+    Settle();  // the day chain of the show
+    klinetest::g_now = klinetest::MarketTime(2026, 1, 2, 15, 0);
+    AddRule(R"("route":"mkHistory/1/2330","status":500,"times":1)");
+    SelectMode(0);
+    const KeepId minutes = panel->minuteSets_[0];
+    ASSERT_TRUE(RunPanel([&] { return Sent("mkHistory/1/2330") == 1 && !center.Keeper().AwaitsReply(minutes); }));
+    Frame(5.1f);
+    Settle();
+    EXPECT_EQ(Sent("mkHistory/1/2330"), 2);
+    Frame(15.5f);
+    Settle();
+    EXPECT_EQ(Sent("mkHistory/1/2330"), 2) << "no refresh after the close";
+}
+
 TEST_F(AnalyseKUIRequestsTest, TwoRebuildRequestsInOneFrameRebuildOnce) {
     OpenPanel();
     ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
     Settle();
-    // The calendar's and the week candles' replies both ask for the rebuild.
-    UIMessage calendar;
-    calendar.id = GameCenter::kMsgStockCalendar;
-    UIMessage weekCandles;
-    weekCandles.id = GameCenter::kMsgCandleData;
-    weekCandles.p2 = 2;
-    bool handled = false;
-    panel->OnMessage(calendar, &handled);
-    panel->OnMessage(weekCandles, &handled);
+    // The calendar's and the week candles' replies both end a chain, which asks for the rebuild.
+    panel->OnStepAnswered(AnalyseKUI::kCalendarStep);
+    panel->OnStepAnswered(AnalyseKUI::kWeekCandleStep);
     panel->bars.back().close = -1.0f;  // a mark that only a rebuild rewrites
     panel->Update(0.016f);
     ASSERT_GT(panel->bars.back().close, 0.0f) << "rebuilt in the next frame";
@@ -118,35 +134,50 @@ TEST_F(AnalyseKUIRequestsTest, TwoRebuildRequestsInOneFrameRebuildOnce) {
     EXPECT_EQ(panel->bars.back().close, -1.0f) << "and not again";
 }
 
-// A 401 renews the token, and the token's reply restarts the mode's chain where it stopped; another failure
-// stops the chain until the mode is chosen again.
+// A 401 renews the token and the link that met it is asked again with the new one; another failure, which
+// stopped the chain before, is asked again after the retry delay.
 struct FailedLink {
     int status;
-    int candleAsks;  // of the day candles, the link that fails once
-    bool built;
 };
 
 class AnalyseKUIFailedLinkTest : public AnalyseKUIRequestsTest, public ::testing::WithParamInterface<FailedLink> {};
 
-TEST_P(AnalyseKUIFailedLinkTest, A401RenewsTheTokenAndItsReplyRestartsTheChainAnotherFailureStopsIt) {
+TEST_P(AnalyseKUIFailedLinkTest, TheFailedLinkIsAskedAgainAndTheChainGoesOn) {
     const FailedLink c = GetParam();
     AddRule(R"("route":"BU1-10021a","status":)" + std::to_string(c.status) + R"(,"times":1)");
     const std::string firstToken = center.dataToken;
     OpenPanel();
-    if (c.built)
-        ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
     Settle();
-    EXPECT_EQ(Sent("BU1-10021a/2330/999"), c.candleAsks);
-    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1) << "the loaded day chart is skipped on the restart";
-    EXPECT_EQ(Sent("BU1-10036a/2330"), c.built ? 1 : 0);
+    EXPECT_EQ(Sent("BU1-10021a/2330/999"), 2);
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1) << "the link before is not asked again";
+    EXPECT_EQ(Sent("BU1-10036a/2330"), 1);
     EXPECT_EQ(center.dataToken != firstToken, c.status == 401);
-    EXPECT_EQ(panel->bars.empty(), !c.built);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, AnalyseKUIFailedLinkTest,
-                         ::testing::Values(FailedLink{401, 2, true}, FailedLink{500, 1, false}),
+INSTANTIATE_TEST_SUITE_P(Statuses, AnalyseKUIFailedLinkTest, ::testing::Values(FailedLink{401}, FailedLink{500}),
                          [](const ::testing::TestParamInfo<FailedLink>& info) {
                              return "Status" + std::to_string(info.param.status);
                          });
+
+// The same institutional rows asked by another screen, answered while the panel's own request is on its way, do
+// not take the chain on to the indicator rows.
+TEST_F(AnalyseKUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
+    AddRule(R"("route":"BU1-10002a","delayMs":1000,"times":1)");
+    OpenPanel();
+    const KeepId corporate = panel->stepSets_[AnalyseKUI::kCorporateStep];
+    ASSERT_TRUE(RunPanel([&] { return center.Keeper().AwaitsReply(corporate); }));
+    const int before = window.Count(GameCenter::kMsgCorporateData);
+    ASSERT_TRUE(center.RequestCorporateData10002a("2330", 999, false, "OtherScreen"));
+    ASSERT_TRUE(RunPanel([&] { return window.Count(GameCenter::kMsgCorporateData) > before; }));
+    ASSERT_TRUE(center.Keeper().AwaitsReply(corporate)) << "the panel's own reply came first";
+    EXPECT_GT(center.corporateList1.Size(), 0u);
+    EXPECT_EQ(Sent("BU1-12189a"), 0);
+
+    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10002a/2330/999"), 2);
+    EXPECT_EQ(Sent("BU1-12189a/2330/999"), 1);
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The K-line panel with the side column against the service simulator: it asks the day chain of the K-line panel
-// once, and nothing of its own (the column reads the frame's series and the live records); the frame's large
-// trades, built from the simulator's minute bars and large-trade reply, fill its four bands and their titles.
+// The K-line panel with the side column against the service simulator: it asks the day chain of the K-line
+// panel once, and nothing of its own (the column reads the model's series and the live records); the model's
+// large trades, built from the simulator's minute bars and large-trade reply, fill its four bands and their
+// titles.
 #include "screens/analysis/AnalyseKlineUI.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ protected:
         RequestsFixture::TearDown();
         SetFivePriceSubscriber(nullptr);
     }
-    // The frame's day of `symbol` as it builds it: the simulator's 1-minute bars as its minute rows, then its
-    // large-trade series from the simulator's reply, which the frame announces with its message.
+    // The model's day of `symbol` as it builds it: the simulator's 1-minute bars as its minute rows, then its
+    // large-trade series from the simulator's reply, which the model tells its panels of.
     void LoadOwnerLargeTrades(const std::string& symbol) {
         const size_t seen = window.messages.size();
         ASSERT_TRUE(center.RequestMinuteKLineHistory(1, symbol, false, false, "test"));
@@ -43,7 +44,7 @@ protected:
         for (size_t i = 0; i < list.Size(); ++i) {
             RefPtr<datacenter::MinK> bar = list.At(i);
             ASSERT_EQ(bar->time.size(), 12u);
-            ViewPageframeUI::MinuteBar row;
+            SelectedStock::MinuteBar row;
             row.rawTime = bar->time;
             row.time = bar->time.substr(0, 4) + "/" + bar->time.substr(4, 2) + "/" + bar->time.substr(6, 2) + " " +
                        bar->time.substr(8, 2) + ":" + bar->time.substr(10, 2);
@@ -56,11 +57,6 @@ protected:
         ASSERT_TRUE(center.RequestLargeTradingPower(symbol, false, "test"));
         ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgLargeTradingPower, replies + 1));
         owner.BuildLargeTradeSeries();
-        UIMessage built;
-        built.id = ViewPageframeUI::kMsgLargeTradesBuilt;
-        bool handled = false;
-        panel->OnMessage(built, &handled);
-        EXPECT_TRUE(handled);
     }
 };
 
@@ -78,9 +74,9 @@ TEST_F(AnalyseKlineUIRequestsTest, TheFormAsksTheDayChainOnceAndNothingOfItsOwn)
     EXPECT_EQ(panel->GetSubscription(), "sub-2330");
 }
 
-// The simulator's day of a seeded stock: a large-trade minute every quarter hour, the frame filling the minutes
-// between; every band has a scale and every title the last minute's figure.
-TEST_F(AnalyseKlineUIRequestsTest, TheFramesLargeTradesFillTheFourBands) {
+// The simulator's day of a seeded stock: a large-trade minute every quarter hour, the model filling the
+// minutes between; every band has a scale and every title the last minute's figure.
+TEST_F(AnalyseKlineUIRequestsTest, TheModelsLargeTradesFillTheFourBands) {
     OpenPanel();
     ASSERT_NO_FATAL_FAILURE(LoadOwnerLargeTrades("2317"));
     ASSERT_FALSE(owner.GetLargeTradeSeries().empty());

@@ -1,7 +1,7 @@
 // The main-force panel's request chain against the service simulator: the K-line rows, then the indicator rows,
 // then the days, joined by date (a day without its indicator row has zero figures); lists held for the shown
-// stock are not asked again, another stock's are; a 401 renews the token once and the token's reply restarts
-// the chain.
+// stock are not asked again, another stock's are; a 401 renews the token and the step is asked again; a failed
+// step is asked again after the retry delay; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseMainforceUI.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ protected:
         AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2317");
     }
-    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done, false); }
-    void Settle() { SettleFrames(false); }
+    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done); }
+    void Settle() { SettleFrames(); }
     int Sent(const std::string& part) { return SentOnPath(part); }
 };
 
@@ -74,7 +74,7 @@ TEST_F(AnalyseMainforceUIChainTest, ListsHeldForAnotherStockAreAskedAgain) {
     EXPECT_EQ(panel->days.size(), center.candleChartList1.Size());
 }
 
-TEST_F(AnalyseMainforceUIChainTest, A401RenewsTheTokenOnceAndItsReplyRestartsTheChain) {
+TEST_F(AnalyseMainforceUIChainTest, A401RenewsTheTokenOnceAndTheStepIsAskedAgain) {
     const std::string firstToken = center.dataToken;
     AddRule(R"("route":"BU1-12189a","status":401,"times":1)");
     OpenPanel();
@@ -82,9 +82,40 @@ TEST_F(AnalyseMainforceUIChainTest, A401RenewsTheTokenOnceAndItsReplyRestartsThe
     Settle();
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_EQ(window.Count(GameCenter::kMsgDataToken), 1);
-    // The restart skips the K-line rows it holds and asks for the indicator rows again.
+    // Only the step that met the 401 is asked again, with the renewed token.
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
     EXPECT_EQ(Sent("BU1-12189a/2317/999"), 2);
+    EXPECT_EQ(Logged().back().authorization, "Bearer " + center.dataToken);
+}
+
+// The chain's step that met a server error stalled for good before; it is asked again after the retry delay.
+TEST_F(AnalyseMainforceUIChainTest, AFailedStepIsAskedAgainAfterTheRetryDelay) {
+    AddRule(R"("route":"BU1-12189a","status":500,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
+    EXPECT_EQ(Sent("BU1-12189a/2317/999"), 2);
+    EXPECT_EQ(panel->days.size(), center.candleChartList1.Size());
+}
+
+// The same K-line request sent by another screen is answered while the panel's own is still on its way: the
+// panel does not go on to the indicator rows until its own reply comes.
+TEST_F(AnalyseMainforceUIChainTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
+    AddRule(R"("route":"BU1-10001a","delayMs":1000,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return center.Keeper().AwaitsReply(panel->candleSet_); }));
+    ASSERT_TRUE(center.RequestCandleChart10001a("2317", 999, false, false, "OtherScreen"));
+    ASSERT_TRUE(RunPanel([&] { return window.Count(GameCenter::kMsgCandleChart) >= 1; }));
+    ASSERT_TRUE(center.Keeper().AwaitsReply(panel->candleSet_)) << "the panel's own reply came first";
+    EXPECT_GT(center.candleChartList1.Size(), 0u);
+    EXPECT_FALSE(center.Keeper().AwaitsReply(panel->indicatorSet_));
+    EXPECT_TRUE(panel->days.empty());
+
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 2);
+    EXPECT_EQ(Sent("BU1-12189a/2317/999"), 1);
 }
 
 }  // namespace

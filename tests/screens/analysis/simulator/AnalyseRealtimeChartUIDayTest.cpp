@@ -1,8 +1,9 @@
 // The intraday chart panel against the service simulator's scripted day: a show asks once for each of its
 // series and builds the CDP levels, both EMA lines and the flows (a missing flow minute carries the running
 // sum); a stock change while replies are in flight builds only the new stock's series; a 401 on the flow is
-// asked again once the renewed token arrives; a stock without a price limit scales its limit range by the day's
-// excursion; the day's trades list their bid a tick below the price and leave the auctions unmarked.
+// asked again once the data centre holds the renewed token; a stock without a price limit scales its limit
+// range by the day's excursion; the day's trades list their bid a tick below the price and leave the auctions
+// unmarked.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,8 @@ protected:
         DataApiFixture::TearDown();
     }
 
-    // The owner frame's day of `symbol` as it builds it: the simulator's 1-minute bars as minute rows, a flow
-    // minute per row keyed as the net-flow records are, and the last bar's close as the last trade.
+    // The model's day of `symbol` as the frame builds it: the simulator's 1-minute bars as minute rows, a
+    // flow minute per row keyed as the net-flow records are, and the last bar's close as the last trade.
     void LoadOwnerDay(const std::string& symbol) {
         const size_t seen = window.messages.size();
         ASSERT_TRUE(center.RequestMinuteKLineHistory(1, symbol, false, false, "test"));
@@ -99,7 +100,7 @@ protected:
         for (size_t i = 0; i < list.Size(); ++i) {
             RefPtr<datacenter::MinK> bar = list.At(i);
             ASSERT_EQ(bar->time.size(), 12u);
-            ViewPageframeUI::MinuteBar row;
+            SelectedStock::MinuteBar row;
             row.rawTime = bar->time;
             row.time = bar->time.substr(0, 4) + "/" + bar->time.substr(4, 2) + "/" + bar->time.substr(6, 2) + " " +
                        bar->time.substr(8, 2) + ":" + bar->time.substr(10, 2);
@@ -112,13 +113,13 @@ protected:
             row.volume = bar->volume;
             row.avgPrice = bar->avgPrice;
             owner.minuteBars_.push_back(row);
-            ViewPageframeUI::LargeTradeMinute minute;
+            SelectedStock::LargeTradeMinute minute;
             minute.time = bar->time;
             minute.seconds = row.secondsFrom0900;
             minute.value0 = static_cast<int64_t>(i) * 3;
             owner.largeTradeSeries_.push_back(minute);
         }
-        const ViewPageframeUI::MinuteBar& last = owner.minuteBars_.back();
+        const SelectedStock::MinuteBar& last = owner.minuteBars_.back();
         owner.lastMatchTime_ = last.time + ":00";
         owner.lastPrice_ = last.close;
         owner.referencePrice_ = owner.minuteBars_.front().open;
@@ -126,10 +127,11 @@ protected:
         owner.limitDownPrice_ = owner.referencePrice_ * 0.9f;
         owner.highPrice_ = owner.lowPrice_ = last.close;
         owner.totalVolume_ = 0;
-        for (const ViewPageframeUI::MinuteBar& row : owner.minuteBars_)
+        for (const SelectedStock::MinuteBar& row : owner.minuteBars_)
             owner.totalVolume_ += row.volume;
     }
-    // The simulator's quote of `symbol` as the live record holds it: limits and reference, last trade, day range.
+    // The simulator's quote of `symbol` as the live record holds it: limits and reference, last trade, day
+    // range.
     void LoadOwnerQuote(const std::string& symbol) {
         const int seen = window.Count(GameCenter::kMsgStockMatch);
         ASSERT_TRUE(center.RequestStockMatch(R"({"symbols":[")" + symbol + R"("]})", 0, false, "quote"));
@@ -153,20 +155,19 @@ protected:
         panel->RequestResize(1184, 800);
         panel->SetVisible(true);
     }
-    // Frames of the panel until `done`; each message the window takes is handed to the panel as the screen
-    // manager would, and an emptied data token is asked for again as the data centre's tick does.
+    // Frames of the panel and of the data centre's kept sets (which renew the token themselves) until `done`;
+    // each message the window takes is handed to the panel as the screen manager would.
     bool RunPanel(const std::function<bool()>& done) {
         size_t seen = window.messages.size();
         return RunUntil([&] {
             panel->Update(0.016f);
+            center.UpdateKeptSets(0.016f);
             window.Pump();
             for (; seen < window.messages.size(); ++seen) {
                 const UIMessage message = window.messages[seen];
                 bool handled = false;
                 panel->OnMessage(message, &handled);
             }
-            if (center.dataToken.empty() && !center.dataTokenPending)
-                center.RequestDataToken(false, "tick");
             return done();
         });
     }
@@ -240,15 +241,8 @@ TEST_F(AnalyseRealtimeChartUIDayTest, AStockChangeWithRepliesInFlightBuildsOnlyT
     panel->Update(0.016f);
     panel->Update(0.016f);  // the first stock's requests are out
     LoadOwnerDay("0050");
-    bool handled = false;
-    UIMessage change;
-    change.id = ViewPageframeUI::kMsgStockSelected;
-    panel->OnMessage(change, &handled);
-    UIMessage rows;
-    rows.id = ViewPageframeUI::kMsgMinuteBarsBuilt;
-    rows.p1 = static_cast<uint64_t>(owner.minuteBars_.back().secondsFrom0900);
-    rows.p2 = owner.minuteBars_.size();
-    panel->OnMessage(rows, &handled);
+    owner.Notify(SelectedStock::Change::kStock);
+    owner.Notify(SelectedStock::Change::kMinuteBars);
     ASSERT_TRUE(RunPanel([&] {
         return Sent("mkHistory/5/0050") > 0 && center.MinuteKLineList(5)->name == "0050" &&
                Replies(GameCenter::kMsgMinuteKLineHistory, 5) >= 2 && !panel->ema5Series.empty() &&
@@ -317,8 +311,8 @@ TEST_F(AnalyseRealtimeChartUIDayTest, AStockWithoutAPriceLimitScalesItsLimitRang
 }
 
 // The page frame's day of trades (the history page it asks for) in the trade list: each trade went through at
-// the ask, so its bid is a tick below and its volume red; the opening auction at 09:00:30, and the closing one at
-// 13:30:00 once the session is over, carry no large-trade mark.
+// the ask, so its bid is a tick below and its volume red; the opening auction at 09:00:30, and the closing
+// one at 13:30:00 once the session is over, carry no large-trade mark.
 TEST_F(AnalyseRealtimeChartUIDayTest, TheDaysTradesListTheirBidATickBelowAndLeaveTheAuctionsUnmarked) {
     LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
     registry.Clear();

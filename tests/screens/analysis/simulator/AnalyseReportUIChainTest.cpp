@@ -1,9 +1,9 @@
 // The financial report panel's request chain against the service simulator: nine lists asked for once each
 // and the tables built; shown again with every list held it asks for nothing and shows page 0 in its first
 // frame; a daily list of 31 records starts the chain at the weekly bars; an empty weekly reply passes on to the
-// monthly bars; an ETF asks for both dividend lists; a failed revenue reply stops the chain until a restart; a
-// 401 renews the token and its reply resumes the chain; a stock changed in mid-chain drops the late replies of
-// the stock left.
+// monthly bars; an ETF asks for both dividend lists; a failed revenue reply is asked again after the retry
+// delay; a 401 renews the token and the step is asked again; a stock changed in mid-chain drops the late replies
+// of the stock left; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ public:
     using AnalyseReportUI::listBoxes;
     using AnalyseReportUI::perRows;
     using AnalyseReportUI::revenueRows;
+    using AnalyseReportUI::stepSets_;
 };
 
 const char* const kChain[] = {"BU1-10001a/2330/999", "BU1-12181a/2330/999", "BU1-12179a/2330/999",
@@ -40,17 +41,10 @@ protected:
         AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2330");
     }
-    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done, true); }
-    void Settle() { SettleFrames(false); }
+    bool RunPanel(const std::function<bool()>& done) { return RunFrames(done); }
+    void Settle() { SettleFrames(); }
     int Sent(const std::string& part) { return SentOnPath(part); }
     bool Built() { return !panel->revenueRows.empty() && !panel->epsRows.empty(); }
-    void SendMessage(int32_t id, int64_t status = 0) {
-        UIMessage message;
-        message.id = id;
-        message.p1 = static_cast<uint64_t>(status);
-        bool handled = false;
-        panel->OnMessage(message, &handled);
-    }
 };
 
 TEST_F(AnalyseReportChainTest, TheChainAsksOnceForEachListAndAHeldSetSendsNothing) {
@@ -113,15 +107,12 @@ TEST_F(AnalyseReportChainTest, AnEmptyWeeklyReplyPassesOnToTheMonthlyBars) {
     EXPECT_EQ(Sent("BU1-12179a/2330/999"), 1);
 }
 
-TEST_F(AnalyseReportChainTest, AFailedRevenueReplyStopsTheChainUntilARestart) {
+// Before, a failed reply left the chain at its step until the panel was shown again or a token came.
+TEST_F(AnalyseReportChainTest, AFailedRevenueReplyIsAskedAgainAfterTheRetryDelay) {
     AddRule(R"("route":"BU25-15027a","status":503,"times":1)");
     OpenPanel();
     ASSERT_TRUE(RunPanel([&] { return Sent("BU25-15027a") == 1; }));
-    Settle();
     EXPECT_EQ(Sent("BU25-15031a"), 0) << "the chain waits at the revenue step";
-    EXPECT_FALSE(Built());
-    // A token reply restarts it: the held lists pass, the revenue is asked again.
-    SendMessage(GameCenter::kMsgDataToken, 0);
     ASSERT_TRUE(RunPanel([&] { return Built(); }));
     Settle();
     EXPECT_EQ(Sent("BU25-15027a"), 2);
@@ -129,23 +120,44 @@ TEST_F(AnalyseReportChainTest, AFailedRevenueReplyStopsTheChainUntilARestart) {
     EXPECT_EQ(Sent("BU25-14681a"), 1);
 }
 
-TEST_F(AnalyseReportChainTest, A401RenewsTheTokenAndItsReplyResumesTheChain) {
+TEST_F(AnalyseReportChainTest, A401RenewsTheTokenAndTheStepIsAskedAgain) {
     AddRule(R"("route":"BU25-15026a","status":401,"times":1)");
     const std::string firstToken = center.dataToken;
     OpenPanel();
     ASSERT_TRUE(RunPanel([&] { return Built(); }));
     Settle();
     EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_EQ(window.Count(GameCenter::kMsgDataToken), 1);
     EXPECT_EQ(Sent("BU25-15026a/2330/999"), 2);
-    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1) << "the held bars are passed on the restart";
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1) << "the steps before are not asked again";
     EXPECT_EQ(Sent("BU25-14681a/2330/99"), 1);
+}
+
+// The same performance request of another screen, answered while the panel's own is on its way, does not take
+// the chain on to the performance sums.
+TEST_F(AnalyseReportChainTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
+    AddRule(R"("route":"BU25-15026a/2330","delayMs":1000,"times":1)");
+    OpenPanel();
+    const KeepId performance = panel->stepSets_[AnalyseReportUI::kPerformanceStep];
+    ASSERT_TRUE(RunPanel([&] { return center.Keeper().AwaitsReply(performance); }));
+    const int before = window.Count(GameCenter::kMsgPerformance);
+    ASSERT_TRUE(center.RequestPerformance15026a("2330", 999, false, "OtherScreen"));
+    ASSERT_TRUE(RunPanel([&] { return window.Count(GameCenter::kMsgPerformance) > before; }));
+    ASSERT_TRUE(center.Keeper().AwaitsReply(performance)) << "the panel's own reply came first";
+    EXPECT_GT(center.performanceList.Size(), 0u);
+    EXPECT_EQ(Sent("BU1-10038a"), 0);
+
+    ASSERT_TRUE(RunPanel([&] { return Built(); }));
+    Settle();
+    EXPECT_EQ(Sent("BU25-15026a/2330/999"), 2);
+    EXPECT_EQ(Sent("BU1-10038a/2330/99"), 1);
 }
 
 TEST_F(AnalyseReportChainTest, AStockChangedInMidChainDropsTheRepliesOfTheStockLeft) {
     AddRule(R"("route":"BU25-15026a/2330","delayMs":500,"times":1)");
     OpenPanel();
     ASSERT_TRUE(RunPanel([&] { return Sent("BU25-15026a/2330") == 1; }));
-    // The frame selects another stock: it empties the stock's lists, then tells its panels.
+    // The frame selects another stock: it empties the stock's lists, then the model tells its panels.
     owner.SetStock("2317");
     for (GuardedListBase* list :
          std::initializer_list<GuardedListBase*>{&center.candleChartList1, &center.candleChartList2,
@@ -155,7 +167,7 @@ TEST_F(AnalyseReportChainTest, AStockChangedInMidChainDropsTheRepliesOfTheStockL
                                                  &center.basicDataList, &center.etfDividendList})
         list->Clear();
     size_t seen = window.messages.size();
-    SendMessage(ViewPageframeUI::kMsgStockSelected);
+    owner.Notify(SelectedStock::Change::kStock);
     // The late reply of 2330 reaches the panel before its next frame.
     const int performanceReplies = window.Count(GameCenter::kMsgPerformance);
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgPerformance, performanceReplies + 1));

@@ -1,5 +1,6 @@
-// The frame of an analysis panel's request-chain test against the service simulator: the page host and display
-// seams, the panel opened on its owner frame at the frame's panel size, and frames run until the chain settles.
+// The frame of an analysis panel's request-chain test against the service simulator: the page host and
+// display seams, the panel opened on its selected-stock model at the frame's panel size, and frames run until
+// the chain settles.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,27 +48,24 @@ protected:
             panel->OnMessage(message, &handled);
         }
     }
-    // Frames of the panel, each handing it the messages the window took, until `done`. With `renewToken` an
-    // emptied data token is asked for again, as the data centre's tick does.
-    bool RunFrames(const std::function<bool()>& done, bool renewToken) {
+    // Frames of the panel and of the data centre's kept sets (which renew the token after a 401), each handing
+    // the panel the messages the window took, until `done`.
+    bool RunFrames(const std::function<bool()>& done) {
         size_t seen = window.messages.size();
         return RunUntil([&] {
             panel->Update(0.016f);
+            center.UpdateKeptSets(0.016f);
             Deliver(seen);
-            if (renewToken && center.dataToken.empty() && !center.dataTokenPending)
-                center.RequestDataToken(false, "tick");
             return done();
         });
     }
     // Frames until nothing has been under way for a while.
-    void SettleFrames(bool renewToken) {
+    void SettleFrames() {
         int quiet = 0;
-        ASSERT_TRUE(RunFrames(
-            [&] {
-                quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
-                return quiet >= 20;
-            },
-            renewToken));
+        ASSERT_TRUE(RunFrames([&] {
+            quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
+            return quiet >= 20;
+        }));
     }
     // How many logged requests have `part` in their path.
     int SentOnPath(const std::string& part) {

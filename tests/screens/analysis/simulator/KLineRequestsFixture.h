@@ -1,6 +1,7 @@
-// What the K-line panels' tests against the simulator start from: a panel of the given class opened on its real
-// layout for a frame whose stock is 2330, the messages the window takes handed to it as the screen manager
-// would, frames run until a condition or until nothing is under way, and the requests the simulator logged.
+// What the K-line panels' tests against the simulator start from: a panel of the given class opened on its
+// real layout on a selected-stock model whose stock is 2330, the messages the window takes handed to it as
+// the screen manager would, frames run until a condition or until nothing is under way, and the requests the
+// simulator logged.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 
 namespace klinetest {
 
-// The day chain of 2330: the day chart, the candle figures, the institutional and margin lists, the price-volume
-// profile and the calendar.
+// The day chain of 2330: the day chart, the candle figures, the institutional and margin lists, the
+// price-volume profile and the calendar.
 inline constexpr const char* kDayChain[] = {"BU1-10001a/2330/999", "BU1-10021a/2330/999", "BU1-10002a/2330/999",
                                             "BU1-12189a/2330/999", "priceVolumeSum/2330/", "BU1-10036a/2330"};
 
@@ -55,14 +56,17 @@ protected:
             panel->OnMessage(message, &handled);
         }
     }
-    // Frames of the panel until `done`; an emptied data token is asked for again as the data centre's tick does.
+    // One frame of the panel and of the data centre's kept sets, which renew the token themselves.
+    void Frame(float dt) {
+        panel->Update(dt);
+        center.UpdateKeptSets(dt);
+    }
+    // Frames until `done`.
     bool RunPanel(const std::function<bool()>& done, float dt = 0.016f) {
         size_t seen = window.messages.size();
         return RunUntil([&] {
-            panel->Update(dt);
+            Frame(dt);
             Deliver(seen);
-            if (center.dataToken.empty() && !center.dataTokenPending)
-                center.RequestDataToken(false, "tick");
             return done();
         });
     }
@@ -72,7 +76,7 @@ protected:
         size_t seen = window.messages.size();
         int quiet = 0;
         ASSERT_TRUE(RunUntil([&] {
-            panel->Update(0.016f);
+            Frame(0.016f);
             Deliver(seen);
             quiet = connection.TransferCount() == 0 && !center.dataTokenPending ? quiet + 1 : 0;
             return quiet >= 20;

@@ -1,6 +1,6 @@
 // The market chart's data chain against the service simulator: the surprise index, the market K-line and the
 // net profile asked for in that order, joined into the days all three lists hold; a second showing asks for the
-// net profile alone.
+// net profile alone; a step that fails, or meets an expired token, is asked again and the chain goes on.
 #include "screens/market/MarketPlexaUI.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@ protected:
         size_t seen = window.messages.size();
         return RunUntil([&] {
             chart->Update(0.016f);
+            center.UpdateKeptSets(0.016f);
             window.Pump();
             for (; seen < window.messages.size(); ++seen) {
                 bool handled = false;
@@ -57,6 +58,17 @@ protected:
                     out.push_back(step);
         }
         return out;
+    }
+
+    void OpenChart() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        chart = new MarketPlexaUI();  // its manager deletes it once it closes
+        ASSERT_TRUE(chart->Open(false));
+        chart->RequestResize(1600, 800);
+    }
+    int Count(const std::string& step) {
+        const std::vector<std::string> steps = ChainSteps();
+        return static_cast<int>(std::count(steps.begin(), steps.end(), step));
     }
 
     screenhost::RecordingPageHost host;
@@ -102,6 +114,44 @@ TEST_F(MarketPlexaUIChainTest, TheChainJoinsTheDaysAllThreeListsHoldAndAShowingR
     EXPECT_EQ(ChainSteps(), (std::vector<std::string>{"KSV_O_58", "BU1-10001a/IX0001/999", "BU1-10017a/IX0001/999",
                                                       "BU1-10017a/IX0001/999"}));
     EXPECT_EQ(chart->GetPoints().size(), profitDays);
+}
+
+// The K-line step fails once (a server error, or the expired data token the data centre renews): the chart's
+// set asks again, after its retry delay or with the new token, and the chain goes on to the net profile.
+TEST_F(MarketPlexaUIChainTest, AStepThatFailsIsAskedAgainAndTheChainGoesOn) {
+    struct Case {
+        const char* what;
+        bool expire;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {"server error", false, R"("route":"BU1-10001a/IX0001","status":500,"times":1)"},
+        {"expired token", true, nullptr},
+    };
+    OpenChart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        center.marketChartList1.Clear();  // the chain asks for the K-line again
+        const int before = Count("BU1-10001a/IX0001/999");
+        const std::string token = center.dataToken;
+        if (c.rule)
+            AddRule(c.rule);
+        if (c.expire)
+            ExpireTokens();
+        chart->SetVisible(true);
+        ASSERT_TRUE(RunChart([&] {
+            return Count("BU1-10001a/IX0001/999") == before + 1 &&
+                   !center.Keeper().AwaitsReply(chart->GetKLineSet());
+        }));
+        EXPECT_TRUE(chart->GetPoints().empty());
+        if (!c.expire)
+            center.UpdateKeptSets(5.0f);  // the retry delay
+        ASSERT_TRUE(RunChart([&] { return !chart->GetPoints().empty(); }));
+        EXPECT_EQ(Count("BU1-10001a/IX0001/999"), before + 2);
+        EXPECT_EQ(center.dataToken != token, c.expire);
+        EXPECT_EQ(chart->GetPoints().size(), center.netProfileList.Size());
+        chart->SetVisible(false);
+    }
 }
 
 }  // namespace

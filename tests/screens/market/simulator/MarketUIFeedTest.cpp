@@ -1,6 +1,7 @@
 // The market overview shown signed in against the service simulator: its three charts fill from the index and
 // index-futures feeds (points, whole-percent ranges about the previous closes, quote lines), the contribution
-// lists arrive, and every request of its spine is answered and lands in the data centre.
+// lists arrive, every request of its spine is answered and lands in the data centre, and an expired token is
+// renewed once by the data centre, after which each set asks again.
 #include "screens/market/MarketUI.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +19,8 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/StrategyFixture.h"
 #include "foundation/AsyncTask.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
 #include "globalfunc/MarketRules.h"
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
@@ -110,6 +114,7 @@ protected:
             NyrelExponentStompClient::UpdateInstance(dt);
             LumeriFutureStomp::UpdateAll(dt);
             overview->Update(dt);
+            center.UpdateKeptSets(dt);
             window.Pump();
             std::vector<UIMessage> feed;
             {
@@ -129,6 +134,17 @@ protected:
             if (request.path.find(path) != std::string::npos)
                 return true;
         return false;
+    }
+    // The statuses the simulator answered the requests whose path holds `path` with, in order (token
+    // requests included).
+    std::vector<int> Statuses(const std::string& path) {
+        DataNode root;
+        JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/service/requests?path=" + scope));
+        std::vector<int> out;
+        for (DataNode* request : replytest::Children(root, "requests"))
+            if (replytest::ChildText(*request, "path").find(path) != std::string::npos)
+                out.push_back(std::atoi(replytest::ChildText(*request, "status").c_str()));
+        return out;
     }
 
     screenhost::RecordingPageHost host;
@@ -229,6 +245,34 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
         EXPECT_TRUE(Requested(path)) << path;
     EXPECT_TRUE(std::any_of(std::begin(center.moneyFlow), std::end(center.moneyFlow),
                             [](float value) { return value != 0.0f; }));
+}
+
+TEST_F(MarketUIFeedTest, AnExpiredTokenIsRenewedOnceAndEverySetAsksAgain) {
+    ExpireTokens();
+    {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        overview = new MarketUI();
+        ASSERT_TRUE(overview->Open(false));
+    }
+    overview->RequestResize(1600, 800);
+    overview->SetVisible(true);
+    ASSERT_TRUE(RunOverview([&] {
+        return center.sectorLongRankingList.Size() > 0 && !center.etfHoldings0050.empty() &&
+               center.marketCorporateList.Size() > 0 && !center.stockFuturesVolumeRanking.empty() &&
+               !overview->moneyFlowUpdatedAt.empty();
+    }));
+    // The sign-in's token and one renewal. The first set to ask met the expired token and asked again; the
+    // others asked once the renewal had dropped it, or met it as well, and each got its answer in the end.
+    EXPECT_EQ(Statuses(scope + "nyrel2-api/auth").size(), 2u);
+    EXPECT_EQ(Statuses("api/realtime/mainSectorLongRanking"), (std::vector<int>{401, 200}));
+    for (const char* path :
+         {"api/realtime/moneyFlow", "api/data/BU1-10010a/0050/1", "api/data/BU1-10005b", "api/realtime/upDownCount"}) {
+        const std::vector<int> statuses = Statuses(path);
+        ASSERT_FALSE(statuses.empty()) << path;
+        EXPECT_EQ(statuses.back(), 200) << path;
+        EXPECT_LE(statuses.size(), 2u) << path;
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), static_cast<long>(statuses.size()) - 1) << path;
+    }
 }
 
 // The simulator's fixtures put in place of the overview's topics: an index without a previous close draws no

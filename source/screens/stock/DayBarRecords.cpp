@@ -1,0 +1,54 @@
+// Daily candle records read into bars, shared by the panels that chart them.
+#include "screens/stock/DayBarRecords.h"
+
+#include <string_view>
+
+#include "datacenter/KLineRecords.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+
+namespace {
+
+constexpr int32_t kTextShortDate = 106;
+constexpr int32_t kTextDate = 107;
+
+int32_t IntAt(const std::string& text, size_t at, size_t length) {
+    int32_t value = 0;
+    if (at < text.size())
+        ParseInt(std::string_view(text).substr(at, length), value);
+    return value;
+}
+
+}  // namespace
+
+bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month) {
+    const std::string& date = record.date;
+    if (date.size() < 8)
+        return false;
+    year = IntAt(date, 0, 4);
+    month = IntAt(date, 4, 2);
+    const int32_t day = IntAt(date, 6, 2);
+    bar.date = date;
+    GetText(bar.shortDate, kTextShortDate, month, day);
+    GetText(bar.longDate, kTextDate, year, month, day);
+    bar.pickDate = bar.longDate;
+    bar.open = record.open;
+    bar.high = record.high;
+    bar.low = record.low;
+    bar.close = record.close;
+    bar.volume = record.volume;
+    bar.dayVolume = record.volume;
+    bar.amount = record.price * 1000000.0;
+    return true;
+}
+
+void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
+                    int32_t& previousMonth) {
+    if (month != previousMonth) {
+        bar.axisLabel = bar.date.substr(4, 2);
+        if (previousYear > 0 && previousYear != year)
+            bar.axisLabel = bar.date.substr(0, 4);
+    }
+    previousYear = year;
+    previousMonth = month;
+}

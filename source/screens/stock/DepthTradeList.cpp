@@ -1,0 +1,355 @@
+// The five-price depth and the day's trade list shared by the analysis panels.
+#include "screens/stock/DepthTradeList.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
+#include "globalfunc/NumberFormat.h"
+#include "globalfunc/Rounding.h"
+#include "net/LumeriStock.h"
+#include "net/NyrelStockStompClient.h"
+
+namespace {
+
+constexpr int32_t kTextZeroQuote = 147;  // a bid or ask of 0 in the trade list
+constexpr const char* kNoValue = "- -";
+// The time text's "hh:mm:ss" starts after "yyyy/mm/dd ".
+constexpr size_t kClockOffset = 11;
+constexpr size_t kCellBytes = 30;
+
+constexpr VCColor kUpColour(0.882353f, 0.231373f, 0.231373f, 1.0f);
+constexpr VCColor kDownColour(0.192157f, 0.662745f, 0.192157f, 1.0f);
+constexpr VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr VCColor kTotalLineColour(0.298039f, 0.298039f, 0.298039f, 1.0f);
+// A depth price this close to a limit price is taken to be at the limit.
+constexpr double kLimitTolerance = 0.0001;
+
+FivePriceSubscriber g_subscriber = nullptr;
+
+// Draws the control moved down by `dy`, clipped to itself, and puts it back.
+void DrawMovedDown(VisualComponent* control, int32_t dy) {
+    const int32_t oldTop = control->top;
+    control->top = oldTop + dy;
+    const int32_t clip[4] = {0, 0, control->width, control->height};
+    control->canvas.SetClip(clip);
+    control->Draw();
+    control->canvas.SetClip(nullptr);
+    control->top = oldTop;
+}
+
+void DrawText(VCLabel* label, const std::string& text, int32_t dy) {
+    label->caption = text;
+    DrawMovedDown(label, dy);
+}
+
+std::string Thousands(int32_t value) {
+    char buffer[32];
+    FormatThousands(value, buffer, sizeof buffer);
+    return buffer;
+}
+
+// Colour letter and limit flag of a price against the reference and the limits.
+void ClassifyPrice(double value, const QuoteReference& quote, char& colour, bool& limit) {
+    colour = 'n';
+    limit = false;
+    if (!(value > 0.0))
+        return;
+    if (!NearlyEqual(value, quote.ref))
+        colour = value - quote.ref > 0.0 ? 'r' : value - quote.ref < 0.0 ? 'g' : 'n';
+    limit = NearlyEqual(value, quote.up) || NearlyEqual(value, quote.down);
+}
+
+std::string PriceText(double value) {
+    std::string format;
+    const float single = static_cast<float>(value);
+    ChooseTickFormat(format, single);
+    std::string text;
+    FormatTextArgs(text, format, std::isfinite(single) ? static_cast<double>(single) : 0.0);
+    return text;
+}
+
+// Hour and minute of a trade row's time text, or false when it does not read as one.
+bool ClockOf(const std::string& timeText, int32_t& hour, int32_t& minute) {
+    if (timeText.size() < kClockOffset + 5)
+        return false;
+    std::tm when{};
+    ParseDateTime(timeText, when);
+    hour = when.tm_hour;
+    minute = when.tm_min;
+    return true;
+}
+
+bool SubscribeFeed(const std::string& symbol, std::string& id) {
+    return NyrelStockStompClient::SubscribeSymbol(symbol, id);
+}
+
+}  // namespace
+
+int32_t WholeBoardUnits(float volume) {
+    if (!std::isfinite(volume) || volume <= 0.0f)
+        return 0;
+    return static_cast<int32_t>(std::min(static_cast<double>(volume) + 0.5, static_cast<double>(INT32_MAX)));
+}
+
+void SumDepthBook(DepthBook& book) {
+    int64_t bids = 0, asks = 0;
+    book.largest = 0;
+    for (const DepthLevel& level : book.bids) {
+        const int32_t units = WholeBoardUnits(level.volume);
+        bids += units;
+        book.largest = std::max(book.largest, units);
+    }
+    for (const DepthLevel& level : book.asks) {
+        const int32_t units = WholeBoardUnits(level.volume);
+        asks += units;
+        book.largest = std::max(book.largest, units);
+    }
+    book.bidTotal = static_cast<int32_t>(std::min<int64_t>(bids, INT32_MAX));
+    book.askTotal = static_cast<int32_t>(std::min<int64_t>(asks, INT32_MAX));
+}
+
+bool ReadDepthBook(const std::string& symbol, DepthBook& book) {
+    RefPtr<SubscribedFivePrice> record = NyrelStockStompClient::FindFivePrice(symbol);
+    if (!record)
+        return false;
+    // The panels have five rows a side; a longer depth text would draw past them.
+    auto load = [](const std::vector<std::pair<float, float>>& depth, std::vector<DepthLevel>& levels) {
+        levels.clear();
+        for (const auto& [price, volume] : depth) {
+            if (static_cast<int32_t>(levels.size()) >= kDepthLevelCount)
+                break;
+            levels.push_back({price, volume});
+        }
+    };
+    std::vector<std::pair<float, float>> depth;
+    record->GetDepthBuy(depth);
+    load(depth, book.bids);
+    depth.clear();
+    record->GetDepthSell(depth);
+    load(depth, book.asks);
+    SumDepthBook(book);
+    return true;
+}
+
+void SetFivePriceSubscriber(FivePriceSubscriber subscriber) {
+    g_subscriber = subscriber;
+}
+
+bool SubscribeFivePrice(const std::string& symbol, std::string& id) {
+    return (g_subscriber ? g_subscriber : &SubscribeFeed)(symbol, id);
+}
+
+bool DepthPanelControls::Complete() const {
+    return panel && greenPanel && redPanel && buyPanel && sellPanel && buyRateLabel && sellRateLabel &&
+           buyVTitleLabel && sellVTitleLabel && buyTitleLabel && sellTitleLabel && buyVLabel && sellVLabel &&
+           buyLabel && sellLabel;
+}
+
+void PaintDepthPanel(const DepthPanelControls& c, const DepthBook& book, const QuoteReference& quote) {
+    if (!c.Complete() || (book.bids.empty() && book.asks.empty()))
+        return;
+    VCCanvas& canvas = c.panel->canvas;
+    const int32_t paneLeft = c.panel->left;
+    const int32_t paneTop = c.panel->top;
+
+    // Share bar: the buy (red) part on the right, the sell (green) part on the left.
+    float share = quote.sellShare / 100.0f;
+    share = std::isfinite(share) ? std::clamp(share, 0.0f, 1.0f) : 0.5f;
+    const int32_t barWidth = c.greenPanel->width;
+    const int32_t redWidth = static_cast<int32_t>(static_cast<float>(barWidth) * (1.0f - share));
+    const int32_t oldRedLeft = c.redPanel->left, oldRedWidth = c.redPanel->width;
+    c.greenPanel->width = barWidth - redWidth;
+    if (c.greenPanel->width > 0)
+        DrawMovedDown(c.greenPanel, 0);
+    c.redPanel->left = c.greenPanel->left + c.greenPanel->width;
+    c.redPanel->width = redWidth;
+    if (redWidth > 0)
+        DrawMovedDown(c.redPanel, 0);
+    c.redPanel->left = oldRedLeft;
+    c.redPanel->width = oldRedWidth;
+    c.greenPanel->width = barWidth;
+
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.01f%%", static_cast<double>((1.0f - share) * 100.0f));
+    DrawText(c.buyRateLabel, rate, 0);
+    std::snprintf(rate, sizeof rate, "%.01f%%", static_cast<double>(share * 100.0f));
+    DrawText(c.sellRateLabel, rate, 0);
+
+    // Column titles, boxed per side.
+    canvas.color = kUpColour;
+    canvas.MoveTo(c.buyVTitleLabel->left - paneLeft, c.buyVTitleLabel->top - paneTop);
+    canvas.DrawRect(c.buyTitleLabel->left + c.buyTitleLabel->width - c.buyVTitleLabel->left,
+                    c.buyVTitleLabel->height);
+    DrawMovedDown(c.buyVTitleLabel, 0);
+    DrawMovedDown(c.sellVTitleLabel, 0);
+    canvas.color = kDownColour;
+    canvas.MoveTo(c.sellTitleLabel->left - paneLeft, c.sellTitleLabel->top - paneTop);
+    canvas.DrawRect(c.sellVTitleLabel->left + c.sellVTitleLabel->width - c.sellTitleLabel->left,
+                    c.sellVTitleLabel->height);
+    DrawMovedDown(c.buyTitleLabel, 0);
+    DrawMovedDown(c.sellTitleLabel, 0);
+
+    const int32_t rowHeight = c.buyVLabel->height;
+    auto drawSide = [&](const std::vector<DepthLevel>& levels, VisualComponent* bar, VCLabel* volumeLabel,
+                        VCLabel* priceLabel, bool growsLeft) {
+        const VCColor templateColour = priceLabel->font.textColor;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const int32_t dy = static_cast<int32_t>(i) * rowHeight;
+            const int32_t volume = WholeBoardUnits(levels[i].volume);
+            if (book.largest > 0) {
+                const int32_t fullWidth = bar->width;
+                const int32_t oldLeft = bar->left;
+                const int32_t width =
+                    static_cast<int32_t>(std::min<int64_t>(fullWidth, int64_t{fullWidth} * volume / book.largest));
+                if (width > 0) {
+                    bar->width = width;
+                    if (growsLeft)
+                        bar->left = oldLeft + fullWidth - width;
+                    DrawMovedDown(bar, dy);
+                    bar->width = fullWidth;
+                    bar->left = oldLeft;
+                }
+            }
+            DrawText(volumeLabel, volume > 0 ? Thousands(volume) : kNoValue,
+                     volumeLabel->height * static_cast<int32_t>(i));
+
+            const double price = levels[i].price;
+            const int32_t priceDy = priceLabel->height * static_cast<int32_t>(i);
+            if (!(price > 0.0) || !std::isfinite(price)) {
+                priceLabel->font.textColor = kWhiteColour;
+                DrawText(priceLabel, kNoValue, priceDy);
+                priceLabel->font.textColor = templateColour;
+                continue;
+            }
+            const bool above = price > quote.ref, below = price < quote.ref;
+            const bool atLimit = (above && std::fabs(price - quote.up) < kLimitTolerance) ||
+                                 (below && std::fabs(price - quote.down) < kLimitTolerance);
+            if (atLimit) {
+                canvas.color = above ? kUpColour : kDownColour;
+                canvas.MoveTo(priceLabel->left - paneLeft, priceLabel->top + priceDy - paneTop);
+                canvas.FillRect(priceLabel->width, priceLabel->height);
+            }
+            priceLabel->font.textColor = atLimit || (!above && !below) ? kWhiteColour
+                                         : above                        ? kUpColour
+                                                                        : kDownColour;
+            char text[32];
+            std::snprintf(text, sizeof text, "%.02f", price);
+            DrawText(priceLabel, text, priceDy);
+            priceLabel->font.textColor = templateColour;
+        }
+    };
+    drawSide(book.bids, c.buyPanel, c.buyVLabel, c.buyLabel, true);
+    drawSide(book.asks, c.sellPanel, c.sellVLabel, c.sellLabel, false);
+
+    // Totals under the bid rows.
+    const int32_t totalsDy = static_cast<int32_t>(book.bids.size()) * c.sellVLabel->height;
+    canvas.color = kTotalLineColour;
+    canvas.MoveTo(0, c.sellVLabel->top + totalsDy - paneTop);
+    canvas.LineTo(c.panel->width, c.sellVLabel->top + totalsDy - paneTop);
+    DrawText(c.sellVLabel, Thousands(book.askTotal), totalsDy);
+    DrawText(c.buyVLabel, Thousands(book.bidTotal), totalsDy);
+}
+
+std::string TradeListCell(bool limit, char colour, const std::string& text) {
+    std::string cell;
+    cell.reserve(2 + text.size());
+    cell += limit ? '1' : '0';
+    cell += colour;
+    cell += text;
+    return CutUtf8(std::move(cell), kCellBytes);
+}
+
+std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, const QuoteReference& quote) {
+    std::vector<std::string> cells;
+    if (rows.empty())
+        return cells;
+    // The size class is withheld from the oldest row when it traded at 09:00 or 09:01, and from the newest
+    // at 13:30: those are the auctions, not single large orders.
+    const size_t oldest = 0;
+    const size_t newest = rows.size() - 1;
+    std::string zeroText;
+    GetText(zeroText, kTextZeroQuote);
+    cells.reserve(rows.size() * kTradeListCells);
+    for (size_t k = rows.size(); k-- > 0;) {
+        const MatchRow& row = rows[k];
+        // A row without the time of day after its date is not shown: there is nothing to cut it from.
+        if (row.timeText.size() <= kClockOffset)
+            continue;
+        cells.push_back(CutUtf8(row.timeText.size() > kClockOffset ? row.timeText.substr(kClockOffset) : "",
+                                kCellBytes));
+        for (double side : {row.bidPrice, row.askPrice}) {
+            char colour = 'n';
+            bool limit = false;
+            ClassifyPrice(side, quote, colour, limit);
+            const std::string text = side > 0.0 ? PriceText(side) : side < 0.0 ? kNoValue : zeroText;
+            cells.push_back(TradeListCell(limit, colour, text));
+        }
+        char priceColour = 'n';
+        bool priceLimit = false;
+        ClassifyPrice(row.price, quote, priceColour, priceLimit);
+        cells.push_back(TradeListCell(priceLimit, priceColour, PriceText(row.price)));
+
+        char volumeColour = priceColour;
+        if (row.bidPrice > 0.0 || row.askPrice > 0.0) {
+            const float toBid = std::fabs(static_cast<float>(row.price - row.bidPrice));
+            const float toAsk = std::fabs(static_cast<float>(row.price - row.askPrice));
+            volumeColour = toAsk > toBid ? 'g' : toBid > toAsk ? 'r' : 'n';
+        }
+        cells.push_back(TradeListCell(false, volumeColour, std::to_string(row.volume)));
+
+        std::string mark;
+        int32_t hour = -1, minute = -1;
+        const bool clock = ClockOf(row.timeText, hour, minute);
+        const bool opening = k == oldest && clock && hour == 9 && minute < 2;
+        const bool closing = k == newest && clock && hour == 13 && minute == 30;
+        if (!row.isClosing && !opening && !closing) {
+            const int32_t code = ClassifyTradeAmount(row.volume, static_cast<float>(row.price));
+            if (code > 0)
+                GetText(mark, code);
+        }
+        cells.push_back(TradeListCell(false, volumeColour, mark));
+    }
+    return cells;
+}
+
+void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const VCColor& separator) {
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+        return;
+    const std::string& cell = list->items[static_cast<size_t>(args.key)];
+    VCCanvas& canvas = list->canvas;
+    int32_t penX = 0;
+    int32_t penY = 0;
+    canvas.GetPen(&penX, &penY);
+    if (args.key % kTradeListCells == 0) {
+        canvas.TextOut(cell);  // the time, as it stands
+    } else {
+        // A flag, a colour letter, then the text; flag 1 (a limit price) fills the cell in the colour.
+        const bool filled = !cell.empty() && cell[0] == '1';
+        const char letter = cell.size() > 1 ? cell[1] : 'n';
+        const VCColor& colour = letter == 'r' ? kUpColour : letter == 'g' ? kDownColour : kWhiteColour;
+        if (filled) {
+            canvas.MoveTo(rect[0], rect[1]);
+            canvas.color = colour;
+            canvas.FillRect(rect[2] - rect[0], rect[3] - rect[1]);
+            canvas.MoveTo(penX, penY);
+        }
+        canvas.font.textColor = filled ? kWhiteColour : colour;
+        canvas.TextOut(cell.size() > 2 ? cell.substr(2) : std::string());
+    }
+    canvas.color = separator;
+    canvas.MoveTo(rect[0], rect[3] - 1);
+    canvas.LineTo(rect[2], rect[3] - 1);
+    canvas.MoveTo(penX, penY);
+}

@@ -1,0 +1,93 @@
+// The technical indicators of every chart, written into the cells of a bar series (oldest bar first).
+// Arithmetic is 32-bit float throughout, except the average-cost sums (double) and `sar` (stored widened).
+#pragma once
+
+#include "screens/stock/IndicatorBar.h"
+
+#include <cstdint>
+#include <vector>
+
+// Relative strength and its carried average gain and loss.
+struct RsiState {
+    float rsi = 0.0f;
+    float up = 0.0f;
+    float down = 0.0f;
+};
+
+struct KdState {
+    float k = 0.0f;
+    float d = 0.0f;
+};
+
+// The two averages of the weighted price and the average of their difference (the MACD line).
+struct MacdState {
+    float fast = 0.0f;
+    float slow = 0.0f;
+    float signal = 0.0f;
+};
+
+// Directional movement, or the directional indicators made from it.
+struct DmiPair {
+    float plus = 0.0f;
+    float minus = 0.0f;
+};
+
+struct BandPair {
+    float upper = 0.0f;
+    float lower = 0.0f;
+};
+
+struct MacdValues {
+    float dif = 0.0f;
+    float line = 0.0f;
+    float osc = 0.0f;
+};
+
+struct KeltnerBands {
+    float upper = 0.0f;
+    float middle = 0.0f;
+    float lower = 0.0f;
+};
+
+// ---- What the screens call ----
+
+// Fills every indicator cell of every bar.
+void ComputeIndicatorSeries(std::vector<IndicatorBar>& series);
+// Fills the newest bar's cells from the bar before it, after a live quote changed or appended that bar.
+void UpdateLastBarIndicators(std::vector<IndicatorBar>& series);
+
+// ---- Building blocks ----
+// An index outside the series gives the routine's zero result and writes nothing.
+
+// Mean close (volume) of bars end-n+1 .. end; 0 while fewer than n bars end there.
+float IndicatorSma(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
+float IndicatorVolumeSma(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
+// Exponential average of the close with weight 2/(n+1), continuing the previous bar's cell for n.
+float IndicatorEmaClose(const std::vector<IndicatorBar>& series, int32_t index, int32_t n);
+// 1 above the look-back's closes, -1 below them, else the previous bar's value.
+int32_t IndicatorBreakout(const std::vector<IndicatorBar>& series, int32_t index);
+RsiState IndicatorRsi(const std::vector<IndicatorBar>& series, int32_t index, RsiState previous, int32_t n);
+KdState IndicatorKd(const std::vector<IndicatorBar>& series, int32_t index, KdState previous, int32_t n);
+// Updates `state` to this bar's averages.
+MacdValues IndicatorMacd(const std::vector<IndicatorBar>& series, int32_t index, MacdState& state, float fast,
+                         float slow, float signal);
+// Bands at `width` population standard deviations around the mean close.
+BandPair IndicatorBollinger(const std::vector<IndicatorBar>& series, int32_t end, int32_t n, int32_t width);
+float IndicatorAtrStep(const std::vector<IndicatorBar>& series, int32_t index, int32_t n, float previous);
+DmiPair IndicatorDmiStep(const std::vector<IndicatorBar>& series, int32_t index, int32_t n, DmiPair previous);
+// Writes plusDi14, minusDi14 and adx14 of the bar; writes nothing while the ATR is 0.
+void IndicatorAdx(std::vector<IndicatorBar>& series, int32_t index, int32_t n, float atr, DmiPair dm);
+// Average cost per share over n bars, weighted by costWeight1 (2, 3).
+float IndicatorAverageCost(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
+float IndicatorAverageCost2(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
+float IndicatorAverageCost3(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
+// Writes keltnerMidState of the bar (and seeds the previous bar's on its first use).
+KeltnerBands IndicatorKeltner(std::vector<IndicatorBar>& series, int32_t index, float width);
+// Writes the SAR cells of the bar (of bar 1 at the start of the series).
+void IndicatorSar(std::vector<IndicatorBar>& series, int32_t index, float step, float maximum);
+
+float IndicatorTrueRange(const IndicatorBar& bar, const IndicatorBar& previous);
+DmiPair IndicatorDirectionalMove(const IndicatorBar& bar, const IndicatorBar& previous);
+DmiPair IndicatorDirectionalIndex(DmiPair dm, float atr);
+float IndicatorDx(DmiPair di);
+float IndicatorAdxStep(const std::vector<IndicatorBar>& series, int32_t index, int32_t n, float dx);

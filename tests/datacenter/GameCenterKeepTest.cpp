@@ -1,0 +1,484 @@
+// GameCenter's kept data sets against the service simulator: the schedule on the tick's time, token renewal
+// after a 401, the retry after an error, release, sign-out, the day's reset, and owners that keep and release
+// sets from their own callbacks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/KeptData.h"
+#include "datacenter/StrategyFixture.h"
+#include "foundation/DataNode.h"
+#include "foundation/JsonDoc.h"
+
+namespace {
+
+using replytest::StrategyFixture;
+
+class GameCenterKeepTest : public StrategyFixture {
+protected:
+    void SetUp() override {
+        StrategyFixture::SetUp();
+        // Only the kept sets ask: the tick's own requests stay out of the counts.
+        center.tokenAgeTimer = 0.0f;
+        center.stockTableTimer = 1e9f;
+        center.tradingDayTimer = 1e9f;
+    }
+    void TearDown() override {
+        center.Release(this);
+        StrategyFixture::TearDown();
+    }
+
+    // A set of the ETF list (REST envelope, message 234) owned by the test: its sends, changes and failures
+    // are counted under `name`.
+    KeptData EtfList(const std::string& name = "etf list") {
+        KeptData data;
+        data.name = name;
+        data.owner = this;
+        data.message = GameCenter::kMsgEtfList;
+        data.send = [this](GameCenter& c, const std::string& tag) {
+            const bool sent = c.RequestEtfList(tag, false);
+            sends += sent ? 1 : 0;
+            return sent;
+        };
+        data.changed = [this, name] {
+            ++changes;
+            changedSets.push_back(name);
+        };
+        data.failed = [this](int32_t status) { failures.push_back(status); };
+        return data;
+    }
+
+    void Frame(float dt) { center.Update(dt); }
+    bool AwaitChanges(int count) {
+        return RunUntil([&] { return changes >= count; });
+    }
+    // The token requests of `family` ("nyrel2-api", "tarvikApi", ...) the simulator received.
+    int Renewals(const std::string& family) {
+        DataNode root;
+        JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/service/requests?path=" + scope));
+        int count = 0;
+        for (DataNode* request : replytest::Children(root, "requests"))
+            count += replytest::ChildText(*request, "path") == scope + family + "/auth" ? 1 : 0;
+        return count;
+    }
+    void Expire(const std::string& family) {
+        testsupport::Simulator::Control("POST", "/service/expire",
+                                        R"({"path":")" + scope + R"(","family":")" + family + R"("})");
+    }
+
+    int sends = 0;
+    int changes = 0;
+    std::vector<std::string> changedSets;
+    std::vector<int32_t> failures;
+};
+
+// --- The schedule ---
+
+// One frame of the tick: `dt` seconds with the due test answering `due`, then the asks sent so far.
+struct KeptScheduleStep {
+    float dt;
+    bool due;
+    int asks;
+};
+
+struct KeptScheduleCase {
+    const char* name;
+    float firstDelay;
+    float period;
+    bool withDue;
+    std::vector<KeptScheduleStep> steps;
+};
+
+const KeptScheduleCase kScheduleCases[] = {
+    {"FirstAskWaitsForItsDelayAndAOnceSetAsksNoMore", 2.0f, 0.0f, false,
+     {{1.9f, true, 0}, {0.2f, true, 1}, {600.0f, true, 1}}},
+    {"NextAskComesOnePeriodAfterTheReply", 0.0f, 30.0f, false,
+     {{0.01f, true, 1}, {29.0f, true, 1}, {1.1f, true, 2}, {29.5f, true, 2}, {0.6f, true, 3}}},
+    {"DueTestHoldsTheAskBackUntilItHolds", 0.0f, 30.0f, true,
+     {{0.01f, false, 0}, {300.0f, false, 0}, {0.01f, true, 1}, {30.1f, false, 1}, {0.01f, false, 1},
+      {0.01f, true, 2}}},
+};
+
+class GameCenterKeepScheduleTest : public GameCenterKeepTest,
+                                   public ::testing::WithParamInterface<KeptScheduleCase> {};
+
+TEST_P(GameCenterKeepScheduleTest, AsksOnTheTicksTime) {
+    const KeptScheduleCase& c = GetParam();
+    bool due = true;
+    KeptData data = EtfList();
+    data.firstDelay = c.firstDelay;
+    data.period = c.period;
+    if (c.withDue)
+        data.due = [&due] { return due; };
+    const KeepId id = center.Keep(data);
+    ASSERT_NE(id, KeepId::kNone);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const KeptScheduleStep& step = c.steps[i];
+        due = step.due;
+        Frame(step.dt);
+        EXPECT_EQ(sends, step.asks) << "step " << i;
+        ASSERT_TRUE(AwaitChanges(step.asks)) << "step " << i;
+        EXPECT_FALSE(center.Keeper().AwaitsReply(id)) << "step " << i;
+    }
+    EXPECT_EQ(changes, c.steps.back().asks);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_GT(center.etfList.Size(), 0u);
+    // The replies went to the windows as well, for the screens that read them there.
+    EXPECT_EQ(window.Count(GameCenter::kMsgEtfList), c.steps.back().asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedules, GameCenterKeepScheduleTest, ::testing::ValuesIn(kScheduleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Tokens ---
+
+struct KeptTokenCase {
+    const char* name;
+    KeptToken token;
+    const char* family;  // the simulator's token family
+    std::string GameCenter::*held;
+    bool (GameCenter::*obtain)(const std::string&);  // the role token's request; null for the data token
+    int32_t message;
+    std::function<bool(GameCenter&, const std::string&)> send;
+};
+
+const KeptTokenCase kKeptTokenCases[] = {
+    {"DataToken", KeptToken::kData, "nyrel2-api", &GameCenter::dataToken, nullptr, GameCenter::kMsgEtfList,
+     [](GameCenter& c, const std::string& tag) { return c.RequestEtfList(tag, false); }},
+    {"TarvikToken", KeptToken::kTarvik, "tarvikApi", &GameCenter::tarvikToken, &GameCenter::RequestTarvikToken,
+     GameCenter::kMsgTarvikStrategyHistoryToday,
+     [](GameCenter& c, const std::string& tag) {
+         return c.RequestTarvikStrategyHistoryToday("901", false, tag);
+     }},
+    {"MarrowinToken", KeptToken::kMarrowin, "MarrowinApi", &GameCenter::marrowinToken,
+     &GameCenter::RequestMarrowinToken, GameCenter::kMsgMarrowinHighLow,
+     [](GameCenter& c, const std::string& tag) { return c.RequestMarrowinHighLow("2330", false, tag); }},
+    {"OrvathToken", KeptToken::kOrvath, "OrvathApi", &GameCenter::orvathToken, &GameCenter::RequestOrvathToken,
+     GameCenter::kMsgOrvathBrokerD101,
+     [](GameCenter& c, const std::string& tag) { return c.RequestOrvathBrokerStrategyD101(tag, false); }},
+    {"HollinToken", KeptToken::kHollin, "HollinApi", &GameCenter::hollinToken, &GameCenter::RequestHollinToken,
+     GameCenter::kMsgHollinOverall,
+     [](GameCenter& c, const std::string& tag) { return c.RequestHollinOverall(tag, false); }},
+};
+
+class GameCenterKeepTokenTest : public GameCenterKeepTest, public ::testing::WithParamInterface<KeptTokenCase> {
+protected:
+    KeptData Set() {
+        const KeptTokenCase& c = GetParam();
+        KeptData data;
+        data.name = c.name;
+        data.owner = this;
+        data.message = c.message;
+        data.token = c.token;
+        data.send = [this, send = c.send](GameCenter& g, const std::string& tag) {
+            const bool sent = send(g, tag);
+            sends += sent ? 1 : 0;
+            return sent;
+        };
+        data.changed = [this] { ++changes; };
+        data.failed = [this](int32_t status) { failures.push_back(status); };
+        return data;
+    }
+    bool Pending() {
+        const KeptTokenCase& c = GetParam();
+        return c.token == KeptToken::kData ? center.dataTokenPending : center.roleTokenPending.Any();
+    }
+};
+
+TEST_P(GameCenterKeepTokenTest, A401RenewsTheTokenOnceAndTheSetAsksAgainWithTheNewOne) {
+    const KeptTokenCase& c = GetParam();
+    if (c.obtain)
+        ObtainToken(c.obtain, c.held);
+    const int renewalsBefore = Renewals(c.family);
+    const KeepId id = center.Keep(Set());
+    Frame(0.01f);
+    ASSERT_TRUE(AwaitChanges(1));
+    const std::string expired = center.*c.held;
+
+    Expire(c.family);
+    ASSERT_TRUE(center.AskNow(id));
+    ASSERT_TRUE(RunUntil([&] { return center.Keeper().AwaitsToken(id) && !Pending(); }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(failures.empty()) << "a 401 is not reported: " << failures.front();
+    EXPECT_FALSE((center.*c.held).empty());
+    EXPECT_NE(center.*c.held, expired);
+    EXPECT_EQ(Renewals(c.family), renewalsBefore + 1);
+
+    Frame(0.01f);
+    EXPECT_EQ(sends, 3);
+    ASSERT_TRUE(AwaitChanges(2));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(Renewals(c.family), renewalsBefore + 1);
+}
+
+// A role token nobody asked for yet is asked for by the keeper; the data token belongs to the sign-in, which
+// the keeper waits for.
+TEST_P(GameCenterKeepTokenTest, ARequestThatCannotGoOutYetIsTriedAgainShortly) {
+    const KeptTokenCase& c = GetParam();
+    const std::string dataToken = center.dataToken;
+    if (c.token == KeptToken::kData)
+        center.dataToken.clear();
+    ASSERT_TRUE((center.*c.held).empty());
+    center.Keep(Set());
+    Frame(0.01f);
+    EXPECT_EQ(sends, 0);
+    if (c.token == KeptToken::kData) {
+        EXPECT_FALSE(center.dataTokenPending);
+        center.dataToken = dataToken;
+    } else {
+        EXPECT_TRUE(Pending());
+        ASSERT_TRUE(RunUntil([&] { return !Pending(); }));
+        ASSERT_FALSE((center.*c.held).empty());
+    }
+    Frame(DataKeeper::kNotSentDelay - 0.1f);
+    EXPECT_EQ(sends, 0);
+    Frame(0.2f);
+    EXPECT_EQ(sends, 1);
+    ASSERT_TRUE(AwaitChanges(1));
+    EXPECT_TRUE(failures.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, GameCenterKeepTokenTest, ::testing::ValuesIn(kKeptTokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Errors ---
+
+struct KeptErrorCase {
+    const char* name;
+    const char* rule;
+    int32_t status;
+};
+
+const KeptErrorCase kKeptErrorCases[] = {
+    {"ServerError", R"("route":"api/sc/etf","status":500,"times":1)", 500},
+    {"CutReply", R"("route":"api/sc/etf","body":"{\"data\":[","times":1)", 9045},
+};
+
+class GameCenterKeepErrorTest : public GameCenterKeepTest,
+                                public ::testing::WithParamInterface<KeptErrorCase> {};
+
+TEST_P(GameCenterKeepErrorTest, TheOwnerHearsTheStatusAndTheSetAsksAgainAfterTheRetryDelay) {
+    AddRule(GetParam().rule);
+    KeptData data = EtfList();
+    data.retryDelay = 5.0f;
+    center.Keep(data);
+    Frame(0.01f);
+    ASSERT_TRUE(RunUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures, std::vector<int32_t>{GetParam().status});
+    EXPECT_EQ(changes, 0);
+    Frame(4.9f);
+    EXPECT_EQ(sends, 1);
+    Frame(0.2f);
+    EXPECT_EQ(sends, 2);
+    ASSERT_TRUE(AwaitChanges(1));
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_GT(center.etfList.Size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, GameCenterKeepErrorTest, ::testing::ValuesIn(kKeptErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Matching, release, sign-out and the day's reset ---
+
+TEST_F(GameCenterKeepTest, AnotherScreensReplyToTheSameRequestDoesNotAnswerTheSet) {
+    AddRule(R"("route":"api/sc/etf","delayMs":400,"times":1)");
+    const KeepId id = center.Keep(EtfList());
+    Frame(0.01f);
+    ASSERT_EQ(sends, 1);
+    // The same request read for another screen while the set's own reply is still on its way.
+    RefPtr<HTTPRequest> other = GameCenter::NewRequest("https://127.0.0.1/nyrel2-api/api/sc/etf",
+                                                       HTTPRequest::kMethodGet, "OtherScreen");
+    replytest::SetReply(other.Get(), HTTPRequest::kStateCompleted, 200, R"({"data":[]})");
+    GameCenter::OnEtfListReply(other.Get());
+    EXPECT_EQ(window.Count(GameCenter::kMsgEtfList), 1);
+    EXPECT_TRUE(center.Keeper().AwaitsReply(id));
+    EXPECT_EQ(changes, 0);
+    ASSERT_TRUE(AwaitChanges(1));
+    EXPECT_FALSE(center.Keeper().AwaitsReply(id));
+    EXPECT_GT(center.etfList.Size(), 0u);
+}
+
+TEST_F(GameCenterKeepTest, AskNowLeavesTheEarlierAsksReplyUnanswered) {
+    // The earlier ask's reply arrives while the later one is still awaited.
+    AddRule(R"("route":"BU1-10001a/2330","delayMs":100,"times":1)");
+    AddRule(R"("route":"BU1-10001a/2317","delayMs":500,"times":1)");
+    std::string symbol = "2330";
+    std::vector<std::string> seen;
+    KeptData data;
+    data.name = "day bars";
+    data.owner = this;
+    data.message = GameCenter::kMsgCandleChart;
+    data.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
+    data.send = [&](GameCenter& c, const std::string& tag) {
+        ++sends;
+        return c.RequestCandleChart10001a(symbol, 5, false, false, tag);
+    };
+    data.changed = [&] {
+        GuardedListLock lock(center.candleChartList1);
+        seen.push_back(center.candleChartList1.name);
+    };
+    const KeepId id = center.Keep(data);
+    Frame(0.01f);
+    symbol = "2317";  // the screen moved to another stock
+    ASSERT_TRUE(center.AskNow(id));
+    ASSERT_TRUE(RunUntil([&] { return window.Count(GameCenter::kMsgCandleChart) == 1; }));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(center.Keeper().AwaitsReply(id));
+    ASSERT_TRUE(RunUntil([&] { return window.Count(GameCenter::kMsgCandleChart) == 2; }));
+    EXPECT_EQ(sends, 2);
+    EXPECT_EQ(seen, std::vector<std::string>{"2317"});
+    EXPECT_FALSE(center.Keeper().AwaitsReply(id));
+}
+
+TEST_F(GameCenterKeepTest, AReleasedSetIsNotToldOfItsReplyWhichStillReachesTheWindows) {
+    AddRule(R"("route":"api/sc/etf","delayMs":300)");
+    int other = 0;  // another owner
+    const KeepId first = center.Keep(EtfList("first"));
+    center.Keep(EtfList("second"));
+    KeptData third = EtfList("third");
+    third.owner = &other;
+    center.Keep(third);
+    Frame(0.01f);
+    ASSERT_EQ(sends, 3);
+    center.Release(first);
+    EXPECT_EQ(center.Keeper().Count(), 2u);
+    center.Release(this);
+    EXPECT_EQ(center.Keeper().Count(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return window.Count(GameCenter::kMsgEtfList) == 3; }));
+    EXPECT_EQ(changedSets, std::vector<std::string>{"third"});
+    center.Release(&other);
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+}
+
+TEST_F(GameCenterKeepTest, SignOutReleasesEverySet) {
+    int other = 0;
+    KeptData mine = EtfList();
+    mine.period = 10.0f;
+    KeptData theirs = EtfList("theirs");
+    theirs.owner = &other;
+    theirs.period = 10.0f;
+    center.Keep(mine);
+    center.Keep(theirs);
+    Frame(0.01f);
+    ASSERT_TRUE(AwaitChanges(2));
+    center.Logout();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+    center.dataToken = "renewed";  // a token of the next member would not bring the sets back
+    center.tradingDayTimer = 1e9f;
+    Frame(60.0f);
+    Frame(60.0f);
+    EXPECT_EQ(sends, 2);
+}
+
+TEST_F(GameCenterKeepTest, TheDaysResetStartsEverySetAgainAndDropsTheReplyOnItsWay) {
+    KeptData data = EtfList();
+    data.firstDelay = 1.0f;
+    const KeepId id = center.Keep(data);
+    Frame(1.1f);
+    ASSERT_TRUE(AwaitChanges(1));
+    Frame(600.0f);
+    EXPECT_EQ(sends, 1);
+
+    center.ResetDay();
+    Frame(0.9f);
+    EXPECT_EQ(sends, 1);
+    AddRule(R"("route":"api/sc/etf","delayMs":300,"times":1)");
+    Frame(0.2f);
+    ASSERT_EQ(sends, 2);
+    center.ResetDay();  // the reply on its way is the day before's
+    ASSERT_TRUE(RunUntil([&] { return window.Count(GameCenter::kMsgEtfList) == 2; }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(center.Keeper().AwaitsReply(id));
+    Frame(1.1f);
+    EXPECT_EQ(sends, 3);
+    ASSERT_TRUE(AwaitChanges(2));
+}
+
+// --- Owners' callbacks ---
+
+TEST_F(GameCenterKeepTest, AnOwnerMayReleaseAndKeepSetsFromItsOwnCallbacks) {
+    int other = 0;
+    KeepId next = KeepId::kNone;
+    KeptData first = EtfList("first");
+    first.changed = [&] {
+        changedSets.push_back("first");
+        center.Release(this);  // its own set, while the keeper is telling it
+        KeptData second = EtfList("second");
+        second.owner = &other;
+        second.changed = [&] {
+            changedSets.push_back("second");
+            center.Release(next);
+        };
+        next = center.Keep(second);
+    };
+    center.Keep(first);
+    Frame(0.01f);
+    ASSERT_TRUE(RunUntil([&] { return changedSets.size() == 1; }));
+    EXPECT_EQ(center.Keeper().Count(), 1u);
+    Frame(0.01f);
+    ASSERT_TRUE(RunUntil([&] { return changedSets.size() == 2; }));
+    EXPECT_EQ(changedSets, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+    EXPECT_EQ(sends, 2);
+}
+
+// A builder that answers without sending (the sector table fetched today already) answers its set too.
+TEST_F(GameCenterKeepTest, AnAnswerGivenWithoutATransferAnswersTheSet) {
+    KeptData data;
+    data.name = "sector table";
+    data.owner = this;
+    data.message = GameCenter::kMsgSectorData;
+    data.send = [this](GameCenter& c, const std::string& tag) {
+        ++sends;
+        return c.RequestSectorData(false, tag);
+    };
+    data.changed = [this] { ++changes; };
+    const KeepId id = center.Keep(data);
+    Frame(0.01f);
+    ASSERT_TRUE(AwaitChanges(1));
+    ASSERT_TRUE(center.AskNow(id));  // fetched today: answered at once, to every window
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(sends, 2);
+    EXPECT_FALSE(center.Keeper().AwaitsReply(id));
+    EXPECT_EQ(window.Count(GameCenter::kMsgSectorData), 2);
+}
+
+// A builder that takes no tag: the first reply of its message that passes the set's test answers it.
+TEST_F(GameCenterKeepTest, AnUntaggedSetIsAnsweredByTheFirstReplyThatPassesItsTest) {
+    KeptData data;
+    data.name = "candles 10024a";
+    data.owner = this;
+    data.untagged = true;
+    data.message = GameCenter::kMsgCandleData;
+    data.answers = [](const KeptReply& reply) { return reply.p2 == 3; };  // not 10021a's or 10023a's
+    data.send = [this](GameCenter& c, const std::string&) {
+        ++sends;
+        return c.RequestCandleData10024a("00632R", 3, false);
+    };
+    data.changed = [this] { ++changes; };
+    AddRule(R"("route":"BU1-10024a","delayMs":300,"times":1)");
+    const KeepId id = center.Keep(data);
+    Frame(0.01f);
+    ASSERT_TRUE(center.RequestCandleData10021a("2330", 3, false, "OtherScreen"));
+    ASSERT_TRUE(RunUntil([&] { return window.Count(GameCenter::kMsgCandleData) == 1; }));
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(center.Keeper().AwaitsReply(id));
+    ASSERT_TRUE(AwaitChanges(1));
+    EXPECT_GT(center.candleDataList3.Size(), 0u);
+}
+
+TEST(DataKeeperTagTest, TagsReadBackOnlyWhenWhole) {
+    KeepId id = KeepId::kNone;
+    uint32_t ask = 0;
+    EXPECT_TRUE(DataKeeper::ParseTag(DataKeeper::Tag(static_cast<KeepId>(17), 4), id, ask));
+    EXPECT_EQ(id, static_cast<KeepId>(17));
+    EXPECT_EQ(ask, 4u);
+    for (const char* tag :
+         {"", "OtherScreen", "kept:", "kept:17", "kept:17:", "kept:17:4x", "kept:x:4", "Kept:1:1", "kept:-1:4"})
+        EXPECT_FALSE(DataKeeper::ParseTag(tag, id, ask)) << tag;
+}
+
+}  // namespace

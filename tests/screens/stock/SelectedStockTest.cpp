@@ -1,0 +1,175 @@
+// The selected-stock model: who hears which change, registrations that end before or after the model, a new
+// stock emptying the figures and the data centre's per-stock lists, and a late reply for the stock no longer
+// shown being dropped.
+#include "screens/stock/SelectedStock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStockRegistry.h"
+#include "screens/lists/PinnedMarketClock.h"
+#include "screens/stock/StockInfo.h"
+
+namespace {
+
+using Change = SelectedStock::Change;
+using listtest::PinnedClock;
+using listtest::pinnedSeconds;
+
+// Writes down what it hears; can be told to act while it is told.
+struct Listener : SelectedStock::Client {
+    void OnSelectedStockChanged(SelectedStock& stock, Change change) override {
+        heard.push_back(change);
+        numbers.push_back(stock.GetStockNo());
+        if (onChange)
+            onChange(change);
+    }
+    std::vector<Change> heard;
+    std::vector<std::string> numbers;
+    std::function<void(Change)> onChange;
+};
+
+std::unique_ptr<MyStockInfo> Record(const std::string& stockNo) {
+    auto record = std::make_unique<MyStockInfo>();
+    record->stockNo = stockNo;
+    return record;
+}
+
+// The model with its figures at hand.
+struct ModelProbe : SelectedStock {
+    using SelectedStock::lastMatchTime_;
+    using SelectedStock::minuteBars_;
+    using SelectedStock::largeTradeSeries_;
+    using SelectedStock::referencePrice_;
+};
+
+class SelectedStockTest : public ::testing::Test {
+protected:
+    SelectedStockTest() {
+        pinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, 10, 30, 0));
+        SetMarketClock(PinnedClock);
+        LumeriStockRegistry::Instance().Clear();
+        center.serverRole = 0;
+    }
+    ~SelectedStockTest() override {
+        SetMarketClock(nullptr);
+        LumeriStockRegistry::Instance().Clear();
+    }
+    GameCenter center{nullptr};
+};
+
+TEST_F(SelectedStockTest, ClientsHearEachChangeWithTheNewStateInPlace) {
+    SelectedStock stock;
+    Listener first;
+    Listener second;
+    SelectedStock::Subscription a = stock.AddClient(&first);
+    SelectedStock::Subscription b = stock.AddClient(&second);
+    stock.Select(Record("2317"), true);
+    stock.Reselect(true);
+    stock.Select(nullptr, false);
+    const std::vector<Change> expected = {Change::kStock, Change::kSameStock, Change::kStock};
+    EXPECT_EQ(first.heard, expected);
+    EXPECT_EQ(second.heard, expected);
+    // The number is the new one by the time a client hears of it.
+    EXPECT_EQ(first.numbers, (std::vector<std::string>{"2317", "2317", ""}));
+}
+
+TEST_F(SelectedStockTest, RegistrationsEndWithTheirOwnerWhicheverGoesFirst) {
+    Listener listener;
+    {
+        SelectedStock stock;
+        SelectedStock::Subscription gone = stock.AddClient(&listener);
+        { SelectedStock::Subscription brief = stock.AddClient(&listener); }  // ends at once
+        stock.Select(Record("2317"), false);
+        EXPECT_EQ(listener.heard.size(), 1u);
+        gone = SelectedStock::Subscription();
+        stock.Select(Record("2330"), false);
+        EXPECT_EQ(listener.heard.size(), 1u);
+    }
+    // A registration that outlives its model ends quietly.
+    SelectedStock::Subscription outliving;
+    {
+        SelectedStock stock;
+        outliving = stock.AddClient(&listener);
+    }
+    SUCCEED();
+}
+
+TEST_F(SelectedStockTest, AClientLeavingOrJoiningWhileToldChangesOnlyLaterNotices) {
+    SelectedStock stock;
+    Listener leaving;
+    Listener staying;
+    Listener joining;
+    SelectedStock::Subscription leave = stock.AddClient(&leaving);
+    SelectedStock::Subscription stay = stock.AddClient(&staying);
+    SelectedStock::Subscription join;
+    leaving.onChange = [&](Change) {
+        leave = SelectedStock::Subscription();
+        stay = SelectedStock::Subscription();  // told after it left: not told at all
+        join = stock.AddClient(&joining);
+    };
+    stock.Select(Record("2317"), false);
+    EXPECT_EQ(leaving.heard.size(), 1u);
+    EXPECT_TRUE(staying.heard.empty());
+    EXPECT_TRUE(joining.heard.empty());
+    stock.Reselect(false);
+    EXPECT_EQ(leaving.heard.size(), 1u);
+    EXPECT_EQ(joining.heard, std::vector<Change>{Change::kSameStock});
+}
+
+TEST_F(SelectedStockTest, ANewStockEmptiesTheFiguresAndEveryPerStockList) {
+    ModelProbe stock;
+    stock.Select(Record("2317"), false);
+    stock.minuteBars_.resize(3);
+    stock.largeTradeSeries_.resize(2);
+    stock.referencePrice_ = 50.0f;
+    stock.lastMatchTime_ = "2026/11/30 10:30:00";
+    // Every list the data centre keeps for one stock, named for the stock shown before.
+    for (const GameCenter::StockList& list : GameCenter::StockLists())
+        list.list(center).name = "2317";
+    center.dataHighLowList.name = "2317";
+    auto bar = RefPtr<GameCenter::MinK>::Adopt(new GameCenter::MinK());
+    center.MinuteKLineList(1)->Add(bar);
+    stock.Select(Record("2330"), false);
+    EXPECT_TRUE(stock.GetMinuteBars().empty());
+    EXPECT_TRUE(stock.GetLargeTradeSeries().empty());
+    EXPECT_EQ(stock.GetReferencePrice(), 0.0f);
+    EXPECT_TRUE(stock.GetLastMatchTime().empty());
+    for (const GameCenter::StockList& list : GameCenter::StockLists()) {
+        EXPECT_TRUE(list.list(center).name.empty()) << list.name;
+        EXPECT_EQ(list.list(center).Size(), 0u) << list.name;
+    }
+    EXPECT_TRUE(center.dataHighLowList.name.empty());
+}
+
+TEST_F(SelectedStockTest, MinuteBarsOfTheStockNoLongerShownAreDropped) {
+    ModelProbe stock;
+    Listener listener;
+    SelectedStock::Subscription subscription = stock.AddClient(&listener);
+    stock.Select(Record("2330"), false);
+    stock.lastMatchTime_ = "2026/11/30 10:30:00";
+    // The reply of the stock shown before arrives late and names its own list.
+    GuardedList<GameCenter::MinK>& list = *center.MinuteKLineList(1);
+    list.name = "2317";
+    auto bar = RefPtr<GameCenter::MinK>::Adopt(new GameCenter::MinK());
+    bar->time = "202611301000";
+    bar->close = 10.0f;
+    list.Add(bar);
+    stock.BuildMinuteBars();
+    EXPECT_TRUE(stock.GetMinuteBars().empty());
+    EXPECT_FALSE(stock.AreMinuteBarsReady());
+    // The same reply for the stock shown is taken.
+    list.name = "2330";
+    stock.BuildMinuteBars();
+    ASSERT_EQ(stock.GetMinuteBars().size(), 1u);
+    EXPECT_EQ(stock.GetMinuteBars()[0].secondsFrom0900, 3600);
+    EXPECT_EQ(listener.heard.back(), Change::kMinuteBars);
+}
+
+}  // namespace
