@@ -1,4 +1,5 @@
-// The page frame's creation, handlers, analysis panels, sizing, page-button layout, pop-ups and closing.
+// The page frame's creation, the controls' handlers, the pop-ups, sizing, showing and hiding, the per-frame
+// update, the messages it handles, and closing.
 #include "screens/lists/ViewPageframeUI.h"
 
 #include <algorithm>
@@ -9,36 +10,16 @@
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
-#include "screens/stock/AnalysisPanelFactory.h"
-#include "screens/stock/StockInfo.h"
+#include "net/LumeriStock.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/ScreenMessages.h"
+#include "screens/stock/StockInfo.h"
 #include "screens/stock/WatchGroupPopups.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIList.h"
+#include "ui/UIManager.h"
 
 namespace {
-
-// The button number that stands for the convertible-bond button: one past the page buttons, so it names no
-// page button and the layout falls back to the bond button while that is shown.
-constexpr int32_t kCbButtonNumber = ViewPageframeUI::kPageButtonCount;
-
-// The product's page buttons in the watch-list page, left to right; the bond column adds button 21. Button
-// 25, the full-width K-line, stands beside the plain K-line of role 4: no other row lists it.
-struct RoleButtons {
-    std::vector<int32_t> plain;
-    std::vector<int32_t> withBond;
-};
-const RoleButtons kRoleButtons[] = {
-    {{0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 12, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {{13, 14, 15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {13, 14, 15, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {{16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {16, 17, 18, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {{0, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {{0, 20, 25, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 20, 25, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {{0, 22, 28, 1, 2, 3, 4, 5, 6, 7, 26, 24, 23, 27, 10, 11},
-     {0, 21, 22, 28, 1, 2, 3, 4, 5, 6, 7, 26, 24, 23, 27, 10, 11}},
-};
-
 
 template <class Control>
 Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) {
@@ -47,10 +28,22 @@ Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) 
     return kit::Bind<Control>(frame, name);
 }
 
+// The bars of the main frame's top bar the page wants: exit, logout, search and watch.
+constexpr int32_t kPageBars =
+    PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch | PageHost::kBarWatch;
+// The product whose members have the five alerts marked as seen while the page is shown.
+constexpr int32_t kAlertRole = 1;
+
+// Key codes of the key-down message.
+constexpr uint64_t kKeyInsert = 45;
+constexpr uint64_t kKeyDelete = 46;
+
 }  // namespace
 
 ViewPageframeUI::ViewPageframeUI()
-    : addStockPopup_(this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)),
+    : panelBar_(*this),
+      search_([this](const std::string& stockNo) { SelectStock(stockNo, ""); }),
+      addStockPopup_(this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)),
       addStockBatchPopup_(this, watchgroups::PopupByClassName(watchgroups::kAddStockBatchPopup)),
       groupEditPopup_(this, watchgroups::PopupByClassName(watchgroups::kGroupEditPopup)),
       manualPopup_(this, [] { return CreateCustomUIByClassName("ManualUI"); }) {
@@ -79,15 +72,10 @@ void ViewPageframeUI::OnCreate(UIBindings* bindings) {
     editButton_ = kit::Bind<VCButton>(this, "EditButton", &Self::OnEditButton);
     groupListBox_ = kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListPick, kHandlerMouseDown);
     stockListPanel_ = kit::Bind(this, "StockListPanel");
-    limitPanel_ = kit::Bind(this, "LimitPanel");
-    descriptionViewer_ = kit::Bind<VCHTMLViewer>(this, "DescriptionViewer", &Self::OnDescriptionLink, kHandlerLink);
+    description_.Bind(kit::Bind<VCHTMLViewer>(this, "DescriptionViewer", &Self::OnDescriptionLink, kHandlerLink),
+                      kit::Bind(this, "LimitPanel"));
     addPanel_ = kit::Bind(this, "AddPanel");
-    addEdit_ = kit::Bind<VCEdit>(this, "AddEdit", &Self::OnSearchEditPressed, kHandlerMouseDown);
-    if (addEdit_) {
-        addEdit_->SetHandler(kHandlerKeyDown, &Self::OnSearchKey);
-        addEdit_->SetHandler(kHandlerChange, &Self::OnSearchTextChanged);
-    }
-    searchListBox_ = kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchResultChosen, kHandlerMouseUp);
+    search_.Bind(kit::Find<VCEdit>(this, "AddEdit"), kit::Find<VCListBox>(this, "SearchListBox"));
     addButton_ = kit::Bind<VCButton>(this, "AddButton", &Self::OnAddButton);
     backButton_ = kit::Bind<VCButton>(this, "BackButton", &Self::OnBackButton);
     for (int32_t i = 0; i < kRankButtonCount; ++i) {
@@ -101,14 +89,10 @@ void ViewPageframeUI::OnCreate(UIBindings* bindings) {
     plusButton_ = kit::Bind<VCButton>(this, "PlusButton", &Self::OnPlusButton);
     stateButton_ = kit::Bind<VCButton>(this, "StateButton", &Self::OnStateButton);
     topPanel_ = kit::Bind(this, "TopPanel");
-    for (int32_t i = 0; i < kPageButtonCount; ++i) {
-        pageButtons_[i] = FindIndexed<VCButton>(this, "PageButton%d", i);
-        kit::BindHandler(pageButtons_[i], this, &Self::OnPageButton, kHandlerMouseUp);
-    }
-    cbButton_ = kit::Bind<VCButton>(this, "CbButton", &Self::OnPageButton, kHandlerMouseUp);
 
-    for (VisualComponent* control : {static_cast<VisualComponent*>(groupListBox_), limitPanel_,
-                                     static_cast<VisualComponent*>(searchListBox_),
+    VCListBox* searchList = search_.GetResults();
+    for (VisualComponent* control : {static_cast<VisualComponent*>(groupListBox_), description_.GetLimitPanel(),
+                                     static_cast<VisualComponent*>(searchList),
                                      static_cast<VisualComponent*>(addButton_),
                                      static_cast<VisualComponent*>(menuButton_),
                                      static_cast<VisualComponent*>(buyButton_),
@@ -122,25 +106,12 @@ void ViewPageframeUI::OnCreate(UIBindings* bindings) {
         basePanel_ = bgPanel_;
     CMessageBoxUI::Attach(this, bindings);
 
-    analysisPanels_.clear();
-    for (const char* className : kAnalysisPanelClasses) {
-        AnalysisPanelSlot& slot = analysisPanels_[className];
-        slot.panel = PageSlot<CustomUI>(MakeAnalysisPanel(className, selected_));
-        slot.shown = false;
-    }
-
-    pageButtonEntries_.clear();
-    for (VCButton* button : pageButtons_) {
-        if (button)
-            pageButtonEntries_.push_back({button, button->hint});
-    }
-    if (cbButton_)
-        pageButtonEntries_.push_back({cbButton_, cbButton_->hint});
+    panelBar_.Bind(selected_, bgBasePanel_);
 
     if (groupListBox_)
         AddWheelTarget(groupListBox_, groupListBox_->verticalBar);
-    if (searchListBox_)
-        AddWheelTarget(searchListBox_, searchListBox_->verticalBar);
+    if (searchList)
+        AddWheelTarget(searchList, searchList->verticalBar);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -180,10 +151,6 @@ void ViewPageframeUI::OnBackButton(VisualComponent*, const VCEventArgs&) {
     SendMessage(kMsgBack, 0, 0);
 }
 
-void ViewPageframeUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
-    ShowAnalysisPanel(dynamic_cast<VCButton*>(sender));
-}
-
 void ViewPageframeUI::OnPlusButton(VisualComponent*, const VCEventArgs&) {
     ShowAddStock();
 }
@@ -216,6 +183,18 @@ void ViewPageframeUI::OnRankButton(VisualComponent* sender, const VCEventArgs&) 
         arrow->Show();
         arrow->down = rankState_ == 1;
     }
+}
+
+void ViewPageframeUI::OnDescriptionLink(VisualComponent*, const VCEventArgs& args) {
+    const std::string link = args.data ? static_cast<const char*>(args.data) : "";
+    PageHost* host = GetHost();
+    const std::string& stockNo = selected_.GetStockNo();
+    if (link.size() < 3 || !host || stockNo.empty())
+        return;
+    if (link[0] == '1')
+        host->ShowStockInPageframe(stockNo);
+    else if (link[0] == '2')
+        host->OpenStockIndustryPage(stockNo);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -252,100 +231,7 @@ void ViewPageframeUI::OnChildClosed(UI* child, int32_t result) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Analysis panels
-
-VCButton* ViewPageframeUI::GetPageButton(int32_t index) const {
-    if (index == kCbButtonNumber)
-        return cbButton_;
-    return index >= 0 && index < kPageButtonCount ? pageButtons_[index] : nullptr;
-}
-
-CustomUI* ViewPageframeUI::FindAnalysisPanel(const std::string& className) const {
-    const auto found = analysisPanels_.find(className);
-    return found == analysisPanels_.end() ? nullptr : found->second.panel.Get();
-}
-
-std::string ViewPageframeUI::GetShownPanelClass() const {
-    for (const auto& [className, slot] : analysisPanels_) {
-        if (slot.shown)
-            return className;
-    }
-    return {};
-}
-
-void ViewPageframeUI::PlacePanel(CustomUI* panel) {
-    if (!panel || !panel->IsLoaded() || !bgBasePanel_)
-        return;
-    panel->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
-    panel->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
-}
-
-void ViewPageframeUI::ShowAnalysisPanel(VCButton* button) {
-    AnalysisPanelSlot* shown = nullptr;
-    for (auto& [className, slot] : analysisPanels_) {
-        if (slot.shown) {
-            shown = &slot;
-            break;
-        }
-    }
-    AnalysisPanelSlot* target = nullptr;
-    for (const PageButtonEntry& entry : pageButtonEntries_) {
-        entry.button->down = false;
-        if (!button || entry.button != button)
-            continue;
-        entry.button->down = true;
-        for (int32_t i = 0; i <= kCbButtonNumber; ++i) {
-            if (GetPageButton(i) == button)
-                selectedPageButton_ = i;
-        }
-        const auto found = analysisPanels_.find(entry.hint);
-        if (found != analysisPanels_.end())
-            target = &found->second;
-    }
-    if (target && target == shown)
-        return;
-    if (shown) {
-        shown->shown = false;
-        shown->panel.Open();
-        shown->panel.Hide();
-    }
-    if (!target)
-        return;
-    target->shown = true;
-    if (!target->panel.Open())
-        return;
-    CustomUI* panel = target->panel.Get();
-    PlacePanel(panel);
-    panel->SetVisible(true);
-    panel->BringToFront(this);
-}
-
-void ViewPageframeUI::PlaceShownPanel() {
-    for (auto& [className, slot] : analysisPanels_) {
-        if (slot.shown && slot.panel.Open()) {
-            PlacePanel(slot.panel.Get());
-            return;
-        }
-    }
-}
-
-void ViewPageframeUI::OnActivate(bool active) {
-    CustomUI::OnActivate(active);
-    if (active)
-        BringPanelsToFront();
-}
-
-void ViewPageframeUI::BringPanelsToFront() {
-    if (ViewStockUI* panel = stockPanel_.GetOpened(); panel && panel->IsVisible())
-        panel->BringToFront(this);
-    for (auto& [className, slot] : analysisPanels_) {
-        if (CustomUI* panel = slot.panel.GetOpened(); slot.shown && panel)
-            panel->BringToFront(this);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Sizing and the page-button layout
+// Sizing and the panels in front
 
 int32_t ViewPageframeUI::ProductRole() {
     GameCenter* center = GameCenter::Instance();
@@ -355,12 +241,6 @@ int32_t ViewPageframeUI::ProductRole() {
 bool ViewPageframeUI::HasBondStock() const {
     const MyStockInfo* record = selected_.GetRecord();
     return record && !record->convertibleBonds.empty();
-}
-
-std::vector<int32_t> ViewPageframeUI::PageButtonsOfRole(int32_t role, bool withBond) {
-    if (role < 0 || role >= static_cast<int32_t>(std::size(kRoleButtons)))
-        return {};
-    return withBond ? kRoleButtons[role].withBond : kRoleButtons[role].plain;
 }
 
 void ViewPageframeUI::FitGroupList() {
@@ -392,13 +272,13 @@ void ViewPageframeUI::FitPanelsToPage() {
         // bottom; one that places it elsewhere keeps its place.
         VisualComponent* addInStrip = addButton_ && addButton_->top >= addPanel_->top ? addButton_ : nullptr;
         addPanel_->top = bottom - addPanel_->height;
-        for (VisualComponent* control : {static_cast<VisualComponent*>(addEdit_),
+        for (VisualComponent* control : {static_cast<VisualComponent*>(search_.GetEdit()),
                                          static_cast<VisualComponent*>(backButton_), addInStrip}) {
             if (control)
                 control->top = addPanel_->top + (addPanel_->height - control->height) / 2;
         }
-        if (searchListBox_)
-            searchListBox_->top = addPanel_->top - searchListBox_->height;
+        if (VCListBox* results = search_.GetResults())
+            results->top = addPanel_->top - results->height;
     }
 }
 
@@ -424,57 +304,190 @@ void ViewPageframeUI::FitToMainFrame() {
 }
 
 void ViewPageframeUI::ArrangeControls(int32_t role) {
-    for (VCButton* button : pageButtons_)
-        kit::Show(button, false);
-    const bool withBond = HasBondStock();
-    arrangedWithBond_ = withBond;
-    if (!IsWatchListPage()) {
-        // A derived frame keeps its layout's buttons and puts the bond button before button 1.
-        for (VCButton* button : pageButtons_)
-            kit::Show(button, true);
-        VCButton* first = pageButtons_[0];
-        VCButton* second = pageButtons_[1];
-        if (cbButton_) {
-            if (first)
-                cbButton_->top = first->top;
-            cbButton_->Hide();
-            if (withBond) {
-                cbButton_->Show();
-                if (second)
-                    cbButton_->left = second->left - cbButton_->width;
-            }
+    panelBar_.Arrange(role, HasBondStock(), IsWatchListPage(), plusButton_);
+}
+
+void ViewPageframeUI::OnActivate(bool active) {
+    CustomUI::OnActivate(active);
+    if (active)
+        BringPanelsToFront();
+}
+
+void ViewPageframeUI::BringPanelsToFront() {
+    if (ViewStockUI* panel = stockPanel_.GetOpened(); panel && panel->IsVisible())
+        panel->BringToFront(this);
+    panelBar_.BringShownToFront();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing, hiding and the update
+
+void ViewPageframeUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    PageHost* host = GetHost();
+    if (!visible) {
+        if (ViewStockUI* panel = stockPanel_.GetOpened()) {
+            panel->ClearSubscriptions();
+            panel->SetVisible(false);
         }
-        if (first) {
-            if (cbButton_ && cbButton_->visible)
-                first->left = cbButton_->left - first->width;
-            else if (second)
-                first->left = second->left - first->width;
-            if (plusButton_)
-                plusButton_->left = first->left - plusButton_->width * 3 / 2;
-        }
-    } else {
-        const std::vector<int32_t> listed = PageButtonsOfRole(role, withBond);
-        for (int32_t index : listed)
-            kit::Show(pageButtons_[index], true);
-        // The last two keep their places; each one before them goes just left of the next bound one.
-        VCButton* right = nullptr;
-        for (size_t i = listed.size(); i-- > 0;) {
-            VCButton* button = pageButtons_[listed[i]];
-            if (!button)
-                continue;
-            if (i + 2 < listed.size() && right)
-                button->left = right->left - button->width;
-            right = button;
-        }
-        if (right && plusButton_)
-            plusButton_->left = right->left - plusButton_->width * 3 / 2;
-        if (!listed.empty() && std::find(listed.begin(), listed.end(), selectedPageButton_) == listed.end())
-            selectedPageButton_ = listed.front();
+        ShowAnalysisPanel(nullptr);
+        SelectStock("", "");
+        return;
     }
-    VCButton* selected = GetPageButton(selectedPageButton_);
-    if (!selected)
-        selected = cbButton_ && cbButton_->visible ? cbButton_ : pageButtons_[0];
-    ShowAnalysisPanel(selected);
+    if (host) {
+        host->PrepareToolButtons(true);
+        host->ShowBars(kPageBars);
+        host->SetToolButtonsShown(false);
+        host->SetTitle("");
+    }
+    FitToMainFrame();
+    if (bgPanel_)
+        SetSize(bgPanel_->width, bgPanel_->height);
+    if (host)
+        currentPageId_ = host->GetLastPageId();
+    SelectStock("", "");
+    firstUpdateDone_ = false;
+    if (host && ProductRole() == kAlertRole) {
+        host->MarkAlertShownA();
+        host->MarkAlertShownB();
+        host->MarkAlertShownC();
+        host->MarkAlertShownD();
+        host->MarkAlertShownE();
+    }
+}
+
+void ViewPageframeUI::OnFirstUpdate() {
+    ReloadPages();
+    ShowAnalysisPanel(GetPageButton(GetSelectedPageButton()));
+    // The host activates the page after showing it, which raises the frame over its panels.
+    BringPanelsToFront();
+    PageHost* host = GetHost();
+    if (!host || host->GetPendingText().empty())
+        return;
+    const std::string pending = host->GetPendingText();
+    host->ClearPendingText();
+    ShowStock(pending);
+}
+
+void ViewPageframeUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!firstUpdateDone_) {
+        OnFirstUpdate();
+        firstUpdateDone_ = true;
+    }
+    // Live figures change the picture on the window's live beat only.
+    const UIManager* manager = GetManager();
+    selected_.Update(dt, !manager || manager->IsLiveBeat());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    PageHost* host = GetHost();
+    const int32_t status = static_cast<int32_t>(message.p1);
+    switch (message.id) {
+    case kMsgBack:
+        if (IsWatchListPage() && host)
+            host->ReturnToPreviousPage(true);
+        *handled = true;
+        break;
+    case screenmsg::kMsgOpenDetail:
+        if (selected_.HasStock() && host)
+            host->OpenDetailPage(selected_.GetStockNo(), static_cast<int32_t>(message.p2), GetClassName());
+        *handled = true;
+        break;
+    case PageHost::kMsgWatch:
+        if (selected_.HasStock() && host) {
+            const std::string& stockNo = selected_.GetStockNo();
+            std::vector<std::string> stockNos;
+            if (ViewStockUI* panel = GetStockPanel())
+                panel->CollectStockNumbers(stockNos);
+            if (std::find(stockNos.begin(), stockNos.end(), stockNo) == stockNos.end())
+                stockNos.push_back(stockNo);
+            std::string symbols;
+            for (const std::string& no : stockNos)
+                symbols += (symbols.empty() ? "" : ",") + no;
+            host->OpenBrowsePage(stockNo, symbols, GetClassName());
+        }
+        break;
+    case PageHost::kMsgTablesSaved:
+        ArrangeControls(ProductRole());
+        break;
+    case kMsgKeyDown:
+        OnKeyDown(message.p1, handled);
+        break;
+    case kMsgTextInput:
+        if (IsWatchListPage() && message.p1 != 0)
+            *handled = StartSearch(reinterpret_cast<const char*>(message.p1));
+        break;
+    case GameCenter::kMsgSaveGroups:
+        // Another screen's save is left to that screen.
+        if (groupSave_.IsWaiting()) {
+            OnGroupsSaved(status);
+            *handled = true;
+        }
+        break;
+    case kMsgDayReset:
+        if (host && ProductRole() == kAlertRole) {
+            host->MarkAlertShownA();
+            host->MarkAlertShownB();
+            host->MarkAlertShownC();
+            host->MarkAlertShownD();
+            host->MarkAlertShownE();
+        }
+        if (selected_.HasStock()) {
+            description_.HideLimitPanel();
+            ClearDescription();
+        }
+        selected_.ResetDay();
+        break;
+    default:
+        *handled = selected_.HandleMessage(message);
+        break;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void ViewPageframeUI::OnKeyDown(uint64_t key, bool* handled) {
+    const bool editFocused = search_.IsEditFocused();
+    ViewStockUI* panel = stockPanel_.GetOpened();
+    switch (key) {
+    case kit::kKeyUp:
+    case kit::kKeyDown:
+        if (!editFocused && panel && panel->IsVisible()) {
+            if (key == kit::kKeyUp)
+                panel->SelectPreviousRow();
+            else
+                panel->SelectNextRow();
+        }
+        *handled = true;
+        break;
+    case kKeyInsert:
+        if (plusButton_ && plusButton_->visible)
+            ShowAddStock();
+        *handled = true;
+        break;
+    case kKeyDelete:
+        // Asks, then saves the pool without the stock; a derived frame keeps its stocks.
+        RemoveSelectedStockFromGroup();
+        *handled = true;
+        break;
+    default:
+        break;
+    }
+}
+
+bool ViewPageframeUI::StartSearch(const char* text) {
+    const CustomUI* popups[] = {groupEditPopup_.Peek(), manualPopup_.Peek()};
+    for (const CustomUI* popup : popups) {
+        if (popup && popup->IsVisible())
+            return false;
+    }
+    return search_.Start(text);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -483,9 +496,6 @@ void ViewPageframeUI::ArrangeControls(int32_t role) {
 void ViewPageframeUI::OnClose() {
     ClearPages();
     stockPanel_.Close();
-    for (auto& [className, slot] : analysisPanels_)
-        slot.panel.Close();
-    analysisPanels_.clear();
-    pageButtonEntries_.clear();
+    panelBar_.Close();
     CustomUI::OnClose();
 }

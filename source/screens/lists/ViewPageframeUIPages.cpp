@@ -1,5 +1,6 @@
-// The page frame's page list: one page per stock group of the member, the group button and the group list,
-// and the removal of a stock from a group, written back as the member's group pool.
+// What the page frame's list shows: one page per stock group of the member, with the group button and the
+// group list, the stock selected in the list and its description, the stock and group changes the page is
+// handed, and the removal of a stock from a group, written back as the member's group pool.
 #include "screens/lists/ViewPageframeUI.h"
 
 #include <algorithm>
@@ -8,10 +9,11 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/GroupRecords.h"
+#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
-#include "screens/stock/StockInfo.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/StockInfo.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -24,14 +26,14 @@ constexpr const char* kSavedTitle = "FINISH";
 constexpr int32_t kStyleOkCancel = 1;
 constexpr int32_t kStyleOk = 0;
 
+const StockPreset* FindStockPreset(const std::string& stockNo) {
+    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+}
+
 }  // namespace
 
-PageEntry::PageEntry(datacenter::StockGroup& group)
-    : group(&group),
-      id(group.id),
-      name(group.pendingName.empty() ? group.name : group.pendingName),
-      sort(group.sort),
-      stockNos(group.stockNos) {}
+// ---------------------------------------------------------------------------------------------------------
+// Pages
 
 void ViewPageframeUI::ClearPages() {
     currentPage_ = nullptr;
@@ -158,6 +160,130 @@ void ViewPageframeUI::OnGroupUpdated(const std::string& groupId) {
     // The list shows the group's new stocks only once the page is opened again.
     OpenPage(currentPage_);
     LayoutExtras();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The list panel and the selected stock
+
+ViewStockUI* ViewPageframeUI::GetStockPanel() {
+    if (!stockPanel_.HasPage() && !stockPanelTried_) {
+        stockPanelTried_ = true;
+        stockPanel_ = PageSlot<ViewStockUI>(std::make_unique<ViewStockUI>(this));
+    }
+    return stockPanel_.Open() ? stockPanel_.Get() : nullptr;
+}
+
+std::unique_ptr<MyStockInfo> ViewPageframeUI::BuildStockRecordFromPreset(const std::string& stockNo,
+                                                                         int32_t sortIndex) {
+    const StockPreset* preset = FindStockPreset(stockNo);
+    if (!preset || !StockSearchStrip::IsListedStock(*preset))
+        return nullptr;
+    auto record = std::make_unique<MyStockInfo>();
+    record->stockNo = stockNo;
+    record->stockName = preset->Name;
+    record->classification = preset->Classification;
+    record->classifyCode = preset->ClassifyCode;
+    record->hasFutures = preset->CommodityCode.empty() ? 0 : 1;
+    if (!preset->CommodityCode.empty())
+        record->productTags += "f";
+    if (preset->Class == "OTC")
+        record->productTags += "o";
+    if (preset->DayTradingForbidden > 0)
+        record->warningTags += "b";
+    if (preset->InSplit > 0)
+        record->warningTags += "c";
+    if (preset->FullDelivery > 0)
+        record->warningTags += "f";
+    if (!preset->ConvertibleBonds.empty()) {
+        record->convertibleBonds = preset->ConvertibleBonds;
+        record->cbReceiveDate = preset->CB_ReceiveDate;
+        record->warningTags += "b";
+    }
+    record->sortIndex = sortIndex;
+    record->numberOfShares = preset->NumberOfShares;
+    record->RefreshQuote();
+    return record;
+}
+
+void ViewPageframeUI::SelectStock(const std::string& stockNo, const std::string& extra) {
+    ViewStockUI* panel = stockNo.empty() ? nullptr : GetStockPanel();
+    const bool inList = panel && panel->FindAndScrollTo(stockNo);
+    const MyStockInfo* held = selected_.GetRecord();
+    if (held && stockNo == selected_.GetStockNo() && inList && (extra.empty() || extra == held->convertibleBonds)) {
+        selected_.Reselect(inList);
+        return;
+    }
+    selectedStockNo_.clear();
+    selected_.Forget();
+    std::unique_ptr<MyStockInfo> record;
+    if (inList) {
+        if (const MyStockInfo* row = panel->FindSelectedRow())
+            record = std::make_unique<MyStockInfo>(*row);
+    } else if (!stockNo.empty()) {
+        record = BuildStockRecordFromPreset(stockNo, 0);
+    }
+    if (record)
+        selectedStockNo_ = record->stockNo;
+    kit::Show(plusButton_, false);
+    description_.HideLimitPanel();
+    ClearDescription();
+    const int32_t role = ProductRole();
+    selected_.Select(std::move(record), inList, [this, role] {
+        if (selected_.HasStock()) {
+            kit::Show(plusButton_, true);
+            ArrangeControls(role);
+        } else if (panelBar_.IsArrangedWithBond() && IsVisible()) {
+            // The bond button of the previous stock goes with it (a hidden page shows no panel meanwhile).
+            ArrangeControls(role);
+        }
+    });
+    description_.Build(selected_.GetRecord(), selected_.GetEstimateText(), !IsWatchListPage());
+}
+
+void ViewPageframeUI::ForgetSelectedStock() {
+    selectedStockNo_.clear();
+    selected_.Forget();
+}
+
+void ViewPageframeUI::ShowStock(const std::string& stockNo) {
+    if (ViewStockUI* panel = GetStockPanel())
+        panel->SelectStock(stockNo);
+    SelectStock(stockNo, "");
+}
+
+void ViewPageframeUI::OnSelectedStockChanged(SelectedStock& stock, SelectedStock::Change change) {
+    switch (change) {
+    case SelectedStock::Change::kStaleQuote:
+        description_.BuildPlaceholder(selected_.GetRecord(), !IsWatchListPage());
+        break;
+    case SelectedStock::Change::kRecord:
+        description_.Build(stock.GetRecord(), selected_.GetEstimateText(), !IsWatchListPage());
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// What the page is handed
+
+void ViewPageframeUI::TakePageArguments(const PageArguments& arguments) {
+    // The derived frames' pages are strategy tabs, not the member's groups.
+    if (IsWatchListPage()) {
+        switch (arguments.groupChange) {
+        case PageArguments::GroupChange::kGroups:
+            ReloadPages();
+            break;
+        case PageArguments::GroupChange::kGroupStocks:
+            // The stock-list reply names no group: the page shown takes its own group's list again.
+            OnGroupUpdated(currentPageId_);
+            break;
+        case PageArguments::GroupChange::kNone:
+            break;
+        }
+    }
+    if (!arguments.stockNo.empty())
+        ShowStock(arguments.stockNo);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -256,6 +256,9 @@ public:
     struct Countdowns {
         float sort = 0.0f;
         float filter = 0.0f;
+        // Above 0, the batch started from idle and gathers the numbers behind its first (ViewStockUIUpdate.cpp).
+        float sellBuyGather = 0.0f;
+        float minuteBarsGather = 0.0f;
         // Asks the row builders want: above 0, the next update asks the kept set (the bonds' last trades, the
         // Tarvik match chain from its first step) and sets it back to 0.
         // FIXME: the builders (ViewStockUIRows.cpp, ViewStockUIBonds.cpp) still write these as delays; they

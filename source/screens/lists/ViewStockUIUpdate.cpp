@@ -21,11 +21,15 @@ namespace {
 
 constexpr int32_t kStrategyServerRole = 6;
 constexpr int32_t kUnauthorized = 401;
-// The batches' schedules: the first ask after the show, then at most one ask this long after each reply.
+// The batches' schedules: the first ask this long after the show, then at most one ask a period after each
+// reply.
 constexpr float kSellBuyFirst = 0.5f;
 constexpr float kSellBuyPeriod = 1.0f;
 constexpr float kMinuteBarsFirst = 1.0f;
 constexpr float kMinuteBarsPeriod = 5.0f;
+// A page's rows are subscribed at once and their quotes land over a few tenths of a second: a batch that was
+// idle waits this long after its first number for the others, which would otherwise wait a whole period.
+constexpr float kBatchGather = 0.3f;
 constexpr float kMatchPeriod = 60.0f;
 // The body of a symbol list without symbols, which the data centre does not send.
 constexpr char kEmptySymbols[] = "{\"symbols\":[]}";
@@ -41,6 +45,14 @@ bool RunsOut(float& countdown, float dt) {
 bool InSession() {
     const GameCenter* center = GameCenter::Instance();
     return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
+}
+
+// Queues a number for a batch; the first number of an idle batch starts its gathering countdown.
+void QueueListBatchNumber(std::set<std::string>& queued, const std::set<std::string>& asked, float& countdown,
+                          const std::string& stockNo) {
+    if (queued.empty() && asked.empty())
+        countdown = kBatchGather;
+    queued.insert(stockNo);
 }
 
 // The subscription id a feed message names: the copy of the text it owns (p1 points into that copy).
@@ -74,6 +86,8 @@ void ViewStockUI::ApplyPendingQuotes() {
 }
 
 void ViewStockUI::UpdateRows(float dt) {
+    RunsOut(delays_.sellBuyGather, dt);
+    RunsOut(delays_.minuteBarsGather, dt);
     for (MyStockInfo* rowPointer : rows_) {
         MyStockInfo& row = *rowPointer;
         if (row.quoteSubscriptionId.empty()) {
@@ -87,12 +101,14 @@ void ViewStockUI::UpdateRows(float dt) {
             row.quoteSubscriptionId = id;
         } else if (!row.exchange.empty()) {
             if (RunsOut(row.barsCountdown, dt)) {
-                if (!row.barsLoaded || InSession())
-                    minuteBarSymbols_.insert(row.stockNo);
+                if (!row.barsLoaded || InSession()) {
+                    QueueListBatchNumber(minuteBarSymbols_, minuteBarsAsked_, delays_.minuteBarsGather,
+                                         row.stockNo);
+                }
                 row.barsCountdown = 60.0f;
             }
             if (RunsOut(row.listSellBuyCountdown, dt)) {
-                sellBuySymbols_.insert(row.stockNo);
+                QueueListBatchNumber(sellBuySymbols_, sellBuyAsked_, delays_.sellBuyGather, row.stockNo);
                 if (sellBuySymbols_.size() >= kSellBuyBatch) {
                     AskUnlessWaiting(kept_.sellBuy);
                     break;
@@ -233,19 +249,26 @@ void ViewStockUI::KeepRequests() {
     matchRetry_ = false;
     tarvikRetry_ = false;
     const auto shown = [this](int32_t status) { ShowErrorCode(status); };
+    // The sets' first delays gather what the show queued.
+    delays_.sellBuyGather = 0.0f;
+    delays_.minuteBarsGather = 0.0f;
 
-    // The sell/buy and minute-bar batches: asked once something is queued, at most once a period.
+    // The sell/buy and minute-bar batches: asked once something is queued and gathered, at most once a
+    // period.
     KeptData sellBuy;
     sellBuy.name = "ViewStockUI sell/buy";
     sellBuy.message = GameCenter::kMsgSellBuyList;
     sellBuy.send = [this](GameCenter& center, const std::string& tag) {
+        delays_.sellBuyGather = 0.0f;  // a full batch goes at once, gathered or not
         sellBuyAsked_.insert(sellBuySymbols_.begin(), sellBuySymbols_.end());
         sellBuySymbols_.clear();
         return center.RequestSellBuyList({sellBuyAsked_.begin(), sellBuyAsked_.end()}, false, tag);
     };
     sellBuy.firstDelay = kSellBuyFirst;
     sellBuy.period = kSellBuyPeriod;
-    sellBuy.due = [this] { return !sellBuySymbols_.empty() || !sellBuyAsked_.empty(); };
+    sellBuy.due = [this] {
+        return (!sellBuySymbols_.empty() || !sellBuyAsked_.empty()) && delays_.sellBuyGather <= 0.0f;
+    };
     sellBuy.changed = [this] {
         sellBuyAsked_.clear();
         ApplySellBuyList();
@@ -257,6 +280,7 @@ void ViewStockUI::KeepRequests() {
     minuteBars.name = "ViewStockUI minute bars";
     minuteBars.message = GameCenter::kMsgStockMks;
     minuteBars.send = [this](GameCenter& center, const std::string& tag) {
+        delays_.minuteBarsGather = 0.0f;
         minuteBarsAsked_.insert(minuteBarSymbols_.begin(), minuteBarSymbols_.end());
         minuteBarSymbols_.clear();
         const std::vector<std::string> symbols(minuteBarsAsked_.begin(), minuteBarsAsked_.end());
@@ -264,7 +288,9 @@ void ViewStockUI::KeepRequests() {
     };
     minuteBars.firstDelay = kMinuteBarsFirst;
     minuteBars.period = kMinuteBarsPeriod;
-    minuteBars.due = [this] { return !minuteBarSymbols_.empty() || !minuteBarsAsked_.empty(); };
+    minuteBars.due = [this] {
+        return (!minuteBarSymbols_.empty() || !minuteBarsAsked_.empty()) && delays_.minuteBarsGather <= 0.0f;
+    };
     minuteBars.changed = [this] {
         minuteBarsAsked_.clear();
         ApplyMinuteBars();

@@ -96,10 +96,7 @@ bool MarketUI::SendRequest(Request request, const std::string& tag) {
 
 // ---- Kept data sets ----
 
-namespace {
-
-int32_t MarketReplyOf(MarketUI::Request request) {
-    using Request = MarketUI::Request;
+int32_t MarketUI::ReplyOf(Request request) {
     switch (request) {
     case Request::kSectorLong: return GameCenter::kMsgSectorLongRanking;
     case Request::kSectorShort: return GameCenter::kMsgSectorShortRanking;
@@ -114,13 +111,11 @@ int32_t MarketReplyOf(MarketUI::Request request) {
     return 0;
 }
 
-}  // namespace
-
 KeepId MarketUI::KeepRequest(Request request, float firstDelay, float period, std::function<bool()> due,
                              std::function<void()> changed) {
     KeptData data;
     data.name = "MarketUI " + std::to_string(static_cast<int32_t>(request));
-    data.message = MarketReplyOf(request);
+    data.message = ReplyOf(request);
     data.send = [this, request](GameCenter&, const std::string& tag) { return SendRequest(request, tag); };
     data.firstDelay = firstDelay;
     data.period = period;

@@ -27,6 +27,8 @@ public:
         kUpDownTrendline,
     };
     static constexpr int32_t kRequestCount = 9;
+    // The reply message that answers a request.
+    static int32_t ReplyOf(Request request);
     static constexpr int32_t kRealLabels = 6;
     static constexpr int32_t kGroupPanels = 6;
     static constexpr int32_t kVLinePanels = 4;

@@ -652,13 +652,13 @@ void SelectedStock::KeepRequests() {
     estimate.failed = report;
     estimateSet_ = keeps_.Keep(std::move(estimate));
 
-    // The quote of a stock the list does not hold, asked when the feed says its sell/buy counts changed.
+    // The quote of a stock the list does not hold, asked when the feed says its sell/buy counts changed. A
+    // registry snapshot: its reply posts a message only when it fails.
     KeptData sellBuy;
     sellBuy.name = "selected stock's sell/buy counts";
     sellBuy.send = [stockNo](GameCenter& center, const std::string& tag) {
         return center.RequestSellBuyOfSymbol(stockNo, false, tag);
     };
-    sellBuy.message = GameCenter::kMsgSellBuyOfSymbol;
     sellBuy.firstDelay = KeptSets::kOnDemand;
     sellBuy.changed = [this] { RefreshLiveQuote(); };
     sellBuySet_ = keeps_.Keep(std::move(sellBuy));
@@ -811,6 +811,12 @@ bool SelectedStock::HandleMessage(const UIMessage& message) {
             RefreshLiveQuote();
             return true;
         }
+        return false;
+    case GameCenter::kMsgSellBuyOfSymbol:
+        // With status 0 it comes from the list panel, whose sell/buy batch changed the live records; the
+        // stock it holds is read again from there (a failed request of the model's own comes with another).
+        if (record_ && message.p1 == 0)
+            RefreshLiveQuote();
         return false;
     case LumeriStockStomp::kMsgError:
         if (record_)

@@ -139,7 +139,7 @@ void PowerDrexoPageframeUI::OnCreate(UIBindings* bindings) {
         {bgPanel_, "BgPanel"},
         {bgBasePanel_, "BgBasePanel"},
         {stockListPanel_, "StockListPanel"},
-        {descriptionViewer_, "DescriptionViewer"},
+        {GetDescription().GetViewer(), "DescriptionViewer"},
         {selectGroupButton_, "SelectGroupButton"},
         {groupListBox_, "GroupListBox"},
         {groupOpenButton_, "GroupOpenButton"},
@@ -194,7 +194,7 @@ void PowerDrexoPageframeUI::ShowFrame() {
 
 void PowerDrexoPageframeUI::OnFirstUpdate() {
     // As the family's, but the selection the show made is kept.
-    ShowAnalysisPanel(GetPageButton(selectedPageButton_));
+    ShowAnalysisPanel(GetPageButton(GetSelectedPageButton()));
     ClearDescription();
     PressModeButton();
     LoadGroups();

@@ -79,8 +79,8 @@ void ScoutPageframeUI::FitToMainFrame() {
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
     if (okButton_)
         okButton_->top = bottom - okButton_->height;
-    for (VCButton* button : pageButtons_)
-        kit::Show(button, false);
+    for (int32_t i = 0; i < kPageButtonCount; ++i)
+        kit::Show(GetPageButton(i), false);
     for (int32_t i = 0; i < kShownPageButtons; ++i)
         kit::Show(GetPageButton(i), true);
     PlaceStockPanel();

@@ -181,7 +181,7 @@ void StrategyPageframeUI::PressModeButton() {
 }
 
 void StrategyPageframeUI::OnFirstUpdate() {
-    ShowAnalysisPanel(GetPageButton(selectedPageButton_));
+    ShowAnalysisPanel(GetPageButton(GetSelectedPageButton()));
     ClearDescription();
     SelectStock("", "");
     PressModeButton();

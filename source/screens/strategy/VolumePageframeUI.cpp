@@ -35,7 +35,7 @@ void VolumePageframeUI::OnFirstUpdate() {
     SelectStock("", "");
     // As in the other strategy frames the right half shows the pressed page button's panel, and the host's
     // activation, which raised the frame, is undone for the list and that panel.
-    ShowAnalysisPanel(GetPageButton(selectedPageButton_));
+    ShowAnalysisPanel(GetPageButton(GetSelectedPageButton()));
     BringPanelsToFront();
 }
 

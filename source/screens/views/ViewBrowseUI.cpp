@@ -33,9 +33,8 @@ namespace {
 
 constexpr int32_t kTextLoading = 87;
 constexpr int32_t kTextNoData = 88;
-constexpr int32_t kTextStockName = 99;
+constexpr int32_t kBrowseTextStockName = 99;
 constexpr int32_t kTextColouredPrice = 116;
-constexpr float kNextFrames = 0.1f;
 constexpr float kLimitRed[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
 constexpr float kLimitGreen[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
 
@@ -47,7 +46,7 @@ const ViewBrowseUI::Feeds& PoolFeeds() {
 
 const ViewBrowseUI::Feeds* g_feeds = nullptr;
 
-int32_t Bottom(const VisualComponent* control) {
+int32_t BrowseBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
@@ -76,14 +75,9 @@ ViewBrowseUI::ViewBrowseUI() {
 
 ViewBrowseUI::~ViewBrowseUI() = default;
 
-bool ViewBrowseUI::CountdownDue(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    if (countdown > 0.0f)
-        return false;
-    countdown = 0.0f;
-    return true;
+void ViewBrowseUI::OnClose() {
+    ReleaseStockSets();
+    CustomUI::OnClose();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -241,6 +235,7 @@ void ViewBrowseUI::SetSymbols(const std::vector<std::string>& list) {
 }
 
 void ViewBrowseUI::SetStock(const std::string& symbol) {
+    ReleaseStockSets();
     ClearGroups();
     const std::string previous = currentSymbol;
     currentSymbol.clear();
@@ -270,7 +265,6 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
     liveTick.seconds = -1;
     fivePriceSubscriptionId.clear();
     rebuildTradeList = false;
-    matchTagCountdown = sellBuyCountdown = minuteKCountdown = kNextFrames;
     SetNoDataTexts(IsBetween0830And0900() ? kTextNoData : kTextLoading);
 
     // Every feed starts again for the new stock. The other screens lose their subscriptions with the clients:
@@ -296,7 +290,7 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
         center->warrantList.Clear();
         center->candleChartList1.Clear();
     }
-    warrantListCountdown = warrantFlowCountdown = candleCountdown = kNextFrames;
+    KeepStockSets();
 }
 
 void ViewBrowseUI::ClearShownStock() {
@@ -388,7 +382,7 @@ void ViewBrowseUI::FitToMainFrame() {
         vLinePanel->height = h;
         vSeperatePanel->height = h;
     }
-    detailListBox->height = std::max(0, Bottom(bgPanel) - detailListBox->top);
+    detailListBox->height = std::max(0, BrowseBottom(bgPanel) - detailListBox->top);
 
     const int32_t r = vLinePanel->height / 3;
     for (int32_t k = 0; k < 3; ++k) {
@@ -457,7 +451,7 @@ void ViewBrowseUI::BuildHeaderHtml() {
     std::string price;
     GetText(price, kTextColouredPrice, colour, priceLink);
     std::string name;
-    GetText(name, kTextStockName, XmlEscape(quote.stockName), XmlEscape(quote.stockNo));
+    GetText(name, kBrowseTextStockName, XmlEscape(quote.stockName), XmlEscape(quote.stockNo));
     const std::string nameLink = "<a href=\"1=" + XmlEscape(quote.stockNo) + "\">" + name + "</a> ";
     const std::string classLink = "<a href=\"2=" + XmlEscape(quote.classifyCode) + "\"><font color=\"#10a9cf\">" +
                                   XmlEscape(quote.classification) + "</font></a> ";

@@ -4,12 +4,14 @@
 //
 // Files:
 //   ViewBrowseUI.cpp          fields, binding, the stock switch, previous/next, fitting, header line, buttons
-//   ViewBrowseUIUpdate.cpp    the per-frame countdowns and subscriptions, the messages, the five prices
+//   ViewBrowseUIUpdate.cpp    the kept data sets of the shown stock, the per-frame subscriptions, the
+//                             messages, the five prices
 //   ViewBrowseUIChart.cpp     the minute series, ranges and scale, the read-out, the chart, volume, five-price
 //                             and trade-list painters
 //   ViewBrowseUIGroups.cpp    the six symbol groups: building, match quotes, live rows, sorting and painting
 #pragma once
 
+#include "datacenter/KeptSets.h"
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/IntradayCloseLine.h"
 #include "screens/stock/StockInfo.h"
@@ -112,7 +114,7 @@ public:
     // Also fails, closing the page, when the layout lacks a control the page lays out or reads.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override { CustomUI::OnClose(); }
+    void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
@@ -207,8 +209,6 @@ public:
 
 protected:
     static const Feeds& CurrentFeeds();
-    // Counts an armed countdown down; true once when it runs out.
-    static bool CountdownDue(float& countdown, float dt);
     bool LimitMode() const;
     void SetNoDataTexts(int32_t textId);
     // Empties what the page shows of a stock (header line, read-out, price labels, trades), so nothing of the
@@ -219,9 +219,23 @@ protected:
     bool ListIsForShownStock(const GuardedListBase& list) const;
     // Shares the trade list's and each group header's width among their columns.
     void FitColumns();
-    void RunCountdowns(float dt);
     void RefillTradeList();
-    void ReplyFailed(int32_t status);
+
+    // ---- The kept data sets of the shown stock (ViewBrowseUIUpdate.cpp) ----
+    // Keeps the sets of the stock just set, in place of the ones before (none without a stock). The minute
+    // bars, the sell/buy counts, the trade pages and the warrants' money flow are asked on their schedules once
+    // the quote has its exchange; the warrant issues and the day chart are asked on demand by the update,
+    // each only while its list does not already hold the shown stock's records; the group quotes follow the
+    // groups.
+    void KeepStockSets();
+    void ReleaseStockSets();
+    // The steps the update takes on demand: the day chart, the warrant issues (or the groups at once from a
+    // list already held), and the sell/buy counts the feed asked for again.
+    void AskStockSteps();
+    // Shown, and the shown stock's quote subscribed with its exchange known: the scheduled sets may ask.
+    bool Shown() const;
+    bool QuoteReady() const;
+    void OnRequestFailed(int32_t status);
     // The group whose control of that family is `control`, or -1.
     int32_t GroupOfControl(const std::array<VisualComponent*, kGroupCount>& family,
                            const VisualComponent* control) const;
@@ -297,12 +311,7 @@ protected:
     std::string currentSymbol;
     std::vector<std::string> symbols;
     MyStockInfo quote;
-    float minuteKCountdown = 0.0f;
-    float sellBuyCountdown = 0.0f;
-    float matchTagCountdown = 0.0f;
     bool reloadTradeRows = false;
-    float warrantListCountdown = 0.0f;
-    float warrantFlowCountdown = 0.0f;
     // The chart scale block.
     int32_t volumeMax = 0;
     double chartTop = 0.0;
@@ -323,10 +332,26 @@ protected:
     int32_t buyVolumeSum = 0;
     int32_t maxLevelVolume = 0;
     int32_t sellVolumeSum = 0;
-    float candleCountdown = 0.0f;
     std::vector<std::unique_ptr<BrowseGroup>> groups;
     std::vector<ChartLabel> priceLabels;
     std::vector<ChartLabel> timeLabels;
     // The add-to-group pop-up (the watch lists' AddStockUI, made by class name).
     PopupSlot<CustomUI> addStockPopup{this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)};
+
+    // ---- The kept sets ----
+    KeepId minuteBarsSet_ = KeepId::kNone;
+    KeepId sellBuySet_ = KeepId::kNone;
+    KeepId tradePagesSet_ = KeepId::kNone;
+    KeepId warrantFlowSet_ = KeepId::kNone;
+    KeepId warrantsSet_ = KeepId::kNone;
+    KeepId candlesSet_ = KeepId::kNone;
+    KeepId groupQuotesSet_ = KeepId::kNone;
+    // The on-demand steps the next update takes (AskStockSteps).
+    bool candlesAsk_ = false;
+    bool warrantsAsk_ = false;
+    bool sellBuyAsk_ = false;
+    // The warrants' money flow was read once for this stock: from then on it is asked only in the session.
+    bool warrantFlowRead_ = false;
+    std::string groupQuotesBody_;  // the JSON symbols of the groups' rows, for the group quotes
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kTextUpArrow = 1;
 constexpr int32_t kTextDownArrow = 2;
-constexpr int32_t kTextPrice = 9;
+constexpr int32_t kBrowseTextPrice = 9;
 constexpr int32_t kTextClock = 109;
 constexpr int32_t kTextReadOut = 124;
 constexpr size_t kReadOutPartBytes = 63;
@@ -35,7 +35,7 @@ constexpr int32_t kSessionStart = 32400;  // 09:00:00 in seconds of the day
 
 constexpr float kUp[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
 constexpr float kDown[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kBrowseWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kPriceGrid[4] = {0.5f, 0.5f, 0.5f, 0.25f};
 constexpr float kTimeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kMiddleBox[4] = {0.180392f, 0.654902f, 0.874510f, 1.0f};
@@ -48,7 +48,7 @@ bool Positive(double v) {
 }
 
 // Draws the control with its top-left at (left, top), clipped to itself, and puts it back.
-void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
+void BrowseDrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
     const int32_t oldLeft = control->left, oldTop = control->top;
     control->left = left;
     control->top = top;
@@ -61,10 +61,10 @@ void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
 }
 
 // A template label drawn with a text and emptied again, so the container's own pass draws nothing of it.
-void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+void BrowseDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     const std::string kept = label->caption;
     label->caption = text;
-    DrawControlAt(label, left, top);
+    BrowseDrawControlAt(label, left, top);
     label->caption = kept;
 }
 
@@ -312,7 +312,7 @@ void ViewBrowseUI::ShowTickDetails() {
     if (xLabel)
         xLabel->caption = tick->timeText;
     if (yLabel)
-        GetText(yLabel->caption, kTextPrice, static_cast<double>(tick->close));
+        GetText(yLabel->caption, kBrowseTextPrice, static_cast<double>(tick->close));
 
     const double c = tick->close;
     const double d = c - chartReference;
@@ -401,11 +401,11 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         const float y = top + static_cast<float>(static_cast<int32_t>(static_cast<float>(i) * h / 10.0f));
         GLSetColor(kPriceGrid);
         GLDrawLine(left, y, left + w, y, 1.0f);
-        const float* text = i < n / 2 ? kUp : i > n / 2 ? kDown : kWhite;
+        const float* text = i < n / 2 ? kUp : i > n / 2 ? kDown : kBrowseWhite;
         const float* box = i == n / 2 ? kMiddleBox : nullptr;
         if (limitMode && (i == 0 || i == n - 1)) {
             box = i == 0 ? kUp : kDown;
-            text = kWhite;
+            text = kBrowseWhite;
         }
         const int32_t labelTop = static_cast<int32_t>(y) - numLabel->height / 2;
         if (box) {
@@ -414,18 +414,18 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                        static_cast<float>(numLabel->width), static_cast<float>(numLabel->height));
         }
         numLabel->font.textColor = VCColor(text[0], text[1], text[2], text[3]);
-        DrawTextAt(numLabel, priceLabels[static_cast<size_t>(i)].text, numLabel->left, labelTop);
+        BrowseDrawTextAt(numLabel, priceLabels[static_cast<size_t>(i)].text, numLabel->left, labelTop);
     }
     const int32_t chartBottomY = sender->top + sender->height;
     for (const ChartLabel& label : timeLabels) {
         const float x = left + static_cast<float>(label.offset);
         GLSetColor(kTimeGrid);
         GLDrawLine(x, top, x, top + h, 1.0f);
-        DrawTextAt(dateLabel, label.text, static_cast<int32_t>(x) - dateLabel->width / 2,
+        BrowseDrawTextAt(dateLabel, label.text, static_cast<int32_t>(x) - dateLabel->width / 2,
                    chartBottomY + xPanel->height - dateLabel->height);
     }
     if (ticks.empty()) {
-        DrawControlAt(noDataLabel1, noDataLabel1->left, noDataLabel1->top);
+        BrowseDrawControlAt(noDataLabel1, noDataLabel1->left, noDataLabel1->top);
         return;
     }
     if (volumeMax <= 0)
@@ -439,7 +439,7 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const bool havePrevious = line.drawn;
     const float px = line.lastX, py = line.lastY;
     const float yr = top + YOfPrice(chartReference, h);
-    auto side = [&](float y) { return y < yr ? kUp : y > yr ? kDown : kWhite; };
+    auto side = [&](float y) { return y < yr ? kUp : y > yr ? kDown : kBrowseWhite; };
 
     // The last price pulses while the market trades.
     if (havePrevious && IsTradingTime() && ticks.back().seconds <= kDaySeconds - 1) {
@@ -447,7 +447,7 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         DrawLastPriceMarker(shinePanel, shineCenterPanel, px, py, side(py), pulse);
     }
     if (!line.average.empty()) {
-        GLSetColor(kWhite);
+        GLSetColor(kBrowseWhite);
         GLDrawLineStrip(line.average, 1.0f);
     }
 
@@ -469,11 +469,11 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         const int32_t tagLeft = std::clamp(static_cast<int32_t>(x) - markLabel->width / 2, sender->left,
                                            std::max(sender->left, sender->left + sender->width - markLabel->width));
         const int32_t tagTop = high ? static_cast<int32_t>(y) - markLabel->height : static_cast<int32_t>(y);
-        DrawTextAt(markLabel, text, tagLeft, tagTop);
+        BrowseDrawTextAt(markLabel, text, tagLeft, tagTop);
         GLSetColor(high ? kUp : kDown);
         GLDrawRectOutline(static_cast<float>(tagLeft), static_cast<float>(tagTop),
                           static_cast<float>(markLabel->width), static_cast<float>(markLabel->height), 1.0f);
-        GLSetColor(value > chartReference ? kUp : value < chartReference ? kDown : kWhite);
+        GLSetColor(value > chartReference ? kUp : value < chartReference ? kDown : kBrowseWhite);
         GLDrawLine(x, top + YOfPrice(t->close, h), x, y, 1.0f);
     }
 
@@ -486,10 +486,10 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     GLDrawLine(left, cy, left + w, cy, 1.0f);
     const int32_t boxLeft = std::clamp(static_cast<int32_t>(cx) - xPanel->width / 2, sender->left,
                                        std::max(sender->left, sender->left + sender->width - xPanel->width));
-    DrawControlAt(xPanel, boxLeft, chartBottomY);
-    DrawControlAt(xLabel, boxLeft, chartBottomY + (xPanel->height - xLabel->height) / 2);
-    DrawControlAt(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
-    DrawControlAt(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+    BrowseDrawControlAt(xPanel, boxLeft, chartBottomY);
+    BrowseDrawControlAt(xLabel, boxLeft, chartBottomY + (xPanel->height - xLabel->height) / 2);
+    BrowseDrawControlAt(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
+    BrowseDrawControlAt(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
 }
 
 void ViewBrowseUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
@@ -514,7 +514,7 @@ void ViewBrowseUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
     if (sender != fivePricePanel || !controlsComplete)
         return;
     if (buyLevels.empty() && sellLevels.empty()) {
-        DrawControlAt(noDataLabel2, noDataLabel2->left, noDataLabel2->top);
+        BrowseDrawControlAt(noDataLabel2, noDataLabel2->left, noDataLabel2->top);
         return;
     }
     const DepthPanelControls controls{fivePricePanel,  greenPanel,     redPanel,      buyPanel,     sellPanel,

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int32_t kTextReference = 9;
-constexpr int32_t kTextLots = 50;
+constexpr int32_t kBrowseTextLots = 50;
 constexpr int32_t kTextChangeRate = 70;
 constexpr int32_t kTextFuturesTopic = 3111;
 constexpr int32_t kWarrantCall = 1;
@@ -37,7 +37,7 @@ constexpr VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
 
 using Row = ViewBrowseUI::MyStockInfo;
 
-double Finite(double v) {
+double BrowseFinite(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -66,6 +66,7 @@ void DrawLabelAt(VisualComponent* control, int32_t left, int32_t top, int32_t ba
 
 void ViewBrowseUI::ClearGroups() {
     groups.clear();
+    groupQuotesBody_.clear();
     // Subtitles and warrant flows name the stock the groups were built for.
     for (VCLabel* label : groupNameLabels)
         if (label)
@@ -176,8 +177,9 @@ void ViewBrowseUI::BuildGroups() {
         PlaceGroupControls(g, true);
     UpdateWarrantFlowLabels();
     // Every code goes through the JSON writer: warrant names and codes may hold quote characters.
-    if (center && !keys.empty())
-        center->RequestStockMatch(GameCenter::SymbolListBody(keys), 0, false, GetClassName());
+    groupQuotesBody_ = keys.empty() ? std::string() : GameCenter::SymbolListBody(keys);
+    if (!groupQuotesBody_.empty())
+        KeptSets::AskNow(groupQuotesSet_);
 }
 
 void ViewBrowseUI::PlaceGroupControls(int32_t g, bool fromTop) {
@@ -204,8 +206,8 @@ void ViewBrowseUI::UpdateWarrantFlowLabels() {
     if (currentSymbol.empty() || !flow)
         return;
     std::string amount;
-    calls->caption = calls->hint + FormatLargeNumber(amount, 2, false, Finite(flow->flow1) * 1000.0);
-    puts->caption = puts->hint + FormatLargeNumber(amount, 2, false, Finite(flow->flow2) * 1000.0);
+    calls->caption = calls->hint + FormatLargeNumber(amount, 2, false, BrowseFinite(flow->flow1) * 1000.0);
+    puts->caption = puts->hint + FormatLargeNumber(amount, 2, false, BrowseFinite(flow->flow2) * 1000.0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -215,7 +217,7 @@ void ViewBrowseUI::FormatRowTexts(Row& row) {
     if (std::isfinite(row.lastPrice) && row.lastPrice > 0.0) {
         FormatTextArgs(row.priceText, "%.02f", row.lastPrice);
         std::string lots;
-        GetText(lots, kTextLots);
+        GetText(lots, kBrowseTextLots);
         FormatTextArgs(row.volumeText, "%d%s", row.totalVolume, lots);
         // Without a reference there is no change to show: the row says "-" rather than dividing by zero.
         if (std::isfinite(row.referencePrice) && row.referencePrice > 0.0) {
@@ -240,21 +242,21 @@ void ViewBrowseUI::FormatStockItem(Row& row) {
             return;
         double up = 0, down = 0, reference = 0;
         if (record->GetBullBearRef(up, down, reference)) {
-            row.limitUpPrice = Finite(up);
-            row.limitDownPrice = Finite(down);
-            row.referencePrice = Finite(reference);
+            row.limitUpPrice = BrowseFinite(up);
+            row.limitDownPrice = BrowseFinite(down);
+            row.referencePrice = BrowseFinite(reference);
         }
         double price = 0, open = 0, bid = 0, ask = 0;
         int32_t volume = 0, total = 0;
         std::string time;
         if (record->ParseLastMatch(price, volume, total, open, time, bid, ask)) {
-            row.lastPrice = Finite(price);
+            row.lastPrice = BrowseFinite(price);
             row.totalVolume = total;
         }
         double high = 0, low = 0;
         if (record->GetDayHighLow(high, low)) {
-            row.highPrice = Finite(high);
-            row.lowPrice = Finite(low);
+            row.highPrice = BrowseFinite(high);
+            row.lowPrice = BrowseFinite(low);
         }
     }
     FormatRowTexts(row);
@@ -267,12 +269,12 @@ void ViewBrowseUI::FormatFuturesItem(Row& row) {
         return;
     double up = 0, down = 0, reference = 0;
     if (record->GetBullBearRef(up, down, reference))
-        row.referencePrice = Finite(reference);
+        row.referencePrice = BrowseFinite(reference);
     double price = 0, open = 0, p5 = 0, p6 = 0;
     int32_t volume = 0, total = 0;
     std::string time;
     if (record->SubscribedStock::GetLastMatch(price, volume, total, open, time, p5, p6)) {
-        row.lastPrice = Finite(price);
+        row.lastPrice = BrowseFinite(price);
         row.totalVolume = total;
     }
     float ratio = 0.0f;
@@ -298,14 +300,14 @@ void ViewBrowseUI::FormatItemFromMatch(Row& row, const std::string& text) {
         return;
     double up = 0, down = 0, reference = 0;
     if (record.GetBullBearRef(up, down, reference))
-        row.referencePrice = Finite(reference);
-    row.lastPrice = Finite(price);
+        row.referencePrice = BrowseFinite(reference);
+    row.lastPrice = BrowseFinite(price);
     row.totalVolume = total;
-    row.openPrice = Finite(open);
+    row.openPrice = BrowseFinite(open);
     double high = 0, low = 0;
     if (record.GetDayHighLow(high, low)) {
-        row.highPrice = Finite(high);
-        row.lowPrice = Finite(low);
+        row.highPrice = BrowseFinite(high);
+        row.lowPrice = BrowseFinite(low);
     }
     FormatRowTexts(row);
 }
@@ -411,7 +413,7 @@ void ViewBrowseUI::SortGroup(BrowseGroup& group) {
     case 2:
     case 3: {
         auto key = [&](const Row& row) {
-            return group.sortColumn == 1   ? Finite(row.lastPrice)
+            return group.sortColumn == 1   ? BrowseFinite(row.lastPrice)
                    : group.sortColumn == 2 ? static_cast<double>(std::isfinite(row.changeRate) ? row.changeRate : 0.0f)
                                            : static_cast<double>(row.totalVolume);
         };

@@ -1,9 +1,10 @@
-// The tick browser's per-frame countdowns and subscriptions of the shown stock, its messages and the five
+// The tick browser's kept data sets and per-frame subscriptions of the shown stock, its messages and the five
 // prices.
 #include "screens/views/ViewBrowseUI.h"
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -20,13 +21,11 @@
 
 namespace {
 
-constexpr float kUpdateNextFrames = 0.1f;
+constexpr float kStockSetsStart = 0.1f;  // a new stock's scheduled sets ask this long after it is set
 constexpr float kMinutePoll = 15.0f;
 constexpr float kFlowPoll = 60.0f;
-constexpr float kCandleRetry = 5.0f;
 constexpr float kQuoteWaitLimit = 10.0f;
 constexpr int32_t kCandleBars = 999;
-constexpr int32_t kUnauthorized = 401;
 constexpr int32_t kTextUpdateLoading = 87;
 constexpr int32_t kTextUpdateNoData = 88;
 
@@ -60,12 +59,9 @@ void ViewBrowseUI::Update(float dt) {
             quote.quoteWaitSeconds = 0.0f;
             if (ready) {
                 quote.RefreshQuote();
-                quote.listSellBuyCountdown = kUpdateNextFrames;
                 UpdateQuoteAndLiveTick();
                 BuildHeaderHtml();
             }
-        } else if (!quote.exchange.empty()) {
-            RunCountdowns(dt);
         }
         if (!quote.quoteSubscriptionId.empty() && !quote.quoteUpdated) {
             quote.quoteWaitSeconds += dt;
@@ -83,11 +79,7 @@ void ViewBrowseUI::Update(float dt) {
                 fivePriceSubscriptionId = id;
             }
         }
-        GameCenter* center = GameCenter::Instance();
-        // Candles of another stock (a reply asked for before the switch) are no reason not to ask.
-        if (CountdownDue(candleCountdown, dt) && center &&
-            (!ListIsForShownStock(center->candleChartList1) || center->candleChartList1.Size() == 0))
-            center->RequestCandleChart10001a(currentSymbol, kCandleBars, true, false, GetClassName());
+        AskStockSteps();
         bool recordMissing = false;
         if (rebuildTradeList) {
             rebuildTradeList = false;
@@ -110,29 +102,147 @@ void ViewBrowseUI::Update(float dt) {
     UpdateGroupSubscriptions();
 }
 
-void ViewBrowseUI::RunCountdowns(float dt) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
+// ---------------------------------------------------------------------------------------------------------
+// The kept sets
+
+bool ViewBrowseUI::Shown() const {
+    return controlsComplete && IsVisible() && !IsClosing();
+}
+
+bool ViewBrowseUI::QuoteReady() const {
+    return Shown() && !quote.quoteSubscriptionId.empty() && !quote.exchange.empty();
+}
+
+void ViewBrowseUI::OnRequestFailed(int32_t status) {
+    if (Shown())
+        ShowErrorCode(status);
+}
+
+void ViewBrowseUI::ReleaseStockSets() {
+    keeps_.ReleaseAll();
+    for (KeepId* id : {&minuteBarsSet_, &sellBuySet_, &tradePagesSet_, &warrantFlowSet_, &warrantsSet_,
+                       &candlesSet_, &groupQuotesSet_})
+        *id = KeepId::kNone;
+    candlesAsk_ = warrantsAsk_ = sellBuyAsk_ = false;
+    warrantFlowRead_ = false;
+}
+
+void ViewBrowseUI::KeepStockSets() {
+    ReleaseStockSets();
+    if (currentSymbol.empty())
         return;
-    const std::string tag = GetClassName();
-    if (CountdownDue(minuteKCountdown, dt)) {
-        if (!quote.barsLoaded || InSessionPoll())
-            center->RequestMinuteKLine(currentSymbol, false, tag);
-        minuteKCountdown = kMinutePoll;
+    const std::string symbol = currentSymbol;
+    const std::string name = std::string(GetClassName()) + " " + symbol;
+    auto keep = [this](KeptData data) { return keeps_.Keep(std::move(data)); };
+
+    // The minute bars reach the page through the quote registry (message kMsgMk). Once loaded they are asked
+    // again only on a trading day between 09:00 and 13:35.
+    KeptData minuteBars;
+    minuteBars.name = name + " minute bars";
+    minuteBars.message = GameCenter::kMsgMinuteKLine;
+    minuteBars.send = [symbol](GameCenter& center, const std::string& tag) {
+        return center.RequestMinuteKLine(symbol, false, tag);
+    };
+    minuteBars.firstDelay = kStockSetsStart;
+    minuteBars.period = kMinutePoll;
+    minuteBars.due = [this] { return QuoteReady() && (!quote.barsLoaded || InSessionPoll()); };
+    minuteBarsSet_ = keep(std::move(minuteBars));
+
+    // The registry snapshots post nothing when they succeed: the set takes its own reply however it ends.
+    KeptData sellBuy;
+    sellBuy.name = name + " sell/buy counts";
+    sellBuy.send = [symbol](GameCenter& center, const std::string& tag) {
+        return center.RequestSellBuyOfSymbol(symbol, false, tag);
+    };
+    sellBuy.firstDelay = kStockSetsStart;
+    sellBuy.due = [this] { return QuoteReady(); };
+    sellBuySet_ = keep(std::move(sellBuy));
+
+    // The trade pages follow the minute bars: asked once they are loaded.
+    KeptData tradePages;
+    tradePages.name = name + " trade pages";
+    tradePages.send = [this, symbol](GameCenter& center, const std::string& tag) {
+        return center.RequestMatchDetailsTag(symbol, quote.exchange, false, tag);
+    };
+    tradePages.firstDelay = kStockSetsStart;
+    tradePages.due = [this] { return QuoteReady() && quote.barsLoaded; };
+    tradePagesSet_ = keep(std::move(tradePages));
+
+    KeptData warrantFlow;
+    warrantFlow.name = name + " warrants' money flow";
+    warrantFlow.message = GameCenter::kMsgWarrantMoneyFlowAll;
+    warrantFlow.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestWarrantMoneyFlowAll(tag, false);
+    };
+    warrantFlow.firstDelay = kStockSetsStart;
+    warrantFlow.period = kFlowPoll;
+    warrantFlow.due = [this] { return QuoteReady() && (!warrantFlowRead_ || InSessionPoll()); };
+    warrantFlow.changed = [this] {
+        warrantFlowRead_ = true;
+        UpdateWarrantFlowLabels();
+    };
+    warrantFlow.failed = [this](int32_t status) { OnRequestFailed(status); };
+    warrantFlowSet_ = keep(std::move(warrantFlow));
+
+    KeptData warrants;
+    warrants.name = name + " warrant issues";
+    warrants.message = GameCenter::kMsgWarrantIssues;
+    warrants.send = [symbol](GameCenter& center, const std::string& tag) {
+        return center.RequestWarrantIssues(symbol, tag, true);
+    };
+    warrants.firstDelay = KeptSets::kOnDemand;
+    // Hidden, the page takes the step again once shown; a list filed for another stock builds nothing.
+    warrants.changed = [this] {
+        if (!Shown())
+            warrantsAsk_ = true;
+        else if (GameCenter* center = GameCenter::Instance(); center && ListIsForShownStock(center->warrantList))
+            BuildGroups();
+    };
+    warrants.failed = [this](int32_t status) { OnRequestFailed(status); };
+    warrantsSet_ = keep(std::move(warrants));
+
+    KeptData candles;
+    candles.name = name + " day chart";
+    candles.message = GameCenter::kMsgCandleChart;
+    candles.send = [symbol](GameCenter& center, const std::string& tag) {
+        return center.RequestCandleChart10001a(symbol, kCandleBars, true, false, tag);
+    };
+    candles.firstDelay = KeptSets::kOnDemand;
+    candles.failed = [this](int32_t status) { OnRequestFailed(status); };
+    candlesSet_ = keep(std::move(candles));
+
+    KeptData groupQuotes;
+    groupQuotes.name = name + " group quotes";
+    groupQuotes.message = GameCenter::kMsgStockMatch;
+    groupQuotes.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestStockMatch(groupQuotesBody_, 0, false, tag);
+    };
+    groupQuotes.firstDelay = KeptSets::kOnDemand;
+    groupQuotes.changed = [this] { ApplyMatchQuotes(); };
+    groupQuotes.failed = [this](int32_t status) { OnRequestFailed(status); };
+    groupQuotesSet_ = keep(std::move(groupQuotes));
+
+    candlesAsk_ = warrantsAsk_ = true;
+}
+
+void ViewBrowseUI::AskStockSteps() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || !Shown())
+        return;
+    // A list filed for another stock (a reply asked for before the switch) holds nothing of the shown one.
+    auto held = [this](const GuardedListBase& list) { return ListIsForShownStock(list) && list.Size() > 0; };
+    if (std::exchange(candlesAsk_, false) && !held(center->candleChartList1))
+        KeptSets::AskNow(candlesSet_);
+    if (!QuoteReady())
+        return;
+    if (std::exchange(warrantsAsk_, false)) {
+        if (held(center->warrantList))
+            BuildGroups();
+        else
+            KeptSets::AskNow(warrantsSet_);
     }
-    if (CountdownDue(sellBuyCountdown, dt))
-        center->RequestSellBuyOfSymbol(quote.stockNo, false, "");
-    // The trade pages follow the minute bars: the page counts this one only once they are loaded.
-    if (quote.barsLoaded && CountdownDue(matchTagCountdown, dt))
-        center->RequestMatchDetailsTag(currentSymbol, quote.exchange, false, tag);
-    if (CountdownDue(warrantListCountdown, dt) &&
-        (!ListIsForShownStock(center->warrantList) || center->warrantList.Size() == 0))
-        center->RequestWarrantIssues(currentSymbol, tag, true);
-    if (CountdownDue(warrantFlowCountdown, dt)) {
-        center->RequestWarrantMoneyFlowAll(tag, false);
-        if (InSessionPoll())
-            warrantFlowCountdown = kFlowPoll;
-    }
+    if (std::exchange(sellBuyAsk_, false))
+        KeptSets::AskNow(sellBuySet_);
 }
 
 void ViewBrowseUI::ReadFivePrice() {
@@ -148,19 +258,9 @@ void ViewBrowseUI::ReadFivePrice() {
         GetText(noDataLabel2->caption, kTextUpdateNoData);
 }
 
-void ViewBrowseUI::ReplyFailed(int32_t status) {
-    if (status == kUnauthorized) {
-        if (GameCenter* center = GameCenter::Instance())
-            center->ExpireDataToken();
-    } else {
-        ShowErrorCode(status);
-    }
-}
-
 void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !controlsComplete)
         return;
-    const int32_t status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
     const std::string p1Text = message.text ? *message.text : std::string();
     auto isOwnQuote = [&] { return !quote.quoteSubscriptionId.empty() && p1Text == quote.quoteSubscriptionId; };
     switch (message.id) {
@@ -200,8 +300,9 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
             quote.RefreshQuote();
             UpdateQuoteAndLiveTick();
             BuildHeaderHtml();
+            // The feed says the sell/buy counts changed: the next update asks for them.
             if (message.p2 != 0)
-                sellBuyCountdown = kUpdateNextFrames;
+                sellBuyAsk_ = true;
         }
         break;
     case LumeriStockRegistry::kMsgHistoryPage:
@@ -236,36 +337,10 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
         fivePriceSubscriptionId.clear();
         break;
     case GameCenter::kMsgCandleChart:
-        if (!(status == 0 && message.p2 == 1)) {
-            if (status != 0)
-                ReplyFailed(status);
-            candleCountdown = kCandleRetry;
-        }
-        *handled = true;
-        break;
     case GameCenter::kMsgStockMatch:
-        if (status == 0)
-            ApplyMatchQuotes();
-        else
-            ReplyFailed(status);
-        *handled = true;
-        break;
     case GameCenter::kMsgWarrantIssues:
-        // The reply of a request for the stock before the switch is not this stock's: its own follows.
-        if (status == 0) {
-            GameCenter* center = GameCenter::Instance();
-            if (center && ListIsForShownStock(center->warrantList))
-                BuildGroups();
-        } else {
-            ReplyFailed(status);
-        }
-        *handled = true;
-        break;
     case GameCenter::kMsgWarrantMoneyFlowAll:
-        if (status == 0)
-            UpdateWarrantFlowLabels();
-        else
-            ReplyFailed(status);
+        // The page's sets hear their own replies; the messages are still taken while the page shows.
         *handled = true;
         break;
     case kMsgDayReset:
@@ -285,7 +360,7 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
                 row.futuresSubscriptionId.clear();
             }
         rebuildTradeList = false;
-        sellBuyCountdown = matchTagCountdown = minuteKCountdown = kUpdateNextFrames;
+        // The data centre has started the minute bars', sell/buy counts' and trade pages' schedules again.
         SetNoDataTexts(IsBetween0830And0900() ? kTextUpdateNoData : kTextUpdateLoading);
         break;
     default:

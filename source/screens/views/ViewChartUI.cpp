@@ -1,5 +1,5 @@
-// The stock chart tile's frame: binding, resizing to its grid cell, the per-frame subscription and minute-bar
-// polling, messages, the series from the stock's minute bars, its range and the name line.
+// The stock chart tile's frame: binding, resizing to its grid cell, the per-frame subscription, the kept minute
+// bars, messages, the series from the stock's minute bars, its range and the name line.
 #include "screens/views/ViewChartUI.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kTextHourLabel = 10;
+constexpr int32_t kChartTextHourLabel = 10;
 constexpr int32_t kDesignTileWidth = 1024;
 constexpr int32_t kDesignTileHeight = 600;
 constexpr int32_t kHtmlViewerType = 17;
@@ -35,7 +36,7 @@ constexpr const char* kDefaultNameFormat =
     "<font size=\"%dpt\">%s&nbsp;&nbsp;<font color=\"%s\">%s</font>&nbsp;&nbsp;<font color=\"%s\">%s</font>"
     "&nbsp;&nbsp;";
 
-ViewChartUI::Subscriber& CurrentSubscriber() {
+ViewChartUI::Subscriber& ChartCurrentSubscriber() {
     static ViewChartUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
     return subscriber;
 }
@@ -62,7 +63,7 @@ bool ReadDigits(const std::string& text, size_t offset, size_t width, int32_t& v
 }  // namespace
 
 void ViewChartUI::SetSubscriber(Subscriber subscriber) {
-    CurrentSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+    ChartCurrentSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
 }
 
 ViewChartUI::ViewChartUI() = default;
@@ -72,9 +73,33 @@ ViewChartUI::~ViewChartUI() = default;
 void ViewChartUI::SetStock(StockInfo* item) {
     stockItem = item;
     subscriptionId.clear();
-    refreshCountdown = kSoon;
     reloadPending = false;
     seriesReady = false;
+    KeepMinuteBars();
+}
+
+void ViewChartUI::KeepMinuteBars() {
+    // A new stock starts its schedule again, in place of the set before.
+    keeps_.ReleaseAll();
+    minuteBarsSet_ = KeepId::kNone;
+    if (!stockItem)
+        return;
+    const std::string stockNo = stockItem->stockNo;
+    KeptData bars;
+    bars.name = std::string(GetClassName()) + " minute bars of " + stockNo;
+    bars.message = GameCenter::kMsgMinuteKLine;
+    bars.send = [stockNo](GameCenter& center, const std::string& tag) {
+        return center.RequestMinuteKLine(stockNo, false, tag);
+    };
+    bars.firstDelay = kSoon;
+    bars.period = kRefreshSeconds;
+    // The bars reach the tile through the quote registry (message kMsgMk): the set has nothing to build.
+    bars.due = [this] {
+        const GameCenter* center = GameCenter::Instance();
+        const bool inSession = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+        return IsVisible() && !IsClosing() && !subscriptionId.empty() && (!seriesReady || inSession);
+    };
+    minuteBarsSet_ = keeps_.Keep(std::move(bars));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -186,6 +211,11 @@ void ViewChartUI::OnVisibleChanged(bool visible) {
     }
 }
 
+void ViewChartUI::OnClose() {
+    keeps_.ReleaseAll();
+    CustomUI::OnClose();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The frame's update and messages
 
@@ -199,25 +229,14 @@ void ViewChartUI::Update(float dt) {
         reloadPending = false;
     }
     if (subscriptionId.empty()) {
-        // A failed subscription is tried again on the next frame; no request goes out meanwhile.
+        // A failed subscription is tried again on the next frame; the minute bars wait for it.
         std::string id;
-        if (CurrentSubscriber()(stockItem->stockNo, id)) {
+        if (ChartCurrentSubscriber()(stockItem->stockNo, id)) {
             stockItem->RefreshQuote();
             UpdateNameText();
         }
         subscriptionId = id;
-        return;
     }
-    if (refreshCountdown <= 0.0f)
-        return;
-    refreshCountdown -= dt;
-    if (refreshCountdown > 0.0f)
-        return;
-    GameCenter* center = GameCenter::Instance();
-    const bool inSession = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
-    if (center && (!seriesReady || inSession))
-        center->RequestMinuteKLine(stockItem->stockNo, false, GetClassName());
-    refreshCountdown = kRefreshSeconds;
 }
 
 void ViewChartUI::AfterRebuild() {
@@ -231,7 +250,6 @@ void ViewChartUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     const bool forMe = !subscriptionId.empty() && message.text && *message.text == subscriptionId;
-    const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
     case LumeriStockRegistry::kMsgQuote:
         if (forMe && stockItem) {
@@ -249,22 +267,13 @@ void ViewChartUI::OnMessage(const UIMessage& message, bool* handled) {
             return;
         }
         break;
-    case GameCenter::kMsgDataToken:
-        if (status != 0)
-            ShowErrorCode(status);
-        else
-            refreshCountdown = kSoon;
-        break;
     case GameCenter::kMsgMinuteKLine:
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->RequestDataToken(true, "");
-        }
+        // The stock tile's set hears its own reply; the message is still taken while the tile shows.
         *handled = true;
         return;
     case kMsgDayReset:
+        // The data centre starts the minute bars' schedule again; the feed is subscribed anew.
         subscriptionId.clear();
-        refreshCountdown = kSoon;
         break;
     default: break;
     }
@@ -448,7 +457,7 @@ float ViewChartUI::PaintReference() const {
 
 void ViewChartUI::DrawHourLabel(float x, float top, int32_t hour) {
     std::string caption;
-    GetText(caption, kTextHourLabel, hour);
+    GetText(caption, kChartTextHourLabel, hour);
     const int32_t oldLeft = dateLabel->left, oldTop = dateLabel->top;
     const bool wasVisible = dateLabel->visible;
     dateLabel->caption = caption;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
@@ -56,6 +57,7 @@ public:
 
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
@@ -96,7 +98,8 @@ public:
     float GetMaxValue() const { return maxValue; }
     float GetMinValue() const { return minValue; }
     const std::string& GetSubscriptionId() const { return subscriptionId; }
-    float GetRefreshCountdown() const { return refreshCountdown; }
+    // The stock tile's kept minute bars (none for the index and futures tiles, which the feeds fill).
+    KeepId GetMinuteBarsSet() const { return minuteBarsSet_; }
     bool IsSeriesReady() const { return seriesReady; }
     VCHTMLViewer* GetNameViewer() const { return nameViewer; }
     VCPanel* GetChartPanel() const { return chartPanel; }
@@ -116,13 +119,15 @@ protected:
     // After a rebuild: ready and the range when the series holds bars.
     void AfterRebuild();
     int32_t NameFontSize() const;
+    // Keeps the stock's minute bars: soon after the stock is set, then every 15 s while the tile shows, once
+    // subscribed, and after the series stands only in the trading hours of a trading day.
+    void KeepMinuteBars();
 
     VCPanel* bgPanel = nullptr;
     VCPanel* chartPanel = nullptr;
     VCLabel* dateLabel = nullptr;
     VCHTMLViewer* nameViewer = nullptr;
     std::string subscriptionId;
-    float refreshCountdown = kSoon;
     bool seriesReady = false;
     bool reloadPending = false;
     std::vector<IndicatorBar> series;
@@ -130,4 +135,6 @@ protected:
     float minValue = kUnsetMin;
     StockInfo* stockItem = nullptr;  // not owned
     int32_t designFontSize = 0;
+    KeepId minuteBarsSet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the set goes before anything its callbacks read
 };

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr float kRed[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
-constexpr float kGreen[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
+constexpr float kChartRed[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
+constexpr float kChartGreen[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
 constexpr float kChartWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kChartGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
 ChartColoredVertex Vertex(float x, float y, bool rising, int32_t alpha) {
     ChartColoredVertex v;
@@ -115,7 +115,7 @@ void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     GLSetColor(kChartWhite);
     GLDrawRectOutline(left, top, width, height, 1.0f);
     PaintHourLines(left, top, width, height);
-    GLSetColor(kGrid);
+    GLSetColor(kChartGrid);
     const float mid = static_cast<float>(sender->height / 2);
     GLDrawLine(left, top + mid, left + width, top + mid, 1.0f);
     if (series.empty())
@@ -123,7 +123,7 @@ void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const ChartGeometry geometry = BuildGeometry(series, maxValue, minValue, PaintReference(), left, top, width,
                                                  height, PaintSpanSeconds());
     for (const ChartSegment& s : geometry.segments) {
-        GLSetColor(s.flat ? kChartWhite : s.rising ? kRed : kGreen);
+        GLSetColor(s.flat ? kChartWhite : s.rising ? kChartRed : kChartGreen);
         GLDrawLine(s.x1, s.y1, s.x2, s.y2, 1.0f);
     }
     if (geometry.fill.size() >= 3)

@@ -24,10 +24,8 @@
 
 namespace {
 
-constexpr int32_t kTextFirstColour = 7001;
+constexpr int32_t kDetailTextFirstColour = 7001;
 constexpr int32_t kTextPalette = 176;
-constexpr float kPeriodChainStart = 0.001f;
-constexpr float kPeriodMinuteStart = 0.1f;
 constexpr float kTypeRowDeceleration = 2.0f;
 constexpr float kTypeRowOverscroll = 0.2f;  // of the window height
 
@@ -54,7 +52,7 @@ ViewDetailUI::Subscriber& SubscriberSlot() {
     return subscriber;
 }
 
-int32_t Bottom(const VisualComponent* control) {
+int32_t DetailBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
@@ -246,7 +244,7 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
 
     std::string text;
     for (int32_t k = 0; k < kSeriesColourCount; ++k)
-        seriesColours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstColour + k));
+        seriesColours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kDetailTextFirstColour + k));
     palette.clear();
     GetText(text, kTextPalette);
     // Every piece counts, empty ones included: the palette is indexed by event type.
@@ -261,6 +259,7 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
 }
 
 void ViewDetailUI::OnClose() {
+    keeps_.ReleaseAll();
     stock.reset();
     typeRowScroller.reset();
     CustomUI::OnClose();
@@ -286,6 +285,7 @@ void ViewDetailUI::TakePageArguments(const PageArguments& arguments) {
 
 void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
     stock.reset();
+    KeepRequestSets();  // none without a stock
     auto* row = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(number));
     if (!row)
         return;
@@ -311,11 +311,11 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
         center->dayPriceVolumeList.Clear();
     }
     subscriptionId.clear();
-    minuteTimers.fill(kPeriodMinuteStart);
-    chainAsked.fill(false);
-    flowTimer = 0.0f;
     period = std::clamp(newPeriod, 0, kPeriodCount - 1);
     rebuildPending = false;
+    // The replies still on their way for the stock before answer sets released now.
+    KeepRequestSets();
+    minuteAsk_.fill(true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -344,9 +344,9 @@ void ViewDetailUI::FitToMainFrame() {
     const int32_t pageHeight = std::max(0, page[3] - page[1]);
     if (pageHeight > 0)
         bgPanel->height = pageHeight;
-    bgBasePanel->height = std::max(0, Bottom(bgPanel) - bgBasePanel->top);
+    bgBasePanel->height = std::max(0, DetailBottom(bgPanel) - bgBasePanel->top);
 
-    filterPanel->top = Bottom(bgPanel) - filterPanel->height;
+    filterPanel->top = DetailBottom(bgPanel) - filterPanel->height;
     const int32_t editTop = filterPanel->top + (filterPanel->height - startEdit->height) / 2;
     for (VisualComponent* control : {static_cast<VisualComponent*>(scrollBar0), static_cast<VisualComponent*>(editLabel),
                                      static_cast<VisualComponent*>(endEdit), static_cast<VisualComponent*>(startEdit)})
@@ -354,7 +354,7 @@ void ViewDetailUI::FitToMainFrame() {
 
     const int32_t stacked = nonePanel->height + noneLabel->height;
     nonePanel->top = bgPanel->top + (bgPanel->height - stacked) / 2;
-    noneLabel->top = Bottom(nonePanel);
+    noneLabel->top = DetailBottom(nonePanel);
 
     bottomPanel->top = filterPanel->top - bottomPanel->height;
     for (VCButton* button : typeButtons)
@@ -407,11 +407,9 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     }
 
     holdPosition = false;
-    for (float* timer : {&dayChartTimer, &dayCandleTimer, &weekChartTimer, &weekCandleTimer, &monthChartTimer,
-                         &monthCandleTimer, &corporateTimer, &flowTimer, &indicatorTimer, &calendarTimer,
-                         &priceVolumeTimer})
-        *timer = 0.0f;
-    chainAsked.fill(false);
+    // A chain still under way for the period before goes no further.
+    chainStart_ = chainRunning_ = false;
+    flowAsk_ = false;
     visibleCount = kDefaultVisibleCount;
     typeSlots.clear();
     checkSlots.clear();
@@ -450,12 +448,8 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
         subChart = kTypeVolume;
     LayoutTypeRow();
 
-    if (period == kPeriodDay) {
-        dayChartTimer = kPeriodChainStart;
-    } else if (period == kPeriodWeek) {
-        weekChartTimer = kPeriodChainStart;
-    } else if (period == kPeriodMonth) {
-        monthChartTimer = kPeriodChainStart;
+    if (period >= kPeriodDay) {
+        chainStart_ = true;
     } else {
         restoreButton->Hide();
         rebuildPending = true;
@@ -563,7 +557,7 @@ void ViewDetailUI::ArrangePanes() {
         chartPanel->height = std::max(1, a / 2);
         volumePanel->height = std::max(1, a / 4);
         netFlowPanel->height = std::max(1, a / 4);
-        int32_t top = Bottom(chartPanel) + s0->height;
+        int32_t top = DetailBottom(chartPanel) + s0->height;
         s0->top = top;
         top += s0->height;
         flowLegend->top = top;
@@ -579,7 +573,7 @@ void ViewDetailUI::ArrangePanes() {
         const int32_t a = std::max(3, h - 2 * s0->height - subLegend->height - xPanel->height);
         chartPanel->height = std::max(1, (2 * a) / 3);
         volumePanel->height = std::max(1, a / 3);
-        int32_t top = Bottom(chartPanel) + s0->height;
+        int32_t top = DetailBottom(chartPanel) + s0->height;
         s0->top = top;
         top += s0->height;
         subLegend->top = top;

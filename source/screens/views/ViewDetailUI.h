@@ -5,8 +5,8 @@
 // Files:
 //   ViewDetailUI.cpp            fields, controls, the stock, periods, sub-chart and check rows, pane layout,
 //                               input handlers, the date range
-//   ViewDetailUIRequests.cpp    the per-frame schedule (subscription, request chains, minute polls), the
-//                               messages, the quote header
+//   ViewDetailUIRequests.cpp    the per-frame update (subscription, the steps of the kept request chains,
+//                               minute bars and net flow), the kept sets, the messages, the quote header
 //   ViewDetailUISeries.cpp      the bar builders of each period, the live merge, the net flow
 //   ViewDetailUIScales.cpp      the value ranges, price labels and price levels of the visible bars
 //   ViewDetailUILegends.cpp     the three legends, the cross-hair and the price-level tip
@@ -14,6 +14,7 @@
 //   ViewDetailUISubCharts.cpp   the volume chart and the indicator sub-charts
 #pragma once
 
+#include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
@@ -92,6 +93,7 @@ public:
     static constexpr int32_t kDefaultVisibleCount = 120;
     static constexpr int32_t kFewestZoomedBars = 10;
     static constexpr int32_t kBarRequestCount = 999;
+    // A minute period's bars are asked again this long after each reply in the trading hours of a trading day.
     static constexpr float kMinutePollSeconds = 15.0f;
     static constexpr int32_t kTapSlop = 10;
 
@@ -252,8 +254,8 @@ protected:
     UI_ScrollCtrl* TypeRowScroller();
     // The check slots measured again from the boxes' present widths; the overflow scrolls "ScrollBar2".
     void LayoutCheckRow();
-    // The steps of the request chains in the order the update visits them: six of the day, two of the week,
-    // two of the month.
+    // The steps of the request chains, each a kept set asked on demand: six of the day, two of the week, two of
+    // the month.
     enum ChainStep : int32_t {
         kStepDayChart,
         kStepDayCandle,
@@ -267,15 +269,27 @@ protected:
         kStepMonthCandle,
         kChainStepCount,
     };
-    // Counts a chain timer down; true once when it runs out.
-    static bool TimerDue(float& timer, float dt);
-    float& ChainTimer(ChainStep step);
-    // Arms the step after `step` with `delay`, or asks for the rebuild after the last step of a chain.
-    void HandOverStep(ChainStep step, float delay);
-    // A successful answer to a step: `ownRecords` tells whether its list now holds the shown stock's records.
-    void OnStepAnswered(ChainStep step, bool ownRecords);
-    void RunRequestChains(float dt);
-    void PollMinuteBars(float dt);
+    // ---- The kept sets (ViewDetailUIRequests.cpp) ----
+    // Keeps the sets of the stock just set, in place of the ones before (none without a stock): the chains'
+    // steps, the minute bars of each length, refreshed 15 s after each reply in the trading hours of a trading
+    // day (and after a failure at any hour), and the 1-minute bars' net flow.
+    void KeepRequestSets();
+    // The period a chain step belongs to.
+    static int32_t StepPeriod(ChainStep step);
+    // From `step` on, each step whose list already holds the shown stock's records passes at once; the first
+    // that does not is asked, and past the chain's last step the bars are rebuilt.
+    void AskStep(ChainStep step);
+    // A step's own reply read with status 0: the chain goes on, or asks again when the list holds another
+    // stock's records.
+    void OnStepAnswered(ChainStep step);
+    // Whether every list of the shown period's chain is the shown stock's (or no one's); true for a minute
+    // period.
+    bool ChainListsOfStock() const;
+    // Whether the shown stock's sets may ask now: shown, with a stock, subscribed.
+    bool SetsMayAsk() const;
+    // A trading day between 09:00 and 13:31: the minute lengths ask again on their own after each reply.
+    static bool MinuteRefreshHours();
+    void OnRequestFailed(int32_t status);
     void OnWheelMessage(const UIMessage& message, bool* handled);
 
     // ---- Controls (the layout's; never deleted here) ----
@@ -325,7 +339,6 @@ protected:
     std::vector<TypeSlot> typeSlots;
     std::vector<CheckSlot> checkSlots;
     std::string subscriptionId;  // empty: not subscribed
-    std::array<float, kMinutePeriodCount> minuteTimers{};
     int32_t period = 0;
     bool rebuildPending = false;
     std::vector<IndicatorBar> bars;  // oldest first
@@ -355,21 +368,23 @@ protected:
     float guideBottom = 0.0f;
     std::array<ValueRange, kSubRangeCount> subRanges{};
     int32_t subChart = 0;
-    float dayChartTimer = 0.0f;
-    float dayCandleTimer = 0.0f;
-    float weekChartTimer = 0.0f;
-    float weekCandleTimer = 0.0f;
-    float monthChartTimer = 0.0f;
-    float monthCandleTimer = 0.0f;
-    float corporateTimer = 0.0f;
-    float flowTimer = 0.0f;
-    float indicatorTimer = 0.0f;
-    float calendarTimer = 0.0f;
-    float priceVolumeTimer = 0.0f;
-    // Steps whose request for the shown stock is out and unanswered; the step does not ask again meanwhile.
-    std::array<bool, kChainStepCount> chainAsked{};
     std::vector<DetailAxisLabel> priceLabels;
     std::array<ColorValue, kSeriesColourCount> seriesColours{};
     std::vector<ColorValue> palette;
     PopupSlot<TimePickUI> timePicker{this};
+
+    // ---- The kept sets ----
+    std::array<KeepId, kChainStepCount> stepSets_{};
+    std::array<KeepId, kMinutePeriodCount> minuteSets_{};
+    KeepId flowSet_ = KeepId::kNone;
+    // Taken by the next update once subscribed: the shown period's chain starts (a period chosen), a minute
+    // length asks for its bars (a new stock, the day's reset, another stock's bars in its list), the net flow
+    // of the 1-minute bars just built is asked for.
+    bool chainStart_ = false;
+    bool chainRunning_ = false;  // a step of the shown period's chain is asked and its chain not at its end
+    std::array<bool, kMinutePeriodCount> minuteAsk_{};
+    bool flowAsk_ = false;
+    // A minute length whose last reply failed is asked again at any hour.
+    std::array<bool, kMinutePeriodCount> minuteFailed_{};
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

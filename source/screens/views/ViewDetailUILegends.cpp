@@ -17,7 +17,7 @@
 namespace {
 
 // What a legend shows for a figure it cannot compute (no volume to take a share of).
-constexpr const char* kNoValue = "- -";
+constexpr const char* kDetailNoValue = "- -";
 // The longest text a legend formats itself, as the fixed-size buffers of the legends' formats allow.
 constexpr size_t kLegendTextLimit = 63;
 
@@ -258,7 +258,7 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
             std::snprintf(text, sizeof text, " <font color=\"%s\">%lld</font>", "#31a931",
                           -static_cast<long long>(n));
         else
-            std::snprintf(text, sizeof text, " %s", kNoValue);
+            std::snprintf(text, sizeof text, " %s", kDetailNoValue);
         sub = Text(297) + text;
         break;
     }
@@ -268,7 +268,7 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
             sub = Text(8187, static_cast<double>(static_cast<float>(bar->screenCount7) * 100.0f /
                                                  static_cast<float>(bar->volume)));
         else if (bar->screenCount7 > 0)
-            sub = kNoValue;
+            sub = kDetailNoValue;
         else
             sub = Text(8229);
         break;

@@ -28,23 +28,23 @@ constexpr int32_t kBandColour = 12;
 constexpr int32_t kKeltnerColour = 13;
 constexpr int32_t kCrossHairColour = 28;
 
-struct Rgba8 {
+struct DetailRgba8 {
     uint8_t r, g, b, a;
 };
-constexpr Rgba8 kCandleRed{225, 59, 59, 255};
-constexpr Rgba8 kCandleGreen{49, 169, 49, 255};
-constexpr Rgba8 kCandleWhite{255, 255, 255, 255};
-constexpr Rgba8 kLevelBlue{138, 164, 234, 128};
+constexpr DetailRgba8 kDetailCandleRed{225, 59, 59, 255};
+constexpr DetailRgba8 kDetailCandleGreen{49, 169, 49, 255};
+constexpr DetailRgba8 kDetailCandleWhite{255, 255, 255, 255};
+constexpr DetailRgba8 kLevelBlue{138, 164, 234, 128};
 
-Rgba8 CandleColour(float open, float close) {
-    return close > open ? kCandleRed : close < open ? kCandleGreen : kCandleWhite;
+DetailRgba8 CandleColour(float open, float close) {
+    return close > open ? kDetailCandleRed : close < open ? kDetailCandleGreen : kDetailCandleWhite;
 }
 
 uint8_t ByteOf(float channel) {
     return static_cast<uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f);
 }
 
-Rgba8 BytesOf(const ColorValue& colour, uint8_t alpha) {
+DetailRgba8 BytesOf(const ColorValue& colour, uint8_t alpha) {
     return {ByteOf(colour.red), ByteOf(colour.green), ByteOf(colour.blue), alpha};
 }
 
@@ -54,7 +54,7 @@ void SetGLColour(const ColorValue& colour) {
 }
 
 // Two triangles of one colour covering the rectangle.
-void AddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, Rgba8 c) {
+void DetailAddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, DetailRgba8 c) {
     const ChartColoredVertex corners[4] = {{x, y, c.r, c.g, c.b, c.a},
                                            {x + w, y, c.r, c.g, c.b, c.a},
                                            {x + w, y + h, c.r, c.g, c.b, c.a},
@@ -82,7 +82,7 @@ bool IsLight(const ColorValue& c) {
     return 0.299f * c.red + 0.587f * c.green + 0.114f * c.blue > 0.6f;
 }
 
-bool Finite(const IndicatorBar& bar) {
+bool DetailFinite(const IndicatorBar& bar) {
     return std::isfinite(bar.open) && std::isfinite(bar.close) && std::isfinite(bar.high) && std::isfinite(bar.low);
 }
 
@@ -161,15 +161,15 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         candles.reserve(static_cast<size_t>(std::max(0, visibleCount)) * 12);
         for (int32_t i = 0; i < visibleCount; ++i) {
             const IndicatorBar* bar = barAt(i, 0.5f);
-            if (!bar || !Finite(*bar))
+            if (!bar || !DetailFinite(*bar))
                 continue;
             const float x = L + (static_cast<float>(i) + 0.5f) * barWidth;
             const float open = bar->open > 0.0f ? bar->open : bar->low;
-            const Rgba8 c = CandleColour(open, bar->close);
+            const DetailRgba8 c = CandleColour(open, bar->close);
             const float bodyTop = T + y(std::max(open, bar->close));
             const float bodyHeight = std::max(1.0f, std::fabs(y(open) - y(bar->close)));
-            AddRect(candles, x - 0.375f * barWidth, bodyTop, 0.75f * barWidth, bodyHeight, c);
-            AddRect(candles, x - 0.5f, T + y(bar->high), 1.0f, std::max(1.0f, y(bar->low) - y(bar->high)), c);
+            DetailAddRect(candles, x - 0.375f * barWidth, bodyTop, 0.75f * barWidth, bodyHeight, c);
+            DetailAddRect(candles, x - 0.5f, T + y(bar->high), 1.0f, std::max(1.0f, y(bar->low) - y(bar->high)), c);
         }
         GLDrawColoredTriangles(candles);
     }
@@ -193,7 +193,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     bands[0].on = IsOverlayOn(kBoll1Check);
     bands[1].on = IsOverlayOn(kBoll2Check);
     bands[2].on = IsOverlayOn(kKeltnerCheck);
-    const Rgba8 bandFill = BytesOf(seriesColours[kBandColour], 32);
+    const DetailRgba8 bandFill = BytesOf(seriesColours[kBandColour], 32);
     std::array<Strip, 4> costs{{
         {&IndicatorBar::screenFigure1, 30, 0, IsOverlayOn(kMainforceCheck)},
         {&IndicatorBar::averageCost1, 14, 0, IsOverlayOn(kForeignCheck)},
@@ -240,7 +240,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             chartPanel->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
             const float mw = static_cast<float>(trianglePanel->width);
             const float mh = static_cast<float>(trianglePanel->height);
-            const Rgba8 c = BytesOf(colour, 255);
+            const DetailRgba8 c = BytesOf(colour, 255);
             const float half = static_cast<float>(trianglePanel->width / 2);
             GLDrawColoredTriangles({{L + x, T + H - mh, c.r, c.g, c.b, c.a},
                                     {L + x - half + mw, T + H, c.r, c.g, c.b, c.a},
@@ -315,11 +315,11 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const float t = static_cast<float>(level.tick) * 0.01f * H / range;
             const float length = static_cast<float>(level.volume) / static_cast<float>(maxLevelVolume) * W;
             const float ly = T + y(level.price);
-            Rgba8 c = kLevelBlue;
+            DetailRgba8 c = kLevelBlue;
             if (level.hovered)
                 c.a = 255;
             if (t >= 1.3f) {
-                AddRect(rects, L, ly - 0.8f * t, length, 0.8f * t, c);
+                DetailAddRect(rects, L, ly - 0.8f * t, length, 0.8f * t, c);
             } else {
                 lines.push_back({L, ly, c.r, c.g, c.b, c.a});
                 lines.push_back({L + length, ly, c.r, c.g, c.b, c.a});
@@ -492,13 +492,13 @@ void ViewDetailUI::PaintGuide(VisualComponent* sender, const VCEventArgs&) {
     candles.reserve(bars.size() * 12);
     for (size_t i = 0; i < bars.size(); ++i) {
         const IndicatorBar& bar = bars[i];
-        if (!Finite(bar))
+        if (!DetailFinite(bar))
             continue;
         const float cx = L + (static_cast<float>(i) + 0.5f) * d;
-        const Rgba8 c = CandleColour(bar.open, bar.close);
+        const DetailRgba8 c = CandleColour(bar.open, bar.close);
         const float bodyTop = std::min(y(bar.open), y(bar.close));
-        AddRect(candles, cx - d / 2.0f, bodyTop, d, std::max(1.0f, std::fabs(y(bar.open) - y(bar.close))), c);
-        AddRect(candles, cx - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);
+        DetailAddRect(candles, cx - d / 2.0f, bodyTop, d, std::max(1.0f, std::fabs(y(bar.open) - y(bar.close))), c);
+        DetailAddRect(candles, cx - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);
     }
     GLDrawColoredTriangles(candles);
 }

@@ -1,9 +1,11 @@
-// The K-line detail page's schedule and messages: the live subscription, the request chains, the minute polls
-// and the quote header.
+// The K-line detail page's update and messages: the live subscription, the kept sets of the request chains,
+// the minute bars and the net flow, and the quote header.
 #include "screens/views/ViewDetailUI.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "controls/VCContainer.h"
 #include "controls/VCPanel.h"
@@ -24,39 +26,113 @@
 
 namespace {
 
-constexpr int32_t kTextStockName = 99;
+constexpr int32_t kDetailTextStockName = 99;
 constexpr int32_t kTextQuoteLine = 114;
-constexpr float kChainStart = 0.001f;
-constexpr float kMinuteStart = 0.1f;
 constexpr int32_t kPriceVolumeCount = 239;
 // The day chain's candle list is reused only when it holds more than this: a short series that another
 // screen fetched is asked for again in full.
 constexpr size_t kShortDaySeries = 30;
-constexpr int32_t kUnauthorized = 401;
 
-bool Failed(int32_t status) {
-    return status != 0;
+// One step of a chain: its reply, the list it fills, how many of the stock's records the list must hold to
+// pass the step, its request and the step after it (the step itself at a chain's end).
+struct DetailChainStep {
+    const char* name;
+    int32_t message;
+    size_t passAbove;
+    const GuardedListBase& (*list)(const GameCenter& center);
+    bool (*send)(const StockInfo& stock, GameCenter& center, const std::string& tag);
+    bool last;
+};
+
+// The price-volume day: the quote's date as yyyymmdd, or today's when the quote has none yet.
+std::string DetailPriceVolumeDate(const StockInfo& stock) {
+    std::string date;
+    const std::string& quoteDate = stock.matchTime;
+    if (quoteDate.size() >= 10)
+        date = quoteDate.substr(0, 4) + quoteDate.substr(5, 2) + quoteDate.substr(8, 2);
+    else
+        GetTodayText(date);
+    return date;
 }
+
+constexpr int32_t kDetailBarCount = ViewDetailUI::kBarRequestCount;
+
+// In the order of ViewDetailUI::ChainStep.
+const DetailChainStep kDetailChain[] = {
+    {"day chart", GameCenter::kMsgCandleChart, kShortDaySeries,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestCandleChart10001a(s.stockNo, kDetailBarCount, true, false, t);
+     },
+     false},
+    {"day candles", GameCenter::kMsgCandleData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList1; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestCandleData10021a(s.stockNo, kDetailBarCount, true, t);
+     },
+     false},
+    {"corporate rows", GameCenter::kMsgCorporateData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.corporateList1; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestCorporateData10002a(s.stockNo, kDetailBarCount, true, t);
+     },
+     false},
+    {"indicator rows", GameCenter::kMsgIndicator, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.indicatorList; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestIndicator12189a(s.stockNo, kDetailBarCount, true, t);
+     },
+     false},
+    {"price volume", GameCenter::kMsgDayPriceVolume, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.dayPriceVolumeList; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestDayPriceVolume(s.stockNo, DetailPriceVolumeDate(s), kPriceVolumeCount, t, true);
+     },
+     false},
+    {"calendar", GameCenter::kMsgStockCalendar, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.stockCalendarList; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) { return c.RequestCalendar10036a(s.stockNo, true, t); },
+     true},
+    {"week chart", GameCenter::kMsgCandleChart, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestCandleChart12181a(s.stockNo, kDetailBarCount, true, false, t);
+     },
+     false},
+    {"week candles", GameCenter::kMsgCandleData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList2; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestCandleData10023a(s.stockNo, kDetailBarCount, true, t);
+     },
+     true},
+    {"month chart", GameCenter::kMsgCandleChart, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; },
+     [](const StockInfo& s, GameCenter& c, const std::string& t) {
+         return c.RequestCandleChart12179a(s.stockNo, kDetailBarCount, true, false, t);
+     },
+     false},
+    // Its builder takes no tag: the set is answered by the first month candle reply while it waits.
+    {"month candles", GameCenter::kMsgCandleData, 0,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList3; },
+     [](const StockInfo& s, GameCenter& c, const std::string&) {
+         return c.RequestCandleData10024a(s.stockNo, kDetailBarCount, true);
+     },
+     true},
+};
 
 // Whether the list holds more than `fewer` records of the stock. Lists are shared with the other screens and
 // named by their readers with the stock they hold, so a late reply for a stock left behind does not count.
-template <class T>
-bool DetailListHolds(const GuardedList<T>& list, const std::string& stockNo, size_t fewer = 0) {
+bool DetailListHolds(const GuardedListBase& list, const std::string& stockNo, size_t fewer) {
     GuardedListLock lock(list);
     return list.Size() > fewer && ListIsOf(list, stockNo);
 }
 
-}  // namespace
-
-bool ViewDetailUI::TimerDue(float& timer, float dt) {
-    if (timer <= 0.0f)
-        return false;
-    timer -= dt;
-    if (timer > 0.0f)
-        return false;
-    timer = 0.0f;
-    return true;
+// "yyyy/mm/dd..." as "yyyymmdd"; empty for a shorter text.
+std::string DetailEightDigits(const std::string& date) {
+    return date.size() >= 10 ? date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) : std::string();
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // The frame's update
@@ -73,12 +149,32 @@ void ViewDetailUI::Update(float dt) {
             }
             subscriptionId = id;
         } else {
-            RunRequestChains(dt);
-            if (rebuildPending) {
-                RebuildBars();
-                rebuildPending = false;
+            // The steps are taken by a frame that moves the clock, the one after the period was chosen (the
+            // first update after showing has none). A chain whose lists are all held reaches the rebuild within
+            // that frame.
+            const bool moving = std::isfinite(dt) && dt > 0.0f;
+            if (moving && std::exchange(chainStart_, false) && period >= kPeriodDay)
+                AskStep(period == kPeriodDay    ? kStepDayChart
+                        : period == kPeriodWeek ? kStepWeekChart
+                                                : kStepMonthChart);
+            if (std::exchange(rebuildPending, false)) {
+                // A list of the chain refilled for another stock since the chain passed it (a late reply of the
+                // stock left, another screen's) would give no bars: the chain asks for the stock's own again,
+                // unless it is under way and rebuilds at its end.
+                if (ChainListsOfStock())
+                    RebuildBars();
+                else if (!chainRunning_)
+                    chainStart_ = true;
             }
-            PollMinuteBars(dt);
+            // Only the shown minute length asks; the others keep their turn until shown.
+            if (moving && period >= 0 && period < kMinutePeriodCount &&
+                std::exchange(minuteAsk_[static_cast<size_t>(period)], false))
+                KeptSets::AskNow(minuteSets_[static_cast<size_t>(period)]);
+            // The net flow is asked for the span of the 1-minute bars, so it waits for them.
+            if (moving && flowAsk_ && period == 0 && !bars.empty()) {
+                flowAsk_ = false;
+                KeptSets::AskNow(flowSet_);
+            }
         }
     }
     if (legendBar >= 0) {
@@ -90,118 +186,152 @@ void ViewDetailUI::Update(float dt) {
     }
 }
 
-float& ViewDetailUI::ChainTimer(ChainStep step) {
-    switch (step) {
-    case kStepDayChart: return dayChartTimer;
-    case kStepDayCandle: return dayCandleTimer;
-    case kStepCorporate: return corporateTimer;
-    case kStepIndicator: return indicatorTimer;
-    case kStepPriceVolume: return priceVolumeTimer;
-    case kStepCalendar: return calendarTimer;
-    case kStepWeekChart: return weekChartTimer;
-    case kStepWeekCandle: return weekCandleTimer;
-    case kStepMonthChart: return monthChartTimer;
-    default: return monthCandleTimer;
-    }
+// ---------------------------------------------------------------------------------------------------------
+// The kept sets
+
+bool ViewDetailUI::SetsMayAsk() const {
+    return controlsComplete && IsVisible() && !IsClosing() && stock && !subscriptionId.empty();
 }
 
-void ViewDetailUI::HandOverStep(ChainStep step, float delay) {
-    if (step == kStepCalendar || step == kStepWeekCandle || step == kStepMonthCandle)
-        rebuildPending = true;
-    else if (step >= 0 && step + 1 < kChainStepCount)
-        ChainTimer(static_cast<ChainStep>(step + 1)) = delay;
+void ViewDetailUI::OnRequestFailed(int32_t status) {
+    if (controlsComplete && IsVisible() && !IsClosing())
+        ShowErrorCode(status);
 }
 
-void ViewDetailUI::OnStepAnswered(ChainStep step, bool ownRecords) {
-    chainAsked[static_cast<size_t>(step)] = false;
-    if (ownRecords) {
-        HandOverStep(step, kChainStart);
+bool ViewDetailUI::MinuteRefreshHours() {
+    const GameCenter* center = GameCenter::Instance();
+    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+}
+
+int32_t ViewDetailUI::StepPeriod(ChainStep step) {
+    return step <= kStepCalendar ? kPeriodDay : step <= kStepWeekCandle ? kPeriodWeek : kPeriodMonth;
+}
+
+void ViewDetailUI::KeepRequestSets() {
+    static_assert(std::size(kDetailChain) == kChainStepCount, "one entry per chain step");
+    keeps_.ReleaseAll();
+    stepSets_.fill(KeepId::kNone);
+    minuteSets_.fill(KeepId::kNone);
+    flowSet_ = KeepId::kNone;
+    chainStart_ = chainRunning_ = flowAsk_ = false;
+    minuteAsk_.fill(false);
+    minuteFailed_.fill(false);
+    if (!stock)
         return;
+    const std::string name = std::string(GetClassName()) + " " + stock->stockNo;
+    for (int32_t index = 0; index < kChainStepCount; ++index) {
+        const auto step = static_cast<ChainStep>(index);
+        const DetailChainStep& link = kDetailChain[index];
+        KeptData data;
+        data.name = name + " " + link.name;
+        data.message = link.message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
+            return stock && send(*stock, center, tag);
+        };
+        if (step == kStepMonthCandle) {
+            data.untagged = true;
+            data.answers = [](const KeptReply& reply) { return reply.p2 == 3; };
+        }
+        // A failed step is asked again while its period shows.
+        data.due = [this, step] { return period == StepPeriod(step) && SetsMayAsk(); };
+        data.changed = [this, step] { OnStepAnswered(step); };
+        data.failed = [this](int32_t status) { OnRequestFailed(status); };
+        stepSets_[static_cast<size_t>(index)] = keeps_.Keep(std::move(data));
     }
-    // Another stock's records (a late reply for the stock shown before, or another screen's): the shown
-    // period's step runs again and asks for the stock's own. Answers do not say whose they are, so it asks
-    // even when its own may still be out; waiting could wait for an answer that has already been overwritten.
-    const int32_t stepPeriod =
-        step <= kStepCalendar ? kPeriodDay : step <= kStepWeekCandle ? kPeriodWeek : kPeriodMonth;
-    if (stepPeriod == period)
-        ChainTimer(step) = kChainStart;
+    for (int32_t index = 0; index < kMinutePeriodCount; ++index) {
+        const auto slot = static_cast<size_t>(index);
+        const int32_t length = kMinuteLengths[slot];
+        KeptData data;
+        data.name = name + " " + std::to_string(length) + "-minute bars";
+        data.message = GameCenter::kMsgMinuteKLineHistory;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.period = kMinutePollSeconds;
+        data.send = [this, length](GameCenter& center, const std::string& tag) {
+            return stock && center.RequestMinuteKLineHistory(length, stock->stockNo, false, false, tag);
+        };
+        data.due = [this, slot, index] {
+            return period == index && SetsMayAsk() && (minuteFailed_[slot] || MinuteRefreshHours());
+        };
+        data.changed = [this, slot, index] {
+            minuteFailed_[slot] = false;
+            if (period == index)
+                rebuildPending = true;
+        };
+        data.failed = [this, slot](int32_t status) {
+            minuteFailed_[slot] = true;
+            OnRequestFailed(status);
+        };
+        minuteSets_[slot] = keeps_.Keep(std::move(data));
+    }
+    KeptData flow;
+    flow.name = name + " net flow";
+    flow.message = GameCenter::kMsgSellBuyMinutes;
+    flow.firstDelay = KeptSets::kOnDemand;
+    flow.send = [this](GameCenter& center, const std::string& tag) {
+        if (!stock || bars.empty())
+            return false;
+        const std::string from = DetailEightDigits(bars.front().pickDate);
+        const std::string to = DetailEightDigits(bars.back().pickDate);
+        return !from.empty() && !to.empty() && center.RequestSellBuyMinutes(from, to, stock->stockNo, true, false, tag);
+    };
+    flow.due = [this] { return period == 0 && SetsMayAsk(); };
+    flow.changed = [this] {
+        GameCenter* center = GameCenter::Instance();
+        if (center && stock && ListIsOf(center->sellBuyMinuteList, stock->stockNo))
+            ApplyNetFlow();
+        else if (period == 0)
+            flowAsk_ = true;  // another stock's flow: the shown stock's is asked for again
+    };
+    flow.failed = [this](int32_t status) { OnRequestFailed(status); };
+    flowSet_ = keeps_.Keep(std::move(flow));
 }
 
-void ViewDetailUI::RunRequestChains(float dt) {
+bool ViewDetailUI::ChainListsOfStock() const {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || !stock || period < kPeriodDay)
+        return true;
+    for (int32_t index = 0; index < kChainStepCount; ++index)
+        if (StepPeriod(static_cast<ChainStep>(index)) == period &&
+            !ListIsOf(kDetailChain[index].list(*center), stock->stockNo))
+            return false;
+    return true;
+}
+
+void ViewDetailUI::AskStep(ChainStep step) {
     GameCenter* center = GameCenter::Instance();
     if (!center || !stock)
         return;
-    const std::string number = stock->stockNo;
-    const std::string tag = GetClassName();
-    // A skipped step hands over at once: the next one runs out at its own turn in this same pass.
-    const float handOver = dt > 0.0f ? dt : kChainStart;
-    // A step whose list already holds the stock's records hands over; otherwise it asks, unless its request
-    // for this stock is still out. `ask` is true when the request went out.
-    auto run = [&](ChainStep step, auto held, auto ask) {
-        if (!TimerDue(ChainTimer(step), dt))
+    for (int32_t index = step; index < kChainStepCount; ++index) {
+        const DetailChainStep& link = kDetailChain[index];
+        if (!DetailListHolds(link.list(*center), stock->stockNo, link.passAbove)) {
+            chainRunning_ = true;
+            KeptSets::AskNow(stepSets_[static_cast<size_t>(index)]);
             return;
-        bool& asked = chainAsked[static_cast<size_t>(step)];
-        if (held())
-            HandOverStep(step, handOver);
-        else if (!asked)
-            asked = ask();
-    };
-
-    if (TimerDue(flowTimer, dt) && !bars.empty()) {
-        // The first and the last bar's dates, yyyy/mm/dd without the separators.
-        auto eightDigits = [](const std::string& date) {
-            return date.size() >= 10 ? date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) : std::string();
-        };
-        const std::string from = eightDigits(bars.front().pickDate);
-        const std::string to = eightDigits(bars.back().pickDate);
-        if (!from.empty() && !to.empty())
-            center->RequestSellBuyMinutes(from, to, number, true, false, tag);
+        }
+        if (link.last)
+            break;
     }
-    run(kStepDayChart, [&] { return DetailListHolds(center->candleChartList1, number, kShortDaySeries); },
-        [&] { return center->RequestCandleChart10001a(number, kBarRequestCount, true, false, tag); });
-    run(kStepDayCandle, [&] { return DetailListHolds(center->candleDataList1, number); },
-        [&] { return center->RequestCandleData10021a(number, kBarRequestCount, true, tag); });
-    run(kStepCorporate, [&] { return DetailListHolds(center->corporateList1, number); },
-        [&] { return center->RequestCorporateData10002a(number, kBarRequestCount, true, tag); });
-    run(kStepIndicator, [&] { return DetailListHolds(center->indicatorList, number); },
-        [&] { return center->RequestIndicator12189a(number, kBarRequestCount, true, tag); });
-    run(kStepPriceVolume, [&] { return DetailListHolds(center->dayPriceVolumeList, number); },
-        [&] {
-            // The quote's date as yyyymmdd, or today's when the quote has none yet.
-            std::string date;
-            const std::string& quoteDate = stock->matchTime;
-            if (quoteDate.size() >= 10)
-                date = quoteDate.substr(0, 4) + quoteDate.substr(5, 2) + quoteDate.substr(8, 2);
-            else
-                GetTodayText(date);
-            return center->RequestDayPriceVolume(number, date, kPriceVolumeCount, tag, true);
-        });
-    run(kStepCalendar, [&] { return DetailListHolds(center->stockCalendarList, number); },
-        [&] { return center->RequestCalendar10036a(number, true, tag); });
-    run(kStepWeekChart, [&] { return DetailListHolds(center->candleChartList2, number); },
-        [&] { return center->RequestCandleChart12181a(number, kBarRequestCount, true, false, tag); });
-    run(kStepWeekCandle, [&] { return DetailListHolds(center->candleDataList2, number); },
-        [&] { return center->RequestCandleData10023a(number, kBarRequestCount, true, tag); });
-    run(kStepMonthChart, [&] { return DetailListHolds(center->candleChartList3, number); },
-        [&] { return center->RequestCandleChart12179a(number, kBarRequestCount, true, false, tag); });
-    run(kStepMonthCandle, [&] { return DetailListHolds(center->candleDataList3, number); },
-        [&] { return center->RequestCandleData10024a(number, kBarRequestCount, true); });
+    chainRunning_ = false;
+    rebuildPending = true;
 }
 
-// Only the shown minute period polls; it repeats every 15 s on a trading day between 09:00 and 13:31.
-void ViewDetailUI::PollMinuteBars(float dt) {
-    if (period < 0 || period >= kMinutePeriodCount || !stock)
-        return;
-    float& timer = minuteTimers[static_cast<size_t>(period)];
-    if (!TimerDue(timer, dt))
-        return;
+void ViewDetailUI::OnStepAnswered(ChainStep step) {
+    // Hidden, or showing another period, the page leaves the chain where it is: choosing the period starts it.
     GameCenter* center = GameCenter::Instance();
-    if (!center)
+    if (!controlsComplete || !IsVisible() || !center || !stock || StepPeriod(step) != period)
         return;
-    center->RequestMinuteKLineHistory(kMinuteLengths[static_cast<size_t>(period)], stock->stockNo, false, false,
-                                      GetClassName());
-    if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
-        timer = kMinutePollSeconds;
+    // A list filed for another stock holds nothing of the shown one: the step asks for the stock's own.
+    if (!ListIsOf(kDetailChain[step].list(*center), stock->stockNo)) {
+        KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
+        return;
+    }
+    if (kDetailChain[step].last) {
+        chainRunning_ = false;
+        rebuildPending = true;
+    } else {
+        AskStep(static_cast<ChainStep>(step + 1));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -211,21 +341,6 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the page takes nothing, not even what its base would.
     if (!IsVisible() || !controlsComplete)
         return;
-    const int32_t status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = stock ? stock->stockNo : std::string();
-    // Replies to failures: 401 renews the data token (some replies ask at once, the others let the tick ask),
-    // any other status is shown and stops the chain at that step.
-    auto failure = [&](bool requestToken) {
-        if (status == kUnauthorized) {
-            if (center && requestToken)
-                center->RequestDataToken(true, GetClassName());
-            else if (center)
-                center->ExpireDataToken();
-        } else {
-            ShowErrorCode(status);
-        }
-    };
     switch (message.id) {
     case kMsgBack:
         if (PageHost* host = GetHost())
@@ -245,85 +360,20 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
         subscriptionId.clear();
         break;
     case GameCenter::kMsgDayPriceVolume:
-        if (Failed(status))
-            failure(true);
-        else if (center)
-            OnStepAnswered(kStepPriceVolume, ListIsOf(center->dayPriceVolumeList, stockNo));
-        *handled = true;
-        break;
     case GameCenter::kMsgCandleChart:
-        if (Failed(status)) {
-            failure(false);
-        } else if (center && message.p2 == 1) {
-            OnStepAnswered(kStepDayChart, ListIsOf(center->candleChartList1, stockNo));
-        } else if (center && message.p2 == 2) {
-            OnStepAnswered(kStepWeekChart, ListIsOf(center->candleChartList2, stockNo));
-        } else if (center && message.p2 == 3) {
-            OnStepAnswered(kStepMonthChart, ListIsOf(center->candleChartList3, stockNo));
-        }
-        *handled = true;
-        break;
     case GameCenter::kMsgCandleData:
-        // The candle lists carry no stock: the answer is taken as the one asked for.
-        if (Failed(status))
-            failure(false);
-        else
-            OnStepAnswered(message.p2 == 1 ? kStepDayCandle : message.p2 == 2 ? kStepWeekCandle : kStepMonthCandle,
-                           true);
-        *handled = true;
-        break;
     case GameCenter::kMsgCorporateData:
-        if (Failed(status))
-            failure(false);
-        else if (center)
-            OnStepAnswered(kStepCorporate, ListIsOf(center->corporateList1, stockNo));
-        *handled = true;
-        break;
     case GameCenter::kMsgIndicator:
-        if (Failed(status))
-            failure(true);
-        else if (center)
-            OnStepAnswered(kStepIndicator, ListIsOf(center->indicatorList, stockNo));
-        *handled = true;
-        break;
     case GameCenter::kMsgStockCalendar:
-        if (Failed(status))
-            failure(true);
-        else if (center)
-            OnStepAnswered(kStepCalendar, ListIsOf(center->stockCalendarList, stockNo));
+        // The chains' sets hear their own replies; the messages are still taken while the page shows.
         *handled = true;
-        break;
-    case GameCenter::kMsgDataToken:
-        if (Failed(status)) {
-            ShowErrorCode(status);
-        } else {
-            minuteTimers.fill(kMinuteStart);
-            SelectPeriodIndex(period);
-        }
-        break;
-    case GameCenter::kMsgMinuteKLineHistory:
-        if (status == kUnauthorized) {
-            failure(false);
-        } else if (Failed(status)) {
-            ShowErrorCode(status);
-            minuteTimers.fill(kMinuteStart);
-        } else {
-            rebuildPending = true;
-        }
-        break;
-    case GameCenter::kMsgSellBuyMinutes:
-        if (Failed(status))
-            failure(false);
-        else if (center && ListIsOf(center->sellBuyMinuteList, stockNo))
-            ApplyNetFlow();
-        else if (period == 0)
-            flowTimer = kChainStart;  // another stock's flow: the shown stock's is asked for again
         break;
     case kMsgWheel:
         OnWheelMessage(message, handled);
         break;
     case kMsgDayReset:
-        minuteTimers.fill(kMinuteStart);
+        // Every minute length asks for the new day's bars when it shows.
+        minuteAsk_.fill(true);
         break;
     default:
         break;
@@ -379,7 +429,7 @@ void ViewDetailUI::BuildQuoteHeader() {
     if (!descriptionViewer || !stock)
         return;
     std::string name;
-    GetText(name, kTextStockName, XmlEscape(stock->stockName), XmlEscape(stock->stockNo));
+    GetText(name, kDetailTextStockName, XmlEscape(stock->stockName), XmlEscape(stock->stockNo));
     const char* colour = stock->changeRate > 0.0f   ? "#e13b3b"
                          : stock->changeRate < 0.0f ? "#31a931"
                                                     : "#ffffff";

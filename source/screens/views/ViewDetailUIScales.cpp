@@ -30,7 +30,7 @@ struct Extremes {
 };
 
 // Truncates toward zero into an int, saturating, so no out-of-range or non-finite float reaches a cast.
-int32_t ToInt(double value) {
+int32_t DetailToInt(double value) {
     if (!std::isfinite(value))
         return 0;
     if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
@@ -198,7 +198,7 @@ void ViewDetailUI::ComputeScales() {
         const double value = static_cast<double>(priceTop) - k * (static_cast<double>(priceTop) - priceBottom) / 5.0;
         std::snprintf(text, sizeof text, format.c_str(), value);
         priceLabels[static_cast<size_t>(k)].text = text;
-        priceLabels[static_cast<size_t>(k)].y = ToInt(static_cast<double>(chartHeight) * k / 5.0);
+        priceLabels[static_cast<size_t>(k)].y = DetailToInt(static_cast<double>(chartHeight) * k / 5.0);
     }
 
     if (taken.empty())
@@ -210,10 +210,10 @@ void ViewDetailUI::ComputeScales() {
         largestVolume = std::max<int64_t>(largestVolume, bar->volume);
         if (shortOn)
             for (float value : {bar->volSma5, bar->volSma10, bar->volSma20})
-                largestVolume = std::max<int64_t>(largestVolume, ToInt(value));
+                largestVolume = std::max<int64_t>(largestVolume, DetailToInt(value));
         if (longOn)
             for (float value : {bar->volSma60, bar->volSma120, bar->volSma240})
-                largestVolume = std::max<int64_t>(largestVolume, ToInt(value));
+                largestVolume = std::max<int64_t>(largestVolume, DetailToInt(value));
     }
     const int64_t volumeStep = largestVolume >= 1000 ? 1000 : 100;
     volumeTop = static_cast<int32_t>(
@@ -270,7 +270,7 @@ void ViewDetailUI::ComputeScales() {
                                            [](const PriceLevel& level, float price) { return level.price <= price; });
                 if (at == priceLevels.end() || std::fabs(at->price - pair->first) >= 0.0001f)
                     continue;
-                at->volume = ToInt(static_cast<double>(at->volume) + ToInt(pair->second));
+                at->volume = DetailToInt(static_cast<double>(at->volume) + DetailToInt(pair->second));
             }
             if (!priceLevels.empty()) {
                 maxLevelVolume = 0;
@@ -314,7 +314,7 @@ void ViewDetailUI::ComputeScales() {
     };
     auto symmetric = [&](SubRange which, const Extremes& values, bool whole) {
         const float m = values.LargestMagnitude();
-        const float top = whole ? static_cast<float>(ToInt(m)) : m;
+        const float top = whole ? static_cast<float>(DetailToInt(m)) : m;
         set(which, top, -top);
     };
     set(kRange1, kd.any ? kd.max : 0.0f, kd.any ? kd.min : 0.0f);
@@ -335,20 +335,20 @@ void ViewDetailUI::ComputeScales() {
         set(kRange9, middle + span / 2.0f, middle - span / 2.0f);
     }
     {
-        const float top = static_cast<float>(ToInt(bias.LargestMagnitude()) + 1);
+        const float top = static_cast<float>(DetailToInt(bias.LargestMagnitude()) + 1);
         set(kRange10, top, -top);
     }
     symmetric(kRange12, indicator, true);
     {
         // Sub-chart 13 draws two series: `top` is the figure's top (even), `bottom` the share's top in percent.
-        int32_t figureTop = ToInt(figure49.any ? figure49.max : 0.0f);
+        int32_t figureTop = DetailToInt(figure49.any ? figure49.max : 0.0f);
         if (figureTop % 2 != 0 && figureTop < std::numeric_limits<int32_t>::max())
             ++figureTop;
-        const int32_t shareTop = ToInt(share.any ? share.max : 0.0f) / 10 * 10 + 10;
+        const int32_t shareTop = DetailToInt(share.any ? share.max : 0.0f) / 10 * 10 + 10;
         subRanges[kRange13] = ValueRange{static_cast<float>(figureTop), static_cast<float>(shareTop)};
     }
     {
-        const int32_t n = netFlow.any ? ToInt(netFlow.LargestMagnitude()) / 10 * 10 + 10 : 100;
+        const int32_t n = netFlow.any ? DetailToInt(netFlow.LargestMagnitude()) / 10 * 10 + 10 : 100;
         const float top = static_cast<float>(std::min(n, 100));
         subRanges[kRangeNetFlow] = ValueRange{top, -top};
     }

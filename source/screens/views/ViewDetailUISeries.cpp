@@ -69,9 +69,6 @@ bool SameDayPrefix(const std::string& text, const std::string& day) {
     return !day.empty() && text.compare(0, day.size(), day) == 0;
 }
 
-// A minute period whose list holds another stock's bars asks again this soon when its poll has stopped.
-constexpr float kSeriesMinuteAskAgain = 0.1f;
-
 // The day's volume less what the day's earlier bars hold; never below 0, for the stored bars may have run
 // ahead of the quote.
 int32_t VolumeSince(int32_t dayVolume, int32_t earlier) {
@@ -160,12 +157,12 @@ bool ViewDetailUI::BuildMinuteBars() {
         return false;
     const int32_t list = period >= 1 && period < kMinutePeriodCount ? period : 0;
     const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[list];
-    // Another stock's bars (a late reply for the stock shown before) are no series of this one: the bars
-    // stay, and a poll that has stopped asks for the stock's own.
+    // Another stock's bars (another screen's reply) are no series of this one: the bars stay, and a length
+    // that no longer asks on its own asks for the stock's own.
     if (!ListIsOf(records, stock ? stock->stockNo : std::string())) {
-        float& poll = minuteTimers[static_cast<size_t>(list)];
-        if (poll <= 0.0f)
-            poll = kSeriesMinuteAskAgain;
+        const auto slot = static_cast<size_t>(list);
+        if (!minuteFailed_[slot] && !MinuteRefreshHours())
+            minuteAsk_[slot] = true;
         return false;
     }
     const size_t size = records.Size();
@@ -206,7 +203,7 @@ bool ViewDetailUI::BuildMinuteBars() {
     }
     ApplyLiveQuote();
     if (period == 0)
-        flowTimer = 0.001f;  // ask for the new bars' net flow
+        flowAsk_ = true;  // ask for the new bars' net flow
     return true;
 }
 

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kDetailGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kAxisLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 constexpr float kRising[4] = {0.882f, 0.231f, 0.231f, 1.0f};
 constexpr float kFalling[4] = {0.192f, 0.663f, 0.192f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kDetailWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kAtrLine[4] = {0.910f, 0.961f, 0.537f, 1.0f};
 const VCColor kCanvasGrid{0.3f, 0.3f, 0.3f, 1.0f};
 const VCColor kCanvasRising{0.882f, 0.231f, 0.231f, 1.0f};
@@ -103,7 +103,7 @@ struct SubChartFrame {
         panel->canvas.LineTo(W, y);
     }
     void GlLine(int32_t y) const {
-        GLSetColor(kGrid);
+        GLSetColor(kDetailGrid);
         GLDrawLine(L, T + static_cast<float>(y), L + static_cast<float>(W), T + static_cast<float>(y), 1.0f);
     }
     float X(int32_t i) const { return (static_cast<float>(i) + 0.5f) * barWidth; }
@@ -329,10 +329,10 @@ void ViewDetailUI::PaintVolume(VisualComponent* panel) {
         const IndicatorBar& bar = bars[static_cast<size_t>(index)];
         if (scaled) {
             // The window's first bar has no neighbour in view to compare with.
-            const float* colour = kWhite;
+            const float* colour = kDetailWhite;
             if (i > 0 && index > 0) {
                 const float previous = bars[static_cast<size_t>(index - 1)].close;
-                colour = bar.close > previous ? kRising : bar.close < previous ? kFalling : kWhite;
+                colour = bar.close > previous ? kRising : bar.close < previous ? kFalling : kDetailWhite;
             }
             const double volume = std::clamp<double>(bar.volume, 0.0, top);
             const float yv = yOf(volume);
@@ -549,7 +549,7 @@ void ViewDetailUI::PaintBreakoutChart(VisualComponent* panel) {
         const IndicatorBar& previous = bars[static_cast<size_t>(index - 1)];
         const float left = frame.L + x - 0.375f * barWidth;
         const float width = 0.75f * barWidth;
-        GLSetColor(bar.breakout >= 1 ? kRising : bar.breakout <= -1 ? kFalling : kWhite);
+        GLSetColor(bar.breakout >= 1 ? kRising : bar.breakout <= -1 ? kFalling : kDetailWhite);
         const float y1 = y(previous.close);
         const float y2 = y(bar.close);
         const float height = y1 == y2 ? 1.0f : std::fabs(y2 - y1);

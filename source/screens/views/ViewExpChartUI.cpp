@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr int32_t kTextRose = 1;
-constexpr int32_t kTextFell = 2;
-constexpr int32_t kTextPrice = 9;
-constexpr int32_t kTextHourLabel = 10;
+constexpr int32_t kExpChartTextRose = 1;
+constexpr int32_t kExpChartTextFell = 2;
+constexpr int32_t kExpChartTextPrice = 9;
+constexpr int32_t kExpChartTextHourLabel = 10;
 constexpr int32_t kTextTurnover = 58;
 // The turnover text counts hundreds of millions, as the index unit tile shows the same figure.
 constexpr double kTurnoverDivisor = 100000000.0;
 
-ViewExpChartUI::IndexSubscriber& CurrentSubscriber() {
+ViewExpChartUI::IndexSubscriber& ExpChartCurrentSubscriber() {
     static ViewExpChartUI::IndexSubscriber subscriber = &NyrelExponentStompClient::SubscribeIndex;
     return subscriber;
 }
@@ -61,7 +61,7 @@ double FiniteOr0(double v) {
 }  // namespace
 
 void ViewExpChartUI::SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder) {
-    CurrentSubscriber() = subscriber ? subscriber : &NyrelExponentStompClient::SubscribeIndex;
+    ExpChartCurrentSubscriber() = subscriber ? subscriber : &NyrelExponentStompClient::SubscribeIndex;
     CurrentFinder() = finder ? finder : &NyrelExponentStompClient::FindExponent;
 }
 
@@ -84,7 +84,7 @@ void ViewExpChartUI::Update(float dt) {
         return;
     // Updates come as messages once subscribed: there is no polling.
     std::string id;
-    const bool subscribed = CurrentSubscriber()(quoteSymbol, id);
+    const bool subscribed = ExpChartCurrentSubscriber()(quoteSymbol, id);
     subscriptionId = id;
     if (subscribed) {
         BuildSeries();
@@ -132,11 +132,11 @@ std::string ViewExpChartUI::ChangeText(double change, double percent, const char
     std::string sign;
     if (change > 0.0) {
         *colour = "#e13b3b";
-        GetText(sign, kTextRose);
+        GetText(sign, kExpChartTextRose);
         std::snprintf(text, sizeof text, "%s+%.02f(+%.02f%%)", sign.c_str(), change, percent);
     } else if (change < 0.0) {
         *colour = "#31a931";
-        GetText(sign, kTextFell);
+        GetText(sign, kExpChartTextFell);
         std::snprintf(text, sizeof text, "%s%.02f(%.02f%%)", sign.c_str(), change, percent);
     } else {
         *colour = "#ffffff";
@@ -151,7 +151,7 @@ void ViewExpChartUI::ShowNameLine(int32_t fontSize, double price, double change,
     const std::string changeText = ChangeText(change, percent, &colour);
     std::string name, priceText;
     GetText(name, nameTextId);
-    GetText(priceText, kTextPrice, FiniteOr0(price));
+    GetText(priceText, kExpChartTextPrice, FiniteOr0(price));
     const std::string text = FormatNameLine(fontSize, ShortName(name, nameTextId), colour, priceText, changeText);
     SetNameLines({"<b>", text + tail, "</b>"});
 }
@@ -256,7 +256,7 @@ void ViewExpChartUI::BuildSeries() {
         IndicatorBar& bar = series.emplace_back();
         bar.seconds = seconds;
         if (seconds % 3600 == 0)
-            GetText(bar.shortDate, kTextHourLabel, hour);
+            GetText(bar.shortDate, kExpChartTextHourLabel, hour);
         bar.close = close;
     }
 

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kExpUnitTextRose = 1;
 constexpr int32_t kExpUnitTextFell = 2;
-constexpr int32_t kTextStayed = 3;
+constexpr int32_t kExpUnitTextStayed = 3;
 constexpr int32_t kExpUnitTextPrice = 9;
 constexpr int32_t kTextWholeNumber = 16;
 constexpr int32_t kTextHundredMillion = 36;
@@ -42,12 +42,12 @@ constexpr int32_t kTextListedFeed = 3003;
 constexpr int32_t kTextCounterName = 3004;
 constexpr int32_t kTextCounterChart = 3005;
 constexpr int32_t kTextCounterFeed = 3006;
-constexpr int32_t kTextFirstAverageColour = 7001;
-constexpr int32_t kTextFirstAverageItem = 7101;
+constexpr int32_t kExpUnitTextFirstAverageColour = 7001;
+constexpr int32_t kExpUnitTextFirstAverageItem = 7101;
 constexpr int32_t kPriceLabelCount = 5;
 
-constexpr float kRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
-constexpr float kGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
+constexpr float kExpUnitRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
+constexpr float kExpUnitGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
 constexpr float kExpUnitWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kExpUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
@@ -65,7 +65,7 @@ ViewExpUnitUI::IndexFinder& ExpUnitFinder() {
     return finder;
 }
 
-float AverageOf(const IndicatorBar& bar, int32_t k) {
+float ExpUnitAverageOf(const IndicatorBar& bar, int32_t k) {
     switch (k) {
     case 0: return bar.sma5;
     case 1: return bar.sma10;
@@ -76,7 +76,7 @@ float AverageOf(const IndicatorBar& bar, int32_t k) {
 
 // Draws the label with its top-left at (left, top), clipped to itself, then empties it again so the
 // container's own pass draws nothing of it.
-void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+void ExpUnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     const int32_t oldLeft = label->left, oldTop = label->top;
     label->caption = text;
     label->left = left;
@@ -96,7 +96,7 @@ int32_t UpToFour(int32_t n) {
 }
 
 // A float to int that never sees a non-finite value or one past the int range.
-int32_t ToInt(double value) {
+int32_t ExpUnitToInt(double value) {
     if (!std::isfinite(value))
         return 0;
     return static_cast<int32_t>(std::clamp(value, -2147483520.0, 2147483520.0));
@@ -133,7 +133,7 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
     } else {
         nameTextId = 0;
     }
-    ResetTimers();
+    AskPeriodAgain();
     subscriptionId.clear();
 }
 
@@ -153,39 +153,34 @@ void ViewExpUnitUI::Update(float dt) {
             UpdateRealTimeText();
         }
     } else {
-        RequestIndexBars(dt);
+        AskShownPeriod();
     }
     ShowPendingLegend();
 }
 
-void ViewExpUnitUI::RequestIndexBars(float dt) {
-    float* timer = RunOutPeriodTimer(dt);
-    if (!timer)
-        return;
-    float& left = *timer;
-    GameCenter* center = GameCenter::Instance();
-    const std::string tag = GetClassName();
-    if (period < kPeriodDay) {
-        if (center)
-            center->RequestMinuteKLineHistory(kPeriodMinutes[period], chartSymbol, false, true, tag);
-        // Repeated while the market is open, and a minute past the close for the last bars.
-        left = IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31) ? kRefreshSeconds : 0.0f;
-        return;
-    }
+bool ViewExpUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
+    if (index >= 0 && index < kPeriodDay)
+        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], chartSymbol, false, true, tag);
+    if (index == kPeriodDay)
+        return center.RequestMarketChart10001a(chartSymbol, kBarRequestCount, false, true, tag);
+    if (index == kPeriodWeek)
+        return center.RequestMarketChart12181a(chartSymbol, kBarRequestCount, false, true, tag);
+    return index == kPeriodMonth && center.RequestMarketChart12179a(chartSymbol, kBarRequestCount, false, true, tag);
+}
+
+int32_t ViewExpUnitUI::PeriodReplyMessage(int32_t index) const {
+    return index < kPeriodDay ? GameCenter::kMsgMinuteKLineHistory : GameCenter::kMsgMarketChart;
+}
+
+ViewUnitUI::HeldBars ViewExpUnitUI::TakeHeldBars(int32_t) {
     // Days, weeks and months load once per reset: from the registry when the text is there, else asked for.
     std::string text;
     if (!StoredText(text))
-        return;
-    if (!text.empty()) {
-        ReloadSeries();
-    } else if (center) {
-        if (period == kPeriodDay)
-            center->RequestMarketChart10001a(chartSymbol, kBarRequestCount, false, true, tag);
-        else if (period == kPeriodWeek)
-            center->RequestMarketChart12181a(chartSymbol, kBarRequestCount, false, true, tag);
-        else
-            center->RequestMarketChart12179a(chartSymbol, kBarRequestCount, false, true, tag);
-    }
+        return HeldBars::kNotYet;
+    if (text.empty())
+        return HeldBars::kMissing;
+    ReloadSeries();
+    return HeldBars::kHeld;
 }
 
 bool ViewExpUnitUI::StoredText(std::string& text) const {
@@ -246,8 +241,9 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case LumeriStockMinuteKBarStomp::kMsgError:
-        for (int32_t timer : {0, 2, 3, 4, 5})
-            refreshTimers[static_cast<size_t>(timer)] = kSoon;
+        // The minute bars' feed dropped: a minute period asks for its bars again.
+        if (period < kPeriodDay)
+            AskPeriodAgain();
         break;
     case NyrelExponentStompClient::kMsgIndex:
         if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
@@ -259,17 +255,10 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         subscriptionId.clear();
         *handled = true;
         break;
-    case GameCenter::kMsgMarketChart: {
-        const int32_t status = static_cast<int32_t>(message.p1);
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->ExpireDataToken();
-        } else if (status > 0) {
-            ShowErrorCode(status);
-        }
+    case GameCenter::kMsgMarketChart:
+        // The tile's sets hear their own replies; the messages are still taken while the tile shows.
         *handled = true;
         break;
-    }
     default:
         break;
     }
@@ -311,15 +300,15 @@ void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar*
     std::string text;
     GetText(text, kTextClose, bar.close);
     for (int32_t k = 0; k < 4; ++k) {
-        const float value = AverageOf(bar, k);
+        const float value = ExpUnitAverageOf(bar, k);
         std::string arrow, colour, item;
-        GetText(arrow, kTextStayed);
-        if (previous && value > AverageOf(*previous, k))
+        GetText(arrow, kExpUnitTextStayed);
+        if (previous && value > ExpUnitAverageOf(*previous, k))
             GetText(arrow, kExpUnitTextRose);
-        else if (previous && value < AverageOf(*previous, k))
+        else if (previous && value < ExpUnitAverageOf(*previous, k))
             GetText(arrow, kExpUnitTextFell);
-        GetText(colour, kTextFirstAverageColour + k);
-        GetText(item, kTextFirstAverageItem + k, colour, arrow, value);
+        GetText(colour, kExpUnitTextFirstAverageColour + k);
+        GetText(item, kExpUnitTextFirstAverageItem + k, colour, arrow, value);
         text += item;
     }
     SetLines(priceViewer, {"<b>", text, "</b>"});
@@ -360,7 +349,7 @@ void ViewExpUnitUI::UpdateLabels() {
             continue;
         const IndicatorBar& bar = bars[static_cast<size_t>(index)];
         if (std::isfinite(bar.amount) && bar.amount > turnoverTop && bar.amount > 0.0)
-            turnoverTop = ToInt(bar.amount) + 1;
+            turnoverTop = ExpUnitToInt(bar.amount) + 1;
         for (float value : {bar.high, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
             if (std::isfinite(value) && value > 0.0f)
                 highest = std::max(highest, value);
@@ -392,14 +381,14 @@ void ViewExpUnitUI::UpdateLabels() {
     const char* format = "%.2f";
     float top = 0.0f, bottom = 0.0f;
     if (step > 1.0f && range / step > 0.5f) {
-        const int32_t n = UpToFour(ToInt(step));
+        const int32_t n = UpToFour(ExpUnitToInt(step));
         top = std::trunc(centre + static_cast<float>(n / 2));
         bottom = std::trunc(centre - static_cast<float>(n / 2));
         format = "%.0f";
     } else {
         // A narrow range: hundredths around the rounded centre (n / 200 in floating point, so a small n still
         // opens the axis).
-        const int32_t n = UpToFour(step <= 1.0f ? ToInt(step * 100.0f) : ToInt(range * 150.0f));
+        const int32_t n = UpToFour(step <= 1.0f ? ExpUnitToInt(step * 100.0f) : ExpUnitToInt(range * 150.0f));
         const float middle = RoundTo(2, centre);
         top = middle + static_cast<float>(n) / 200.0f;
         bottom = middle - static_cast<float>(n) / 200.0f;
@@ -439,9 +428,9 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
         GLSetColor(kExpUnitGrid);
         GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
         std::string number, unit;
-        GetText(number, kTextWholeNumber, ToInt(volumeTop - k * volumeTop * 0.5));
+        GetText(number, kTextWholeNumber, ExpUnitToInt(volumeTop - k * volumeTop * 0.5));
         GetText(unit, kTextHundredMillion);
-        DrawTextAt(numLabel, number + unit, numLabel->left, volumePanel->top + y - numLabel->height / 2);
+        ExpUnitDrawTextAt(numLabel, number + unit, numLabel->left, volumePanel->top + y - numLabel->height / 2);
     }
     if (visibleBars <= 0 || volumeTop <= 0 || !(barWidth > 0.0f))
         return;
@@ -460,7 +449,7 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
         const float* colour = kExpUnitWhite;
         if (j > 0) {
             const float before = bars[static_cast<size_t>(j - 1)].close;
-            colour = bar.close > before ? kRed : bar.close < before ? kGreen : kExpUnitWhite;
+            colour = bar.close > before ? kExpUnitRed : bar.close < before ? kExpUnitGreen : kExpUnitWhite;
         }
         GLSetColor(colour);
         const double amount = std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop)) : 0.0;
@@ -470,7 +459,7 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
         if (!bar.axisLabel.empty() && gap > static_cast<float>(dateLabel->width)) {
             GLSetColor(kDateLine);
             GLDrawLine(left + centre, top, left + centre, top + static_cast<float>(h), 1.0f);
-            DrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
+            ExpUnitDrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
                        volumePanel->top + h);
             gap = 0.0f;
         }

@@ -66,8 +66,10 @@ protected:
     void LoadIndexDayBars();
     // The minute series of `text` with its running turnover when `withTurnover`; shared with the futures tile.
     void BuildIntradaySeries(const std::string& text, bool withTurnover);
-    // Steps 3 and 4 of the update: the shown period's timer, and its request or rebuild when it runs out.
-    void RequestIndexBars(float dt);
+    // The index's periods: its minute history and its market K-lines, and the rebuild of what the registry holds.
+    bool SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) override;
+    int32_t PeriodReplyMessage(int32_t index) const override;
+    HeldBars TakeHeldBars(int32_t index) override;
     bool IsRegistryMessageForChart(const UIMessage& message) const;
     // The quote line's text for a coloured price and a trailing figure.
     void ShowQuoteLine(const char* colour, float price, const std::string& figure);

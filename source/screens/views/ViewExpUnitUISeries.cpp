@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kTextSeriesYearMonthDay = 107;
 constexpr int32_t kTextSeriesHourMinute = 109;
 constexpr double kDayTurnoverDivisor = 100.0;  // the K-line rows give units of 1,000,000
-constexpr int32_t kSessionSeconds = 16200;     // 09:00 to the 13:30 close
+constexpr int32_t kExpUnitSessionSeconds = 16200;     // 09:00 to the 13:30 close
 
 using tilekit::kPeriodMinutes;
 using tilekit::SameDay;
@@ -124,7 +124,7 @@ void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     int32_t end = t <= 0 || t % span == 0 ? t : (t / span + 1) * span;
     // The 13:30 bar takes the closing call and anything later.
     if (minutes < 60)
-        end = std::min(end, kSessionSeconds);
+        end = std::min(end, kExpUnitSessionSeconds);
     std::string label;
     GetText(label, kTextSeriesHourMinute, end / 3600 + 9, end % 3600 / 60);
     const std::string key = today + " " + label;

@@ -18,7 +18,7 @@ constexpr int32_t kTextNameLineContracts = 16;
 constexpr int32_t kTextNameLineLots = 50;
 constexpr int32_t kQuoteSymbolOffset = 2;
 constexpr int32_t kBarSymbolOffset = 5;
-constexpr float kChartGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kTxfGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
 ViewTxfChartUI::FuturesSubscriber& TxfChartSubscriber() {
     static ViewTxfChartUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
@@ -30,7 +30,7 @@ ViewTxfChartUI::FuturesFinder& TxfChartFinder() {
     return finder;
 }
 
-bool Digits(const std::string& text, size_t offset, size_t width, int32_t& value) {
+bool TxfChartDigits(const std::string& text, size_t offset, size_t width, int32_t& value) {
     if (offset + width > text.size())
         return false;
     value = 0;
@@ -192,8 +192,8 @@ void ViewTxfChartUI::BuildSeries() {
     for (const FutureKBar& row : rows) {
         int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
         // A row shorter than its cuts is no minute.
-        if (!Digits(row.date, 0, 4, year) || !Digits(row.date, 4, 2, month) || !Digits(row.date, 6, 2, day) ||
-            !Digits(row.hhmm, 0, 2, hour) || !Digits(row.hhmm, 2, 2, minute))
+        if (!TxfChartDigits(row.date, 0, 4, year) || !TxfChartDigits(row.date, 4, 2, month) || !TxfChartDigits(row.date, 6, 2, day) ||
+            !TxfChartDigits(row.hhmm, 0, 2, hour) || !TxfChartDigits(row.hhmm, 2, 2, minute))
             continue;
         const int64_t x =
             MarketEpochSeconds(year, month, day, hour, minute, 0) - MarketEpochSeconds(year, month, day, 8, 45, 0);
@@ -210,7 +210,7 @@ void ViewTxfChartUI::PaintHourLines(float left, float top, float width, float he
     const int32_t step = static_cast<int32_t>(width) / 20;
     int32_t hour = 9;
     for (int32_t i = 0; i < 20; ++i) {
-        GLSetColor(kChartGrid);
+        GLSetColor(kTxfGrid);
         if (i % 4 != 1)
             continue;
         const float x = left + static_cast<float>(i * step);

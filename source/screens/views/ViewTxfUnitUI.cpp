@@ -25,15 +25,15 @@ namespace {
 constexpr int32_t kTextMonth = 10;
 constexpr int32_t kTextYear = 11;
 constexpr int32_t kTextQuoteContracts = 16;
-constexpr int32_t kTextLots = 50;
-constexpr int32_t kTextMonthDay = 106;
+constexpr int32_t kTxfUnitTextLots = 50;
+constexpr int32_t kTxfUnitTextMonthDay = 106;
 constexpr int32_t kTextYearMonthDay = 107;
 constexpr int32_t kTextHourMinute = 109;
 constexpr int32_t kTextVolume = 113;
 constexpr int32_t kTextFuturesName = 3007;
 constexpr int32_t kTextFeed = 3009;
 constexpr const char* kChartSymbol = "TXF";
-constexpr const char* kNoValue = "- -";
+constexpr const char* kTxfUnitNoValue = "- -";
 constexpr int32_t kDaySeconds = 18000;  // 08:45 to the 13:45 close
 
 using tilekit::kPeriodMinutes;
@@ -89,7 +89,7 @@ void ViewTxfUnitUI::SetIndex(int32_t code) {
     } else {
         nameTextId = 0;
     }
-    ResetTimers();
+    AskPeriodAgain();
     subscriptionId.clear();
 }
 
@@ -108,44 +108,51 @@ void ViewTxfUnitUI::Update(float dt) {
             UpdateRealTimeText();
         }
     } else {
-        RequestFuturesBars(dt);
+        AskShownPeriod();
     }
     ShowPendingLegend();
 }
 
-void ViewTxfUnitUI::RequestFuturesBars(float dt) {
-    float* timer = RunOutPeriodTimer(dt);
-    if (!timer)
-        return;
-    float& left = *timer;
+bool ViewTxfUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
+    if (index >= 0 && index < kPeriodDay)
+        return center.RequestTxfMinuteKLineHistory(kPeriodMinutes[index], chartSymbol, false, true, tag);
+    if (index == kPeriodDay)
+        return center.RequestTxfCandle304988a(true, tag);
+    if (index == kPeriodWeek)
+        return center.RequestZtxaCandle304989a(true, tag);
+    return index == kPeriodMonth && center.RequestZtxaCandle304990a(true, tag);
+}
+
+int32_t ViewTxfUnitUI::PeriodReplyMessage(int32_t index) const {
+    if (index < kPeriodDay)
+        return GameCenter::kMsgTxfMinuteKLineHistory;
+    return index == kPeriodDay    ? GameCenter::kMsgTxfCandle
+           : index == kPeriodWeek ? GameCenter::kMsgZtxaCandle2
+                                  : GameCenter::kMsgZtxaCandle3;
+}
+
+ViewUnitUI::HeldBars ViewTxfUnitUI::TakeHeldBars(int32_t index) {
     GameCenter* center = GameCenter::Instance();
-    const std::string tag = GetClassName();
-    if (period < kPeriodDay) {
-        if (center)
-            center->RequestTxfMinuteKLineHistory(kPeriodMinutes[period], chartSymbol, false, true, tag);
-        // The minute requests repeat over the stock market's hours; the live merge covers the rest.
-        left = IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31) ? kRefreshSeconds : 0.0f;
-        return;
-    }
     if (!center)
-        return;
-    const GuardedList<GameCenter::TXFCandleData>& list = period == kPeriodDay    ? center->txfCandleList1
-                                                         : period == kPeriodWeek ? center->txfCandleList2
-                                                                                 : center->txfCandleList3;
-    if (list.Size() > 0)
+        return HeldBars::kNotYet;
+    const GuardedList<GameCenter::TXFCandleData>& list = index == kPeriodDay    ? center->txfCandleList1
+                                                         : index == kPeriodWeek ? center->txfCandleList2
+                                                                                : center->txfCandleList3;
+    if (list.Size() == 0)
+        return HeldBars::kMissing;
+    ReloadSeries();
+    return HeldBars::kHeld;
+}
+
+void ViewTxfUnitUI::OnPeriodAnswered(int32_t index) {
+    // The minute bars come through the registry's message; the day, week and month lists are the tile's to read.
+    if (index >= kPeriodDay && index == period && controlsComplete && IsVisible())
         ReloadSeries();
-    else if (period == kPeriodDay)
-        center->RequestTxfCandle304988a(true, tag);
-    else if (period == kPeriodWeek)
-        center->RequestZtxaCandle304989a(true, tag);
-    else
-        center->RequestZtxaCandle304990a(true, tag);
 }
 
 void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !controlsComplete)
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
     case LumeriFutureStomp::kMsgQuote:
         if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
@@ -170,29 +177,15 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case LumeriStockMinuteKBarStomp::kMsgError:
-        for (int32_t timer : {0, 2, 3, 4, 5})
-            refreshTimers[static_cast<size_t>(timer)] = kSoon;
+        // The minute bars' feed dropped: a minute period asks for its bars again.
+        if (period < kPeriodDay)
+            AskPeriodAgain();
         break;
     case GameCenter::kMsgTxfCandle:
     case GameCenter::kMsgZtxaCandle2:
     case GameCenter::kMsgZtxaCandle3:
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->RequestDataToken(true, GetClassName());
-        } else if (status != 0) {
-            ShowErrorCode(status);
-        } else {
-            ReloadSeries();
-        }
-        *handled = true;
-        break;
     case GameCenter::kMsgTxfMinuteKLineHistory:
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->RequestDataToken(true, "");
-        } else if (status > 0) {
-            ShowErrorCode(status);
-        }
+        // The tile's sets hear their own replies; the messages are still taken while the tile shows.
         *handled = true;
         break;
     default:
@@ -220,10 +213,10 @@ void ViewTxfUnitUI::UpdateRealTimeText() {
     }
     std::string contracts, lots;
     GetText(contracts, kTextQuoteContracts, match.contracts);
-    GetText(lots, kTextLots);
+    GetText(lots, kTxfUnitTextLots);
     if (!(reference > 0.0)) {
         // Without a reference there is no change to show: the whole price would pass for one.
-        SetLines(realTimeViewer, {"<p align=\"right\"><b>", std::string(kNoValue) + " " + contracts + lots,
+        SetLines(realTimeViewer, {"<p align=\"right\"><b>", std::string(kTxfUnitNoValue) + " " + contracts + lots,
                                   "</b></p>"});
         return;
     }
@@ -306,7 +299,7 @@ void ViewTxfUnitUI::LoadCandleList() {
             continue;
         IndicatorBar& bar = bars.emplace_back();
         bar.date = record->date;
-        GetText(bar.shortDate, kTextMonthDay, month, day);
+        GetText(bar.shortDate, kTxfUnitTextMonthDay, month, day);
         GetText(bar.longDate, kTextYearMonthDay, year, month, day);
         bar.pickDate = bar.longDate;
         // The futures row's columns: open, high, low and close, then the volume three places on.

@@ -45,8 +45,15 @@ public:
     void MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute, int32_t second,
                          int32_t volume, float price);
 
+protected:
+    // The futures' periods: the futures minute history and the data centre's futures K-line lists, which the
+    // tile rebuilds from once its own reply has filled them.
+    bool SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) override;
+    int32_t PeriodReplyMessage(int32_t index) const override;
+    HeldBars TakeHeldBars(int32_t index) override;
+    void OnPeriodAnswered(int32_t index) override;
+
 private:
-    void RequestFuturesBars(float dt);
     // Periods 5 to 7 from the data centre's futures list of the period.
     void LoadCandleList();
 };

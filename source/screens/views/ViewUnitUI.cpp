@@ -1,4 +1,4 @@
-// The quote unit tile's frame: construction, controls, periods and refresh timers, the per-frame update,
+// The quote unit tile's frame: construction, controls, periods and their kept sets, the per-frame update,
 // messages, user input and the panel layout.
 #include "screens/views/ViewUnitUI.h"
 #include "screens/stock/ScreenMessages.h"
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-constexpr int32_t kTextStockName = 99;
-constexpr int32_t kTextFirstColour = 7001;
+constexpr int32_t kUnitTextStockName = 99;
+constexpr int32_t kUnitTextFirstColour = 7001;
 
 using tilekit::kPeriodMinutes;
 using tilekit::SetLines;
@@ -47,7 +48,7 @@ std::string ItemText(const VCListBox* list, int32_t index) {
     return text;
 }
 
-int32_t Bottom(const VisualComponent* control) {
+int32_t UnitBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
@@ -159,11 +160,14 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
 
     for (int32_t k = 0; k < kColourCount; ++k) {
         std::string text;
-        colours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstColour + k));
+        colours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kUnitTextFirstColour + k));
     }
+    if (controlsComplete)
+        KeepPeriodSets();
 }
 
 void ViewUnitUI::OnClose() {
+    keeps_.ReleaseAll();
     // The creator may free the item as soon as the tile is closed; nothing from here on reads it.
     stock = nullptr;
     CustomUI::OnClose();
@@ -178,24 +182,15 @@ StockInfo* ViewUnitUI::LiveStock() const {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Stock, periods and timers
+// Stock and periods
 
 void ViewUnitUI::SetStock(StockInfo* newStock) {
     stock = newStock;
     stockNo = newStock ? newStock->stockNo : std::string();
     subscriptionId.clear();
-    ResetTimers();
+    AskPeriodAgain();
     period = 0;
     reloadPending = false;
-}
-
-void ViewUnitUI::ResetTimers() {
-    refreshTimers.fill(kSoon);
-    refreshTimers[kFlowTimer] = 0.0f;
-}
-
-float ViewUnitUI::GetRefreshTimer(int32_t index) const {
-    return index >= 0 && index < kTimerCount ? refreshTimers[static_cast<size_t>(index)] : 0.0f;
 }
 
 void ViewUnitUI::SelectPeriod(int32_t index) {
@@ -207,7 +202,7 @@ void ViewUnitUI::SelectPeriod(int32_t index) {
     period = index;
     dateTimeButton->caption = ItemText(dateListBox, index);
     reloadPending = true;
-    ResetTimers();
+    AskPeriodAgain();
     visibleBars = kDefaultVisibleBars;
     scrolledBack = false;
     bars.clear();
@@ -223,6 +218,136 @@ void ViewUnitUI::SetChartType(int32_t index) {
         return;
     typeListBox->rowIndex = index;
     typeButton->caption = ItemText(typeListBox, index);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The kept sets
+
+KeepId ViewUnitUI::GetPeriodSet(int32_t index) const {
+    return index >= 0 && index < kPeriodCount ? periodSets_[static_cast<size_t>(index)] : KeepId::kNone;
+}
+
+bool ViewUnitUI::SetsMayAsk() const {
+    return controlsComplete && IsVisible() && !IsClosing() && !subscriptionId.empty();
+}
+
+void ViewUnitUI::OnRequestFailed(int32_t status) {
+    if (controlsComplete && IsVisible() && !IsClosing())
+        ShowErrorCode(status);
+}
+
+void ViewUnitUI::KeepPeriodSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    for (int32_t index = 0; index < kPeriodCount; ++index) {
+        const auto slot = static_cast<size_t>(index);
+        KeptData bars;
+        bars.name = name + " period " + std::to_string(index);
+        bars.message = PeriodReplyMessage(index);
+        bars.send = [this, index](GameCenter& center, const std::string& tag) {
+            return SendPeriodRequest(index, center, tag);
+        };
+        bars.firstDelay = KeptSets::kOnDemand;
+        if (index < kPeriodDay) {
+            bars.period = kRefreshSeconds;
+            // Minute requests repeat only while the market is open (and a minute past the close for the last
+            // bars), and after a failure at any hour.
+            bars.due = [this, slot, index] {
+                return period == index && SetsMayAsk() &&
+                       (periodFailed_[slot] || (IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31)));
+            };
+        } else {
+            // Asked once; asked again after a failure only while the period shows.
+            bars.due = [this, index] { return period == index && SetsMayAsk(); };
+        }
+        bars.changed = [this, slot, index] {
+            periodFailed_[slot] = false;
+            OnPeriodAnswered(index);
+        };
+        bars.failed = [this, slot](int32_t status) {
+            periodFailed_[slot] = true;
+            OnRequestFailed(status);
+        };
+        periodSets_[slot] = keeps_.Keep(std::move(bars));
+    }
+
+    KeptData flow;
+    flow.name = name + " net flow";
+    flow.message = GameCenter::kMsgSellBuyMinutes;
+    flow.send = [this](GameCenter& center, const std::string& tag) {
+        // The first and the last bar's dates, yyyy/mm/dd without the separators.
+        auto eightDigits = [](const std::string& pickDate) {
+            return pickDate.size() >= 10 ? pickDate.substr(0, 4) + pickDate.substr(5, 2) + pickDate.substr(8, 2)
+                                         : std::string();
+        };
+        if (bars.empty())
+            return false;
+        const std::string from = eightDigits(bars.front().pickDate);
+        const std::string to = eightDigits(bars.back().pickDate);
+        return !from.empty() && !to.empty() && center.RequestSellBuyMinutes(from, to, stockNo, false, true, tag);
+    };
+    flow.firstDelay = KeptSets::kOnDemand;
+    flow.due = [this] { return period == 0 && SetsMayAsk(); };
+    flow.failed = [this](int32_t status) { OnRequestFailed(status); };
+    flowSet_ = keeps_.Keep(std::move(flow));
+}
+
+bool ViewUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
+    if (index >= 0 && index < kPeriodDay)
+        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], stockNo, false, true, tag);
+    if (index == kPeriodDay)
+        return center.RequestCandleChart10001a(stockNo, kBarRequestCount, false, true, tag);
+    if (index == kPeriodWeek)
+        return center.RequestCandleChart12181a(stockNo, kBarRequestCount, false, true, tag);
+    return index == kPeriodMonth && center.RequestCandleChart12179a(stockNo, kBarRequestCount, false, true, tag);
+}
+
+int32_t ViewUnitUI::PeriodReplyMessage(int32_t index) const {
+    return index < kPeriodDay ? GameCenter::kMsgMinuteKLineHistory : GameCenter::kMsgCandleChart;
+}
+
+ViewUnitUI::HeldBars ViewUnitUI::TakeHeldBars(int32_t index) {
+    // What the registry already holds of the stock is rebuilt.
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+    bool stored = false;
+    {
+        RefMutexLock lock(registry.Mutex());
+        if (!record || record->IsQuoteEmpty())
+            return HeldBars::kNotYet;
+        const std::string& text = index == kPeriodDay    ? record->destText3202
+                                  : index == kPeriodWeek ? record->destText3203
+                                                         : record->destText3204;
+        stored = !text.empty();
+    }
+    if (!stored)
+        return HeldBars::kMissing;
+    reloadPending = true;
+    return HeldBars::kHeld;
+}
+
+void ViewUnitUI::AskPeriodAgain() {
+    periodAsk_ = true;
+    flowAsk_ = false;
+}
+
+void ViewUnitUI::AskShownPeriod() {
+    if (period < 0 || period >= kPeriodCount)
+        return;
+    if (periodAsk_) {
+        const HeldBars held = period >= kPeriodDay ? TakeHeldBars(period) : HeldBars::kMissing;
+        if (held != HeldBars::kNotYet) {
+            periodAsk_ = false;
+            if (held == HeldBars::kMissing)
+                KeptSets::AskNow(periodSets_[static_cast<size_t>(period)]);
+        }
+    }
+    // The net flow is asked for the span of the 1-minute bars, so it waits for them.
+    if (flowAsk_ && period == 0 && !bars.empty()) {
+        flowAsk_ = false;
+        KeptSets::AskNow(flowSet_);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -246,7 +371,7 @@ void ViewUnitUI::Update(float dt) {
                 subscriptionId = id;
             }
         } else {
-            RequestPeriodBars(dt);
+            AskShownPeriod();
         }
         // Each refresh of the registry reaches the tile as a message, and the next update rebuilds.
     }
@@ -260,83 +385,6 @@ void ViewUnitUI::ShowPendingLegend() {
     pendingLegendBar = -1;
     if (k < static_cast<int32_t>(bars.size()))
         UpdateLegend(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
-}
-
-float* ViewUnitUI::RunOutPeriodTimer(float dt) {
-    if (period < 0 || period >= kPeriodCount)
-        return nullptr;
-    float& left = refreshTimers[static_cast<size_t>(period == 0 ? 0 : period + 1)];
-    if (!(left > 0.0f) || (left -= dt) > 0.0f)
-        return nullptr;
-    left = 0.0f;
-    return &left;
-}
-
-// Counts the shown period's timers down and sends its request when one runs out.
-void ViewUnitUI::RequestPeriodBars(float dt) {
-    // Minute requests repeat only while the market is open (and a minute past the close for the last bars).
-    auto rearm = [this](int32_t timer) {
-        refreshTimers[static_cast<size_t>(timer)] =
-            IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31) ? kRefreshSeconds : 0.0f;
-    };
-    GameCenter* center = GameCenter::Instance();
-    const std::string tag = GetClassName();
-    const int32_t timer = period == 0 ? 0 : period + 1;
-    float& left = refreshTimers[static_cast<size_t>(timer)];
-    const bool fired = left > 0.0f && (left -= dt) <= 0.0f;
-    if (period == 0) {
-        if (fired) {
-            left = 0.0f;
-            if (center)
-                center->RequestMinuteKLineHistory(1, stockNo, false, true, tag);
-            rearm(0);
-        }
-        float& flow = refreshTimers[kFlowTimer];
-        if (!bars.empty() && flow > 0.0f && (flow -= dt) <= 0.0f) {
-            flow = 0.0f;
-            // The first and the last bar's dates, yyyy/mm/dd without the separators.
-            auto eightDigits = [](const std::string& pickDate) {
-                return pickDate.size() >= 10 ? pickDate.substr(0, 4) + pickDate.substr(5, 2) + pickDate.substr(8, 2)
-                                             : std::string();
-            };
-            const std::string from = eightDigits(bars.front().pickDate);
-            const std::string to = eightDigits(bars.back().pickDate);
-            if (center && !from.empty() && !to.empty())
-                center->RequestSellBuyMinutes(from, to, stockNo, false, true, tag);
-        }
-        return;
-    }
-    if (!fired)
-        return;
-    left = 0.0f;
-    if (period < kPeriodDay) {
-        if (center)
-            center->RequestMinuteKLineHistory(kPeriodMinutes[period], stockNo, false, true, tag);
-        rearm(timer);
-        return;
-    }
-    // Days, weeks and months: what the registry already holds is rebuilt, else asked for once.
-    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(stockNo);
-    bool stored = false;
-    {
-        RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
-        if (!record || record->IsQuoteEmpty())
-            return;
-        const std::string& text = period == kPeriodDay    ? record->destText3202
-                                  : period == kPeriodWeek ? record->destText3203
-                                                          : record->destText3204;
-        stored = !text.empty();
-    }
-    if (stored) {
-        reloadPending = true;
-    } else if (center) {
-        if (period == kPeriodDay)
-            center->RequestCandleChart10001a(stockNo, kBarRequestCount, false, true, tag);
-        else if (period == kPeriodWeek)
-            center->RequestCandleChart12181a(stockNo, kBarRequestCount, false, true, tag);
-        else
-            center->RequestCandleChart12179a(stockNo, kBarRequestCount, false, true, tag);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -359,7 +407,7 @@ void ViewUnitUI::OnVisibleChanged(bool visible) {
     }
     std::string name;
     if (const StockInfo* item = LiveStock()) {
-        GetText(name, kTextStockName, item->stockName, item->stockNo);
+        GetText(name, kUnitTextStockName, item->stockName, item->stockNo);
         SetLines(nameViewer, {"<b>",
                               "<a href=\"1=" + item->stockNo + "\">" + name + "</a> <a href=\"2=" +
                                   item->classifyCode + "\"><font color=\"#10a9cf\">" + item->classification +
@@ -389,7 +437,6 @@ bool ViewUnitUI::IsForThisStock(const UIMessage& message) const {
 void ViewUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !controlsComplete)
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
     case LumeriStockRegistry::kMsgQuote:
         if (StockInfo* item = LiveStock(); item && IsForThisStock(message)) {
@@ -429,43 +476,15 @@ void ViewUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case GameCenter::kMsgCandleChart:
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->ExpireDataToken();
-        } else {
-            ShowErrorCode(status);
-        }
-        *handled = true;
-        break;
-    case GameCenter::kMsgDataToken:
-        if (status != 0)
-            ShowErrorCode(status);
-        else
-            ResetTimers();
-        break;
-    case GameCenter::kMsgMinuteKLineHistory:
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->ExpireDataToken();
-        } else if (status != 0) {
-            ShowErrorCode(status);
-            ResetTimers();
-        }
-        break;
     case GameCenter::kMsgSellBuyMinutes:
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->ExpireDataToken();
-        } else if (status != 0) {
-            ShowErrorCode(status);
-        }
+        // The tile's sets hear their own replies; the messages are still taken while the tile shows.
         *handled = true;
         break;
     case kMsgWheel:
         OnWheelMessage(message, handled);
         break;
     case kMsgDayReset:
-        ResetTimers();
+        AskPeriodAgain();
         break;
     default:
         break;
@@ -587,7 +606,7 @@ int32_t ViewUnitUI::BarIndexOfSlot(int32_t slot) const {
 void ViewUnitUI::FitDropDown(VCListBox* list) const {
     // The tile's scaling shrinks a list but not its rows: it takes every row and column again, as far as the
     // tile reaches below it (the rest scrolls).
-    const int32_t room = std::max(list->itemHeight, Bottom(bgPanel) - list->top);
+    const int32_t room = std::max(list->itemHeight, UnitBottom(bgPanel) - list->top);
     list->height = std::min(std::max(list->height, list->GetContentHeight(true)), room);
     list->width = std::max(list->width, list->GetTotalColumnWidth());
 }
@@ -684,12 +703,12 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
     mp[4]->left = x;
     mp[2]->width = std::max(0, x + m - mp[2]->left);
     mp[5]->width = std::max(0, x + m - mp[5]->left);
-    const int32_t y = Bottom(bgPanel) - mp[3]->height;
+    const int32_t y = UnitBottom(bgPanel) - mp[3]->height;
     mp[3]->top = y;
     mp[4]->top = y;
     mp[5]->top = y;
-    mp[6]->top = Bottom(mp[0]);
-    mp[6]->height = std::max(0, mp[5]->top - Bottom(mp[0]));
+    mp[6]->top = UnitBottom(mp[0]);
+    mp[6]->height = std::max(0, mp[5]->top - UnitBottom(mp[0]));
 
     LayoutPanels();
 
@@ -720,7 +739,7 @@ void ViewUnitUI::LayoutPanels() {
     const bool withFunds = fundsPanel->visible;
     if (withFunds)
         fundsViewer->width = w;
-    const int32_t fixed = Bottom(priceViewer) + (withFunds ? fundsViewer->height : 0) + volumeViewer->height +
+    const int32_t fixed = UnitBottom(priceViewer) + (withFunds ? fundsViewer->height : 0) + volumeViewer->height +
                           dateLabel->height;
     const int32_t free = std::max(0, mainPanels[5]->top - fixed);
     const int32_t x = std::max(0, Right(b) - (numLabel->width + chartPanel->left));
@@ -736,7 +755,7 @@ void ViewUnitUI::LayoutPanels() {
         volumePanel->height = free / 3;
     }
     // From the price legend down, each directly below the one before.
-    int32_t top = Bottom(priceViewer);
+    int32_t top = UnitBottom(priceViewer);
     std::vector<VisualComponent*> column = {chartPanel};
     if (withFunds) {
         column.push_back(fundsViewer);

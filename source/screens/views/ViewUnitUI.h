@@ -1,11 +1,12 @@
 // The quote unit tile: one stock of a watch group as a name line, a live quote line, a candle chart, a net-flow
-// chart (intraday only) and a volume chart in one of eight periods, with its own requests and refresh timers.
+// chart (intraday only) and a volume chart in one of eight periods, each period's bars kept by the data centre.
 //
-// Files: ViewUnitUI.cpp (fields, controls, update, messages, inputs, layout), ViewUnitUISeries.cpp (the series
+// Files: ViewUnitUI.cpp (fields, controls, the kept sets, update, messages, inputs, layout), ViewUnitUISeries.cpp (the series
 // loaders, the live merge, the net flow and the view window), ViewUnitUIDraw.cpp (axis ranges and labels,
 // legends, the quote line and the paint handlers).
 #pragma once
 
+#include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class GameCenter;
 class StockInfo;
 struct LumeriKBar;
 class VCButton;
@@ -39,16 +41,13 @@ public:
     static constexpr int32_t kDetailMode = 6;
 
     static constexpr int32_t kPeriodCount = 8;
-    static constexpr int32_t kTimerCount = 9;
     static constexpr int32_t kColourCount = 26;
     static constexpr int32_t kMainPanelCount = 7;
     // Periods: 0-4 minute bars (1, 5, 15, 30, 60), then days, weeks and months.
     static constexpr int32_t kPeriodDay = 5;
     static constexpr int32_t kPeriodWeek = 6;
     static constexpr int32_t kPeriodMonth = 7;
-    // Timer 1 asks for the net flow of the shown minute bars; every other timer belongs to one period.
-    static constexpr int32_t kFlowTimer = 1;
-    static constexpr float kSoon = 0.1f;
+    // The minute periods' bars are asked again this long after each reply while the market is open.
     static constexpr float kRefreshSeconds = 15.0f;
     static constexpr int32_t kDefaultVisibleBars = 60;
     static constexpr int32_t kFewestVisibleBars = 10;
@@ -129,7 +128,13 @@ public:
     const std::string& GetStockNo() const { return stockNo; }
     const std::string& GetSubscriptionId() const { return subscriptionId; }
     int32_t GetPeriod() const { return period; }
-    float GetRefreshTimer(int32_t index) const;
+    // The kept set of a period's bars, and of the 1-minute bars' net flow.
+    KeepId GetPeriodSet(int32_t index) const;
+    KeepId GetFlowSet() const { return flowSet_; }
+    // Whether the next update takes the shown period's step (a period chosen, the day's reset, a feed error),
+    // and whether it asks for the net flow of the 1-minute bars just rebuilt.
+    bool IsPeriodAskPending() const { return periodAsk_; }
+    bool IsFlowAskPending() const { return flowAsk_; }
     bool IsReloadPending() const { return reloadPending; }
     const std::vector<IndicatorBar>& GetBars() const { return bars; }
     int32_t GetVisibleBars() const { return visibleBars; }
@@ -150,9 +155,27 @@ public:
 protected:
     // The tile's stock while it may be read: set, and the tile not closing.
     StockInfo* LiveStock() const;
-    // Timers 0 and 2-8 to "soon", the net-flow timer spent.
-    void ResetTimers();
-    void RequestPeriodBars(float dt);
+
+    // ---- The kept sets (ViewUnitUI.cpp) ----
+    // One set per period, asked on demand by the update for the shown period; the minute periods are asked
+    // again 15 s after each reply while the market is open (and a minute past the close for the last bars),
+    // and after a failure at any hour. The stock, index and futures units say what a period asks and hears.
+    void KeepPeriodSets();
+    virtual bool SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag);
+    virtual int32_t PeriodReplyMessage(int32_t index) const;
+    // Before a day, week or month period asks: its bars already held are rebuilt instead (kHeld); kNotYet while
+    // that cannot be told (the quote or the record has not arrived), and the update tries again.
+    enum class HeldBars { kNotYet, kHeld, kMissing };
+    virtual HeldBars TakeHeldBars(int32_t index);
+    // A period's own reply read with status 0; the registry's message brings the stock's and the index's bars.
+    virtual void OnPeriodAnswered(int32_t) {}
+    // The shown period's step is taken again by the next update; the net flow waits for the bars.
+    void AskPeriodAgain();
+    // The update's step once subscribed: the shown period's rebuild or request, then the net flow.
+    void AskShownPeriod();
+    // Shown and subscribed: the sets may ask.
+    bool SetsMayAsk() const;
+    void OnRequestFailed(int32_t status);
     // Wheel zoom over the chart, net-flow and volume panels.
     void OnWheelMessage(const UIMessage& message, bool* handled);
     bool IsForThisStock(const UIMessage& message) const;
@@ -171,8 +194,6 @@ protected:
     void FitView();
     // The legend of the bar the cursor asked for, once (a rebuild may have shortened the series meanwhile).
     void ShowPendingLegend();
-    // Counts the shown period's refresh timer down: the timer, spent at 0, when it runs out now; else null.
-    float* RunOutPeriodTimer(float dt);
     // Grows a drop-down list to its rows and columns within the tile.
     void FitDropDown(VCListBox* list) const;
 
@@ -206,7 +227,6 @@ protected:
 
     // ---- Quote and series ----
     std::string subscriptionId;  // empty: not subscribed
-    std::array<float, kTimerCount> refreshTimers{};
     int32_t period = 0;
     bool reloadPending = false;
     std::vector<IndicatorBar> bars;  // oldest first
@@ -232,4 +252,13 @@ protected:
     int32_t chartType = -1;
     std::vector<PriceAxisLabel> priceLabels;
     std::array<ColorValue, kColourCount> colours{};
+
+    // ---- The kept sets ----
+    std::array<KeepId, kPeriodCount> periodSets_{};
+    KeepId flowSet_ = KeepId::kNone;
+    bool periodAsk_ = true;
+    bool flowAsk_ = false;
+    // A minute period whose last reply failed is asked again at any hour.
+    std::array<bool, kPeriodCount> periodFailed_{};
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

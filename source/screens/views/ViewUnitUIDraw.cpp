@@ -18,36 +18,36 @@
 
 namespace {
 
-constexpr int32_t kTextRose = 1;
-constexpr int32_t kTextFell = 2;
-constexpr int32_t kTextStayed = 3;
+constexpr int32_t kUnitTextRose = 1;
+constexpr int32_t kUnitTextFell = 2;
+constexpr int32_t kUnitTextStayed = 3;
 constexpr int32_t kTextFlowCaption = 59;
 constexpr int32_t kTextUnchangedNumber = 110;
 constexpr int32_t kTextRisingNumber = 111;
 constexpr int32_t kTextFallingNumber = 112;
 constexpr int32_t kUnitDrawTextVolume = 113;
 constexpr int32_t kTextLiveQuote = 114;
-constexpr int32_t kTextFirstAverageColour = 7001;
-constexpr int32_t kTextFirstAverageItem = 7101;
+constexpr int32_t kUnitTextFirstAverageColour = 7001;
+constexpr int32_t kUnitTextFirstAverageItem = 7101;
 constexpr int32_t kCrosshairColour = 22;
 constexpr int32_t kAxisLines = 5;
 // A view whose data fill less of the axis than this is centred on it.
 constexpr float kFillBeforeCentring = 0.75f;
 
-constexpr float kRed[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
-constexpr float kGreen[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kChartGrid[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr float kUnitRed[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
+constexpr float kUnitGreen[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
+constexpr float kUnitWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kUnitChartGrid[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 
-struct Rgba8 {
+struct UnitRgba8 {
     uint8_t r, g, b;
 };
-constexpr Rgba8 kCandleRed{225, 59, 59};
-constexpr Rgba8 kCandleGreen{49, 169, 49};
-constexpr Rgba8 kCandleWhite{255, 255, 255};
+constexpr UnitRgba8 kUnitCandleRed{225, 59, 59};
+constexpr UnitRgba8 kUnitCandleGreen{49, 169, 49};
+constexpr UnitRgba8 kUnitCandleWhite{255, 255, 255};
 
-float AverageOf(const IndicatorBar& bar, int32_t k) {
+float UnitAverageOf(const IndicatorBar& bar, int32_t k) {
     switch (k) {
     case 0: return bar.sma5;
     case 1: return bar.sma10;
@@ -64,7 +64,7 @@ void UnitSetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
 }
 
 // Two triangles of one colour covering the rectangle.
-void AddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, Rgba8 c) {
+void UnitAddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, UnitRgba8 c) {
     const ChartColoredVertex corners[4] = {
         {x, y, c.r, c.g, c.b, 255}, {x + w, y, c.r, c.g, c.b, 255},
         {x + w, y + h, c.r, c.g, c.b, 255}, {x, y + h, c.r, c.g, c.b, 255}};
@@ -80,7 +80,7 @@ void ColourOf(const ColorValue& value, float out[4]) {
 }
 
 // Draws the control with its top-left at (left, top), clipped to itself, and puts it back.
-void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
+void UnitDrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
     const int32_t oldLeft = control->left, oldTop = control->top;
     control->left = left;
     control->top = top;
@@ -95,9 +95,9 @@ void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
 
 // One use of a label that is reused for every text of its kind; its caption is emptied again so the
 // container's own pass draws nothing of it.
-void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+void UnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     label->caption = text;
-    DrawControlAt(label, left, top);
+    UnitDrawControlAt(label, left, top);
     label->caption.clear();
 }
 
@@ -187,13 +187,13 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
     GetText(price, bar->close > bar->open ? kTextRisingNumber : bar->close < bar->open ? kTextFallingNumber : kTextUnchangedNumber,
             bar->close);
     for (int32_t k = 0; k < 4; ++k) {
-        const float value = AverageOf(*bar, k);
+        const float value = UnitAverageOf(*bar, k);
         std::string arrow, colour, item;
-        GetText(arrow, kTextStayed);
-        if (previous && AverageOf(*previous, k) != value)
-            GetText(arrow, value > AverageOf(*previous, k) ? kTextRose : kTextFell);
-        GetText(colour, kTextFirstAverageColour + k);
-        GetText(item, kTextFirstAverageItem + k, colour, arrow, value);
+        GetText(arrow, kUnitTextStayed);
+        if (previous && UnitAverageOf(*previous, k) != value)
+            GetText(arrow, value > UnitAverageOf(*previous, k) ? kUnitTextRose : kUnitTextFell);
+        GetText(colour, kUnitTextFirstAverageColour + k);
+        GetText(item, kUnitTextFirstAverageItem + k, colour, arrow, value);
         price += item;
     }
     UnitSetLines(priceViewer, {"<b>", price, "</b>"});
@@ -244,9 +244,9 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     const int32_t labelTop = chartPanel->top - numLabel->height / 2;  // half a label above the panel
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (const PriceAxisLabel& label : priceLabels) {
-        GLSetColor(kChartGrid);
+        GLSetColor(kUnitChartGrid);
         GLDrawLine(left, top + static_cast<float>(label.y), left + w, top + static_cast<float>(label.y), 1.0f);
-        DrawTextAt(numLabel, label.text, numLabel->left, labelTop + label.y);
+        UnitDrawTextAt(numLabel, label.text, numLabel->left, labelTop + label.y);
     }
     const float range = priceTop - priceBottom;
     if (bars.empty() || !(range > 0.0f) || !(barWidth > 0.0f))
@@ -270,14 +270,14 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
         if (!std::isfinite(bar.open) || !std::isfinite(bar.close) || !std::isfinite(bar.high) ||
             !std::isfinite(bar.low))
             continue;
-        const Rgba8 c = bar.close > bar.open ? kCandleRed : bar.close < bar.open ? kCandleGreen : kCandleWhite;
+        const UnitRgba8 c = bar.close > bar.open ? kUnitCandleRed : bar.close < bar.open ? kUnitCandleGreen : kUnitCandleWhite;
         const float bodyTop = y(std::max(bar.open, bar.close));
         const float bodyHeight = std::max(1.0f, std::fabs(y(bar.open) - y(bar.close)));
-        AddRect(candles, left + centre - 0.375f * barWidth, bodyTop, 0.75f * barWidth, bodyHeight, c);
-        AddRect(candles, left + centre - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);
+        UnitAddRect(candles, left + centre - 0.375f * barWidth, bodyTop, 0.75f * barWidth, bodyHeight, c);
+        UnitAddRect(candles, left + centre - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);
 
         for (int32_t k = 0; k < 4; ++k) {
-            const float value = AverageOf(bar, k);
+            const float value = UnitAverageOf(bar, k);
             const float x = left + centre;
             if (!(value > 0.0f) || !std::isfinite(value)) {
                 pointX[k] = x;  // the line picks up again at this slot, at the height it had
@@ -324,12 +324,12 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     // Left where they were drawn: the crosshair's date box is read back by where it stands.
     xPanel->left = boxLeft;
     xPanel->top = boxTop;
-    DrawControlAt(xPanel, boxLeft, boxTop);
+    UnitDrawControlAt(xPanel, boxLeft, boxTop);
     if (auto* label = dynamic_cast<VCLabel*>(xLabel)) {
         label->caption = bar.shortDate;
         label->left = boxLeft;
         label->top = boxTop + xPanel->height - xLabel->height;
-        DrawControlAt(label, label->left, label->top);
+        UnitDrawControlAt(label, label->left, label->top);
     }
 }
 
@@ -343,9 +343,9 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
     const int32_t h = fundsPanel->height;
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     auto axisLine = [&](int32_t y, const std::string& text) {
-        GLSetColor(kGrid);
+        GLSetColor(kUnitGrid);
         GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
-        DrawTextAt(numLabel, text, numLabel->left, fundsPanel->top + y - numLabel->height / 2);
+        UnitDrawTextAt(numLabel, text, numLabel->left, fundsPanel->top + y - numLabel->height / 2);
     };
     std::string text;
     axisLine(0, FormatTextArgs(text, "%.0f", fundsTop));
@@ -370,12 +370,12 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
         // A flow past the axis top (capped at 100) stops at the panel's edge.
         if (v > 0.0f) {
             const float height = std::min(static_cast<float>(z), std::floor(v * static_cast<float>(z) / fundsTop));
-            GLSetColor(kRed);
+            GLSetColor(kUnitRed);
             GLFillRect(x, top + static_cast<float>(z) - height, static_cast<float>(barPixels), height);
         } else {
             const float height =
                 std::min(static_cast<float>(h - z), std::floor(v * static_cast<float>(h - z) / fundsBottom));
-            GLSetColor(kGreen);
+            GLSetColor(kUnitGreen);
             GLFillRect(x, top + static_cast<float>(z), static_cast<float>(barPixels), height);
         }
     }
@@ -392,11 +392,11 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     const int32_t lines[3] = {0, h / 2, h};
     for (int32_t i = 0; i < 3; ++i) {
-        GLSetColor(kGrid);
+        GLSetColor(kUnitGrid);
         GLDrawLine(left, top + static_cast<float>(lines[i]), left + w, top + static_cast<float>(lines[i]), 1.0f);
         std::string text;
         FormatTextArgs(text, "%d", static_cast<int32_t>(volumeTop - i * volumeTop / 2));
-        DrawTextAt(numLabel, text, numLabel->left, volumePanel->top + lines[i] - numLabel->height / 2);
+        UnitDrawTextAt(numLabel, text, numLabel->left, volumePanel->top + lines[i] - numLabel->height / 2);
     }
     const float chartWidth = static_cast<float>(chartPanel->width);
     float sinceLabel = static_cast<float>(dateLabel->width);
@@ -409,14 +409,14 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
             continue;
         const IndicatorBar& bar = bars[static_cast<size_t>(index)];
         const float previous = index > 0 ? bars[static_cast<size_t>(index - 1)].close : bar.close;
-        GLSetColor(i == 0 || bar.close == previous ? kWhite : bar.close > previous ? kRed : kGreen);
+        GLSetColor(i == 0 || bar.close == previous ? kUnitWhite : bar.close > previous ? kUnitRed : kUnitGreen);
         const int32_t volume = std::clamp(bar.volume, 0, volumeTop);
         const float y = top + static_cast<float>(int64_t{volumeTop - volume} * h) / static_cast<float>(volumeTop);
         GLFillRect(left + centre - 0.375f * barWidth, y, std::max(1.0f, 0.75f * barWidth), top + h - y);
         // Date labels never overlap: one needs a label's width of slots since the last.
         sinceLabel += barWidth;
         if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel->width)) {
-            DrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
+            UnitDrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
                        volumePanel->top + h);
             sinceLabel = 0.0f;
         }

@@ -27,7 +27,7 @@ constexpr int32_t kUnitTextMonthDay = 106;
 constexpr int32_t kUnitTextYearMonthDay = 107;
 constexpr int32_t kUnitTextHourMinute = 109;
 // Seconds from 09:00 to the 13:30 close.
-constexpr int32_t kSessionSeconds = 16200;
+constexpr int32_t kUnitSessionSeconds = 16200;
 
 // The rows of a stored bar text: the feed's {"kbars":[...]} (or a bare array) and the minute history's
 // {"data":[...]} alike, oldest first whatever order the text holds them in.
@@ -50,7 +50,7 @@ std::vector<LumeriKBar> ReadRows(const std::string& text) {
     return rows;
 }
 
-int32_t Digits(const std::string& text, size_t offset, size_t width) {
+int32_t UnitDigits(const std::string& text, size_t offset, size_t width) {
     int32_t value = 0;
     if (offset + width > text.size())
         return 0;
@@ -130,7 +130,7 @@ void ViewUnitUI::LoadIntradaySeries() {
     }
     MergeLiveQuote();
     if (period == 0 && !bars.empty())
-        refreshTimers[kFlowTimer] = kSoon;
+        flowAsk_ = true;
 }
 
 std::vector<LumeriKBar> ViewUnitUI::ReadBarRows(const std::string& text) {
@@ -145,12 +145,12 @@ void ViewUnitUI::AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previo
     const std::string h = row.hhmm.substr(0, 2);
     const std::string n = row.hhmm.size() >= 4 ? row.hhmm.substr(2, 2) : std::string();
     std::string monthDay;
-    GetText(monthDay, kUnitTextMonthDay, Digits(row.date, 4, 2), Digits(row.date, 6, 2));
+    GetText(monthDay, kUnitTextMonthDay, UnitDigits(row.date, 4, 2), UnitDigits(row.date, 6, 2));
     bar.date = row.date + row.hhmm;
     bar.shortDate = h + ":" + n;
     bar.longDate = monthDay + " " + h + ":" + n;
     bar.pickDate = y + "/" + m + "/" + d + " " + h + ":" + n;
-    bar.seconds = Digits(row.hhmm, 0, 2) * 3600 + Digits(row.hhmm, 2, 2) * 60 - 9 * 3600;
+    bar.seconds = UnitDigits(row.hhmm, 0, 2) * 3600 + UnitDigits(row.hhmm, 2, 2) * 60 - 9 * 3600;
     bar.open = static_cast<float>(row.open);
     bar.high = static_cast<float>(row.high);
     bar.low = static_cast<float>(row.low);
@@ -204,9 +204,9 @@ void ViewUnitUI::BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows
     bars.clear();
     int32_t previousYear = -1, previousMonth = -1;
     for (const LumeriKBar& row : rows) {
-        const int32_t year = Digits(row.date, 0, 4);
-        const int32_t month = Digits(row.date, 4, 2);
-        const int32_t day = Digits(row.date, 6, 2);
+        const int32_t year = UnitDigits(row.date, 0, 4);
+        const int32_t month = UnitDigits(row.date, 4, 2);
+        const int32_t day = UnitDigits(row.date, 6, 2);
         IndicatorBar& bar = bars.emplace_back();
         bar.date = row.date;
         GetText(bar.shortDate, kUnitTextMonthDay, month, day);
@@ -314,7 +314,7 @@ void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int3
     int32_t end = t <= 0 || t % span == 0 ? t : (t / span + 1) * span;
     // The session closes at 13:30: a later match (the closing call) belongs to the last bar.
     if (minutes < 60)
-        end = std::min(end, kSessionSeconds);
+        end = std::min(end, kUnitSessionSeconds);
     std::string hhmm;
     GetText(hhmm, kUnitTextHourMinute, end / 3600 + 9, end % 3600 / 60);
     const std::string key = today + " " + hhmm;

@@ -59,8 +59,8 @@ public:
         notices.push_back({change, last, bars.size()});
         ViewPageframeUI::OnSelectedStockChanged(stock, change);
     }
-    VisualComponent* LimitPanel() const { return limitPanel_; }
-    VCHTMLViewer* Description() const { return descriptionViewer_; }
+    VisualComponent* LimitPanel() const { return GetDescription().GetLimitPanel(); }
+    VCHTMLViewer* Description() const { return GetDescription().GetViewer(); }
     SelectedStock& Stock() { return GetSelectedStock(); }
 
     struct Notice {

@@ -59,12 +59,12 @@ public:
         shown.push_back(title + ": " + text);
         return nullptr;
     }
-    VCEdit* Edit() const { return addEdit_; }
-    VCListBox* Results() const { return searchListBox_; }
+    VCEdit* Edit() { return GetSearchStrip().GetEdit(); }
+    VCListBox* Results() { return GetSearchStrip().GetResults(); }
     void Key(int32_t key) {
         VCEventArgs args;
         args.key = key;
-        OnSearchKey(addEdit_, args);
+        GetSearchStrip().OnKey(Edit(), args);
     }
     int Count(int32_t id) const { return static_cast<int>(std::count(notices.begin(), notices.end(), id)); }
 
@@ -198,6 +198,81 @@ TEST_F(ViewPageframeUISelectionTest, ArrowsOnAnEmptyResultListChangeNothing) {
         EXPECT_EQ(frame->Results()->rowIndex, -1);
         EXPECT_EQ(frame->Edit()->text, "9");
         EXPECT_EQ(frame->GetSelectedStockNo(), "2330");
+    }
+}
+
+TEST_F(ViewPageframeUISelectionTest, TypingStartsTheSearchInTheWatchListPageWhileNoControlHasTheFocus) {
+    const auto type = [](SelectionFrame* frame, const char* text) {
+        UIMessage message;
+        message.id = kMsgTextInput;
+        message.p1 = reinterpret_cast<uintptr_t>(text);
+        bool handled = false;
+        frame->OnMessage(message, &handled);
+        return handled;
+    };
+    SelectionFrame* derived = Open("DerivedPageframeUI");
+    ASSERT_NE(derived, nullptr);
+    EXPECT_FALSE(type(derived, "23"));
+    EXPECT_EQ(derived->Edit()->text, "");
+    derived->Close();
+    manager->Update(0.0f);
+
+    SelectionFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(type(frame, "23"));
+    EXPECT_EQ(frame->Edit()->text, "23");
+    EXPECT_TRUE(frame->GetSearchStrip().IsEditFocused());
+    EXPECT_EQ(frame->Results()->items.size(), 4u);
+    // From here the keys are the focused edit's own: the page does not take the text again.
+    EXPECT_FALSE(type(frame, "0"));
+    EXPECT_EQ(frame->Edit()->text, "23");
+}
+
+TEST_F(ViewPageframeUISelectionTest, AClickOnAResultSelectsItsStockAndAPressOnTheEditStartsAgain) {
+    SelectionFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->Edit()->SetText("23");
+    VCListBox* results = frame->Results();
+    ASSERT_EQ(results->items.size(), 4u);
+    const int32_t x = 10;
+    const auto click = [&](int32_t y) {
+        results->OnMouseDown(0, x, y);
+        results->OnMouseUp(0, x, y, false);
+    };
+    // Below the last result: nothing chosen, the list stays.
+    click(results->itemHeight * 4 + results->itemHeight / 2);
+    EXPECT_EQ(frame->GetSelectedStockNo(), "");
+    EXPECT_TRUE(results->visible);
+    click(results->itemHeight * 2 + results->itemHeight / 2);
+    EXPECT_EQ(frame->GetSelectedStockNo(), "2317");
+    EXPECT_FALSE(results->visible);
+    EXPECT_EQ(frame->Edit()->text, "23");
+
+    frame->Edit()->OnMouseDown(0, 1, 1);
+    EXPECT_EQ(frame->Edit()->text, "");
+    EXPECT_FALSE(results->visible);
+}
+
+TEST_F(ViewPageframeUISelectionTest, ArrowsScrollTheResultTheyPutIntoTheEditIntoView) {
+    SelectionFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->Edit()->SetText("23");
+    VCListBox* results = frame->Results();
+    ASSERT_EQ(results->items.size(), 4u);
+    results->height = results->itemHeight * 2;  // two rows shown of four
+    const struct {
+        int32_t key;
+        int32_t row;
+        int32_t scrolledRows;
+    } steps[] = {
+        {kit::kKeyDown, 0, 0}, {kit::kKeyDown, 1, 0}, {kit::kKeyDown, 2, 1},
+        {kit::kKeyDown, 3, 2}, {kit::kKeyDown, 0, 0}, {kit::kKeyUp, 3, 2},
+        {kit::kKeyUp, 2, 2},   {kit::kKeyUp, 1, 1},
+    };
+    for (const auto& step : steps) {
+        frame->Key(step.key);
+        ASSERT_EQ(results->rowIndex, step.row);
+        EXPECT_EQ(results->scrollY, step.scrolledRows * results->itemHeight) << "row " << step.row;
     }
 }
 

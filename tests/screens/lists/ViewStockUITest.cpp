@@ -523,6 +523,50 @@ TEST_F(ViewStockUITest, TwentiethSellBuyNumberSendsTheBatchInTheSameFrame) {
         EXPECT_NE(retried.find(number), std::string::npos) << number << " in " << retried;
 }
 
+// A page's rows get their quotes over a few frames. The first number queued into an idle batch waits a moment
+// for the others, so the rows shown go in one ask, not the first alone and the rest a whole period later.
+TEST_F(ViewStockUITest, NumbersQueuedOverAFewFramesIntoAnIdleBatchGoInOneAsk) {
+    struct Case {
+        const char* what;
+        const char* path;
+        float MyStockInfo::*countdown;  // the row's countdown to this batch; the other batch's is held back
+        float MyStockInfo::*heldBack;
+        float firstDelay;  // the batch's wait after the show
+    };
+    const Case cases[] = {
+        {"sell/buy", "api/stock/sellBuy", &MyStockInfo::listSellBuyCountdown, &MyStockInfo::barsCountdown, 0.5f},
+        {"minute bars", "api/stock/mks", &MyStockInfo::barsCountdown, &MyStockInfo::listSellBuyCountdown, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelProbe* panel = OpenPanel();
+        ASSERT_NE(panel, nullptr);
+        const size_t before = connection.Sent(c.path).size();
+        // The show's wait runs out before any row has its quote.
+        center.UpdateKeptSets(c.firstDelay + 0.1f);
+        // Three rows get their quotes 0, 0.1 and 0.2 s after the first: frames of 0.05 s.
+        const char* const numbers[] = {"1101", "1216", "2882"};
+        for (const char* number : numbers) {
+            MyStockInfo* row = panel->Push(number);
+            row->quoteSubscriptionId = std::string("sub-") + number;
+            row->*c.countdown = 0.01f;
+            row->*c.heldBack = 30.0f;
+        }
+        for (int32_t frame = 0; frame < 8; ++frame) {
+            if (frame % 2 == 0 && frame / 2 < 3)
+                panel->Rows()[frame / 2]->exchange = "TWSE";
+            panel->Update(0.05f);
+            center.UpdateKeptSets(0.05f);
+        }
+        // Asked within the gathering wait (0.3 s) of the first, and with all three.
+        const std::vector<HTTPRequest*> asked = connection.Sent(c.path);
+        ASSERT_EQ(asked.size(), before + 1);
+        for (const char* number : numbers)
+            EXPECT_NE(asked.back()->body.find(number), std::string::npos) << number << " in " << asked.back()->body;
+        panel->SetVisible(false);
+    }
+}
+
 // Hidden, the panel keeps no set: nothing is asked for until it is shown again.
 TEST_F(ViewStockUITest, AHiddenPanelAsksNothing) {
     PanelProbe* panel = OpenPanel();

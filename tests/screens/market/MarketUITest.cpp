@@ -38,20 +38,6 @@ protected:
     }
 };
 
-int32_t ReplyOf(Request request) {
-    switch (request) {
-    case Request::kSectorLong: return GameCenter::kMsgSectorLongRanking;
-    case Request::kSectorShort: return GameCenter::kMsgSectorShortRanking;
-    case Request::kEtfHoldings: return GameCenter::kMsgEtfHoldings0050;
-    case Request::kMoneyFlow: return GameCenter::kMsgMoneyFlow;
-    case Request::kFuturesRanking: return GameCenter::kMsgStockFuturesVolumeRanking;
-    case Request::kCorporate: return GameCenter::kMsgCorporateData;
-    case Request::kMarketCorporate: return GameCenter::kMsgMarketCorporateData;
-    case Request::kUpDownCount: return GameCenter::kMsgUpDownCount;
-    case Request::kUpDownTrendline: return GameCenter::kMsgUpDownTrendline;
-    }
-    return 0;
-}
 
 class MarketUITest : public markettest::MarketFixture {
 protected:
@@ -84,7 +70,7 @@ protected:
     static void AnswerNew(RecordingMarketUI* screen, size_t& answered) {
         while (answered < screen->sent.size()) {
             const RecordingMarketUI::Sent sent = screen->sent[answered++];
-            Answer(sent.tag, ReplyOf(sent.request), 0);
+            Answer(sent.tag, MarketUI::ReplyOf(sent.request), 0);
         }
     }
     static const RecordingMarketUI::Sent* Last(const RecordingMarketUI* screen, Request request) {

@@ -1,6 +1,6 @@
 // The selected-stock model: who hears which change, registrations that end before or after the model, a new
-// stock emptying the figures and the data centre's per-stock lists, and a late reply for the stock no longer
-// shown being dropped.
+// stock emptying the figures and the data centre's per-stock lists, a late reply for the stock no longer
+// shown being dropped, and the sell/buy counts of a stock the list does not hold.
 #include "screens/stock/SelectedStock.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "datacenter/GameCenter.h"
+#include "foundation/RefMutex.h"
 #include "globalfunc/MarketRules.h"
+#include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
+#include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/lists/PinnedMarketClock.h"
 #include "screens/stock/StockInfo.h"
@@ -41,8 +45,19 @@ std::unique_ptr<MyStockInfo> Record(const std::string& stockNo) {
     return record;
 }
 
+// Keeps the requests the data centre hands it, never transferred.
+struct QueuedConnection : HTTPConnection {
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            sent.push_back(request);
+        return HTTPConnection::Send(request);
+    }
+    std::vector<HTTPRequest*> sent;
+};
+
 // The model with its figures at hand.
 struct ModelProbe : SelectedStock {
+    using SelectedStock::sellBuySet_;
     using SelectedStock::lastMatchTime_;
     using SelectedStock::minuteBars_;
     using SelectedStock::largeTradeSeries_;
@@ -61,7 +76,8 @@ protected:
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();
     }
-    GameCenter center{nullptr};
+    QueuedConnection connection;
+    GameCenter center{&connection};
 };
 
 TEST_F(SelectedStockTest, ClientsHearEachChangeWithTheNewStateInPlace) {
@@ -170,6 +186,38 @@ TEST_F(SelectedStockTest, MinuteBarsOfTheStockNoLongerShownAreDropped) {
     ASSERT_EQ(stock.GetMinuteBars().size(), 1u);
     EXPECT_EQ(stock.GetMinuteBars()[0].secondsFrom0900, 3600);
     EXPECT_EQ(listener.heard.back(), Change::kMinuteBars);
+}
+
+// The sell/buy counts of a stock the list does not hold come as a registry snapshot, whose reader posts no
+// message when it succeeds: that reply still answers the model's request, which is not left awaited.
+TEST_F(SelectedStockTest, ASellBuySnapshotAnswersTheModelsOwnRequest) {
+    center.dataToken = "data-token";
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    RefPtr<LumeriStock> live;
+    {
+        RefMutexLock lock(registry.Mutex());
+        live = registry.GetOrCreate("2330");
+        live->match = "590,1,0,0,20261130103000,589,590";
+    }
+    ModelProbe stock;
+    Listener listener;
+    SelectedStock::Subscription subscription = stock.AddClient(&listener);
+    stock.Select(Record("2330"), false);
+    ASSERT_TRUE(KeptSets::AskNow(stock.sellBuySet_));
+    ASSERT_EQ(connection.sent.size(), 1u);
+    EXPECT_NE(connection.sent.back()->url.find("api/stock/sellBuy/2330"), std::string::npos);
+    EXPECT_TRUE(center.Keeper().AwaitsReply(stock.sellBuySet_));
+
+    // The reader hands the body to the registry and closes the reply without a message of its own.
+    {
+        RefMutexLock lock(registry.Mutex());
+        live->ReadSellBuy(R"({"sell":132,"buy":868})");
+    }
+    listener.heard.clear();
+    GameCenter::PostReply(connection.sent.back(), 0, 0, 0, GameCenter::ReplyTo::kNobody);
+    EXPECT_FALSE(center.Keeper().AwaitsReply(stock.sellBuySet_));
+    EXPECT_NEAR(stock.GetSellShare(), 13.2f, 0.01f);
+    EXPECT_EQ(listener.heard, std::vector<Change>{Change::kQuote});
 }
 
 }  // namespace

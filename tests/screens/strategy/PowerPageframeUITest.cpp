@@ -1,10 +1,10 @@
 // The Power and Pool strategy frames. Headless: their pages from the text table (Pool's counts capped so
-// neither set reads the other's texts), the side of a strategy code, and the 60 s refresh that only runs on a
-// trading day from 09:00 to 13:30. Against the service simulator: a page loads through its history and stocks
-// chain, a failed step is asked again, a reply answering an earlier tab is dropped, an expired token is renewed
-// by the data centre and the refused request asked again, a hidden frame leaves replies to the other screens,
-// a request whose reply is held back is given up at its time-out, the morning reset or sign-out, and its late
-// reply makes the page load again.
+// neither set reads the other's texts), the side of a strategy code, the 60 s refresh that only runs on a
+// trading day from 09:00 to 13:30, and the list's sell/buy batch reaching the selected stock's share. Against
+// the service simulator: a page loads through its history and stocks chain, a failed step is asked again, a
+// reply answering an earlier tab is dropped, an expired token is renewed by the data centre and the refused
+// request asked again, a hidden frame leaves replies to the other screens, a request whose reply is held back
+// is given up at its time-out, the morning reset or sign-out, and its late reply makes the page load again.
 #include "screens/strategy/PowerPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "../ScreenHostFixture.h"
@@ -31,11 +32,14 @@
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/PresetDB.h"
+#include "foundation/RefMutex.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
+#include "net/LumeriStock.h"
+#include "net/LumeriStockRegistry.h"
 #include "net/Subscription.h"
 #include "screens/Screens.h"
 #include "screens/stock/StockInfo.h"
@@ -332,6 +336,59 @@ TEST_F(PowerPageframeUITest, AHiddenFrameHandlesNoMessage) {
         frame->OnMessage(UIMessage{id, 0, 0, nullptr, nullptr}, &handled);
         EXPECT_FALSE(handled) << id;
     }
+}
+
+// The page's sell/buy figures come with the list's batch: its reply shows in the rows and in the share bar of
+// the selected stock the list holds, which asks nothing of its own.
+TEST_F(PowerPageframeUITest, TheListsSellBuyBatchReachesTheSelectedStocksShare) {
+    center.dataToken = "data-token";
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    registry.Clear();
+    {
+        RefMutexLock lock(registry.Mutex());
+        registry.GetOrCreate("2330")->match = "590,1,0,0,20261130103000,589,590";
+    }
+    PowerPageframeUI* frame = Open<PowerPageframeUI>();
+    ASSERT_NE(frame, nullptr);
+    manager->Update(0.0f);  // the page's feed reset has reached the list
+    ViewStockUI* panel = frame->GetStockPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetStockList({"2330", "2317"});
+    frame->ShowStock("2330");
+    const SelectedStock& selected = frame->GetSelectedStock();
+    ASSERT_TRUE(selected.IsInList());
+    EXPECT_FLOAT_EQ(selected.GetSellShare(), 50.0f);
+    for (MyStockInfo* row : panel->GetRows()) {
+        row->quoteSubscriptionId = "sub-" + row->stockNo;
+        row->exchange = "TWSE";
+        row->listSellBuyCountdown = 0.05f;
+    }
+    auto batches = [&] {
+        std::vector<HTTPRequest*> out;
+        for (HTTPRequest* request : connection.sent)
+            if (request->url.find("api/stock/sellBuy") != std::string::npos)
+                out.push_back(request);
+        return out;
+    };
+    for (int32_t i = 0; i < 40 && batches().empty(); ++i) {
+        manager->Update(0.05f);
+        center.UpdateKeptSets(0.05f);
+    }
+    ASSERT_EQ(batches().size(), 1u);
+
+    for (const auto& [stockNo, sell, buy] : {std::tuple{"2330", 132, 868}, std::tuple{"2317", 500, 500}}) {
+        auto record = MakeRef<GameCenter::StockSellBuy>();
+        record->symbol = stockNo;
+        record->sell = sell;
+        record->buy = buy;
+        center.sellBuyList.Add(record);
+    }
+    GameCenter::PostReply(batches().front(), GameCenter::kMsgSellBuyList, 0);
+    EXPECT_NEAR(selected.GetSellShare(), 13.2f, 0.01f);
+    const MyStockInfo* row = panel->FindSelectedRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->sellShare, 13.2f, 0.01f);
+    registry.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------

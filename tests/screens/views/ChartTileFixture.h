@@ -1,6 +1,6 @@
 // The small chart tiles on their real layout and the program's text table, a market clock pinned to
-// 2026-11-30 (a Monday), a data centre without a connection (its trading-day flag set by the test) and live
-// index and futures records the test fills in place of the feeds.
+// 2026-11-30 (a Monday), a data centre whose requests are recorded instead of sent (its trading-day flag set by
+// the test) and live index and futures records the test fills in place of the feeds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,13 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
@@ -59,6 +62,34 @@ inline RefPtr<SubscribedExponent> FindIndex(const std::string&) {
 inline RefPtr<SubscribedFuture> FindFuture(const std::string& topic) {
     return topic.ends_with(".main") ? g_bars : g_quote;
 }
+
+// Keeps every request it is handed (queued, never transferred).
+class TileConnection : public HTTPConnection {
+public:
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            requests.emplace_back().Assign(request);
+        return HTTPConnection::Send(request);
+    }
+    int Count(const std::string& path) const {
+        int n = 0;
+        for (const RefPtr<HTTPRequest>& request : requests)
+            n += request->url.find(path) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // The latest request whose URL holds `path` closed as its reader would: reply message `id` with `status`,
+    // which tells the data centre's kept sets. False when no such request went out.
+    bool Answer(const std::string& path, int32_t id, int32_t status) {
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if ((*it)->url.find(path) != std::string::npos) {
+                GameCenter::PostReply(it->Get(), id, status);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<RefPtr<HTTPRequest>> requests;
+};
 
 class ChartTileFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
@@ -122,8 +153,15 @@ protected:
         return message;
     }
 
+    // One frame: the tile's own, then the data centre's kept sets.
+    void Frame(UI* tile, float dt) {
+        tile->Update(dt);
+        center.UpdateKeptSets(dt);
+    }
+
     StockInfo item;
-    GameCenter center{nullptr};
+    TileConnection connection;
+    GameCenter center{&connection};
 };
 
 }  // namespace charttile

@@ -1,6 +1,6 @@
-// The index and futures units on the tile's real layout, with the tile fixture's pinned market clock, a data
-// centre without a connection (its trading-day flag set by the test) and live index and futures records the
-// test fills in place of the feeds.
+// The index and futures units on the tile's real layout, with the tile fixture's pinned market clock and
+// recording data centre (its trading-day flag set by the test) and live index and futures records the test
+// fills in place of the feeds.
 #pragma once
 
 #include <memory>
@@ -88,8 +88,6 @@ protected:
             line += part;
         return line;
     }
-
-    GameCenter center{nullptr};
 };
 
 }  // namespace indexunit

@@ -1,6 +1,7 @@
 // What the tick browser's tests start from: the page on its real layout in a recording host, the program's
-// text table, stock, futures and bond tables, a data centre whose requests are recorded instead of sent,
-// feeds that record what the page subscribes and drops, and a pinned market clock.
+// text table, stock, futures and bond tables, a data centre whose requests are recorded instead of sent (and
+// answered by the test as their readers would), feeds that record what the page subscribes and drops, and a
+// pinned market clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/views/ViewBrowseUI.h"
@@ -30,31 +32,40 @@ namespace browsetest {
 // The page with its state in reach of the tests.
 class BrowseProbe : public ViewBrowseUI {
 public:
-    using ViewBrowseUI::candleCountdown;
+    using ViewBrowseUI::candlesSet_;
     using ViewBrowseUI::chartBottom;
     using ViewBrowseUI::chartReference;
     using ViewBrowseUI::chartTop;
     using ViewBrowseUI::crosshairOn;
     using ViewBrowseUI::crosshairPos;
     using ViewBrowseUI::fitRange;
+    using ViewBrowseUI::groupQuotesSet_;
     using ViewBrowseUI::groups;
     using ViewBrowseUI::highIndex;
     using ViewBrowseUI::limitPanel;
     using ViewBrowseUI::limitRange;
     using ViewBrowseUI::liveTick;
     using ViewBrowseUI::lowIndex;
-    using ViewBrowseUI::matchTagCountdown;
-    using ViewBrowseUI::minuteKCountdown;
+    using ViewBrowseUI::minuteBarsSet_;
     using ViewBrowseUI::modeButton;
     using ViewBrowseUI::pointerPos;
     using ViewBrowseUI::quote;
     using ViewBrowseUI::scrollBars;
     using ViewBrowseUI::selectedTick;
-    using ViewBrowseUI::sellBuyCountdown;
+    using ViewBrowseUI::sellBuySet_;
     using ViewBrowseUI::ticks;
+    using ViewBrowseUI::tradePagesSet_;
     using ViewBrowseUI::volumeMax;
-    using ViewBrowseUI::warrantFlowCountdown;
-    using ViewBrowseUI::warrantListCountdown;
+    using ViewBrowseUI::warrantFlowSet_;
+    using ViewBrowseUI::warrantsSet_;
+
+    // The quote subscribed with its exchange, as the feed's first quote leaves it: the scheduled sets may ask.
+    void MarkQuoteReady(bool barsLoaded) {
+        quote.quoteSubscriptionId = "sub-" + quote.stockNo;
+        quote.exchange = "TWSE";
+        quote.quoteUpdated = true;
+        quote.barsLoaded = barsLoaded;
+    }
 };
 
 // Keeps every request it is handed (queued, never transferred): its URL and body.
@@ -64,6 +75,7 @@ public:
         if (request) {
             urls.push_back(request->url);
             bodies.push_back(request->GetBody());
+            requests.emplace_back().Assign(request);
         }
         return HTTPConnection::Send(request);
     }
@@ -73,8 +85,22 @@ public:
             n += url.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
+    // The latest request whose URL holds `path` closed as its reader would: reply message `id` (0 for a
+    // registry snapshot, which posts none) with `status`, which tells the data centre's kept sets. False when
+    // no such request went out.
+    bool Answer(const std::string& path, int32_t id, int32_t status, uint64_t p2 = 0) {
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if ((*it)->url.find(path) != std::string::npos) {
+                GameCenter::PostReply(it->Get(), id, status, p2,
+                                      id == 0 ? GameCenter::ReplyTo::kNobody : GameCenter::ReplyTo::kAsker);
+                return true;
+            }
+        }
+        return false;
+    }
     std::vector<std::string> urls;
     std::vector<std::string> bodies;
+    std::vector<RefPtr<HTTPRequest>> requests;
 };
 
 // What the page asked of the feeds, in order: "+symbol" subscribed, "-symbol" dropped.
@@ -212,6 +238,11 @@ protected:
         bool handled = false;
         page->OnMessage(message, &handled);
         return handled;
+    }
+    // One frame: the page's own, then the data centre's kept sets.
+    void Frame(UI* page, float dt) {
+        page->Update(dt);
+        center.UpdateKeptSets(dt);
     }
 
     ViewBrowseUI::Feeds feeds{&SubscribeStock, &UnsubscribeStock, &SubscribeFuture, &UnsubscribeFuture};

@@ -1,5 +1,6 @@
-// The tick browser's six groups: what each holds, the match request they send, sorting by header, the rows'
-// live subscriptions as they scroll, and the painters before the groups exist.
+// The tick browser's six groups: what each holds, built from the page's own warrant reply, the match request
+// they send and its own reply pricing them, sorting by header, the rows' live subscriptions as they scroll, and
+// the painters before the groups exist.
 #include "ViewBrowseUIFixture.h"
 
 #include <algorithm>
@@ -23,6 +24,14 @@ void AddWarrant(GameCenter& center, const std::string& code, const std::string& 
     center.warrantList.Add(warrant);
 }
 
+// The body of the latest request whose URL holds `path`.
+std::string BodyOf(const RecordingConnection& connection, const std::string& path) {
+    for (size_t i = connection.urls.size(); i-- > 0;)
+        if (connection.urls[i].find(path) != std::string::npos)
+            return connection.bodies[i];
+    return {};
+}
+
 std::vector<std::string> Keys(const ViewBrowseUI::BrowseGroup& group) {
     std::vector<std::string> keys;
     for (const auto& row : group.items)
@@ -32,12 +41,15 @@ std::vector<std::string> Keys(const ViewBrowseUI::BrowseGroup& group) {
 
 TEST_F(BrowseGroupsTest, TheSixGroupsHoldTheirRowsAndOnlyTheNonFuturesCodesAreAskedForInJson) {
     BrowseProbe* page = OpenPage("2330");
+    page->MarkQuoteReady(false);
+    Frame(page, 0.016f);  // no warrants held: the page asks for them
+    ASSERT_EQ(connection.Count("warrant/iss/symbol/2330"), 1);
     AddWarrant(center, "03\"1", "call \"one\"", 1);
     AddWarrant(center, "0302", "put", 2);
     AddWarrant(center, "0303", "neither", 0);
-    connection.urls.clear();
-    connection.bodies.clear();
-    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgWarrantIssues, 0)));
+    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgWarrantIssues, 0)));  // taken, but builds nothing
+    EXPECT_TRUE(page->GetGroups().empty());
+    ASSERT_TRUE(connection.Answer("warrant/iss/symbol/2330", GameCenter::kMsgWarrantIssues, 0));
     const auto& groups = page->GetGroups();
     ASSERT_EQ(groups.size(), 6u);
     EXPECT_EQ(Keys(*groups[0]), (std::vector<std::string>{"2330", "2303", "2454"}));
@@ -51,8 +63,8 @@ TEST_F(BrowseGroupsTest, TheSixGroupsHoldTheirRowsAndOnlyTheNonFuturesCodesAreAs
     EXPECT_EQ(groups[4]->items[0].stockName, "TSMC futures CDF");
     EXPECT_EQ(groups[5]->items[0].stockName, "TSMC one 23301");
     EXPECT_EQ(groups[2]->items[0].stockNo, "2330");
-    ASSERT_EQ(connection.bodies.size(), 1u);
-    EXPECT_EQ(connection.bodies[0],
+    ASSERT_EQ(connection.Count("api/stock/match"), 1);
+    EXPECT_EQ(BodyOf(connection, "api/stock/match"),
               R"({"symbols":["2330","2303","2454","2330","2454","03\"1","0302","23301"]})");
     page->Close();
 }
@@ -219,7 +231,11 @@ TEST_F(BrowseGroupsTest, TheFuturesGroupIsNeverPricedFromTheMatchReply) {
                            "<bullBearRefPx>60,50,55</bullBearRefPx></item>";
         center.matchList.Add(match);
     }
+    // Another screen's match reply is taken but prices nothing; the page's own prices the rows.
     EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgStockMatch, 0)));
+    for (const auto& row : page->GetGroups()[0]->items)
+        EXPECT_EQ(row.priceText, "") << row.rowKey;
+    ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatch, 0));
     const auto& stocks = page->GetGroups()[0]->items;
     const auto umc = std::find_if(stocks.begin(), stocks.end(), [](const auto& row) { return row.rowKey == "2303"; });
     ASSERT_NE(umc, stocks.end());

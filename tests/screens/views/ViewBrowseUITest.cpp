@@ -1,5 +1,6 @@
-// The tick browser's stock switch (nothing of the stock before stays on screen), previous and next, the
-// countdown requests of the shown stock, its header line and the messages it takes.
+// The tick browser's stock switch (nothing of the stock before stays on screen), previous and next, the kept
+// data sets of the shown stock (their schedules, the steps skipped for lists already held, failures asked
+// again, other screens' replies left alone, the day's reset), its header line and the messages it takes.
 #include "ViewBrowseUIFixture.h"
 
 #include "controls/VCLabel.h"
@@ -60,36 +61,69 @@ TEST_F(BrowseTest, AStockTheTableLacksLeavesThePageEmptyWithoutRequestsOrSubscri
     g_feedCalls.clear();
     connection.urls.clear();
     for (int i = 0; i < 20; ++i)
-        page->Update(0.1f);
+        Frame(page, 0.1f);
     EXPECT_TRUE(g_feedCalls.empty());
     EXPECT_TRUE(connection.urls.empty());
+    EXPECT_EQ(center.Keeper().Count(), 0u);
     page->Close();
 }
 
-TEST_F(BrowseTest, TheStockSwitchTakesTheTableColumnsAndArmsItsCountdowns) {
-    BrowseProbe* page = OpenPage("2454");
+// The switch keeps the new stock's sets in place of the old ones: nothing asked for the stock before answers
+// the new stock's sets.
+TEST_F(BrowseTest, TheStockSwitchTakesTheTableColumnsAndKeepsTheStocksSetsInPlaceOfTheOldOnes) {
+    BrowseProbe* page = OpenPage("2330");
+    const KeepId before = page->minuteBarsSet_;
+    page->SetStock("2454");
     EXPECT_EQ(page->quote.stockName, "MediaTek");
     EXPECT_EQ(page->quote.classification, "semi");
     EXPECT_EQ(page->quote.classifyCode, "24");
     EXPECT_EQ(page->quote.groupName, "TSMC group");
-    for (float countdown : {page->matchTagCountdown, page->sellBuyCountdown, page->minuteKCountdown,
-                            page->warrantListCountdown, page->warrantFlowCountdown, page->candleCountdown})
-        EXPECT_FLOAT_EQ(countdown, 0.1f);
+    EXPECT_EQ(center.Keeper().Count(), 7u);
+    EXPECT_NE(page->minuteBarsSet_, before);
+    for (KeepId id : {page->minuteBarsSet_, page->sellBuySet_, page->tradePagesSet_, page->warrantFlowSet_,
+                      page->warrantsSet_, page->candlesSet_, page->groupQuotesSet_})
+        EXPECT_FALSE(center.Keeper().AwaitsReply(id));
     page->Close();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 TEST_F(BrowseTest, NoCountdownRequestGoesOutBeforeTheQuotesExchangeArrives) {
     g_feedsReady = false;  // subscribed, but no record yet
     BrowseProbe* page = OpenPage("2330");
     for (int i = 0; i < 30; ++i)
-        page->Update(0.1f);
+        Frame(page, 0.1f);
     EXPECT_EQ(page->quote.quoteSubscriptionId, "sub-2330");
     for (const char* path : {"/mk/", "sellBuy", "warrant", "match"})
         EXPECT_EQ(connection.Count(path), 0) << path;
     page->Close();
 }
 
-// The minute bars are asked for every 15 s before they are loaded; once loaded only on a trading day
+// Once the exchange is known each scheduled set asks 0.1 s after the switch: the minute bars, the sell/buy
+// counts and the warrants' money flow at once, the trade pages only once the bars are loaded; the warrant
+// issues and the day chart are asked by the update as soon as it can.
+TEST_F(BrowseTest, EverySetOfTheStockAsksOnceTheQuoteIsReady) {
+    BrowseProbe* page = OpenPage("2330");
+    page->MarkQuoteReady(false);
+    Frame(page, 0.05f);
+    EXPECT_EQ(connection.Count("BU1-10001a/2330/999"), 1);
+    EXPECT_EQ(connection.Count("warrant/iss/symbol/2330"), 1);
+    EXPECT_EQ(connection.Count("/mk/"), 0);
+    Frame(page, 0.06f);
+    EXPECT_EQ(connection.Count("api/stock/mk/2330"), 1);
+    EXPECT_EQ(connection.Count("api/stock/sellBuy/2330"), 1);
+    EXPECT_EQ(connection.Count("warrant"), 2);  // the issues and the money flow
+    EXPECT_EQ(connection.Count("matchDetailsTag"), 0);
+    page->quote.barsLoaded = true;
+    Frame(page, 0.016f);
+    EXPECT_EQ(connection.Count("matchDetailsTag/2330"), 1);
+    for (int i = 0; i < 20; ++i)
+        Frame(page, 0.1f);
+    for (const char* path : {"BU1-10001a", "warrant/iss", "sellBuy", "matchDetailsTag"})
+        EXPECT_EQ(connection.Count(path), 1) << path;
+    page->Close();
+}
+
+// The minute bars are asked for 15 s after each reply before they are loaded; once loaded only on a trading day
 // between 09:00 and 13:35.
 TEST_F(BrowseTest, TheMinuteBarRequestRepeatsOnlyWhileItMatters) {
     struct Case {
@@ -110,13 +144,15 @@ TEST_F(BrowseTest, TheMinuteBarRequestRepeatsOnlyWhileItMatters) {
         g_now = MarketTime(c.hour, c.minute);
         center.isTradingDay = c.tradingDay;
         BrowseProbe* page = OpenPage("2330");
-        page->quote.quoteSubscriptionId = "sub-2330";
-        page->quote.exchange = "TWSE";
-        page->quote.quoteUpdated = true;
-        page->quote.barsLoaded = c.barsLoaded;
+        page->MarkQuoteReady(c.barsLoaded);
         connection.urls.clear();
-        for (int i = 0; i < 460; ++i)
-            page->Update(0.1f);
+        int answered = 0;
+        for (int i = 0; i < 460; ++i) {
+            Frame(page, 0.1f);
+            // Each request answered at once: the next one follows 15 s after the reply.
+            for (; answered < connection.Count("/mk/"); ++answered)
+                ASSERT_TRUE(connection.Answer("/mk/", GameCenter::kMsgMinuteKLine, 0));
+        }
         EXPECT_EQ(connection.Count("/mk/"), c.expected) << (connection.urls.empty() ? "" : connection.urls[0]);
         page->Close();
     }
@@ -236,13 +272,15 @@ TEST_F(BrowseTest, TheStockChangeLeavesNothingOfTheStockBeforeOnThePage) {
 
 // Replies asked for 2330 land after the switch to 2454 and refill the warrant and candle lists under 2330's name.
 // The page builds no groups from them and still asks for 2454's own, which it skips only for lists it already
-// holds for the shown stock.
+// holds for the shown stock: a warrant list held builds the groups at once.
 TEST_F(BrowseTest, ListsRefilledForTheStockBeforeAreNeitherShownNorTakenForTheNext) {
     BrowseProbe* page = OpenPage("2330");
+    page->MarkQuoteReady(false);
+    Frame(page, 0.016f);
+    ASSERT_EQ(connection.Count("warrant/iss/symbol/2330"), 1);
+    ASSERT_EQ(connection.Count("BU1-10001a/2330/"), 1);
     page->SetStock("2454");
-    page->quote.quoteSubscriptionId = "sub-2454";
-    page->quote.exchange = "TWSE";
-    page->quote.quoteUpdated = true;
+    page->MarkQuoteReady(false);
     auto refill = [&](const std::string& symbol) {
         RefPtr<GameCenter::WarrantData> warrant = MakeRef<GameCenter::WarrantData>();
         warrant->coid = symbol + "01";
@@ -251,32 +289,33 @@ TEST_F(BrowseTest, ListsRefilledForTheStockBeforeAreNeitherShownNorTakenForTheNe
         datacenter::RefillList(center.candleChartList1, {MakeRef<datacenter::CandleChartData>()}, &symbol);
     };
     refill("2330");
-    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgWarrantIssues, 0)));
+    EXPECT_TRUE(connection.Answer("warrant/iss/symbol/2330", GameCenter::kMsgWarrantIssues, 0));
     EXPECT_TRUE(page->GetGroups().empty());
     connection.urls.clear();
     for (int i = 0; i < 5; ++i)
-        page->Update(0.1f);
+        Frame(page, 0.1f);
     EXPECT_EQ(connection.Count("warrant/iss/symbol/2454"), 1);
     EXPECT_EQ(connection.Count("BU1-10001a/2454/"), 1);
 
     // 2454's own reply makes the groups.
     refill("2454");
-    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgWarrantIssues, 0)));
+    ASSERT_TRUE(connection.Answer("warrant/iss/symbol/2454", GameCenter::kMsgWarrantIssues, 0));
     ASSERT_EQ(page->GetGroups().size(), 6u);
     ASSERT_EQ(page->GetGroups()[2]->items.size(), 1u);
     EXPECT_EQ(page->GetGroups()[2]->items[0].rowKey, "245401");
 
-    // Lists that already hold the shown stock's records are not asked for again.
+    // Lists that already hold the shown stock's records are not asked for again; the groups come at once.
     page->SetStock("2454");
-    page->quote.quoteSubscriptionId = "sub-2454";
-    page->quote.exchange = "TWSE";
-    page->quote.quoteUpdated = true;
+    page->MarkQuoteReady(false);
     refill("2454");
+    EXPECT_TRUE(page->GetGroups().empty());
     connection.urls.clear();
     for (int i = 0; i < 5; ++i)
-        page->Update(0.1f);
+        Frame(page, 0.1f);
     EXPECT_EQ(connection.Count("warrant/iss/symbol/"), 0);
     EXPECT_EQ(connection.Count("BU1-10001a/"), 0);
+    ASSERT_EQ(page->GetGroups().size(), 6u);
+    EXPECT_EQ(page->GetGroups()[2]->items[0].rowKey, "245401");
     page->Close();
 }
 
@@ -323,30 +362,89 @@ TEST_F(BrowseTest, TradeRowsOfTheShownStockAreLeftForOtherScreensAndFivePricesAr
     page->Close();
 }
 
-TEST_F(BrowseTest, AFailedCandleReplyIsTriedAgainAfterFiveSecondsAndA401ExpiresTheToken) {
+// A failed reply is asked again 5 s later (the warrant issues, the group quotes and the sell/buy counts were
+// never asked again before); the same request answered for another screen leaves the page waiting.
+TEST_F(BrowseTest, AFailedReplyIsAskedAgainAfterFiveSecondsAndAnotherScreensReplyIsLeftAlone) {
+    struct Case {
+        const char* path;
+        int32_t reply;  // 0: a registry snapshot, which posts no message when it succeeds
+        bool barsLoaded;
+    };
+    const Case cases[] = {
+        {"BU1-10001a/2330/999", GameCenter::kMsgCandleChart, false},
+        {"warrant/iss/symbol/2330", GameCenter::kMsgWarrantIssues, false},
+        {"api/stock/sellBuy/2330", GameCenter::kMsgSellBuyOfSymbol, false},
+        {"matchDetailsTag/2330", GameCenter::kMsgMatchDetailsTag, true},
+        {"warrantMoneyFlowAll", GameCenter::kMsgWarrantMoneyFlowAll, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        connection.urls.clear();
+        connection.requests.clear();
+        BrowseProbe* page = OpenPage("2330");
+        page->MarkQuoteReady(c.barsLoaded);
+        Frame(page, 0.2f);
+        ASSERT_EQ(connection.Count(c.path), 1);
+        RefPtr<HTTPRequest> other =
+            GameCenter::NewRequest("https://127.0.0.1/" + std::string(c.path), HTTPRequest::kMethodGet, "Other");
+        GameCenter::PostReply(other.Get(), c.reply, 500);
+        Frame(page, 6.0f);
+        EXPECT_EQ(connection.Count(c.path), 1) << "still waiting for its own reply";
+        ASSERT_TRUE(connection.Answer(c.path, c.reply, 500));
+        Frame(page, 4.9f);
+        EXPECT_EQ(connection.Count(c.path), 1);
+        Frame(page, 0.2f);
+        EXPECT_EQ(connection.Count(c.path), 2);
+        page->Close();
+        manager->Update(0.0f);
+    }
+}
+
+// A 401 is the data centre's: it renews the data token and the page's request is asked again with the new one.
+TEST_F(BrowseTest, AnExpiredTokenIsRenewedByTheDataCentreAndTheRequestAskedAgain) {
     BrowseProbe* page = OpenPage("2330");
-    page->candleCountdown = 0.0f;
-    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1)));
-    EXPECT_FLOAT_EQ(page->candleCountdown, 0.0f);
-    EXPECT_TRUE(Offer(page, Reply(GameCenter::kMsgCandleChart, 401, 1)));
-    EXPECT_FLOAT_EQ(page->candleCountdown, 5.0f);
+    page->MarkQuoteReady(false);
+    Frame(page, 0.016f);
+    ASSERT_EQ(connection.Count("BU1-10001a/2330/999"), 1);
+    ASSERT_TRUE(connection.Answer("BU1-10001a/2330/999", GameCenter::kMsgCandleChart, 401, 1));
     EXPECT_TRUE(center.dataToken.empty());
+    EXPECT_TRUE(center.Keeper().AwaitsToken(page->candlesSet_));
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    Frame(page, 0.016f);
+    EXPECT_EQ(connection.Count("BU1-10001a/2330/999"), 2);
     page->Close();
 }
 
-TEST_F(BrowseTest, TheDailyResetEmptiesTheDayAndArmsTheOneShotRequestsAgain) {
+// The day's reset empties the day's figures; the data centre starts the sets' schedules again, so the sell/buy
+// counts, the trade pages and the minute bars are asked again 0.1 s later.
+TEST_F(BrowseTest, TheDailyResetEmptiesTheDayAndAsksTheDaysRequestsAgain) {
+    center.isTradingDay = true;  // 10:00: the loaded minute bars are asked again
     BrowseProbe* page = OpenPage("2330");
+    page->MarkQuoteReady(true);
+    for (int i = 0; i < 3; ++i)
+        Frame(page, 0.1f);
+    // The snapshots post nothing when they succeed; the minute bars' reply has its message.
+    const std::pair<const char*, int32_t> asked[] = {
+        {"sellBuy/2330", 0}, {"matchDetailsTag/2330", 0}, {"/mk/2330", GameCenter::kMsgMinuteKLine}};
+    for (const auto& [path, reply] : asked) {
+        ASSERT_EQ(connection.Count(path), 1) << path;
+        ASSERT_TRUE(connection.Answer(path, reply, 0));
+    }
     page->ticks.resize(3);
     page->crosshairOn = true;
-    page->quote.quoteSubscriptionId = "sub-2330";
-    page->sellBuyCountdown = page->matchTagCountdown = page->minuteKCountdown = 0.0f;
+    center.ResetDay();
     Offer(page, Reply(kMsgDayReset, 0));
     EXPECT_TRUE(page->ticks.empty());
     EXPECT_FALSE(page->crosshairOn);
     EXPECT_EQ(page->quote.quoteSubscriptionId, "");
     EXPECT_EQ(page->GetLiveTick().seconds, -1);
-    for (float countdown : {page->sellBuyCountdown, page->matchTagCountdown, page->minuteKCountdown})
-        EXPECT_FLOAT_EQ(countdown, 0.1f);
+    page->MarkQuoteReady(true);  // subscribed again
+    Frame(page, 0.05f);
+    EXPECT_EQ(connection.Count("sellBuy/2330"), 1);
+    Frame(page, 0.06f);
+    for (const char* path : {"sellBuy/2330", "matchDetailsTag/2330", "/mk/2330"})
+        EXPECT_EQ(connection.Count(path), 2) << path;
     page->Close();
 }
 

@@ -1,6 +1,6 @@
 // The stock chart tile and the painter every small chart shares: the line split where it crosses the
 // reference, the fill fading to it, nothing but the grid for an unusable range, the whole-percent rounding,
-// the name line's format check, the stock's minute series and its polling.
+// the name line's format check, the stock's minute series and its kept minute bars.
 #include "screens/views/ChartTileFixture.h"
 
 #include <cmath>
@@ -217,17 +217,17 @@ TEST_F(ViewChartUITest, BeforeTheOpenOnATradingDayYesterdaysLineStays) {
 }
 
 TEST_F(ViewChartUITest, ATileWhoseFeedIsStillConnectingTriesEveryFrameAndPollsNothing) {
+    center.dataToken = "token";
     charttile::g_subscribeWorks = false;
     ViewChartUI* tile = Make<ViewChartUI>();
     for (int frame = 0; frame < 3; ++frame)
-        tile->Update(1.0f);
+        Frame(tile, 1.0f);
     EXPECT_EQ(charttile::g_subscribes, 3);
-    EXPECT_FLOAT_EQ(tile->GetRefreshCountdown(), ViewChartUI::kSoon);
+    EXPECT_EQ(connection.Count("api/stock/mk/2330"), 0);
     charttile::g_subscribeWorks = true;
-    tile->Update(1.0f);
+    Frame(tile, 1.0f);  // subscribed: the kept minute bars, long due, are asked at once
     EXPECT_EQ(tile->GetSubscriptionId(), "sub-2330");
-    tile->Update(1.0f);  // the first request goes out and the countdown starts over
-    EXPECT_FLOAT_EQ(tile->GetRefreshCountdown(), ViewChartUI::kRefreshSeconds);
+    EXPECT_EQ(connection.Count("api/stock/mk/2330"), 1);
     // A feed error or the daily reset forget the subscription; the next frame makes it again.
     for (int32_t id : {43, 346}) {
         bool handled = false;
@@ -236,6 +236,75 @@ TEST_F(ViewChartUITest, ATileWhoseFeedIsStillConnectingTriesEveryFrameAndPollsNo
         tile->Update(0.0f);
         EXPECT_EQ(tile->GetSubscriptionId(), "sub-2330") << id;
     }
+}
+
+// The minute bars are asked soon after the tile shows, then 15 s after each reply: before the series stands at
+// any hour, once it stands only in the trading hours of a trading day (13:31 included). A hidden tile asks
+// nothing.
+TEST_F(ViewChartUITest, TheMinuteBarsAreAskedAgainWhileTheSeriesIsMissingOrTheMarketIsOpen) {
+    struct Case {
+        const char* name;
+        bool tradingDay;
+        int hour, minute;
+        bool seriesStands;
+        bool hidden;
+        int asks;  // over 40 s, each request answered at once
+    };
+    const Case cases[] = {
+        {"open, series stands", true, 10, 0, true, false, 3},
+        {"13:31, series stands", true, 13, 31, true, false, 3},
+        {"after the close, series stands", true, 14, 0, true, false, 0},
+        {"holiday, series stands", false, 10, 0, true, false, 0},
+        {"after the close, no series yet", true, 14, 0, false, false, 3},
+        {"open but hidden", true, 10, 0, false, true, 0},
+    };
+    center.dataToken = "token";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LumeriStockRegistry::Instance().Clear();
+        connection.requests.clear();
+        center.isTradingDay = c.tradingDay;
+        charttile::g_now = charttile::MarketTime(c.hour, c.minute);
+        if (c.seriesStands)
+            StoreBars({{"20261130", "0901", 101.0f}});
+        ViewChartUI* tile = Make<ViewChartUI>();
+        tile->Update(0.0f);  // builds what the registry holds, and subscribes
+        if (c.hidden)
+            tile->SetVisible(false);
+        int answered = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            Frame(tile, 0.1f);
+            while (answered < connection.Count("api/stock/mk/2330")) {
+                ++answered;
+                ASSERT_TRUE(connection.Answer("api/stock/mk/2330", GameCenter::kMsgMinuteKLine, 0));
+            }
+        }
+        EXPECT_EQ(connection.Count("api/stock/mk/2330"), c.asks);
+        tile->Close();
+        manager->Update(0.0f);
+    }
+}
+
+// The same request answered for another screen does not end the tile's wait; a failure is asked again after
+// 5 s; a closed tile keeps no set.
+TEST_F(ViewChartUITest, OnlyTheTilesOwnReplyEndsItsWaitAndAFailureIsAskedAgain) {
+    center.dataToken = "token";
+    ViewChartUI* tile = Make<ViewChartUI>();
+    Frame(tile, 0.2f);
+    ASSERT_EQ(connection.Count("api/stock/mk/2330"), 1);
+    const KeepId bars = tile->GetMinuteBarsSet();
+    RefPtr<HTTPRequest> other = GameCenter::NewRequest("https://127.0.0.1/api/stock/mk/2330",
+                                                       HTTPRequest::kMethodGet, "OtherScreen");
+    GameCenter::PostReply(other.Get(), GameCenter::kMsgMinuteKLine, 0);
+    EXPECT_TRUE(center.Keeper().AwaitsReply(bars));
+    ASSERT_TRUE(connection.Answer("api/stock/mk/2330", GameCenter::kMsgMinuteKLine, 9038));
+    EXPECT_FALSE(center.Keeper().AwaitsReply(bars));
+    Frame(tile, 4.9f);
+    EXPECT_EQ(connection.Count("api/stock/mk/2330"), 1);
+    Frame(tile, 0.2f);
+    EXPECT_EQ(connection.Count("api/stock/mk/2330"), 2);
+    tile->Close();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 TEST_F(ViewChartUITest, TheNameLineLinksTheStockAndIsColouredByItsChange) {

@@ -1,5 +1,6 @@
 // What the K-line detail page's tests start from: the page on its real layout in a recording host, a stock
-// table, a data centre whose requests are recorded instead of sent, and a pinned market clock.
+// table, a data centre whose requests are recorded instead of sent (and answered by the test as their readers
+// would), and a pinned market clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/views/ViewDetailUI.h"
 
@@ -30,18 +32,17 @@ class DetailProbe : public ViewDetailUI {
 public:
     using ViewDetailUI::ArrangePanes;
     using ViewDetailUI::bars;
-    using ViewDetailUI::calendarTimer;
+    using ViewDetailUI::chainStart_;
     using ViewDetailUI::checkSlots;
-    using ViewDetailUI::corporateTimer;
-    using ViewDetailUI::dayCandleTimer;
-    using ViewDetailUI::dayChartTimer;
-    using ViewDetailUI::flowTimer;
+    using ViewDetailUI::flowAsk_;
+    using ViewDetailUI::flowSet_;
     using ViewDetailUI::holdPosition;
-    using ViewDetailUI::indicatorTimer;
+    using ViewDetailUI::kStepMonthCandle;
     using ViewDetailUI::LayoutCheckRow;
-    using ViewDetailUI::minuteTimers;
-    using ViewDetailUI::priceVolumeTimer;
+    using ViewDetailUI::minuteAsk_;
+    using ViewDetailUI::minuteSets_;
     using ViewDetailUI::rebuildPending;
+    using ViewDetailUI::stepSets_;
     using ViewDetailUI::timePicker;
     using ViewDetailUI::typeSlots;
     using ViewDetailUI::visibleCount;
@@ -51,10 +52,24 @@ public:
 class RecordingConnection : public HTTPConnection {
 public:
     bool Send(HTTPRequest* request) override {
-        if (request)
+        if (request) {
             urls.push_back(request->url);
+            requests.emplace_back().Assign(request);
+        }
         return HTTPConnection::Send(request);
     }
+    // The latest request whose URL holds `path` closed as its reader would: reply message `id` with `status`,
+    // which tells the data centre's kept sets. False when no such request went out.
+    bool Answer(const std::string& path, int32_t id, int32_t status, uint64_t p2 = 0) {
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if ((*it)->url.find(path) != std::string::npos) {
+                GameCenter::PostReply(it->Get(), id, status, p2);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<RefPtr<HTTPRequest>> requests;
     // The URLs sent since the last call whose path holds `part`.
     int Count(const std::string& part) const {
         int n = 0;
@@ -165,6 +180,11 @@ protected:
         bool handled = false;
         page->OnMessage(message, &handled);
         return handled;
+    }
+    // One frame: the page's own, then the data centre's kept sets.
+    void Frame(UI* page, float dt) {
+        page->Update(dt);
+        center.UpdateKeptSets(dt);
     }
     // Day bars "2026/mm/dd", one a day from 1 November on.
     static std::vector<IndicatorBar> DayBars(int count) {

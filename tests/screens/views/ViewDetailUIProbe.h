@@ -90,7 +90,7 @@ public:
     using ViewDetailUI::cursorPointY;
     using ViewDetailUI::cursorShown;
     using ViewDetailUI::cursorX;
-    using ViewDetailUI::flowTimer;
+    using ViewDetailUI::flowAsk_;
     using ViewDetailUI::guideBottom;
     using ViewDetailUI::guideTop;
     using ViewDetailUI::highIndex;
@@ -98,7 +98,7 @@ public:
     using ViewDetailUI::legendBar;
     using ViewDetailUI::lowIndex;
     using ViewDetailUI::maxLevelVolume;
-    using ViewDetailUI::minuteTimers;
+    using ViewDetailUI::minuteAsk_;
     using ViewDetailUI::palette;
     using ViewDetailUI::period;
     using ViewDetailUI::priceBottom;

@@ -1,7 +1,7 @@
-// The K-line detail page's schedule and messages: the day, week and month chains step on their replies and skip
-// what the lists hold of the shown stock (another stock's records are asked for again), a 401 renews the token
-// and stops the chain until a new token restarts it, minute periods poll on the market clock, the wheel zooms
-// around the newest bar, and a hidden page takes no message.
+// The K-line detail page's kept sets and messages: the day, week and month chains step on their own replies and
+// skip what the lists hold of the shown stock (another stock's records are asked for again), another screen's
+// reply moves nothing, a failed step is asked again, a 401 is the data centre's to renew, minute periods are
+// asked again on the market clock, the wheel zooms around the newest bar, and a hidden page takes no message.
 #include "screens/views/ViewDetailUI.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +26,13 @@ constexpr const char* kCorporate = "BU1-10002a/2330/999";
 constexpr const char* kIndicator = "BU1-12189a/2330/999";
 constexpr const char* kPriceVolume = "/api/realtime/priceVolumeSum/2330/";
 constexpr const char* kCalendar = "BU1-10036a/2330";
-constexpr const char* kTokenPath = "/auth";
 
 class ViewDetailUIRequestsTest : public DetailFixture {
 protected:
     // Shown on a stock and subscribed: the next update runs the chain.
     DetailProbe* SubscribedPage(int32_t period) {
         DetailProbe* page = OpenPage("2330", period);
-        page->Update(0.016f);
+        Frame(page, 0.016f);
         EXPECT_EQ(page->GetSubscriptionId(), "sub-2330");
         EXPECT_TRUE(connection.urls.empty());  // nothing is asked for before the subscription
         return page;
@@ -63,7 +62,7 @@ TEST_F(ViewDetailUIRequestsTest, TheDayCandleListIsAskedForAgainUpToThirtyRecord
         connection.urls.clear();
         DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
         Fill(center.candleChartList1, c.records);  // after SetStock, which empties it
-        page->Update(0.016f);
+        Frame(page, 0.016f);
         EXPECT_EQ(connection.Count(kDayChart), c.asked ? 1 : 0);
         // A reused list hands over to the next step within the same frame.
         EXPECT_EQ(connection.Count(kDayCandle), c.asked ? 0 : 1);
@@ -74,34 +73,39 @@ TEST_F(ViewDetailUIRequestsTest, TheDayCandleListIsAskedForAgainUpToThirtyRecord
 
 TEST_F(ViewDetailUIRequestsTest, TheDayChainStepsOnEachReplyAndEndsWithARebuild) {
     struct Step {
+        const char* path;  // the request the step's reply answers
         int32_t reply;
         uint64_t p2;
-        const char* next;  // the request the following update sends; null: the chain ends
+        const char* next;  // the request the reply sends; null: the chain ends
     };
     const Step steps[] = {
-        {GameCenter::kMsgCandleChart, 1, kDayCandle},  {GameCenter::kMsgCandleData, 1, kCorporate},
-        {GameCenter::kMsgCorporateData, 0, kIndicator}, {GameCenter::kMsgIndicator, 0, kPriceVolume},
-        {GameCenter::kMsgDayPriceVolume, 0, kCalendar}, {GameCenter::kMsgStockCalendar, 0, nullptr},
+        {kDayChart, GameCenter::kMsgCandleChart, 1, kDayCandle},
+        {kDayCandle, GameCenter::kMsgCandleData, 1, kCorporate},
+        {kCorporate, GameCenter::kMsgCorporateData, 0, kIndicator},
+        {kIndicator, GameCenter::kMsgIndicator, 0, kPriceVolume},
+        {kPriceVolume, GameCenter::kMsgDayPriceVolume, 0, kCalendar},
+        {kCalendar, GameCenter::kMsgStockCalendar, 0, nullptr},
     };
     DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
-    page->Update(0.016f);
+    Frame(page, 0.016f);
     ASSERT_EQ(connection.urls.size(), 1u);
     EXPECT_NE(connection.urls[0].find(kDayChart), std::string::npos);
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.reply);
+        SCOPED_TRACE(step.path);
+        // Messages are taken while the page shows; only the step's own reply moves the chain.
         EXPECT_TRUE(Offer(page, Reply(step.reply, 0, step.p2)));
         const size_t before = connection.urls.size();
+        ASSERT_TRUE(connection.Answer(step.path, step.reply, 0, step.p2));
         if (!step.next) {
             EXPECT_TRUE(page->rebuildPending);
-            page->Update(0.016f);
+            Frame(page, 0.016f);
             EXPECT_FALSE(page->rebuildPending);
             EXPECT_EQ(connection.urls.size(), before);
             continue;
         }
-        page->Update(0.016f);
         ASSERT_EQ(connection.urls.size(), before + 1);
         EXPECT_NE(connection.urls.back().find(step.next), std::string::npos) << connection.urls.back();
-        page->Update(0.016f);  // the chain waits for the reply
+        Frame(page, 0.016f);  // the chain waits for the reply
         EXPECT_EQ(connection.urls.size(), before + 1);
     }
     // The price-volume day is the quote's date, or today's without a quote.
@@ -116,7 +120,7 @@ TEST_F(ViewDetailUIRequestsTest, StepsWhoseListsHoldRecordsCascadeWithinOneFrame
     Fill(center.candleDataList1, 1);
     Fill(center.corporateList1, 1);
     Fill(center.indicatorList, 1);
-    page->Update(0.016f);
+    Frame(page, 0.016f);
     EXPECT_EQ(connection.urls.size(), 1u);
     EXPECT_EQ(connection.Count(kPriceVolume), 1);
     // With every list held the chain goes straight to the rebuild.
@@ -124,10 +128,10 @@ TEST_F(ViewDetailUIRequestsTest, StepsWhoseListsHoldRecordsCascadeWithinOneFrame
     Fill(center.stockCalendarList, 1);
     page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
     page->rebuildPending = false;
-    page->Update(0.016f);
+    Frame(page, 0.016f);
     EXPECT_EQ(connection.urls.size(), 1u);
     EXPECT_FALSE(page->rebuildPending);  // set by the last step and spent by the same update's rebuild
-    EXPECT_FLOAT_EQ(page->calendarTimer, 0.0f);
+    EXPECT_FALSE(page->chainStart_);
 }
 
 // A list that holds another stock's records (a reply for the stock shown before that landed after the change)
@@ -172,12 +176,12 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
         for (size_t k = 0; k < c.other; ++k)
             (*c.lists)[k]("2330");
         (*c.lists)[c.other]("2317");
-        page->Update(0.016f);
+        Frame(page, 0.016f);
         EXPECT_EQ(connection.Count(c.step), 1);
 
         // A reply that leaves the other stock's records: asked again, no step on.
-        EXPECT_TRUE(Offer(page, Reply(c.reply, 0, c.p2)));
-        page->Update(0.016f);
+        ASSERT_TRUE(connection.Answer(c.step, c.reply, 0, c.p2));
+        Frame(page, 0.016f);
         EXPECT_EQ(connection.Count(c.step), 2);
         if (c.next)
             EXPECT_EQ(connection.Count(c.next), 0);
@@ -185,9 +189,9 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
 
         // The stock's own records step on.
         (*c.lists)[c.other]("2330");
-        EXPECT_TRUE(Offer(page, Reply(c.reply, 0, c.p2)));
+        ASSERT_TRUE(connection.Answer(c.step, c.reply, 0, c.p2));
         if (c.next) {
-            page->Update(0.016f);
+            Frame(page, 0.016f);
             EXPECT_EQ(connection.Count(c.next), 1);
         } else {
             EXPECT_TRUE(page->rebuildPending);
@@ -198,35 +202,118 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
     }
 }
 
-// A second answer to a step (its request asked twice, or another screen's) arms the next step again; while
-// that step's own request is out it is not sent a second time.
-TEST_F(ViewDetailUIRequestsTest, ARepeatedAnswerDoesNotAskTheNextStepAgainWhileItsRequestIsOut) {
+// A list of the chain refilled for another stock after the chain passed it (a late reply of the stock left)
+// is not rebuilt from: the chain asks for the stock's own again.
+TEST_F(ViewDetailUIRequestsTest, AListRefilledForAnotherStockBeforeTheRebuildIsAskedAgain) {
     DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
-    page->Update(0.016f);
-    ASSERT_EQ(connection.Count(kDayChart), 1);
-    Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1));
-    page->Update(0.016f);
+    FillOf(center.candleChartList1, 31, "2330");
+    FillOf(center.candleDataList1, 1, "2330");
+    FillOf(center.corporateList1, 1, "2330");
+    FillOf(center.indicatorList, 1, "2330");
+    FillOf(center.dayPriceVolumeList, 1, "2330");
+    Frame(page, 0.016f);
+    ASSERT_EQ(connection.Count(kCalendar), 1);
+    ASSERT_EQ(connection.Count(kDayChart), 0);
+    FillOf(center.candleChartList1, 31, "2317");
+    FillOf(center.stockCalendarList, 1, "2330");
+    ASSERT_TRUE(connection.Answer(kCalendar, GameCenter::kMsgStockCalendar, 0));
+    EXPECT_TRUE(page->rebuildPending);
+    Frame(page, 0.016f);
+    Frame(page, 0.016f);
+    EXPECT_EQ(connection.Count(kDayChart), 1);
+    EXPECT_FALSE(page->rebuildPending);
+    // The stock's own day chart takes the chain to its end again.
+    FillOf(center.candleChartList1, 31, "2330");
+    ASSERT_TRUE(connection.Answer(kDayChart, GameCenter::kMsgCandleChart, 0, 1));
+    EXPECT_TRUE(page->rebuildPending);
+    EXPECT_EQ(connection.Count(kCalendar), 1);
+}
+
+// The same request answered for another screen (and the untagged month candles' reply of another kind) neither
+// ends the step's wait nor moves the chain; the step's own reply does.
+TEST_F(ViewDetailUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
+    struct Case {
+        int32_t period;
+        const char* step;
+        int32_t reply;
+        uint64_t p2;
+        const char* next;  // null: the chain ends
+    };
+    const Case cases[] = {
+        {ViewDetailUI::kPeriodDay, kDayChart, GameCenter::kMsgCandleChart, 1, kDayCandle},
+        {ViewDetailUI::kPeriodMonth, "BU1-12179a/2330/999", GameCenter::kMsgCandleChart, 3, "BU1-10024a/2330/999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        connection.urls.clear();
+        DetailProbe* page = SubscribedPage(c.period);
+        Frame(page, 0.016f);
+        ASSERT_EQ(connection.Count(c.step), 1);
+        RefPtr<HTTPRequest> other = GameCenter::NewRequest("https://127.0.0.1/api/data/" + std::string(c.step),
+                                                           HTTPRequest::kMethodGet, "OtherScreen");
+        GameCenter::PostReply(other.Get(), c.reply, 0, c.p2);
+        Frame(page, 0.016f);
+        EXPECT_EQ(connection.Count(c.next), 0);
+        ASSERT_TRUE(connection.Answer(c.step, c.reply, 0, c.p2));
+        EXPECT_EQ(connection.Count(c.next), 1);
+        if (c.period == ViewDetailUI::kPeriodMonth) {
+            // The month candles' builder takes no tag: a candle reply of another kind does not answer it.
+            const KeepId candles = page->stepSets_[DetailProbe::kStepMonthCandle];
+            RefPtr<HTTPRequest> week = GameCenter::NewRequest("https://127.0.0.1/api/data/BU1-10023a/2330/999",
+                                                              HTTPRequest::kMethodGet, "OtherScreen");
+            GameCenter::PostReply(week.Get(), GameCenter::kMsgCandleData, 0, 2);
+            EXPECT_TRUE(center.Keeper().AwaitsReply(candles));
+            EXPECT_FALSE(page->rebuildPending);
+            RefPtr<HTTPRequest> month = GameCenter::NewRequest("https://127.0.0.1/api/data/BU1-10024a/2330/999",
+                                                               HTTPRequest::kMethodGet, "");
+            GameCenter::PostReply(month.Get(), GameCenter::kMsgCandleData, 0, 3);
+            EXPECT_TRUE(page->rebuildPending);
+        }
+        page->Close();
+        manager->Update(0.0f);
+    }
+}
+
+// A failed step is shown and asked again 5 s later while its period shows; the chain then goes on.
+TEST_F(ViewDetailUIRequestsTest, AFailedStepIsAskedAgainAndTheChainGoesOn) {
+    DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+    Frame(page, 0.016f);
+    ASSERT_TRUE(connection.Answer(kDayChart, GameCenter::kMsgCandleChart, 0, 1));
+    ASSERT_EQ(connection.Count(kDayCandle), 1);
+    ASSERT_TRUE(connection.Answer(kDayCandle, GameCenter::kMsgCandleData, 9038, 1));
+    Frame(page, 4.9f);
     EXPECT_EQ(connection.Count(kDayCandle), 1);
-    Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1));
-    page->Update(0.016f);
-    EXPECT_EQ(connection.Count(kDayCandle), 1);
-    Offer(page, Reply(GameCenter::kMsgCandleData, 0, 1));
-    page->Update(0.016f);
+    Frame(page, 0.2f);
+    EXPECT_EQ(connection.Count(kDayCandle), 2);
+    ASSERT_TRUE(connection.Answer(kDayCandle, GameCenter::kMsgCandleData, 0, 1));
     EXPECT_EQ(connection.Count(kCorporate), 1);
+    EXPECT_EQ(connection.Count(kDayChart), 1);
+
+    // Another period shown meanwhile: the failed step of the day waits until the day shows again.
+    ASSERT_TRUE(connection.Answer(kCorporate, GameCenter::kMsgCorporateData, 500));
+    page->SelectPeriodIndex(ViewDetailUI::kPeriodWeek);
+    for (int frame = 0; frame < 70; ++frame)
+        Frame(page, 0.1f);
+    EXPECT_EQ(connection.Count(kCorporate), 1);
+    page->Close();
 }
 
 // Another stock's net flow is not put into the 1-minute bars: the shown stock's is asked for again.
 TEST_F(ViewDetailUIRequestsTest, AnotherStocksNetFlowAsksForTheShownStocksOwn) {
     DetailProbe* page = SubscribedPage(0);
     page->bars = DayBars(3);
+    page->flowAsk_ = true;
+    Frame(page, 0.016f);
+    ASSERT_EQ(connection.Count("sellBuyMinutes"), 1);
     FillOf(center.sellBuyMinuteList, 1, "2317");
     EXPECT_FALSE(Offer(page, Reply(GameCenter::kMsgSellBuyMinutes, 0)));
-    page->Update(0.016f);
-    EXPECT_EQ(connection.Count("sellBuyMinutes"), 1);
+    ASSERT_TRUE(connection.Answer("sellBuyMinutes", GameCenter::kMsgSellBuyMinutes, 0));
+    Frame(page, 0.016f);
+    EXPECT_EQ(connection.Count("sellBuyMinutes"), 2);
     FillOf(center.sellBuyMinuteList, 1, "2330");
-    Offer(page, Reply(GameCenter::kMsgSellBuyMinutes, 0));
-    page->Update(0.016f);
-    EXPECT_EQ(connection.Count("sellBuyMinutes"), 1);
+    ASSERT_TRUE(connection.Answer("sellBuyMinutes", GameCenter::kMsgSellBuyMinutes, 0));
+    Frame(page, 0.016f);
+    EXPECT_EQ(connection.Count("sellBuyMinutes"), 2);
 }
 
 TEST_F(ViewDetailUIRequestsTest, TheWeekAndMonthChainsAskForTheirSeriesAndCandles) {
@@ -242,13 +329,12 @@ TEST_F(ViewDetailUIRequestsTest, TheWeekAndMonthChainsAskForTheirSeriesAndCandle
         SCOPED_TRACE(c.period);
         connection.urls.clear();
         DetailProbe* page = SubscribedPage(c.period);
-        page->Update(0.016f);
+        Frame(page, 0.016f);
         EXPECT_EQ(connection.urls.size(), 1u);
         EXPECT_EQ(connection.Count(c.chart), 1);
-        Offer(page, Reply(GameCenter::kMsgCandleChart, 0, c.kind));
-        page->Update(0.016f);
+        ASSERT_TRUE(connection.Answer(c.chart, GameCenter::kMsgCandleChart, 0, c.kind));
         EXPECT_EQ(connection.Count(c.candle), 1);
-        Offer(page, Reply(GameCenter::kMsgCandleData, 0, c.kind));
+        ASSERT_TRUE(connection.Answer(c.candle, GameCenter::kMsgCandleData, 0, c.kind));
         EXPECT_TRUE(page->rebuildPending);
         EXPECT_EQ(connection.Count("BU1-10001a"), 0);
         page->Close();
@@ -256,63 +342,73 @@ TEST_F(ViewDetailUIRequestsTest, TheWeekAndMonthChainsAskForTheirSeriesAndCandle
     }
 }
 
-TEST_F(ViewDetailUIRequestsTest, A401InTheDayChainRenewsTheTokenStopsTheChainAndANewTokenRestartsIt) {
+// A 401 in the day chain is the data centre's: it empties the data token and asks for a new one, and the step
+// that met it is asked again with the new token; the chain then goes on from there.
+TEST_F(ViewDetailUIRequestsTest, A401InTheDayChainIsRenewedByTheDataCentreAndTheStepAskedAgain) {
     struct Case {
+        const char* path;
+        size_t held;  // the lists before the step
         int32_t reply;
         uint64_t p2;
-        bool asksToken;  // true: a token request at once; false: the token is emptied for the tick to renew
+        const char* next;
     };
     const Case cases[] = {
-        {GameCenter::kMsgCandleChart, 1, false},   {GameCenter::kMsgCandleData, 1, false},
-        {GameCenter::kMsgCorporateData, 0, false}, {GameCenter::kMsgIndicator, 0, true},
-        {GameCenter::kMsgDayPriceVolume, 0, true}, {GameCenter::kMsgStockCalendar, 0, true},
+        {kDayCandle, 1, GameCenter::kMsgCandleData, 1, kCorporate},
+        {kIndicator, 3, GameCenter::kMsgIndicator, 0, kPriceVolume},
+        {kCalendar, 5, GameCenter::kMsgStockCalendar, 0, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reply);
+        SCOPED_TRACE(c.path);
         connection.urls.clear();
         center.dataToken = "token";
         center.dataTokenPending = false;
-        DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
-        page->Update(0.016f);
-        ASSERT_EQ(connection.Count(kDayChart), 1);
-        EXPECT_TRUE(Offer(page, Reply(c.reply, 401, c.p2)));
-        if (c.asksToken) {
-            EXPECT_EQ(connection.Count(kTokenPath), 1);
-            EXPECT_EQ(center.dataToken, "token");
-        } else {
-            EXPECT_EQ(connection.Count(kTokenPath), 0);
-            EXPECT_TRUE(center.dataToken.empty());
-        }
+        DetailProbe* page = OpenPage("2330", ViewDetailUI::kPeriodDay);
+        Frame(page, 0.016f);  // subscribes
+        // The lists before the step hold the stock's records: the chain passes them and asks the step.
+        const std::function<void()> fills[] = {
+            [&] { FillOf(center.candleChartList1, 31, "2330"); }, [&] { FillOf(center.candleDataList1, 1, "2330"); },
+            [&] { FillOf(center.corporateList1, 1, "2330"); },    [&] { FillOf(center.indicatorList, 1, "2330"); },
+            [&] { FillOf(center.dayPriceVolumeList, 1, "2330"); },
+        };
+        for (size_t k = 0; k < c.held; ++k)
+            fills[k]();
+        Frame(page, 0.016f);
+        ASSERT_EQ(connection.Count(c.path), 1);
+        ASSERT_TRUE(connection.Answer(c.path, c.reply, 401, c.p2));
+        EXPECT_TRUE(center.dataToken.empty());
+        EXPECT_TRUE(center.dataTokenPending) << "the data centre asked for a new token";
         const size_t sent = connection.urls.size();
         for (int frame = 0; frame < 10; ++frame)
-            page->Update(0.1f);
-        EXPECT_EQ(connection.urls.size(), sent);  // stopped at that step
+            Frame(page, 0.1f);
+        EXPECT_EQ(connection.urls.size(), sent);  // waiting for the token
         EXPECT_FALSE(page->rebuildPending);
 
-        // The renewed token restarts the period's chain from its first step.
         center.dataToken = "renewed";
         center.dataTokenPending = false;
-        page->minuteTimers.fill(0.0f);
-        Offer(page, Reply(GameCenter::kMsgDataToken, 0));
-        for (float timer : page->minuteTimers)
-            EXPECT_FLOAT_EQ(timer, 0.1f);
-        page->Update(0.016f);
-        EXPECT_EQ(connection.Count(kDayChart), 2);
+        Frame(page, 0.016f);
+        EXPECT_EQ(connection.Count(c.path), 2);
+        ASSERT_TRUE(connection.Answer(c.path, c.reply, 0, c.p2));
+        if (c.next)
+            EXPECT_EQ(connection.Count(c.next), 1);
+        else
+            EXPECT_TRUE(page->rebuildPending);
         page->Close();
         manager->Update(0.0f);
     }
 }
 
+// The shown minute length asks soon after the page shows; after each reply it asks again 15 s later only in
+// the trading hours of a trading day, and after a failure 5 s later at any hour.
 TEST_F(ViewDetailUIRequestsTest, AMinutePeriodPollsEveryFifteenSecondsOnlyInTheTradingHoursOfATradingDay) {
     struct Case {
         int32_t period;
         int hour, minute;
         bool tradingDay;
-        float rearmed;  // the period's timer after its request
+        bool refreshes;
     };
     const Case cases[] = {
-        {0, 10, 0, true, 15.0f},  {2, 9, 0, true, 15.0f},   {5, 13, 31, true, 15.0f}, {0, 13, 32, true, 0.0f},
-        {3, 8, 59, true, 0.0f},   {4, 14, 0, true, 0.0f},   {1, 10, 0, false, 0.0f},
+        {0, 10, 0, true, true},   {2, 9, 0, true, true},    {5, 13, 31, true, true}, {0, 13, 32, true, false},
+        {3, 8, 59, true, false},  {4, 14, 0, true, false},  {1, 10, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "period " << c.period << " at " << c.hour << ":" << c.minute);
@@ -322,27 +418,34 @@ TEST_F(ViewDetailUIRequestsTest, AMinutePeriodPollsEveryFifteenSecondsOnlyInTheT
         DetailProbe* page = SubscribedPage(c.period);
         const std::string path = "api/stock/mkHistory/" +
                                  std::to_string(ViewDetailUI::kMinuteLengths[static_cast<size_t>(c.period)]) + "/2330";
-        page->Update(0.05f);
-        EXPECT_EQ(connection.Count(path), 0);
-        page->Update(0.06f);
+        Frame(page, 0.016f);
         EXPECT_EQ(connection.Count(path), 1);
         EXPECT_EQ(connection.urls.size(), 1u);  // no other period polls, no chain runs
-        EXPECT_FLOAT_EQ(page->minuteTimers[static_cast<size_t>(c.period)], c.rearmed);
+        ASSERT_TRUE(connection.Answer(path, GameCenter::kMsgMinuteKLineHistory, 0,
+                                      static_cast<uint64_t>(ViewDetailUI::kMinuteLengths[c.period])));
+        EXPECT_TRUE(page->rebuildPending);
         for (int frame = 0; frame < 20; ++frame)
-            page->Update(1.0f);
-        EXPECT_EQ(connection.Count(path), c.rearmed > 0.0f ? 2 : 1);
+            Frame(page, 1.0f);
+        EXPECT_EQ(connection.Count(path), c.refreshes ? 2 : 1);
         // Selected again, a stopped period rebuilds from the list and asks for nothing.
-        if (c.rearmed == 0.0f) {
+        if (!c.refreshes) {
             page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
             page->SelectPeriodIndex(c.period);
             EXPECT_TRUE(page->rebuildPending);
-            page->Update(1.0f);
+            Frame(page, 1.0f);
             EXPECT_EQ(connection.Count(path), 1);
         }
-        // A failed minute reply asks again at once.
-        Offer(page, Reply(GameCenter::kMsgMinuteKLineHistory, 500, 1));
-        for (float timer : page->minuteTimers)
-            EXPECT_FLOAT_EQ(timer, 0.1f);
+        // A failed minute reply is asked again 5 s later, whatever the hour.
+        const int before = connection.Count(path);
+        page->SelectPeriodIndex(c.period);
+        KeptSets::AskNow(page->minuteSets_[static_cast<size_t>(c.period)]);
+        ASSERT_EQ(connection.Count(path), before + 1);
+        ASSERT_TRUE(connection.Answer(path, GameCenter::kMsgMinuteKLineHistory, 9038,
+                                      static_cast<uint64_t>(ViewDetailUI::kMinuteLengths[c.period])));
+        Frame(page, 4.9f);
+        EXPECT_EQ(connection.Count(path), before + 1);
+        Frame(page, 0.2f);
+        EXPECT_EQ(connection.Count(path), before + 2);
         page->Close();
         manager->Update(0.0f);
     }
@@ -418,10 +521,12 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
 
 TEST_F(ViewDetailUIRequestsTest, AHiddenPageTakesNoMessageAndAnotherStocksQuoteChangesNothing) {
     DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
-    page->Update(0.016f);
+    Frame(page, 0.016f);
     page->SetVisible(false);
     EXPECT_FALSE(Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1)));
-    EXPECT_FLOAT_EQ(page->dayCandleTimer, 0.0f);
+    // Its own reply while hidden leaves the chain where it is.
+    ASSERT_TRUE(connection.Answer(kDayChart, GameCenter::kMsgCandleChart, 0, 1));
+    EXPECT_EQ(connection.Count(kDayCandle), 0);
     EXPECT_FALSE(Offer(page, Reply(kMsgBack, 0)));
     EXPECT_TRUE(sizedHost.calls.empty() || sizedHost.calls.back() != "back");
 
@@ -438,14 +543,14 @@ TEST_F(ViewDetailUIRequestsTest, AHiddenPageTakesNoMessageAndAnotherStocksQuoteC
     quote.text = std::make_shared<const std::string>("sub-2330");
     EXPECT_FALSE(Offer(page, quote));
     EXPECT_FALSE(header->source.empty());
-    page->minuteTimers.fill(0.0f);
+    page->minuteAsk_.fill(false);
     Offer(page, Reply(kMsgDayReset, 0));
-    for (float timer : page->minuteTimers)
-        EXPECT_FLOAT_EQ(timer, 0.1f);
+    for (bool ask : page->minuteAsk_)
+        EXPECT_TRUE(ask);
     // A feed error subscribes again on the next update.
     Offer(page, Reply(LumeriStockStomp::kMsgError, 0));
     EXPECT_TRUE(page->GetSubscriptionId().empty());
-    page->Update(0.016f);
+    Frame(page, 0.016f);
     EXPECT_EQ(page->GetSubscriptionId(), "sub-2330");
     EXPECT_TRUE(Offer(page, Reply(kMsgBack, 0)));
     EXPECT_EQ(sizedHost.calls.back(), "back");

@@ -419,7 +419,7 @@ TEST_F(ViewDetailUISeriesTest, MinuteBarsAddUpTheDaysVolumeAndAreNotRebuiltForAn
         EXPECT_EQ(page.bars[k].axisLabel, expected[k].axisLabel);
         EXPECT_EQ(page.bars[k].baseVolume, expected[k].baseVolume);
     }
-    EXPECT_GT(page.flowTimer, 0.0f);  // the 1-minute bars ask for their net flow
+    EXPECT_TRUE(page.flowAsk_);  // the 1-minute bars ask for their net flow
 
     page.bars.back().close = 77.0f;  // a live merge since
     EXPECT_FALSE(page.BuildMinuteBars());
@@ -522,8 +522,9 @@ TEST_F(ViewDetailUISeriesTest, ListsOfAnotherStockGiveNoBarsAndNoFiguresOfThisOn
     }
 }
 
-// Minute bars of another stock leave the shown series as it is and have a poll that stopped ask for the
-// stock's own (a running poll asks on its turn); another stock's net flow is not put into the bars.
+// Minute bars of another stock leave the shown series as it is and have a length that no longer asks on its own
+// (outside the trading hours) ask for the stock's own; in the trading hours it asks on its turn. Another
+// stock's net flow is not put into the bars.
 TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone) {
     GuardedList<datacenter::MinK>& list = center.minuteKLineLists[0];
     list.Add(Minute("202505050901", 50.0f, 10));
@@ -536,19 +537,21 @@ TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone
 
     const struct {
         const char* name;
-        float poll;      // the period's poll timer before the rebuild
-        float pollAfter;
-    } cases[] = {{"a stopped poll", 0.0f, 0.1f}, {"a running poll", 15.0f, 15.0f}};
+        int hour;
+        bool asks;
+    } cases[] = {{"before the open", 8, true}, {"in the trading hours", 10, false}};
+    center.isTradingDay = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         list.Clear();
         list.Add(Minute("202505050903", 70.0f, 99));
         NameList(list, "2317");
-        page.minuteTimers[0] = c.poll;
+        g_now = MarketTime(c.hour, 0);
+        page.minuteAsk_[0] = false;
         EXPECT_FALSE(page.BuildMinuteBars());
         ASSERT_EQ(page.bars.size(), 2u);
         EXPECT_FLOAT_EQ(page.bars.back().close, 51.0f);
-        EXPECT_FLOAT_EQ(page.minuteTimers[0], c.pollAfter);
+        EXPECT_EQ(page.minuteAsk_[0], c.asks);
     }
 
     RefPtr<datacenter::FundsNetFlowData> flow = MakeRef<datacenter::FundsNetFlowData>();

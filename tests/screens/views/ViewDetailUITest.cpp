@@ -69,8 +69,9 @@ TEST_F(ViewDetailUITest, AKnownNumberTakesItsNameAndClassFromTheStockTableAndCle
                                              &center.minuteKLineLists[3], &center.indicatorList,
                                              &center.stockCalendarList, &center.dayPriceVolumeList})
         EXPECT_EQ(list->Size(), 0u);
-    for (float timer : page->minuteTimers)
-        EXPECT_FLOAT_EQ(timer, 0.1f);
+    // Every minute length asks for the new stock's bars when it shows.
+    for (bool ask : page->minuteAsk_)
+        EXPECT_TRUE(ask);
 }
 
 TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnlyWhereItsRowHasIt) {

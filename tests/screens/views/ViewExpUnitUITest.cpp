@@ -89,9 +89,8 @@ TEST_F(ViewExpUnitUITest, SetIndexPicksTheSymbolsAndNameOfEachMarket) {
         EXPECT_EQ(unit.GetNameTextId(), c.nameTextId);
         EXPECT_EQ(unit.GetChartSymbol(), c.chart);
         EXPECT_EQ(unit.GetFeedSymbol(), c.feed);
-        EXPECT_FLOAT_EQ(unit.GetRefreshTimer(0), ViewUnitUI::kSoon);
-        EXPECT_FLOAT_EQ(unit.GetRefreshTimer(ViewUnitUI::kFlowTimer), 0.0f);
-        EXPECT_FLOAT_EQ(unit.GetRefreshTimer(8), ViewUnitUI::kSoon);
+        EXPECT_TRUE(unit.IsPeriodAskPending());
+        EXPECT_FALSE(unit.IsFlowAskPending());
     }
 }
 

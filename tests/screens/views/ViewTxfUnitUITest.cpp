@@ -1,6 +1,6 @@
 // The futures unit: live slots counted from 08:45 and the day's contracts per bar, the K-line lists with
-// their month and year labels, a week across New Year, the quote line without a reference, its minute timer
-// and what its messages do.
+// their month and year labels, a week across New Year, the quote line without a reference, its kept minute
+// bars and K-line lists, and what its messages do.
 #include "screens/views/ViewTxfUnitUI.h"
 
 #include <gtest/gtest.h>
@@ -169,20 +169,26 @@ TEST_F(ViewTxfUnitUITest, AQuoteWithoutAReferenceShowsNoPriceForAChange) {
     }
 }
 
-TEST_F(ViewTxfUnitUITest, TheMinuteTimerRepeatsThrough1331AndTheListRepliesRebuild) {
+TEST_F(ViewTxfUnitUITest, TheMinuteBarsAreAskedAgainThrough1331AndTheListsOwnRepliesRebuild) {
+    center.dataToken = "token";
     ViewTxfUnitUI* tile = Unit();
     tile->Update(0.0f);
     ASSERT_EQ(tile->GetSubscriptionId(), "sub-TXF");
     const struct {
         int hour, minute;
-        float after;
-    } cases[] = {{8, 50, 0.0f}, {9, 0, 15.0f}, {13, 31, 15.0f}, {13, 32, 0.0f}};
+        int asks;  // over 16 s, the first answered
+    } cases[] = {{8, 50, 1}, {9, 0, 2}, {13, 31, 2}, {13, 32, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute);
         unittile::g_now = unittile::MarketTime(c.hour, c.minute);
+        connection.requests.clear();
         tile->SelectPeriod(1);
-        tile->Update(0.2f);
-        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(2), c.after);
+        Frame(tile, 0.2f);
+        ASSERT_EQ(connection.Count("txfMkHistory/5"), 1);
+        ASSERT_TRUE(connection.Answer("txfMkHistory/5", GameCenter::kMsgTxfMinuteKLineHistory, 0, 5));
+        for (int frame = 0; frame < 16; ++frame)
+            Frame(tile, 1.0f);
+        EXPECT_EQ(connection.Count("txfMkHistory/5"), c.asks);
     }
 
     // Message 37 empties the id; the next update gets the same id back.
@@ -193,14 +199,24 @@ TEST_F(ViewTxfUnitUITest, TheMinuteTimerRepeatsThrough1331AndTheListRepliesRebui
     tile->Update(0.0f);
     EXPECT_EQ(tile->GetSubscriptionId(), "sub-TXF");
 
-    // A list reply with status 0 rebuilds whichever list the shown period reads.
+    // The day period's list is asked for; another screen's list reply is taken but builds nothing, the tile's
+    // own rebuilds from the list.
     tile->SelectPeriod(ViewUnitUI::kPeriodDay);
-    tile->ReloadSeries();
+    Frame(tile, 0.016f);
+    ASSERT_EQ(connection.Count("BU25-304988a/TXF/999"), 1);
     EXPECT_TRUE(tile->GetBars().empty());
     center.txfCandleList1.Add(Candle("20261127", 17000, 10));
     handled = false;
-    tile->OnMessage(Message(GameCenter::kMsgZtxaCandle2, "", 0), &handled);
+    tile->OnMessage(Message(GameCenter::kMsgTxfCandle, "", 0), &handled);
     EXPECT_TRUE(handled);
+    EXPECT_TRUE(tile->GetBars().empty());
+    ASSERT_TRUE(connection.Answer("BU25-304988a/TXF/999", GameCenter::kMsgTxfCandle, 0, 1));
+    EXPECT_EQ(tile->GetBars().size(), 1u);
+    // Chosen again with its list held, the period rebuilds at once and asks nothing.
+    tile->SelectPeriod(ViewUnitUI::kPeriodWeek);
+    tile->SelectPeriod(ViewUnitUI::kPeriodDay);
+    Frame(tile, 0.016f);
+    EXPECT_EQ(connection.Count("BU25-304988a/TXF/999"), 1);
     EXPECT_EQ(tile->GetBars().size(), 1u);
 }
 

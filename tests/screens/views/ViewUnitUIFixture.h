@@ -1,5 +1,6 @@
 // A quote unit tile on its real layout and the program's text table, a market clock pinned to 2026-11-30 (a
-// Monday) and stored bar texts made from rows the test gives.
+// Monday), stored bar texts made from rows the test gives, and a data centre whose requests are recorded instead
+// of sent (and answered by the test as their readers would).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/GameCenter.h"
 #include "foundation/IFileSystem.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "net/HTTPConnection.h"
+#include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/stock/StockInfo.h"
@@ -61,6 +65,34 @@ inline std::string RowsText(const std::vector<Row>& rows) {
     }
     return text + "]}";
 }
+
+// Keeps every request it is handed (queued, never transferred).
+class UnitConnection : public HTTPConnection {
+public:
+    bool Send(HTTPRequest* request) override {
+        if (request)
+            requests.emplace_back().Assign(request);
+        return HTTPConnection::Send(request);
+    }
+    int Count(const std::string& path) const {
+        int n = 0;
+        for (const RefPtr<HTTPRequest>& request : requests)
+            n += request->url.find(path) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // The latest request whose URL holds `path` closed as its reader would: reply message `id` with `status`,
+    // which tells the data centre's kept sets. False when no such request went out.
+    bool Answer(const std::string& path, int32_t id, int32_t status, uint64_t p2 = 0) {
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if ((*it)->url.find(path) != std::string::npos) {
+                GameCenter::PostReply(it->Get(), id, status, p2);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<RefPtr<HTTPRequest>> requests;
+};
 
 class TileFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
@@ -129,7 +161,15 @@ protected:
         return tile;
     }
 
+    // One frame: the tile's own, then the data centre's kept sets.
+    void Frame(UI* tile, float dt) {
+        tile->Update(dt);
+        center.UpdateKeptSets(dt);
+    }
+
     StockInfo item;
+    UnitConnection connection;
+    GameCenter center{&connection};
 };
 
 }  // namespace unittile

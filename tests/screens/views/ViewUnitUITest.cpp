@@ -1,6 +1,6 @@
-// The quote unit tile on its real layout: required controls, periods and panels, refresh timers on the market
-// clock, registry messages of its own stock only, wheel zoom limits, the series of the eight periods from the
-// registry's stored texts, and what closing and hiding leave alone.
+// The quote unit tile on its real layout: required controls, periods and panels, the periods' kept sets on the
+// market clock, registry messages of its own stock only, wheel zoom limits, the series of the eight periods
+// from the registry's stored texts, and what closing and hiding leave alone.
 #include "screens/views/ViewUnitUI.h"
 
 #include <gtest/gtest.h>
@@ -179,45 +179,80 @@ TEST_F(ViewUnitUITest, EveryLineAndChartOfTheTileHasItsOwnBandInsideItsCell) {
     }
 }
 
-TEST_F(ViewUnitUITest, ThePeriodsTimerFiresOnceAndRepeatsOnlyWhileTheMarketIsOpen) {
+// A chosen period asks once, in the next frame once subscribed; a minute period asks again 15 s after each
+// reply only while the market is open (13:31 included), a day, week or month period never.
+TEST_F(ViewUnitUITest, AChosenPeriodAsksOnceAndAMinutePeriodAgainOnlyWhileTheMarketIsOpen) {
     struct Case {
         int32_t period;
         int hour, minute;
-        float expected;  // the period's timer after it fired
+        const char* path;
+        int32_t reply;
+        int asks;  // over 40 s, each answered at once
     };
     const Case cases[] = {
-        {0, 10, 0, 15.0f}, {0, 13, 31, 15.0f}, {0, 13, 32, 0.0f}, {0, 8, 59, 0.0f},
-        {3, 9, 0, 15.0f},  {4, 14, 0, 0.0f},   {5, 10, 0, 0.0f},  {7, 10, 0, 0.0f},
+        {0, 10, 0, "mkHistory/1/2330", GameCenter::kMsgMinuteKLineHistory, 3},
+        {0, 13, 31, "mkHistory/1/2330", GameCenter::kMsgMinuteKLineHistory, 3},
+        {0, 13, 32, "mkHistory/1/2330", GameCenter::kMsgMinuteKLineHistory, 1},
+        {0, 8, 59, "mkHistory/1/2330", GameCenter::kMsgMinuteKLineHistory, 1},
+        {3, 9, 0, "mkHistory/30/2330", GameCenter::kMsgMinuteKLineHistory, 3},
+        {4, 14, 0, "mkHistory/60/2330", GameCenter::kMsgMinuteKLineHistory, 1},
+        {5, 10, 0, "BU1-10001a/2330/999", GameCenter::kMsgCandleChart, 1},
+        {7, 10, 0, "BU1-12179a/2330/999", GameCenter::kMsgCandleChart, 1},
     };
+    center.dataToken = "token";
+    PreviousSessionRecord("2330");  // a quote, so the day, week and month texts can be told missing
     ViewUnitUI* tile = MakeTile();
     tile->Update(0.0f);  // subscribes, and asks for nothing yet
     EXPECT_EQ(tile->GetSubscriptionId(), "sub-2330");
-    EXPECT_FLOAT_EQ(tile->GetRefreshTimer(0), ViewUnitUI::kSoon);
+    EXPECT_TRUE(connection.requests.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.period << " at " << c.hour << ":" << c.minute);
         g_now = MarketTime(c.hour, c.minute);
+        connection.requests.clear();
         tile->SelectPeriod(c.period);
-        const int32_t timer = c.period == 0 ? 0 : c.period + 1;
-        for (int32_t i = 0; i < ViewUnitUI::kTimerCount; ++i)
-            EXPECT_FLOAT_EQ(tile->GetRefreshTimer(i), i == ViewUnitUI::kFlowTimer ? 0.0f : ViewUnitUI::kSoon);
-        tile->Update(0.05f);
-        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(timer), 0.05f);
-        tile->Update(0.06f);
-        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(timer), c.expected);
-        // Another period's timer does not run meanwhile.
-        const int32_t other = timer == 2 ? 3 : 2;
-        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(other), ViewUnitUI::kSoon);
+        EXPECT_TRUE(tile->IsPeriodAskPending());
+        int answered = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            Frame(tile, 0.1f);
+            for (; answered < connection.Count(c.path); ++answered)
+                ASSERT_TRUE(connection.Answer(c.path, c.reply, 0));
+        }
+        EXPECT_FALSE(tile->IsPeriodAskPending());
+        EXPECT_EQ(connection.Count(c.path), c.asks);
+        EXPECT_EQ(static_cast<int>(connection.requests.size()), c.asks) << "no other period asks";
     }
-    // A failed minute history, a new data token and the daily reset all restart the timers.
+}
+
+// A failure is shown and asked again 5 s later at any hour; another screen's reply, failed or not, moves nothing;
+// the daily reset and a feed error of the minute bars ask the shown period again.
+TEST_F(ViewUnitUITest, AFailedPeriodIsAskedAgainAndTheDailyResetAsksTheShownPeriodAgain) {
+    center.dataToken = "token";
     g_now = MarketTime(14, 0);
-    for (const auto& [id, status] : std::vector<std::pair<int32_t, uint64_t>>{{200, 503}, {178, 0}, {346, 0}}) {
-        tile->SelectPeriod(1);
-        tile->Update(0.2f);
-        ASSERT_FLOAT_EQ(tile->GetRefreshTimer(2), 0.0f);
-        bool handled = false;
-        tile->OnMessage(Message(id, "", status), &handled);
-        EXPECT_FLOAT_EQ(tile->GetRefreshTimer(2), ViewUnitUI::kSoon) << id;
-    }
+    ViewUnitUI* tile = MakeTile();
+    tile->Update(0.0f);
+    tile->SelectPeriod(1);
+    Frame(tile, 0.016f);
+    ASSERT_EQ(connection.Count("mkHistory/5/2330"), 1);
+    RefPtr<HTTPRequest> other = GameCenter::NewRequest("https://127.0.0.1/api/stock/mkHistory/5/2330",
+                                                       HTTPRequest::kMethodGet, "OtherScreen");
+    GameCenter::PostReply(other.Get(), GameCenter::kMsgMinuteKLineHistory, 503, 5);
+    EXPECT_TRUE(center.Keeper().AwaitsReply(tile->GetPeriodSet(1)));
+    ASSERT_TRUE(connection.Answer("mkHistory/5/2330", GameCenter::kMsgMinuteKLineHistory, 503, 5));
+    Frame(tile, 4.9f);
+    EXPECT_EQ(connection.Count("mkHistory/5/2330"), 1);
+    Frame(tile, 0.2f);
+    EXPECT_EQ(connection.Count("mkHistory/5/2330"), 2);
+    ASSERT_TRUE(connection.Answer("mkHistory/5/2330", GameCenter::kMsgMinuteKLineHistory, 0, 5));
+    for (int frame = 0; frame < 20; ++frame)
+        Frame(tile, 1.0f);
+    EXPECT_EQ(connection.Count("mkHistory/5/2330"), 2) << "after the close a reply is not refreshed";
+    bool handled = false;
+    tile->OnMessage(Message(kMsgDayReset, ""), &handled);
+    EXPECT_TRUE(tile->IsPeriodAskPending());
+    Frame(tile, 0.016f);
+    EXPECT_EQ(connection.Count("mkHistory/5/2330"), 3);
+    tile->Close();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 TEST_F(ViewUnitUITest, RegistryMessagesConcernOnlyTheShownPeriodOfItsOwnStock) {

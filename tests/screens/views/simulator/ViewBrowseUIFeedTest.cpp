@@ -2,7 +2,8 @@
 // arrive from the warrant and match replies, the rows on screen get live quotes, and rows scrolled away give up
 // only the symbols nobody else on the page holds, so the page's own quote and a twin row keep updating while a
 // lone row stops and keeps its last texts; a futures row scrolled back gets quotes again. A warrant reply asked
-// for the stock before a switch is not shown under the next.
+// for the stock before a switch is not shown under the next. An expired token is renewed by the data centre
+// and the page's request asked again.
 #include "screens/views/ViewBrowseUI.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ using Row = ViewBrowseUI::MyStockInfo;
 class FeedProbe : public ViewBrowseUI {
 public:
     using ViewBrowseUI::groups;
-    using ViewBrowseUI::warrantListCountdown;
+    using ViewBrowseUI::warrantsSet_;
 };
 
 class ViewBrowseUIFeedTest : public replytest::DataApiFixture {
@@ -139,8 +140,8 @@ protected:
         page->SetVisible(true);
     }
 
-    // Frames: the feeds, the transfers and the page with its messages, until `done`. The messages the page
-    // took are kept in `heard`.
+    // Frames: the feeds, the transfers, the page and the data centre's kept sets (which renew the token
+    // themselves), the page's messages, until `done`. The messages the page took are kept in `heard`.
     bool RunPage(const std::function<bool()>& done) {
         size_t seen = window.messages.size();
         auto last = std::chrono::steady_clock::now();
@@ -151,6 +152,7 @@ protected:
             LumeriStockStomp::UpdateAll(dt);
             LumeriFutureStomp::UpdateAll(dt);
             page->Update(dt);
+            center.UpdateKeptSets(dt);
             window.Pump();
             std::vector<UIMessage> feed;
             {
@@ -167,8 +169,6 @@ protected:
                 page->OnMessage(window.messages[seen], &handled);
                 heard.push_back(window.messages[seen]);
             }
-            if (center.dataToken.empty() && !center.dataTokenPending)
-                center.RequestDataToken(false, "tick");
             return done();
         });
     }
@@ -301,9 +301,9 @@ TEST_F(ViewBrowseUIFeedTest, AWarrantReplyAskedForTheStockBeforeIsNotShownUnderT
         return list.name;
     };
     OpenPage("2317");
-    // The one-shot warrant request of 2317 goes out once the live quote is there; the page moves on in the same
-    // frame, so its reply can only land afterwards.
-    ASSERT_TRUE(RunPage([&] { return page->warrantListCountdown <= 0.0f; }));
+    // The warrant request of 2317 goes out once the live quote is there; the page moves on in the same frame,
+    // so its reply can only land afterwards.
+    ASSERT_TRUE(RunPage([&] { return center.Keeper().AwaitsReply(page->warrantsSet_); }));
     page->SetStock("2330");
     const size_t switched = window.messages.size();
     // Transfers only: the page takes no frame until the reply is in.
@@ -331,6 +331,32 @@ TEST_F(ViewBrowseUIFeedTest, AWarrantReplyAskedForTheStockBeforeIsNotShownUnderT
     ASSERT_EQ(page->GetGroups()[3]->items.size(), 1u);
     EXPECT_EQ(page->GetGroups()[3]->items[0].rowKey, "233002");
     EXPECT_EQ(page->GetGroups()[0]->subtitle, page->GetQuote().classification);
+}
+
+// The service refuses the page's first warrant request with a 401: the data centre renews the token once and
+// the page's set asks again, whose reply builds the groups.
+TEST_F(ViewBrowseUIFeedTest, AnExpiredTokenIsRenewedOnceAndTheWarrantsAskedAgain) {
+    auto tokenRequests = [&] {
+        DataNode root;
+        JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/service/requests?path=" + scope));
+        int n = 0;
+        for (DataNode* request : replytest::Children(root, "requests"))
+            n += replytest::ChildText(*request, "path").ends_with("/auth") ? 1 : 0;
+        return n;
+    };
+    const int tokensBefore = tokenRequests();
+    const std::string firstToken = center.dataToken;
+    AddRule(R"("route":"warrant/iss/symbol/2330","status":401,"times":1)");
+    OpenPage("2330");
+    ASSERT_TRUE(RunPage([&] { return page->GetGroups().size() == 6; }));
+    int warrantAsks = 0;
+    for (const replytest::LoggedRequest& request : Logged())
+        warrantAsks += request.path.find("warrant/iss/symbol/2330") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warrantAsks, 2);
+    EXPECT_EQ(tokenRequests() - tokensBefore, 1);
+    EXPECT_NE(center.dataToken, firstToken);
+    ASSERT_EQ(page->GetGroups()[2]->items.size(), 1u);
+    EXPECT_EQ(page->GetGroups()[2]->items[0].rowKey, "233001");
 }
 
 }  // namespace

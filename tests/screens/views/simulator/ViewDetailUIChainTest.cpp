@@ -1,5 +1,5 @@
 // The K-line detail page's request chains against the service simulator: the day chain fills every list it
-// reads in its order, a 401 inside it renews the token and the chain picks up where it stopped, the
+// reads in its order, a 401 inside it is renewed by the data centre and the step asked again, the
 // 30/31-record rule decides whether a reopened day period asks for its series again, and a reply for the
 // stock shown before that lands after a change of stock is not taken for the new one's; the 1-minute series
 // ends at the stock's live quote.
@@ -69,21 +69,20 @@ protected:
         page->SetStock(number, ViewDetailUI::kPeriodDay);
         page->SetVisible(true);
     }
-    // Frames of the page until `done`; each reply the window takes is handed to the page as the screen manager
-    // would. An emptied data token is asked for again, as the signed-in data centre's tick does (the whole
-    // tick is left out: its own requests would crowd the log).
+    // Frames of the page and of the data centre's kept sets (which renew the token themselves; the rest of the
+    // tick is left out: its own requests would crowd the log) until `done`; each reply the window takes is
+    // handed to the page as the screen manager would.
     bool RunPage(const std::function<bool()>& done) {
         size_t seen = window.messages.size();
         return RunUntil([&] {
             page->Update(0.016f);
+            center.UpdateKeptSets(0.016f);
             window.Pump();
             for (; seen < window.messages.size(); ++seen) {
                 const UIMessage message = window.messages[seen];
                 bool handled = false;
                 page->OnMessage(message, &handled);
             }
-            if (center.dataToken.empty() && !center.dataTokenPending)
-                center.RequestDataToken(false, "tick");
             return done();
         });
     }
@@ -143,7 +142,7 @@ TEST_F(ViewDetailUIChainTest, A401InsideTheDayChainRenewsTheTokenAndTheChainGoes
         const char* route;
         const char* step;
     };
-    // The corporate reply lets the tick renew the token; the indicator reply asks for one itself.
+    // The data centre renews the token once and asks the step that met the 401 again.
     const Case cases[] = {{"BU1-10002a", "BU1-10002a"}, {"BU1-12189a", "BU1-12189a"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route);
