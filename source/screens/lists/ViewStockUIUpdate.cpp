@@ -149,13 +149,7 @@ void ViewStockUI::UpdateRowTopics(MyStockInfo& row) {
 
 void ViewStockUI::AgeRow(MyStockInfo& row, float dt) {
     auto age = [dt](std::string& id, bool received, float& wait) {
-        if (id.empty() || received)
-            return;
-        wait += dt;
-        if (wait > kSubscriptionTimeout) {
-            id.clear();
-            wait = 0.0f;
-        }
+        AgeSubscription(id, received, wait, dt, kSubscriptionTimeout);
     };
     age(row.quoteSubscriptionId, row.quoteUpdated, row.quoteWaitSeconds);
     if (!row.signalTopic.empty())

@@ -772,17 +772,10 @@ void SelectedStock::UpdateRequests(float dt) {
             Notify(Change::kRecord);
         }
     }
-    auto age = [dt](std::string& id, bool received, float& wait) {
-        if (id.empty() || received)
-            return;
-        wait += dt;
-        if (wait > kSubscriptionTimeout) {
-            id.clear();
-            wait = 0.0f;
-        }
-    };
-    age(record.quoteSubscriptionId, record.quoteUpdated, record.quoteWaitSeconds);
-    age(record.signalSubscriptionId, record.signalReceived, record.signalWaitSeconds);
+    AgeSubscription(record.quoteSubscriptionId, record.quoteUpdated, record.quoteWaitSeconds, dt,
+                    kSubscriptionTimeout);
+    AgeSubscription(record.signalSubscriptionId, record.signalReceived, record.signalWaitSeconds, dt,
+                    kSubscriptionTimeout);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -378,3 +378,13 @@ void SetBondPriceText(BondEntry& entry, const std::string& quoteText) {
             entry.priceText = "-";
     }
 }
+
+void AgeSubscription(std::string& id, bool received, float& wait, float dt, float timeout) {
+    if (id.empty() || received)
+        return;
+    wait += dt;
+    if (wait > timeout) {
+        id.clear();
+        wait = 0.0f;
+    }
+}

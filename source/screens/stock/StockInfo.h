@@ -188,3 +188,7 @@ public:
 
 // A bond's price text from its quote text: "-" without a price or outside a showable market phase.
 void SetBondPriceText(BondEntry& entry, const std::string& quoteText);
+
+// A live subscription that has brought nothing for longer than `timeout` seconds is dropped (its id emptied,
+// so it is made again); `received` says something came since it was made.
+void AgeSubscription(std::string& id, bool received, float& wait, float dt, float timeout);
