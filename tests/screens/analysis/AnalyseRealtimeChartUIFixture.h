@@ -3,6 +3,7 @@
 // records its requests instead of sending them.
 #pragma once
 
+#include "../QueuedConnection.h"
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -87,25 +88,7 @@ public:
     using AnalyseRealtimeChartUI::volumeAxisMax;
 };
 
-// Keeps every request it is handed (queued, never transferred) and its URL.
-class RecordingConnection : public HTTPConnection {
-public:
-    bool Send(HTTPRequest* request) override {
-        if (request) {
-            urls.push_back(request->url);
-            requests.emplace_back().Assign(request);
-        }
-        return HTTPConnection::Send(request);
-    }
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& url : urls)
-            n += url.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> urls;
-    std::vector<RefPtr<HTTPRequest>> requests;
-};
+using RecordingConnection = screenhost::QueuedConnection;
 
 inline bool SubscribeAlways(const std::string& symbol, std::string& id) {
     id = "sub-" + symbol;

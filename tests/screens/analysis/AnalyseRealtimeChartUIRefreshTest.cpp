@@ -92,10 +92,10 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NewMinutesAskAgainForAHistoryAtItsBoun
     const Case cases[] = {{600, 1, 0}, {1800, 1, 1}, {660, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastTime);
-        connection.urls.clear();
+        connection.Clear();
         OpenPanel();
         Frames(5);
-        connection.urls.clear();
+        connection.Clear();
         // The day's minutes up to the last one.
         owner.SetMinutes(static_cast<int>(c.lastTime / 60) + 1);
         ASSERT_EQ(owner.GetMinuteBars().back().secondsFrom0900, c.lastTime);
@@ -172,7 +172,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, AFailedReplyIsShownAndAskedAgainFiveSe
                           {GameCenter::kMsgCandleChart, 1, kDayBars}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        connection.urls.clear();
+        connection.Clear();
         OpenPanel();
         Frames(5);
         ASSERT_EQ(connection.Count(c.path), 1);

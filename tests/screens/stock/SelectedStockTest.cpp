@@ -46,7 +46,7 @@ std::unique_ptr<MyStockInfo> Record(const std::string& stockNo) {
 }
 
 // Keeps the requests the data centre hands it, never transferred.
-struct QueuedConnection : HTTPConnection {
+struct SelectedStockConnection : HTTPConnection {
     bool Send(HTTPRequest* request) override {
         if (request)
             sent.push_back(request);
@@ -76,7 +76,7 @@ protected:
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();
     }
-    QueuedConnection connection;
+    SelectedStockConnection connection;
     GameCenter center{&connection};
 };
 

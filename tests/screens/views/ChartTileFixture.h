@@ -3,6 +3,7 @@
 // the test) and live index and futures records the test fills in place of the feeds.
 #pragma once
 
+#include "../QueuedConnection.h"
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -63,33 +64,7 @@ inline RefPtr<SubscribedFuture> FindFuture(const std::string& topic) {
     return topic.ends_with(".main") ? g_bars : g_quote;
 }
 
-// Keeps every request it is handed (queued, never transferred).
-class TileConnection : public HTTPConnection {
-public:
-    bool Send(HTTPRequest* request) override {
-        if (request)
-            requests.emplace_back().Assign(request);
-        return HTTPConnection::Send(request);
-    }
-    int Count(const std::string& path) const {
-        int n = 0;
-        for (const RefPtr<HTTPRequest>& request : requests)
-            n += request->url.find(path) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    // The latest request whose URL holds `path` closed as its reader would: reply message `id` with `status`,
-    // which tells the data centre's kept sets. False when no such request went out.
-    bool Answer(const std::string& path, int32_t id, int32_t status) {
-        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-            if ((*it)->url.find(path) != std::string::npos) {
-                GameCenter::PostReply(it->Get(), id, status);
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<RefPtr<HTTPRequest>> requests;
-};
+using TileConnection = screenhost::QueuedConnection;
 
 class ChartTileFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:

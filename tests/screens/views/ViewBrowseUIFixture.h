@@ -4,6 +4,7 @@
 // pinned market clock.
 #pragma once
 
+#include "../QueuedConnection.h"
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -68,40 +69,7 @@ public:
     }
 };
 
-// Keeps every request it is handed (queued, never transferred): its URL and body.
-class RecordingConnection : public HTTPConnection {
-public:
-    bool Send(HTTPRequest* request) override {
-        if (request) {
-            urls.push_back(request->url);
-            bodies.push_back(request->GetBody());
-            requests.emplace_back().Assign(request);
-        }
-        return HTTPConnection::Send(request);
-    }
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& url : urls)
-            n += url.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    // The latest request whose URL holds `path` closed as its reader would: reply message `id` (0 for a
-    // registry snapshot, which posts none) with `status`, which tells the data centre's kept sets. False when
-    // no such request went out.
-    bool Answer(const std::string& path, int32_t id, int32_t status, uint64_t p2 = 0) {
-        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-            if ((*it)->url.find(path) != std::string::npos) {
-                GameCenter::PostReply(it->Get(), id, status, p2,
-                                      id == 0 ? GameCenter::ReplyTo::kNobody : GameCenter::ReplyTo::kAsker);
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<std::string> urls;
-    std::vector<std::string> bodies;
-    std::vector<RefPtr<HTTPRequest>> requests;
-};
+using RecordingConnection = screenhost::QueuedConnection;
 
 // What the page asked of the feeds, in order: "+symbol" subscribed, "-symbol" dropped.
 inline std::vector<std::string> g_feedCalls;

@@ -59,7 +59,7 @@ TEST_F(BrowseTest, AStockTheTableLacksLeavesThePageEmptyWithoutRequestsOrSubscri
     EXPECT_EQ(page->GetCurrentSymbol(), "");
     EXPECT_EQ(page->quote.stockNo, "");
     g_feedCalls.clear();
-    connection.urls.clear();
+    connection.Clear();
     for (int i = 0; i < 20; ++i)
         Frame(page, 0.1f);
     EXPECT_TRUE(g_feedCalls.empty());
@@ -145,7 +145,7 @@ TEST_F(BrowseTest, TheMinuteBarRequestRepeatsOnlyWhileItMatters) {
         center.isTradingDay = c.tradingDay;
         BrowseProbe* page = OpenPage("2330");
         page->MarkQuoteReady(c.barsLoaded);
-        connection.urls.clear();
+        connection.Clear();
         int answered = 0;
         for (int i = 0; i < 460; ++i) {
             Frame(page, 0.1f);
@@ -291,7 +291,7 @@ TEST_F(BrowseTest, ListsRefilledForTheStockBeforeAreNeitherShownNorTakenForTheNe
     refill("2330");
     EXPECT_TRUE(connection.Answer("warrant/iss/symbol/2330", GameCenter::kMsgWarrantIssues, 0));
     EXPECT_TRUE(page->GetGroups().empty());
-    connection.urls.clear();
+    connection.Clear();
     for (int i = 0; i < 5; ++i)
         Frame(page, 0.1f);
     EXPECT_EQ(connection.Count("warrant/iss/symbol/2454"), 1);
@@ -309,7 +309,7 @@ TEST_F(BrowseTest, ListsRefilledForTheStockBeforeAreNeitherShownNorTakenForTheNe
     page->MarkQuoteReady(false);
     refill("2454");
     EXPECT_TRUE(page->GetGroups().empty());
-    connection.urls.clear();
+    connection.Clear();
     for (int i = 0; i < 5; ++i)
         Frame(page, 0.1f);
     EXPECT_EQ(connection.Count("warrant/iss/symbol/"), 0);
@@ -379,8 +379,7 @@ TEST_F(BrowseTest, AFailedReplyIsAskedAgainAfterFiveSecondsAndAnotherScreensRepl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        connection.urls.clear();
-        connection.requests.clear();
+        connection.Clear();
         BrowseProbe* page = OpenPage("2330");
         page->MarkQuoteReady(c.barsLoaded);
         Frame(page, 0.2f);

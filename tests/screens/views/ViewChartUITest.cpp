@@ -262,7 +262,7 @@ TEST_F(ViewChartUITest, TheMinuteBarsAreAskedAgainWhileTheSeriesIsMissingOrTheMa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LumeriStockRegistry::Instance().Clear();
-        connection.requests.clear();
+        connection.Clear();
         center.isTradingDay = c.tradingDay;
         charttile::g_now = charttile::MarketTime(c.hour, c.minute);
         if (c.seriesStands)

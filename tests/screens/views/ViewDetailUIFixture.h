@@ -3,6 +3,7 @@
 // would), and a pinned market clock.
 #pragma once
 
+#include "../QueuedConnection.h"
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -48,37 +49,7 @@ public:
     using ViewDetailUI::visibleCount;
 };
 
-// Keeps every request it is handed (queued, never transferred) and its URL.
-class RecordingConnection : public HTTPConnection {
-public:
-    bool Send(HTTPRequest* request) override {
-        if (request) {
-            urls.push_back(request->url);
-            requests.emplace_back().Assign(request);
-        }
-        return HTTPConnection::Send(request);
-    }
-    // The latest request whose URL holds `path` closed as its reader would: reply message `id` with `status`,
-    // which tells the data centre's kept sets. False when no such request went out.
-    bool Answer(const std::string& path, int32_t id, int32_t status, uint64_t p2 = 0) {
-        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-            if ((*it)->url.find(path) != std::string::npos) {
-                GameCenter::PostReply(it->Get(), id, status, p2);
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<RefPtr<HTTPRequest>> requests;
-    // The URLs sent since the last call whose path holds `part`.
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& url : urls)
-            n += url.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> urls;
-};
+using RecordingConnection = screenhost::QueuedConnection;
 
 // The frame's page area, adjustable per test.
 class SizedHost : public screenhost::RecordingPageHost {

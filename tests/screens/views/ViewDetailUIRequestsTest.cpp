@@ -59,7 +59,7 @@ TEST_F(ViewDetailUIRequestsTest, TheDayCandleListIsAskedForAgainUpToThirtyRecord
     const Case cases[] = {{0, true}, {1, true}, {30, true}, {31, false}, {400, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
-        connection.urls.clear();
+        connection.Clear();
         DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
         Fill(center.candleChartList1, c.records);  // after SetStock, which empties it
         Frame(page, 0.016f);
@@ -171,7 +171,7 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        connection.urls.clear();
+        connection.Clear();
         DetailProbe* page = SubscribedPage(c.period);
         for (size_t k = 0; k < c.other; ++k)
             (*c.lists)[k]("2330");
@@ -245,7 +245,7 @@ TEST_F(ViewDetailUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        connection.urls.clear();
+        connection.Clear();
         DetailProbe* page = SubscribedPage(c.period);
         Frame(page, 0.016f);
         ASSERT_EQ(connection.Count(c.step), 1);
@@ -327,7 +327,7 @@ TEST_F(ViewDetailUIRequestsTest, TheWeekAndMonthChainsAskForTheirSeriesAndCandle
                           {ViewDetailUI::kPeriodMonth, 3, "BU1-12179a/2330/999", "BU1-10024a/2330/999"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period);
-        connection.urls.clear();
+        connection.Clear();
         DetailProbe* page = SubscribedPage(c.period);
         Frame(page, 0.016f);
         EXPECT_EQ(connection.urls.size(), 1u);
@@ -359,7 +359,7 @@ TEST_F(ViewDetailUIRequestsTest, A401InTheDayChainIsRenewedByTheDataCentreAndThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        connection.urls.clear();
+        connection.Clear();
         center.dataToken = "token";
         center.dataTokenPending = false;
         DetailProbe* page = OpenPage("2330", ViewDetailUI::kPeriodDay);
@@ -412,7 +412,7 @@ TEST_F(ViewDetailUIRequestsTest, AMinutePeriodPollsEveryFifteenSecondsOnlyInTheT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "period " << c.period << " at " << c.hour << ":" << c.minute);
-        connection.urls.clear();
+        connection.Clear();
         detailtest::g_now = detailtest::MarketTime(c.hour, c.minute);
         center.isTradingDay = c.tradingDay;
         DetailProbe* page = SubscribedPage(c.period);

@@ -181,7 +181,7 @@ TEST_F(ViewTxfUnitUITest, TheMinuteBarsAreAskedAgainThrough1331AndTheListsOwnRep
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute);
         unittile::g_now = unittile::MarketTime(c.hour, c.minute);
-        connection.requests.clear();
+        connection.Clear();
         tile->SelectPeriod(1);
         Frame(tile, 0.2f);
         ASSERT_EQ(connection.Count("txfMkHistory/5"), 1);

@@ -3,6 +3,7 @@
 // of sent (and answered by the test as their readers would).
 #pragma once
 
+#include "../QueuedConnection.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,33 +67,7 @@ inline std::string RowsText(const std::vector<Row>& rows) {
     return text + "]}";
 }
 
-// Keeps every request it is handed (queued, never transferred).
-class UnitConnection : public HTTPConnection {
-public:
-    bool Send(HTTPRequest* request) override {
-        if (request)
-            requests.emplace_back().Assign(request);
-        return HTTPConnection::Send(request);
-    }
-    int Count(const std::string& path) const {
-        int n = 0;
-        for (const RefPtr<HTTPRequest>& request : requests)
-            n += request->url.find(path) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    // The latest request whose URL holds `path` closed as its reader would: reply message `id` with `status`,
-    // which tells the data centre's kept sets. False when no such request went out.
-    bool Answer(const std::string& path, int32_t id, int32_t status, uint64_t p2 = 0) {
-        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-            if ((*it)->url.find(path) != std::string::npos) {
-                GameCenter::PostReply(it->Get(), id, status, p2);
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<RefPtr<HTTPRequest>> requests;
-};
+using UnitConnection = screenhost::QueuedConnection;
 
 class TileFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:

@@ -208,7 +208,7 @@ TEST_F(ViewUnitUITest, AChosenPeriodAsksOnceAndAMinutePeriodAgainOnlyWhileTheMar
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.period << " at " << c.hour << ":" << c.minute);
         g_now = MarketTime(c.hour, c.minute);
-        connection.requests.clear();
+        connection.Clear();
         tile->SelectPeriod(c.period);
         EXPECT_TRUE(tile->IsPeriodAskPending());
         int answered = 0;
