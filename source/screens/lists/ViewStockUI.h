@@ -279,6 +279,7 @@ public:
         KeepId tarvik0905 = KeepId::kNone;
         KeepId tarvikLongShort = KeepId::kNone;
         KeepId tarvikJoker = KeepId::kNone;
+        KeepId highLow = KeepId::kNone;  // the rows' high/low marks (Marrowin)
     };
     const KeptRequests& GetKeptRequests() const { return kept_; }
     const std::set<std::string>& GetSellBuySymbols() const { return sellBuySymbols_; }

@@ -328,12 +328,8 @@ void ViewStockUI::SetStockList(const std::vector<std::string>& stockNos) {
 }
 
 void ViewStockUI::RequestRowQuotes() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    std::vector<std::string> numbers;
-    CollectStockNumbers(numbers);
-    center->RequestMarrowinHighLowMatch(numbers, true);
+    // Kept while the panel shows; a hidden panel asks nothing and draws no rows.
+    KeptSets::AskNow(kept_.highLow);
 }
 
 void ViewStockUI::FlagRowsInSet(const std::set<int32_t>& keys) {

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kStrategyServerRole = 6;
-constexpr int32_t kUnauthorized = 401;
 // The batches' schedules: the first ask this long after the show, then at most one ask a period after each
 // reply.
 constexpr float kSellBuyFirst = 0.5f;
@@ -360,6 +359,22 @@ void ViewStockUI::KeepRequests() {
     third.changed = [this] { ApplyTarvikJokerMatches(); };
     third.failed = shown;
     kept_.tarvikJoker = keeps_.Keep(std::move(third));
+
+    // The rows' high/low marks, asked when the page's stocks are in; the builder takes no tag.
+    KeptData highLow;
+    highLow.name = "ViewStockUI high/low marks";
+    highLow.message = GameCenter::kMsgMarrowinHighLowMatch;
+    highLow.untagged = true;
+    highLow.token = KeptToken::kMarrowin;
+    highLow.firstDelay = KeptSets::kOnDemand;
+    highLow.send = [this](GameCenter& center, const std::string&) {
+        std::vector<std::string> numbers;
+        CollectStockNumbers(numbers);
+        return center.RequestMarrowinHighLowMatch(numbers, true);
+    };
+    highLow.changed = [this] { ApplyHighLowMatches(); };
+    highLow.failed = shown;
+    kept_.highLow = keeps_.Keep(std::move(highLow));
 }
 
 // ---- Row topics and warnings ----
@@ -484,22 +499,6 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
         ClearRowTopicIds();
         break;
     // The replies of the batched requests and of the match chain reach the list through its kept sets.
-    // FIXME: the high/low marks are asked by RequestRowQuotes (ViewStockUIRows.cpp) through a request without
-    // a tag, so no kept set can be told its reply: their token renewal stays here until one asks for them.
-    case GameCenter::kMsgMarrowinToken:
-        if (status == 0)
-            RequestRowQuotes();
-        consumed = true;
-        break;
-    case GameCenter::kMsgMarrowinHighLowMatch:
-        if (status == kUnauthorized && center)
-            center->RequestMarrowinToken(GetClassName());
-        else if (status == 0)
-            ApplyHighLowMatches();
-        else
-            ShowErrorCode(status);
-        consumed = true;
-        break;
     case GameCenter::kMsgSkelvarStockBySymbol:
         if (status == 0) {
             if (center && center->serverRole == kStrategyServerRole)

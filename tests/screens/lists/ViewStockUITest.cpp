@@ -479,6 +479,30 @@ TEST_F(ViewStockUITest, TapSelectsOnlyWhenPressAndReleaseHitTheSameRow) {
     panel->OnTouchUp(list, 0, 100, 4);
 }
 
+TEST_F(ViewStockUITest, TheRowsHighLowMarksAreKeptWhileShownAndAFailureIsAskedAgain) {
+    center.marrowinToken = "marrowin-token";
+    PanelProbe* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->Push("2330");
+    panel->Push("2317");
+    const std::string path = "api/logic/highLow/match";
+    panel->RequestRowQuotes();
+    ASSERT_EQ(connection.Sent(path).size(), 1u);
+    EXPECT_NE(connection.Sent(path).front()->body.find("2317"), std::string::npos);
+    // A failure is asked for again after the retry delay, not before.
+    connection.Answer(path, GameCenter::kMsgMarrowinHighLowMatch, 500);
+    center.UpdateKeptSets(4.9f);
+    EXPECT_EQ(connection.Sent(path).size(), 1u);
+    center.UpdateKeptSets(0.2f);
+    EXPECT_EQ(connection.Sent(path).size(), 2u);
+    connection.Answer(path, GameCenter::kMsgMarrowinHighLowMatch, 0);
+    // Hidden, the panel keeps nothing and asks nothing.
+    panel->SetVisible(false);
+    panel->RequestRowQuotes();
+    center.UpdateKeptSets(10.0f);
+    EXPECT_EQ(connection.Sent(path).size(), 2u);
+}
+
 TEST_F(ViewStockUITest, TwentiethSellBuyNumberSendsTheBatchInTheSameFrame) {
     PanelProbe* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
