@@ -34,9 +34,10 @@ protected:
     // The model's day of `symbol` as it builds it: the simulator's 1-minute bars as its minute rows, then its
     // large-trade series from the simulator's reply, which the model tells its panels of.
     void LoadOwnerLargeTrades(const std::string& symbol) {
-        const size_t seen = window.messages.size();
+        // Its own reply, not whichever message comes first (the panel's kept sets answer meanwhile).
+        const int bars = window.Count(GameCenter::kMsgMinuteKLineHistory);
         ASSERT_TRUE(center.RequestMinuteKLineHistory(1, symbol, false, false, "test"));
-        ASSERT_TRUE(RunUntil([&] { return window.messages.size() > seen; }));
+        ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgMinuteKLineHistory, bars + 1));
         GuardedList<datacenter::MinK>& list = *center.MinuteKLineList(1);
         ASSERT_GT(list.Size(), 30u);
         owner.SetStock(symbol);
