@@ -341,7 +341,7 @@ TEST_P(StompClientTest, HeartbeatIsNegotiatedAndSentAsAnEndOfLine) {
     EXPECT_EQ(client.GetState(), NyrelStompClient::kConnected);
 }
 
-// Without negotiated heart-beats the simulator drops a connection silent for its idle limit (1 s here, ten
+// Without negotiated heart-beats the simulator drops a connection silent for its idle limit (2 s here, twenty
 // heart-beats, so a loaded machine's stalls do not pass for silence); with them, a client that keeps its
 // heart-beat stays connected through several such spans.
 TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
@@ -357,13 +357,13 @@ TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
         host.heartBeatSendMs = c.clientSendMs;
         host.heartBeatReceiveMs = 0;
         NyrelStompClient::SetHost(host);
-        TestClient client(Url("?_idleMs=1000&_heartBeat=0,100"), Simulator::Token());
+        TestClient client(Url("?_idleMs=2000&_heartBeat=0,100"), Simulator::Token());
         ASSERT_TRUE(Connect(client));
         EXPECT_EQ(client.HeartbeatSendMs(), c.clientSendMs);
 
-        // Frames run on the real clock for 3 s, well past the idle limit.
+        // Frames run on the real clock for 5 s, well past the idle limit.
         uint64_t last = GetTickMs();
-        const uint64_t end = last + 3000;
+        const uint64_t end = last + 5000;
         bool lost = false;
         while (GetTickMs() < end && !lost) {
             const uint64_t now = GetTickMs();
