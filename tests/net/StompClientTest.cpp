@@ -341,15 +341,15 @@ TEST_P(StompClientTest, HeartbeatIsNegotiatedAndSentAsAnEndOfLine) {
     EXPECT_EQ(client.GetState(), NyrelStompClient::kConnected);
 }
 
-// Without negotiated heart-beats the simulator drops a connection silent for its idle limit (2 s here, twenty
-// heart-beats, so a loaded machine's stalls do not pass for silence); with them, a client that keeps its
-// heart-beat stays connected through several such spans.
+// Without negotiated heart-beats the simulator drops a connection silent for its idle limit (2 s here); with
+// them it drops one silent for two intervals, so the interval is a whole second: a loaded machine's stalls
+// must not pass for silence. A client that keeps its heart-beat stays connected through several such spans.
 TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
     struct Case {
         int32_t clientSendMs;
         bool dropped;
     };
-    for (const Case& c : {Case{100, false}, Case{0, true}}) {
+    for (const Case& c : {Case{1000, false}, Case{0, true}}) {
         SCOPED_TRACE("client offers to send every " + std::to_string(c.clientSendMs) + " ms");
         Simulator::Control("POST", "/reset", "{\"path\":\"" + path_ + "\"}");
         errors.clear();
@@ -357,13 +357,13 @@ TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
         host.heartBeatSendMs = c.clientSendMs;
         host.heartBeatReceiveMs = 0;
         NyrelStompClient::SetHost(host);
-        TestClient client(Url("?_idleMs=2000&_heartBeat=0,100"), Simulator::Token());
+        TestClient client(Url("?_idleMs=2000&_heartBeat=0,1000"), Simulator::Token());
         ASSERT_TRUE(Connect(client));
         EXPECT_EQ(client.HeartbeatSendMs(), c.clientSendMs);
 
-        // Frames run on the real clock for 5 s, well past the idle limit.
+        // Frames run on the real clock for 6 s, three times the idle limit.
         uint64_t last = GetTickMs();
-        const uint64_t end = last + 5000;
+        const uint64_t end = last + 6000;
         bool lost = false;
         while (GetTickMs() < end && !lost) {
             const uint64_t now = GetTickMs();
@@ -377,7 +377,7 @@ TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
         ASSERT_FALSE(connections.empty());
         EXPECT_EQ(connections[0].idleClosed, c.dropped);
         if (!c.dropped) {
-            EXPECT_GE(connections[0].heartBeats, 10);
+            EXPECT_GE(connections[0].heartBeats, 4);
         }
     }
 }
