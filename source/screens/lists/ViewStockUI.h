@@ -259,18 +259,15 @@ public:
         // Above 0, the batch started from idle and gathers the numbers behind its first (ViewStockUIUpdate.cpp).
         float sellBuyGather = 0.0f;
         float minuteBarsGather = 0.0f;
-        // Asks the row builders want: above 0, the next update asks the kept set (the bonds' last trades, the
-        // Tarvik match chain from its first step) and sets it back to 0.
-        // FIXME: the builders (ViewStockUIRows.cpp, ViewStockUIBonds.cpp) still write these as delays; they
-        // would call an ask of the panel instead.
-        float match = 0.0f;
-        float tarvik0905 = 0.0f;
-        // Not read: each later step of the Tarvik chain is asked by the reply of the one before. The builders
-        // still clear them.
-        float tarvikLongShort = 0.0f;
-        float tarvikJoker = 0.0f;
     };
     const Countdowns& GetCountdowns() const { return delays_; }
+    // Asks the row builders leave for the next update, once the rows they ask about are complete: the bonds'
+    // last trades and the Tarvik match chain's first step (each later step is asked by the reply before it).
+    struct PendingAsks {
+        bool match = false;
+        bool tarvikMatches = false;
+    };
+    const PendingAsks& GetPendingAsks() const { return pending_; }
     // The panel's kept data sets while it is shown; kNone while hidden.
     struct KeptRequests {
         KeepId sellBuy = KeepId::kNone;
@@ -376,6 +373,7 @@ protected:
     int32_t touchedRow_ = -1;
     int32_t filterIndex_ = 0;
     Countdowns delays_;
+    PendingAsks pending_;
     std::set<std::string> sellBuySymbols_;
     std::set<std::string> minuteBarSymbols_;
     std::string matchSymbols_;

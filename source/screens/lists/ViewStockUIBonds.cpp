@@ -86,7 +86,7 @@ void ViewStockUI::RequestSymbolQuotes() {
     }
     text += "]}";
     matchSymbols_ = text;
-    delays_.match = 0.1f;
+    pending_.match = true;
 }
 
 void ViewStockUI::FillFromTextRows(const std::vector<std::string>& groups) {

@@ -177,7 +177,7 @@ void ViewStockUI::ClearRows() {
     rows_.clear();
     touchedRow_ = -1;
     matchSymbols_.clear();
-    delays_.match = 0.0f;
+    pending_.match = false;
 }
 
 void ViewStockUI::ClearSubscriptions() {
@@ -752,9 +752,7 @@ void ViewStockUI::FillFromPowerJson(const std::string& text) {
 
 void ViewStockUI::SubscribeRowTopics() {
     strategySymbols_.clear();
-    delays_.tarvik0905 = 0.1f;
-    delays_.tarvikLongShort = 0.0f;
-    delays_.tarvikJoker = 0.0f;
+    pending_.tarvikMatches = true;
     for (MyStockInfo* row : rows_) {
         row->hasSignalTopic = true;
         row->signalSubscriptionId.clear();

@@ -161,13 +161,13 @@ void ViewStockUI::AgeRow(MyStockInfo& row, float dt) {
 
 void ViewStockUI::UpdateRequests(float dt) {
     // The builders' asks, taken once.
-    if (delays_.match > 0.0f) {
-        delays_.match = 0.0f;
+    if (pending_.match) {
+        pending_.match = false;
         if (HasMatchSymbols())
             KeptSets::AskNow(kept_.match);
     }
-    if (delays_.tarvik0905 > 0.0f) {
-        delays_.tarvik0905 = 0.0f;
+    if (pending_.tarvikMatches) {
+        pending_.tarvikMatches = false;
         AskTarvikMatches();
     }
 
@@ -202,9 +202,7 @@ void ViewStockUI::OnVisibleChanged(bool visible) {
     }
     delays_.sort = 0.0f;
     delays_.filter = 0.0f;
-    delays_.tarvik0905 = 0.0f;
-    delays_.tarvikLongShort = 0.0f;
-    delays_.tarvikJoker = 0.0f;
+    pending_.tarvikMatches = false;
     warningsChanged_ = false;
     strategySymbols_.clear();
     KeepRequests();

@@ -493,7 +493,7 @@ TEST_F(ViewPageframeUITest, OpeningAPageAsksForWhatTheRolesRowsShow) {
         frame->OpenPage(&page);
         EXPECT_EQ(panel->GetStrategySymbols(), c.strategySymbols);
         EXPECT_EQ(panel->GetMatchSymbols(), c.matchSymbols);
-        EXPECT_FLOAT_EQ(panel->GetCountdowns().match, c.matchSymbols.empty() ? 0.0f : 0.1f);
+        EXPECT_EQ(panel->GetPendingAsks().match, !c.matchSymbols.empty());
     }
     frame->Close();
     manager->Update(0.02f);

@@ -256,13 +256,13 @@ TEST_F(ViewStockUIBondsTest, BondLinesSkipBondsExpiredBeforeThisSecondAndAskForT
     EXPECT_TRUE(RowOf(*panel, "2317")->bonds[0].flag);
     EXPECT_TRUE(RowOf(*panel, "2454")->bonds.empty());
     EXPECT_EQ(panel->GetMatchSymbols(), R"({"symbols":["23302","23303","2317\"1"]})");
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().match, 0.1f);
+    EXPECT_TRUE(panel->GetPendingAsks().match);
 
     // Without bonds the request is an empty array, still armed.
     panel->SetStockList({"2454"});
     panel->RequestSymbolQuotes();
     EXPECT_EQ(panel->GetMatchSymbols(), R"({"symbols":[]})");
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().match, 0.1f);
+    EXPECT_TRUE(panel->GetPendingAsks().match);
 }
 
 TEST_F(ViewStockUIBondsTest, BrannicRowsOnePerStockWithTheFirstSignalAndALinePerBond) {

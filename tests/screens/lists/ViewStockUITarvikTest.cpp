@@ -289,9 +289,7 @@ TEST_F(ViewStockUITarvikTest, RecordsOfOneStockGroupIntoOneRowWhoseFieldsComeFro
     EXPECT_EQ(Numbers(*panel), (std::vector<std::string>{"6488", "2330", "2303"}));
     // The symbols the panel asks matches for are in stock-number order.
     EXPECT_EQ(panel->GetStrategySymbols(), "2303,2330,6488");
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvik0905, 0.1f);
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvikLongShort, 0.0f);
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvikJoker, 0.0f);
+    EXPECT_TRUE(panel->GetPendingAsks().tarvikMatches);
     for (size_t i = 0; i < panel->GetRows().size(); ++i) {
         const MyStockInfo& row = *panel->GetRows()[i];
         EXPECT_EQ(row.sortIndex, static_cast<int32_t>(i));
@@ -594,7 +592,7 @@ TEST_F(ViewStockUITarvikTest, EmptyListStillLaysOutTheStripAndShowsTheNoticeBefo
         const ViewStockUI::Controls& controls = panel->GetControlSet();
         EXPECT_TRUE(panel->GetRows().empty());
         EXPECT_EQ(panel->GetStrategySymbols(), "");
-        EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvik0905, 0.1f);
+        EXPECT_TRUE(panel->GetPendingAsks().tarvikMatches);
         EXPECT_TRUE(controls.filterPanel->visible);
         EXPECT_EQ(controls.listPanel->height, controls.filterPanel->top - controls.listPanel->top);
         EXPECT_TRUE(controls.filterButtons[0]->visible);

@@ -650,7 +650,7 @@ TEST_F(ViewStockUITest, HiddenPanelIgnoresEveryMessage) {
         EXPECT_FALSE(handled);
         EXPECT_EQ(row->quoteSubscriptionId, "sub-2330");
         EXPECT_EQ(row->signalSubscriptionId, "sub-7");
-        EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvik0905, 0.0f);
+        EXPECT_FALSE(panel->GetPendingAsks().tarvikMatches);
         EXPECT_FLOAT_EQ(panel->GetCountdowns().filter, 0.0f);
     }
     // Shown, the daily reset does reach it.
@@ -760,7 +760,7 @@ TEST_F(ViewStockUITest, TheTarvikMatchChainAsksEachStepAfterTheOneBefore) {
                                    connection.Sent(third).size()};
     };
     EXPECT_EQ(counts(), (std::vector<size_t>{1, 0, 0}));
-    EXPECT_FLOAT_EQ(panel->GetCountdowns().tarvik0905, 0.0f);
+    EXPECT_FALSE(panel->GetPendingAsks().tarvikMatches);
 
     struct Step {
         const char* asked;  // the request the step answers
