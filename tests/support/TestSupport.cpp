@@ -170,6 +170,31 @@ int Simulator::Port(const char* name) {
 
 std::string Simulator::CaFile() { return StateDir() + "/ca.pem"; }
 
+OwnSimulator::OwnSimulator() : shared_(Simulator::StateDir()) {
+    char folder[] = "/tmp/mt-own-simulator-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    state_ = folder;
+    const std::string command = "bash '" + SourcePath("tools/simulator/start.sh") + "' '" + state_ +
+                                "' --token '" + Simulator::Token() + "' > '" + state_ + "/start.log' 2>&1";
+    started_ = std::system(command.c_str()) == 0;
+    if (started_)
+        setenv("MT_SIMULATOR_STATE", state_.c_str(), 1);
+}
+
+OwnSimulator::~OwnSimulator() {
+    if (state_.empty())
+        return;
+    const std::string command = "bash '" + SourcePath("tools/simulator/stop.sh") + "' '" + state_ + "' > /dev/null 2>&1";
+    (void)std::system(command.c_str());
+    if (shared_.empty())
+        unsetenv("MT_SIMULATOR_STATE");
+    else
+        setenv("MT_SIMULATOR_STATE", shared_.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(state_, ignored);
+}
+
 std::string Simulator::Token() {
     return MT_SIMULATOR_TOKEN;
 }

@@ -99,4 +99,23 @@ public:
     static std::string Control(const char* method, const std::string& path, const std::string& jsonBody = "");
 };
 
+// A simulator of the suite's own, for suites that pin the simulator's clock: the clock is the whole
+// simulator's, so pinning the shared one would move the trading day under every suite running beside them.
+// While it lives, Simulator's calls reach it; the shared one is reached again after.
+class OwnSimulator {
+public:
+    OwnSimulator();
+    ~OwnSimulator();
+    OwnSimulator(const OwnSimulator&) = delete;
+    OwnSimulator& operator=(const OwnSimulator&) = delete;
+    // False when it did not start (its start log is then in the returned folder).
+    bool Started() const { return started_; }
+    const std::string& StateDir() const { return state_; }
+
+private:
+    std::string state_;
+    std::string shared_;
+    bool started_ = false;
+};
+
 }  // namespace testsupport

@@ -1,7 +1,7 @@
 // What the list panel's tests against the service simulator start from: a data centre signed in under the
-// test's own scope, the simulator's clock and the terminal's market clock pinned to the same second (a trading
-// Wednesday, 2026-12-09 10:00:00 UTC+8), the program's stock and bond tables, and the panel on its layout with
-// frames that hand it the window's messages.
+// test's own scope, the clock of a simulator of the suite's own and the terminal's market clock pinned to the
+// same second (a trading Wednesday, 2026-12-09 10:00:00 UTC+8), the program's stock and bond tables, and the
+// panel on its layout with frames that hand it the window's messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,10 +26,21 @@ namespace listsim {
 
 inline std::time_t pinnedSeconds = 0;
 inline std::time_t PinnedClock() { return pinnedSeconds; }
+inline std::unique_ptr<testsupport::OwnSimulator> ownSimulator;
 
 class ListPanelSimulatorFixture : public replytest::StrategyFixture {
 protected:
+    // The clock is pinned on a simulator of the suite's own.
+    static void SetUpTestSuite() {
+        StrategyFixture::SetUpTestSuite();
+        if (testsupport::Simulator::Available())
+            ownSimulator = std::make_unique<testsupport::OwnSimulator>();
+    }
+    static void TearDownTestSuite() { ownSimulator.reset(); }
+
     void SetUp() override {
+        ASSERT_TRUE(ownSimulator && ownSimulator->Started())
+            << "the suite's own simulator did not start: " << (ownSimulator ? ownSimulator->StateDir() : "");
         StrategyFixture::SetUp();
         SetPageHost(&host);
         SetCurrentDisplay(&display);
