@@ -9,6 +9,7 @@
 #include "graphics/VCBitmap.h"
 #include "graphics/glesSurface.h"
 #include "ui/FrameSignatureDisplay.h"
+#include "ui/MarketPalette.h"
 
 #include <GL/gl.h>
 
@@ -261,21 +262,18 @@ void GLDrawCandle(const VisualComponent* control, float x, float bodyWidth, floa
         GLDrawLine(pane.x - bodyWidth / 2.0f, y, pane.x + bodyWidth / 2.0f, y, 1.0f);
         return;
     }
-    static constexpr float kRed[4] = {225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-    static constexpr float kGreen[4] = {49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
-    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float bodyTop = pane.Y(open);
     float bodyHeight = 0.0f;
     if (close > open) {
-        GLSetColor(kRed);
+        GLSetColor(palette::kRise.rgba);
         bodyTop = pane.Y(close);
         bodyHeight = pane.Y(open) - bodyTop;
     } else if (close < open) {
-        GLSetColor(kGreen);
+        GLSetColor(palette::kFall.rgba);
         bodyTop = pane.Y(open);
         bodyHeight = pane.Y(close) - bodyTop;
     } else {
-        GLSetColor(kWhite);
+        GLSetColor(palette::kFlat.rgba);
     }
     GLDrawLine(pane.x, pane.Y(high), pane.x, pane.Y(low), 1.0f);
     GLFillRect(pane.x - bodyWidth / 2.0f, bodyTop, bodyWidth, std::max(bodyHeight, 1.0f));

@@ -18,6 +18,8 @@ struct Colour {
 
     constexpr VCColor Vc() const { return VCColor(rgba[0], rgba[1], rgba[2], rgba[3]); }
     constexpr ColorValue Value() const { return ColorValue{rgba[0], rgba[1], rgba[2], rgba[3]}; }
+    // 0x00BBGGRR: the text colour the stock records carry, without opacity.
+    constexpr uint32_t Bgr() const { return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16; }
     // The same colour with another opacity (0..255).
     constexpr Colour WithAlpha(uint8_t alpha) const { return Make(r, g, b, html, alpha); }
 
@@ -41,6 +43,9 @@ struct Colour {
 inline constexpr Colour kRise = Colour::Make(225, 59, 59, "#e13b3b");
 inline constexpr Colour kFall = Colour::Make(49, 169, 49, "#31a931");
 inline constexpr Colour kFlat = Colour::Make(255, 255, 255, "#ffffff");
+
+// The average true range's line and its legend figure, the same yellow in every pane that draws it.
+inline constexpr Colour kAtrLine = Colour::Make(232, 245, 137, "#e8f589");
 
 // The rise, fall or flat colour of a change's sign; a NaN counts as no change.
 constexpr const Colour& SignColour(double value) {

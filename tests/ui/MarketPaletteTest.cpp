@@ -23,6 +23,7 @@ TEST(MarketPaletteTest, EveryFormOfAColourIsTheSameColour) {
         EXPECT_EQ(std::string(c.html), html);
         const ColorValue value = c.Value();
         EXPECT_EQ(value.green, c.rgba[1]);
+        EXPECT_EQ(c.Bgr(), packed & 0xffffffu);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ std::string AnalyseBrokerUI::NetCaption(const BrokerDay& d) {
     if (net == 0)
         return {};
     std::string figure, detail;
-    FormatTextArgs(figure, "<font color=\"%s\"> %d </font>", net > 0 ? "#e13b3b" : "#31a931", net > 0 ? net : -net);
+    FormatTextArgs(figure, "<font color=\"%s\"> %d </font>", palette::SignHtml(net), net > 0 ? net : -net);
     GetText(detail, kTextBrokerCaption, d.shortDate, d.boughtLots, d.soldLots);
     return Text(net > 0 ? kTextNetBuy : kTextNetSell) + figure + Text(kTextLots) + detail;
 }
@@ -326,7 +327,7 @@ void AnalyseBrokerUI::BuildHeader(size_t index) {
         if (std::isfinite(percent)) {
             const char* format = change > 0.0 ? "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> "
                                                : "<font color=\"%s\">%.02f(%.02f%%)%s</font> ";
-            const char* colour = change > 0.0 ? "#e13b3b" : change < 0.0 ? "#31a931" : "#ffffff";
+            const char* colour = palette::SignHtml(change);
             const std::string arrow = change > 0.0 ? Text(kTextRise) : change < 0.0 ? Text(kTextFall) : std::string();
             std::string fragment;
             FormatTextArgs(fragment, format, colour, change, percent, arrow);

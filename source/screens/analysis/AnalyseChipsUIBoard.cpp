@@ -20,6 +20,7 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/stock/DayBarRecords.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 
@@ -38,9 +39,6 @@ constexpr int32_t kTextPeriodState = 8183;
 constexpr int32_t kTextBrokerDay = 8184;
 constexpr int32_t kSummaryLines = 5;
 
-const VCColor kBoardRiseColour{0.882f, 0.231f, 0.231f, 1.0f};
-const VCColor kBoardFallColour{0.192f, 0.663f, 0.192f, 1.0f};
-const VCColor kBoardWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const VCColor kRestColour{0.231f, 0.196f, 0.165f, 1.0f};
 
 // The indicator columns of the summary for a day count: W (int), F (float), B (int).
@@ -96,10 +94,6 @@ float FloatColumn(const datacenter::IndicatorData& row, int32_t column) {
     }
 }
 
-const VCColor& SignColour(double value) {
-    return value > 0 ? kBoardRiseColour : value < 0 ? kBoardFallColour : kBoardWhite;
-}
-
 template <class T>
 bool HeldFor(const GuardedList<T>& list, const std::string& symbol) {
     GuardedListLock lock(list);
@@ -153,7 +147,7 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
     for (auto [label, total] : {std::pair{foreignLabel, foreignTotal}, std::pair{creditLabel, trustTotal},
                                 std::pair{selfLabel, dealerTotal}}) {
         FormatLargeNumber(label->caption, 2, false, std::fabs(total));
-        label->font.textColor = SignColour(total);
+        label->font.textColor = palette::SignColour(total).Vc();
     }
 
     const double sum = std::fabs(trustTotal) + std::fabs(foreignTotal) + std::fabs(dealerTotal);
@@ -213,9 +207,9 @@ void AnalyseChipsUI::OnChipsItemPaint(VisualComponent* sender, const VCEventArgs
         double value = 0.0;
         ParseDoublePrefix(text, value);
         if (!text.empty() && text[0] == '-')
-            canvas.font.textColor = kBoardFallColour;
+            canvas.font.textColor = palette::kFall.Vc();
         else if (value != 0.0)
-            canvas.font.textColor = kBoardRiseColour;
+            canvas.font.textColor = palette::kRise.Vc();
     }
     canvas.TextOut(text);
     canvas.font = saved;
@@ -272,7 +266,7 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
         VisualComponent* place = circlePanels[i];
         VisualComponent* picture = circlePanels[totals[i] > 0 ? i : i + 4];
         fan(picture, picture->left, picture->top, arcs[i],
-            totals[i] > 0 ? kBoardRiseColour : kBoardFallColour);
+            totals[i] > 0 ? palette::kRise.Vc() : palette::kFall.Vc());
         fan(circlePanels[3], place->left, place->top, arcs[i + 3], kRestColour);
         if (!arcs[i].empty() || !arcs[i + 3].empty()) {
             labels[i][0]->Draw();
@@ -426,7 +420,7 @@ void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
         if (each.inRange)
             sum += each.brokerNet;
     }
-    const char* colour = sum > 0 ? "#e13b3b" : sum < 0 ? "#31a931" : "#FFFFFF";
+    const char* colour = palette::SignHtml(sum);
     stateViewer->source = {
         "<b>",
         GetText(text, kTextPeriodState, colour, monthDay(rangeStart), monthDay(rangeEnd), sum / 1000) +

@@ -17,6 +17,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/StringUtil.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -28,13 +29,8 @@ constexpr int32_t kTopCells = 4;
 constexpr int32_t kPkCells = 3;
 constexpr int32_t kDetailCells = 4;
 
-const VCColor kRiseColour{0.882f, 0.231f, 0.231f, 1.0f};
-const VCColor kFallColour{0.192f, 0.663f, 0.192f, 1.0f};
-const VCColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const VCColor kLineColour{0.3f, 0.3f, 0.3f, 1.0f};
 const VCColor kOutlineColour{0.063f, 0.663f, 0.812f, 1.0f};
-constexpr float kRise[4] = {0.882f, 0.231f, 0.231f, 1.0f};
-constexpr float kFall[4] = {0.192f, 0.663f, 0.192f, 1.0f};
 constexpr float kBalanceFall[4] = {0.0f, 0.714f, 0.0f, 1.0f};
 
 int32_t Lots(int64_t shares) {
@@ -374,8 +370,8 @@ void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventAr
             if (*text != "-" && !text->empty())
                 ParseFloat(*text, ratio);
             FillBar(canvas, rect, ratio,
-                    net > 0   ? kRiseColour
-                    : net < 0 ? kFallColour
+                    net > 0   ? palette::kRise.Vc()
+                    : net < 0 ? palette::kFall.Vc()
                               : list->font.textColor);
             break;
         }
@@ -427,7 +423,7 @@ void AnalyseChipsUI::OnPkItemPaint(VisualComponent* sender, const VCEventArgs& a
                 break;
             float share = 0.0f;
             ParseFloat(*text, share);
-            FillBar(canvas, rect, share / 100.0f, share > 0 ? kRiseColour : share < 0 ? kFallColour : kWhite);
+            FillBar(canvas, rect, share / 100.0f, palette::SignColour(share).Vc());
             break;
         }
         default:
@@ -447,7 +443,7 @@ void AnalyseChipsUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArg
         int32_t net = 0;
         ParseInt(*text, net);
         const VCFontStyle saved = canvas.font;
-        canvas.font.textColor = net >= 1 ? kRiseColour : net < 0 ? kFallColour : kWhite;
+        canvas.font.textColor = palette::SignColour(net).Vc();
         RightAligned(canvas, net < 0 && !text->empty() ? text->substr(1) : *text, rect, list->textPadding);
         canvas.font = saved;
     } else {
@@ -464,7 +460,7 @@ void AnalyseChipsUI::OnTopPanelPaint(VisualComponent* sender, const VCEventArgs&
     const float top = static_cast<float>(sender->top);
     const float width = static_cast<float>(sender->width);
     const float split = static_cast<float>(width * r);
-    GLSetColor(kRise);
+    GLSetColor(palette::kRise.rgba);
     GLFillRect(left, top, split, static_cast<float>(sender->height));
     GLSetColor(kBalanceFall);
     GLFillRect(left + split, top, width - split, static_cast<float>(sender->height));
@@ -489,7 +485,7 @@ std::array<std::string, 4> AnalyseChipsUI::BranchCells(const ChipsBrokerHalf& ha
 }
 
 VCColor AnalyseChipsUI::BranchNetColour(const ChipsBrokerHalf& half) {
-    return half.buyLots > half.sellLots ? kRiseColour : half.buyLots < half.sellLots ? kFallColour : kWhite;
+    return palette::SignColour(int64_t{half.buyLots} - half.sellLots).Vc();
 }
 
 void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -520,9 +516,9 @@ void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArg
         const float barTop = static_cast<float>(linePanel->top + y);
         const float lineWidth = static_cast<float>(linePanel->width);
         const float share = std::isfinite(half.tradeShare) ? std::clamp(half.tradeShare, 0.0f, 1.0f) : 0.0f;
-        GLSetColor(kRise);
+        GLSetColor(palette::kRise.rgba);
         GLFillRect(barLeft, barTop, lineWidth * share, static_cast<float>(linePanel->height));
-        GLSetColor(kFall);
+        GLSetColor(palette::kFall.rgba);
         GLFillRect(barLeft + lineWidth * share, barTop, lineWidth * (1.0f - share),
                    static_cast<float>(linePanel->height));
         if (!half.id.empty() && half.id == detailNameLabel->caption) {

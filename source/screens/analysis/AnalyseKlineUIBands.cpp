@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -67,10 +68,8 @@ std::string AnalyseKlineUI::BandTitle(int32_t band, int64_t value) {
     GetText(prefix, kTitlePrefix[band]);
     GetText(group, kTitleGroup[band]);
     GetText(colon, kTextColon);
-    const char* colour = value > 0   ? "<font color=\"#e13b3b\">"
-                         : value < 0 ? "<font color=\"#31a931\">"
-                                     : "<font color=\"#ffffff\">";
-    return "<b>" + prefix + group + colon + colour + NumberText(value < 0 ? -value : value) + "</font></b>";
+    return "<b>" + prefix + group + colon + "<font color=\"" + palette::SignHtml(value) + "\">" +
+           NumberText(value < 0 ? -value : value) + "</font></b>";
 }
 
 void AnalyseKlineUI::RefreshLargeTrades() {
@@ -171,8 +170,8 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
                 continue;
             const float middle = top + static_cast<float>(band) * q + h + half;
             const float end = v > 0 ? middle - length : middle + length;
-            const ChartColoredVertex from = v > 0 ? ChartColoredVertex{x, middle, 0xe1, 0x3b, 0x3b, 255}
-                                                  : ChartColoredVertex{x, middle, 0x31, 0xa9, 0x31, 255};
+            const palette::Colour& colour = v > 0 ? palette::kRise : palette::kFall;
+            const ChartColoredVertex from{x, middle, colour.r, colour.g, colour.b, colour.a};
             ChartColoredVertex to = from;
             to.y = end;
             lines.push_back(from);

@@ -16,6 +16,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "ui/MarketPalette.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -26,9 +27,6 @@ constexpr int32_t kTextMainforceShortDate = 106;
 constexpr int32_t kTextForeignLine = 291;
 constexpr int32_t kTextCreditLine = 292;
 constexpr int32_t kTextSelfLine = 293;
-constexpr const char* kRiseText = "#e13b3b";
-constexpr const char* kFallText = "#31a931";
-constexpr const char* kFlatText = "#FFFFFF";
 
 // A float the axes can take as a whole number: non-finite values count as 0, far ones are pinned.
 int32_t WholeFigure(float value) {
@@ -45,14 +43,10 @@ int32_t SymmetricRange(int32_t high, int32_t low) {
     return static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max() & ~3));
 }
 
-const char* SignText(double value) {
-    return value > 0.0 ? kRiseText : value < 0.0 ? kFallText : kFlatText;
-}
-
 // A chart's information line: the figure in its sign's colour and the close.
 std::string BarLine(int32_t id, int32_t figure, float close) {
     std::string out;
-    return GetText(out, id, SignText(figure), figure, static_cast<double>(close));
+    return GetText(out, id, palette::SignHtml(figure), figure, static_cast<double>(close));
 }
 
 }  // namespace
@@ -262,9 +256,9 @@ void AnalyseMainforceUI::ShowCursorInfo() {
     const std::string lines[kChartCount] = {
         [&] {
             std::string out;
-            return GetText(out, kTextForeignLine, SignText(day->foreignA), SignText(day->foreignB),
-                           static_cast<double>(day->close), static_cast<double>(day->foreignA),
-                           static_cast<double>(day->foreignB));
+            return GetText(out, kTextForeignLine, palette::SignHtml(day->foreignA),
+                           palette::SignHtml(day->foreignB), static_cast<double>(day->close),
+                           static_cast<double>(day->foreignA), static_cast<double>(day->foreignB));
         }(),
         BarLine(kTextCreditLine, day->creditFigure, day->close),
         BarLine(kTextSelfLine, day->selfFigure, day->close),

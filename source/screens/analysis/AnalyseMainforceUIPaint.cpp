@@ -13,6 +13,7 @@
 #include "foundation/ValueText.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ constexpr float kForeignAColour[4] = {46 / 255.0f, 167 / 255.0f, 223 / 255.0f, 1
 constexpr float kForeignBColour[4] = {106 / 255.0f, 109 / 255.0f, 227 / 255.0f, 1.0f};
 constexpr float kCursorColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr size_t kCellBytes = 31;  // longest price label
-
-VCColor SignTextColour(double value) {
-    const float* rgba = value > 0.0 ? chartkit::kRiseColour : value < 0.0 ? chartkit::kFallColour
-                                                                          : chartkit::kWhiteColour;
-    return VCColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
 
 // A value on an axis from `upper` at the chart's top to `lower` at its bottom, in window pixels.
 float MapY(const VisualComponent* chart, double value, double upper, double lower) {
@@ -60,7 +55,7 @@ void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int3
         GLDrawLine(L, lineY, L + W, lineY, 1.0f);
         const int32_t value = left[static_cast<size_t>(k)];
         GetText(lNumLabel->caption, 16, value);
-        lNumLabel->font.textColor = SignTextColour(value);
+        lNumLabel->font.textColor = palette::SignColour(value).Vc();
         chartkit::DrawAt(lNumLabel, lNumLabel->left, chart->top + y - lNumLabel->height / 2);
         FormatTextArgs(text, priceFormat, static_cast<double>(priceTop - static_cast<float>(k) * priceStep));
         numLabel->caption = text.substr(0, kCellBytes);
@@ -220,7 +215,7 @@ void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventA
         float value = 0.0f;
         ParseFloat(text, value);
         if (value > 0.0f || value < 0.0f)
-            canvas.font.textColor = SignTextColour(value);
+            canvas.font.textColor = palette::SignColour(value).Vc();
         canvas.TextOut(value > 0.0f || value < 0.0f ? std::string(CellText(text)) : std::string("-"));
     }
     canvas.color = VCColor(kGridGrey[0], kGridGrey[1], kGridGrey[2], kGridGrey[3]);

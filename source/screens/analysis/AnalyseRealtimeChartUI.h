@@ -16,6 +16,7 @@
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/charts/MinuteSeries.h"
 
 #include <array>
 #include <cstddef>
@@ -142,6 +143,8 @@ public:
     void ComputeCdp();
     void BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line);
     void UpdateScales();
+    // The minute records (and the live minute when asked and present) as the shared minute series.
+    charts::MinuteSeries MinuteSeriesOf(bool withLive) const;
     // One step of the 23-bar line over the list's closes: 0 before bar 22, the 23-bar mean at it, then a
     // weight of 1/24 per bar.
     static float MinuteEmaStep(float previous, const GuardedList<datacenter::MinK>& list, int32_t index);

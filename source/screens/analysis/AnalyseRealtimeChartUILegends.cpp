@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr int32_t kTextGroupStep = 165;
 constexpr int32_t kTextLegendColon = 166;
 
 const char* SignColour(double q) {
-    return q > 0.0 ? "#e13b3b" : q < 0.0 ? "#31a931" : "#ffffff";
+    return palette::SignHtml(q);
 }
 
 std::string ColourTag(double q) {
@@ -55,37 +56,21 @@ bool LineValueAt(const std::deque<SeriesPoint>& line, float time, float& value) 
 void AnalyseRealtimeChartUI::PickRecordsAtPointer() {
     if (minuteRecords.empty() || pointerX < 0 || pointerY < 0 || !realTimePanel)
         return;
-    const float b = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
-    const float half = 60.0f * b * 0.75f * 0.5f;
     const float px = static_cast<float>(pointerX);
     const float width = static_cast<float>(realTimePanel->width);
-    // The first minute whose window holds the pointer, else the one before the first window right of it.
-    auto pick = [&](auto timeOf, int32_t count, float offset, float bound, int32_t& index) {
-        for (int32_t i = 0; i < count; ++i) {
-            const float x = (static_cast<float>(timeOf(i)) + 0.5f) * b + offset;
-            if (x < 0.0f || x > bound + 0.5f)
-                continue;
-            if (x - half <= px && px <= x + half) {
-                index = i;
-                return true;
-            }
-            if (px < x - half) {
-                index = i > 0 ? i - 1 : 0;
-                return true;
-            }
-        }
-        return false;
-    };
-    const int32_t minutes = static_cast<int32_t>(minuteRecords.size());
-    auto minuteTime = [&](int32_t i) { return minuteRecords[static_cast<size_t>(i)].time; };
-    if (!pick(minuteTime, minutes, 0.0f, width, crosshairIndex) &&
-        px > (static_cast<float>(minuteRecords.back().time) + 0.5f) * b)
-        crosshairIndex = minutes - 1;
-    const int32_t flows = static_cast<int32_t>(flowRecords.size());
-    auto flowTime = [&](int32_t i) { return flowRecords[static_cast<size_t>(i)].time; };
-    if (flows > 0 && !pick(flowTime, flows, detailXOffset, seriesWidth, crosshairFlowIndex) &&
-        px > (static_cast<float>(flowRecords.back().time) + 0.5f) * b + detailXOffset)
-        crosshairFlowIndex = flows - 1;
+    std::vector<int32_t> seconds;
+    seconds.reserve(minuteRecords.size());
+    for (const MinuteRecord& record : minuteRecords)
+        seconds.push_back(record.time);
+    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width); picked >= 0)
+        crosshairIndex = picked;
+    // The flows lie under the minutes shifted by the lower pane's offset.
+    seconds.clear();
+    for (const FlowRecord& record : flowRecords)
+        seconds.push_back(record.time);
+    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width, detailXOffset, seriesWidth);
+        picked >= 0)
+        crosshairFlowIndex = picked;
     BuildHeadline();
 }
 

@@ -22,37 +22,22 @@
 #include "globalfunc/MarketRules.h"
 #include "screens/stock/IntradayCloseLine.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
+#include "ui/charts/IntradayChart.h"
 
 namespace {
 
-constexpr float kUp[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
-constexpr float kDown[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kPriceGrid[4] = {0.5f, 0.5f, 0.5f, 0.25f};
 constexpr float kTimeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kMiddleBox[4] = {0.180392f, 0.654902f, 0.874510f, 1.0f};
-constexpr float kVolume[4] = {0.0627451f, 0.6627451f, 0.8117647f, 1.0f};
 constexpr float kNetFlow[4] = {0.388235f, 0.803922f, 1.0f, 1.0f};
 constexpr float kCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {
     {1.0f, 0.0f, 0.098039f, 1.0f}, {1.0f, 0.556863f, 0.168627f, 1.0f}, {0.972549f, 0.788235f, 0.109804f, 1.0f},
     {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.486275f, 0.0f, 1.0f}};
 
-uint8_t Byte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-ChartColoredVertex Vertex(float x, float y, const float* c, int32_t alpha) {
-    return {x, y, Byte(c[0]), Byte(c[1]), Byte(c[2]), static_cast<uint8_t>(std::clamp(alpha, 0, 255))};
-}
-
-void AddSegment(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2, const float* c) {
-    out.push_back(Vertex(x1, y1, c, 255));
-    out.push_back(Vertex(x2, y2, c, 255));
-}
-
-std::array<float, 4> VCColorArray(const float* c, float alpha) {
-    return {c[0], c[1], c[2], alpha};
+void AddSegment(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2,
+                const palette::Colour& c) {
+    out.push_back({x1, y1, c.r, c.g, c.b, 255});
+    out.push_back({x2, y2, c.r, c.g, c.b, 255});
 }
 
 // Draws the control with its top-left at (left, top), clipped to itself, and puts it back; the clip is the
@@ -74,6 +59,15 @@ void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t t
     label->caption = text;
     DrawControlAt(label, left, top);
     label->caption.clear();
+}
+
+// The pane's texts drawn with a reused label, in the colour the pane gives or the label's own.
+charts::ChartTextPainter LabelPainter(VCLabel* label) {
+    return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
+        if (colour)
+            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        DrawTextAt(label, text, left, top);
+    };
 }
 
 }  // namespace
@@ -122,36 +116,21 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     const int32_t chartBottom = sender->top + sender->height;
     const int32_t plotH = chartBottom - chartTop;
     numLabel->top = chartTop - numLabel->height / 2;
+    charts::IntradayChart chart;
+    chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
+    chart.SetWindow(priceTop, priceBottom, axisCentre);
 
     // The price grid with its labels, the reference label boxed in the middle.
-    const int32_t n = static_cast<int32_t>(priceLabels.size());
-    const bool limitMode = IsOn(modeButton);
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t y = chartTop + (n > 1 ? static_cast<int32_t>(static_cast<float>(i) * plotH / (n - 1)) : 0);
-        GLSetColor(kPriceGrid);
-        GLDrawLine(left, static_cast<float>(y), left + w, static_cast<float>(y), 1.0f);
-        const float* text = i < n / 2 ? kUp : i > n / 2 ? kDown : kWhite;
-        const float* box = i == n / 2 ? kMiddleBox : nullptr;
-        if (limitMode && (i == 0 || i == n - 1)) {
-            box = i == 0 ? kUp : kDown;
-            text = kWhite;
-        }
-        const int32_t labelTop = y - numLabel->height / 2;
-        if (box) {
-            GLSetColor(box);
-            GLFillRect(static_cast<float>(numLabel->left), static_cast<float>(labelTop),
-                       static_cast<float>(numLabel->width), static_cast<float>(numLabel->height));
-        }
-        numLabel->font.textColor = VCColor(text[0], text[1], text[2], text[3]);
-        DrawTextAt(numLabel, priceLabels[static_cast<size_t>(i)].text, numLabel->left, labelTop);
-    }
-    const int32_t dateTop = chartBottom + xPanel->height - dateLabel->height;
-    for (const AxisLabel& label : timeLabels) {
-        const float x = left + static_cast<float>(label.position);
-        GLSetColor(kTimeGrid);
-        GLDrawLine(x, static_cast<float>(chartTop), x, static_cast<float>(chartBottom), 1.0f);
-        DrawTextAt(dateLabel, label.text, static_cast<int32_t>(x) - dateLabel->width / 2, dateTop);
-    }
+    std::vector<std::string> priceTexts;
+    for (const AxisLabel& label : priceLabels)
+        priceTexts.push_back(label.text);
+    chart.PaintPriceGrid(priceTexts, IsOn(modeButton), {numLabel->left, numLabel->width, numLabel->height},
+                         LabelPainter(numLabel));
+    std::vector<std::pair<std::string, int32_t>> timeTexts;
+    for (const AxisLabel& label : timeLabels)
+        timeTexts.emplace_back(label.text, label.position);
+    chart.PaintTimeGrid(timeTexts, chartBottom + xPanel->height - dateLabel->height, dateLabel->width,
+                        LabelPainter(dateLabel));
 
     // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
     const double range = priceTop - priceBottom;
@@ -163,120 +142,68 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     if (volumeAxisMax <= 0)
         return;
     const float top = static_cast<float>(chartTop);
-    auto yOf = [&](double v) { return top + static_cast<float>((priceTop - v) * plotH / range); };
-    const float yc = yOf(axisCentre);
     const float perSecond = w / static_cast<float>(kDaySeconds);
 
     if (cdpButton->visible && IsOn(cdpButton)) {
         for (int32_t k = 0; k < kCdpCount; ++k) {
             const float v = cdpValues[static_cast<size_t>(k)];
-            if (v > 0.0f && v >= priceBottom && v <= priceTop) {
-                GLSetColor(kCdpColours[k]);
-                GLDrawLine(left, yOf(v), left + w, yOf(v), 1.0f);
-            }
+            if (v > 0.0f && v >= priceBottom && v <= priceTop)
+                chart.PaintLevel(v, kCdpColours[k]);
         }
     }
 
     // The close line turns colour where it crosses the reference; the shading fades towards the line.
-    std::vector<IntradayPoint> points;
-    points.reserve(minuteRecords.size() + 1);
+    const charts::MinuteSeries series = MinuteSeriesOf(true);
+    const IntradayCloseLine line = chart.PaintCloseLine(series);
     float lastClose = 0.0f;
-    auto add = [&](const MinuteRecord& r) {
-        if (!(r.close > 0.0f) || !std::isfinite(r.close))
-            return;
-        IntradayPoint point;
-        point.x = left + (static_cast<float>(r.time) + 0.5f) * perSecond;
-        point.y = yOf(r.close);
-        if (r.avgPrice > 0.0f && std::isfinite(r.avgPrice))
-            point.averageY = yOf(r.avgPrice);
-        points.push_back(point);
-        lastClose = r.close;
-    };
-    for (const MinuteRecord& record : minuteRecords)
-        add(record);
-    if (liveRecord.time >= 0)
-        add(liveRecord);
-    const IntradayCloseLine line = BuildIntradayCloseLine(points, left, top, static_cast<float>(chartBottom), yc);
-    if (line.area.size() >= 3)
-        GLDrawColoredArray(line.area.data(), static_cast<int32_t>(line.area.size()), GL_TRIANGLE_STRIP);
-    if (!line.segments.empty())
-        GLDrawColoredLines(line.segments, 1.0f);
-    const bool havePrevious = line.drawn;
-    const float px = line.lastX, py = line.lastY;
-    const std::vector<ChartPoint>& average = line.average;
+    for (int32_t i = series.Count() - 1; i >= 0; --i) {
+        const float close = series.At(i)->close;
+        if (close > 0.0f && std::isfinite(close)) {
+            lastClose = close;
+            break;
+        }
+    }
 
     // The pulsing last price while the market is open.
     const int32_t newest = minuteRecords.back().time;
-    if (havePrevious && IsTradingTime() && newest < kDaySeconds && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29)) {
-        const float* c = lastClose > axisCentre ? kUp : lastClose < axisCentre ? kDown : kWhite;
+    if (line.drawn && IsTradingTime() && newest < kDaySeconds && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29)) {
+        const float* c = palette::SignColour(lastClose > axisCentre ? 1.0 : lastClose < axisCentre ? -1.0 : 0.0).rgba;
         const float pulse = blinkPhase < 1.0f ? blinkPhase : 2.0f - blinkPhase;
-        DrawLastPriceMarker(shinePanel, shineCenterPanel, px, py, c, pulse);
+        DrawLastPriceMarker(shinePanel, shineCenterPanel, line.lastX, line.lastY, c, pulse);
     }
 
     // The lines of the legend boxes that are on.
     auto boxColour = [&](int32_t box) {
         const VCColor& c = todayCheckBoxes[static_cast<size_t>(box)]->markColor;
-        return VCColorArray(std::array<float, 4>{c.r, c.g, c.b, c.a}.data(), c.a);
+        return std::array<float, 4>{c.r, c.g, c.b, c.a};
     };
-    if (IsOn(todayCheckBoxes[kLegendTradeLevel]) && lastTradeLevel > 0.0) {
-        GLSetColor(boxColour(kLegendTradeLevel).data());
-        GLDrawLine(left, yOf(lastTradeLevel), left + w, yOf(lastTradeLevel), 1.0f);
-    }
-    if (IsOn(todayCheckBoxes[kLegendAverage]) && !average.empty()) {
-        GLSetColor(boxColour(kLegendAverage).data());
-        GLDrawLineStrip(average, 1.0f);
-    }
-    if (IsOn(todayCheckBoxes[kLegendReference]) && refPrice > 0.0) {
-        GLSetColor(boxColour(kLegendReference).data());
-        GLDrawLine(left, yOf(refPrice), left + w, yOf(refPrice), 1.0f);
-    }
-    for (const auto& [box, series] : {std::pair<int32_t, const std::deque<SeriesPoint>*>{kLegendEma5, &ema5Series},
-                                      {kLegendEma30, &ema30Series}}) {
-        if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || series->empty())
+    if (IsOn(todayCheckBoxes[kLegendTradeLevel]) && lastTradeLevel > 0.0)
+        chart.PaintLevel(lastTradeLevel, boxColour(kLegendTradeLevel).data());
+    if (IsOn(todayCheckBoxes[kLegendAverage]))
+        chart.PaintAverage(line, boxColour(kLegendAverage).data());
+    if (IsOn(todayCheckBoxes[kLegendReference]) && refPrice > 0.0)
+        chart.PaintLevel(refPrice, boxColour(kLegendReference).data());
+    for (const auto& [box, ema] : {std::pair<int32_t, const std::deque<SeriesPoint>*>{kLegendEma5, &ema5Series},
+                                   {kLegendEma30, &ema30Series}}) {
+        if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
             continue;
-        std::vector<ChartPoint> line;
-        for (const SeriesPoint& p : *series)
+        std::vector<ChartPoint> points;
+        for (const SeriesPoint& p : *ema)
             if (p.value > 0.0f && std::isfinite(p.value))
-                line.push_back({left + (p.time + 0.5f) * perSecond, yOf(p.value)});
+                points.push_back({left + (p.time + 0.5f) * perSecond, chart.Y(p.value)});
         GLSetColor(boxColour(box).data());
-        GLDrawLineStrip(line, 1.0f);
+        GLDrawLineStrip(points, 1.0f);
     }
 
     // The day's high and low, each tagged once at the first minute that reached it, the tag kept in the pane.
-    auto recordAt = [&](int32_t index) -> const MinuteRecord* {
-        if (index >= 0 && index < static_cast<int32_t>(minuteRecords.size()))
-            return &minuteRecords[static_cast<size_t>(index)];
-        return index == static_cast<int32_t>(minuteRecords.size()) && liveRecord.time >= 0 ? &liveRecord : nullptr;
-    };
-    for (const bool high : {true, false}) {
-        const MinuteRecord* r = recordAt(high ? highIndex : lowIndex);
-        const float value = r ? (high ? r->high : r->low) : 0.0f;
-        if (!r || !(value > 0.0f) || !std::isfinite(value))
-            continue;
-        const float x = left + (static_cast<float>(r->time) + 0.5f) * perSecond;
-        const float y = yOf(value);
-        std::string text;
-        FormatTextArgs(text, "%.02f", value);
-        int32_t tagLeft = static_cast<int32_t>(x) - markLabel->width / 2;
-        tagLeft = std::max(std::min(tagLeft, sender->left + sender->width - markLabel->width), sender->left);
-        const int32_t tagTop = high ? static_cast<int32_t>(y) - markLabel->height : static_cast<int32_t>(y);
-        DrawTextAt(markLabel, text, tagLeft, tagTop);
-        GLSetColor(high ? kUp : kDown);
-        GLDrawRectOutline(static_cast<float>(tagLeft), static_cast<float>(tagTop), static_cast<float>(markLabel->width),
-                          static_cast<float>(markLabel->height), 1.0f);
-        GLSetColor(value > axisCentre ? kUp : value < axisCentre ? kDown : kWhite);
-        GLDrawLine(x, yOf(r->close), x, y, 1.0f);
-    }
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height}, LabelPainter(markLabel));
 
     if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
         return;
     const float cx = left + static_cast<float>(crosshairX);
     const float cy = top + static_cast<float>(crosshairY);
-    GLSetColor(kCrosshair);
-    GLDrawLine(cx, static_cast<float>(sender->top), cx, static_cast<float>(chartBottom), 1.0f);
-    GLDrawLine(left, cy, left + w, cy, 1.0f);
-    const int32_t boxLeft = std::clamp(static_cast<int32_t>(cx) - xPanel->width / 2, sender->left,
-                                       std::max(sender->left, sender->left + sender->width - xPanel->width));
+    chart.PaintCrosshair(cx, cy, static_cast<float>(sender->top));
+    const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
     DrawControlAt(xPanel, boxLeft, chartBottom);
     DrawControlAt(xLabel, boxLeft, chartBottom + xPanel->height - xLabel->height);
     DrawControlAt(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
@@ -294,41 +221,23 @@ void AnalyseRealtimeChartUI::PaintFlowCrosshair(VisualComponent* pane) {
 }
 
 void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crosshairActive)
-        return;
-    pointerX = args.x;
-    pointerY = args.y;
-    PickRecordsAtPointer();
+    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) == charts::CrosshairStep::kPick)
+        PickRecordsAtPointer();
 }
 
 void AnalyseRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crosshairActive) {
-        crosshairActive = false;
-        ShowLatestMinute();  // the newest minute's headline and flow legends
-        return;
+    switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
+    case charts::CrosshairStep::kPick: PickRecordsAtPointer(); break;
+    case charts::CrosshairStep::kNewest: ShowLatestMinute(); break;  // the newest minute's headline and flow legends
+    case charts::CrosshairStep::kNone: break;
     }
-    pointerX = args.x;
-    pointerY = args.y;
-    crosshairActive = true;
-    PickRecordsAtPointer();
 }
 
 void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete || minuteRecords.empty() || volumeAxisMax <= 0)
+    if (!sender || !controlsComplete)
         return;
-    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
-    const float bottom = static_cast<float>(sender->top + sender->height);
-    std::vector<ChartPoint> bars;
-    bars.reserve(minuteRecords.size() * 2);
-    for (const MinuteRecord& r : minuteRecords) {
-        const int64_t volume = std::clamp<int64_t>(r.volume, 0, volumeAxisMax);
-        const float x = static_cast<float>(sender->left) + (static_cast<float>(r.time) + 0.5f) * perSecond;
-        const float y = static_cast<float>(sender->top + (volumeAxisMax - volume) * sender->height / volumeAxisMax);
-        bars.push_back({x, y});
-        bars.push_back({x, bottom});
-    }
-    GLSetColor(kVolume);
-    GLDrawLines(bars, 1.0f);
+    charts::IntradayChart().PaintVolume(MinuteSeriesOf(false), volumeAxisMax, sender->left, sender->top, sender->width,
+                                        sender->height);
 }
 
 // The lower pane's bands: each a title above it, a white zero line, grid lines at its top and bottom with
@@ -351,7 +260,7 @@ void PaintBandFrame(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* titl
         const float top = static_cast<float>(pane->top) + th + static_cast<float>(k) * bandHeight;
         const float zero = top + half;
         zeros.push_back(zero);
-        GLSetColor(kWhite);
+        GLSetColor(palette::kFlat.rgba);
         GLDrawLine(left, zero, right, zero, 1.0f);
         GLSetColor(kTimeGrid);
         GLDrawLine(left, top, right, top, 1.0f);
@@ -412,7 +321,7 @@ void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEv
             if (length <= 0.0f)
                 continue;
             const bool rising = values[k] > 0;
-            AddSegment(bars, x, zeros[k], x, rising ? zeros[k] - length : zeros[k] + length, rising ? kUp : kDown);
+            AddSegment(bars, x, zeros[k], x, rising ? zeros[k] - length : zeros[k] + length, rising ? palette::kRise : palette::kFall);
         }
     }
     if (!bars.empty())
@@ -450,7 +359,7 @@ void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEv
         line.push_back({x, f.netFlowSum > 0.0 ? zeros[0] - length : zeros[0] + length});
         const float bar = BarLength(f.netFlow, scales[1], half);
         if (bar > 0.0f) {
-            GLSetColor(f.netFlow > 0.0 ? kUp : kDown);
+            GLSetColor(f.netFlow > 0.0 ? palette::kRise.rgba : palette::kFall.rgba);
             GLFillRect(x, f.netFlow > 0.0 ? zeros[1] - bar : zeros[1], 60.0f * perSecond * 0.75f, bar);
         }
     }

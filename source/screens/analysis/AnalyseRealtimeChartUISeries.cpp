@@ -17,6 +17,7 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/Rounding.h"
+#include "ui/charts/MinuteSeries.h"
 
 namespace {
 
@@ -72,11 +73,30 @@ std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
 }
 
 int32_t AnalyseRealtimeChartUI::TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second) {
-    int32_t s = hour * 3600 + minute * 60 + second - 32400;
-    // Before 09:00 the remainder is negative and the time stays as it is.
-    if (s % 60 > 0)
-        s = s - s % 60 + 60;
-    return s;
+    return charts::MinuteSeries::MinuteEnd(hour * 3600 + minute * 60 + second - 32400);
+}
+
+charts::MinuteSeries AnalyseRealtimeChartUI::MinuteSeriesOf(bool withLive) const {
+    std::vector<charts::Minute> minutes;
+    minutes.reserve(minuteRecords.size());
+    auto minuteOf = [](const MinuteRecord& r) {
+        charts::Minute m;
+        m.seconds = r.time;
+        m.open = r.open;
+        m.high = r.high;
+        m.low = r.low;
+        m.close = r.close;
+        m.average = r.avgPrice;
+        m.volume = r.volume;
+        m.dayVolume = r.cumVolume;
+        return m;
+    };
+    for (const MinuteRecord& record : minuteRecords)
+        minutes.push_back(minuteOf(record));
+    charts::MinuteSeries series(std::move(minutes));
+    if (withLive && liveRecord.time >= 0)
+        series.SetLive(minuteOf(liveRecord));
+    return series;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -138,7 +158,7 @@ void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     if (stock) {
         const std::vector<SelectedStock::MinuteBar>& rows = stock->GetMinuteBars();
         minuteRecords.reserve(rows.size());
-        int64_t cumulative = 0;
+        int64_t running = 0;
         for (const SelectedStock::MinuteBar& row : rows) {
             MinuteRecord record;
             record.key = row.rawTime;
@@ -150,8 +170,7 @@ void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
             record.high = row.high;
             record.low = row.low;
             record.volume = row.volume;
-            cumulative += row.volume;
-            record.cumVolume = static_cast<int32_t>(std::clamp<int64_t>(cumulative, 0, INT32_MAX));
+            record.cumVolume = charts::MinuteSeries::DayVolume(running, row.volume);
             minuteRecords.push_back(std::move(record));
         }
     }
@@ -174,7 +193,7 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
     const std::string& tradeTime = TradeTime();
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     std::sscanf(tradeTime.c_str(), "%4d/%2d/%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second);
-    const int32_t s = TradeMinuteSeconds(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59), std::clamp(second, 0, 59));
+    const int32_t s = std::clamp(hour, 0, 23) * 3600 + std::clamp(minute, 0, 59) * 60 + std::clamp(second, 0, 59) - 32400;
     liveRecord.time = -1;
     const int32_t w = realTimePanel ? realTimePanel->width : 0;
     if (minuteRecords.empty()) {
@@ -182,17 +201,19 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
         volumeAxisMax = 0;
     } else {
         const MinuteRecord& last = minuteRecords.back();
-        // Only a minute after the last record, and only while that record lies before 13:30.
-        if (!tradeTime.empty() && last.time <= kDaySeconds - 1 && s > last.time) {
+        charts::MinuteSeries series = MinuteSeriesOf(false);
+        const float price = stock ? stock->GetLastPrice() : 0.0f;
+        const int32_t total = stock ? stock->GetTotalVolume() : 0;
+        if (!tradeTime.empty() && series.OpenLive(s, price, total, charts::LivePlacement::kTradeMinute)) {
+            const charts::Minute& live = series.Live();
             liveRecord = last;
-            liveRecord.time = s;
-            const float price = stock ? stock->GetLastPrice() : 0.0f;
+            liveRecord.time = live.seconds;
             liveRecord.open = liveRecord.close = liveRecord.high = liveRecord.low = price;
-            const int32_t total = stock ? stock->GetTotalVolume() : 0;
-            liveRecord.volume = static_cast<int32_t>(std::clamp<int64_t>(int64_t{total} - last.cumVolume, INT32_MIN, INT32_MAX));
-            liveRecord.cumVolume = total;
+            liveRecord.volume = live.volume;
+            liveRecord.cumVolume = live.dayVolume;
             std::string clock;
-            GetText(clock, kTextMinuteLabel, s / 3600 + 9, s / 60 - (s / 3600) * 60);
+            const int32_t t = live.seconds;
+            GetText(clock, kTextMinuteLabel, t / 3600 + 9, t / 60 - (t / 3600) * 60);
             liveRecord.label = CutText(tradeTime.substr(0, std::min<size_t>(11, tradeTime.size())) + clock, kCellBytes);
         }
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : last.time;
@@ -375,27 +396,9 @@ void AnalyseRealtimeChartUI::BuildEmaLine(const GuardedList<datacenter::MinK>& l
 void AnalyseRealtimeChartUI::UpdateScales() {
     if (minuteRecords.empty())
         return;
-    int64_t largestVolume = 0;
-    double highest = 0.0;
-    double lowest = 999999.0;
-    int32_t high = 0, low = 0;
-    auto take = [&](const MinuteRecord& record, int32_t index) {
-        largestVolume = std::max<int64_t>(largestVolume, record.volume);
-        if (std::isfinite(record.high) && record.high > highest) {
-            highest = record.high;
-            high = index;
-        }
-        if (std::isfinite(record.low) && record.low < lowest) {
-            lowest = record.low;
-            low = index;
-        }
-    };
-    for (size_t i = 0; i < minuteRecords.size(); ++i)
-        take(minuteRecords[i], static_cast<int32_t>(i));
-    if (liveRecord.time >= 0)
-        take(liveRecord, static_cast<int32_t>(minuteRecords.size()));
-    double top = highest;
-    double bottom = lowest;
+    const charts::MinuteExtremes extremes = MinuteSeriesOf(true).Extremes(charts::ExtremeSource::kHighLow);
+    double top = extremes.highest;
+    double bottom = extremes.lowest;
     if (cdpButton && cdpButton->visible && IsOn(cdpButton)) {
         if (cdpValues[kCdpAh] > 0.0f)
             top = std::max(top, static_cast<double>(cdpValues[kCdpAh]));
@@ -438,12 +441,10 @@ void AnalyseRealtimeChartUI::UpdateScales() {
         label.text = CutText(std::move(formatted), kCellBytes);
         label.position = static_cast<int32_t>(int64_t{height} * j / 10);
     }
-    if (largestVolume > 0) {
-        volumeAxisMax = static_cast<int32_t>(std::min<int64_t>((largestVolume + 9) / 10 * 10, INT32_MAX / 10 * 10));
-        highIndex = high;
-        lowIndex = low;
+    volumeAxisMax = charts::MinuteSeries::VolumeAxis(extremes.largestVolume);
+    if (volumeAxisMax > 0) {
+        highIndex = extremes.highIndex;
+        lowIndex = extremes.lowIndex;
         ShowLatestMinute();
-    } else {
-        volumeAxisMax = 0;
     }
 }

@@ -17,17 +17,16 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/LayoutScaling.h"
+#include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 
 namespace {
 
 constexpr size_t kShortDayChart = 30;  // a daily list this short was asked for by another screen
 constexpr int32_t kTextRestated = 58;
-constexpr int32_t kTextLoading = 87;
+constexpr int32_t kTextReportLoading = 87;
 constexpr int32_t kTextNoStock = 88;
 constexpr int32_t kNoteCells = 5;
-constexpr VCColor kRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr VCColor kFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 
 std::unique_ptr<CustomUI> MakeReportPanel(SelectedStock& stock) {
@@ -296,7 +295,7 @@ void AnalyseReportUI::OnVisibleChanged(bool visible) {
     clearPending_ = false;
     RestartChain();
     ClearReport();
-    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextReportLoading);
 }
 
 void AnalyseReportUI::RestartChain() {
@@ -426,7 +425,7 @@ void AnalyseReportUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chan
         return;
     ClearReport();
     RestartChain();
-    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextReportLoading);
 }
 
 bool AnalyseReportUI::OnReply(const UIMessage& message) {
@@ -673,9 +672,9 @@ void AnalyseReportUI::DrawReportCell(VisualComponent* sender, const VCEventArgs&
     if (!text.empty()) {
         canvas.font = list->font;
         if (text[0] == 'r')
-            canvas.font.textColor = kRise;
+            canvas.font.textColor = palette::kRise.Vc();
         else if (text[0] == 'g')
-            canvas.font.textColor = kFall;
+            canvas.font.textColor = palette::kFall.Vc();
         text.erase(0, 1);
     }
     canvas.TextOut(text);

@@ -15,6 +15,7 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/analysis/AnalyseReportUIData.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ constexpr double kAxisBound = 1e15;
 constexpr const char* kPercent = "%d%%";
 constexpr const char* kNumber = "%d";
 constexpr const char* kAmount = "%d%s";
-
-constexpr VCColor kSummaryRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr VCColor kSummaryFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
-constexpr VCColor kSummaryFlat{1.0f, 1.0f, 1.0f, 1.0f};
 
 std::string Text(int32_t id) {
     std::string text;
@@ -210,7 +207,7 @@ void AnalyseReportUI::ScaleRevenueChart() {
     data0Labels[3]->caption = Format("%.02f%s", reportdata::Finite(newest.value[0]), Text(kTextUnit));
     const double growth = reportdata::Finite(newest.value[3]);
     data0Labels[4]->caption = Format("%.02f%%", growth);
-    data0Labels[4]->font.textColor = growth > 0 ? kSummaryRise : growth < 0 ? kSummaryFall : kSummaryFlat;
+    data0Labels[4]->font.textColor = palette::SignColour(growth).Vc();
 }
 
 void AnalyseReportUI::ScaleEpsChart() {

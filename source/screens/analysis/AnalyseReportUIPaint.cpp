@@ -10,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -280,9 +281,7 @@ void DrawCandlesAndPolyline(const Pane& pane, const std::vector<ReportRow>& rows
             const ReportRow& row = rows[static_cast<size_t>(r)];
             const float a = static_cast<float>(row.value[1]);
             const float b = static_cast<float>(row.value[2]);
-            const ColorValue tint = a > b   ? ColorValue{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f}
-                                    : a < b ? ColorValue{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f}
-                                            : ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
+            const ColorValue tint = palette::SignColour(static_cast<double>(a) - b).Value();
             const float X = pane.X(i);
             const float ya = pane.Y(1, a);
             const float yb = pane.Y(1, b);

@@ -7,13 +7,11 @@
 #include "controls/VCListBox.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 
 namespace {
 
-constexpr VCColor kCellRise{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr VCColor kCellFall{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
-constexpr VCColor kFlat{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr VCColor kCellSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 constexpr int32_t kSignedCells = 5;
 
@@ -36,7 +34,7 @@ void DrawSignedTableCell(VCListBox* list, int32_t index, const int32_t rect[4]) 
         int32_t value = 0;
         ParseInt(text, value);
         canvas.font = list->font;
-        canvas.font.textColor = value > 0 ? kCellRise : value < 0 ? kCellFall : kFlat;
+        canvas.font.textColor = palette::SignColour(value).Vc();
         if (value == 0)
             text = "-";
     }

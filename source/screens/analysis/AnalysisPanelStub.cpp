@@ -12,7 +12,7 @@
 namespace {
 
 // "Analysis data loading".
-constexpr int32_t kTextLoading = 7090;
+constexpr int32_t kTextStubLoading = 7090;
 
 template <int32_t Index>
 std::unique_ptr<CustomUI> MakeStub(SelectedStock& stock) {
@@ -38,7 +38,7 @@ void AnalysisPanelStub::OnCreate(UIBindings* bindings) {
     panel_ = kit::Find(this, "BgPanel");
     label_ = kit::Find(this, "NoticeLabel");
     if (auto* label = dynamic_cast<VCLabel*>(label_))
-        GetText(label->caption, kTextLoading);
+        GetText(label->caption, kTextStubLoading);
 }
 
 void AnalysisPanelStub::OnResize(int32_t width, int32_t height) {

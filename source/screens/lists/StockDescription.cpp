@@ -10,6 +10,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/StockInfo.h"
+#include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 
 namespace {
@@ -58,9 +59,7 @@ void StockDescription::Build(const MyStockInfo* record, const std::string& estim
         return;
     viewer_->source.clear();
     if (record && record->lastPrice > 0.0) {
-        std::string colour = record->changeRate > 0.0f   ? "#e13b3b"
-                             : record->changeRate < 0.0f ? "#31a931"
-                                                         : "#ffffff";
+        std::string colour = palette::SignHtml(record->changeRate);
         kit::Show(limitPanel_, false);
         const double last = record->lastPrice;
         auto plate = [&](const VCColor& fill) {
@@ -70,10 +69,10 @@ void StockDescription::Build(const MyStockInfo* record, const std::string& estim
             colour = "#ffffff";
         };
         if (record->limitUpPrice > 0.0 && std::fabs(last - record->limitUpPrice) <= kDescriptionPriceEpsilon)
-            plate(VCColor{0.882f, 0.231f, 0.231f, 1.0f});
+            plate(palette::kRise.Vc());
         else if (record->limitDownPrice > 0.0 &&
                  std::fabs(last - record->limitDownPrice) <= kDescriptionPriceEpsilon)
-            plate(VCColor{0.192f, 0.663f, 0.192f, 1.0f});
+            plate(palette::kFall.Vc());
         std::string priceLine;
         GetText(priceLine, kDescriptionTextPriceLine, colour.c_str(),
                 XmlEscape(record->priceText + " " + record->changeText).c_str());

@@ -10,6 +10,7 @@
 #include "globalfunc/MarketRules.h"
 #include "graphics/ShapeDisplay.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 
 #include <GL/gl.h>
@@ -22,9 +23,6 @@ namespace {
 
 using kit::Placed;
 
-// Exactly #e13b3b and #31a931 (0.882 and 0.663 would pack to 224 and 168).
-constexpr float kRed[4] = {225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr float kGreen[4] = {49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kOpenYellow[4] = {1.0f, 250.0f / 255.0f, 100.0f / 255.0f, 1.0f};
@@ -60,9 +58,10 @@ ChartColoredVertex FillVertex(float x, float y, bool red, int32_t alpha) {
     ChartColoredVertex v;
     v.x = x;
     v.y = y;
-    v.r = red ? 0xE1 : 0x31;
-    v.g = red ? 0x3B : 0xA9;
-    v.b = red ? 0x3B : 0x31;
+    const palette::Colour& colour = red ? palette::kRise : palette::kFall;
+    v.r = colour.r;
+    v.g = colour.g;
+    v.b = colour.b;
     v.a = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
     return v;
 }
@@ -179,7 +178,7 @@ void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, 
     auto* plate = dynamic_cast<VCPanel*>(c_.limitPanel);
     if (plate && (row->priceLevel == "5" || row->priceLevel == "1")) {
         const VCColor saved = plate->color;
-        plate->color = ToColor(row->priceLevel == "5" ? kRed : kGreen);
+        plate->color = row->priceLevel == "5" ? palette::kRise.Vc() : palette::kFall.Vc();
         DrawControlAt(plate, dx, dy);
         plate->color = saved;
     }
@@ -242,9 +241,9 @@ void ViewStockUI::DrawSellBuyBar(const MyStockInfo& row, int32_t dy) {
     const float y = static_cast<float>(line->top + dy);
     const float h = static_cast<float>(line->height);
     // The sell share on the left in green, the buy share after it in red.
-    GLSetColor(kRed);
+    GLSetColor(palette::kRise.rgba);
     GLFillRect(x + w, y, static_cast<float>(line->width) - w, h);
-    GLSetColor(kGreen);
+    GLSetColor(palette::kFall.rgba);
     GLFillRect(x, y, w, h);
 }
 
@@ -276,7 +275,7 @@ int32_t ViewStockUI::DrawSignalStrip(const MyStockInfo& row, int32_t dx, int32_t
         DrawControlAt(&label, dx, dy);
         VCCanvas& canvas = c_.listPanel->canvas;
         const VCColor saved = canvas.color;
-        canvas.color = ToColor(row.signalIcon == 1 ? kRed : kGreen);
+        canvas.color = row.signalIcon == 1 ? palette::kRise.Vc() : palette::kFall.Vc();
         canvas.MoveTo(label.left - c_.listPanel->left + dx, label.top - c_.listPanel->top + dy);
         canvas.DrawRect(label.width, label.height);
         canvas.color = saved;
@@ -335,7 +334,9 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
     int32_t off = 0;
 
     if (columns) {
-        const float* dot = row.typeCode == 1 ? kGreen : row.typeCode == 0 ? kRed : kWhite;
+        const float* dot = row.typeCode == 1   ? palette::kFall.rgba
+                           : row.typeCode == 0 ? palette::kRise.rgba
+                                               : kWhite;
         for (size_t i = 0; i < row.columnTextIds.size(); ++i) {
             // The dot goes down with its line, below the signal strip when the row has one.
             if (VisualComponent* marker = c_.dotPanel) {
@@ -375,7 +376,7 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
                 off += c_.histSeperateLabel ? c_.histSeperateLabel->height : 0;
             }
             DrawLabelAt(c_.histTimeLabel, entry.time, dx, y0 + off);
-            const VCColor colour = ToColor(entry.change > 0 ? kRed : entry.change < 0 ? kGreen : kWhite);
+            const VCColor colour = palette::SignColour(entry.change).Vc();
             std::string price, change;
             GetText(price, kTextPrice, entry.price);
             GetText(change, kTextChange, entry.change, entry.changeRate);
@@ -448,7 +449,7 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
         return;
     const float xs = W / kSessionSeconds;
 
-    const float* scaleColours[3] = {kRed, kWhite, kGreen};
+    const float* scaleColours[3] = {palette::kRise.rgba, palette::kFlat.rgba, palette::kFall.rgba};
     const float scaleValues[3] = {top, ref, bottom};
     for (int32_t i = 0; i < 3; ++i) {
         const float y = Y + static_cast<float>(i) * H * 0.5f;
@@ -482,7 +483,7 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
         if (havePrevious && x >= 0.0f) {
             if ((py - m) * (y - m) >= 0.0f) {
                 if (close == ref) {
-                    GLSetColor(py > m ? kGreen : py < m ? kRed : kWhite);
+                    GLSetColor(palette::SignColour(m - py).rgba);
                 } else {
                     const ColorValue c = row->PriceColour(close);
                     const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
@@ -492,9 +493,9 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
             } else {
                 // The segment crosses the reference line: each part takes the colour of its own side.
                 const float cx = px + (x - px) * (m - py) / (y - py);
-                GLSetColor(above ? kGreen : kRed);
+                GLSetColor(above ? palette::kFall.rgba : palette::kRise.rgba);
                 GLDrawLine(X + px, Y + py, X + cx, Y + m, 1.0f);
-                GLSetColor(above ? kRed : kGreen);
+                GLSetColor(above ? palette::kRise.rgba : palette::kFall.rgba);
                 GLDrawLine(X + cx, Y + m, X + x, Y + y, 1.0f);
                 fill.push_back(FillVertex(X + cx, Y + m, !above, 0));
                 fill.push_back(FillVertex(X + cx, Y + m, above, 0));

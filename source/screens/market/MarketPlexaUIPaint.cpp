@@ -10,6 +10,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/market/MarketPlexaUI.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -17,22 +18,14 @@ constexpr int32_t kTextMark = 9;
 
 const float kPlexaGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 const float kYellow[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
-const float kMarkHigh[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
-const float kMarkLow[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-constexpr Rgb kRise{0xE1, 0x3B, 0x3B};
-constexpr Rgb kFall{0x31, 0xA9, 0x31};
-constexpr Rgb kFlat{0xFF, 0xFF, 0xFF};
-
-Rgb Direction(float now, float before) {
-    return now > before ? kRise : now < before ? kFall : kFlat;
+const palette::Colour& Direction(float now, float before) {
+    return palette::SignColour(static_cast<double>(now) - before);
 }
 
 // Two triangles over the rectangle.
-void AddQuad(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2, Rgb c) {
+void AddQuad(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2,
+             const palette::Colour& c) {
     const ChartColoredVertex v[4] = {{x1, y1, c.r, c.g, c.b, 255}, {x2, y1, c.r, c.g, c.b, 255},
                                      {x2, y2, c.r, c.g, c.b, 255}, {x1, y2, c.r, c.g, c.b, 255}};
     out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
@@ -103,7 +96,7 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         const MarketDayPoint& p = points[static_cast<size_t>(index)];
         const float x = left + cx;
         if (priceSpan > 0.0f) {
-            const Rgb colour = Direction(p.close, p.open);
+            const palette::Colour& colour = Direction(p.close, p.open);
             const float yOpen = yOf(p.open), yClose = yOf(p.close);
             const float bodyTop = p.close > p.open ? yClose : yOpen;
             float bodyHeight = std::fabs(yOpen - yClose);
@@ -121,8 +114,7 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                                          : static_cast<int32_t>(yOf(p.low));
             DrawLabelAt(markLabel, GetText(text, kTextMark, static_cast<double>(high ? p.high : p.low)), markLeft,
                         markTop);
-            const float* c = high ? kMarkHigh : kMarkLow;
-            sender->canvas.color = {c[0], c[1], c[2], c[3]};
+            sender->canvas.color = high ? palette::kRise.Vc() : palette::kFall.Vc();
             sender->canvas.MoveTo(markLeft - sender->left, markTop - sender->top);
             sender->canvas.DrawRect(markLabel->width, markLabel->height);
         }
@@ -166,7 +158,8 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
             continue;
         const int32_t index = first + j;
         const MarketDayPoint& p = points[static_cast<size_t>(index)];
-        const Rgb colour = index > 0 ? Direction(p.close, points[static_cast<size_t>(index) - 1].close) : kFlat;
+        const palette::Colour& colour =
+            index > 0 ? Direction(p.close, points[static_cast<size_t>(index) - 1].close) : palette::kFlat;
         const float x = left + cx;
         if (amountTop > 0) {
             const float barTop =

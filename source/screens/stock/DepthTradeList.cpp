@@ -18,6 +18,7 @@
 #include "globalfunc/Rounding.h"
 #include "net/LumeriStock.h"
 #include "net/NyrelStockStompClient.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr const char* kNoValue = "- -";
 constexpr size_t kClockOffset = 11;
 constexpr size_t kCellBytes = 30;
 
-constexpr VCColor kUpColour(0.882353f, 0.231373f, 0.231373f, 1.0f);
-constexpr VCColor kDownColour(0.192157f, 0.662745f, 0.192157f, 1.0f);
 constexpr VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr VCColor kTotalLineColour(0.298039f, 0.298039f, 0.298039f, 1.0f);
 // A depth price this close to a limit price is taken to be at the limit.
@@ -186,13 +185,13 @@ void PaintDepthPanel(const DepthPanelControls& c, const DepthBook& book, const Q
     DrawText(c.sellRateLabel, rate, 0);
 
     // Column titles, boxed per side.
-    canvas.color = kUpColour;
+    canvas.color = palette::kRise.Vc();
     canvas.MoveTo(c.buyVTitleLabel->left - paneLeft, c.buyVTitleLabel->top - paneTop);
     canvas.DrawRect(c.buyTitleLabel->left + c.buyTitleLabel->width - c.buyVTitleLabel->left,
                     c.buyVTitleLabel->height);
     DrawMovedDown(c.buyVTitleLabel, 0);
     DrawMovedDown(c.sellVTitleLabel, 0);
-    canvas.color = kDownColour;
+    canvas.color = palette::kFall.Vc();
     canvas.MoveTo(c.sellTitleLabel->left - paneLeft, c.sellTitleLabel->top - paneTop);
     canvas.DrawRect(c.sellVTitleLabel->left + c.sellVTitleLabel->width - c.sellTitleLabel->left,
                     c.sellVTitleLabel->height);
@@ -235,13 +234,11 @@ void PaintDepthPanel(const DepthPanelControls& c, const DepthBook& book, const Q
             const bool atLimit = (above && std::fabs(price - quote.up) < kLimitTolerance) ||
                                  (below && std::fabs(price - quote.down) < kLimitTolerance);
             if (atLimit) {
-                canvas.color = above ? kUpColour : kDownColour;
+                canvas.color = above ? palette::kRise.Vc() : palette::kFall.Vc();
                 canvas.MoveTo(priceLabel->left - paneLeft, priceLabel->top + priceDy - paneTop);
                 canvas.FillRect(priceLabel->width, priceLabel->height);
             }
-            priceLabel->font.textColor = atLimit || (!above && !below) ? kWhiteColour
-                                         : above                        ? kUpColour
-                                                                        : kDownColour;
+            priceLabel->font.textColor = atLimit ? kWhiteColour : palette::SignColour(price - quote.ref).Vc();
             char text[32];
             std::snprintf(text, sizeof text, "%.02f", price);
             DrawText(priceLabel, text, priceDy);
@@ -338,7 +335,9 @@ void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const 
         // A flag, a colour letter, then the text; flag 1 (a limit price) fills the cell in the colour.
         const bool filled = !cell.empty() && cell[0] == '1';
         const char letter = cell.size() > 1 ? cell[1] : 'n';
-        const VCColor& colour = letter == 'r' ? kUpColour : letter == 'g' ? kDownColour : kWhiteColour;
+        const VCColor colour = letter == 'r'   ? palette::kRise.Vc()
+                               : letter == 'g' ? palette::kFall.Vc()
+                                               : palette::kFlat.Vc();
         if (filled) {
             canvas.MoveTo(rect[0], rect[1]);
             canvas.color = colour;

@@ -344,11 +344,7 @@ void StockInfo::LoadDayBarsFromJson(DataNode& reply) {
 
 ColorValue StockInfo::PriceColour(float price) const {
     const float reference = static_cast<float>(referencePrice);
-    if (price > reference)
-        return {0.882353f, 0.231373f, 0.231373f, 1.0f};
-    if (price < reference)
-        return {0.192157f, 0.662745f, 0.192157f, 1.0f};
-    return {1.0f, 1.0f, 1.0f, 1.0f};
+    return palette::SignColour(static_cast<double>(price) - reference).Value();
 }
 
 void SetBondPriceText(BondEntry& entry, const std::string& quoteText) {

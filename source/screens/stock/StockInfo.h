@@ -4,6 +4,7 @@
 
 #include "globalfunc/Geometry.h"
 #include "screens/stock/IndicatorBar.h"
+#include "ui/MarketPalette.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +15,9 @@ class DataNode;
 class StockInfo {
 public:
     // Text colours as 0x00BBGGRR.
-    static constexpr uint32_t kRising = 0x3B3BE1;
-    static constexpr uint32_t kFalling = 0x31A931;
-    static constexpr uint32_t kUnchanged = 0xFFFFFF;
+    static constexpr uint32_t kRising = palette::kRise.Bgr();
+    static constexpr uint32_t kFalling = palette::kFall.Bgr();
+    static constexpr uint32_t kUnchanged = palette::kFlat.Bgr();
 
     StockInfo() = default;
     StockInfo(const StockInfo&) = default;

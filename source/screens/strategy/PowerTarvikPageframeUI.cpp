@@ -16,6 +16,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/lists/ViewStockUI.h"
+#include "ui/MarketPalette.h"
 #include "ui/ParameterPickUI.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
@@ -66,9 +67,7 @@ bool TarvikRefreshNow(bool firstHourOnly) {
     return firstHourOnly ? IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(9, 59) : IsSessionTime();
 }
 
-// The colours of the sentiment bar: falling share green, rising share red, grey without figures.
-constexpr VCColor kFallingColour{0.19215687f, 0.6627451f, 0.19215687f, 1.0f};
-constexpr VCColor kRisingColour{0.88235295f, 0.23137255f, 0.23137255f, 1.0f};
+// The sentiment bar without figures; its falling and rising shares take the market's fall and rise colours.
 constexpr VCColor kEmptyColour{0.1882353f, 0.1882353f, 0.1882353f, 1.0f};
 
 float ShareOf(DataNode& content, const char* name) {
@@ -472,10 +471,10 @@ void PowerTarvikPageframeUI::PaintEmotionBar(VisualComponent* sender, const VCEv
         return;
     }
     const int32_t falling = static_cast<int32_t>(static_cast<float>(width) * downShare_ / 100.0f);
-    canvas.color = kFallingColour;
+    canvas.color = palette::kFall.Vc();
     canvas.FillRect(falling, height);
     canvas.MoveTo(falling, 0);
-    canvas.color = kRisingColour;
+    canvas.color = palette::kRise.Vc();
     canvas.FillRect(width - falling, height);
 }
 

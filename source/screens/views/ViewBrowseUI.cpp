@@ -26,6 +26,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/DayBarRecords.h"
+#include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
 
@@ -35,8 +36,6 @@ constexpr int32_t kTextLoading = 87;
 constexpr int32_t kTextNoData = 88;
 constexpr int32_t kBrowseTextStockName = 99;
 constexpr int32_t kTextColouredPrice = 116;
-constexpr float kLimitRed[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
-constexpr float kLimitGreen[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
 
 const ViewBrowseUI::Feeds& PoolFeeds() {
     static const ViewBrowseUI::Feeds feeds{&LumeriStockStomp::SubscribeSymbol, &LumeriStockStomp::UnsubscribeSymbol,
@@ -433,16 +432,14 @@ void ViewBrowseUI::BuildHeaderHtml() {
     if (!controlsComplete || currentSymbol.empty() || !(quote.lastPrice > 0.0))
         return;
     mainViewer->source.clear();
-    std::string colour = quote.changeRate > 0.0f   ? "#e13b3b"
-                         : quote.changeRate < 0.0f ? "#31a931"
-                                                   : "#ffffff";
+    std::string colour = palette::SignHtml(quote.changeRate);
     limitPanel->Hide();
     if (std::fabs(quote.lastPrice - quote.limitUpPrice) < 0.0001) {
-        limitPanel->color = VCColor(kLimitRed[0], kLimitRed[1], kLimitRed[2], kLimitRed[3]);
+        limitPanel->color = palette::kRise.Vc();
         limitPanel->Show();
         colour = "#ffffff";
     } else if (std::fabs(quote.lastPrice - quote.limitDownPrice) < 0.0001) {
-        limitPanel->color = VCColor(kLimitGreen[0], kLimitGreen[1], kLimitGreen[2], kLimitGreen[3]);
+        limitPanel->color = palette::kFall.Vc();
         limitPanel->Show();
         colour = "#ffffff";
     }

@@ -13,11 +13,12 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/stock/DepthTradeList.h"
-#include "screens/stock/IntradayCloseLine.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/stock/WatchGroupPopups.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/IntradayChart.h"
+#include "ui/charts/MinuteSeries.h"
 
 #include <array>
 #include <cstdint>
@@ -154,6 +155,10 @@ public:
     // x of a minute and y of a price on a panel of that size; 0 for an empty window.
     float XOfSeconds(int32_t seconds, float width) const;
     float YOfPrice(double price, float height) const;
+    // The ticks (and the live minute when asked and present) as the shared minute series.
+    charts::MinuteSeries MinuteSeriesOf(bool withLive) const;
+    // The intraday chart pane over a panel at (left, top) of that size, on the chart's window.
+    charts::IntradayChart ChartPane(float left, float top, float width, float height) const;
 
     // ---- Groups (ViewBrowseUIGroups.cpp) ----
     void BuildGroups();

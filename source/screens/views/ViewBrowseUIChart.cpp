@@ -22,6 +22,9 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/stock/ScreenMessages.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
+#include "ui/charts/IntradayChart.h"
+#include "ui/charts/MinuteSeries.h"
 
 namespace {
 
@@ -33,14 +36,6 @@ constexpr int32_t kTextReadOut = 124;
 constexpr size_t kReadOutPartBytes = 63;
 constexpr int32_t kSessionStart = 32400;  // 09:00:00 in seconds of the day
 
-constexpr float kUp[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
-constexpr float kDown[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
-constexpr float kBrowseWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kPriceGrid[4] = {0.5f, 0.5f, 0.5f, 0.25f};
-constexpr float kTimeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kMiddleBox[4] = {0.180392f, 0.654902f, 0.874510f, 1.0f};
-constexpr float kVolume[4] = {0.0627451f, 0.6627451f, 0.8117647f, 1.0f};
-constexpr float kCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 constexpr VCColor kTradeSeparator(0.3f, 0.3f, 0.3f, 1.0f);
 
 bool Positive(double v) {
@@ -115,7 +110,7 @@ void ViewBrowseUI::LoadTicksFromBars() {
     chartReference = quote.referencePrice;
 
     ticks.clear();
-    int32_t running = 0;
+    int64_t running = 0;
     ticks.reserve(quote.bars.size());
     for (const IndicatorBar& bar : quote.bars) {
         BrowseTick tick;
@@ -128,8 +123,7 @@ void ViewBrowseUI::LoadTicksFromBars() {
         tick.low = bar.low;
         tick.avgPrice = bar.avgPrice;
         tick.volume = bar.volume;
-        running = static_cast<int32_t>(std::clamp<int64_t>(int64_t{running} + bar.volume, INT32_MIN, INT32_MAX));
-        tick.cumulativeVolume = running;
+        tick.cumulativeVolume = charts::MinuteSeries::DayVolume(running, bar.volume);
         ticks.push_back(std::move(tick));
     }
     liveTick.seconds = -1;
@@ -163,15 +157,15 @@ void ViewBrowseUI::UpdateQuoteAndLiveTick() {
         priceLabels.assign(kPriceLabelCount, ChartLabel{"0", 0});
         volumeMax = 0;
     } else {
-        const BrowseTick& last = ticks.back();
-        const int32_t minuteEnd = s % 60 == 0 ? s : (s / 60 + (s > 0 ? 1 : 0)) * 60;
-        if (last.seconds <= kDaySeconds - 1 && last.seconds < minuteEnd) {
-            liveTick = last;
-            liveTick.seconds = last.seconds + 60;
-            const auto price = static_cast<float>(quote.lastPrice);
-            liveTick.open = liveTick.close = liveTick.high = liveTick.low = price;
-            liveTick.volume = quote.totalVolume - last.cumulativeVolume;
-            liveTick.cumulativeVolume = quote.totalVolume;
+        charts::MinuteSeries series = MinuteSeriesOf(false);
+        if (series.OpenLive(s, static_cast<float>(quote.lastPrice), quote.totalVolume,
+                            charts::LivePlacement::kNextMinute)) {
+            const charts::Minute& live = series.Live();
+            liveTick = ticks.back();
+            liveTick.seconds = live.seconds;
+            liveTick.open = liveTick.close = liveTick.high = liveTick.low = live.close;
+            liveTick.volume = live.volume;
+            liveTick.cumulativeVolume = live.dayVolume;
             const int32_t t = liveTick.seconds;
             GetText(liveTick.timeText, kTextClock, t / 3600 + 9, t / 60 - (t / 3600) * 60);
             ComputeChartScale();
@@ -183,25 +177,9 @@ void ViewBrowseUI::UpdateQuoteAndLiveTick() {
 void ViewBrowseUI::ComputeChartScale() {
     if (ticks.empty())
         return;
-    int32_t largest = 0;
-    float highest = 0.0f, lowest = 999999.0f;
-    int32_t highAt = 0, lowAt = 0;
-    const int32_t n = static_cast<int32_t>(ticks.size());
-    const int32_t count = liveTick.seconds >= 0 ? n + 1 : n;
-    for (int32_t i = 0; i < count; ++i) {
-        const BrowseTick& tick = i < n ? ticks[static_cast<size_t>(i)] : liveTick;
-        largest = std::max(largest, tick.volume);
-        if (!std::isfinite(tick.close) || tick.close <= 0.0f)
-            continue;
-        if (tick.close > highest) {
-            highest = tick.close;
-            highAt = i;
-        }
-        if (tick.close < lowest) {
-            lowest = tick.close;
-            lowAt = i;
-        }
-    }
+    const charts::MinuteExtremes extremes = MinuteSeriesOf(true).Extremes(charts::ExtremeSource::kClose);
+    const float highest = extremes.highest;
+    float lowest = extremes.lowest;
     if (lowest > highest)
         lowest = highest;
     const auto reference = static_cast<float>(chartReference);
@@ -225,13 +203,11 @@ void ViewBrowseUI::ComputeChartScale() {
     for (int32_t j = 0; j <= 5; ++j)
         FormatTextArgs(priceLabels[static_cast<size_t>(5 + j)].text, format,
                        chartReference - j * (chartReference - chartBottom) / 5.0);
-    if (largest <= 0) {
-        volumeMax = 0;
+    volumeMax = charts::MinuteSeries::VolumeAxis(extremes.largestVolume);
+    if (volumeMax <= 0)
         return;
-    }
-    volumeMax = static_cast<int32_t>(std::min<int64_t>((int64_t{largest} + 9) / 10 * 10, INT32_MAX));
-    highIndex = highAt;
-    lowIndex = lowAt;
+    highIndex = extremes.highIndex;
+    lowIndex = extremes.lowIndex;
     SelectLastTick();
 }
 
@@ -246,7 +222,30 @@ void ViewBrowseUI::BuildTimeLabels() {
 }
 
 float ViewBrowseUI::XOfSeconds(int32_t seconds, float width) const {
-    return (static_cast<float>(seconds) + 0.5f) * width / static_cast<float>(kDaySeconds);
+    return charts::MinuteX(seconds, width, charts::MinuteScale::kOverSession);
+}
+
+charts::MinuteSeries ViewBrowseUI::MinuteSeriesOf(bool withLive) const {
+    auto minuteOf = [](const BrowseTick& t) {
+        charts::Minute m;
+        m.seconds = t.seconds;
+        m.open = t.open;
+        m.high = t.high;
+        m.low = t.low;
+        m.close = t.close;
+        m.average = t.avgPrice;
+        m.volume = t.volume;
+        m.dayVolume = t.cumulativeVolume;
+        return m;
+    };
+    std::vector<charts::Minute> minutes;
+    minutes.reserve(ticks.size());
+    for (const BrowseTick& t : ticks)
+        minutes.push_back(minuteOf(t));
+    charts::MinuteSeries series(std::move(minutes));
+    if (withLive && liveTick.seconds >= 0)
+        series.SetLive(minuteOf(liveTick));
+    return series;
 }
 
 float ViewBrowseUI::YOfPrice(double price, float height) const {
@@ -269,26 +268,8 @@ void ViewBrowseUI::SelectLastTick() {
 void ViewBrowseUI::PickTickAtPointer() {
     if (ticks.empty() || pointerPos[0] < 0 || pointerPos[1] < 0 || !realTimePanel)
         return;
-    const auto w = static_cast<float>(realTimePanel->width);
-    const float xs = w / static_cast<float>(kDaySeconds);
-    const float band = 60.0f * xs * 0.75f / 2.0f;
-    const auto px = static_cast<float>(pointerPos[0]);
-    int32_t picked = -1;
-    for (size_t i = 0; i < ticks.size(); ++i) {
-        const float x = XOfSeconds(ticks[i].seconds, w);
-        if (x < 0.0f || x > w + 0.5f)
-            continue;
-        if (px >= x - band && px <= x + band) {
-            picked = static_cast<int32_t>(i);
-            break;
-        }
-        if (px < x - band) {
-            picked = i == 0 ? 0 : static_cast<int32_t>(i) - 1;
-            break;
-        }
-    }
-    if (picked < 0 && px > XOfSeconds(ticks.back().seconds, w))
-        picked = static_cast<int32_t>(ticks.size()) - 1;
+    const int32_t picked = MinuteSeriesOf(false).PickAt(static_cast<float>(pointerPos[0]),
+                                                         static_cast<float>(realTimePanel->width));
     if (picked >= 0)
         selectedTick = picked;
     ShowTickDetails();
@@ -317,23 +298,21 @@ void ViewBrowseUI::ShowTickDetails() {
     const double c = tick->close;
     const double d = c - chartReference;
     const double rate = Positive(chartReference) ? d / chartReference * 100.0 : 0.0;
-    std::string colour = "#ffffff";
+    const std::string colour = palette::SignHtml(d);
     std::string format = "<font color=\"%s\">%.02f %.02f(%.02f%%)%s</font> ";
     std::string arrow;
     if (d > 0.0) {
-        colour = "#e13b3b";
         format = "<font color=\"%s\">%.02f +%.02f(+%.02f%%)%s</font> ";
         GetText(arrow, kTextUpArrow);
     } else if (d < 0.0) {
-        colour = "#31a931";
         GetText(arrow, kTextDownArrow);
     }
     std::string pricePart, volumePart, averagePart;
     FormatTextArgs(pricePart, format, colour, c, d, rate, arrow);
     FormatTextArgs(volumePart, "<font color=\"%s\">%d</font>", colour, tick->volume);
-    const char* averageColour = tick->avgPrice > quoteReference   ? "#e13b3b"
-                                : tick->avgPrice < quoteReference ? "#31a931"
-                                                                  : "#ffffff";
+    const char* averageColour = palette::SignHtml(tick->avgPrice > quoteReference   ? 1.0
+                                                  : tick->avgPrice < quoteReference ? -1.0
+                                                                                    : 0.0);
     FormatTextArgs(averagePart, "<font color=\"%s\">%.02f</font>", averageColour,
                    static_cast<double>(tick->avgPrice));
     std::string line;
@@ -344,46 +323,45 @@ void ViewBrowseUI::ShowTickDetails() {
 }
 
 void ViewBrowseUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crosshairOn) {
-        crosshairOn = false;
-        SelectLastTick();
-        return;
+    switch (charts::CrosshairDoubleClick(crosshairOn, pointerPos[0], pointerPos[1], args.x, args.y)) {
+    case charts::CrosshairStep::kPick: PickTickAtPointer(); break;
+    case charts::CrosshairStep::kNewest: SelectLastTick(); break;
+    case charts::CrosshairStep::kNone: break;
     }
-    pointerPos = {args.x, args.y};
-    crosshairOn = true;
-    PickTickAtPointer();
 }
 
 void ViewBrowseUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crosshairOn)
-        return;
-    pointerPos = {args.x, args.y};
-    PickTickAtPointer();
+    if (charts::CrosshairMove(crosshairOn, pointerPos[0], pointerPos[1], args.x, args.y) == charts::CrosshairStep::kPick)
+        PickTickAtPointer();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Painters
 
-IntradayCloseLine ViewBrowseUI::BuildCloseLine(float left, float top, float w, float h) const {
-    std::vector<IntradayPoint> points;
-    points.reserve(ticks.size() + 1);
-    auto add = [&](const BrowseTick& t) {
-        // A minute without a trade is never drawn.
-        if (!(t.close > 0.0f) || !std::isfinite(t.close))
-            return;
-        IntradayPoint point;
-        point.x = left + XOfSeconds(t.seconds, w);
-        point.y = top + YOfPrice(t.close, h);
-        if (t.avgPrice > 0.0f && std::isfinite(t.avgPrice))
-            point.averageY = top + YOfPrice(t.avgPrice, h);
-        points.push_back(point);
-    };
-    for (const BrowseTick& t : ticks)
-        add(t);
-    if (liveTick.seconds >= 0)
-        add(liveTick);
-    return BuildIntradayCloseLine(points, left, top, top + h, top + YOfPrice(chartReference, h));
+charts::IntradayChart ViewBrowseUI::ChartPane(float left, float top, float width, float height) const {
+    charts::IntradayChart chart;
+    chart.SetRect(left, top, width, height);
+    chart.SetWindow(chartTop, chartBottom, chartReference);
+    chart.SetScale(charts::MinuteScale::kOverSession);
+    return chart;
 }
+
+IntradayCloseLine ViewBrowseUI::BuildCloseLine(float left, float top, float w, float h) const {
+    return ChartPane(left, top, w, h).CloseLine(MinuteSeriesOf(true));
+}
+
+namespace {
+
+// The pane's texts drawn with a template label, in the colour the pane gives or the label's own.
+charts::ChartTextPainter BrowseLabelPainter(VCLabel* label) {
+    return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
+        if (colour)
+            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        BrowseDrawTextAt(label, text, left, top);
+    };
+}
+
+}  // namespace
 
 void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !controlsComplete)
@@ -393,37 +371,20 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const auto top = static_cast<float>(sender->top);
     const auto w = static_cast<float>(sender->width);
     const auto h = static_cast<float>(sender->height);
-    const bool limitMode = LimitMode();
+    const charts::IntradayChart chart = ChartPane(left, top, w, h);
 
     // The price grid: red labels above the reference, green below, the reference boxed in the middle.
-    const int32_t n = static_cast<int32_t>(priceLabels.size());
-    for (int32_t i = 0; i < n; ++i) {
-        const float y = top + static_cast<float>(static_cast<int32_t>(static_cast<float>(i) * h / 10.0f));
-        GLSetColor(kPriceGrid);
-        GLDrawLine(left, y, left + w, y, 1.0f);
-        const float* text = i < n / 2 ? kUp : i > n / 2 ? kDown : kBrowseWhite;
-        const float* box = i == n / 2 ? kMiddleBox : nullptr;
-        if (limitMode && (i == 0 || i == n - 1)) {
-            box = i == 0 ? kUp : kDown;
-            text = kBrowseWhite;
-        }
-        const int32_t labelTop = static_cast<int32_t>(y) - numLabel->height / 2;
-        if (box) {
-            GLSetColor(box);
-            GLFillRect(static_cast<float>(numLabel->left), static_cast<float>(labelTop),
-                       static_cast<float>(numLabel->width), static_cast<float>(numLabel->height));
-        }
-        numLabel->font.textColor = VCColor(text[0], text[1], text[2], text[3]);
-        BrowseDrawTextAt(numLabel, priceLabels[static_cast<size_t>(i)].text, numLabel->left, labelTop);
-    }
+    std::vector<std::string> priceTexts;
+    for (const ChartLabel& label : priceLabels)
+        priceTexts.push_back(label.text);
+    chart.PaintPriceGrid(priceTexts, LimitMode(), {numLabel->left, numLabel->width, numLabel->height},
+                         BrowseLabelPainter(numLabel));
     const int32_t chartBottomY = sender->top + sender->height;
-    for (const ChartLabel& label : timeLabels) {
-        const float x = left + static_cast<float>(label.offset);
-        GLSetColor(kTimeGrid);
-        GLDrawLine(x, top, x, top + h, 1.0f);
-        BrowseDrawTextAt(dateLabel, label.text, static_cast<int32_t>(x) - dateLabel->width / 2,
-                   chartBottomY + xPanel->height - dateLabel->height);
-    }
+    std::vector<std::pair<std::string, int32_t>> timeTexts;
+    for (const ChartLabel& label : timeLabels)
+        timeTexts.emplace_back(label.text, label.offset);
+    chart.PaintTimeGrid(timeTexts, chartBottomY + xPanel->height - dateLabel->height, dateLabel->width,
+                        BrowseLabelPainter(dateLabel));
     if (ticks.empty()) {
         BrowseDrawControlAt(noDataLabel1, noDataLabel1->left, noDataLabel1->top);
         return;
@@ -431,61 +392,29 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     if (volumeMax <= 0)
         return;
 
-    const IntradayCloseLine line = BuildCloseLine(left, top, w, h);
-    if (line.area.size() >= 3)
-        GLDrawColoredArray(line.area.data(), static_cast<int32_t>(line.area.size()), GL_TRIANGLE_STRIP);
-    if (!line.segments.empty())
-        GLDrawColoredLines(line.segments, 1.0f);
-    const bool havePrevious = line.drawn;
-    const float px = line.lastX, py = line.lastY;
-    const float yr = top + YOfPrice(chartReference, h);
-    auto side = [&](float y) { return y < yr ? kUp : y > yr ? kDown : kBrowseWhite; };
+    const charts::MinuteSeries series = MinuteSeriesOf(true);
+    const IntradayCloseLine line = chart.PaintCloseLine(series);
+    const float yr = chart.Y(chartReference);
 
     // The last price pulses while the market trades.
-    if (havePrevious && IsTradingTime() && ticks.back().seconds <= kDaySeconds - 1) {
+    if (line.drawn && IsTradingTime() && ticks.back().seconds <= kDaySeconds - 1) {
+        const float py = line.lastY;
         const float pulse = shinePhase < 1.0f ? shinePhase : 2.0f - shinePhase;
-        DrawLastPriceMarker(shinePanel, shineCenterPanel, px, py, side(py), pulse);
+        DrawLastPriceMarker(shinePanel, shineCenterPanel, line.lastX, py,
+                            palette::SignColour(py < yr ? 1.0 : py > yr ? -1.0 : 0.0).rgba, pulse);
     }
-    if (!line.average.empty()) {
-        GLSetColor(kBrowseWhite);
-        GLDrawLineStrip(line.average, 1.0f);
-    }
+    chart.PaintAverage(line, palette::kFlat.rgba);
 
     // The day's highest and lowest close: the live minute counts as the index past the last complete one.
-    auto tickAt = [&](int32_t index) -> const BrowseTick* {
-        if (index >= 0 && index < static_cast<int32_t>(ticks.size()))
-            return &ticks[static_cast<size_t>(index)];
-        return index == static_cast<int32_t>(ticks.size()) && liveTick.seconds >= 0 ? &liveTick : nullptr;
-    };
-    for (const bool high : {true, false}) {
-        const BrowseTick* t = tickAt(high ? highIndex : lowIndex);
-        const float value = t ? (high ? t->high : t->low) : 0.0f;
-        if (!t || !(value > 0.0f) || !std::isfinite(value))
-            continue;
-        const float x = left + XOfSeconds(t->seconds, w);
-        const float y = top + YOfPrice(value, h);
-        std::string text;
-        FormatTextArgs(text, "%.02f", static_cast<double>(value));
-        const int32_t tagLeft = std::clamp(static_cast<int32_t>(x) - markLabel->width / 2, sender->left,
-                                           std::max(sender->left, sender->left + sender->width - markLabel->width));
-        const int32_t tagTop = high ? static_cast<int32_t>(y) - markLabel->height : static_cast<int32_t>(y);
-        BrowseDrawTextAt(markLabel, text, tagLeft, tagTop);
-        GLSetColor(high ? kUp : kDown);
-        GLDrawRectOutline(static_cast<float>(tagLeft), static_cast<float>(tagTop),
-                          static_cast<float>(markLabel->width), static_cast<float>(markLabel->height), 1.0f);
-        GLSetColor(value > chartReference ? kUp : value < chartReference ? kDown : kBrowseWhite);
-        GLDrawLine(x, top + YOfPrice(t->close, h), x, y, 1.0f);
-    }
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
+                        BrowseLabelPainter(markLabel));
 
     if (!crosshairOn || crosshairPos[0] < 0 || crosshairPos[1] < 0)
         return;
     const float cx = left + static_cast<float>(crosshairPos[0]);
     const float cy = top + static_cast<float>(crosshairPos[1]);
-    GLSetColor(kCrosshair);
-    GLDrawLine(cx, top, cx, top + h, 1.0f);
-    GLDrawLine(left, cy, left + w, cy, 1.0f);
-    const int32_t boxLeft = std::clamp(static_cast<int32_t>(cx) - xPanel->width / 2, sender->left,
-                                       std::max(sender->left, sender->left + sender->width - xPanel->width));
+    chart.PaintCrosshair(cx, cy, top);
+    const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
     BrowseDrawControlAt(xPanel, boxLeft, chartBottomY);
     BrowseDrawControlAt(xLabel, boxLeft, chartBottomY + (xPanel->height - xLabel->height) / 2);
     BrowseDrawControlAt(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
@@ -493,21 +422,10 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewBrowseUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete || ticks.empty() || volumeMax <= 0)
+    if (!sender || !controlsComplete)
         return;
-    const auto w = static_cast<float>(sender->width);
-    const auto bottom = static_cast<float>(sender->top + sender->height);
-    std::vector<ChartPoint> lines;
-    lines.reserve(ticks.size() * 2);
-    for (const BrowseTick& t : ticks) {
-        const int64_t volume = std::clamp<int64_t>(t.volume, 0, volumeMax);
-        const float x = static_cast<float>(sender->left) + XOfSeconds(t.seconds, w);
-        const auto y = static_cast<float>(sender->top + (volumeMax - volume) * sender->height / volumeMax);
-        lines.push_back({x, y});
-        lines.push_back({x, bottom});
-    }
-    GLSetColor(kVolume);
-    GLDrawLines(lines, 1.0f);
+    const charts::IntradayChart chart = ChartPane(0.0f, 0.0f, 0.0f, 0.0f);
+    chart.PaintVolume(MinuteSeriesOf(false), volumeMax, sender->left, sender->top, sender->width, sender->height);
 }
 
 void ViewBrowseUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {

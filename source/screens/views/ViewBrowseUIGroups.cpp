@@ -22,6 +22,7 @@
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ constexpr int32_t kTextChangeRate = 70;
 constexpr int32_t kTextFuturesTopic = 3111;
 constexpr int32_t kWarrantCall = 1;
 constexpr int32_t kWarrantPut = 2;
-constexpr VCColor kUpColour(0.882353f, 0.231373f, 0.231373f, 1.0f);
-constexpr VCColor kDownColour(0.192157f, 0.662745f, 0.192157f, 1.0f);
-constexpr VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
 
 using Row = ViewBrowseUI::MyStockInfo;
 
@@ -539,7 +537,7 @@ void ViewBrowseUI::PaintGroupRows(VisualComponent* sender, const VCEventArgs&) {
         const int32_t t = j++ * h - position;
         if (!row.visible)
             continue;
-        const VCColor& rising = row.changeRate > 0.0f ? kUpColour : row.changeRate < 0.0f ? kDownColour : kWhiteColour;
+        const VCColor rising = palette::SignColour(row.changeRate).Vc();
         std::string reference;
         GetText(reference, kTextReference, row.referencePrice);
         const std::string texts[kGroupColumns] = {row.stockName, row.priceText, row.changeText, row.volumeText,

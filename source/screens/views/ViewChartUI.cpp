@@ -22,6 +22,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/StockInfo.h"
+#include "ui/MarketPalette.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -441,7 +442,7 @@ std::string ViewChartUI::NameLine() const {
 void ViewChartUI::UpdateNameText() {
     if (!stockItem || !nameViewer)
         return;
-    const char* colour = stockItem->changeRate > 0.0f ? "#e13b3b" : stockItem->changeRate < 0.0f ? "#31a931" : "#ffffff";
+    const char* colour = palette::SignHtml(stockItem->changeRate);
     const std::string link = "<a href=\"1=" + stockItem->stockNo + "\">" + stockItem->stockName + "</a>";
     const std::string text =
         FormatNameLine(NameFontSize() + 2, link, colour, stockItem->priceText, stockItem->changeText);

@@ -14,6 +14,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -130,16 +131,14 @@ std::string ViewExpChartUI::ChangeText(double change, double percent, const char
     percent = FiniteOr0(percent);
     char text[64];
     std::string sign;
+    *colour = palette::SignHtml(change);
     if (change > 0.0) {
-        *colour = "#e13b3b";
         GetText(sign, kExpChartTextRose);
         std::snprintf(text, sizeof text, "%s+%.02f(+%.02f%%)", sign.c_str(), change, percent);
     } else if (change < 0.0) {
-        *colour = "#31a931";
         GetText(sign, kExpChartTextFell);
         std::snprintf(text, sizeof text, "%s%.02f(%.02f%%)", sign.c_str(), change, percent);
     } else {
-        *colour = "#ffffff";
         std::snprintf(text, sizeof text, " 0.00(0.00%%)");
     }
     return text;
@@ -147,7 +146,7 @@ std::string ViewExpChartUI::ChangeText(double change, double percent, const char
 
 void ViewExpChartUI::ShowNameLine(int32_t fontSize, double price, double change, double percent,
                                   const std::string& tail) {
-    const char* colour = "#ffffff";
+    const char* colour = palette::kFlat.html;
     const std::string changeText = ChangeText(change, percent, &colour);
     std::string name, priceText;
     GetText(name, nameTextId);

@@ -22,6 +22,7 @@
 #include "net/SubscribedExponent.h"
 #include "screens/views/UnitTileKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -46,9 +47,6 @@ constexpr int32_t kExpUnitTextFirstAverageColour = 7001;
 constexpr int32_t kExpUnitTextFirstAverageItem = 7101;
 constexpr int32_t kPriceLabelCount = 5;
 
-constexpr float kExpUnitRed[4] = {0.882f, 0.231f, 0.231f, 1.0f};
-constexpr float kExpUnitGreen[4] = {0.192f, 0.663f, 0.192f, 1.0f};
-constexpr float kExpUnitWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kExpUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 
@@ -290,7 +288,7 @@ void ViewExpUnitUI::UpdateRealTimeText() {
     // Before the open the feed still carries the last session's change: the line stays white.
     if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(9, 0))
         change = 0.0;
-    const char* colour = change > 0.0 ? "#e13b3b" : change < 0.0 ? "#31a931" : "#ffffff";
+    const char* colour = palette::SignHtml(change);
     std::string figure;
     GetText(figure, kExpUnitTextTurnover, std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0);
     ShowQuoteLine(colour, std::isfinite(price) ? static_cast<float>(price) : 0.0f, figure);
@@ -318,10 +316,8 @@ void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
     if (!bar || !controlsComplete)
         return;
     ShowPriceLegend(*bar, previous);
-    const char* colour = !previous                      ? "#ffffff"
-                         : bar->close > previous->close ? "#e13b3b"
-                         : bar->close < previous->close ? "#31a931"
-                                                        : "#ffffff";
+    const char* colour =
+        previous ? palette::SignHtml(static_cast<double>(bar->close) - previous->close) : palette::kFlat.html;
     std::string caption, amount, coloured;
     GetText(caption, kTextTurnoverCaption);
     GetText(amount, kExpUnitTextTurnover, std::isfinite(bar->amount) ? bar->amount : 0.0);
@@ -446,12 +442,11 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
             continue;
         const IndicatorBar& bar = bars[static_cast<size_t>(j)];
         // The colour compares with the bar before, also the one left of the view.
-        const float* colour = kExpUnitWhite;
-        if (j > 0) {
-            const float before = bars[static_cast<size_t>(j - 1)].close;
-            colour = bar.close > before ? kExpUnitRed : bar.close < before ? kExpUnitGreen : kExpUnitWhite;
-        }
-        GLSetColor(colour);
+        const palette::Colour& colour =
+            j > 0
+                ? palette::SignColour(static_cast<double>(bar.close) - bars[static_cast<size_t>(j - 1)].close)
+                : palette::kFlat;
+        GLSetColor(colour.rgba);
         const double amount = std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop)) : 0.0;
         const float g = static_cast<float>((volumeTop - amount) * h / volumeTop);
         GLFillRect(left + centre - 0.375f * pitch, top + g, 0.75f * pitch, static_cast<float>(h) - g);

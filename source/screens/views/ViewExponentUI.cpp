@@ -15,6 +15,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
+#include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/UIManager.h"
@@ -28,9 +29,7 @@ constexpr int32_t kTextTxfSymbol = 3009;
 constexpr int32_t kTextUpPrefix = 1;
 constexpr int32_t kTextDownPrefix = 2;
 
-constexpr VCColor kExponentRising{225.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f};
-constexpr VCColor kExponentFalling{49.0f / 255.0f, 169.0f / 255.0f, 49.0f / 255.0f, 1.0f};
-constexpr VCColor kUnchanged{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr VCColor kUnchanged = palette::kFlat.Vc();
 constexpr const char* kNoFigure = "- -";
 
 ViewExponentUI::Subscriber indexSubscriber = &NyrelExponentStompClient::SubscribeIndex;
@@ -151,7 +150,7 @@ void ViewExponentUI::ShowChange(VCLabel* price, VCLabel* change, double value, d
         GetText(prefix, kTextDownPrefix);
         std::snprintf(text, sizeof text, "%s%.02f(%.02f%%)", prefix.c_str(), delta, percent);
     }
-    const VCColor& colour = delta > 0.0 ? kExponentRising : kExponentFalling;
+    const VCColor colour = delta > 0.0 ? palette::kRise.Vc() : palette::kFall.Vc();
     SetLabel(change, text, colour);
     if (price)
         price->font.textColor = colour;

@@ -19,6 +19,7 @@
 #include "net/SubscribedFuture.h"
 #include "screens/views/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void ViewTxfUnitUI::UpdateRealTimeText() {
     // Before the futures open the feed still carries the night's change: the line stays white.
     if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(8, 45))
         change = 0.0;
-    const char* colour = change > 0.0 ? "#e13b3b" : change < 0.0 ? "#31a931" : "#ffffff";
+    const char* colour = palette::SignHtml(change);
     ShowQuoteLine(colour, static_cast<float>(match.price), contracts + lots);
 }
 
@@ -233,10 +234,8 @@ void ViewTxfUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
     if (!bar || !controlsComplete)
         return;
     ShowPriceLegend(*bar, previous);
-    const char* colour = !previous                      ? "#ffffff"
-                         : bar->close > previous->close ? "#e13b3b"
-                         : bar->close < previous->close ? "#31a931"
-                                                        : "#ffffff";
+    const char* colour =
+        previous ? palette::SignHtml(static_cast<double>(bar->close) - previous->close) : palette::kFlat.html;
     std::string volume;
     GetText(volume, kTextVolume, colour, bar->volume);
     SetLines(volumeViewer, {"<b>", volume, "</b>"});

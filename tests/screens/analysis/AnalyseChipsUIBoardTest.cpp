@@ -73,8 +73,8 @@ TEST_F(AnalyseChipsUIBoardTest, CircleSweepsFollowTheSharesEndToEnd) {
     FillBoard();
     panel->BuildInstitutionalSummary(
         1);  // trust -125000, foreign 300000, dealer 0: shares 125/425, 300/425, 0
-    EXPECT_EQ(panel->foreignLabel->font.textColor, (VCColor{0.882f, 0.231f, 0.231f, 1.0f}));
-    EXPECT_EQ(panel->creditLabel->font.textColor, (VCColor{0.192f, 0.663f, 0.192f, 1.0f}));
+    EXPECT_EQ(panel->foreignLabel->font.textColor, (VCColor{225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f}));
+    EXPECT_EQ(panel->creditLabel->font.textColor, (VCColor{49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f}));
     // Each sector starts where the previous one ended (from 180 degrees), each remainder completes its
     // circle; the first points after the centre are the rims at the start angles.
     for (size_t i = 0; i < 6; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screens/analysis/AnalyseChipsUIFixture.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -87,9 +88,9 @@ TEST(AnalyseChipsUIBrokerTable, BalanceSplitsTheTwoSidesAndHalvesWithoutNets) {
 }
 
 TEST(AnalyseChipsUIBrokerTable, BranchRowsShowLotsWithAveragesAndTheNetInItsColour) {
-    const VCColor rise{0.882f, 0.231f, 0.231f, 1.0f};
-    const VCColor fall{0.192f, 0.663f, 0.192f, 1.0f};
-    const VCColor white{1.0f, 1.0f, 1.0f, 1.0f};
+    const VCColor rise = palette::kRise.Vc();
+    const VCColor fall = palette::kFall.Vc();
+    const VCColor white = palette::kFlat.Vc();
     struct Case {
         uint32_t buy, sell;
         const char* net;

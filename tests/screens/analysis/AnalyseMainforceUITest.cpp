@@ -171,7 +171,7 @@ TEST_F(AnalyseMainforceUITest, CursorLinesShowThePointedDayAwayFromTheCursor) {
     GetText(expected, 292, "#31a931", -20, static_cast<double>(rows[8].close));
     ASSERT_EQ(panel->htmlViewers[1]->source.size(), 1u);
     EXPECT_EQ(panel->htmlViewers[1]->source[0], expected);
-    GetText(expected, 293, "#FFFFFF", 0, static_cast<double>(rows[8].close));
+    GetText(expected, 293, "#ffffff", 0, static_cast<double>(rows[8].close));
     EXPECT_EQ(panel->htmlViewers[2]->source[0], expected);
 
     args.x = w / 20;  // slot 0, left half: the lines go right

@@ -21,8 +21,8 @@ using intradaytest::PanelFixture;
 using intradaytest::PanelProbe;
 using testsupport::DisplayCall;
 
-const uint32_t kUp = PackColor(VCColor(0.882353f, 0.231373f, 0.231373f, 1.0f));
-const uint32_t kDown = PackColor(VCColor(0.192157f, 0.662745f, 0.192157f, 1.0f));
+const uint32_t kUp = PackColor(VCColor(225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f));
+const uint32_t kDown = PackColor(VCColor(49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f));
 const uint32_t kWhite = PackColor(VCColor(1.0f, 1.0f, 1.0f, 1.0f));
 const uint32_t kTotalLine = PackColor(VCColor(0.298039f, 0.298039f, 0.298039f, 1.0f));
 

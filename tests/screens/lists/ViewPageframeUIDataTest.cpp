@@ -334,8 +334,8 @@ TEST_F(ViewPageframeUIDataTest, DescriptionEscapesTheRecordsTextsAndPlatesALimit
         bool plate;
         float red;  // the plate's red channel when shown
     } cases[] = {
-        {"55.00,1,100,50,20261130103000,54.9,55", true, 0.882f},
-        {"45.00,1,100,50,20261130103000,45,45.1", true, 0.192f},
+        {"55.00,1,100,50,20261130103000,54.9,55", true, 225 / 255.0f},
+        {"45.00,1,100,50,20261130103000,45,45.1", true, 49 / 255.0f},
         {"50.00,1,100,50,20261130103000,49.9,50", false, 0.0f},
     };
     DataFrame* frame = Open();

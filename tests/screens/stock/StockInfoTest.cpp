@@ -430,8 +430,8 @@ TEST_F(StockInfoTest, PriceColourAgainstTheReferenceInSinglePrecision) {
         float price;
         float red, green, blue;
     } const cases[] = {
-        {100.2f, 0.882353f, 0.231373f, 0.231373f},
-        {100.0f, 0.192157f, 0.662745f, 0.192157f},
+        {100.2f, 225 / 255.0f, 59 / 255.0f, 59 / 255.0f},
+        {100.0f, 49 / 255.0f, 169 / 255.0f, 49 / 255.0f},
         {100.1f, 1.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {

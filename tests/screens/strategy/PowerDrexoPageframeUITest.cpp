@@ -81,7 +81,7 @@ public:
 
 // Stocks under each notice: 3008 suspended, 6488 full delivery, 1101 split, 2454 disposal; 2317 and 2603
 // under attention.
-constexpr const char* kStockTable =
+constexpr const char* kDrexoStockTable =
     "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\tStopTrading\t"
     "InAttention\tFullDelivery\tInSplit\tInDisposal\n"
     "1\t2\t2330\tTSMC\tTWSE\t2401\tFoundry\t100\t1\t0\t0\t0\t0\t0\n"
@@ -110,7 +110,7 @@ protected:
                                    "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kDrexoStockTable);
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
     }

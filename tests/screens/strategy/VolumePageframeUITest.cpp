@@ -47,7 +47,7 @@ public:
     std::string marked;
 };
 
-constexpr const char* kStockTable =
+constexpr const char* kVolumeStockTable =
     "id\ttype\tStockNo\tName\tClass\tClassifyCode\tClassification\tNumberOfShares\tIsListed\n"
     "1\t2\t2330\tTSMC\tTWSE\t2401\tFoundry\t100\t1\n"
     "2\t2\t2317\tHonHai\tTWSE\t2401\tFoundry\t100\t1\n"
@@ -82,7 +82,7 @@ protected:
                                    "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
-        WriteLayout("stock.txt", kStockTable);
+        WriteLayout("stock.txt", kVolumeStockTable);
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
         center.serverRole = 0;

@@ -194,8 +194,8 @@ TEST_F(BrowseTest, AHeaderAtTheLimitUpPriceShowsWhiteTextOnARedBoxOverThePrice) 
         const char* colour;
     };
     const Case cases[] = {
-        {"at limit up", 1100.0, true, 0.882353f, "#ffffff"},
-        {"at limit down", 900.0, true, 0.192157f, "#ffffff"},
+        {"at limit up", 1100.0, true, 225 / 255.0f, "#ffffff"},
+        {"at limit down", 900.0, true, 49 / 255.0f, "#ffffff"},
         {"rising, below the limit", 1050.0, false, 0.0f, "#e13b3b"},
     };
     for (const Case& c : cases) {
