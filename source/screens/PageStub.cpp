@@ -6,13 +6,7 @@
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
 #include "ui/ScreenKit.h"
-
-namespace {
-
-// "Loading...".
-constexpr int32_t kTextPageStubLoading = 87;
-
-}  // namespace
+#include "ui/TextIds.h"
 
 PageStub::PageStub(std::string className) : className_(std::move(className)) {}
 
@@ -25,7 +19,7 @@ void PageStub::OnCreate(UIBindings* bindings) {
     panel_ = kit::Find(this, "BgPanel");
     notice_ = kit::Find<VCLabel>(this, "NoticeLabel");
     if (notice_)
-        GetText(notice_->caption, kTextPageStubLoading);
+        GetText(notice_->caption, texts::kLoading);
 }
 
 void PageStub::OnVisibleChanged(bool visible) {

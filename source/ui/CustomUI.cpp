@@ -692,6 +692,11 @@ void CustomUI::OnMessage(const UIMessage& message, bool* handled) {
     }
 }
 
+bool CustomUI::RequireControls(const kit::Required& required) {
+    controlsComplete_ = kit::AllBound(*this, required);
+    return controlsComplete_;
+}
+
 void CustomUI::ShowErrorCode(int32_t code) {
     if (IsSilentError(code))
         return;

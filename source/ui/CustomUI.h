@@ -8,6 +8,7 @@
 #include "ui/LayoutScaling.h"
 #include "ui/PageArguments.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/UI.h"
 #include "ui/UIList.h"
@@ -117,6 +118,11 @@ public:
     // The standard error box for a failed request (none for codes the data centre handles itself).
     void ShowErrorCode(int32_t code);
 
+    // ---- Controls the screen uses unchecked ----
+    // Whether the layout bound every one, as OnCreate last recorded it (RequireControls); handlers and Open
+    // (kit::OpenWhenComplete) read it and do nothing without them. False until recorded.
+    bool ControlsComplete() const { return controlsComplete_; }
+
     // ---- State ----
     // The frame hosting the pages (the main frame after sign-in), or null: what a page asks of its frame.
     PageHost* GetHost() const { return GetPageHost(); }
@@ -133,6 +139,11 @@ public:
     void PaintBackground(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
+    // Records, once after binding, whether every required control was bound (each missing one is named on
+    // standard error); returns it.
+    bool RequireControls(const kit::Required& required);
+    void SetControlsComplete(bool complete) { controlsComplete_ = complete; }
+
     // Moves the screen to where an animated close leaves it.
     void MoveHome();
     // The screen's pointer rectangle: the main frame's page area for a floating screen, else its own.
@@ -141,6 +152,7 @@ protected:
 
     VisualComponent* basePanel_ = nullptr;  // not owned: a control of the layout
     bool customLoaded_ = false;
+    bool controlsComplete_ = false;
     bool fitToWidth_ = true;
     VCImage glyph_;  // the base panel's picture (its bitmap belongs to the bitmap cache), or none
     float background_[4] = {0.0f, 0.0f, 0.0f, 1.0f};

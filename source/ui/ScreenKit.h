@@ -1,5 +1,7 @@
 // What every screen uses: its class line (SCREEN_CLASS), registration by class name, its controls found and
-// bound by name and type, closing with a result, showing and hiding controls and the text-table error box.
+// bound by name and type, its anchor, the controls it requires and opening only when it has them, countdowns,
+// template controls drawn at each row's place and put back, closing with a result, showing and hiding controls
+// and the text-table error box.
 #pragma once
 
 #include "controls/VCObjectList.h"
@@ -12,6 +14,10 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
+
+class CustomUI;
 
 // The one line at the top of a concrete screen's class body: its class name, its factory and its layout file
 // (the class name in lower case plus ".xml"). Leaves the class body public.
@@ -98,20 +104,72 @@ inline void Show(VisualComponent* control, bool show) {
         control->Hide();
 }
 
-// Moves a control's rectangle for one drawing and puts it back, however the drawing ends: the screens draw a
-// borrowed control at each row's offset. Nothing for a null control.
+// The control hidden, for bindings whose layouts show them only on demand; nothing for a null one.
+template <class Control>
+Control* Hidden(Control* control) {
+    Show(control, false);
+    return control;
+}
+
+// Makes the named control's rectangle the screen's anchor point and client size (its place and size are the
+// layout's BgPanel's, not those of a whole-window base panel); nothing without bindings or such a control.
+void AnchorTo(UI* screen, UIBindings* bindings, const std::string& name = "BgPanel");
+
+// ---- Controls a screen uses unchecked ----
+
+// Such a control under its layout name, as bound (null when the layout lacks it).
+using Required = std::vector<std::pair<std::string, const void*>>;
+
+// Appends "<stem>0", "<stem>1", ... for the controls of an indexed family.
+template <class Controls>
+void RequireAll(Required& required, const char* stem, const Controls& controls) {
+    for (size_t i = 0; i < controls.size(); ++i)
+        required.emplace_back(std::string(stem) + std::to_string(i), controls[i]);
+}
+
+// True when every required control is bound; names each missing one on standard error.
+bool AllBound(const CustomUI& screen, const Required& required);
+
+// Opens the screen as its base does, then closes it again when its layout lacked a control it uses unchecked
+// (CustomUI::ControlsComplete, read after opening has bound the layout).
+bool OpenWhenComplete(CustomUI& screen, bool activate);
+// The same with a flag of the screen's own.
+bool OpenWhenComplete(CustomUI& screen, bool activate, const bool& complete);
+
+// Stretches the background over the rectangle the frame asked for (the layout's own size stays without one)
+// and moves the screen's origin to the top left, where the frame places it.
+void FillRequestedRect(UI& screen, VisualComponent* bgPanel);
+
+// ---- Timing ----
+
+// Runs a countdown down by `dt`; true in the frame it runs out. A countdown at 0 or below is idle.
+bool RunsOut(float& countdown, float dt);
+
+// ---- Template rows ----
+
+// A borrowed control's rectangle, moved for one drawing and put back however the drawing ends: screens draw
+// one template control at each row's offset. Nothing for a null control.
 class Placed {
 public:
     explicit Placed(VisualComponent* control)
         : control_(control),
           left_(control ? control->left : 0),
           top_(control ? control->top : 0),
+          width_(control ? control->width : 0),
           height_(control ? control->height : 0) {}
+    // Remembers the rectangle, then moves the control to (left, top).
+    Placed(VisualComponent* control, int32_t left, int32_t top) : Placed(control) {
+        if (!control_)
+            return;
+        control_->left = left;
+        control_->top = top;
+    }
     ~Placed() {
         if (!control_)
             return;
         control_->left = left_;
         control_->top = top_;
+        control_->width = width_;
         control_->height = height_;
     }
     Placed(const Placed&) = delete;
@@ -119,8 +177,20 @@ public:
 
 private:
     VisualComponent* control_;
-    int32_t left_, top_, height_;
+    int32_t left_, top_, width_, height_;
 };
+
+// The control drawn once at (left, top), then put back; nothing for a null control.
+void DrawPlaced(VisualComponent* control, int32_t left, int32_t top);
+// The same cut at the control's own edges; the clip is the display's, so it is turned off again after.
+void DrawPlacedClipped(VisualComponent* control, int32_t left, int32_t top);
+// The control drawn once moved by (dx, dy) and cut at the edges of `clip` (the list its row scrolls in), then
+// put back; nothing when either is null. The clip stays set: each control of the row sets its own.
+void DrawClipped(VisualComponent* control, const VisualComponent* clip, int32_t dx, int32_t dy);
+// The same cut at a window rectangle (left, top, right, bottom).
+void DrawClipped(VisualComponent* control, const int32_t clip[4], int32_t dx, int32_t dy);
+// The control drawn once over the whole of `area`, then put back; nothing when either is null.
+void DrawOver(VisualComponent* control, const VisualComponent* area);
 
 // The text of the text table's id in the screen's error box (titled "err").
 void ShowTextError(UI* screen, int32_t textId);

@@ -1,5 +1,6 @@
 // The screen kit: the class line and registration by class name, controls found and bound by name and type,
-// closing with a result and the text-table error box.
+// the anchor, required controls and opening only a complete layout, countdowns, template rows, closing with a
+// result and the text-table error box.
 #include "ui/ScreenKit.h"
 
 #include "controls/VCButton.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,43 @@ public:
 
 class Kit_OwnLayoutUI : public CustomUI {
     SCREEN_CLASS_WITH_LAYOUT(Kit_OwnLayoutUI, "kitownlayout.xml")
+};
+
+// A screen that binds an OK button and BgPanel, requires both, anchors at BgPanel and keeps a hint hidden.
+class KitRequiringUI : public CustomUI {
+public:
+    explicit KitRequiringUI(std::string layoutPath) : layout_(std::move(layoutPath)) {}
+    const char* GetClassName() const override { return "KitRequiringUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<KitRequiringUI>(layout_); }
+    std::string GetLayoutName() const override { return layout_; }
+    bool Open(bool activate) override { return kit::OpenWhenComplete(*this, activate); }
+    void OnCreate(UIBindings* bindings) override {
+        CustomUI::OnCreate(bindings);
+        ok = kit::Bind<VCButton>(this, "OkButton");
+        bg = kit::Bind<VCPanel>(this, "BgPanel");
+        hint = kit::Hidden(kit::Bind<VCPanel>(this, "HintPanel"));
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = kit::Bind<VCPanel>(this, "Row" + std::to_string(i));
+        kit::AnchorTo(this, bindings);
+        kit::Required required{{"OkButton", ok}, {"BgPanel", bg}};
+        kit::RequireAll(required, "Row", rows);
+        RequireControls(required);
+    }
+
+    VCButton* ok = nullptr;
+    VCPanel* bg = nullptr;
+    VCPanel* hint = nullptr;
+    std::array<VCPanel*, 2> rows{};
+
+private:
+    std::string layout_;
+};
+
+// A control that records the rectangle it was drawn in.
+class KitRectLog : public VisualComponent {
+public:
+    void Draw() override { drawn.push_back({left, top, width, height}); }
+    std::vector<std::array<int32_t, 4>> drawn;
 };
 
 class ScreenKitTest : public ::testing::Test, public ScreenFixture {
@@ -161,6 +200,141 @@ TEST_F(ScreenKitTest, ATextErrorShowsTheTextOfItsIdInTheErrorBox) {
 
     StringPreset::Table().Clear();
     SetTextLanguage(1);
+}
+
+TEST_F(ScreenKitTest, AScreenOpensOnlyWhenItsLayoutHoldsEveryRequiredControl) {
+    struct Case {
+        const char* what;
+        std::vector<ControlSpec> controls;
+        bool opens;
+        const char* missing;  // named on standard error, or empty
+    };
+    const std::vector<ControlSpec> complete = {{"OkButton", 0, 10, 10, 100, 40, ""},
+                                               {"BgPanel", 2, 20, 30, 400, 300, ""},
+                                               {"HintPanel", 2, 0, 0, 50, 20, ""},
+                                               {"Row0", 2, 0, 0, 50, 20, ""},
+                                               {"Row1", 2, 0, 20, 50, 20, ""}};
+    std::vector<ControlSpec> noOk(complete.begin() + 1, complete.end());
+    std::vector<ControlSpec> noRow1(complete.begin(), complete.end() - 1);
+    std::vector<ControlSpec> noHint = complete;
+    noHint.erase(noHint.begin() + 2);
+    const Case cases[] = {
+        {"complete", complete, true, ""},
+        {"without the optional hint", noHint, true, ""},
+        {"without the OK button", noOk, false, "KitRequiringUI: "},
+        {"without the second row", noRow1, false, "has no control Row1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Layout("requiring" + std::to_string(n++) + ".xml", c.controls);
+        auto* screen = new KitRequiringUI(path);
+        EXPECT_FALSE(screen->ControlsComplete());  // nothing runs before the layout is bound
+        testing::internal::CaptureStderr();
+        const bool opened = screen->Open(false);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, c.opens);
+        if (*c.missing)
+            EXPECT_NE(err.find(c.missing), std::string::npos) << err;
+        else
+            EXPECT_EQ(err, "");
+        if (!opened)
+            continue;  // closed again: its manager deletes it
+        EXPECT_TRUE(screen->ControlsComplete());
+        // The anchor is BgPanel, not the bounding box of every control.
+        ASSERT_NE(screen->GetBindings().anchor, nullptr);
+        EXPECT_EQ(screen->GetBindings().anchor->GetComponent(), screen->bg);
+        if (screen->hint)
+            EXPECT_FALSE(screen->hint->visible);
+        screen->Close();
+    }
+}
+
+TEST_F(ScreenKitTest, AnchoringAtAMissingControlOrWithoutBindingsLeavesTheAnchorAlone) {
+    KitSampleUI* screen = LoadSample();
+    ASSERT_NE(screen, nullptr);
+    UIBindings bindings;
+    kit::AnchorTo(screen, &bindings, "NoSuchPanel");
+    EXPECT_EQ(bindings.anchor, nullptr);
+    kit::AnchorTo(screen, nullptr);
+    kit::AnchorTo(nullptr, &bindings);
+    EXPECT_EQ(bindings.anchor, nullptr);
+    kit::AnchorTo(screen, &bindings);
+    ASSERT_NE(bindings.anchor, nullptr);
+    EXPECT_EQ(bindings.anchor->GetComponent(), kit::Find(screen, "BgPanel"));
+    EXPECT_EQ(kit::Hidden<VCPanel>(nullptr), nullptr);
+}
+
+TEST_F(ScreenKitTest, ACountdownRunsOutInOneFrameOnlyAndAnIdleOneStaysIdle) {
+    struct Case {
+        float start;
+        std::vector<float> steps;
+        std::vector<bool> outs;
+    };
+    const Case cases[] = {
+        {1.0f, {0.4f, 0.4f, 0.4f, 0.4f}, {false, false, true, false}},
+        {0.5f, {0.5f, 0.5f}, {true, false}},  // exactly 0 is run out
+        {0.0f, {0.1f, 0.1f}, {false, false}},  // idle
+        {-1.0f, {0.1f}, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        float countdown = c.start;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(kit::RunsOut(countdown, c.steps[i]), c.outs[i]) << "step " << i;
+    }
+}
+
+TEST_F(ScreenKitTest, ATemplateControlIsDrawnAtEachRowAndPutBack) {
+    KitRectLog control;
+    control.left = 5;
+    control.top = 6;
+    control.width = 70;
+    control.height = 20;
+    const std::array<int32_t, 4> home{5, 6, 70, 20};
+    auto rect = [&] { return std::array<int32_t, 4>{control.left, control.top, control.width, control.height}; };
+
+    for (int32_t row = 0; row < 3; ++row)
+        kit::DrawPlaced(&control, 5, 100 + 20 * row);
+    ASSERT_EQ(control.drawn.size(), 3u);
+    EXPECT_EQ(control.drawn[2], (std::array<int32_t, 4>{5, 140, 70, 20}));
+    EXPECT_EQ(rect(), home);
+
+    KitRectLog area;
+    area.left = 200;
+    area.top = 10;
+    area.width = 300;
+    area.height = 150;
+    kit::DrawOver(&control, &area);
+    EXPECT_EQ(control.drawn.back(), (std::array<int32_t, 4>{200, 10, 300, 150}));
+    EXPECT_EQ(rect(), home);
+
+    // Rows of a scrolled list: moved by the row's offset, each put back.
+    kit::DrawClipped(&control, &area, 10, 40);
+    EXPECT_EQ(control.drawn.back(), (std::array<int32_t, 4>{15, 46, 70, 20}));
+    const int32_t window[4] = {0, 0, 100, 100};
+    kit::DrawClipped(&control, window, -5, 0);
+    EXPECT_EQ(control.drawn.back(), (std::array<int32_t, 4>{0, 6, 70, 20}));
+    kit::DrawPlacedClipped(&control, 300, 400);
+    EXPECT_EQ(control.drawn.back(), (std::array<int32_t, 4>{300, 400, 70, 20}));
+    EXPECT_EQ(rect(), home);
+    ASSERT_EQ(control.drawn.size(), 7u);
+
+    {
+        // A row that also resizes the control gets every side back.
+        kit::Placed placed(&control, 40, 50);
+        EXPECT_EQ(rect(), (std::array<int32_t, 4>{40, 50, 70, 20}));
+        control.width = 10;
+        control.height = 90;
+    }
+    EXPECT_EQ(rect(), home);
+    kit::DrawPlaced(nullptr, 1, 2);
+    kit::DrawOver(nullptr, &area);
+    kit::DrawOver(&control, nullptr);
+    kit::DrawClipped(&control, static_cast<const VisualComponent*>(nullptr), 1, 2);
+    kit::DrawPlacedClipped(nullptr, 1, 2);
+    kit::Placed none(nullptr, 1, 2);
+    EXPECT_EQ(control.drawn.size(), 7u);
 }
 
 }  // namespace

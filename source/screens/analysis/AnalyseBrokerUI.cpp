@@ -17,20 +17,19 @@
 #include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 
 namespace {
 
-constexpr int32_t kTextLoading = 87;
-constexpr int32_t kTextNoStock = 88;
-constexpr int32_t kSeriesLength = 999;
-constexpr size_t kShortDayChart = 30;  // a K-line list this short was asked short by another screen
+constexpr int32_t kBrokerSeriesLength = 999;
+constexpr size_t kBrokerShortDayChart = 30;  // a K-line list this short was asked short by another screen
 
-std::unique_ptr<CustomUI> MakePanel(SelectedStock& stock) {
+std::unique_ptr<CustomUI> MakeBrokerPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseBrokerUI>(&stock);
 }
 
-int32_t Bottom(const VisualComponent* control) {
+int32_t BrokerBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
@@ -43,7 +42,7 @@ bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
 }  // namespace
 
 void RegisterAnalyseBrokerUI() {
-    RegisterAnalysisPanel("AnalyseBrokerUI", &MakePanel);
+    RegisterAnalysisPanel("AnalyseBrokerUI", &MakeBrokerPanel);
 }
 
 AnalyseBrokerUI::AnalyseBrokerUI(SelectedStock* selected) : stock(selected) {
@@ -77,13 +76,13 @@ int32_t AnalyseBrokerUI::FirstVisibleDay() const {
 // Binding
 
 bool AnalyseBrokerUI::Open(bool activate) {
-    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseBrokerUI;
-    using panelkit::Hidden;
+    using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
         VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
         kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
@@ -107,11 +106,10 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
     scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollChanged, kHandlerChange);
     subDescriptionViewers[0] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
     subDescriptionViewers[1] = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    const panelkit::Required required = {
+    const kit::Required required = {
         {"BgPanel", bgPanel},
         {"ChartPanel", chartPanel},
         {"VolumePanel", volumePanel},
@@ -130,8 +128,7 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
         {"SubDescriptionViewer0", subDescriptionViewers[0]},
         {"SubDescriptionViewer1", subDescriptionViewers[1]},
     };
-    controlsComplete = panelkit::AllBound(*this, required);
-    if (controlsComplete)
+    if (RequireControls(required))
         KeepChainSets();
 }
 
@@ -158,20 +155,20 @@ void AnalyseBrokerUI::OnResize(int32_t width, int32_t height) {
     if (bgPanel)
         ParseIntPairPrefix(bgPanel->hint, design);
     ScaleLayout(width, height, design.first, design.second);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
-    panelkit::FillRequestedRect(*this, bgPanel);
+    kit::FillRequestedRect(*this, bgPanel);
     // The full-width strips take the panel's width, whatever rounding the scaling left.
     for (VisualComponent* strip : {seperatePanel, filterPanel})
         strip->width = std::max(0, bgPanel->left + bgPanel->width - strip->left);
-    const int32_t B = Bottom(bgPanel);
+    const int32_t B = BrokerBottom(bgPanel);
     filterPanel->top = B - filterPanel->height;
     scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;
     const int32_t h =
         std::max(0, (filterPanel->top - (chartPanel->top + seperatePanel->height + dateLabel->height)) / 2);
     chartPanel->height = volumePanel->height = h;
     seperatePanel->top = chartPanel->top + h + dateLabel->height;
-    volumePanel->top = Bottom(seperatePanel);
+    volumePanel->top = BrokerBottom(seperatePanel);
     if (visibleCount > 0)
         barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
     ComputeRanges();
@@ -183,7 +180,7 @@ void AnalyseBrokerUI::OnResize(int32_t width, int32_t height) {
 
 void AnalyseBrokerUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (visible && controlsComplete)
+    if (visible && ControlsComplete())
         Restart();
 }
 
@@ -205,7 +202,7 @@ void AnalyseBrokerUI::Restart() {
     for (auto& document : documents)
         if (document)
             document->ClearLines();
-    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseBrokerUI::KeepChainSets() {
@@ -217,7 +214,7 @@ void AnalyseBrokerUI::KeepChainSets() {
     candles.message = GameCenter::kMsgCandleChart;
     candles.firstDelay = KeptSets::kOnDemand;
     candles.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestCandleChart10001a(StockNo(), kSeriesLength, true, false, tag);
+        return center.RequestCandleChart10001a(StockNo(), kBrokerSeriesLength, true, false, tag);
     };
     candles.changed = [this] { OnCandlesAnswered(); };
     candles.failed = [this](int32_t status) {
@@ -251,7 +248,7 @@ void AnalyseBrokerUI::AskCandles() {
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return;
-    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kShortDayChart)
+    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kBrokerShortDayChart)
         AskBrokerRows();
     else
         KeptSets::AskNow(candleSet_);
@@ -277,7 +274,7 @@ void AnalyseBrokerUI::AskBrokerRows() {
 void AnalyseBrokerUI::OnCandlesAnswered() {
     // Hidden, or about to start again, the panel waits; a list filed for another stock goes no further.
     GameCenter* center = GameCenter::Instance();
-    if (!IsVisible() || !controlsComplete || chainStart_ || !center ||
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
         FiledForOther(center->candleChartList1, StockNo()))
         return;
     AskBrokerRows();
@@ -287,20 +284,20 @@ void AnalyseBrokerUI::OnBrokerRowsAnswered() {
     rowsStock = askedStock;
     rowsBroker = askedBroker;
     // Rows of a stock or broker no longer shown are noted as theirs; the restart that left them asks again.
-    if (!IsVisible() || !controlsComplete || chainStart_ || rowsStock != StockNo() ||
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || rowsStock != StockNo() ||
         rowsBroker != BrokerCode())
         return;
     BuildDays();
 }
 
 void AnalyseBrokerUI::OnStepFailed(int32_t status) {
-    if (IsVisible() && controlsComplete)
+    if (IsVisible() && ControlsComplete())
         ShowErrorCode(status);
 }
 
 void AnalyseBrokerUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // Another broker chosen at the source: the chain starts again for it.
     if (BrokerCode() != shownBroker)
@@ -318,7 +315,7 @@ void AnalyseBrokerUI::Update(float dt) {
 }
 
 void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !controlsComplete) {
+    if (!IsVisible() || !ControlsComplete()) {
         CustomUI::OnMessage(message, handled);
         return;
     }
@@ -346,7 +343,7 @@ void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
     // Hidden, the panel takes no notice; showing it again starts it afresh.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (change) {
     case SelectedStock::Change::kStock:

@@ -144,7 +144,6 @@ protected:
     VisualComponent* filterPanel = nullptr;
     VCScrollBar* scrollBar0 = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers{};  // the header, and the hidden one laying out captions
-    bool controlsComplete = false;
 
     // The volume caption's document and the broker caption's (owned).
     std::array<std::unique_ptr<HTMLDocument>, 2> documents;

@@ -14,14 +14,12 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextPlain = 9;
-constexpr int32_t kTextShortDate = 106;
-constexpr int32_t kTextDate = 107;
 constexpr int32_t kTextDateKey = 108;
-constexpr size_t kCellBytes = 31;
+constexpr size_t kBrokerCellBytes = 31;
 
 std::string Text(int32_t id, int32_t a, int32_t b) {
     std::string out;
@@ -33,7 +31,7 @@ std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
     return GetText(out, id, a, b, c);
 }
 
-float Finite(float value) {
+float BrokerFinite(float value) {
     return std::isfinite(value) ? value : 0.0f;
 }
 
@@ -66,18 +64,18 @@ void AnalyseBrokerUI::BuildDays() {
             BrokerDay record;
             record.date = row->date;
             record.axisLabel = chartkit::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
-            record.shortDate = Text(kTextShortDate, month, day);
-            record.longDate = Text(kTextDate, year, month, day);
+            record.shortDate = Text(texts::kMonthDay, month, day);
+            record.longDate = Text(texts::kDate, year, month, day);
             record.pickDate = record.longDate;
-            record.open = Finite(row->open);
-            record.close = Finite(row->close);
-            record.high = Finite(row->high);
-            record.low = Finite(row->low);
+            record.open = BrokerFinite(row->open);
+            record.close = BrokerFinite(row->close);
+            record.high = BrokerFinite(row->high);
+            record.low = BrokerFinite(row->low);
             record.volume = record.dayVolume = row->volume;
-            record.sma5 = Finite(row->figure1);
-            record.sma10 = Finite(row->figure2);
-            record.sma20 = Finite(row->figure3);
-            record.sma60 = Finite(row->figure4);
+            record.sma5 = BrokerFinite(row->figure1);
+            record.sma10 = BrokerFinite(row->figure2);
+            record.sma20 = BrokerFinite(row->figure3);
+            record.sma60 = BrokerFinite(row->figure4);
             if (const auto found = rowOfDate.find(row->date); found != rowOfDate.end()) {
                 record.boughtLots = static_cast<int32_t>(found->second->buy_volume / 1000u);
                 record.soldLots = static_cast<int32_t>(found->second->sell_volume / 1000u);
@@ -110,7 +108,7 @@ void AnalyseBrokerUI::AppendLiveDay() {
     chartkit::LiveMatch live;
     if (!chartkit::ReadLiveMatch(StockNo(), live))
         return;
-    const std::string today = Text(kTextDate, live.year, live.month, live.day);
+    const std::string today = Text(texts::kDate, live.year, live.month, live.day);
     BrokerDay& newest = days.back();
     if (newest.longDate == today) {
         newest.close = live.price;
@@ -120,7 +118,7 @@ void AnalyseBrokerUI::AppendLiveDay() {
     } else {
         BrokerDay bar;
         bar.date = Text(kTextDateKey, live.year, live.month, live.day);
-        bar.shortDate = Text(kTextShortDate, live.month, live.day);
+        bar.shortDate = Text(texts::kMonthDay, live.month, live.day);
         bar.longDate = bar.pickDate = today;
         bar.open = live.open;
         bar.close = live.price;
@@ -183,7 +181,7 @@ void AnalyseBrokerUI::RecheckDayIndices() {
 // Ranges
 
 void AnalyseBrokerUI::ComputeRanges() {
-    if (days.empty() || !controlsComplete || visibleCount <= 0)
+    if (days.empty() || !ControlsComplete() || visibleCount <= 0)
         return;
     uint32_t volumeHigh = 0;
     float priceHigh = 0.0f, priceLow = 999999.0f;
@@ -236,8 +234,8 @@ void AnalyseBrokerUI::ComputeRanges() {
     for (int32_t i = 0; i < kPriceLabels; ++i) {
         AxisLabel& label = priceLabels[static_cast<size_t>(i)];
         FormatTextArgs(label.text, format, chartTop - i * step);
-        if (label.text.size() > kCellBytes)
-            label.text.resize(kCellBytes);
+        if (label.text.size() > kBrokerCellBytes)
+            label.text.resize(kBrokerCellBytes);
         label.y = range > 0.0 ? chartkit::Whole(chartPanel->height * i * step / range) : 0;
     }
 
@@ -255,7 +253,7 @@ void AnalyseBrokerUI::ComputeRanges() {
 
 void AnalyseBrokerUI::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(days.size());
-    if (n == 0 || !controlsComplete)
+    if (n == 0 || !ControlsComplete())
         return;
     const chartkit::DayWindow window = chartkit::ZoomDayWindow(n, visibleCount, scrollBar0->position, delta);
     visibleCount = std::max(1, window.visibleCount);
@@ -283,7 +281,7 @@ void AnalyseBrokerUI::ShowLatestHeader() {
 }
 
 void AnalyseBrokerUI::LocateCursorBar() {
-    if (days.empty() || visibleCount <= 0 || !controlsComplete)
+    if (days.empty() || visibleCount <= 0 || !ControlsComplete())
         return;
     const float px = static_cast<float>(cursorPointX);
     const float half = barWidth / 2.0f;
@@ -316,7 +314,7 @@ void AnalyseBrokerUI::SelectBar() {
         return;
     const BrokerDay& d = days[static_cast<size_t>(index)];
     pendingHeaderDay = index;
-    GetText(yLabel->caption, kTextPlain, static_cast<double>(d.close));
+    GetText(yLabel->caption, texts::kOneDecimal, static_cast<double>(d.close));
     xLabel->caption = d.longDate;
     crossX = chartkit::Whole((crossIndex + 0.5) * barWidth);
     const double range = static_cast<double>(chartTop) - chartBottom;

@@ -14,37 +14,24 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextRise = 1;
-constexpr int32_t kTextFall = 2;
 constexpr int32_t kTextFlat = 3;
-constexpr int32_t kTextMarkValue = 9;
-constexpr int32_t kTextLots = 50;
-constexpr int32_t kTextNetBuy = 52;
-constexpr int32_t kTextNetSell = 53;
 constexpr int32_t kTextPriceFlat = 110;
-constexpr int32_t kTextPriceRise = 111;
-constexpr int32_t kTextPriceFall = 112;
 constexpr int32_t kTextPriceLine = 121;
-constexpr int32_t kTextVolume = 122;
 constexpr int32_t kTextAverageColour = 7003;
 constexpr int32_t kTextAverageLine = 7201;
 constexpr int32_t kTextBrokerCaption = 8184;
 constexpr size_t kFragmentBytes = 63;
 
-constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr float kBrokerGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 constexpr float kPaneGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kAverageColour[4] = {1.0f, 99 / 255.0f, 179 / 255.0f, 1.0f};
 constexpr float kHighMark[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kLowMark[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 constexpr float kCrossColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
-
-std::string Text(int32_t id) {
-    std::string out;
-    return GetText(out, id);
-}
 
 // The text cut to at most `limit` bytes, never inside a character.
 std::string CutUtf8(std::string text, size_t limit) {
@@ -66,7 +53,7 @@ void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, floa
     const float L = static_cast<float>(panel->left);
     const float width = static_cast<float>(chartPanel->width);
     float accumulated = static_cast<float>(dateLabel->width);
-    GLSetColor(kGridGrey);
+    GLSetColor(kBrokerGridGrey);
     for (int32_t i = 0; i < visibleCount; ++i) {
         const int64_t index = DayIndexOf(i);
         if (index < 0)
@@ -83,19 +70,19 @@ void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, floa
             dateLabel->caption = d.axisLabel;
             chartkit::DrawAt(dateLabel, chartkit::Whole(x - static_cast<float>(dateLabel->width) / 2.0f),
                              chartPanel->top + chartPanel->height);
-            GLSetColor(kGridGrey);
+            GLSetColor(kBrokerGridGrey);
         }
         accumulated = 0.0f;
     }
 }
 
 void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || sender != chartPanel)
+    if (!ControlsComplete() || sender != chartPanel)
         return;
     // Labels and marks reach past the chart: the painter draws unclipped.
     chartPanel->canvas.SetClip(nullptr);
     if (days.empty()) {
-        chartkit::DrawOver(noDataLabel, chartPanel);
+        kit::DrawOver(noDataLabel, chartPanel);
         return;
     }
     const float L = static_cast<float>(chartPanel->left);
@@ -109,7 +96,7 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
 
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (const AxisLabel& label : priceLabels) {
-        GLSetColor(kGridGrey);
+        GLSetColor(kBrokerGridGrey);
         GLDrawLine(L, T + static_cast<float>(label.y), L + W, T + static_cast<float>(label.y), 1.0f);
         numLabel->caption = label.text;
         chartkit::DrawAt(numLabel, numLabel->left, chartPanel->top + label.y - numLabel->height / 2);
@@ -126,7 +113,7 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
             continue;
         const BrokerDay& d = days[static_cast<size_t>(index)];
         const float x = L + SlotCentre(i);
-        const chartkit::Rgba8 colour = chartkit::SignColour(static_cast<double>(d.close) - d.open);
+        const palette::Colour& colour = palette::SignColour(static_cast<double>(d.close) - d.open);
         const float yOpen = y(d.open), yClose = y(d.close);
         const float bodyTop = std::min(yOpen, yClose);
         const float body = std::max(1.0f, std::fabs(yOpen - yClose));
@@ -153,7 +140,7 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
             continue;
         const BrokerDay& d = days[static_cast<size_t>(index)];
         const float x = L + SlotCentre(markSlot[k]);
-        GetText(markLabel->caption, kTextMarkValue, static_cast<double>(k == 0 ? d.high : d.low));
+        GetText(markLabel->caption, texts::kOneDecimal, static_cast<double>(k == 0 ? d.high : d.low));
         const int32_t left = chartkit::Whole(x - static_cast<float>(markLabel->width) / 2.0f);
         const int32_t top = k == 0 ? chartkit::Whole(y(d.high)) - markLabel->height : chartkit::Whole(y(d.low));
         chartkit::DrawAt(markLabel, left, top);
@@ -181,11 +168,11 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
 // The volume and net charts
 
 void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || sender != volumePanel)
+    if (!ControlsComplete() || sender != volumePanel)
         return;
     volumePanel->canvas.SetClip(nullptr);
     if (days.empty()) {
-        chartkit::DrawOver(noDataLabel, volumePanel);
+        kit::DrawOver(noDataLabel, volumePanel);
         return;
     }
     VCHTMLViewer* viewer = subDescriptionViewers[1];
@@ -231,7 +218,7 @@ void AnalyseBrokerUI::PaintVolumeBars(int32_t offset, int32_t sub) {
         const float barTop =
             static_cast<float>(top + offset + (static_cast<double>(volumeTop) - d.volume) * sub / volumeTop);
         chartkit::AddRect(bars, x - 0.375f * barWidth, barTop, x + 0.375f * barWidth, bottom,
-                          chartkit::SignColour(change));
+                          palette::SignColour(change));
     }
     PaintDaySeparators(volumePanel, static_cast<float>(top + offset), bottom, false);
     GLDrawColoredTriangles(bars);
@@ -304,15 +291,15 @@ std::string AnalyseBrokerUI::NetCaption(const BrokerDay& d) {
     std::string figure, detail;
     FormatTextArgs(figure, "<font color=\"%s\"> %d </font>", palette::SignHtml(net), net > 0 ? net : -net);
     GetText(detail, kTextBrokerCaption, d.shortDate, d.boughtLots, d.soldLots);
-    return Text(net > 0 ? kTextNetBuy : kTextNetSell) + figure + Text(kTextLots) + detail;
+    return texts::Of(net > 0 ? texts::kNetBuy : texts::kNetSell) + figure + texts::Of(texts::kLots) + detail;
 }
 
 void AnalyseBrokerUI::BuildHeader(size_t index) {
-    if (index >= days.size() || !controlsComplete)
+    if (index >= days.size() || !ControlsComplete())
         return;
     const BrokerDay& d = days[index];
     const BrokerDay* previous = index > 0 ? &days[index - 1] : nullptr;
-    const int32_t k = d.close > d.open ? kTextPriceRise : d.close < d.open ? kTextPriceFall : kTextPriceFlat;
+    const int32_t k = d.close > d.open ? texts::kPriceRise : d.close < d.open ? texts::kPriceFall : kTextPriceFlat;
     std::string o, h, l, c;
     GetText(o, k, static_cast<double>(d.open));
     GetText(h, k, static_cast<double>(d.high));
@@ -328,7 +315,9 @@ void AnalyseBrokerUI::BuildHeader(size_t index) {
             const char* format = change > 0.0 ? "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> "
                                                : "<font color=\"%s\">%.02f(%.02f%%)%s</font> ";
             const char* colour = palette::SignHtml(change);
-            const std::string arrow = change > 0.0 ? Text(kTextRise) : change < 0.0 ? Text(kTextFall) : std::string();
+            const std::string arrow = change > 0.0   ? texts::Of(texts::kRiseMark)
+                                      : change < 0.0 ? texts::Of(texts::kFallMark)
+                                                     : std::string();
             std::string fragment;
             FormatTextArgs(fragment, format, colour, change, percent, arrow);
             priceLine += CutUtf8(std::move(fragment), kFragmentBytes);
@@ -337,9 +326,9 @@ void AnalyseBrokerUI::BuildHeader(size_t index) {
     std::string averageLine;
     if (d.sma20 > 0.0f) {
         const int32_t arrow = !previous || d.sma20 == previous->sma20 ? kTextFlat
-                              : d.sma20 > previous->sma20            ? kTextRise
-                                                                     : kTextFall;
-        GetText(averageLine, kTextAverageLine, Text(kTextAverageColour), 20, Text(arrow),
+                              : d.sma20 > previous->sma20            ? texts::kRiseMark
+                                                                     : texts::kFallMark;
+        GetText(averageLine, kTextAverageLine, texts::Of(kTextAverageColour), 20, texts::Of(arrow),
                 static_cast<double>(d.sma20));
     }
     VCHTMLViewer* header = subDescriptionViewers[0];
@@ -347,7 +336,7 @@ void AnalyseBrokerUI::BuildHeader(size_t index) {
     header->Reformat(false, 0);
 
     std::string volume;
-    GetText(volume, kTextVolume, d.volume);
+    GetText(volume, texts::kVolume, d.volume);
     LayOutDocument(documents[0].get(), {"<b>", volume, "</b>"});
     LayOutDocument(documents[1].get(), {"<b>", NetCaption(d), "</b>"});
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kTextPalette = 7001;
+constexpr int32_t kTextChipsPalette = 7001;
 
 std::unique_ptr<CustomUI> MakeChipsPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseChipsUI>(&stock);
@@ -74,7 +74,7 @@ void AnalyseChipsUI::ShowAll(std::initializer_list<VisualComponent*> controls) {
 // Binding
 
 bool AnalyseChipsUI::Open(bool activate) {
-    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
@@ -174,13 +174,12 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
     for (VCLabel* label : topLabels)
         HideAll({label});
 
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
     for (size_t i = 0; i < palette.size(); ++i) {
         std::string text;
-        const ColorValue colour = ParseColorText(GetText(text, kTextPalette + static_cast<int32_t>(i)));
+        const ColorValue colour = ParseColorText(GetText(text, kTextChipsPalette + static_cast<int32_t>(i)));
         palette[i] = {colour.red, colour.green, colour.blue, colour.alpha};
     }
     for (VCListBox* list : {top15BuyListBox, top15SellListBox, pkBuyListBox, pkSellListBox, detailListBox}) {
@@ -203,17 +202,18 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
         buyLabel,        sellLabel,        pkSeparatePanel, pkBuyListBox,    pkSellListBox,
         detailNetPanel,  detailNameLabel,  priceViewer,     stateViewer,     detailListBox};
     auto present = [](const auto* control) { return control != nullptr; };
-    controlsComplete = std::all_of(std::begin(required), std::end(required), present) &&
-                       std::all_of(funcButtons.begin(), funcButtons.end(), present) &&
-                       std::all_of(leftSeparatePanels.begin(), leftSeparatePanels.end(), present) &&
-                       std::all_of(dateTimeButtons.begin(), dateTimeButtons.end(), present) &&
-                       std::all_of(circlePanels.begin(), circlePanels.end(), present) &&
-                       std::all_of(topLabels.begin(), topLabels.end(), present) &&
-                       std::all_of(topButtons.begin(), topButtons.end(), present) &&
-                       std::all_of(fromToPanels.begin(), fromToPanels.end(), present) &&
-                       std::all_of(rightSeparatePanels.begin(), rightSeparatePanels.end(), present) &&
-                       std::all_of(detailTitlePanels.begin(), detailTitlePanels.end(), present);
-    if (!controlsComplete)
+    const bool complete = std::all_of(std::begin(required), std::end(required), present) &&
+                          std::all_of(funcButtons.begin(), funcButtons.end(), present) &&
+                          std::all_of(leftSeparatePanels.begin(), leftSeparatePanels.end(), present) &&
+                          std::all_of(dateTimeButtons.begin(), dateTimeButtons.end(), present) &&
+                          std::all_of(circlePanels.begin(), circlePanels.end(), present) &&
+                          std::all_of(topLabels.begin(), topLabels.end(), present) &&
+                          std::all_of(topButtons.begin(), topButtons.end(), present) &&
+                          std::all_of(fromToPanels.begin(), fromToPanels.end(), present) &&
+                          std::all_of(rightSeparatePanels.begin(), rightSeparatePanels.end(), present) &&
+                          std::all_of(detailTitlePanels.begin(), detailTitlePanels.end(), present);
+    SetControlsComplete(complete);
+    if (!complete)
         std::fprintf(stderr, "AnalyseChipsUI: the layout lacks a control\n");
     else
         KeepRequestSets();
@@ -230,9 +230,9 @@ void AnalyseChipsUI::OnClose() {
 
 void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
-    panelkit::FillRequestedRect(*this, bgPanel);
+    kit::FillRequestedRect(*this, bgPanel);
     const int32_t bottom = bgPanel->top + bgPanel->height;
     for (VisualComponent* control :
          {leftBasePanel, rightBasePanel, leftSeparatePanels[1], rightSeparatePanels[1],
@@ -285,7 +285,7 @@ void AnalyseChipsUI::SetBranchHeader(const VCButton* button) {
 }
 
 void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t index = -1;
     for (size_t i = 0; i < funcButtons.size(); ++i) {
@@ -426,7 +426,7 @@ void AnalyseChipsUI::OnDateButtonClick(VisualComponent* sender, const VCEventArg
 }
 
 void AnalyseChipsUI::SelectPeriod(VisualComponent* button) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     dateButton = -1;
     for (size_t i = 0; i < dateTimeButtons.size(); ++i) {

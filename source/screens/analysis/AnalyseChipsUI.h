@@ -271,7 +271,6 @@ protected:
     VCHTMLViewer* priceViewer = nullptr;
     VCHTMLViewer* stateViewer = nullptr;
     VCListBox* detailListBox = nullptr;
-    bool controlsComplete = false;
 
     // ---- State ----
     SelectedStock* stock = nullptr;  // not owned

@@ -23,15 +23,11 @@
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextValue = 9;
-constexpr int32_t kTextCount = 10;
-constexpr int32_t kTextLotsUnit = 50;
 constexpr int32_t kTextPriceUnchanged = 110;
-constexpr int32_t kTextPriceUp = 111;
-constexpr int32_t kTextPriceDown = 112;
 constexpr int32_t kTextPercent = 8162;
 constexpr int32_t kTextBarPrices = 8168;
 constexpr int32_t kTextHolders = 8170;
@@ -106,7 +102,7 @@ bool HeldFor(const GuardedList<T>& list, const std::string& symbol) {
 // The institutional board
 
 void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     GameCenter* center = GameCenter::Instance();
     const std::string symbol = Symbol();
@@ -181,15 +177,15 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
         }
     }
     std::string unit;
-    GetText(unit, kTextLotsUnit);
+    GetText(unit, texts::kLots);
     std::vector<std::string> lines;
-    lines.push_back(GetText(text, kTextCount, b) + unit);
+    lines.push_back(GetText(text, texts::kCount, b) + unit);
     lines.push_back(GetText(text, kTextPercent, f));
-    lines.push_back(GetText(text, kTextCount, netLots) + unit);
+    lines.push_back(GetText(text, texts::kCount, netLots) + unit);
     lines.push_back(GetText(text, kTextHolders, w));
     if (sumB != 0)
         lines.push_back(
-            GetText(text, kTextValue, 100.0 * static_cast<double>(sumA) / static_cast<double>(sumB)));
+            GetText(text, texts::kOneDecimal, 100.0 * static_cast<double>(sumA) / static_cast<double>(sumB)));
     else
         lines.push_back("-");
     chipsViewer->SetItems(lines);
@@ -216,7 +212,7 @@ void AnalyseChipsUI::OnChipsItemPaint(VisualComponent* sender, const VCEventArgs
 }
 
 void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender)
+    if (!ControlsComplete() || !sender)
         return;
     // Scrolled wholly out of the page area, the board draws nothing.
     if (PageHost* host = GetHost()) {
@@ -289,7 +285,7 @@ float AnalyseChipsUI::MovingAverage(const std::vector<ChipsBar>& series, int32_t
 }
 
 void AnalyseChipsUI::BuildBars() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     bars.clear();
     GameCenter* center = GameCenter::Instance();
@@ -392,14 +388,14 @@ void AnalyseChipsUI::UpdateScales() {
 // Viewers
 
 void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
-    if (!controlsComplete || bars.empty())
+    if (!ControlsComplete() || bars.empty())
         return;
     if (barIndex < 0 || barIndex >= static_cast<int32_t>(bars.size()))
         barIndex = static_cast<int32_t>(bars.size()) - 1;
     const ChipsBar& day = bars[static_cast<size_t>(barIndex)];
     const IndicatorBar& bar = day.bar;
-    const int32_t id = bar.close > bar.open   ? kTextPriceUp
-                       : bar.open > bar.close ? kTextPriceDown
+    const int32_t id = bar.close > bar.open   ? texts::kPriceRise
+                       : bar.open > bar.close ? texts::kPriceFall
                                               : kTextPriceUnchanged;
     std::string open, high, low, close, text;
     GetText(open, id, bar.open);

@@ -18,12 +18,10 @@
 #include "globalfunc/StringUtil.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextBrokerValue = 9;
-constexpr int32_t kTextInteger = 16;
-constexpr int32_t kTextBrokerLots = 50;
 constexpr int32_t kTextBrokerPercent = 8162;
 constexpr int32_t kTopCells = 4;
 constexpr int32_t kPkCells = 3;
@@ -56,7 +54,7 @@ std::string ValueText(float value) {
     if (!std::isfinite(value))
         return "-";
     std::string text;
-    return GetText(text, kTextBrokerValue, value);
+    return GetText(text, texts::kOneDecimal, value);
 }
 
 void FinishHalf(ChipsBrokerHalf& half, int32_t firstNet, int64_t sideTotal) {
@@ -156,7 +154,7 @@ double AnalyseChipsUI::BalanceShare(int64_t buyTotal, int64_t sellTotal) {
 }
 
 void AnalyseChipsUI::BuildBrokerRows() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     brokerRows.clear();
     updateLabel->caption.clear();
@@ -185,14 +183,14 @@ void AnalyseChipsUI::BuildBrokerRows() {
 
     std::vector<std::string> buyItems, sellItems, pkBuyItems, pkSellItems;
     std::string text, unit;
-    GetText(unit, kTextBrokerLots);
+    GetText(unit, texts::kLots);
     auto topCells = [&](const ChipsBrokerHalf& half, std::vector<std::string>& out) {
         if (half.id.empty() && half.name.empty()) {
             out.insert(out.end(), kTopCells, std::string());  // a blank line where the side has no broker
             return;
         }
         out.push_back(half.name);
-        out.push_back(GetText(text, kTextInteger, half.net) + unit);
+        out.push_back(GetText(text, texts::kInteger, half.net) + unit);
         out.push_back(ValueText(half.netRatio));
         out.push_back(ValueText(half.price));
     };
@@ -230,7 +228,7 @@ void AnalyseChipsUI::ChooseBroker(const std::string& id) {
 // The period's dates and the chosen broker's days
 
 void AnalyseChipsUI::ApplyDateRange() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     const GameCenter* center = GameCenter::Instance();
     if (!center)
@@ -278,7 +276,7 @@ void AnalyseChipsUI::ApplyDateRange() {
             std::snprintf(cell, sizeof cell, "%d(%.2f)", Lots(row.sell_volume),
                           static_cast<double>(row.sell_avg_price));
             items.push_back(cell);
-            items.push_back(GetText(text, kTextInteger, row.total / 1000));
+            items.push_back(GetText(text, texts::kInteger, row.total / 1000));
         }
     }
     detailListBox->SetItems(items);
@@ -291,7 +289,7 @@ void AnalyseChipsUI::ApplyDateRange() {
 // Choosing a broker
 
 void AnalyseChipsUI::OnTopListDown(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     auto* list = dynamic_cast<VCListBox*>(sender);
     const bool buySide = sender == top15BuyListBox || sender == pkBuyListBox;
@@ -315,7 +313,7 @@ void AnalyseChipsUI::OnTopListDown(VisualComponent* sender, const VCEventArgs&) 
 }
 
 void AnalyseChipsUI::OnTopButtonClick(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     for (VCButton* button : topButtons)
         button->down = button == sender;
@@ -326,7 +324,7 @@ void AnalyseChipsUI::OnTopButtonClick(VisualComponent* sender, const VCEventArgs
 }
 
 void AnalyseChipsUI::OnBranchListDown(VisualComponent* sender, const VCEventArgs& args) {
-    if (!controlsComplete || !sender || (!topButtons[0]->down && !topButtons[1]->down))
+    if (!ControlsComplete() || !sender || (!topButtons[0]->down && !topButtons[1]->down))
         return;
     const int64_t rowHeight = int64_t{nameLabel->height} + linePanel->height;
     if (rowHeight <= 0 || args.x <= 0 || args.x >= sender->width)
@@ -453,7 +451,7 @@ void AnalyseChipsUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArg
 }
 
 void AnalyseChipsUI::OnTopPanelPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender)
+    if (!ControlsComplete() || !sender)
         return;
     const double r = BalanceShare(buyNetTotal, sellNetTotal);
     const float left = static_cast<float>(sender->left);
@@ -489,7 +487,7 @@ VCColor AnalyseChipsUI::BranchNetColour(const ChipsBrokerHalf& half) {
 }
 
 void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender || brokerRows.empty() || (!topButtons[0]->down && !topButtons[1]->down))
+    if (!ControlsComplete() || !sender || brokerRows.empty() || (!topButtons[0]->down && !topButtons[1]->down))
         return;
     const bool buySide = topButtons[0]->down;
     const int32_t rowHeight = nameLabel->height + linePanel->height;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int32_t kChipsTextValue = 9;
-constexpr float kGrid[4] = {0.298f, 0.298f, 0.298f, 1.0f};
+constexpr float kChipsGrid[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 constexpr float kBand[4] = {0.533f, 0.467f, 0.173f, 0.502f};
 constexpr float kCrossHair[4] = {0.973f, 0.788f, 0.110f, 1.0f};
 constexpr float kHighOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -52,14 +52,9 @@ struct PeriodBand {
 };
 
 // A borrowed label drawn with its right edge (or centre) at x, centred on y; it goes back to its place.
-void DrawLabelAt(VCLabel* label, const std::string& caption, int32_t left, int32_t top) {
-    const int32_t oldLeft = label->left, oldTop = label->top;
+void DrawChipsLabelAt(VCLabel* label, const std::string& caption, int32_t left, int32_t top) {
     label->caption = caption;
-    label->left = left;
-    label->top = top;
-    label->Draw();
-    label->left = oldLeft;
-    label->top = oldTop;
+    kit::DrawPlaced(label, left, top);
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ void DrawLabelAt(VCLabel* label, const std::string& caption, int32_t left, int32
 // Candles
 
 void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
-    if (!controlsComplete || !pane)
+    if (!ControlsComplete() || !pane)
         return;
     pane->canvas.SetClip(nullptr);  // the axis labels lie left of and under the pane
     const float left = static_cast<float>(pane->left);
@@ -76,7 +71,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
     const float w = static_cast<float>(pane->width);
     const float h = static_cast<float>(pane->height);
     if (bars.empty()) {
-        chartkit::DrawOver(noDataLabel, pane);
+        kit::DrawOver(noDataLabel, pane);
         return;
     }
     const float range = priceTop - priceBottom;
@@ -84,14 +79,14 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         return;
     auto yOf = [&](float v) { return top + (priceTop - v) * h / range; };
 
-    GLSetColor(kGrid);
+    GLSetColor(kChipsGrid);
     for (int32_t k = 0; k <= 4; ++k) {
         const float y = top + static_cast<float>(k) * h / 4.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
         char text[32];
         std::snprintf(text, sizeof text, "%.02f",
                       static_cast<double>(priceTop - static_cast<float>(k) * range / 4.0f));
-        DrawLabelAt(numLabel, text, pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
+        DrawChipsLabelAt(numLabel, text, pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
     }
 
     std::vector<ChartColoredVertex> candles;
@@ -133,16 +128,16 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         }
         distance += barWidth;
         if (!bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
-            GLSetColor(kGrid);
+            GLSetColor(kChipsGrid);
             GLDrawLine(x, top, x, top + h, 1.0f);
-            DrawLabelAt(dateLabel, bar.axisLabel, Whole(x) - dateLabel->width / 2, pane->top + pane->height);
+            DrawChipsLabelAt(dateLabel, bar.axisLabel, Whole(x) - dateLabel->width / 2, pane->top + pane->height);
             distance = 0.0f;
         }
         std::string text;
         if (i == highestBar) {
             GetText(text, kChipsTextValue, bar.high);
             const int32_t labelTop = Whole(yOf(bar.high)) - markLabel->height;
-            DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
+            DrawChipsLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
             GLSetColor(kHighOutline);
             GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
                               static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
@@ -151,7 +146,7 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         if (i == lowestBar) {
             GetText(text, kChipsTextValue, bar.low);
             const int32_t labelTop = Whole(yOf(bar.low));
-            DrawLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
+            DrawChipsLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
             GLSetColor(kLowOutline);
             GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
                               static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
@@ -196,7 +191,7 @@ void AnalyseChipsUI::PaintColumns(const VisualComponent* pane, const ColumnMaker
         column(i, x, columns);
         distance += barWidth;
         if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
-            GLSetColor(kGrid);
+            GLSetColor(kChipsGrid);
             GLDrawLine(x, top, x, top + h, 1.0f);
             distance = 0.0f;
         }
@@ -207,18 +202,18 @@ void AnalyseChipsUI::PaintColumns(const VisualComponent* pane, const ColumnMaker
 }
 
 void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
-    if (!controlsComplete || !pane || bars.empty() || volumeAxisMax <= 0)
+    if (!ControlsComplete() || !pane || bars.empty() || volumeAxisMax <= 0)
         return;
     pane->canvas.SetClip(nullptr);
     const float left = static_cast<float>(pane->left);
     const float top = static_cast<float>(pane->top);
     const float w = static_cast<float>(pane->width);
     const float h = static_cast<float>(pane->height);
-    GLSetColor(kGrid);
+    GLSetColor(kChipsGrid);
     for (int32_t k = 0; k <= 2; ++k) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
-        DrawLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)),
+        DrawChipsLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)),
                     pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
     }
     PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
@@ -233,7 +228,7 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
 }
 
 void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
-    if (!controlsComplete || !pane || bars.empty())
+    if (!ControlsComplete() || !pane || bars.empty())
         return;
     pane->canvas.SetClip(nullptr);
     const float left = static_cast<float>(pane->left);
@@ -241,11 +236,11 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
     const float w = static_cast<float>(pane->width);
     const float h = static_cast<float>(pane->height);
     const float middle = top + h / 2.0f;
-    GLSetColor(kGrid);
+    GLSetColor(kChipsGrid);
     if (netAxisMax <= 0) {
         // The broker did not trade in the window: its zero line, and no figures.
         GLDrawLine(left, middle, left + w, middle, 1.0f);
-        DrawLabelAt(numLabel, "0", pane->left - numLabel->width, Whole(middle) - numLabel->height / 2);
+        DrawChipsLabelAt(numLabel, "0", pane->left - numLabel->width, Whole(middle) - numLabel->height / 2);
         return;
     }
     const long long axis = static_cast<long long>(netAxisMax);
@@ -253,7 +248,7 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
     for (int32_t k = 0; k <= 2; ++k) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
-        DrawLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width,
+        DrawChipsLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width,
                     Whole(y) - numLabel->height / 2);
     }
     PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {

@@ -11,11 +11,9 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "ui/TextIds.h"
 
 namespace {
-
-constexpr int32_t kTextWaiting = 87;
-constexpr int32_t kTextNoData = 88;
 
 template <class T>
 bool HeldFor(const GuardedList<T>& list, const std::string& symbol, size_t fewest) {
@@ -42,7 +40,7 @@ bool AnalyseChipsUI::DailyRowsHeld() const {
 
 void AnalyseChipsUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     const bool candles = std::exchange(candleAsk_, false);
     const bool dailyRows = std::exchange(dailyAsk_, false);
@@ -167,7 +165,7 @@ void AnalyseChipsUI::OnTop15Answered() {
     // Only the one request under way has left the vectors as its reply filed them; overlapping ones are asked
     // again once all are answered (TakeBrokerReply).
     const std::string symbol = Symbol();
-    if (!IsVisible() || !controlsComplete || top15Outstanding != 1 || top15Mixed || symbol.empty() ||
+    if (!IsVisible() || !ControlsComplete() || top15Outstanding != 1 || top15Mixed || symbol.empty() ||
         top15PendingSymbol != symbol || Top15Pair(top15PendingDays) < 0)
         return;
     top15Symbols[static_cast<size_t>(Top15Pair(top15PendingDays))] = symbol;
@@ -178,7 +176,7 @@ void AnalyseChipsUI::OnTop15Answered() {
 void AnalyseChipsUI::OnCandlesAnswered() {
     // A reply for a stock no longer shown leaves the panel as it is.
     GameCenter* center = GameCenter::Instance();
-    if (!IsVisible() || !controlsComplete || !center || !HeldFor(center->candleChartList1, Symbol(), 1))
+    if (!IsVisible() || !ControlsComplete() || !center || !HeldFor(center->candleChartList1, Symbol(), 1))
         return;
     BuildBars();
     AskCorporate();
@@ -186,20 +184,20 @@ void AnalyseChipsUI::OnCandlesAnswered() {
 
 void AnalyseChipsUI::OnCorporateAnswered() {
     GameCenter* center = GameCenter::Instance();
-    if (IsVisible() && controlsComplete && center && HeldFor(center->corporateList1, Symbol(), 0))
+    if (IsVisible() && ControlsComplete() && center && HeldFor(center->corporateList1, Symbol(), 0))
         AskIndicators();
 }
 
 void AnalyseChipsUI::OnIndicatorsAnswered() {
     GameCenter* center = GameCenter::Instance();
-    if (IsVisible() && controlsComplete && center && HeldFor(center->indicatorList, Symbol(), 0))
+    if (IsVisible() && ControlsComplete() && center && HeldFor(center->indicatorList, Symbol(), 0))
         BuildBrokerRows();
 }
 
 void AnalyseChipsUI::OnDailyRowsAnswered() {
     // Rows for another stock or broker than the one now chosen are never shown.
     const std::string symbol = Symbol();
-    if (!IsVisible() || !controlsComplete || dailyOutstanding != 1 || dailyMixed || symbol.empty() ||
+    if (!IsVisible() || !ControlsComplete() || dailyOutstanding != 1 || dailyMixed || symbol.empty() ||
         dailyPendingSymbol != symbol || dailyPendingBroker != detailNameLabel->caption)
         return;
     dailySymbol = dailyPendingSymbol;
@@ -208,7 +206,7 @@ void AnalyseChipsUI::OnDailyRowsAnswered() {
 }
 
 void AnalyseChipsUI::OnStepFailed(int32_t status) {
-    if (IsVisible() && controlsComplete)
+    if (IsVisible() && ControlsComplete())
         ShowErrorCode(status);
 }
 
@@ -217,7 +215,7 @@ void AnalyseChipsUI::OnStepFailed(int32_t status) {
 
 void AnalyseChipsUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     HideAll({titleViewer, chipsViewer});
     foreignLabel->caption.clear();
@@ -227,7 +225,7 @@ void AnalyseChipsUI::OnVisibleChanged(bool visible) {
 }
 
 void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     visibleBars = kMaxBars;
     barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
@@ -263,7 +261,7 @@ void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
         arc.clear();
     OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
     std::string text;
-    noDataLabel->caption = GetText(text, Symbol().empty() ? kTextNoData : kTextWaiting);
+    noDataLabel->caption = GetText(text, Symbol().empty() ? texts::kNoData : texts::kLoading);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -301,7 +299,7 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
     if (message.id == GameCenter::kMsgBrokerBuySellTop15 || message.id == GameCenter::kMsgDailyByBroker)
         TakeBrokerReply(message.id, askAgain);
     // Hidden, the panel takes nothing, not even what its base would.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     const std::string symbol = Symbol();
     // Only the daily candle series is this panel's; the other K-line series post the same id.
@@ -338,7 +336,7 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void AnalyseChipsUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
     // Hidden, the panel takes nothing; showing it again starts it afresh.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     if (change == SelectedStock::Change::kStock)
         ResetPanel(false);

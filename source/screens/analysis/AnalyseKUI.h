@@ -15,7 +15,8 @@
 //   AnalyseKUIPaint.cpp       the candle chart with its overlays, marks, events, separators and profile
 //   AnalyseKUIMarks.cpp       the highest and lowest marks, the cursor cross with its labels, the guide bar
 //   AnalyseKUILegends.cpp     the price and pane legends and the price-level tip
-//   AnalyseKUIPanes.cpp       the indicator panes under the chart, one at a time in the volume panel
+//   AnalyseKUIPanes.cpp       the indicator panes under the chart, one at a time in the volume panel, each
+//                             the shared indicator pane fed its cells, colours and scale
 #pragma once
 
 #include "datacenter/KeptSets.h"
@@ -226,8 +227,6 @@ public:
     // prices.
     void PaintHighLowMarks(int32_t reserved);
     void PaintCursor(int32_t reserved);
-    // The cursor line's part over the pane, drawn last by the pane's painter.
-    void PaintCursorInPane();
     // The cursor's x from the chart's left edge; false when no cursor is to be drawn.
     bool CursorOffset(float& x) const;
     void SetCursorColour() const;
@@ -251,20 +250,8 @@ public:
     };
     PaneScale GetPaneScale(int32_t type, int32_t height) const;
     void PaintSubCharts(VisualComponent* sender, const VCEventArgs& args);
-    void PaintVolumePane(VisualComponent* panel);
-    void PaintKdPane(VisualComponent* panel);
-    void PaintMacdPane(VisualComponent* panel);
-    void PaintRsiPane(VisualComponent* panel);
-    void PaintDmiPane(VisualComponent* panel);
-    void PaintCorporate2Pane(VisualComponent* panel);
-    void PaintCorporate3Pane(VisualComponent* panel);
-    void PaintCorporate4Pane(VisualComponent* panel);
-    void PaintCorporate1Pane(VisualComponent* panel);
-    void PaintAtrPane(VisualComponent* panel);
-    void PaintBiasPane(VisualComponent* panel);
-    void PaintBreakoutPane(VisualComponent* panel);
-    void PaintIndicatorFigurePane(VisualComponent* panel);
-    void PaintCandleFigurePane(VisualComponent* panel);
+    // The selected pane: the shared indicator pane fed the pane's cells, colours and scale.
+    void PaintIndicatorPane(VisualComponent* panel);
 
     // ---- Other handlers ----
     void OnRestoreButton(VisualComponent* sender, const VCEventArgs& args);

@@ -12,6 +12,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ constexpr int32_t kRsiLongPeriod = 10;
 // The texts the legends format themselves come from fixed 64-byte buffers: at most 63 bytes.
 constexpr size_t kFormattedLimit = 63;
 
-constexpr const char* kLegendRiseColour = "#e13b3b";
-constexpr const char* kLegendFallColour = "#31a931";
-constexpr const char* kSameColour = "#ffffff";
+constexpr const char* kLegendRiseColour = palette::kRise.html;
+constexpr const char* kLegendFallColour = palette::kFall.html;
+constexpr const char* kSameColour = palette::kFlat.html;
 
 template <class... Args>
 std::string Text(int32_t id, const Args&... args) {

@@ -101,8 +101,8 @@ void AnalyseKUI::PaintCursor(int32_t reserved) {
     const float T = static_cast<float>(chartPanel->top + reserved);
 
     SetCursorColour();
-    // The chart's part of the line; the pane's part is drawn over the pane (PaintCursorInPane), whose panel
-    // is drawn after this one and would cover it.
+    // The line over the chart; over the pane the indicator pane draws it, as the pane's panel is drawn after
+    // this one and would cover it.
     GLDrawLine(L + x, T, L + x, static_cast<float>(chartPanel->top + chartPanel->height), 1.0f);
     // Across at the bar's close, not at the pointer's height.
     const float close = bars[static_cast<size_t>(index)].close;
@@ -125,16 +125,6 @@ void AnalyseKUI::PaintCursor(int32_t reserved) {
     yPanel->top = yLabel->top = Whole(yc - static_cast<float>(yPanel->height / 2) + T);
     yPanel->Draw();
     yLabel->Draw();
-}
-
-void AnalyseKUI::PaintCursorInPane() {
-    float x = 0.0f;
-    if (!CursorOffset(x))
-        return;
-    SetCursorColour();
-    const float left = static_cast<float>(chartPanel->left) + x;
-    GLDrawLine(left, static_cast<float>(volumePanel->top), left,
-               static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
 }
 
 void AnalyseKUI::PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs&) {

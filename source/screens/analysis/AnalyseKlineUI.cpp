@@ -26,21 +26,14 @@ namespace {
 // The trade list's row separator.
 constexpr VCColor kListSeparatorColour(0.3f, 0.3f, 0.3f, 1.0f);
 
-std::unique_ptr<CustomUI> MakePanel(SelectedStock& stock) {
+std::unique_ptr<CustomUI> MakeKlinePanel(SelectedStock& stock) {
     return std::make_unique<AnalyseKlineUI>(&stock);
-}
-
-template <class T>
-T* Hidden(T* control) {
-    if (control)
-        control->Hide();
-    return control;
 }
 
 }  // namespace
 
 void RegisterAnalyseKlineUI() {
-    RegisterAnalysisPanel("AnalyseKlineUI", &MakePanel);
+    RegisterAnalysisPanel("AnalyseKlineUI", &MakeKlinePanel);
 }
 
 AnalyseKlineUI::AnalyseKlineUI(SelectedStock* selected) : AnalyseKUI(selected) {
@@ -57,25 +50,25 @@ void AnalyseKlineUI::OnCreate(UIBindings* bindings) {
     seperatePanel1 = kit::Bind(this, "SeperatePanel1");
     bandPanel = kit::Bind(this, "BigPanel", &Self::PaintLargeTradeBands, kHandlerPaint);
     detailList = kit::Bind<VCListBox>(this, "DetailListBox", &Self::PaintTickListCell, kHandlerItemDraw);
-    titleViewer = Hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    titleViewer = kit::Hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
     for (size_t i = 0; i < viewButtons.size(); ++i)
         viewButtons[i] = kit::Bind<VCButton>(this, "ViewButton" + std::to_string(i), &Self::OnViewButton);
     DepthPanelControls& c = depthControls;
     c.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
-    c.greenPanel = Hidden(kit::Find(this, "GreenPanel"));
-    c.redPanel = Hidden(kit::Find(this, "RedPanel"));
-    c.buyPanel = Hidden(kit::Find(this, "BuyPanel"));
-    c.sellPanel = Hidden(kit::Find(this, "SellPanel"));
-    c.buyRateLabel = Hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
-    c.sellRateLabel = Hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
-    c.buyVTitleLabel = Hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
-    c.sellVTitleLabel = Hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
-    c.buyTitleLabel = Hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
-    c.sellTitleLabel = Hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
-    c.buyVLabel = Hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
-    c.sellVLabel = Hidden(kit::Find<VCLabel>(this, "SellVLabel"));
-    c.buyLabel = Hidden(kit::Find<VCLabel>(this, "BuyLabel"));
-    c.sellLabel = Hidden(kit::Find<VCLabel>(this, "SellLabel"));
+    c.greenPanel = kit::Hidden(kit::Find(this, "GreenPanel"));
+    c.redPanel = kit::Hidden(kit::Find(this, "RedPanel"));
+    c.buyPanel = kit::Hidden(kit::Find(this, "BuyPanel"));
+    c.sellPanel = kit::Hidden(kit::Find(this, "SellPanel"));
+    c.buyRateLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
+    c.sellRateLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
+    c.buyVTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
+    c.sellVTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
+    c.buyTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
+    c.sellTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
+    c.buyVLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
+    c.sellVLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellVLabel"));
+    c.buyLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyLabel"));
+    c.sellLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellLabel"));
     if (detailList && detailList->verticalBar) {
         VCScrollBar* bar = detailList->verticalBar;
         if (bar->minusButton)

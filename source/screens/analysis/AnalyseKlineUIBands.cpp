@@ -14,14 +14,14 @@
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextNumber = 10;
 constexpr int32_t kTextColon = 166;
-constexpr int32_t kSessionSeconds = 16200;  // 09:00 to 13:30
+constexpr int32_t kBandsSessionSeconds = 16200;  // 09:00 to 13:30
 constexpr int32_t kRoleRunningDifference = 1;
-// Title pieces of each band: the prefix and the group.
+// The prefix and the group text of each band's title.
 constexpr int32_t kTitlePrefix[AnalyseKlineUI::kBandCount] = {164, 165, 164, 164};
 constexpr int32_t kTitleGroup[AnalyseKlineUI::kBandCount] = {161, 161, 162, 163};
 constexpr float kGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
@@ -30,21 +30,8 @@ constexpr float kBandsWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 // The text is the format itself: GetText formats it with the value (read alone, its conversion is empty).
 std::string NumberText(int64_t value) {
     std::string text;
-    GetText(text, kTextNumber, value);
+    GetText(text, texts::kCount, value);
     return text;
-}
-
-// Draws the control with its top-left at (left, top), clipped to itself, and puts it back.
-void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
-    const int32_t oldLeft = control->left, oldTop = control->top;
-    control->left = left;
-    control->top = top;
-    const int32_t clip[4] = {0, 0, control->width, control->height};
-    control->canvas.SetClip(clip);
-    control->Draw();
-    control->canvas.SetClip(nullptr);
-    control->left = oldLeft;
-    control->top = oldTop;
 }
 
 }  // namespace
@@ -141,12 +128,12 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
         GLDrawLine(left, top + bandBottom, left + width, top + bandBottom, 1.0f);
         const int64_t scale = bandScales[static_cast<size_t>(band)];
         numLabel->caption = NumberText(scale);
-        DrawControlAt(numLabel, scaleLeft, static_cast<int32_t>(top + bandTop) - numLabel->height / 2);
+        kit::DrawPlacedClipped(numLabel, scaleLeft, static_cast<int32_t>(top + bandTop) - numLabel->height / 2);
         numLabel->caption = NumberText(-scale);
-        DrawControlAt(numLabel, scaleLeft, static_cast<int32_t>(top + bandBottom) - numLabel->height / 2);
+        kit::DrawPlacedClipped(numLabel, scaleLeft, static_cast<int32_t>(top + bandBottom) - numLabel->height / 2);
         titleViewer->SetDocument(titleDocuments[static_cast<size_t>(band)].get(), true);
         titleViewer->Update();
-        DrawControlAt(titleViewer, bandPanel->left, static_cast<int32_t>(top + static_cast<float>(band) * q));
+        kit::DrawPlacedClipped(titleViewer, bandPanel->left, static_cast<int32_t>(top + static_cast<float>(band) * q));
     }
     numLabel->caption.clear();
     numLabel->font.textColor = numberColour;
@@ -159,7 +146,7 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
     const int32_t role = ServerRole();
     for (size_t i = 0; i < minutes.size(); ++i) {
         const auto values = BandValues(minutes[i], i > 0 ? &minutes[i - 1] : nullptr, role);
-        const float x = left + (static_cast<float>(minutes[i].seconds) + 0.5f) * width / kSessionSeconds;
+        const float x = left + (static_cast<float>(minutes[i].seconds) + 0.5f) * width / kBandsSessionSeconds;
         for (int32_t band = 0; band < kBandCount; ++band) {
             const int64_t v = values[static_cast<size_t>(band)];
             const int64_t scale = bandScales[static_cast<size_t>(band)];

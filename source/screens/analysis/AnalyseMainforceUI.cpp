@@ -16,11 +16,10 @@
 #include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextLoading = 87;
-constexpr int32_t kTextNoStock = 88;
 constexpr int32_t kMainforceSeriesLength = 999;  // rows asked for of each series
 constexpr size_t kMainforceShortDayChart = 30;   // a K-line list this short was asked short by another screen
 
@@ -28,7 +27,7 @@ std::unique_ptr<CustomUI> MakeMainforcePanel(SelectedStock& stock) {
     return std::make_unique<AnalyseMainforceUI>(&stock);
 }
 
-int32_t Bottom(const VisualComponent* control) {
+int32_t MainforceBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
@@ -73,13 +72,13 @@ bool AnalyseMainforceUI::IsLegendOn(Legend which) const {
 // Binding
 
 bool AnalyseMainforceUI::Open(bool activate) {
-    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseMainforceUI;
-    using panelkit::Hidden;
+    using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
         VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
         kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
@@ -111,14 +110,13 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     for (size_t i = 0; i < htmlViewers.size(); ++i)
         htmlViewers[i] = Hidden(kit::Bind<VCHTMLViewer>(this, "HTMLViewer" + std::to_string(i)));
     scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollChanged, kHandlerChange);
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     if (dataListBox)
         AddWheelTarget(dataListBox, dataListBox->verticalBar);
 
     // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
-    panelkit::Required required = {
+    kit::Required required = {
         {"BgPanel", bgPanel},           {"LeftBasePanel", leftBasePanel}, {"RightBasePanel", rightBasePanel},
         {"DataListBox", dataListBox},   {"ForienerBasePanel", forienerBasePanel},
         {"ForienerPanel", forienerPanel}, {"CreditPanel", creditPanel}, {"SelfPanel", selfPanel},
@@ -126,10 +124,9 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
         {"NoDataLabel", noDataLabel},   {"XPanel", xPanel},             {"XLabel", xLabel},
         {"TitleLabel", titleLabel},     {"ScrollBar", scrollBar},
     };
-    panelkit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
-    panelkit::RequireAll(required, "HTMLViewer", htmlViewers);
-    controlsComplete = panelkit::AllBound(*this, required);
-    if (controlsComplete)
+    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
+    kit::RequireAll(required, "HTMLViewer", htmlViewers);
+    if (RequireControls(required))
         KeepChainSets();
 }
 
@@ -147,10 +144,10 @@ void AnalyseMainforceUI::OnChildClosed(UI* child, int32_t result) {
 
 void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
-    panelkit::FillRequestedRect(*this, bgPanel);
+    kit::FillRequestedRect(*this, bgPanel);
     const int32_t T = bgPanel->top;
     const int32_t H = bgPanel->height;
     scrollBar->top = T + H - scrollBar->height;
@@ -168,7 +165,7 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
     const int32_t C =
         std::max(0, (H - (titleLabel->height + scrollBar->height) - 3 * (strip + dateStrip)) / 3);
     forienerPanel->height = creditPanel->height = selfPanel->height = C;
-    forienerPanel->top = Bottom(titleLabel) + strip;
+    forienerPanel->top = MainforceBottom(titleLabel) + strip;
     creditPanel->top = forienerPanel->top + C + strip + dateStrip;
     selfPanel->top = creditPanel->top + C + strip + dateStrip;
 
@@ -177,7 +174,7 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
     barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(std::max(1, visibleCount));
     const VisualComponent* charts[] = {forienerPanel, creditPanel, selfPanel};
     for (size_t i = 0; i < htmlViewers.size(); ++i)
-        htmlViewers[i]->top = Bottom(charts[i]) - htmlViewers[i]->height;
+        htmlViewers[i]->top = MainforceBottom(charts[i]) - htmlViewers[i]->height;
     ComputeRanges();
     SetSize(bgPanel->width, bgPanel->height);
 }
@@ -214,7 +211,7 @@ void AnalyseMainforceUI::LayOutLegends(int32_t gap) {
 
 void AnalyseMainforceUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     Restart(kShownDays);
     scrollBar->pageSize = forienerPanel->width / 10;
@@ -230,7 +227,7 @@ void AnalyseMainforceUI::Restart(int32_t shownDays) {
     scrollBar->max = 0;
     scrollBar->position = 0;
     HideCursor();
-    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseMainforceUI::KeepChainSets() {
@@ -297,7 +294,7 @@ void AnalyseMainforceUI::HideCursor() {
 
 void AnalyseMainforceUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete || !chainStart_)
+    if (!ControlsComplete() || !chainStart_)
         return;
     chainStart_ = false;
     AskCandles();
@@ -305,7 +302,7 @@ void AnalyseMainforceUI::Update(float dt) {
 
 void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
-    if (!IsVisible() || !controlsComplete) {
+    if (!IsVisible() || !ControlsComplete()) {
         CustomUI::OnMessage(message, handled);
         return;
     }
@@ -336,7 +333,7 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
     // Hidden, the panel leaves the notices; showing it again starts it afresh.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     if (change == SelectedStock::Change::kStock)
         Restart(kStockChangeDays);

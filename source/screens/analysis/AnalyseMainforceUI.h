@@ -156,7 +156,6 @@ protected:
     std::array<VCCheckBox*, kLegendCount> bitCheckBoxes{};
     std::array<VCHTMLViewer*, kChartCount> htmlViewers{};
     VCScrollBar* scrollBar = nullptr;
-    bool controlsComplete = false;
 
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;

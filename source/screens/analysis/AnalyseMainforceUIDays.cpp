@@ -18,12 +18,10 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScrollController.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextPlain = 9;
-constexpr int32_t kTextInteger = 16;
-constexpr int32_t kTextMainforceShortDate = 106;
 constexpr int32_t kTextForeignLine = 291;
 constexpr int32_t kTextCreditLine = 292;
 constexpr int32_t kTextSelfLine = 293;
@@ -73,7 +71,7 @@ void AnalyseMainforceUI::BuildDays() {
             MainforceDay record;
             record.date = row->date;
             record.axisLabel = chartkit::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
-            GetText(record.shortDate, kTextMainforceShortDate, month, day);
+            GetText(record.shortDate, texts::kMonthDay, month, day);
             record.close = std::isfinite(row->close) ? row->close : 0.0f;
             if (const RefPtr<datacenter::IndicatorData> figures =
                     indicators ? center->indicatorList.Find(row->date) : RefPtr<datacenter::IndicatorData>()) {
@@ -92,10 +90,10 @@ void AnalyseMainforceUI::BuildDays() {
     for (size_t i = days.size(); i-- > 0;) {
         const MainforceDay& day = days[i];
         cells.push_back(day.shortDate);
-        cells.push_back(GetText(text, kTextInteger, day.creditFigure));
-        cells.push_back(GetText(text, kTextInteger, day.selfFigure));
-        cells.push_back(GetText(text, kTextPlain, static_cast<double>(day.foreignA)));
-        cells.push_back(GetText(text, kTextPlain, static_cast<double>(day.foreignB)));
+        cells.push_back(GetText(text, texts::kInteger, day.creditFigure));
+        cells.push_back(GetText(text, texts::kInteger, day.selfFigure));
+        cells.push_back(GetText(text, texts::kOneDecimal, static_cast<double>(day.foreignA)));
+        cells.push_back(GetText(text, texts::kOneDecimal, static_cast<double>(day.foreignB)));
     }
     dataListBox->SetItems(cells);
     cursorX = cursorY = -1;
@@ -135,7 +133,7 @@ bool AnalyseMainforceUI::IsSlotVisible(int32_t slot, float width) const {
 // Ranges
 
 void AnalyseMainforceUI::ComputeRanges() {
-    if (days.empty() || !controlsComplete)
+    if (days.empty() || !ControlsComplete())
         return;
     float closeHigh = 0.0f, closeLow = 999999.0f;
     int32_t creditHigh = -999999999, creditLow = 999999999;
@@ -182,7 +180,7 @@ void AnalyseMainforceUI::ComputeRanges() {
 
 void AnalyseMainforceUI::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(days.size());
-    if (n == 0 || !controlsComplete)
+    if (n == 0 || !ControlsComplete())
         return;
     const chartkit::DayWindow window = chartkit::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
     visibleCount = std::max(1, window.visibleCount);
@@ -204,7 +202,7 @@ void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
 
 void AnalyseMainforceUI::LocateCursorBar() {
     const float px = static_cast<float>(cursorPointX);
-    if (days.empty() || cursorPointX < 0 || cursorPointY < 0 || !controlsComplete)
+    if (days.empty() || cursorPointX < 0 || cursorPointY < 0 || !ControlsComplete())
         return;
     const float half = 0.375f * barWidth;
     const float width = static_cast<float>(forienerPanel->width) + 0.5f;

@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr float kGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kMainforceGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kSeparatorGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 constexpr float kCloseColour[4] = {1.0f, 244 / 255.0f, 92 / 255.0f, 1.0f};
 constexpr float kForeignAColour[4] = {46 / 255.0f, 167 / 255.0f, 223 / 255.0f, 1.0f};
 constexpr float kForeignBColour[4] = {106 / 255.0f, 109 / 255.0f, 227 / 255.0f, 1.0f};
-constexpr float kCursorColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
-constexpr size_t kCellBytes = 31;  // longest price label
+constexpr float kMainforceCursorColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
+constexpr size_t kMainforceCellBytes = 31;  // longest price label
 
 // A value on an axis from `upper` at the chart's top to `lower` at its bottom, in window pixels.
 float MapY(const VisualComponent* chart, double value, double upper, double lower) {
@@ -34,7 +34,7 @@ float MapY(const VisualComponent* chart, double value, double upper, double lowe
 }
 
 // A layout text's line feed (kept by the list as it was stored) is not drawn.
-std::string_view CellText(const std::string& text) {
+std::string_view MainforceCellText(const std::string& text) {
     std::string_view view(text);
     while (!view.empty() && (view.back() == '\n' || view.back() == '\r'))
         view.remove_suffix(1);
@@ -51,14 +51,14 @@ void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int3
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t y = chart->height * k / 4;
         const float lineY = static_cast<float>(chart->top + y);
-        GLSetColor(kGridGrey);
+        GLSetColor(kMainforceGridGrey);
         GLDrawLine(L, lineY, L + W, lineY, 1.0f);
         const int32_t value = left[static_cast<size_t>(k)];
         GetText(lNumLabel->caption, 16, value);
         lNumLabel->font.textColor = palette::SignColour(value).Vc();
         chartkit::DrawAt(lNumLabel, lNumLabel->left, chart->top + y - lNumLabel->height / 2);
         FormatTextArgs(text, priceFormat, static_cast<double>(priceTop - static_cast<float>(k) * priceStep));
-        numLabel->caption = text.substr(0, kCellBytes);
+        numLabel->caption = text.substr(0, kMainforceCellBytes);
         chartkit::DrawAt(numLabel, numLabel->left, chart->top + y - numLabel->height / 2);
     }
 }
@@ -79,13 +79,13 @@ void AnalyseMainforceUI::PaintDaySeparator(VisualComponent* chart, float x, cons
 }
 
 void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || sender != forienerPanel)
+    if (!ControlsComplete() || sender != forienerPanel)
         return;
     VisualComponent* chart = forienerPanel;
     // The axis labels and the date strip lie outside the chart: the painter draws unclipped.
     chart->canvas.SetClip(nullptr);
     if (days.empty()) {
-        chartkit::DrawOver(noDataLabel, chart);
+        kit::DrawOver(noDataLabel, chart);
         return;
     }
     const int32_t leftStep = -((foreignMax - foreignMin) / 4);
@@ -126,12 +126,12 @@ void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventAr
 }
 
 void AnalyseMainforceUI::OnCreditPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (controlsComplete && sender == creditPanel)
+    if (ControlsComplete() && sender == creditPanel)
         PaintBarChart(creditPanel, &MainforceDay::creditFigure, creditMax, kCreditBars, kCreditClose);
 }
 
 void AnalyseMainforceUI::OnSelfPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (controlsComplete && sender == selfPanel)
+    if (ControlsComplete() && sender == selfPanel)
         PaintBarChart(selfPanel, &MainforceDay::selfFigure, selfMax, kSelfBars, kSelfClose);
 }
 
@@ -139,7 +139,7 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
                                        Legend barBox, Legend closeBox) {
     chart->canvas.SetClip(nullptr);
     if (days.empty()) {
-        chartkit::DrawOver(noDataLabel, chart);
+        kit::DrawOver(noDataLabel, chart);
         return;
     }
     const int32_t M = maximum;
@@ -184,14 +184,14 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
 
 void AnalyseMainforceUI::DrawCursor(VisualComponent* chart) {
     if (days.empty()) {
-        chartkit::DrawOver(noDataLabel, chart);
+        kit::DrawOver(noDataLabel, chart);
         return;
     }
     if (!cursorShown || cursorX < 0 || cursorY < 0)
         return;
     const float L = static_cast<float>(chart->left);
     const float x = L + static_cast<float>(cursorX);
-    GLSetColor(kCursorColour);
+    GLSetColor(kMainforceCursorColour);
     GLDrawLine(x, static_cast<float>(chart->top), x, static_cast<float>(chart->top + chart->height), 1.0f);
     const int32_t left = std::clamp(chart->left + cursorX - xPanel->width / 2, chart->left,
                                     std::max(chart->left, chart->left + chart->width - xPanel->width));
@@ -210,15 +210,15 @@ void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventA
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;
     if (args.key % kTableColumns == 0) {
-        canvas.TextOut(std::string(CellText(text)));
+        canvas.TextOut(std::string(MainforceCellText(text)));
     } else {
         float value = 0.0f;
         ParseFloat(text, value);
         if (value > 0.0f || value < 0.0f)
             canvas.font.textColor = palette::SignColour(value).Vc();
-        canvas.TextOut(value > 0.0f || value < 0.0f ? std::string(CellText(text)) : std::string("-"));
+        canvas.TextOut(value > 0.0f || value < 0.0f ? std::string(MainforceCellText(text)) : std::string("-"));
     }
-    canvas.color = VCColor(kGridGrey[0], kGridGrey[1], kGridGrey[2], kGridGrey[3]);
+    canvas.color = VCColor(kMainforceGridGrey[0], kMainforceGridGrey[1], kMainforceGridGrey[2], kMainforceGridGrey[3]);
     canvas.MoveTo(rect[0], rect[3] - 1);
     canvas.LineTo(rect[2], rect[3] - 1);
 }
@@ -228,7 +228,7 @@ void AnalyseMainforceUI::OnListHeaderPaint(VisualComponent* sender, const VCEven
     const auto* rect = static_cast<const int32_t*>(args.data);
     if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->headers.size())
         return;
-    const std::string text(CellText(list->headers[static_cast<size_t>(args.key)]));
+    const std::string text(MainforceCellText(list->headers[static_cast<size_t>(args.key)]));
     VCCanvas& canvas = list->canvas;
     // The text table writes a header's line break as the two characters backslash and n.
     const size_t at = text.find("\\n");

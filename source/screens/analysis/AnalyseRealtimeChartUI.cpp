@@ -22,7 +22,7 @@
 
 namespace {
 
-std::unique_ptr<CustomUI> MakePanel(SelectedStock& stock) {
+std::unique_ptr<CustomUI> MakeRealtimeChartPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseRealtimeChartUI>(&stock);
 }
 
@@ -37,7 +37,7 @@ AnalyseRealtimeChartUI::Subscriber AnalyseRealtimeChartUI::CurrentSubscriber() {
 }
 
 void RegisterAnalyseRealtimeChartUI() {
-    RegisterAnalysisPanel("AnalyseRealtimeChartUI", &MakePanel);
+    RegisterAnalysisPanel("AnalyseRealtimeChartUI", &MakeRealtimeChartPanel);
 }
 
 AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : stock(selected) {
@@ -54,7 +54,7 @@ AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
 // Binding
 
 bool AnalyseRealtimeChartUI::Open(bool activate) {
-    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
@@ -139,8 +139,7 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
         kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnListScrollStart, kHandlerMouseDown);
         kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnListScrollEnd, kHandlerMouseDown);
     }
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     // Failed replies are reported in the panel's own message box.
     CMessageBoxUI::Attach(this, bindings);
     if (detailListBox)
@@ -153,15 +152,16 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
         greenPanel, redPanel, fivePricePanel, buyPanel, sellPanel, buyVLabel, sellVLabel, buyLabel, sellLabel,
         description, lockButton, modeButton, cdpButton, bigBasePanel, bigPanel, netFundsPanel,
         detailBasePanel, detailListBox};
-    controlsComplete = std::all_of(std::begin(required), std::end(required),
-                                   [](const VisualComponent* control) { return control != nullptr; }) &&
-                       std::all_of(todayCheckBoxes.begin(), todayCheckBoxes.end(),
-                                   [](const VCCheckBox* box) { return box != nullptr; }) &&
-                       std::all_of(funcButtons.begin(), funcButtons.end(),
-                                   [](const VCButton* button) { return button != nullptr; }) &&
-                       std::all_of(noDataLabels.begin(), noDataLabels.end(),
-                                   [](const VCLabel* label) { return label != nullptr; });
-    if (!controlsComplete)
+    const bool complete = std::all_of(std::begin(required), std::end(required),
+                                      [](const VisualComponent* control) { return control != nullptr; }) &&
+                          std::all_of(todayCheckBoxes.begin(), todayCheckBoxes.end(),
+                                      [](const VCCheckBox* box) { return box != nullptr; }) &&
+                          std::all_of(funcButtons.begin(), funcButtons.end(),
+                                      [](const VCButton* button) { return button != nullptr; }) &&
+                          std::all_of(noDataLabels.begin(), noDataLabels.end(),
+                                      [](const VCLabel* label) { return label != nullptr; });
+    SetControlsComplete(complete);
+    if (!complete)
         std::fprintf(stderr, "AnalyseRealtimeChartUI: the layout lacks a control\n");
     else
         KeepRequestSets();
@@ -179,7 +179,7 @@ void AnalyseRealtimeChartUI::OnClose() {
 
 void AnalyseRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
     int32_t clientWidth = 0, clientHeight = 0;
@@ -242,7 +242,7 @@ void AnalyseRealtimeChartUI::FitTradeColumns() {
 }
 
 void AnalyseRealtimeChartUI::ApplyFullMode() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t y = 0;
     if (fullButton->down) {
@@ -274,7 +274,7 @@ void AnalyseRealtimeChartUI::ApplyFullMode() {
 }
 
 void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     for (int32_t i = 0; i < kTabCount; ++i) {
         VCButton* tab = funcButtons[static_cast<size_t>(i)];

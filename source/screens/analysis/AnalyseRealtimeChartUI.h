@@ -203,7 +203,6 @@ protected:
     void ClearDocuments();
     void ClearDescription();
     // Counts an armed countdown down; true once when it runs out.
-    static bool CountdownDue(float& countdown, float dt);
     // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the CDP
     // levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines.
     void KeepRequestSets();
@@ -258,7 +257,6 @@ protected:
     std::array<VCButton*, kTabCount> funcButtons{};
     VisualComponent* detailBasePanel = nullptr;
     VCListBox* detailListBox = nullptr;
-    bool controlsComplete = false;
     // The background panel's layout colour; the panel itself is made transparent and painted by
     // OnBackgroundPaint.
     VCColor bgColour{0.0f, 0.0f, 0.0f, 0.0f};

@@ -45,7 +45,7 @@ void AnalyseRealtimeChartUI::RebuildTradeList() {
 }
 
 void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel || !controlsComplete)
+    if (sender != fivePricePanel || !ControlsComplete())
         return;
     if (bidLevels.empty() && askLevels.empty()) {
         if (VCLabel* label = noDataLabels[1]) {

@@ -14,29 +14,21 @@
 #include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextRoseMark = 1;
-constexpr int32_t kTextFellMark = 2;
-constexpr int32_t kTextPrice = 9;
-constexpr int32_t kTextCount = 10;
 constexpr int32_t kTextNetFundsSum = 60;
 constexpr int32_t kTextNetFundsCaption = 67;
 constexpr int32_t kTextNetCount = 68;
-constexpr int32_t kTextPercent = 70;
 constexpr int32_t kTextHeadline = 124;
 constexpr int32_t kTextFirstGroup = 161;
 constexpr int32_t kTextGroupValue = 164;
 constexpr int32_t kTextGroupStep = 165;
 constexpr int32_t kTextLegendColon = 166;
 
-const char* SignColour(double q) {
-    return palette::SignHtml(q);
-}
-
 std::string ColourTag(double q) {
-    return std::string("<font color=\"") + SignColour(q) + "\">";
+    return std::string("<font color=\"") + palette::SignHtml(q) + "\">";
 }
 
 // The newest value of the line at or before `time`; false before its first point.
@@ -75,7 +67,7 @@ void AnalyseRealtimeChartUI::PickRecordsAtPointer() {
 }
 
 void AnalyseRealtimeChartUI::BuildHeadline() {
-    if (minuteRecords.empty() || !controlsComplete)
+    if (minuteRecords.empty() || !ControlsComplete())
         return;
     // A rebuild may have shortened the series since the index was taken: the newest minute stands in.
     if (crosshairIndex >= static_cast<int32_t>(minuteRecords.size()) || (crosshairIndex < 0 && liveRecord.time < 0))
@@ -93,14 +85,14 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
 
     const std::string time = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
     xLabel->caption = time;
-    GetText(yLabel->caption, kTextPrice, m.close);
+    GetText(yLabel->caption, texts::kOneDecimal, m.close);
 
     const float close = std::isfinite(m.close) ? m.close : 0.0f;
     const float d = close - static_cast<float>(refPrice);
-    const char* colour = SignColour(d);
+    const char* colour = palette::SignHtml(d);
     std::string mark;
     if (d != 0.0f)
-        GetText(mark, d > 0.0f ? kTextRoseMark : kTextFellMark);
+        GetText(mark, d > 0.0f ? texts::kRiseMark : texts::kFallMark);
     const float percent = refPrice > 0.0 ? d / static_cast<float>(refPrice) * 100.0f : 0.0f;
     std::string price, average, volume, line;
     FormatTextArgs(price,
@@ -108,7 +100,7 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
                             : "<font color=\"%s\">%.02f %.02f(%.02f%%)%s</font> ",
                    colour, close, d, percent, mark);
     FormatTextArgs(volume, "<font color=\"%s\">%d</font>", colour, m.volume);
-    FormatTextArgs(average, "<font color=\"%s\">%.02f</font>", SignColour(m.avgPrice - refPrice), m.avgPrice);
+    FormatTextArgs(average, "<font color=\"%s\">%.02f</font>", palette::SignHtml(m.avgPrice - refPrice), m.avgPrice);
     GetText(line, kTextHeadline, time, CutText(price, kHeadlineBytes - 1), CutText(average, kHeadlineBytes - 1),
             CutText(volume, kHeadlineBytes - 1));
 
@@ -164,7 +156,7 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
         GetText(a, i % 2 == 0 ? kTextGroupValue : kTextGroupStep);
         GetText(group, kTextFirstGroup + static_cast<int32_t>(g));
         GetText(colon, kTextLegendColon);
-        GetText(number, kTextCount, q);
+        GetText(number, texts::kCount, q);
         layOut(i, "<b>" + a + group + colon + ColourTag(static_cast<double>(q)) + number + "</font></b>");
     }
     std::string caption, sumName, countName, sum, count;
@@ -172,7 +164,7 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
     GetText(sumName, kTextNetFundsSum);
     GetText(countName, kTextNetCount);
     FormatLargeNumber(sum, 2, false, std::isfinite(f.netFlowSum) ? f.netFlowSum : 0.0);
-    GetText(count, kTextPercent, std::fabs(std::isfinite(f.netFlowCount) ? f.netFlowCount : 0.0f));
+    GetText(count, texts::kPercent, std::fabs(std::isfinite(f.netFlowCount) ? f.netFlowCount : 0.0f));
     layOut(6, "<b>" + caption + sumName + ColourTag(f.netFlowSum) + sum + "</font></b>");
     layOut(7, "<b>" + caption + countName + ColourTag(f.netFlowCount) + count + "</font></b>");
 }

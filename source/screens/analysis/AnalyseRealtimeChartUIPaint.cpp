@@ -20,7 +20,6 @@
 #include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/stock/IntradayCloseLine.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/charts/IntradayChart.h"
@@ -40,24 +39,10 @@ void AddSegment(std::vector<ChartColoredVertex>& out, float x1, float y1, float 
     out.push_back({x2, y2, c.r, c.g, c.b, 255});
 }
 
-// Draws the control with its top-left at (left, top), clipped to itself, and puts it back; the clip is the
-// display's, so it is turned off again for the pane's own drawing.
-void DrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
-    const int32_t oldLeft = control->left, oldTop = control->top;
-    control->left = left;
-    control->top = top;
-    const int32_t clip[4] = {0, 0, control->width, control->height};
-    control->canvas.SetClip(clip);
-    control->Draw();
-    control->canvas.SetClip(nullptr);
-    control->left = oldLeft;
-    control->top = oldTop;
-}
-
 // A label reused for every text of its kind; emptied again so the container's own pass draws nothing of it.
 void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     label->caption = text;
-    DrawControlAt(label, left, top);
+    kit::DrawPlacedClipped(label, left, top);
     label->caption.clear();
 }
 
@@ -81,7 +66,7 @@ void AnalyseRealtimeChartUI::ShowLatestMinute() {
 }
 
 void AnalyseRealtimeChartUI::OnBackgroundPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete || !(bgColour.a > 0.0f))
+    if (!sender || !ControlsComplete() || !(bgColour.a > 0.0f))
         return;
     // A pane hides what lies under it when it fills its whole rectangle without blending; the layout lists
     // the panes after the background, so they are drawn over it.
@@ -103,11 +88,11 @@ void AnalyseRealtimeChartUI::OnBackgroundPaint(VisualComponent* sender, const VC
 }
 
 void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete)
+    if (!sender || !ControlsComplete())
         return;
     sender->canvas.SetClip(nullptr);
     description->height = description->contentHeight;
-    DrawControlAt(description, description->left, description->top);
+    kit::DrawPlacedClipped(description, description->left, description->top);
 
     const float left = static_cast<float>(sender->left);
     const float w = static_cast<float>(sender->width);
@@ -136,7 +121,7 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     const double range = priceTop - priceBottom;
     if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || plotH <= 0) {
         VCLabel* noData = noDataLabels[0];
-        DrawControlAt(noData, noData->left, noData->top);
+        kit::DrawPlacedClipped(noData, noData->left, noData->top);
         return;
     }
     if (volumeAxisMax <= 0)
@@ -204,10 +189,10 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     const float cy = top + static_cast<float>(crosshairY);
     chart.PaintCrosshair(cx, cy, static_cast<float>(sender->top));
     const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
-    DrawControlAt(xPanel, boxLeft, chartBottom);
-    DrawControlAt(xLabel, boxLeft, chartBottom + xPanel->height - xLabel->height);
-    DrawControlAt(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
-    DrawControlAt(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+    kit::DrawPlacedClipped(xPanel, boxLeft, chartBottom);
+    kit::DrawPlacedClipped(xLabel, boxLeft, chartBottom + xPanel->height - xLabel->height);
+    kit::DrawPlacedClipped(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
+    kit::DrawPlacedClipped(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
 }
 
 // The cross-hair's minute over the lower pane, while the pointer shows one.
@@ -234,7 +219,7 @@ void AnalyseRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventA
 }
 
 void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete)
+    if (!sender || !ControlsComplete())
         return;
     charts::IntradayChart().PaintVolume(MinuteSeriesOf(false), volumeAxisMax, sender->left, sender->top, sender->width,
                                         sender->height);
@@ -270,7 +255,7 @@ void PaintBandFrame(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* titl
                    static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
         HTMLDocument* own = title->GetDocument();
         title->SetDocument(documents[k], true);
-        DrawControlAt(title, title->left, static_cast<int32_t>(top - th));
+        kit::DrawPlacedClipped(title, title->left, static_cast<int32_t>(top - th));
         title->SetDocument(own, true);
     }
 }
@@ -285,7 +270,7 @@ float BarLength(double v, double scale, float half) {
 }  // namespace
 
 void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete)
+    if (!sender || !ControlsComplete())
         return;
     sender->canvas.SetClip(nullptr);
     const std::array<int64_t, 4> scales = {flowMaxima[0], flowMaxima[1], flowMaxima[2], flowMaxima[4]};
@@ -302,7 +287,7 @@ void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEv
     PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, documents, up, down,
                    static_cast<float>(sender->height - numLabel->height) * 0.25f, zeros, half);
     if (flowRecords.empty()) {
-        DrawControlAt(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
+        kit::DrawPlacedClipped(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
         return;
     }
     GameCenter* center = GameCenter::Instance();
@@ -330,7 +315,7 @@ void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEv
 }
 
 void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete)
+    if (!sender || !ControlsComplete())
         return;
     sender->canvas.SetClip(nullptr);
     const double scales[2] = {netFlowMaxAbs, static_cast<double>(netFlowScale)};
@@ -347,7 +332,7 @@ void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEv
     PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, {htmlDocs[6].get(), htmlDocs[7].get()}, up, down,
                    static_cast<float>(sender->height - numLabel->height) * 0.5f, zeros, half);
     if (flowRecords.empty()) {
-        DrawControlAt(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
+        kit::DrawPlacedClipped(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
         return;
     }
     const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);

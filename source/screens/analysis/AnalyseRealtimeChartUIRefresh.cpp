@@ -17,12 +17,10 @@
 #include "globalfunc/MarketRules.h"
 #include "net/NyrelStockStompClient.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kTextWaiting = 87;
-constexpr int32_t kTextNoData = 88;
 
 // "yyyy/mm/dd hh:mm" as "yyyymmdd"; empty for a label shorter than its date.
 std::string EightDigitDate(const std::string& label) {
@@ -38,15 +36,7 @@ bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
     return !symbol.empty() && list.name == symbol;
 }
 
-
 }  // namespace
-
-bool AnalyseRealtimeChartUI::CountdownDue(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    return countdown <= 0.0f;
-}
 
 void AnalyseRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
     for (VCLabel* label : noDataLabels) {
@@ -74,7 +64,7 @@ void AnalyseRealtimeChartUI::ClearDescription() {
 
 void AnalyseRealtimeChartUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     if (rebuildPending) {
         RebuildMinuteRecords();
@@ -104,7 +94,7 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         if (subscribed)
             LoadFivePrice();
     }
-    if (CountdownDue(flowReloadCountdown, dt))
+    if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
     // The buy/sell minutes are asked for the span of today's records, so they wait for the records.
     if (sellBuyAsk_ && !minuteRecords.empty()) {
@@ -143,7 +133,7 @@ void AnalyseRealtimeChartUI::Update(float dt) {
 
 void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     crosshairX = crosshairY = -1;
     crosshairActive = false;
@@ -165,10 +155,10 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     sellBuyAsk_ = false;
     tickListPending = true;
     ClearDescription();
-    SetNoDataCaptions(kTextWaiting);
+    SetNoDataCaptions(texts::kLoading);
 
     if (Symbol().empty() || (stock && stock->HasNoData())) {
-        SetNoDataCaptions(kTextNoData);
+        SetNoDataCaptions(texts::kNoData);
     } else if (!TradeTime().empty()) {
         RefreshLiveMinute();
         flowReloadCountdown = kNextFrame;
@@ -194,7 +184,7 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
         return center.RequestCandleChart10001a(Symbol(), kDayBarCount, true, false, tag);
     };
     candles.changed = [this] {
-        if (IsVisible() && controlsComplete && !candleAsk_)
+        if (IsVisible() && ControlsComplete() && !candleAsk_)
             ComputeCdp();
     };
     candles.failed = [this](int32_t status) { OnRequestFailed(status); };
@@ -212,7 +202,7 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
         return !from.empty() && !to.empty() && center.RequestSellBuyMinutes(from, to, Symbol(), true, false, tag);
     };
     sellBuy.changed = [this] {
-        if (IsVisible() && controlsComplete)
+        if (IsVisible() && ControlsComplete())
             ReloadFlowRecords();
     };
     sellBuy.failed = [this](int32_t status) { OnRequestFailed(status); };
@@ -229,7 +219,7 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
         // The line is built only from a history filed for the stock shown.
         ema.changed = [this, period] {
             GameCenter* center = GameCenter::Instance();
-            if (!IsVisible() || !controlsComplete || !center ||
+            if (!IsVisible() || !ControlsComplete() || !center ||
                 !IntradayListIsOf(*center->MinuteKLineList(period), Symbol()))
                 return;
             BuildEmaLine(*center->MinuteKLineList(period), period == 5 ? ema5Series : ema30Series);
@@ -240,13 +230,13 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
 }
 
 void AnalyseRealtimeChartUI::OnRequestFailed(int32_t status) {
-    if (IsVisible() && controlsComplete)
+    if (IsVisible() && ControlsComplete())
         ShowErrorCode(status);
 }
 
 void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel takes nothing, not even what its base would.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
     case NyrelStockStompClient::kMsgFivePrice:
@@ -278,9 +268,9 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
         detailListBox->SetItems({});
         ClearDocuments();
         flowReloadCountdown = 0.0f;
-        SetNoDataCaptions(kTextWaiting);
+        SetNoDataCaptions(texts::kLoading);
         if (IsBetween0830And0900())
-            SetNoDataCaptions(kTextNoData);
+            SetNoDataCaptions(texts::kNoData);
         break;
     default:
         break;
@@ -291,7 +281,7 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
 
 void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
     // Hidden, the panel takes no notice; showing it again starts it afresh.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (change) {
     case SelectedStock::Change::kStock:
@@ -315,11 +305,11 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
         ClearDocuments();
         ClearDescription();
         crosshairActive = false;
-        SetNoDataCaptions(kTextWaiting);
+        SetNoDataCaptions(texts::kLoading);
         if (!Symbol().empty())
             RefreshLiveMinute();
         else
-            SetNoDataCaptions(kTextNoData);
+            SetNoDataCaptions(texts::kNoData);
         break;
     case SelectedStock::Change::kQuote:
     case SelectedStock::Change::kTicks:
@@ -338,13 +328,13 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
             flowReloadCountdown = kNextFrame;
             sellBuyAsk_ = true;
         } else {
-            GetText(noDataLabels[2]->caption, kTextNoData);
-            GetText(noDataLabels[0]->caption, kTextNoData);
+            GetText(noDataLabels[2]->caption, texts::kNoData);
+            GetText(noDataLabels[0]->caption, texts::kNoData);
         }
         break;
     }
     case SelectedStock::Change::kNoData:
-        SetNoDataCaptions(kTextNoData);
+        SetNoDataCaptions(texts::kNoData);
         break;
     case SelectedStock::Change::kLargeTrades:
         ReloadFlowRecords();
@@ -366,5 +356,5 @@ void AnalyseRealtimeChartUI::LoadFivePrice() {
     bidVolumeTotal = book.bidTotal;
     askVolumeTotal = book.askTotal;
     levelVolumeMax = book.largest;
-    GetText(noDataLabels[1]->caption, kTextNoData);
+    GetText(noDataLabels[1]->caption, texts::kNoData);
 }

@@ -17,16 +17,16 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/Rounding.h"
+#include "ui/TextIds.h"
 #include "ui/charts/MinuteSeries.h"
 
 namespace {
 
-constexpr int32_t kTextMinuteLabel = 109;
 constexpr double kNoLimitPrice = 9990.0;
 constexpr int32_t kEmaSeedIndex = 22;  // the 23rd bar carries the first value
 constexpr int32_t kEmaSeedCount = 23;
 // Keys of minute bars and flow minutes: yyyymmddhhmm.
-constexpr size_t kMinuteKeyLength = 12;
+constexpr size_t kRealtimeMinuteKeyLength = 12;
 
 // A value for an int cast: truncated toward zero, 0 for a non-finite one, clamped to the int32 range.
 int32_t TruncToInt(double value) {
@@ -44,7 +44,7 @@ void RecheckIndex(int32_t& index, size_t size) {
 }
 
 // "yyyymmdd..." as "yyyy/mm/dd"; empty for a text shorter than a date.
-std::string SlashedDate(const std::string& key) {
+std::string RealtimeSlashedDate(const std::string& key) {
     if (key.size() < 8)
         return {};
     return key.substr(0, 4) + "/" + key.substr(4, 2) + "/" + key.substr(6, 2);
@@ -213,7 +213,7 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
             liveRecord.cumVolume = live.dayVolume;
             std::string clock;
             const int32_t t = live.seconds;
-            GetText(clock, kTextMinuteLabel, t / 3600 + 9, t / 60 - (t / 3600) * 60);
+            GetText(clock, texts::kHourMinute, t / 3600 + 9, t / 60 - (t / 3600) * 60);
             liveRecord.label = CutText(tradeTime.substr(0, std::min<size_t>(11, tradeTime.size())) + clock, kCellBytes);
         }
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : last.time;
@@ -244,7 +244,7 @@ void AnalyseRealtimeChartUI::ReloadFlowRecords() {
     for (FlowRecord& record : flowRecords) {
         // A filler minute or a cut key has no net-flow record of its own; the running sum carries over.
         RefPtr<GameCenter::FundsNetFlowData> found;
-        if (center && record.key.size() >= kMinuteKeyLength)
+        if (center && record.key.size() >= kRealtimeMinuteKeyLength)
             found = center->sellBuyMinuteList.Find(record.key);
         if (found) {
             record.netFlowCount = std::isfinite(found->figure2) ? found->figure2 : 0.0f;
@@ -317,7 +317,7 @@ void AnalyseRealtimeChartUI::ComputeCdp() {
     RefPtr<GameCenter::CandleChartData> bar = nth(0);
     if (!bar || bar->date.size() < 8)
         return;
-    if (SlashedDate(bar->date) == tradeTime.substr(0, std::min<size_t>(10, tradeTime.size()))) {
+    if (RealtimeSlashedDate(bar->date) == tradeTime.substr(0, std::min<size_t>(10, tradeTime.size()))) {
         bar = nth(1);  // today's bar: the day before sets today's levels
         if (!bar)
             return;
@@ -376,7 +376,7 @@ void AnalyseRealtimeChartUI::BuildEmaLine(const GuardedList<datacenter::MinK>& l
     for (size_t i = 0; i < list.Size(); ++i) {
         const float e = MinuteEmaStep(previous, list, static_cast<int32_t>(i));
         RefPtr<datacenter::MinK> bar = list.At(i);
-        if (bar && bar->time.size() >= kMinuteKeyLength && !today.empty() && SlashedDate(bar->time) == today) {
+        if (bar && bar->time.size() >= kRealtimeMinuteKeyLength && !today.empty() && RealtimeSlashedDate(bar->time) == today) {
             const int32_t hour = std::atoi(bar->time.substr(8, 2).c_str());
             const int32_t minute = std::atoi(bar->time.substr(10, 2).c_str());
             if (first) {

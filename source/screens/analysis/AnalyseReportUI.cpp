@@ -19,13 +19,12 @@
 #include "ui/LayoutScaling.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr size_t kShortDayChart = 30;  // a daily list this short was asked for by another screen
+constexpr size_t kReportShortDayChart = 30;  // a daily list this short was asked for by another screen
 constexpr int32_t kTextRestated = 58;
-constexpr int32_t kTextReportLoading = 87;
-constexpr int32_t kTextNoStock = 88;
 constexpr int32_t kNoteCells = 5;
 constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 
@@ -45,7 +44,7 @@ struct ReportChainStep {
 
 // In the order of AnalyseReportUI::ChainStep. A list filed under another stock holds nothing of this one's.
 const ReportChainStep kReportChain[] = {
-    {"daily bars", GameCenter::kMsgCandleChart, kShortDayChart,
+    {"daily bars", GameCenter::kMsgCandleChart, kReportShortDayChart,
      [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestCandleChart10001a(s, 999, true, false, t);
@@ -103,7 +102,7 @@ size_t ReportListSizeFor(const GuardedListBase& list, const std::string& stockNo
     return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
 }
 
-int32_t Bottom(const VisualComponent* control) {
+int32_t ReportBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
@@ -143,20 +142,20 @@ bool AnalyseReportUI::IsEtf() const {
 
 void AnalyseReportUI::SetNoData() {
     if (noDataLabel)
-        GetText(noDataLabel->caption, kTextNoStock);
+        GetText(noDataLabel->caption, texts::kNoData);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
 bool AnalyseReportUI::Open(bool activate) {
-    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseReportUI;
-    using panelkit::Hidden;
+    using kit::Hidden;
     auto indexed = [](const char* stem, size_t i) { return std::string(stem) + std::to_string(i); };
 
     bgPanel = kit::Bind(this, "BgPanel");
@@ -224,8 +223,7 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     description = kit::Bind<VCHTMLViewer>(this, "Description");
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     // Failed replies are reported in the panel's own message box.
     CMessageBoxUI::Attach(this, bindings);
     // The season dividends before the annual ones, as the wheel targets have always been registered.
@@ -239,7 +237,7 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     }
 
     // Every control is used unchecked elsewhere: a layout without one cannot be shown.
-    panelkit::Required required = {
+    kit::Required required = {
         {"BgPanel", bgPanel},           {"LeftBasePanel", leftBasePanel}, {"RightBasePanel", rightBasePanel},
         {"TopPanel", topPanel},         {"LeftTitleLabel", leftTitleLabel}, {"RightTitleLabel", rightTitleLabel},
         {"DifferentPanel", differentPanel}, {"DifferentLabel", differentLabel}, {"LNumLabel", lNumLabel},
@@ -249,7 +247,7 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
         {"Description", description},
     };
     auto requireAll = [&](const char* stem, const auto& controls) {
-        panelkit::RequireAll(required, stem, controls);
+        kit::RequireAll(required, stem, controls);
     };
     requireAll("SeperatePanel", seperatePanels);
     requireAll("ButtonPanel", buttonPanels);
@@ -271,8 +269,7 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
         required.emplace_back(kChartNames[i], charts[i]);
     for (size_t i = 0; i < kTableCount; ++i)
         required.emplace_back(kListBoxNames[i], listBoxes[i]);
-    controlsComplete = panelkit::AllBound(*this, required);
-    if (controlsComplete)
+    if (RequireControls(required))
         KeepChainSets();
 }
 
@@ -287,7 +284,7 @@ void AnalyseReportUI::OnClose() {
 
 void AnalyseReportUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     noteRow = -1;
     noteColumn = -1;
@@ -295,7 +292,7 @@ void AnalyseReportUI::OnVisibleChanged(bool visible) {
     clearPending_ = false;
     RestartChain();
     ClearReport();
-    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextReportLoading);
+    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseReportUI::RestartChain() {
@@ -353,7 +350,7 @@ void AnalyseReportUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further. An
     // empty weekly list would be asked again: a reply goes on to the next step whatever it held.
-    if (!IsVisible() || !controlsComplete || chainStart_ || clearPending_ || !center ||
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || clearPending_ || !center ||
         ReportListFiledForOther(kReportChain[step].list(*center), StockNo()))
         return;
     if (step + 1 < kStepCount) {
@@ -367,7 +364,7 @@ void AnalyseReportUI::OnStepAnswered(int32_t step) {
 void AnalyseReportUI::OnEtfDividendAnswered() {
     // The ETF's distributions may land after the refresh; they change the dividend page only.
     GameCenter* center = GameCenter::Instance();
-    if (!IsVisible() || !controlsComplete || !center ||
+    if (!IsVisible() || !ControlsComplete() || !center ||
         ReportListFiledForOther(center->etfDividendList, StockNo()))
         return;
     BuildDividendTables();
@@ -375,7 +372,7 @@ void AnalyseReportUI::OnEtfDividendAnswered() {
 }
 
 void AnalyseReportUI::OnStepFailed(int32_t status) {
-    if (IsVisible() && controlsComplete)
+    if (IsVisible() && ControlsComplete())
         ShowErrorCode(status);
 }
 
@@ -386,7 +383,7 @@ void AnalyseReportUI::ClearReport() {
           &contractRows, &expenditureRows, &netValueRows, &perRows, &pbrRows})
         rows->clear();
     leftLegendColours.clear();
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     HidePageControls();
     for (VCListBox* list : listBoxes)
@@ -395,7 +392,7 @@ void AnalyseReportUI::ClearReport() {
 
 void AnalyseReportUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     if (clearPending_) {
         clearPending_ = false;
@@ -412,7 +409,7 @@ void AnalyseReportUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel leaves every message to the others.
     if (!IsVisible())
         return;
-    const bool taken = controlsComplete && OnReply(message);
+    const bool taken = ControlsComplete() && OnReply(message);
     if (handled && taken)
         *handled = true;
     if (!handled || !*handled)
@@ -421,11 +418,11 @@ void AnalyseReportUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void AnalyseReportUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
     // Hidden, the panel leaves the notices; showing it again starts it afresh.
-    if (!IsVisible() || !controlsComplete || change != SelectedStock::Change::kStock)
+    if (!IsVisible() || !ControlsComplete() || change != SelectedStock::Change::kStock)
         return;
     ClearReport();
     RestartChain();
-    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextReportLoading);
+    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 bool AnalyseReportUI::OnReply(const UIMessage& message) {
@@ -454,7 +451,7 @@ bool AnalyseReportUI::OnReply(const UIMessage& message) {
 // Page layout and resizing
 
 void AnalyseReportUI::LayoutPage() {
-    if (StockNo().empty() || !controlsComplete)
+    if (StockNo().empty() || !ControlsComplete())
         return;
     switch (currentPage) {
     case 0:
@@ -508,10 +505,10 @@ void AnalyseReportUI::OnResize(int32_t width, int32_t height) {
     } else {
         ScaleLayout(width, height, kDesignWidth, kDesignHeight);
     }
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
-    panelkit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = Bottom(bgPanel);
+    kit::FillRequestedRect(*this, bgPanel);
+    const int32_t bottom = ReportBottom(bgPanel);
     for (VCScrollBar* bar : scrollBars)
         bar->top = bottom - scrollBars[0]->height;
     leftBasePanel->height = std::max(0, scrollBars[0]->top - leftBasePanel->top);
@@ -519,10 +516,10 @@ void AnalyseReportUI::OnResize(int32_t width, int32_t height) {
     auto reach = [](VisualComponent* list, int32_t to) { list->height = std::max(0, to - list->top); };
     for (Table table : {kIncomeTable, kYearDividTable, kLossTable, kFinanceTable, kExpendTable, kManageTable,
                         kDebtsTable})
-        reach(listBoxes[table], Bottom(leftBasePanel));
+        reach(listBoxes[table], ReportBottom(leftBasePanel));
     for (Table table : {kEpsTable, kProfitTable, kContractTable, kStockTable, kCashTable, kNetvalueTable,
                         kPerTable, kPbrTable})
-        reach(listBoxes[table], Bottom(rightBasePanel));
+        reach(listBoxes[table], ReportBottom(rightBasePanel));
     reach(listBoxes[kSeasonDividTable], bottom);
     // The columns share the table's width beside its scroll bar, whatever the scale.
     for (VCListBox* list : listBoxes) {
@@ -632,7 +629,7 @@ void AnalyseReportUI::ShowNote(int32_t row) {
 void AnalyseReportUI::OnIncomeListDown(VisualComponent* sender, const VCEventArgs& args) {
     noteRow = -1;
     noteColumn = -1;
-    if (!controlsComplete || sender != listBoxes[kIncomeTable])
+    if (!ControlsComplete() || sender != listBoxes[kIncomeTable])
         return;
     const auto [row, column] = CellAt(listBoxes[kIncomeTable], args.x, args.y);
     if (IsNoteCell(row, column))
@@ -640,7 +637,7 @@ void AnalyseReportUI::OnIncomeListDown(VisualComponent* sender, const VCEventArg
 }
 
 void AnalyseReportUI::OnIncomeListMove(VisualComponent* sender, const VCEventArgs& args) {
-    if (!controlsComplete || sender != listBoxes[kIncomeTable] || noteRow < 0 || noteColumn < 0)
+    if (!ControlsComplete() || sender != listBoxes[kIncomeTable] || noteRow < 0 || noteColumn < 0)
         return;
     const auto [row, column] = CellAt(listBoxes[kIncomeTable], args.x, args.y);
     if (row < 0)

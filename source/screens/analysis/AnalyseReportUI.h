@@ -356,7 +356,6 @@ protected:
     VCHTMLViewer* description = nullptr;
     std::array<VCButton*, 2> infoButtons{};
     std::array<VCScrollBar*, 2> scrollBars{};
-    bool controlsComplete = false;
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
 

@@ -16,12 +16,12 @@
 #include "globalfunc/ChartAxis.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
 using reportdata::NumberCell;
 
-constexpr int32_t kTextSummaryPercent = 70;
 constexpr int32_t kTextUnit = 36;
 constexpr int32_t kTextPayoutTitle = 313;
 constexpr int32_t kTextDaysToClose = 8127;
@@ -35,12 +35,6 @@ constexpr double kAxisBound = 1e15;
 constexpr const char* kPercent = "%d%%";
 constexpr const char* kNumber = "%d";
 constexpr const char* kAmount = "%d%s";
-
-std::string Text(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
 
 int64_t Trunc(float value) {
     return static_cast<int64_t>(std::clamp(static_cast<double>(value), -kAxisBound, kAxisBound));
@@ -193,7 +187,7 @@ void AnalyseReportUI::WritePeriodCells(Table table, const std::vector<ReportRow>
 void AnalyseReportUI::ScaleRevenueChart() {
     AxisOptions options;
     options.formats = {kPercent, kAmount};
-    options.units = {std::string(), Text(kTextUnit)};
+    options.units = {std::string(), texts::Of(kTextUnit)};
     options.zeroIn = {false, true};
     const bool scaled = ScalePane(revenueRows, 0, charts[kChartPanel0], options,
                                   [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
@@ -201,10 +195,10 @@ void AnalyseReportUI::ScaleRevenueChart() {
                                       axes[1].Feed(row.value[0]);
                                       axes[2].Feed(row.value[5]);
                                   });
-    if (!scaled || !controlsComplete)
+    if (!scaled || !ControlsComplete())
         return;
     const ReportRow& newest = revenueRows[0];
-    data0Labels[3]->caption = Format("%.02f%s", reportdata::Finite(newest.value[0]), Text(kTextUnit));
+    data0Labels[3]->caption = Format("%.02f%s", reportdata::Finite(newest.value[0]), texts::Of(kTextUnit));
     const double growth = reportdata::Finite(newest.value[3]);
     data0Labels[4]->caption = Format("%.02f%%", growth);
     data0Labels[4]->font.textColor = palette::SignColour(growth).Vc();
@@ -218,7 +212,7 @@ void AnalyseReportUI::ScaleEpsChart() {
                                       axes[0].Feed(row.value[0]);
                                       axes[0].Feed(row.value[3]);
                                   });
-    if (!scaled || !controlsComplete)
+    if (!scaled || !ControlsComplete())
         return;
     const ReportRow& newest = epsRows[0];
     data1Labels[0]->caption = Format("%.02f", reportdata::Finite(newest.value[1]));
@@ -240,7 +234,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                   if (row.value[5] > 0)
                       axes[1].Feed(row.value[5]);
               });
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     for (size_t i = 0; i < 3; ++i)
         data0Labels[i]->caption = "-";
@@ -292,9 +286,9 @@ void AnalyseReportUI::ScaleDividendChart() {
                 paid = DiffTimeSeconds(ex, now) <= 0.0;
             }
             if (!paid) {
-                title0Labels[2]->caption = "(" + d0->text1 + quarter + Text(kTextSummaryAfterToday) + ")";
+                title0Labels[2]->caption = "(" + d0->text1 + quarter + texts::Of(kTextSummaryAfterToday) + ")";
             } else {
-                title0Labels[2]->caption = "(" + d0->text1 + quarter + Text(kTextPaid) + ")";
+                title0Labels[2]->caption = "(" + d0->text1 + quarter + texts::Of(kTextPaid) + ")";
                 float eps = 0.0f;
                 if (const RefPtr<datacenter::PerformanceSumData> s0 =
                         reportdata::SizeFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))()) {
@@ -320,7 +314,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                 data0Labels[2]->caption = yield(estimate);
             }
         }
-        title0Labels[1]->caption = Text(kTextPayoutTitle) + title0Labels[2]->caption;
+        title0Labels[1]->caption = texts::Of(kTextPayoutTitle) + title0Labels[2]->caption;
     }
 
     // How often and how fast the price closed its gap after the last ten distributions.
@@ -339,7 +333,7 @@ void AnalyseReportUI::ScaleDividendChart() {
     data1Labels[1]->caption = "-";
     data2Labels[0]->caption = "-";
     if (closed > 0 && decided > 0) {
-        GetText(data2Labels[0]->caption, kTextSummaryPercent,
+        GetText(data2Labels[0]->caption, texts::kPercent,
                 static_cast<double>(100.0f * static_cast<float>(closed) / static_cast<float>(decided)));
         GetText(data2Labels[1]->caption, kTextDaysToClose,
                 static_cast<double>(static_cast<float>(days) / static_cast<float>(closed)));
@@ -350,7 +344,7 @@ void AnalyseReportUI::ScaleLossChart() {
     WritePeriodCells(kLossTable, lossTable.shown, 5);
     AxisOptions options;
     options.formats = {kAmount, kNumber};
-    options.units = {Text(kTextUnit), std::string()};
+    options.units = {texts::Of(kTextUnit), std::string()};
     options.lossTop = true;
     options.start = 1e8f;
     ScalePane(lossTable.shown, 0, charts[kRChartLPanel0], options,
@@ -363,7 +357,7 @@ void AnalyseReportUI::ScaleLossChart() {
 void AnalyseReportUI::ScaleQuarterChart() {
     AxisOptions options;
     options.formats = {kAmount, kNumber};
-    options.units = {Text(kTextUnit), std::string()};
+    options.units = {texts::Of(kTextUnit), std::string()};
     ScalePane(quarterRows, 0, charts[kRChartLPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   for (size_t k = 0; k < 5; ++k)
@@ -375,7 +369,7 @@ void AnalyseReportUI::ScaleCashChart() {
     WritePeriodCells(kCashTable, cashTable.shown, 4);
     AxisOptions options;
     options.formats = {kAmount, kNumber};
-    options.units = {Text(kTextUnit), std::string()};
+    options.units = {texts::Of(kTextUnit), std::string()};
     options.start = 1e8f;
     ScalePane(cashTable.shown, 1, charts[kRChartLPanel1], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
@@ -419,7 +413,7 @@ void AnalyseReportUI::ScaleContractChart() {
         return;
     AxisOptions options;
     options.formats = {kAmount, kPercent};
-    options.units = {Text(kTextUnit), std::string()};
+    options.units = {texts::Of(kTextUnit), std::string()};
     options.zeroIn = {true, false};
     options.unitRangeWhenFlat = true;
     ScalePane(contractRows, 1, charts[kChartLPanel1], options,
@@ -509,7 +503,7 @@ void AnalyseReportUI::ClearAxisLabels() {
 void AnalyseReportUI::ScaleInventoryChart() {
     AxisOptions options;
     options.formats = {kAmount, kNumber};
-    options.units = {Text(kTextUnit), std::string()};
+    options.units = {texts::Of(kTextUnit), std::string()};
     options.newestColumns = true;
     ScalePane(inventoryRows, 0, charts[kChartLPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {

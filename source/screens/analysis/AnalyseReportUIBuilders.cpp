@@ -15,6 +15,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseReportUIData.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -22,15 +23,13 @@ using reportdata::Finite;
 using reportdata::NumberCell;
 using reportdata::SizeFor;
 
-constexpr int32_t kTextPercent = 70;
-constexpr int32_t kTextDays = 16;
 constexpr int32_t kTextNoAmount = 8179;
 constexpr int32_t kTextAfterToday = 8180;
 constexpr int32_t kTextClosedLate = 8181;
 constexpr int32_t kTextNoCount = 8182;
 constexpr int32_t kLongestCount = 240;
 
-std::string CellText(int32_t id) {
+std::string ReportCellText(int32_t id) {
     std::string text;
     GetText(text, id);
     return text;
@@ -46,10 +45,10 @@ std::string DateCell(const std::string& date) {
 // The status cell of a distribution: a text id above 240, a day count above 0, otherwise a dash.
 std::string StatusCell(double status) {
     if (status > kLongestCount)
-        return "n" + CellText(static_cast<int32_t>(status));
+        return "n" + ReportCellText(static_cast<int32_t>(status));
     if (status > 0) {
         std::string text;
-        GetText(text, kTextDays, static_cast<int32_t>(status));
+        GetText(text, texts::kInteger, static_cast<int32_t>(status));
         return "n" + text;
     }
     return "n-";
@@ -144,7 +143,7 @@ void AnalyseReportUI::BuildRevenueTable() {
         if (earlier >= 0 && revenueRows[static_cast<size_t>(earlier)].value[0] != row.value[5])
             revenue += "*";
         std::string percent;
-        GetText(percent, kTextPercent, Finite(row.value[3]));
+        GetText(percent, texts::kPercent, Finite(row.value[3]));
         list->items.push_back("n" + row.label);
         list->items.push_back(revenue);
         list->items.push_back(SignColourLetter(row.value[1]) + NumberCell(row.value[1]).substr(1));
@@ -292,9 +291,9 @@ void AnalyseReportUI::BuildEpsTable() {
     auto plain = [](double value) { return value == 0.0 ? std::string("n-") : NumberCell(value); };
     auto growthCell = [](double value, uint8_t flag) {
         if (flag)
-            return value == 0.0 ? std::string("n-") : "n" + CellText(static_cast<int32_t>(value));
+            return value == 0.0 ? std::string("n-") : "n" + ReportCellText(static_cast<int32_t>(value));
         std::string text;
-        GetText(text, kTextPercent, value);
+        GetText(text, texts::kPercent, value);
         return "n" + text;
     };
     for (const ReportRow& row : epsRows) {

@@ -12,11 +12,11 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextId = 16;
-constexpr int32_t kTextPalette = 320;
+constexpr int32_t kTextReportPalette = 320;
 constexpr int32_t kTextFirstPage = 321;
 constexpr int32_t kTextsPerPage = 6;
 
@@ -77,7 +77,7 @@ void AnalyseReportUI::HidePageControls() {
 }
 
 void AnalyseReportUI::ShowPage(VisualComponent* button) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // 1. The page of the button; none of the eight clears every pressed flag and stops.
     int32_t page = -1;
@@ -111,7 +111,7 @@ void AnalyseReportUI::ShowPage(VisualComponent* button) {
         for (size_t i = 0; i < 2; ++i) {
             if (idList[i] <= 0)
                 continue;
-            GetText(infoButtons[i]->hint, kTextId, idList[i]);
+            GetText(infoButtons[i]->hint, texts::kInteger, idList[i]);
             infoButtons[i]->Show();
         }
     }
@@ -127,7 +127,7 @@ void AnalyseReportUI::ShowPage(VisualComponent* button) {
     // 6. Legends: at most five entries a pane, each coloured by its palette index; an index outside the
     // palette, or an entry without an index, leaves its box hidden.
     std::string text;
-    const std::vector<std::string> palette = TextTokenList(GetText(text, kTextPalette), ',').items;
+    const std::vector<std::string> palette = TextTokenList(GetText(text, kTextReportPalette), ',').items;
     const int32_t legendGap = bitCheckBoxes[0]->left - bgPanel->left;
     auto legend = [&](int32_t namesId, int32_t indicesId, std::vector<ColorValue>& colours,
                       const std::array<VCBitCheckBox*, kLegendSize>& boxes) {

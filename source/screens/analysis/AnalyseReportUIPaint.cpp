@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double kMarkerLimit = AnalyseReportUI::kNoValueLimit;
-constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kReportGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
 // How a pane's period label is made from its row's label.
 enum PeriodRule : int32_t {
@@ -108,7 +108,7 @@ using reportpaint::Pane;
 
 bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std::vector<ReportRow>& rows,
                                  bool leftGrid, bool rightLabels, bool rightGrid, int32_t periodRule) {
-    if (!controlsComplete || !panel || pane < 0 || pane > 1)
+    if (!ControlsComplete() || !panel || pane < 0 || pane > 1)
         return false;
     // 1. A pane without rows shows only the no-data label, stretched over it.
     if (rows.empty()) {
@@ -139,7 +139,7 @@ bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std
             label->caption = axis.text;
             const int32_t d = std::isfinite(axis.y) ? static_cast<int32_t>(std::clamp(axis.y, -1e6f, 1e6f)) : 0;
             if (grid) {
-                GLSetColor(kGrid);
+                GLSetColor(kReportGrid);
                 GLDrawLine(static_cast<float>(x0), static_cast<float>(y0 + d), static_cast<float>(x0 + W),
                            static_cast<float>(y0 + d), 1.0f);
             }

@@ -12,6 +12,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "screens/stock/StockInfo.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ constexpr std::string_view kContentMarker = "{\"content\":\"";
 constexpr size_t kShortestSignal = 12;
 // The warning line's suffix after the time.
 constexpr int32_t kTextWarningTimeSuffix = 78;
-// "%d": the form a Tarvik match names its strategies in.
-constexpr int32_t kTextStrategyId = 16;
 
-bool Contains(std::string_view list, std::string_view code) {
+bool TopicListContains(std::string_view list, std::string_view code) {
     return list.find(code) != std::string_view::npos;
 }
 
@@ -33,7 +32,7 @@ bool ThresholdPasses(float threshold, float attack) {
     return threshold <= 0.0f || attack >= threshold;
 }
 
-std::string ChildText(DataNode& node, const char* name) {
+std::string TopicChildText(DataNode& node, const char* name) {
     const DataNode* child = node.FindChild(name);
     return child ? child->value : std::string();
 }
@@ -104,7 +103,7 @@ void MyStockInfo::ApplySignalContent(const std::string& text) {
         const SignalFilter filter = SignalFilter::FromCenter();
         attackValue = 0.0f;
         volumePValue = 0.0f;
-        const std::string datetime = ChildText(root, "datetime");
+        const std::string datetime = TopicChildText(root, "datetime");
         if (const DataNode* attack = root.FindChild("attack_m")) {
             attackText = attack->value;
             ParseFloat(attack->value, attackValue);
@@ -127,7 +126,7 @@ void MyStockInfo::ApplySignalContent(const std::string& text) {
 
         signalIcon = 0;
         signalSide = 0;
-        const std::string icon = ChildText(root, "icon");
+        const std::string icon = TopicChildText(root, "icon");
         if (icon == "1" || icon == "2") {
             const float threshold = icon == "1" ? filter.longThreshold : filter.shortThreshold;
             const int32_t whole = std::isfinite(threshold) && std::fabs(threshold) < 1e9f
@@ -140,10 +139,10 @@ void MyStockInfo::ApplySignalContent(const std::string& text) {
             const DataNode* id = type->FindChild("id");
             if (!id)
                 continue;
-            if (Contains(strategycodes::kLongSignalTypes, id->value) &&
+            if (TopicListContains(strategycodes::kLongSignalTypes, id->value) &&
                 ThresholdPasses(filter.longThreshold, attackValue))
                 signalSide = 2;
-            if (Contains(strategycodes::kShortSignalTypes, id->value) &&
+            if (TopicListContains(strategycodes::kShortSignalTypes, id->value) &&
                 ThresholdPasses(filter.shortThreshold, attackValue))
                 signalSide = 1;
         }
@@ -163,7 +162,7 @@ void MyStockInfo::SetSignal901Side(int32_t code) {
 void MyStockInfo::SetSignal903Side(const std::string& text) {
     auto has = [&text](int32_t code) {
         std::string name;
-        return text.find(GetText(name, kTextStrategyId, code)) != std::string::npos;
+        return text.find(GetText(name, texts::kInteger, code)) != std::string::npos;
     };
     if (has(903))
         signal903Side = 1;
@@ -188,9 +187,9 @@ bool ClassifyStrategyCode(MyStockInfo& row, const std::string& code) {
     row.dimmed = false;
     const SignalFilter filter = SignalFilter::FromCenter();
     float threshold = 0.0f;
-    if (Contains(strategycodes::kLongCodes, code))
+    if (TopicListContains(strategycodes::kLongCodes, code))
         threshold = filter.longThreshold;
-    else if (Contains(strategycodes::kShortCodes, code))
+    else if (TopicListContains(strategycodes::kShortCodes, code))
         threshold = filter.shortThreshold;
     if (threshold > 0.0f && threshold > row.attackValue)
         row.dimmed = true;
@@ -239,7 +238,7 @@ void WarningTopic::ReadStocks(const std::string& text) {
         return;
     }
     for (DataNode* element = root.FindChild("stocks"); element; element = root.FindNextSibling())
-        stocks.emplace(ChildText(*element, "stockNo"), ChildText(*element, "time"));
+        stocks.emplace(TopicChildText(*element, "stockNo"), TopicChildText(*element, "time"));
 }
 
 void CollectWarningLines(MyStockInfo& row, const std::vector<std::unique_ptr<WarningTopic>>& topics) {

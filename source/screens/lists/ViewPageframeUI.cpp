@@ -32,7 +32,7 @@ Control* FindIndexed(ViewPageframeUI* frame, const char* format, int32_t index) 
 constexpr int32_t kPageBars =
     PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch | PageHost::kBarWatch;
 // The product whose members have the five alerts marked as seen while the page is shown.
-constexpr int32_t kAlertRole = 1;
+constexpr int32_t kPageframeAlertRole = 1;
 
 // Key codes of the key-down message.
 constexpr uint64_t kKeyInsert = 45;
@@ -347,7 +347,7 @@ void ViewPageframeUI::OnVisibleChanged(bool visible) {
         currentPageId_ = host->GetLastPageId();
     SelectStock("", "");
     firstUpdateDone_ = false;
-    if (host && ProductRole() == kAlertRole) {
+    if (host && ProductRole() == kPageframeAlertRole) {
         host->MarkAlertShownA();
         host->MarkAlertShownB();
         host->MarkAlertShownC();
@@ -431,7 +431,7 @@ void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case kMsgDayReset:
-        if (host && ProductRole() == kAlertRole) {
+        if (host && ProductRole() == kPageframeAlertRole) {
             host->MarkAlertShownA();
             host->MarkAlertShownB();
             host->MarkAlertShownC();

@@ -20,7 +20,7 @@ std::pair<int32_t, int32_t> HintPair(const VisualComponent* control) {
     return {first, second};
 }
 
-bool Inside(int32_t v, int32_t low, int32_t extent) {
+bool StockListInside(int32_t v, int32_t low, int32_t extent) {
     return v > low && v < low + extent;
 }
 
@@ -364,11 +364,11 @@ MyStockInfo* ViewStockUI::RowAt(int32_t x, int32_t y) const {
     if (!c_.listPanel)
         return nullptr;
     const VisualComponent& list = *c_.listPanel;
-    if (!Inside(x, list.left, list.width))
+    if (!StockListInside(x, list.left, list.width))
         return nullptr;
     const int32_t scroll = GetScrollPosition();
     for (MyStockInfo* row : rows_) {
-        if (row->shown && Inside(y, row->rowTop + list.top - scroll, row->rowHeight))
+        if (row->shown && StockListInside(y, row->rowTop + list.top - scroll, row->rowHeight))
             return row;
     }
     return nullptr;
@@ -401,8 +401,8 @@ void ViewStockUI::OnTouchUp(VisualComponent* panel, int32_t, int32_t x, int32_t 
         return;
     const int32_t shiftY = touched->rowTop - panel->top - GetScrollPosition();
     auto hit = [&](const VisualComponent* control) {
-        return control && Inside(x, control->left - panel->left, control->width) &&
-               Inside(y, control->top + shiftY, control->height);
+        return control && StockListInside(x, control->left - panel->left, control->width) &&
+               StockListInside(y, control->top + shiftY, control->height);
     };
     if (hit(c_.industryLabel)) {
         if (PageHost* host = GetHost())

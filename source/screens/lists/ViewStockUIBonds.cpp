@@ -10,26 +10,25 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "ui/TextIds.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kTextBondRowPrice = 9;
-constexpr int32_t kTextPer = 2391;
 constexpr size_t kStringsPerBond = 6;
 constexpr size_t kPriceTriple = 3;
 // "yyyy/mm/dd": a shorter date text is not tested.
-constexpr size_t kDateLength = 10;
+constexpr size_t kBondDateLength = 10;
 
-std::string PriceText(float value) {
+std::string BondPriceText(float value) {
     std::string out;
-    return GetText(out, kTextBondRowPrice, std::isfinite(value) ? value : 0.0f);
+    return GetText(out, texts::kOneDecimal, std::isfinite(value) ? value : 0.0f);
 }
 
 // now - the date text in seconds, both UTC+8 civil times; nothing for a text too short to be a date.
 bool SecondsSince(std::tm now, const std::string& text, double& seconds) {
-    if (text.size() < kDateLength)
+    if (text.size() < kBondDateLength)
         return false;
     std::tm date{};
     ParseDateTime(text, date);
@@ -54,7 +53,7 @@ BondEntry ViewStockUI::MakeBondEntry(const ConvertibleBondPreset& bond, const st
     entry.name = bond.name;
     entry.bondNo = bond.cbId;
     entry.flag = BondListed(bond, now);
-    entry.priceText = PriceText(bond.lastClose);
+    entry.priceText = BondPriceText(bond.lastClose);
     return entry;
 }
 
@@ -137,9 +136,9 @@ void ViewStockUI::RefreshRowFundamentals() {
             continue;
         // Zero figures are written too: the record says so, unlike a table row without them.
         row->eps = std::isfinite(record->EPS) ? record->EPS : 0.0f;
-        row->epsText = "EPS " + PriceText(row->eps);
+        row->epsText = "EPS " + BondPriceText(row->eps);
         row->per = std::isfinite(record->PER) ? record->PER : 0.0f;
         std::string per;
-        row->perText = GetText(per, kTextPer) + " " + PriceText(row->per);
+        row->perText = GetText(per, texts::kPer) + " " + BondPriceText(row->per);
     }
 }

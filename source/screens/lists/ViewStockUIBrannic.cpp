@@ -7,6 +7,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "ui/TextIds.h"
 
 #include <map>
 #include <memory>
@@ -14,9 +15,8 @@
 
 namespace {
 
-constexpr int32_t kTextSignal = 18;
 // The key text: yyyymmddhhmm, then the bond number.
-constexpr size_t kStampLength = 12;
+constexpr size_t kBrannicStampLength = 12;
 
 }  // namespace
 
@@ -29,10 +29,10 @@ void ViewStockUI::FillFromBrannicStrategy(bool showAll) {
     GetMarketTime(now);
     for (size_t i = 0; center && i < center->strategyHistoryList2.Size(); ++i) {
         RefPtr<GameCenter::StrategyHistory> record = center->strategyHistoryList2.At(i);
-        if (!record || record->key.size() < kStampLength)
+        if (!record || record->key.size() < kBrannicStampLength)
             continue;
-        const std::string stamp = record->key.substr(0, kStampLength);
-        const std::string bondNo = record->key.substr(kStampLength);
+        const std::string stamp = record->key.substr(0, kBrannicStampLength);
+        const std::string bondNo = record->key.substr(kBrannicStampLength);
         const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(record->symbol));
         const auto* bond =
             bondNo.empty() ? nullptr
@@ -66,7 +66,7 @@ void ViewStockUI::FillFromBrannicStrategy(bool showAll) {
             row->signalTime.clear();
         } else {
             std::string suffix;
-            row->signalTime = clock.substr(0, 2) + ":" + clock.substr(2, 2) + GetText(suffix, kTextSignal);
+            row->signalTime = clock.substr(0, 2) + ":" + clock.substr(2, 2) + GetText(suffix, texts::kSignal);
         }
         row->signalPrice = record->closePrice;
         row->signalChange = record->pxSpread;

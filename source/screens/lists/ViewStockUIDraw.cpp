@@ -12,6 +12,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 
 #include <GL/gl.h>
 
@@ -23,17 +24,14 @@ namespace {
 
 using kit::Placed;
 
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kStockListWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kStockListGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kOpenYellow[4] = {1.0f, 250.0f / 255.0f, 100.0f / 255.0f, 1.0f};
 constexpr float kDimGrey[4] = {205.0f / 255.0f, 205.0f / 255.0f, 205.0f / 255.0f, 128.0f / 255.0f};
 // The mini chart's time axis: 09:00 to 13:30.
-constexpr float kSessionSeconds = 16200.0f;
+constexpr float kStockListSessionSeconds = 16200.0f;
 
-constexpr int32_t kTextPrice = 9;
 constexpr int32_t kTextChange = 17;
-constexpr int32_t kTextRise = 1;
-constexpr int32_t kTextFall = 2;
 constexpr int32_t kTextOpenChange = 2553;
 constexpr int32_t kTextBondPrice = 10016;
 constexpr int32_t kTextNotListed = 8221;
@@ -46,11 +44,6 @@ VCColor ToColor(const float rgba[4]) {
 VCColor PackedColour(uint32_t colour) {
     return {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
             static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
-}
-
-std::string Text(int32_t id) {
-    std::string out;
-    return GetText(out, id);
 }
 
 // The mini chart's fill vertex: red or green with an alpha already clamped.
@@ -71,20 +64,8 @@ ChartColoredVertex FillVertex(float x, float y, bool red, int32_t alpha) {
 // ---- Drawing helpers ----
 
 void ViewStockUI::DrawControlAt(VisualComponent* control, int32_t dx, int32_t dy) {
-    if (!control || !c_.listPanel)
-        return;
-    const VisualComponent& list = *c_.listPanel;
-    Placed keep(control);
-    control->left += dx;
-    control->top += dy;
     // Rows that reach past the list's edges are cut there, not drawn over the headers or the strip.
-    if (GetCurrentDisplay()) {
-        const int32_t clip[4] = {list.left - control->left, list.top - control->top,
-                                 list.left + list.width - control->left,
-                                 list.top + list.height - control->top};
-        control->canvas.SetClip(clip);
-    }
-    control->Draw();
+    kit::DrawClipped(control, c_.listPanel, dx, dy);
 }
 
 void ViewStockUI::DrawLabelAt(VCLabel* label, const std::string& text, int32_t dx, int32_t dy) {
@@ -317,7 +298,7 @@ void ViewStockUI::DrawBondLines(const MyStockInfo& row, int32_t dx, int32_t y0, 
     const int32_t line = DetailLineHeight();
     for (const BondEntry& bond : row.bonds) {
         std::string text = bond.name + bond.bondNo + " ";
-        text += bond.flag ? Text(kTextBondPrice) + " " + bond.priceText : Text(kTextNotListed);
+        text += bond.flag ? texts::Of(kTextBondPrice) + " " + bond.priceText : texts::Of(kTextNotListed);
         DrawLabelAt(c_.paramLabel, text, dx, y0 + off);
         off += line;
     }
@@ -336,7 +317,7 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
     if (columns) {
         const float* dot = row.typeCode == 1   ? palette::kFall.rgba
                            : row.typeCode == 0 ? palette::kRise.rgba
-                                               : kWhite;
+                                               : kStockListWhite;
         for (size_t i = 0; i < row.columnTextIds.size(); ++i) {
             // The dot goes down with its line, below the signal strip when the row has one.
             if (VisualComponent* marker = c_.dotPanel) {
@@ -378,12 +359,12 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
             DrawLabelAt(c_.histTimeLabel, entry.time, dx, y0 + off);
             const VCColor colour = palette::SignColour(entry.change).Vc();
             std::string price, change;
-            GetText(price, kTextPrice, entry.price);
+            GetText(price, texts::kOneDecimal, entry.price);
             GetText(change, kTextChange, entry.change, entry.changeRate);
             if (entry.change > 0)
-                change += Text(kTextRise);
+                change += texts::Of(texts::kRiseMark);
             else if (entry.change < 0)
-                change += Text(kTextFall);
+                change += texts::Of(texts::kFallMark);
             if (c_.histPriceLabel)
                 c_.histPriceLabel->font.textColor = colour;
             if (c_.histSpreadLabel)
@@ -447,20 +428,20 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
     const float range = top - bottom;
     if (!(range > 0.0f) || !std::isfinite(range))
         return;
-    const float xs = W / kSessionSeconds;
+    const float xs = W / kStockListSessionSeconds;
 
     const float* scaleColours[3] = {palette::kRise.rgba, palette::kFlat.rgba, palette::kFall.rgba};
     const float scaleValues[3] = {top, ref, bottom};
     for (int32_t i = 0; i < 3; ++i) {
         const float y = Y + static_cast<float>(i) * H * 0.5f;
-        GLSetColor(kGridGrey);
+        GLSetColor(kStockListGridGrey);
         GLDrawLine(X, y, X + W, y, 1.0f);
         if (VCLabel* label = c_.numLabel) {
             Placed keep(label);
             label->top = static_cast<int32_t>(y - static_cast<float>(label->height / 2));
             label->font.textColor = ToColor(scaleColours[i]);
             std::string text;
-            DrawLabelAt(label, GetText(text, kTextPrice, scaleValues[i]), 0, 0);
+            DrawLabelAt(label, GetText(text, texts::kOneDecimal, scaleValues[i]), 0, 0);
         }
     }
 
@@ -521,7 +502,7 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
         GLDrawDashedLine(30, X, static_cast<float>(yo), X + W, static_cast<float>(yo), 1.0f);
     }
     if (!average.empty()) {
-        GLSetColor(kWhite);
+        GLSetColor(kStockListWhite);
         GLDrawLineStrip(average, 1.0f);
     }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-int32_t Saturate(int64_t value) {
+int32_t LayoutSaturate(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
@@ -51,12 +51,12 @@ void ViewStockUI::LayoutRows() {
     for (MyStockInfo* row : rows_) {
         if (!row->shown)
             continue;
-        row->rowTop = Saturate(y);
+        row->rowTop = LayoutSaturate(y);
         int64_t h = h0;
-        row->mainHeight = Saturate(m0);
+        row->mainHeight = LayoutSaturate(m0);
         if (!row->signalTopic.empty()) {
             h = h0 + t;
-            row->mainHeight = Saturate(m0 + t);
+            row->mainHeight = LayoutSaturate(m0 + t);
         }
         int64_t detail = -1;
         if (!row->signals.empty()) {
@@ -72,18 +72,18 @@ void ViewStockUI::LayoutRows() {
             detail = static_cast<int64_t>(row->bonds.size()) * l;
         }
         if (detail >= 0) {
-            row->detailHeight = Saturate(detail);
-            row->rowHeight = Saturate(h + detail + frame);
+            row->detailHeight = LayoutSaturate(detail);
+            row->rowHeight = LayoutSaturate(h + detail + frame);
         } else {
-            row->rowHeight = Saturate(h);
+            row->rowHeight = LayoutSaturate(h);
         }
         y += row->rowHeight;
     }
 
     VCScrollBar& bar = *c_.scrollBar;
     const int64_t total = std::max<int64_t>(y, list.height);
-    bar.pageSize = Saturate(h0 / 10);
-    bar.max = Saturate(std::max<int64_t>(0, total - list.height));
+    bar.pageSize = LayoutSaturate(h0 / 10);
+    bar.max = LayoutSaturate(std::max<int64_t>(0, total - list.height));
     if (bar.position > bar.max)
         bar.position = bar.max;
     bar.autoDragSize = false;

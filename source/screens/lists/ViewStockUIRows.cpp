@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "ui/TextIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,14 +23,8 @@
 
 namespace {
 
-constexpr int32_t kStrategyRole = 6;
+constexpr int32_t kRowsStrategyRole = 6;
 constexpr int32_t kRowsTextPrice = 9;
-constexpr int32_t kTextInteger = 16;
-constexpr int32_t kTextSignalSuffix = 18;
-constexpr int32_t kTextLots = 50;
-constexpr int32_t kTextNetBuy = 52;
-constexpr int32_t kTextNetSell = 53;
-constexpr int32_t kTextPer = 2391;
 constexpr int32_t kColumnPower2 = 2551;
 constexpr int32_t kColumnPower4 = 2552;
 constexpr int32_t kColumnOpenChange = 2553;
@@ -44,12 +39,12 @@ std::string PresetText(int32_t id) {
     return GetText(out, id);
 }
 
-std::string PriceText(float value) {
+std::string RowPriceText(float value) {
     std::string out;
     return GetText(out, kRowsTextPrice, value);
 }
 
-std::string ChildText(DataNode& element, const char* name) {
+std::string RowChildText(DataNode& element, const char* name) {
     const DataNode* child = element.FindChild(name);
     return child ? child->value : std::string();
 }
@@ -64,7 +59,7 @@ void ReadFloatChild(DataNode& element, const char* name, float& out) {
 }
 
 // "20240105" -> "2024/01/05"; shorter texts are cut where they end.
-std::string SlashedDate(const std::string& digits) {
+std::string RowSlashedDate(const std::string& digits) {
     if (digits.size() < 8)
         return digits;
     return digits.substr(0, 4) + "/" + digits.substr(4, 2) + "/" + digits.substr(6, 2);
@@ -132,11 +127,11 @@ bool ViewStockUI::FillRowFromTable(MyStockInfo& row, const std::string& stockNo)
     // A non-finite figure from the table shows no text rather than "nan".
     if (stock->EPS != 0.0f && std::isfinite(stock->EPS)) {
         row.eps = stock->EPS;
-        row.epsText = "EPS " + PriceText(stock->EPS);
+        row.epsText = "EPS " + RowPriceText(stock->EPS);
     }
     if (stock->PER != 0.0f && std::isfinite(stock->PER)) {
         row.per = stock->PER;
-        row.perText = PresetText(kTextPer) + " " + PriceText(stock->PER);
+        row.perText = PresetText(texts::kPer) + " " + RowPriceText(stock->PER);
     }
     SetTableTags(row, *stock);
     row.numberOfShares = stock->NumberOfShares;
@@ -314,7 +309,7 @@ void ViewStockUI::SetStockList(const std::vector<std::string>& stockNos) {
     SortRows();
     UpdateVisibleRows();
     GameCenter* center = GameCenter::Instance();
-    if (!center || center->serverRole != kStrategyRole)
+    if (!center || center->serverRole != kRowsStrategyRole)
         return;
     std::string missing;
     for (const std::string& stockNo : stockNos) {
@@ -369,8 +364,8 @@ void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t
             if (time == "1400")
                 time.clear();
             if (!time.empty())
-                time = time.substr(0, 2) + ":" + time.substr(2, 2) + PresetText(kTextSignalSuffix);
-            row.signalDate = SlashedDate(stamp.substr(0, 8));
+                time = time.substr(0, 2) + ":" + time.substr(2, 2) + PresetText(texts::kSignal);
+            row.signalDate = RowSlashedDate(stamp.substr(0, 8));
             row.signalTime = time;
             row.signalPrice = record->closePrice;
             row.signalChange = record->pxSpread;
@@ -568,9 +563,9 @@ void ViewStockUI::FillFromBrokerStocks(const std::vector<BrokerStockEntry>& entr
         if (net == 0)
             continue;
         std::string lotsText;
-        GetText(lotsText, kTextInteger, lots);
+        GetText(lotsText, texts::kInteger, lots);
         row->brokerColour = net > 0 ? StockInfo::kRising : StockInfo::kFalling;
-        row->brokerText = PresetText(net > 0 ? kTextNetBuy : kTextNetSell) + lotsText + PresetText(kTextLots);
+        row->brokerText = PresetText(net > 0 ? texts::kNetBuy : texts::kNetSell) + lotsText + PresetText(texts::kLots);
     }
     ArrangeStripHidden();
     SortRows();
@@ -608,7 +603,7 @@ SignalEntry ReadSignalElement(DataNode& element, MyStockInfo& row) {
 
 int32_t ViewStockUI::AddSignalRows(DataNode& root, const char* array, int32_t counter) {
     for (DataNode* element = root.FindChild(array); element; element = root.FindNextSibling()) {
-        const std::string stockNo = ChildText(*element, "stockNo");
+        const std::string stockNo = RowChildText(*element, "stockNo");
         MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, counter, true);
         if (!row)
             continue;
@@ -636,7 +631,7 @@ void ViewStockUI::FillFromScoutJson(const std::string& text) {
     if (JsonDoc(&root).Parse(text)) {
         int32_t counter = 0;
         for (DataNode* element = root.FindChild("stocks"); element; element = root.FindNextSibling()) {
-            const std::string stockNo = ChildText(*element, "stockNo");
+            const std::string stockNo = RowChildText(*element, "stockNo");
             MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, counter, true);
             if (!row)
                 continue;
@@ -646,7 +641,7 @@ void ViewStockUI::FillFromScoutJson(const std::string& text) {
             }
             SignalEntry entry = ReadSignalElement(*element, *row);
             entry.startsDate = false;
-            const std::string type = ChildText(*element, "type");
+            const std::string type = RowChildText(*element, "type");
             row->typeCode = 0;
             if (!type.empty()) {
                 entry.text2.assign(row->signals.size() + 1, type[0]);
@@ -728,7 +723,7 @@ void ViewStockUI::FillFromPowerJson(const std::string& text) {
     if (JsonDoc(&root).Parse(text)) {
         int32_t index = 0;
         for (DataNode* element = root.FindChild("stocks"); element; element = root.FindNextSibling(), ++index) {
-            const std::string stockNo = ChildText(*element, "stockNo");
+            const std::string stockNo = RowChildText(*element, "stockNo");
             MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, index, true);
             if (!row)
                 continue;

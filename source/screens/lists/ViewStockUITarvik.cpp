@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "ui/TextIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +22,12 @@
 
 namespace {
 
-constexpr int32_t kTextSignal = 18;
 // Below this many lots a match is too thin to list.
 constexpr int32_t kMinVolume = 300;
 // The reply reader keeps {"data":[]} (11 characters) for an empty match reply.
 constexpr size_t kMatchTextMin = 12;
 // yyyymmddhhmm before the stock number in a signal's key.
-constexpr size_t kStampLength = 12;
+constexpr size_t kTarvikStampLength = 12;
 // One child per reply element: reserved up front so that a full reply does not regrow the vector.
 constexpr size_t kReplyElements = 2000;
 // A long breakout may close at most this far under the day's high, a short one this far over its low.
@@ -154,7 +154,7 @@ void ReadLookup(const std::string& text, Lookup kind, Lookups& out) {
     }
 }
 
-bool Contains(std::string_view codes, const std::string& code) {
+bool TarvikCodesContain(std::string_view codes, const std::string& code) {
     return codes.find(code) != std::string_view::npos;
 }
 
@@ -162,8 +162,8 @@ bool Contains(std::string_view codes, const std::string& code) {
 // codes pass. Found by substring, so "10" and the empty code count as long. A bar without a close has no
 // breakout to judge and fails either side.
 bool PassesBreakout(const std::string& code, const IndicatorBar& bar) {
-    const bool isLong = Contains(strategycodes::kLongSignalTypes, code);
-    const bool isShort = !isLong && Contains(strategycodes::kShortSignalTypes, code);
+    const bool isLong = TarvikCodesContain(strategycodes::kLongSignalTypes, code);
+    const bool isShort = !isLong && TarvikCodesContain(strategycodes::kShortSignalTypes, code);
     if (!isLong && !isShort)
         return true;
     const float close = bar.close;
@@ -187,7 +187,7 @@ const StockPreset* ListedEntry(const std::string& stockNo) {
 void StampTexts(const std::string& stamp, std::string& date, std::string& time) {
     date = stamp.substr(0, 4) + "/" + stamp.substr(4, 2) + "/" + stamp.substr(6, 2);
     const std::string clock = stamp.substr(8, 4);
-    time = clock == "1400" ? std::string() : clock.substr(0, 2) + ":" + clock.substr(2, 2) + TarvikText(kTextSignal);
+    time = clock == "1400" ? std::string() : clock.substr(0, 2) + ":" + clock.substr(2, 2) + TarvikText(texts::kSignal);
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ void StampTexts(const std::string& stamp, std::string& date, std::string& time) 
 std::string ViewStockUI::TarvikStockNo(const GameCenter::StrategyHistory& record) {
     if (!record.symbol.empty())
         return record.symbol;
-    return record.key.size() > kStampLength ? record.key.substr(kStampLength) : std::string();
+    return record.key.size() > kTarvikStampLength ? record.key.substr(kTarvikStampLength) : std::string();
 }
 
 void ViewStockUI::FillFromTarvikSignalJson() {
@@ -256,7 +256,7 @@ void ViewStockUI::BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCh
         for (size_t i = 0; i < records.Size(); ++i) {
             RefPtr<GameCenter::StrategyHistory> record = records.At(i);
             // The key's date and time give the signal's date; the record's symbol names the stock.
-            if (!record || record->key.size() < kStampLength)
+            if (!record || record->key.size() < kTarvikStampLength)
                 continue;
             const std::string stockNo = TarvikStockNo(*record);
             const StockPreset* stock = ListedEntry(stockNo);
@@ -323,7 +323,7 @@ void ViewStockUI::BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCh
             }
 
             std::string date, time;
-            StampTexts(record->key.substr(0, kStampLength), date, time);
+            StampTexts(record->key.substr(0, kTarvikStampLength), date, time);
             SignalEntry entry{time, date, record->closePrice, record->pxSpread, record->pxSpreadRate, false, {}, {}};
             const auto group = groups.find(stockNo);
             if (group != groups.end()) {

@@ -11,6 +11,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 #include <cstdio>
@@ -33,14 +34,6 @@ constexpr float kMatchPeriod = 60.0f;
 // The body of a symbol list without symbols, which the data centre does not send.
 constexpr char kEmptySymbols[] = "{\"symbols\":[]}";
 
-// Counts a running countdown down; true on the frame it runs out. An idle countdown (<= 0) stays idle.
-bool RunsOut(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    return countdown <= 0.0f;
-}
-
 bool InSession() {
     const GameCenter* center = GameCenter::Instance();
     return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
@@ -55,7 +48,7 @@ void QueueListBatchNumber(std::set<std::string>& queued, const std::set<std::str
 }
 
 // The subscription id a feed message names: the copy of the text it owns (p1 points into that copy).
-std::string MessageIdText(const UIMessage& message) {
+std::string StockListMessageIdText(const UIMessage& message) {
     return message.text ? *message.text : std::string();
 }
 
@@ -85,8 +78,8 @@ void ViewStockUI::ApplyPendingQuotes() {
 }
 
 void ViewStockUI::UpdateRows(float dt) {
-    RunsOut(delays_.sellBuyGather, dt);
-    RunsOut(delays_.minuteBarsGather, dt);
+    kit::RunsOut(delays_.sellBuyGather, dt);
+    kit::RunsOut(delays_.minuteBarsGather, dt);
     for (MyStockInfo* rowPointer : rows_) {
         MyStockInfo& row = *rowPointer;
         if (row.quoteSubscriptionId.empty()) {
@@ -99,14 +92,14 @@ void ViewStockUI::UpdateRows(float dt) {
             }
             row.quoteSubscriptionId = id;
         } else if (!row.exchange.empty()) {
-            if (RunsOut(row.barsCountdown, dt)) {
+            if (kit::RunsOut(row.barsCountdown, dt)) {
                 if (!row.barsLoaded || InSession()) {
                     QueueListBatchNumber(minuteBarSymbols_, minuteBarsAsked_, delays_.minuteBarsGather,
                                          row.stockNo);
                 }
                 row.barsCountdown = 60.0f;
             }
-            if (RunsOut(row.listSellBuyCountdown, dt)) {
+            if (kit::RunsOut(row.listSellBuyCountdown, dt)) {
                 QueueListBatchNumber(sellBuySymbols_, sellBuyAsked_, delays_.sellBuyGather, row.stockNo);
                 if (sellBuySymbols_.size() >= kSellBuyBatch) {
                     AskUnlessWaiting(kept_.sellBuy);
@@ -188,9 +181,9 @@ void ViewStockUI::UpdateRequests(float dt) {
         for (MyStockInfo* row : rows_)
             CollectRowWarnings(*row);
     }
-    if (RunsOut(delays_.sort, dt))
+    if (kit::RunsOut(delays_.sort, dt))
         SortRows();
-    if (RunsOut(delays_.filter, dt))
+    if (kit::RunsOut(delays_.filter, dt))
         ApplyFilter();
 }
 
@@ -466,7 +459,7 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
         consumed = true;
         break;
     case LumeriStockRegistry::kMsgQuote: {
-        const std::string id = MessageIdText(message);
+        const std::string id = StockListMessageIdText(message);
         for (MyStockInfo* row : rows_) {
             if (id.empty() || row->quoteSubscriptionId != id)
                 continue;
@@ -483,7 +476,7 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
             row->quoteSubscriptionId.clear();
         break;
     case LumeriStockRegistry::kMsgMk: {
-        const std::string id = MessageIdText(message);
+        const std::string id = StockListMessageIdText(message);
         for (MyStockInfo* row : rows_) {
             if (!id.empty() && row->quoteSubscriptionId == id)
                 row->LoadDayBars();

@@ -1,12 +1,11 @@
 // The index chart builders, the shared chart screen's quote lines, series, subscriptions and painter.
 #include "screens/market/IndexChartPanels.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
@@ -22,6 +21,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
+#include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
@@ -44,20 +44,7 @@ constexpr size_t kChangeTextLimit = 62;
 constexpr size_t kLineLimit = 254;
 
 constexpr float kGridColour[4] = {0.298f, 0.298f, 0.298f, 1.0f};
-constexpr float kRedText[4] = {0.882f, 0.231f, 0.231f, 1.0f};
-constexpr float kGreenText[4] = {0.192f, 0.663f, 0.192f, 1.0f};
 constexpr float kWhiteText[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-struct VertexRgb {
-    uint8_t r, g, b;
-};
-constexpr VertexRgb kRedVertex{0xE1, 0x3B, 0x3B};
-constexpr VertexRgb kGreenVertex{0x31, 0xA9, 0x31};
-constexpr VertexRgb kWhiteVertex{0xFF, 0xFF, 0xFF};
-
-ChartColoredVertex Vertex(float x, float y, VertexRgb c, int32_t alpha) {
-    return {x, y, c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(alpha, 0, 255))};
-}
 
 IndexChartScreen::IndexSubscriber& IndexSubscriberSlot() {
     static IndexChartScreen::IndexSubscriber slot = &NyrelExponentStompClient::SubscribeIndex;
@@ -91,17 +78,17 @@ bool ReadTime(const std::string& text, std::tm& out) {
 
 // The change text and its colour of a quote line, as both kinds of line write it.
 void ChangeText(float change, float percent, std::string& colour, std::string& text) {
-    colour = "#ffffff";
+    colour = palette::kFlat.html;
     text = " 0.00(0.00%)";
     std::string mark;
     char buffer[kChangeTextLimit + 1];
     if (std::isfinite(change) && std::isfinite(percent) && change > 0) {
-        colour = "#e13b3b";
+        colour = palette::kRise.html;
         GetText(mark, kTextRoseMark);
         std::snprintf(buffer, sizeof buffer, "%s+%.02f(+%.02f%%)", mark.c_str(), change, percent);
         text = buffer;
     } else if (std::isfinite(change) && std::isfinite(percent) && change < 0) {
-        colour = "#31a931";
+        colour = palette::kFall.html;
         GetText(mark, kTextFellMark);
         std::snprintf(buffer, sizeof buffer, "%s%.02f(%.02f%%)", mark.c_str(), change, percent);
         text = buffer;
@@ -303,56 +290,65 @@ bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<Contri
     return true;
 }
 
+bool SetUpPane(charts::IntradayChart& pane, float max, float min, int32_t left, int32_t top, int32_t width,
+               int32_t height) {
+    // An unset or flat range has no scale: the grid is drawn without the curve.
+    if (!IsDrawableRange(max, min) || width <= 0 || height <= 0)
+        return false;
+    // The curve's sides follow the value against the middle of the range, which lies on the middle grid line.
+    const float middleValue = (max - min) * 0.5f + min;
+    charts::CloseLineRules rules;
+    rules.middle = charts::CloseLineRules::Middle::kWholeHalfHeight;
+    rules.sides = charts::CloseLineRules::Sides::kClose;
+    rules.outside = charts::CloseLineRules::Outside::kDropped;
+    rules.mapping = charts::CloseLineRules::Mapping::kCorner;
+    rules.shading = 511.0f;
+    rules.shadeOverHeight = true;
+    rules.tradesOnly = false;
+    rules.lineFirst = true;
+    pane.SetRect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(width),
+                 static_cast<float>(height));
+    pane.SetSpan(kChartSpanSeconds);
+    pane.SetWindow(max, min, middleValue);
+    pane.SetRules(rules);
+    return true;
+}
+
+charts::MinuteSeries MinutesOf(const std::vector<IndexChartPoint>& points) {
+    std::vector<charts::Minute> minutes;
+    minutes.reserve(points.size());
+    for (const IndexChartPoint& point : points) {
+        charts::Minute& m = minutes.emplace_back();
+        m.seconds = point.seconds;
+        m.open = m.high = m.low = m.close = point.value;
+    }
+    return charts::MinuteSeries(std::move(minutes));
+}
+
+std::vector<std::pair<float, std::string>> TimeLabels(const charts::IntradayChart& pane,
+                                                      const std::vector<IndexChartPoint>& points) {
+    std::vector<std::pair<float, std::string>> labels;
+    // Labelled only where the pane draws the point: a finite value within the chart's span.
+    for (const IndexChartPoint& point : points) {
+        const float x = charts::MinuteX(point.seconds, pane.Width(), charts::MinuteScale::kPerSecond, kChartSpanSeconds);
+        if (!point.label.empty() && std::isfinite(point.value) && x >= 0.0f && x <= pane.Width())
+            labels.emplace_back(pane.Left() + x, point.label);
+    }
+    return labels;
+}
+
 void BuildCurve(ChartCurve& curve, const std::vector<IndexChartPoint>& points, float max, float min, int32_t left,
                 int32_t top, int32_t width, int32_t height) {
     curve.segments.clear();
     curve.fill.clear();
     curve.timeLabels.clear();
-    // An unset or flat range has no scale: the grid is drawn without the curve.
-    if (!IsDrawableRange(max, min) || width <= 0 || height <= 0)
+    charts::IntradayChart pane;
+    if (!SetUpPane(pane, max, min, left, top, width, height))
         return;
-    const float perSecond = static_cast<float>(width) / kChartSpanSeconds;
-    const float mid = static_cast<float>(height / 2);
-    const float midValue = (max - min) * 0.5f + min;
-    const float l = static_cast<float>(left), t = static_cast<float>(top);
-    bool havePrevious = false;
-    float px = 0.0f, py = 0.0f, pValue = 0.0f;
-    for (const IndexChartPoint& point : points) {
-        const float x = (static_cast<float>(point.seconds) + 0.5f) * perSecond;
-        if (!std::isfinite(point.value) || x < 0.0f || x > static_cast<float>(width))
-            continue;
-        if (!point.label.empty())
-            curve.timeLabels.emplace_back(l + x, point.label);
-        const float y = (max - point.value) * static_cast<float>(height) / (max - min);
-        const bool above = point.value > midValue;
-        const VertexRgb side = above ? kRedVertex : kGreenVertex;
-        if (havePrevious) {
-            const VertexRgb previousSide = pValue > midValue ? kRedVertex : kGreenVertex;
-            if ((y - mid) * (py - mid) >= 0.0f) {
-                VertexRgb colour = side;
-                if (point.value == midValue)
-                    colour = py > mid ? kGreenVertex : py < mid ? kRedVertex : kWhiteVertex;
-                curve.segments.push_back(Vertex(l + px, t + py, colour, 255));
-                curve.segments.push_back(Vertex(l + x, t + y, colour, 255));
-            } else {
-                const float cross = (x - px) * (mid - py) / (y - py) + px;
-                curve.segments.push_back(Vertex(l + px, t + py, previousSide, 255));
-                curve.segments.push_back(Vertex(l + cross, t + mid, previousSide, 255));
-                curve.segments.push_back(Vertex(l + cross, t + mid, side, 255));
-                curve.segments.push_back(Vertex(l + x, t + y, side, 255));
-                curve.fill.push_back(Vertex(l + cross, t + mid, previousSide, 0));
-                curve.fill.push_back(Vertex(l + cross, t + mid, side, 0));
-            }
-        }
-        const float alpha = (y - mid) * (above ? -511.0f : 511.0f) / static_cast<float>(height);
-        curve.fill.push_back(Vertex(l + x, t + y, side, std::isfinite(alpha) ? static_cast<int32_t>(
-                                                            std::clamp(alpha, -1.0f, 256.0f)) : 0));
-        curve.fill.push_back(Vertex(l + x, t + mid, side, 0));
-        havePrevious = true;
-        px = x;
-        py = y;
-        pValue = point.value;
-    }
+    curve.timeLabels = TimeLabels(pane, points);
+    IntradayCloseLine line = pane.CloseLine(MinutesOf(points));
+    curve.segments = std::move(line.segments);
+    curve.fill = std::move(line.area);
 }
 
 }  // namespace indexchart
@@ -649,21 +645,19 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
         GLSetColor(kGridColour);
         const float y = static_cast<float>(top + grid[i].offset);
         GLDrawLine(static_cast<float>(left), y, static_cast<float>(left + width), y, 1.0f);
-        const float* colour = i < n / 2 ? kRedText : i == n / 2 ? kWhiteText : kGreenText;
+        const float* colour = i < n / 2 ? palette::kRise.rgba : i == n / 2 ? kWhiteText : palette::kFall.rgba;
         twseLabel->caption = grid[i].label;
         twseLabel->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
         DrawBorrowedAt(twseLabel, twseLabel->left, top - twseLabel->height / 2 + grid[i].offset);
     }
     twseLabel->caption.clear();
-    indexchart::ChartCurve curve;
-    indexchart::BuildCurve(curve, series, maxValue[chart], minValue[chart], left, top, width, height);
-    for (const auto& [x, text] : curve.timeLabels) {
+    charts::IntradayChart pane;
+    if (!indexchart::SetUpPane(pane, maxValue[chart], minValue[chart], left, top, width, height))
+        return;
+    for (const auto& [x, text] : indexchart::TimeLabels(pane, series)) {
         timeLabel->caption = text;
         DrawBorrowedAt(timeLabel, static_cast<int32_t>(x - static_cast<float>(timeLabel->width) / 2.0f), top + height);
     }
     timeLabel->caption.clear();
-    if (!curve.segments.empty())
-        GLDrawColoredLines(curve.segments, 1.0f);
-    if (!curve.fill.empty())
-        GLDrawColoredArray(curve.fill.data(), static_cast<int32_t>(curve.fill.size()), GL_TRIANGLE_STRIP);
+    pane.PaintCloseLine(indexchart::MinutesOf(series));
 }

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/RefCountable.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
+#include "ui/charts/IntradayChart.h"
 
 class DataNode;
 class SubscribedExponent;
@@ -70,13 +72,26 @@ void ReadContributionItem(ContributionItem& item, const DataNode& node);
 bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<ContributionItem>& down,
                            const std::string& text);
 
+// The intraday pane over the panel rectangle with the index charts' look: the line split at half the height
+// in whole pixels, its sides by the value against the middle of the range, its shading x511 over the height,
+// points off the span left out, the line drawn before the shading. False for an undrawable range or an
+// empty panel (the grid is then drawn alone).
+bool SetUpPane(charts::IntradayChart& pane, float max, float min, int32_t left, int32_t top, int32_t width,
+               int32_t height);
+// The points as the pane's minutes, their value the close.
+charts::MinuteSeries MinutesOf(const std::vector<IndexChartPoint>& points);
+// The time-axis texts of the points the pane draws: centre x in window pixels and text.
+std::vector<std::pair<float, std::string>> TimeLabels(const charts::IntradayChart& pane,
+                                                      const std::vector<IndexChartPoint>& points);
+
 // What the painter draws of the curve, in window pixels.
 struct ChartCurve {
     std::vector<ChartColoredVertex> segments;  // pairs, drawn as lines of width 1
     std::vector<ChartColoredVertex> fill;      // one triangle strip
     std::vector<std::pair<float, std::string>> timeLabels;  // centre x and text
 };
-// The curve of the points in the panel rectangle; nothing for an undrawable range or an empty panel.
+// The curve of the points in the panel rectangle as the pane builds it; nothing for an undrawable range or an
+// empty panel.
 void BuildCurve(ChartCurve& curve, const std::vector<IndexChartPoint>& points, float max, float min, int32_t left,
                 int32_t top, int32_t width, int32_t height);
 

@@ -13,10 +13,7 @@ constexpr int32_t kTextOtcIndex = 7092;
 constexpr int32_t kTextIndexFutures = 7093;
 
 void BindStub(CustomUI* screen, UIBindings* bindings, int32_t titleText) {
-    if (VCObjectList* controls = screen->GetControls()) {
-        if (VCPropertyTable* anchor = controls->FindObject("BgPanel"))
-            bindings->anchor = anchor;
-    }
+    kit::AnchorTo(screen, bindings);
     if (auto* title = kit::Find<VCLabel>(screen, "TitleLabel")) {
         std::string text;
         title->caption = GetText(text, titleText);

@@ -47,10 +47,7 @@ void MarketPageframeUI::OnCreate(UIBindings* bindings) {
             kit::Bind<VCButton>(this, name, &MarketPageframeUI::OnPageButton, kHandlerMouseUp);
     }
     topPanel_ = kit::Bind(this, "TopPanel");
-    if (VCObjectList* controls = GetControls()) {
-        if (VCPropertyTable* anchor = controls->FindObject("BgPanel"))
-            bindings->anchor = anchor;
-    }
+    kit::AnchorTo(this, bindings);
     pages_.clear();
     pages_.resize(kPageCount);
     pages_[0].slot = PageSlot<CustomUI>(CreateCustomUIByClassName("MarketUI"));

@@ -13,23 +13,21 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
 namespace {
 
 constexpr int32_t kTextMarketSymbol = 3002;
-constexpr int32_t kTextLongSurprise = 10;
 constexpr int32_t kTextPriceEqual = 110;
-constexpr int32_t kTextPriceAbove = 111;
-constexpr int32_t kTextPriceBelow = 112;
 constexpr int32_t kTextDayLine = 121;
 constexpr int32_t kTextAmount = 138;
 constexpr int32_t kTextDeviation = 8162;
 constexpr int32_t kTextRatio = 8163;
-constexpr int32_t kTextTitle = 8230;
+constexpr int32_t kTextPlexaTitle = 8230;
 
-float Finite(double value) {
+float PlexaFinite(double value) {
     return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }
 
@@ -71,10 +69,7 @@ void MarketPlexaUI::OnCreate(UIBindings* bindings) {
     seperatePanel = kit::Bind(this, "SeperatePanel");
     filterPanel = kit::Bind(this, "FilterPanel");
     scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar");
-    if (VCObjectList* controls = GetControls()) {
-        if (VCPropertyTable* anchor = controls->FindObject("BgPanel"))
-            bindings->anchor = anchor;
-    }
+    kit::AnchorTo(this, bindings);
     points.clear();
 }
 
@@ -263,14 +258,14 @@ void MarketPlexaUI::BuildPoints() {
             point.yearMark = year;
         lastYear = year;
         point.longSurprise = surprise->longESI;
-        point.open = Finite(bar->open);
-        point.high = Finite(bar->high);
-        point.low = Finite(bar->low);
-        point.close = Finite(bar->close);
-        point.reference = Finite(static_cast<double>(bar->close) - bar->figure5);
+        point.open = PlexaFinite(bar->open);
+        point.high = PlexaFinite(bar->high);
+        point.low = PlexaFinite(bar->low);
+        point.close = PlexaFinite(bar->close);
+        point.reference = PlexaFinite(static_cast<double>(bar->close) - bar->figure5);
         point.amount = std::isfinite(bar->price) ? bar->price * 1000000.0 : 0.0;
-        point.amountHundredMillions = Finite(point.amount / 100000000.0);
-        point.ratio = profit->figure2 > 0.0 ? Finite(profit->figure1 / profit->figure2) : 0.0f;
+        point.amountHundredMillions = PlexaFinite(point.amount / 100000000.0);
+        point.ratio = profit->figure2 > 0.0 ? PlexaFinite(profit->figure1 / profit->figure2) : 0.0f;
         points.push_back(point);
         windowSum += point.close;
         const size_t n = points.size();
@@ -278,7 +273,7 @@ void MarketPlexaUI::BuildPoints() {
             windowSum -= points[n - 1 - kMeanDays].close;
         if (n >= static_cast<size_t>(kMeanDays)) {
             const double mean = windowSum / kMeanDays;
-            points.back().deviation = mean > 0.0 ? Finite((point.close / mean - 1.0) * 100.0) : 0.0f;
+            points.back().deviation = mean > 0.0 ? PlexaFinite((point.close / mean - 1.0) * 100.0) : 0.0f;
         }
     }
     const int32_t n = static_cast<int32_t>(points.size());
@@ -490,20 +485,20 @@ void MarketPlexaUI::UpdateLegend() {
     std::string prices[4];
     const float values[4] = {point->open, point->high, point->low, point->close};
     for (size_t i = 0; i < 4; ++i) {
-        const int32_t id = values[i] > point->reference   ? kTextPriceAbove
-                           : values[i] < point->reference ? kTextPriceBelow
+        const int32_t id = values[i] > point->reference   ? texts::kPriceRise
+                           : values[i] < point->reference ? texts::kPriceFall
                                                           : kTextPriceEqual;
         GetText(prices[i], id, static_cast<double>(values[i]));
     }
     std::string text;
-    std::string title = "<font color=\"#F8C91C\">" + GetText(text, kTextTitle) + "</font> ";
+    std::string title = "<font color=\"#F8C91C\">" + GetText(text, kTextPlexaTitle) + "</font> ";
     for (size_t i = 0; i < switchButtons.size(); ++i) {
         VCButton* button = switchButtons[i];
         if (!button || !button->down)
             continue;
         std::string value;
         if (i == 0)
-            GetText(value, kTextLongSurprise, point->longSurprise);
+            GetText(value, texts::kCount, point->longSurprise);
         else if (i == 1)
             GetText(value, kTextRatio, static_cast<double>(point->ratio));
         else

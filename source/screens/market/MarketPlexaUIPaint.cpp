@@ -11,10 +11,9 @@
 #include "screens/market/MarketPlexaUI.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
-
-constexpr int32_t kTextMark = 9;
 
 const float kPlexaGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 const float kYellow[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
@@ -31,19 +30,9 @@ void AddQuad(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2,
     out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
-// Draws the stamp with its top-left at (left, top) and puts it back.
-void DrawStampAt(VisualComponent* control, int32_t left, int32_t top) {
-    const int32_t oldLeft = control->left, oldTop = control->top;
-    control->left = left;
-    control->top = top;
-    control->Draw();
-    control->left = oldLeft;
-    control->top = oldTop;
-}
-
-void DrawLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+void DrawPlexaLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     label->caption = text;
-    DrawStampAt(label, left, top);
+    kit::DrawPlaced(label, left, top);
 }
 
 std::string Whole(const char* format, double value) {
@@ -69,10 +58,10 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     for (int32_t i = 0; i <= 5; ++i) {
         const float y = top + static_cast<float>(i) * step;
         const int32_t labelTop = static_cast<int32_t>(y) - priceLabel->height / 2;
-        DrawLabelAt(priceLabel,
+        DrawPlexaLabelAt(priceLabel,
                     Whole("%.0f", secondaryTop - static_cast<float>(i) * (secondaryTop - secondaryBottom) / 5.0f),
                     priceLabel->left, labelTop);
-        DrawLabelAt(tseLabel, Whole("%.0f", priceTop - static_cast<float>(i) * (priceTop - priceBottom) / 5.0f),
+        DrawPlexaLabelAt(tseLabel, Whole("%.0f", priceTop - static_cast<float>(i) * (priceTop - priceBottom) / 5.0f),
                     tseLabel->left, labelTop);
         GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
@@ -112,7 +101,7 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const int32_t markLeft = static_cast<int32_t>(x) - markLabel->width / 2;
             const int32_t markTop = high ? static_cast<int32_t>(yOf(p.high)) - markLabel->height
                                          : static_cast<int32_t>(yOf(p.low));
-            DrawLabelAt(markLabel, GetText(text, kTextMark, static_cast<double>(high ? p.high : p.low)), markLeft,
+            DrawPlexaLabelAt(markLabel, GetText(text, texts::kOneDecimal, static_cast<double>(high ? p.high : p.low)), markLeft,
                         markTop);
             sender->canvas.color = high ? palette::kRise.Vc() : palette::kFall.Vc();
             sender->canvas.MoveTo(markLeft - sender->left, markTop - sender->top);
@@ -145,7 +134,7 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         const float y = std::trunc(top + static_cast<float>(k) * 0.5f * height);
         GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
-        DrawLabelAt(tseLabel, std::to_string(static_cast<int32_t>(amountTop * (1.0 - k / 2.0))), tseLabel->left,
+        DrawPlexaLabelAt(tseLabel, std::to_string(static_cast<int32_t>(amountTop * (1.0 - k / 2.0))), tseLabel->left,
                     static_cast<int32_t>(y) - priceLabel->height / 2);
     }
     const float chartWidth = static_cast<float>(chartPanel->width);
@@ -168,7 +157,7 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         }
         if (!p.yearMark.empty()) {
             if (dateLabel)
-                DrawLabelAt(dateLabel, p.yearMark, static_cast<int32_t>(x) - dateLabel->width / 2,
+                DrawPlexaLabelAt(dateLabel, p.yearMark, static_cast<int32_t>(x) - dateLabel->width / 2,
                             static_cast<int32_t>(top + height));
             GLSetColor(kPlexaGrid);
             GLDrawLine(x, top, x, top + height, 1.0f);
@@ -182,10 +171,10 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         if (xPanel) {
             const int32_t panelLeft = static_cast<int32_t>(x) - xPanel->width / 2;
             const int32_t panelTop = static_cast<int32_t>(top + height);
-            DrawStampAt(xPanel, panelLeft, panelTop);
+            kit::DrawPlaced(xPanel, panelLeft, panelTop);
             const size_t index = static_cast<size_t>(first + selected);
             if (xLabel && index < points.size())
-                DrawLabelAt(xLabel, points[index].date, static_cast<int32_t>(x) - xLabel->width / 2,
+                DrawPlexaLabelAt(xLabel, points[index].date, static_cast<int32_t>(x) - xLabel->width / 2,
                             panelTop + xPanel->height - xLabel->height);
         }
     }

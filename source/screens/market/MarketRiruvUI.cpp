@@ -51,8 +51,8 @@ void MarketRiruvUI::OnCreate(UIBindings* bindings) {
              viewer[kTse] && viewer[kTwo] && viewer[kTxf] && timeLabel && twseLabel;
     if (!bound_)
         std::fprintf(stderr, "MarketRiruvUI: %s lacks a control it needs\n", GetLayoutName().c_str());
-    if (bindings && bgPanel)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    if (bgPanel)
+        kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     for (const char* key : kSectionKeys)
         sections_[key].screen = PageSlot<CustomUI>(MakeSectionScreen(key));

@@ -18,6 +18,7 @@
 #include "net/LumeriFutureStomp.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ GameCenter* Center() {
 
 bool IsTradingDay() {
     return Center() && Center()->isTradingDay;
-}
-
-// Runs the countdown's action in the frame in which it reaches 0.
-template <class Action>
-void Tick(float& countdown, float dt, Action action) {
-    if (countdown <= 0.0f)
-        return;
-    countdown -= dt;
-    if (countdown <= 0.0f)
-        action();
 }
 
 }  // namespace
@@ -197,8 +188,8 @@ void MarketUI::OnCreate(UIBindings* bindings) {
     kit::Bind(this, "InfoButton2", &Self::OnInfoButton);
     // FIXME: the sector, weight-stock, advance/decline, institutional, futures-list and contribution panels
     // (their controls stay in the layout) and the top-stock and contribution pop-ups come with the panels.
-    if (bindings && bgPanel)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    if (bgPanel)
+        kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -243,13 +234,16 @@ void MarketUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!IsLoaded())
         return;
-    Tick(realLabelCountdown, dt, [this] { UpdateRealLabels(); });
+    if (kit::RunsOut(realLabelCountdown, dt))
+        UpdateRealLabels();
     SubscribeCharts();
     // FIXME: the futures rows' and weight stocks' subscriptions, the futures list redraw and the two sorts
     // belong to the futures-list and weight-stock panels.
-    Tick(futuresRedrawCountdown, dt, [] {});
-    Tick(futuresSortCountdown, dt, [this] { futuresSortCountdown = 1.0f; });
-    Tick(weightSortCountdown, dt, [this] { weightSortCountdown = 1.0f; });
+    kit::RunsOut(futuresRedrawCountdown, dt);
+    if (kit::RunsOut(futuresSortCountdown, dt))
+        futuresSortCountdown = 1.0f;
+    if (kit::RunsOut(weightSortCountdown, dt))
+        weightSortCountdown = 1.0f;
 }
 
 void MarketUI::UpdateRealLabels() {

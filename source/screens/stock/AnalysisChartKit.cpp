@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "controls/VisualComponent.h"
 #include "foundation/ValueText.h"
 #include "net/LumeriStockRegistry.h"
 #include "ui/UIMessage.h"
@@ -21,13 +20,6 @@ constexpr int32_t kFewestZoomedDays = 10;
 
 int32_t Status(const UIMessage& message) {
     return static_cast<int32_t>(static_cast<int64_t>(message.p1));
-}
-
-bool RunsOut(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    return countdown <= 0.0f;
 }
 
 int32_t IntAt(const std::string& text, size_t at, size_t length) {
@@ -97,41 +89,6 @@ DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, flo
     window.position = static_cast<int32_t>(
         std::clamp(int64_t{oldPosition} + oldCount - shown, int64_t{0}, int64_t{window.maximum}));
     return window;
-}
-
-Rgba8 SignColour(double change) {
-    return change > 0.0 ? kRise : change < 0.0 ? kFall : kUnchanged;
-}
-
-void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
-    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
-                               {right, top}})
-        out.push_back({x, y, c.r, c.g, c.b, c.a});
-}
-
-int32_t Whole(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -1.0e6, 1.0e6));
-}
-
-void DrawAt(VisualComponent* control, int32_t left, int32_t top) {
-    control->left = left;
-    control->top = top;
-    control->Draw();
-}
-
-void DrawOver(VisualComponent* label, const VisualComponent* area) {
-    const int32_t kept[4] = {label->left, label->top, label->width, label->height};
-    label->left = area->left;
-    label->top = area->top;
-    label->width = area->width;
-    label->height = area->height;
-    label->Draw();
-    label->left = kept[0];
-    label->top = kept[1];
-    label->width = kept[2];
-    label->height = kept[3];
 }
 
 }  // namespace chartkit

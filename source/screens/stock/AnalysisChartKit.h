@@ -1,16 +1,14 @@
-// What the day-chart analysis panels share: request countdowns, the lists held for a stock, the live match of
-// today, month and year marks of a day axis, the wheel's window arithmetic and the painters' small helpers
-// (candle colours, rectangles as triangles, whole pixels, borrowed labels drawn in place).
+// What the day-chart analysis panels share: reply status, the lists held for a stock, the live match of today,
+// month and year marks of a day axis and the wheel's window arithmetic. The painters' helpers that no stock
+// owns are in ui/charts/ChartKit.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "foundation/GuardedList.h"
-#include "ui/ChartDraw.h"
+#include "ui/charts/ChartKit.h"
 
-class VisualComponent;
 struct UIMessage;
 
 namespace chartkit {
@@ -20,8 +18,6 @@ namespace chartkit {
 // A reply message's status (p1 as a 32-bit number).
 int32_t Status(const UIMessage& message);
 
-// Runs a countdown down by `dt`; true in the frame it runs out. A countdown at 0 or below is idle.
-bool RunsOut(float& countdown, float dt);
 
 // The records a list holds for the stock: none while it is named with another one. An unnamed list belongs
 // to whichever stock asked last, which the frame's clearing on a stock change makes the shown one.
@@ -66,32 +62,5 @@ struct DayWindow {
 // The wheel's new window over `days` days: `delta` (the wheel's p2 / 100) days fewer, at least 10 but never
 // more than there are, keeping the days right of the window as they were.
 DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta);
-
-// ---- Painting ----
-
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
-inline constexpr Rgba8 kRise{225, 59, 59, 255};
-inline constexpr Rgba8 kFall{49, 169, 49, 255};
-inline constexpr Rgba8 kUnchanged{255, 255, 255, 255};
-inline constexpr float kRiseColour[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
-inline constexpr float kFallColour[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
-inline constexpr float kWhiteColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-// Red for a rise, green for a fall, white for neither.
-Rgba8 SignColour(double change);
-
-// Two triangles of one colour: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
-void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c);
-
-// A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
-int32_t Whole(double value);
-
-// A borrowed control drawn where the painter puts it; it keeps that place, as the painters' next use expects.
-void DrawAt(VisualComponent* control, int32_t left, int32_t top);
-
-// The label drawn over the whole of `area`, then put back where it was.
-void DrawOver(VisualComponent* label, const VisualComponent* area);
 
 }  // namespace chartkit

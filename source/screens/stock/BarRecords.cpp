@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr size_t kMinuteKeyLength = 12;  // yyyymmddhhmm
+constexpr size_t kBarMinuteKeyLength = 12;  // yyyymmddhhmm
 
 }  // namespace
 
 bool ReadMinuteRecord(const datacenter::MinK& record, IndicatorBar& bar) {
     const std::string& key = record.time;
-    if (key.size() < kMinuteKeyLength)
+    if (key.size() < kBarMinuteKeyLength)
         return false;
     const std::string year = key.substr(0, 4), month = key.substr(4, 2), day = key.substr(6, 2);
     const std::string hour = key.substr(8, 2), minute = key.substr(10, 2);

@@ -6,11 +6,9 @@
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "ui/TextIds.h"
 
 namespace {
-
-constexpr int32_t kTextShortDate = 106;
-constexpr int32_t kTextDate = 107;
 
 int32_t IntAt(const std::string& text, size_t at, size_t length) {
     int32_t value = 0;
@@ -29,8 +27,8 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
     month = IntAt(date, 4, 2);
     const int32_t day = IntAt(date, 6, 2);
     bar.date = date;
-    GetText(bar.shortDate, kTextShortDate, month, day);
-    GetText(bar.longDate, kTextDate, year, month, day);
+    GetText(bar.shortDate, texts::kMonthDay, month, day);
+    GetText(bar.longDate, texts::kDate, year, month, day);
     bar.pickDate = bar.longDate;
     bar.open = record.open;
     bar.high = record.high;

@@ -19,6 +19,7 @@
 #include "net/LumeriStock.h"
 #include "net/NyrelStockStompClient.h"
 #include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -26,24 +27,18 @@ constexpr int32_t kTextZeroQuote = 147;  // a bid or ask of 0 in the trade list
 constexpr const char* kNoValue = "- -";
 // The time text's "hh:mm:ss" starts after "yyyy/mm/dd ".
 constexpr size_t kClockOffset = 11;
-constexpr size_t kCellBytes = 30;
+constexpr size_t kDepthCellBytes = 30;
 
 constexpr VCColor kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr VCColor kTotalLineColour(0.298039f, 0.298039f, 0.298039f, 1.0f);
 // A depth price this close to a limit price is taken to be at the limit.
-constexpr double kLimitTolerance = 0.0001;
+constexpr double kDepthLimitTolerance = 0.0001;
 
 FivePriceSubscriber g_subscriber = nullptr;
 
 // Draws the control moved down by `dy`, clipped to itself, and puts it back.
 void DrawMovedDown(VisualComponent* control, int32_t dy) {
-    const int32_t oldTop = control->top;
-    control->top = oldTop + dy;
-    const int32_t clip[4] = {0, 0, control->width, control->height};
-    control->canvas.SetClip(clip);
-    control->Draw();
-    control->canvas.SetClip(nullptr);
-    control->top = oldTop;
+    kit::DrawPlacedClipped(control, control->left, control->top + dy);
 }
 
 void DrawText(VCLabel* label, const std::string& text, int32_t dy) {
@@ -68,7 +63,7 @@ void ClassifyPrice(double value, const QuoteReference& quote, char& colour, bool
     limit = NearlyEqual(value, quote.up) || NearlyEqual(value, quote.down);
 }
 
-std::string PriceText(double value) {
+std::string DepthPriceText(double value) {
     std::string format;
     const float single = static_cast<float>(value);
     ChooseTickFormat(format, single);
@@ -207,16 +202,12 @@ void PaintDepthPanel(const DepthPanelControls& c, const DepthBook& book, const Q
             const int32_t volume = WholeBoardUnits(levels[i].volume);
             if (book.largest > 0) {
                 const int32_t fullWidth = bar->width;
-                const int32_t oldLeft = bar->left;
                 const int32_t width =
                     static_cast<int32_t>(std::min<int64_t>(fullWidth, int64_t{fullWidth} * volume / book.largest));
                 if (width > 0) {
+                    kit::Placed placed(bar, growsLeft ? bar->left + fullWidth - width : bar->left, bar->top);
                     bar->width = width;
-                    if (growsLeft)
-                        bar->left = oldLeft + fullWidth - width;
                     DrawMovedDown(bar, dy);
-                    bar->width = fullWidth;
-                    bar->left = oldLeft;
                 }
             }
             DrawText(volumeLabel, volume > 0 ? Thousands(volume) : kNoValue,
@@ -231,8 +222,8 @@ void PaintDepthPanel(const DepthPanelControls& c, const DepthBook& book, const Q
                 continue;
             }
             const bool above = price > quote.ref, below = price < quote.ref;
-            const bool atLimit = (above && std::fabs(price - quote.up) < kLimitTolerance) ||
-                                 (below && std::fabs(price - quote.down) < kLimitTolerance);
+            const bool atLimit = (above && std::fabs(price - quote.up) < kDepthLimitTolerance) ||
+                                 (below && std::fabs(price - quote.down) < kDepthLimitTolerance);
             if (atLimit) {
                 canvas.color = above ? palette::kRise.Vc() : palette::kFall.Vc();
                 canvas.MoveTo(priceLabel->left - paneLeft, priceLabel->top + priceDy - paneTop);
@@ -263,7 +254,7 @@ std::string TradeListCell(bool limit, char colour, const std::string& text) {
     cell += limit ? '1' : '0';
     cell += colour;
     cell += text;
-    return CutUtf8(std::move(cell), kCellBytes);
+    return CutUtf8(std::move(cell), kDepthCellBytes);
 }
 
 std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, const QuoteReference& quote) {
@@ -283,18 +274,18 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
         if (row.timeText.size() <= kClockOffset)
             continue;
         cells.push_back(CutUtf8(row.timeText.size() > kClockOffset ? row.timeText.substr(kClockOffset) : "",
-                                kCellBytes));
+                                kDepthCellBytes));
         for (double side : {row.bidPrice, row.askPrice}) {
             char colour = 'n';
             bool limit = false;
             ClassifyPrice(side, quote, colour, limit);
-            const std::string text = side > 0.0 ? PriceText(side) : side < 0.0 ? kNoValue : zeroText;
+            const std::string text = side > 0.0 ? DepthPriceText(side) : side < 0.0 ? kNoValue : zeroText;
             cells.push_back(TradeListCell(limit, colour, text));
         }
         char priceColour = 'n';
         bool priceLimit = false;
         ClassifyPrice(row.price, quote, priceColour, priceLimit);
-        cells.push_back(TradeListCell(priceLimit, priceColour, PriceText(row.price)));
+        cells.push_back(TradeListCell(priceLimit, priceColour, DepthPriceText(row.price)));
 
         char volumeColour = priceColour;
         if (row.bidPrice > 0.0 || row.askPrice > 0.0) {

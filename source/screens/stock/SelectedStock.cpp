@@ -17,6 +17,8 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/StockInfo.h"
+#include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 struct SelectedStock::Subscription::Clients {
@@ -28,7 +30,7 @@ namespace {
 // The product whose members ask for the last average volume of a selected stock.
 constexpr int32_t kAverageVolumeRole = 1;
 // The product whose selected stock carries the bull/bear topic and the strategy-history chain.
-constexpr int32_t kStrategyRole = 2;
+constexpr int32_t kSelectedStrategyRole = 2;
 
 // A subscription that brings nothing for this long is dropped and made again.
 constexpr float kSubscriptionTimeout = 10.0f;
@@ -40,7 +42,6 @@ constexpr float kRetryDelay = 5.0f;
 
 // The text ids of the estimate: its label and figure.
 constexpr int32_t kTextEstimateLabel = 8228;
-constexpr int32_t kTextEstimateFigure = 9;
 
 // The last bar that counts for the large-trade series: 13:30, in seconds after 09:00.
 constexpr int32_t kLastLargeTradeSecond = 16200;
@@ -99,14 +100,6 @@ bool SelectedStockTradingDayBetween(int32_t fromHour, int32_t fromMinute, int32_
     const GameCenter* center = GameCenter::Instance();
     return center && center->isTradingDay && IsNowAtOrAfter(fromHour, fromMinute) &&
            IsNowAtOrBefore(toHour, toMinute);
-}
-
-// Counts a running countdown down; true on the frame it runs out. An idle countdown (<= 0) stays idle.
-bool SelectedStockRunsOut(float& countdown, float dt) {
-    if (countdown <= 0.0f)
-        return false;
-    countdown -= dt;
-    return countdown <= 0.0f;
 }
 
 // A finite float from the live record's double, 0 for anything else.
@@ -229,7 +222,7 @@ void SelectedStock::Select(std::unique_ptr<MyStockInfo> record, bool inList,
         if (role == kAverageVolumeRole) {
             if (GameCenter* center = GameCenter::Instance())
                 center->RequestLastAverageVolume(stockNo_, true, tag_);
-        } else if (role == kStrategyRole) {
+        } else if (role == kSelectedStrategyRole) {
             record_->hasSignalTopic = true;
             record_->signalSubscriptionId.clear();
             record_->signalTopic = "/topic/cowbear." + stockNo_;
@@ -350,7 +343,7 @@ void SelectedStock::UpdateEstimateText() {
             std::string label;
             std::string figure;
             GetText(label, kTextEstimateLabel);
-            GetText(figure, kTextEstimateFigure, static_cast<double>(found->volume));
+            GetText(figure, texts::kOneDecimal, static_cast<double>(found->volume));
             estimateText_ = label + figure;
         }
     }
@@ -745,7 +738,7 @@ void SelectedStock::KeepStrategyChain(float firstDelay) {
 void SelectedStock::UpdateRequests(float dt) {
     MyStockInfo& record = *record_;
     if (!record.quoteSubscriptionId.empty() && !exchange_.empty()) {
-        if (SelectedStockRunsOut(quoteDelay_, dt)) {
+        if (kit::RunsOut(quoteDelay_, dt)) {
             if (inList_)
                 RefreshLiveQuote();
             else

@@ -14,34 +14,24 @@
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "ui/PageHost.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextRise = 1;
-constexpr int32_t kTextFall = 2;
-constexpr int32_t kTextPrice = 9;
-constexpr int32_t kTextLots = 50;
-constexpr int32_t kTextTurnover = 60;
+constexpr int32_t kTextStockInfoTurnover = 60;
 constexpr int32_t kTextTrial = 71;
 constexpr int32_t kTextTrading = 72;
-constexpr int32_t kTextHourMinute = 109;
 
 // The trading-session code under which the quote's market phase decides what may be shown.
 constexpr int32_t kSessionChecked = 1;
 // A price within this of a limit is at the limit: the single-precision 0.0001, widened.
-constexpr double kLimitTolerance = static_cast<double>(0.0001f);
+constexpr double kStockInfoLimitTolerance = static_cast<double>(0.0001f);
 
 // A feed text can spell "nan" or "inf"; such a figure counts as missing.
-double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+double StockInfoFinite(double value) { return std::isfinite(value) ? value : 0.0; }
+float StockInfoFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-std::string Text(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
-std::string PriceText(double price) {
+std::string StockInfoPriceText(double price) {
     std::string text;
     FormatTextArgs(text, "%.02f ", price);
     return text;
@@ -123,14 +113,14 @@ void AppendDayBars(const std::vector<LumeriKBar>& rows, const std::string& key, 
             continue;
         lastKept = seconds;
         IndicatorBar bar;
-        GetText(bar.shortDate, kTextHourMinute, TwoDigits(row.hhmm, 0), TwoDigits(row.hhmm, 2));
+        GetText(bar.shortDate, texts::kHourMinute, TwoDigits(row.hhmm, 0), TwoDigits(row.hhmm, 2));
         bar.seconds = static_cast<int32_t>(seconds);  // within one day: the date equals the key
-        bar.open = Finite(static_cast<float>(row.open));
-        bar.high = Finite(static_cast<float>(row.high));
-        bar.low = Finite(static_cast<float>(row.low));
-        bar.close = Finite(static_cast<float>(row.close));
+        bar.open = StockInfoFinite(static_cast<float>(row.open));
+        bar.high = StockInfoFinite(static_cast<float>(row.high));
+        bar.low = StockInfoFinite(static_cast<float>(row.low));
+        bar.close = StockInfoFinite(static_cast<float>(row.close));
         bar.volume = row.volume;
-        bar.avgPrice = Finite(static_cast<float>(row.avgPrice));
+        bar.avgPrice = StockInfoFinite(static_cast<float>(row.avgPrice));
         bars.push_back(std::move(bar));
     }
 }
@@ -184,10 +174,10 @@ void StockInfo::ReadQuoteJson(DataNode& quote) {
     colour = kUnchanged;
     changeText = spread + "(" + spreadRate + ")";
     if (spreadType == "1") {
-        changeText = "+" + spread + "(+" + spreadRate + ")" + Text(kTextRise);
+        changeText = "+" + spread + "(+" + spreadRate + ")" + texts::Of(texts::kRiseMark);
         colour = kRising;
     } else if (spreadType == "0") {
-        changeText = spread + "(" + spreadRate + ")" + Text(kTextFall);
+        changeText = spread + "(" + spreadRate + ")" + texts::Of(texts::kFallMark);
         colour = kFalling;
     }
 }
@@ -197,69 +187,69 @@ void StockInfo::BuildQuoteTexts() {
     if (!snap.hasMatch)
         return;
     if (snap.hasBullBearRef) {
-        limitUpPrice = Finite(snap.limitUp);
-        limitDownPrice = Finite(snap.limitDown);
-        referencePrice = Finite(snap.reference);
+        limitUpPrice = StockInfoFinite(snap.limitUp);
+        limitDownPrice = StockInfoFinite(snap.limitDown);
+        referencePrice = StockInfoFinite(snap.reference);
     }
     if (snap.hasLastMatch) {
-        lastPrice = Finite(snap.price);
+        lastPrice = StockInfoFinite(snap.price);
         totalVolume = snap.totalVolume;
-        openPrice = Finite(snap.open);
+        openPrice = StockInfoFinite(snap.open);
         matchTime = snap.time;
     }
     if (snap.hasHighLow) {
-        highPrice = Finite(snap.high);
-        lowPrice = Finite(snap.low);
+        highPrice = StockInfoFinite(snap.high);
+        lowPrice = StockInfoFinite(snap.low);
     }
     exchange = snap.exchange;
 
-    priceText = PriceText(lastPrice);
-    FormatTextArgs(volumeText, "%d%s", totalVolume, Text(kTextLots));
+    priceText = StockInfoPriceText(lastPrice);
+    FormatTextArgs(volumeText, "%d%s", totalVolume, texts::Of(texts::kLots));
 
     // No reference or open price yet: the rates stay 0 rather than dividing by it.
-    const float change = RoundTo(2, Finite(static_cast<float>(lastPrice - referencePrice)));
+    const float change = RoundTo(2, StockInfoFinite(static_cast<float>(lastPrice - referencePrice)));
     const float rate =
-        referencePrice != 0.0 ? RoundTo(2, Finite(static_cast<float>(change / referencePrice * 100))) : 0.0f;
+        referencePrice != 0.0 ? RoundTo(2, StockInfoFinite(static_cast<float>(change / referencePrice * 100))) : 0.0f;
     changeRate = rate;
     openChangeRate =
-        openPrice != 0.0 ? Finite(static_cast<float>((lastPrice - openPrice) / openPrice * 100)) : 0.0f;
+        openPrice != 0.0 ? StockInfoFinite(static_cast<float>((lastPrice - openPrice) / openPrice * 100)) : 0.0f;
 
     colour = kUnchanged;
     const char* format = "%.02f(%.02f%%)%s";
     std::string suffix;
     if (change > 0) {
-        suffix = Text(kTextRise);
+        suffix = texts::Of(texts::kRiseMark);
         format = "+%.02f(+%.02f%%)%s";
         colour = kRising;
     } else if (change < 0) {
-        suffix = Text(kTextFall);
+        suffix = texts::Of(texts::kFallMark);
         colour = kFalling;
     }
 
     priceLevel = "3";
     if (lastPrice > referencePrice) {
         priceLevel = "4";
-        if (std::fabs(lastPrice - limitUpPrice) < kLimitTolerance) {
+        if (std::fabs(lastPrice - limitUpPrice) < kStockInfoLimitTolerance) {
             priceLevel = "5";
             colour = kUnchanged;
         }
     } else if (lastPrice < referencePrice) {
         priceLevel = "2";
-        if (std::fabs(lastPrice - limitDownPrice) < kLimitTolerance) {
+        if (std::fabs(lastPrice - limitDownPrice) < kStockInfoLimitTolerance) {
             priceLevel = "1";
             colour = kUnchanged;
         }
     }
     FormatTextArgs(changeText, format, change, rate, suffix);
 
-    buyAmount = Finite(snap.buyAmount);
-    sellAmount = Finite(snap.sellAmount);
+    buyAmount = StockInfoFinite(snap.buyAmount);
+    sellAmount = StockInfoFinite(snap.sellAmount);
     const int64_t counted = int64_t{snap.buyCount} + snap.sellCount;
     if (counted > 0)
         sellShare = static_cast<float>(snap.sellCount * 100.0 / static_cast<double>(counted));
 
-    netAmountLabel = Text(kTextTurnover);
-    netAmount = Finite(static_cast<float>(buyAmount - sellAmount));
+    netAmountLabel = texts::Of(kTextStockInfoTurnover);
+    netAmount = StockInfoFinite(static_cast<float>(buyAmount - sellAmount));
     if (buyAmount > sellAmount)
         netAmountLabel += "+";
     else if (buyAmount < sellAmount)
@@ -271,21 +261,21 @@ void StockInfo::BuildQuoteTexts() {
         return;
     if (IsTradingTime()) {
         if (snap.today && !snap.preOpen && !snap.closingTrial) {
-            statusText = Text(kTextTrading);
+            statusText = texts::Of(kTextTrading);
         } else {
             Reset(true);
         }
         return;
     }
     if (IsBetween0830And0900() || IsBetween1325And1330()) {
-        statusText = Text(kTextTrial);
+        statusText = texts::Of(kTextTrial);
     } else if (IsBetween0825And0830()) {
         Reset(true);
     } else {
         Reset(true);
         if (lastPrice <= 0)
             lastPrice = referencePrice;
-        priceText = PriceText(lastPrice);
+        priceText = StockInfoPriceText(lastPrice);
         changeText = "0.00(0.00%)";
     }
 }
@@ -359,11 +349,11 @@ void SetBondPriceText(BondEntry& entry, const std::string& quoteText) {
     std::string time;
     if (!quote.ParseLastMatch(price, volume, total, open, time, bid, ask))
         return;
-    price = Finite(price);
+    price = StockInfoFinite(price);
     if (price <= 0)
         entry.priceText = "-";
     else
-        GetText(entry.priceText, kTextPrice, price);
+        GetText(entry.priceText, texts::kOneDecimal, price);
     if (quote.tradingSession != kSessionChecked)
         return;
     if (IsTradingTime()) {

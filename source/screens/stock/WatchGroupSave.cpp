@@ -11,6 +11,7 @@
 #include "foundation/UserProfile.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 
 namespace watchgroups {
@@ -18,7 +19,6 @@ namespace watchgroups {
 namespace {
 
 constexpr int32_t kTextTooManyGroups = 91;
-constexpr int32_t kTextNameRefused = 257;
 
 bool IsAsciiLetterOrDigit(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -71,7 +71,7 @@ bool AcceptNewGroup(CustomUI& screen, size_t groups, const std::string& name) {
     if (name.empty())
         return false;
     if (!IsAcceptedGroupName(name)) {
-        kit::ShowTextError(&screen, kTextNameRefused);
+        kit::ShowTextError(&screen, texts::kNameRefused);
         return false;
     }
     return true;

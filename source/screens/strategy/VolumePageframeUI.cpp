@@ -8,7 +8,7 @@
 namespace {
 
 // The product whose members have the five alerts marked as seen while the page is shown.
-constexpr int32_t kAlertRole = 1;
+constexpr int32_t kVolumeAlertRole = 1;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void VolumePageframeUI::ShowFrame() {
         panel->SetHeaderIndex(kHeaderIndex);
     }
     PageHost* host = GetHost();
-    if (host && ProductRole() == kAlertRole) {
+    if (host && ProductRole() == kVolumeAlertRole) {
         host->MarkAlertShownA();
         host->MarkAlertShownB();
         host->MarkAlertShownC();

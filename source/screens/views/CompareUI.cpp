@@ -103,8 +103,8 @@ void CompareUI::OnCreate(UIBindings* bindings) {
     c_.scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar");
 
     // The page's place and size are BgPanel's, not those of a whole-window base panel.
-    if (bindings && c_.bgPanel)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    if (c_.bgPanel)
+        kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     if (c_.stockListBox && c_.stockListBox->verticalBar)
         AddWheelTarget(c_.stockListBox, c_.stockListBox->verticalBar);

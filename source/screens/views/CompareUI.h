@@ -131,8 +131,7 @@ private:
     int32_t CellWidth() const;
     int32_t CellHeight() const;
 
-    // Draws a template control moved by (dx, dy), cut to the rectangle (left, top, right, bottom).
-    static void DrawClipped(VisualComponent* control, const int32_t clip[4], int32_t dx, int32_t dy);
+    // Draws a template label with this text moved by (dx, dy), cut to the rectangle (left, top, right, bottom).
     static void DrawTextClipped(VCLabel* label, const std::string& text, const int32_t clip[4], int32_t dx,
                                 int32_t dy);
 

@@ -17,25 +17,9 @@
 
 namespace {
 
-using kit::Placed;
-
 constexpr int32_t kTextTooManyStocks = 8231;
 
 }  // namespace
-
-void CompareUI::DrawClipped(VisualComponent* control, const int32_t clip[4], int32_t dx, int32_t dy) {
-    if (!control)
-        return;
-    Placed keep(control);
-    control->left += dx;
-    control->top += dy;
-    if (GetCurrentDisplay()) {
-        const int32_t local[4] = {clip[0] - control->left, clip[1] - control->top, clip[2] - control->left,
-                                  clip[3] - control->top};
-        control->canvas.SetClip(local);
-    }
-    control->Draw();
-}
 
 void CompareUI::DrawTextClipped(VCLabel* label, const std::string& text, const int32_t clip[4], int32_t dx,
                                 int32_t dy) {
@@ -43,7 +27,7 @@ void CompareUI::DrawTextClipped(VCLabel* label, const std::string& text, const i
         return;
     label->caption = text;
     label->Update();
-    DrawClipped(label, clip, dx, dy);
+    kit::DrawClipped(label, clip, dx, dy);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -281,14 +265,14 @@ void CompareUI::ListUp(int32_t x, int32_t y) {
 void CompareUI::DrawEntry(const CompareStockEntry& entry, int32_t dx, int32_t dy, bool dragged) {
     const VisualComponent& panel = *c_.stockListPanel;
     const int32_t clip[4] = {panel.left, panel.top, panel.left + panel.width, panel.top + panel.height};
-    DrawClipped(c_.boardPanel, clip, dx, dy);
+    kit::DrawClipped(c_.boardPanel, clip, dx, dy);
     if (!dragged) {
-        DrawClipped(c_.delPanel, clip, dx, dy);
-        DrawClipped(c_.movePanel, clip, dx, dy);
+        kit::DrawClipped(c_.delPanel, clip, dx, dy);
+        kit::DrawClipped(c_.movePanel, clip, dx, dy);
     }
     DrawTextClipped(c_.stockLabel, entry.text, clip, dx, dy);
     if (!dragged)
-        DrawClipped(c_.linePanel, clip, dx, dy);
+        kit::DrawClipped(c_.linePanel, clip, dx, dy);
 }
 
 void CompareUI::PaintList() {

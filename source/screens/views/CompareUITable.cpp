@@ -123,7 +123,7 @@ void CompareUI::PaintTable() {
         for (int32_t row = 0; row < CompareColumn::kFigureCount; ++row) {
             const int32_t dy = row * cellHeight + scrollY_;
             DrawTextClipped(c_.numLabel, CellText(row, column.figures[static_cast<size_t>(row)]), body, left, dy);
-            DrawClipped(c_.seperatePanel, body, left, dy);
+            kit::DrawClipped(c_.seperatePanel, body, left, dy);
         }
     }
     for (const CompareColumn& column : columns_) {
@@ -141,7 +141,7 @@ void CompareUI::PaintTable() {
         GetText(text, kTextFirstTitle + row);
         const int32_t dy = row * cellHeight + scrollY_;
         DrawTextClipped(&title, text, titleColumn, 0, dy);
-        DrawClipped(c_.seperatePanel, titleColumn, 0, dy);
+        kit::DrawClipped(c_.seperatePanel, titleColumn, 0, dy);
     }
     title.font = kept;
     title.Update();

@@ -7,10 +7,10 @@
 
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextMonthDay = 106;
 constexpr int32_t kPeriodDay = 5;
 constexpr int32_t kPeriodWeek = 6;
 
@@ -41,7 +41,7 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
     if (bars.empty())
         return;
     std::string shortDate;
-    GetText(shortDate, kTextMonthDay, live.at.month, live.at.day);
+    GetText(shortDate, texts::kMonthDay, live.at.month, live.at.day);
     IndicatorBar& last = bars.back();
     if (period == kPeriodDay && last.pickDate == live.today) {
         last.close = live.price;

@@ -26,6 +26,7 @@
 #include "screens/views/ViewTxfChartUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
+#include "ui/TextIds.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
@@ -42,7 +43,7 @@ int32_t ClampColumns(int32_t columns) {
 }
 
 // A listed stock of the stock table: the only kind a group takes from the add cell.
-bool IsListedStock(const std::string& stockNo) {
+bool BlockIsListedStock(const std::string& stockNo) {
     PresetDB* table = GetPresetDBForType(StockPreset::kType);
     const auto* preset = table ? static_cast<const StockPreset*>(table->FindByName(stockNo)) : nullptr;
     return preset && (preset->IsListed == 1 || preset->IsListed == 2);
@@ -541,12 +542,12 @@ void ViewBlockUI::OnEditButton() {
 void ViewBlockUI::AddStockToGroup(const std::string& stockNo) {
     for (const auto& item : stockItems_) {
         if (item->stockNo == stockNo) {
-            kit::ShowTextError(this, kTextStockInGroup);
+            kit::ShowTextError(this, texts::kStockInGroup);
             return;
         }
     }
-    if (!IsListedStock(stockNo)) {
-        kit::ShowTextError(this, kTextNoSuchStock);
+    if (!BlockIsListedStock(stockNo)) {
+        kit::ShowTextError(this, texts::kNoSuchStock);
         return;
     }
     stockToRemove_.clear();

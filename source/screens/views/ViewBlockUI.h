@@ -37,8 +37,6 @@ public:
     // The index tiles: the text ids of the small charts and the codes of the quote units.
     static constexpr std::array<int32_t, 3> kChartIndexTexts = {3001, 3004, 3007};
     static constexpr std::array<int32_t, 3> kUnitIndexCodes = {1, 101, 9999};
-    static constexpr int32_t kTextStockInGroup = 89;
-    static constexpr int32_t kTextNoSuchStock = 92;
     static constexpr int32_t kTextSaved = 252;
 
     ViewBlockUI();

@@ -29,11 +29,10 @@
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextLoading = 87;
-constexpr int32_t kTextNoData = 88;
 constexpr int32_t kBrowseTextStockName = 99;
 constexpr int32_t kTextColouredPrice = 116;
 
@@ -83,7 +82,7 @@ void ViewBrowseUI::OnClose() {
 // Binding
 
 bool ViewBrowseUI::Open(bool activate) {
-    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void ViewBrowseUI::OnCreate(UIBindings* bindings) {
@@ -165,8 +164,7 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
     arrawButton = hidden(kit::Find(this, "ArrawButton"));
     industryButton = kit::Bind<VCButton>(this, "IndustryButton", &Self::OnIndustryClick);
     plusButton = kit::Bind<VCButton>(this, "PlusButton", &Self::OnAddClick);
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     if (detailListBox)
         AddWheelTarget(detailListBox, detailListBox->verticalBar);
@@ -182,16 +180,17 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
         sellRateLabel, buyVTitleLabel, sellVTitleLabel, buyTitleLabel, sellTitleLabel, buyVLabel, sellVLabel,
         buyLabel, sellLabel, noDataLabel1, noDataLabel2, modeButton, detailListBox, itemLabel, noDataLabel,
         arrawButton};
-    controlsComplete = std::all_of(std::begin(required), std::end(required),
-                                   [](const VisualComponent* control) { return control != nullptr; });
+    bool complete = std::all_of(std::begin(required), std::end(required),
+                                [](const VisualComponent* control) { return control != nullptr; });
     for (int32_t g = 0; g < kGroupCount; ++g) {
         const auto i = static_cast<size_t>(g);
-        controlsComplete = controlsComplete && groupPanels[i] && groupListPanels[i] && groupLabels[i] &&
-                           groupNameLabels[i] && groupListBoxes[i] && scrollBars[i];
+        complete = complete && groupPanels[i] && groupListPanels[i] && groupLabels[i] && groupNameLabels[i] &&
+                   groupListBoxes[i] && scrollBars[i];
     }
     // The row height divides the scroll ranges and the visible band.
-    controlsComplete = controlsComplete && itemLabel->height > 0;
-    if (!controlsComplete) {
+    complete = complete && itemLabel->height > 0;
+    SetControlsComplete(complete);
+    if (!complete) {
         std::fprintf(stderr, "ViewBrowseUI: the layout lacks a control\n");
         return;
     }
@@ -264,7 +263,7 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
     liveTick.seconds = -1;
     fivePriceSubscriptionId.clear();
     rebuildTradeList = false;
-    SetNoDataTexts(IsBetween0830And0900() ? kTextNoData : kTextLoading);
+    SetNoDataTexts(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
 
     // Every feed starts again for the new stock. The other screens lose their subscriptions with the clients:
     // each hears its feed's error and subscribes again; only this page's own symbols lose their history.
@@ -293,7 +292,7 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
 }
 
 void ViewBrowseUI::ClearShownStock() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     mainViewer->source.clear();
     mainViewer->Reformat(false, 0);
@@ -349,7 +348,7 @@ void ViewBrowseUI::SetNoDataTexts(int32_t textId) {
 
 void ViewBrowseUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     FitToMainFrame();
     if (PageHost* host = GetHost())
@@ -365,12 +364,12 @@ void ViewBrowseUI::OnVisibleChanged(bool visible) {
     rebuildTradeList = true;
     description->source.clear();
     description->Reformat(false, 0);
-    SetNoDataTexts(kTextLoading);
+    SetNoDataTexts(texts::kLoading);
     BuildTimeLabels();
 }
 
 void ViewBrowseUI::FitToMainFrame() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t page[4] = {0, 0, 0, 0};
     if (PageHost* host = GetHost())
@@ -429,7 +428,7 @@ void ViewBrowseUI::FitToMainFrame() {
 // The header line
 
 void ViewBrowseUI::BuildHeaderHtml() {
-    if (!controlsComplete || currentSymbol.empty() || !(quote.lastPrice > 0.0))
+    if (!ControlsComplete() || currentSymbol.empty() || !(quote.lastPrice > 0.0))
         return;
     mainViewer->source.clear();
     std::string colour = palette::SignHtml(quote.changeRate);

@@ -305,7 +305,6 @@ protected:
     VisualComponent* arrawButton = nullptr;
     VCButton* industryButton = nullptr;
     VCButton* plusButton = nullptr;
-    bool controlsComplete = false;
 
     // ---- State ----
     std::array<int32_t, 2> pointerPos{};

@@ -23,15 +23,13 @@
 #include "screens/stock/ScreenMessages.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 #include "ui/charts/IntradayChart.h"
 #include "ui/charts/MinuteSeries.h"
 
 namespace {
 
-constexpr int32_t kTextUpArrow = 1;
-constexpr int32_t kTextDownArrow = 2;
 constexpr int32_t kBrowseTextPrice = 9;
-constexpr int32_t kTextClock = 109;
 constexpr int32_t kTextReadOut = 124;
 constexpr size_t kReadOutPartBytes = 63;
 constexpr int32_t kSessionStart = 32400;  // 09:00:00 in seconds of the day
@@ -42,24 +40,11 @@ bool Positive(double v) {
     return std::isfinite(v) && v > 0.0;
 }
 
-// Draws the control with its top-left at (left, top), clipped to itself, and puts it back.
-void BrowseDrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
-    const int32_t oldLeft = control->left, oldTop = control->top;
-    control->left = left;
-    control->top = top;
-    const int32_t clip[4] = {0, 0, control->width, control->height};
-    control->canvas.SetClip(clip);
-    control->Draw();
-    control->canvas.SetClip(nullptr);
-    control->left = oldLeft;
-    control->top = oldTop;
-}
-
 // A template label drawn with a text and emptied again, so the container's own pass draws nothing of it.
 void BrowseDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     const std::string kept = label->caption;
     label->caption = text;
-    BrowseDrawControlAt(label, left, top);
+    kit::DrawPlacedClipped(label, left, top);
     label->caption = kept;
 }
 
@@ -167,7 +152,7 @@ void ViewBrowseUI::UpdateQuoteAndLiveTick() {
             liveTick.volume = live.volume;
             liveTick.cumulativeVolume = live.dayVolume;
             const int32_t t = liveTick.seconds;
-            GetText(liveTick.timeText, kTextClock, t / 3600 + 9, t / 60 - (t / 3600) * 60);
+            GetText(liveTick.timeText, texts::kHourMinute, t / 3600 + 9, t / 60 - (t / 3600) * 60);
             ComputeChartScale();
         }
     }
@@ -303,9 +288,9 @@ void ViewBrowseUI::ShowTickDetails() {
     std::string arrow;
     if (d > 0.0) {
         format = "<font color=\"%s\">%.02f +%.02f(+%.02f%%)%s</font> ";
-        GetText(arrow, kTextUpArrow);
+        GetText(arrow, texts::kRiseMark);
     } else if (d < 0.0) {
-        GetText(arrow, kTextDownArrow);
+        GetText(arrow, texts::kFallMark);
     }
     std::string pricePart, volumePart, averagePart;
     FormatTextArgs(pricePart, format, colour, c, d, rate, arrow);
@@ -364,7 +349,7 @@ charts::ChartTextPainter BrowseLabelPainter(VCLabel* label) {
 }  // namespace
 
 void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete)
+    if (!sender || !ControlsComplete())
         return;
     sender->canvas.SetClip(nullptr);
     const auto left = static_cast<float>(sender->left);
@@ -386,7 +371,7 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     chart.PaintTimeGrid(timeTexts, chartBottomY + xPanel->height - dateLabel->height, dateLabel->width,
                         BrowseLabelPainter(dateLabel));
     if (ticks.empty()) {
-        BrowseDrawControlAt(noDataLabel1, noDataLabel1->left, noDataLabel1->top);
+        kit::DrawPlacedClipped(noDataLabel1, noDataLabel1->left, noDataLabel1->top);
         return;
     }
     if (volumeMax <= 0)
@@ -415,24 +400,24 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const float cy = top + static_cast<float>(crosshairPos[1]);
     chart.PaintCrosshair(cx, cy, top);
     const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
-    BrowseDrawControlAt(xPanel, boxLeft, chartBottomY);
-    BrowseDrawControlAt(xLabel, boxLeft, chartBottomY + (xPanel->height - xLabel->height) / 2);
-    BrowseDrawControlAt(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
-    BrowseDrawControlAt(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+    kit::DrawPlacedClipped(xPanel, boxLeft, chartBottomY);
+    kit::DrawPlacedClipped(xLabel, boxLeft, chartBottomY + (xPanel->height - xLabel->height) / 2);
+    kit::DrawPlacedClipped(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
+    kit::DrawPlacedClipped(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
 }
 
 void ViewBrowseUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !controlsComplete)
+    if (!sender || !ControlsComplete())
         return;
     const charts::IntradayChart chart = ChartPane(0.0f, 0.0f, 0.0f, 0.0f);
     chart.PaintVolume(MinuteSeriesOf(false), volumeMax, sender->left, sender->top, sender->width, sender->height);
 }
 
 void ViewBrowseUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel || !controlsComplete)
+    if (sender != fivePricePanel || !ControlsComplete())
         return;
     if (buyLevels.empty() && sellLevels.empty()) {
-        BrowseDrawControlAt(noDataLabel2, noDataLabel2->left, noDataLabel2->top);
+        kit::DrawPlacedClipped(noDataLabel2, noDataLabel2->left, noDataLabel2->top);
         return;
     }
     const DepthPanelControls controls{fivePricePanel,  greenPanel,     redPanel,      buyPanel,     sellPanel,

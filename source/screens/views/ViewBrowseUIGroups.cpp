@@ -23,13 +23,12 @@
 #include "net/LumeriStockRegistry.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextReference = 9;
 constexpr int32_t kBrowseTextLots = 50;
-constexpr int32_t kTextChangeRate = 70;
-constexpr int32_t kTextFuturesTopic = 3111;
+constexpr int32_t kTextBrowseFuturesTopic = 3111;
 constexpr int32_t kWarrantCall = 1;
 constexpr int32_t kWarrantPut = 2;
 
@@ -41,11 +40,9 @@ double BrowseFinite(double v) {
 
 // Draws a template control at (left, top) clipped to itself and to the rows band [bandTop, bandBottom) in
 // the same coordinates, then puts it back.
-void DrawLabelAt(VisualComponent* control, int32_t left, int32_t top, int32_t bandTop = INT32_MIN,
+void DrawGroupLabelAt(VisualComponent* control, int32_t left, int32_t top, int32_t bandTop = INT32_MIN,
                  int32_t bandBottom = INT32_MAX) {
-    const int32_t oldLeft = control->left, oldTop = control->top;
-    control->left = left;
-    control->top = top;
+    kit::Placed placed(control, left, top);
     const int32_t clipTop = static_cast<int32_t>(std::clamp<int64_t>(int64_t{bandTop} - top, 0, control->height));
     const int32_t clipBottom =
         static_cast<int32_t>(std::clamp<int64_t>(int64_t{bandBottom} - top, clipTop, control->height));
@@ -53,8 +50,6 @@ void DrawLabelAt(VisualComponent* control, int32_t left, int32_t top, int32_t ba
     control->canvas.SetClip(clip);
     control->Draw();
     control->canvas.SetClip(nullptr);
-    control->left = oldLeft;
-    control->top = oldTop;
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ void ViewBrowseUI::BuildGroups() {
     auto futures = std::make_unique<BrowseGroup>();
     futures->kind = kKindFutures;
     std::string topicPrefix;
-    GetText(topicPrefix, kTextFuturesTopic);
+    GetText(topicPrefix, kTextBrowseFuturesTopic);
     {
         PresetDB& table = FuturePreset::Table();
         PresetDB::Cursor cursor;
@@ -181,7 +176,7 @@ void ViewBrowseUI::BuildGroups() {
 }
 
 void ViewBrowseUI::PlaceGroupControls(int32_t g, bool fromTop) {
-    if (!controlsComplete || g < 0 || g >= static_cast<int32_t>(groups.size()) || g >= kGroupCount)
+    if (!ControlsComplete() || g < 0 || g >= static_cast<int32_t>(groups.size()) || g >= kGroupCount)
         return;
     const auto i = static_cast<size_t>(g);
     groupNameLabels[i]->caption = groups[i]->subtitle;
@@ -191,7 +186,7 @@ void ViewBrowseUI::PlaceGroupControls(int32_t g, bool fromTop) {
 }
 
 void ViewBrowseUI::UpdateWarrantFlowLabels() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     VCLabel* calls = groupNameLabels[2];
     VCLabel* puts = groupNameLabels[3];
@@ -221,7 +216,7 @@ void ViewBrowseUI::FormatRowTexts(Row& row) {
         if (std::isfinite(row.referencePrice) && row.referencePrice > 0.0) {
             const float change = RoundTo(2, static_cast<float>(row.lastPrice - row.referencePrice));
             row.changeRate = RoundTo(2, static_cast<float>(change / row.referencePrice * 100.0));
-            GetText(row.changeText, kTextChangeRate, static_cast<double>(row.changeRate));
+            GetText(row.changeText, texts::kPercent, static_cast<double>(row.changeRate));
         } else {
             row.changeRate = 0.0f;
             row.changeText = "-";
@@ -489,16 +484,12 @@ void ViewBrowseUI::PaintGroupHeaderItem(VisualComponent* sender, const VCEventAr
         return;
     const int32_t left = box->left + rect[2] - arrawButton->width;
     const int32_t top = box->top + (rect[1] + rect[3] - arrawButton->height) / 2;
-    const int32_t oldLeft = arrawButton->left, oldTop = arrawButton->top;
-    arrawButton->left = left;
-    arrawButton->top = top;
+    kit::Placed placed(arrawButton, left, top);
     DrawComponentRotated(arrawButton, group.sortDirection == 1 ? 180.0f : 0.0f);
-    arrawButton->left = oldLeft;
-    arrawButton->top = oldTop;
 }
 
 void ViewBrowseUI::MarkVisibleRows(int32_t g) {
-    if (!controlsComplete || g < 0 || g >= static_cast<int32_t>(groups.size()))
+    if (!ControlsComplete() || g < 0 || g >= static_cast<int32_t>(groups.size()))
         return;
     const auto i = static_cast<size_t>(g);
     const int32_t h = itemLabel->height;
@@ -513,14 +504,14 @@ void ViewBrowseUI::MarkVisibleRows(int32_t g) {
 
 void ViewBrowseUI::PaintGroupRows(VisualComponent* sender, const VCEventArgs&) {
     const int32_t g = GroupOfControl(groupListPanels, sender);
-    if (!controlsComplete || g < 0)
+    if (!ControlsComplete() || g < 0)
         return;
     if (g >= static_cast<int32_t>(groups.size()))
         return;  // nothing is drawn until the groups exist
     const auto i = static_cast<size_t>(g);
     const BrowseGroup& group = *groups[i];
     if (group.items.empty()) {
-        DrawLabelAt(noDataLabel, sender->left + (sender->width - noDataLabel->width) / 2,
+        DrawGroupLabelAt(noDataLabel, sender->left + (sender->width - noDataLabel->width) / 2,
                     sender->top + (sender->height - noDataLabel->height) / 2);
         return;
     }
@@ -528,7 +519,7 @@ void ViewBrowseUI::PaintGroupRows(VisualComponent* sender, const VCEventArgs&) {
     auto* box = dynamic_cast<VCListBox*>(groupListBoxes[i]);
     const int32_t h = itemLabel->height;
     const int32_t position = scrollBars[i]->position;
-    const int32_t kept[4] = {itemLabel->left, itemLabel->top, itemLabel->width, itemLabel->height};
+    kit::Placed keepItem(itemLabel);  // the columns' widths, put back with its place
     const std::string keptCaption = itemLabel->caption;
     const VCColor keptColour = itemLabel->font.textColor;
     const int32_t keptAlign[2] = {itemLabel->font.horizontalAlignment, itemLabel->font.verticalAlignment};
@@ -539,27 +530,23 @@ void ViewBrowseUI::PaintGroupRows(VisualComponent* sender, const VCEventArgs&) {
             continue;
         const VCColor rising = palette::SignColour(row.changeRate).Vc();
         std::string reference;
-        GetText(reference, kTextReference, row.referencePrice);
-        const std::string texts[kGroupColumns] = {row.stockName, row.priceText, row.changeText, row.volumeText,
+        GetText(reference, texts::kOneDecimal, row.referencePrice);
+        const std::string cells[kGroupColumns] = {row.stockName, row.priceText, row.changeText, row.volumeText,
                                                   reference};
         int32_t x = box ? box->left : sender->left;
         for (int32_t c = 0; c < kGroupColumns; ++c) {
             const int32_t width = box && c < static_cast<int32_t>(box->columnWidths.size())
                                       ? box->columnWidths[static_cast<size_t>(c)]
                                       : sender->width / kGroupColumns;
-            itemLabel->caption = texts[c];
+            itemLabel->caption = cells[c];
             itemLabel->width = width;
             itemLabel->font.textColor = c == 1 || c == 2 ? rising : keptColour;
             itemLabel->font.horizontalAlignment = c == 0 ? kAlignLeft : keptAlign[0];
             itemLabel->font.verticalAlignment = c == 0 ? kAlignMiddle : keptAlign[1];
-            DrawLabelAt(itemLabel, x, sender->top + t, sender->top, sender->top + sender->height);
+            DrawGroupLabelAt(itemLabel, x, sender->top + t, sender->top, sender->top + sender->height);
             x += width;
         }
     }
-    itemLabel->left = kept[0];
-    itemLabel->top = kept[1];
-    itemLabel->width = kept[2];
-    itemLabel->height = kept[3];
     itemLabel->caption = keptCaption;
     itemLabel->font.textColor = keptColour;
     itemLabel->font.horizontalAlignment = keptAlign[0];

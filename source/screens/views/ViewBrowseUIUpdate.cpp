@@ -18,6 +18,7 @@
 #include "screens/stock/ScreenMessages.h"
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelStockStompClient.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ constexpr float kMinutePoll = 15.0f;
 constexpr float kFlowPoll = 60.0f;
 constexpr float kQuoteWaitLimit = 10.0f;
 constexpr int32_t kCandleBars = 999;
-constexpr int32_t kTextUpdateLoading = 87;
-constexpr int32_t kTextUpdateNoData = 88;
 
 bool InSessionPoll() {
     const GameCenter* center = GameCenter::Instance();
@@ -38,7 +37,7 @@ bool InSessionPoll() {
 
 void ViewBrowseUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     if (pendingReload) {
         LoadTicksFromBars();
@@ -106,7 +105,7 @@ void ViewBrowseUI::Update(float dt) {
 // The kept sets
 
 bool ViewBrowseUI::Shown() const {
-    return controlsComplete && IsVisible() && !IsClosing();
+    return ControlsComplete() && IsVisible() && !IsClosing();
 }
 
 bool ViewBrowseUI::QuoteReady() const {
@@ -255,17 +254,17 @@ void ViewBrowseUI::ReadFivePrice() {
     buyVolumeSum = book.bidTotal;
     sellVolumeSum = book.askTotal;
     if (noDataLabel2)
-        GetText(noDataLabel2->caption, kTextUpdateNoData);
+        GetText(noDataLabel2->caption, texts::kNoData);
 }
 
 void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     const std::string p1Text = message.text ? *message.text : std::string();
     auto isOwnQuote = [&] { return !quote.quoteSubscriptionId.empty() && p1Text == quote.quoteSubscriptionId; };
     switch (message.id) {
     case screenmsg::kMsgNoData:
-        SetNoDataTexts(kTextUpdateNoData);
+        SetNoDataTexts(texts::kNoData);
         break;
     case LumeriFutureStomp::kMsgQuote:
         for (auto& group : groups) {
@@ -361,7 +360,7 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
             }
         rebuildTradeList = false;
         // The data centre has started the minute bars', sell/buy counts' and trade pages' schedules again.
-        SetNoDataTexts(IsBetween0830And0900() ? kTextUpdateNoData : kTextUpdateLoading);
+        SetNoDataTexts(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
         break;
     default:
         break;

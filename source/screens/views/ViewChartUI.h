@@ -15,24 +15,12 @@
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/IntradayChart.h"
 
 class StockInfo;
 class VCHTMLViewer;
 class VCLabel;
 class VCPanel;
-
-// One drawn segment of the price line, in window pixels.
-struct ChartSegment {
-    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
-    bool rising = false;  // red; otherwise green, or white when `flat`
-    bool flat = false;
-};
-
-// What the painter draws over the panel's grid: the line's segments and the fill strip's vertices.
-struct ChartGeometry {
-    std::vector<ChartSegment> segments;
-    std::vector<ChartColoredVertex> fill;
-};
 
 class ViewChartUI : public CustomUI {
     SCREEN_CLASS(ViewChartUI)
@@ -74,12 +62,19 @@ public:
     void OnNameLink(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Pure helpers, shared with the index and futures tiles ----
-    // The line and fill of `series` in a panel at (left, top) of width x height spanning `spanSeconds` from
-    // its x cells, against `reference`. Empty while the range or the reference is unusable (max <= min, a
-    // reference of 0 or less, a non-finite value, a panel without size): the grid is then drawn alone.
-    static ChartGeometry BuildGeometry(const std::vector<IndicatorBar>& series, float maxValue, float minValue,
-                                       float reference, float left, float top, float width, float height,
-                                       float spanSeconds);
+    // The intraday pane over a panel at (left, top) of width x height spanning `spanSeconds`, its range and
+    // reference set, with the tiles' look: the line split at half the height, coloured by the close against
+    // the reference, drawn before its shading. False (nothing to draw: the grid stays alone) while the range
+    // or the reference is unusable (max <= min, a reference of 0 or less, a non-finite value, a panel without
+    // size).
+    static bool SetUpPane(charts::IntradayChart& pane, float maxValue, float minValue, float reference, float left,
+                          float top, float width, float height, float spanSeconds);
+    // The series' closes as the pane's minutes.
+    static charts::MinuteSeries MinutesOf(const std::vector<IndicatorBar>& series);
+    // The line and shading of `series` as the painter draws them; empty where SetUpPane refuses.
+    static IntradayCloseLine BuildGeometry(const std::vector<IndicatorBar>& series, float maxValue, float minValue,
+                                           float reference, float left, float top, float width, float height,
+                                           float spanSeconds);
     // The half-range rounded up to the next whole percent of the reference: 1.37 % gives 2 %, anything below
     // 1 % gives 1 %. 0 for a reference of 0 or less or a non-finite deviation.
     static float WholePercentHalfRange(double deviation, double reference);

@@ -1,35 +1,30 @@
 // The small charts' painter: white outline, hour grid with labels under the panel, the grey reference line,
-// then the price line split where it crosses the reference and a fill fading from the line to the reference.
+// then the intraday pane's price line split where it crosses the reference and its fill fading towards it.
 #include "screens/views/ViewChartUI.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
 
 namespace {
 
-constexpr float kChartRed[4] = {0.882353f, 0.231373f, 0.231373f, 1.0f};
-constexpr float kChartGreen[4] = {0.192157f, 0.662745f, 0.192157f, 1.0f};
 constexpr float kChartWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kChartGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
-ChartColoredVertex Vertex(float x, float y, bool rising, int32_t alpha) {
-    ChartColoredVertex v;
-    v.x = x;
-    v.y = y;
-    v.r = rising ? 225 : 49;
-    v.g = rising ? 59 : 169;
-    v.b = rising ? 59 : 49;
-    v.a = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
-    return v;
-}
-
-bool IsFinite(float v) {
-    return std::isfinite(v);
+// The tiles' look: the range is centred on the reference in whole percent, so the line splits at half the
+// height; a crossing segment starts in the side opposite its end, and the line goes under its shading.
+charts::CloseLineRules ChartTileRules() {
+    charts::CloseLineRules rules;
+    rules.middle = charts::CloseLineRules::Middle::kHalfHeight;
+    rules.sides = charts::CloseLineRules::Sides::kCloseEnd;
+    rules.outside = charts::CloseLineRules::Outside::kDrawn;
+    rules.mapping = charts::CloseLineRules::Mapping::kCorner;
+    rules.lineFirst = true;
+    rules.segmentsOneByOne = true;
+    return rules;
 }
 
 }  // namespace
@@ -45,62 +40,42 @@ float ViewChartUI::WholePercentHalfRange(double deviation, double reference) {
     return static_cast<float>(whole * reference / 100.0);
 }
 
-ChartGeometry ViewChartUI::BuildGeometry(const std::vector<IndicatorBar>& series, float maxValue, float minValue,
-                                         float reference, float left, float top, float width, float height,
-                                         float spanSeconds) {
-    ChartGeometry out;
+bool ViewChartUI::SetUpPane(charts::IntradayChart& pane, float maxValue, float minValue, float reference,
+                            float left, float top, float width, float height, float spanSeconds) {
     const float range = maxValue - minValue;
     // An unset or inverted range, a missing reference or a panel without size: the grid stays alone.
-    if (!IsFinite(maxValue) || !IsFinite(minValue) || !(range > 0.0f) || !IsFinite(range) ||
-        !IsFinite(reference) || !(reference > 0.0f) || !(width > 0.0f) || !(height > 0.0f) ||
+    if (!std::isfinite(maxValue) || !std::isfinite(minValue) || !(range > 0.0f) || !std::isfinite(range) ||
+        !std::isfinite(reference) || !(reference > 0.0f) || !(width > 0.0f) || !(height > 0.0f) ||
         !(spanSeconds > 0.0f))
-        return out;
-    const float xScale = width / spanSeconds;
-    const float mid = 0.5f * height;
-    bool havePrevious = false;
-    float px = 0.0f, py = 0.0f;
+        return false;
+    pane.SetRect(left, top, width, height);
+    pane.SetSpan(spanSeconds);
+    pane.SetWindow(maxValue, minValue, reference);
+    pane.SetRules(ChartTileRules());
+    return true;
+}
+
+charts::MinuteSeries ViewChartUI::MinutesOf(const std::vector<IndicatorBar>& series) {
+    std::vector<charts::Minute> minutes;
+    minutes.reserve(series.size());
     for (const IndicatorBar& bar : series) {
-        const float close = bar.close;
-        if (!IsFinite(close) || !(close > 0.0f))
-            continue;  // a minute without a price has no place on the line
-        const float x = (static_cast<float>(bar.seconds) + 0.5f) * xScale;
-        const float y = (maxValue - close) * height / range;
-        if (!IsFinite(x) || !IsFinite(y))
-            continue;
-        if (havePrevious) {
-            if ((y - mid) * (py - mid) >= 0.0f) {
-                ChartSegment s{left + px, top + py, left + x, top + y, false, false};
-                if (close > reference)
-                    s.rising = true;
-                else if (close < reference)
-                    s.rising = false;
-                else if (py > mid)
-                    s.rising = false;  // on the reference: the side the line comes from
-                else if (py < mid)
-                    s.rising = true;
-                else
-                    s.flat = true;
-                out.segments.push_back(s);
-            } else if (y != py) {
-                const float xc = (x - px) * (mid - py) / (y - py) + px;
-                const bool nowRising = close > reference;
-                out.segments.push_back({left + px, top + py, left + xc, top + mid, !nowRising, false});
-                out.segments.push_back({left + xc, top + mid, left + x, top + y, nowRising, false});
-                out.fill.push_back(Vertex(left + xc, top + mid, !nowRising, 0));
-                out.fill.push_back(Vertex(left + xc, top + mid, nowRising, 0));
-            }
-        }
-        const bool rising = close > reference;
-        const float d = rising ? mid - y : y - mid;
-        const float half = rising ? mid : height - mid;
-        const int32_t alpha = half > 0.0f ? static_cast<int32_t>(std::clamp(d * 127.0f / half, 0.0f, 255.0f)) : 0;
-        out.fill.push_back(Vertex(left + x, top + y, rising, alpha));
-        out.fill.push_back(Vertex(left + x, top + mid, rising, 0));
-        havePrevious = true;
-        px = x;
-        py = y;
+        charts::Minute& m = minutes.emplace_back();
+        m.seconds = bar.seconds;
+        m.open = bar.open;
+        m.high = bar.high;
+        m.low = bar.low;
+        m.close = bar.close;
     }
-    return out;
+    return charts::MinuteSeries(std::move(minutes));
+}
+
+IntradayCloseLine ViewChartUI::BuildGeometry(const std::vector<IndicatorBar>& series, float maxValue, float minValue,
+                                             float reference, float left, float top, float width, float height,
+                                             float spanSeconds) {
+    charts::IntradayChart pane;
+    if (!SetUpPane(pane, maxValue, minValue, reference, left, top, width, height, spanSeconds))
+        return {};
+    return pane.CloseLine(MinutesOf(series));
 }
 
 void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
@@ -120,12 +95,7 @@ void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     GLDrawLine(left, top + mid, left + width, top + mid, 1.0f);
     if (series.empty())
         return;
-    const ChartGeometry geometry = BuildGeometry(series, maxValue, minValue, PaintReference(), left, top, width,
-                                                 height, PaintSpanSeconds());
-    for (const ChartSegment& s : geometry.segments) {
-        GLSetColor(s.flat ? kChartWhite : s.rising ? kChartRed : kChartGreen);
-        GLDrawLine(s.x1, s.y1, s.x2, s.y2, 1.0f);
-    }
-    if (geometry.fill.size() >= 3)
-        GLDrawColoredArray(geometry.fill.data(), static_cast<int32_t>(geometry.fill.size()), GL_TRIANGLE_STRIP);
+    charts::IntradayChart pane;
+    if (SetUpPane(pane, maxValue, minValue, PaintReference(), left, top, width, height, PaintSpanSeconds()))
+        pane.PaintCloseLine(MinutesOf(series));
 }

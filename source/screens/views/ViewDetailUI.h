@@ -11,7 +11,7 @@
 //   ViewDetailUIScales.cpp      the value ranges, price labels and price levels of the visible bars
 //   ViewDetailUILegends.cpp     the three legends, the cross-hair and the price-level tip
 //   ViewDetailUIPaint.cpp       the main chart, the net-flow strip and the guide
-//   ViewDetailUISubCharts.cpp   the volume chart and the indicator sub-charts
+//   ViewDetailUISubCharts.cpp   the volume chart and the indicator sub-charts, fed to the shared indicator pane
 #pragma once
 
 #include "datacenter/KeptSets.h"
@@ -222,16 +222,8 @@ public:
     void PaintNetFlow(VisualComponent* sender, const VCEventArgs& args);
     void PaintGuide(VisualComponent* sender, const VCEventArgs& args);
     void PaintSubChart(VisualComponent* sender, const VCEventArgs& args);
-    void PaintKdChart(VisualComponent* panel);
-    void PaintMacdChart(VisualComponent* panel);
-    void PaintRsiChart(VisualComponent* panel);
-    void PaintDmiChart(VisualComponent* panel);
-    void PaintNetBars(VisualComponent* panel);
-    void PaintNetBarsWithLine(VisualComponent* panel);
-    void PaintAtrChart(VisualComponent* panel);
-    void PaintBiasChart(VisualComponent* panel);
-    void PaintBreakoutChart(VisualComponent* panel);
-    void PaintShareChart(VisualComponent* panel);
+    // Every indicator chart: the shared indicator pane fed the chart's cells, colours and range.
+    void PaintIndicatorChart(VisualComponent* panel);
 
     // ---- State, for the owner and the tests ----
     const StockInfo* GetStock() const { return stock.get(); }

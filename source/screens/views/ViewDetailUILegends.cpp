@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -253,9 +254,9 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
         const int32_t n = bar->screenCount6;
         char text[kLegendTextLimit + 1];
         if (n > 0)
-            std::snprintf(text, sizeof text, " <font color=\"%s\">%d</font>", "#e13b3b", n);
+            std::snprintf(text, sizeof text, " <font color=\"%s\">%d</font>", palette::kRise.html, n);
         else if (n < 0)
-            std::snprintf(text, sizeof text, " <font color=\"%s\">%lld</font>", "#31a931",
+            std::snprintf(text, sizeof text, " <font color=\"%s\">%lld</font>", palette::kFall.html,
                           -static_cast<long long>(n));
         else
             std::snprintf(text, sizeof text, " %s", kDetailNoValue);

@@ -14,13 +14,14 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
 constexpr float kGridGrey[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 constexpr float kStripGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kDetailRed[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
-constexpr float kDetailGreen[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
+constexpr const float* kDetailRed = palette::kRise.rgba;
+constexpr const float* kDetailGreen = palette::kFall.rgba;
 constexpr float kSarPink[4] = {1.0f, 0.502f, 0.502f, 1.0f};
 
 // Series colour entries of the overlays.
@@ -31,9 +32,9 @@ constexpr int32_t kCrossHairColour = 28;
 struct DetailRgba8 {
     uint8_t r, g, b, a;
 };
-constexpr DetailRgba8 kDetailCandleRed{225, 59, 59, 255};
-constexpr DetailRgba8 kDetailCandleGreen{49, 169, 49, 255};
-constexpr DetailRgba8 kDetailCandleWhite{255, 255, 255, 255};
+constexpr DetailRgba8 kDetailCandleRed{palette::kRise.r, palette::kRise.g, palette::kRise.b, palette::kRise.a};
+constexpr DetailRgba8 kDetailCandleGreen{palette::kFall.r, palette::kFall.g, palette::kFall.b, palette::kFall.a};
+constexpr DetailRgba8 kDetailCandleWhite{palette::kFlat.r, palette::kFlat.g, palette::kFlat.b, palette::kFlat.a};
 constexpr DetailRgba8 kLevelBlue{138, 164, 234, 128};
 
 DetailRgba8 CandleColour(float open, float close) {

@@ -23,6 +23,7 @@
 #include "screens/stock/StockInfo.h"
 #include "ui/ScrollController.h"
 #include "ui/UIManager.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -430,9 +431,7 @@ void ViewDetailUI::BuildQuoteHeader() {
         return;
     std::string name;
     GetText(name, kDetailTextStockName, XmlEscape(stock->stockName), XmlEscape(stock->stockNo));
-    const char* colour = stock->changeRate > 0.0f   ? "#e13b3b"
-                         : stock->changeRate < 0.0f ? "#31a931"
-                                                    : "#ffffff";
+    const char* colour = palette::SignHtml(stock->changeRate);
     std::string quote;
     GetText(quote, kTextQuoteLine, colour, stock->totalVolume, stock->lastPrice);
     descriptionViewer->source = {

@@ -22,7 +22,7 @@ constexpr int32_t kExpChartTextRose = 1;
 constexpr int32_t kExpChartTextFell = 2;
 constexpr int32_t kExpChartTextPrice = 9;
 constexpr int32_t kExpChartTextHourLabel = 10;
-constexpr int32_t kTextTurnover = 58;
+constexpr int32_t kTextExpChartTurnover = 58;
 // The turnover text counts hundreds of millions, as the index unit tile shows the same figure.
 constexpr double kTurnoverDivisor = 100000000.0;
 
@@ -169,7 +169,7 @@ void ViewExpChartUI::UpdateNameText() {
     if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(9, 0))
         change = percent = 0.0;
     std::string tail;
-    GetText(tail, kTextTurnover, FiniteOr0(value) / kTurnoverDivisor);
+    GetText(tail, kTextExpChartTurnover, FiniteOr0(value) / kTurnoverDivisor);
     ShowNameLine(NameFontSize() + 2, price, change, percent, tail);
 }
 

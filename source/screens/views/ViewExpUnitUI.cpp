@@ -23,6 +23,7 @@
 #include "screens/views/UnitTileKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -30,11 +31,9 @@ constexpr int32_t kExpUnitTextRose = 1;
 constexpr int32_t kExpUnitTextFell = 2;
 constexpr int32_t kExpUnitTextStayed = 3;
 constexpr int32_t kExpUnitTextPrice = 9;
-constexpr int32_t kTextWholeNumber = 16;
 constexpr int32_t kTextHundredMillion = 36;
 constexpr int32_t kExpUnitTextTurnover = 58;
 constexpr int32_t kTextName = 99;
-constexpr int32_t kTextClose = 111;
 constexpr int32_t kTextColoured = 115;
 constexpr int32_t kTextTurnoverCaption = 151;
 constexpr int32_t kTextListedName = 3001;
@@ -75,16 +74,8 @@ float ExpUnitAverageOf(const IndicatorBar& bar, int32_t k) {
 // Draws the label with its top-left at (left, top), clipped to itself, then empties it again so the
 // container's own pass draws nothing of it.
 void ExpUnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    const int32_t oldLeft = label->left, oldTop = label->top;
     label->caption = text;
-    label->left = left;
-    label->top = top;
-    const int32_t clip[4] = {0, 0, label->width, label->height};
-    label->canvas.SetClip(clip);
-    label->Draw();
-    label->canvas.SetClip(nullptr);
-    label->left = oldLeft;
-    label->top = oldTop;
+    kit::DrawPlacedClipped(label, left, top);
     label->caption.clear();
 }
 
@@ -296,7 +287,7 @@ void ViewExpUnitUI::UpdateRealTimeText() {
 
 void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar* previous) {
     std::string text;
-    GetText(text, kTextClose, bar.close);
+    GetText(text, texts::kPriceRise, bar.close);
     for (int32_t k = 0; k < 4; ++k) {
         const float value = ExpUnitAverageOf(bar, k);
         std::string arrow, colour, item;
@@ -424,7 +415,7 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
         GLSetColor(kExpUnitGrid);
         GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
         std::string number, unit;
-        GetText(number, kTextWholeNumber, ExpUnitToInt(volumeTop - k * volumeTop * 0.5));
+        GetText(number, texts::kInteger, ExpUnitToInt(volumeTop - k * volumeTop * 0.5));
         GetText(unit, kTextHundredMillion);
         ExpUnitDrawTextAt(numLabel, number + unit, numLabel->left, volumePanel->top + y - numLabel->height / 2);
     }

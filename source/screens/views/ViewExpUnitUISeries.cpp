@@ -13,11 +13,10 @@
 #include "screens/views/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
 #include "screens/views/ViewExpUnitUI.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextSeriesYearMonthDay = 107;
-constexpr int32_t kTextSeriesHourMinute = 109;
 constexpr double kDayTurnoverDivisor = 100.0;  // the K-line rows give units of 1,000,000
 constexpr int32_t kExpUnitSessionSeconds = 16200;     // 09:00 to the 13:30 close
 
@@ -100,7 +99,7 @@ void ViewExpUnitUI::MergeLiveQuote() {
     if (!live.at.Read(time) || !std::isfinite(price) || price <= 0.0)
         return;
     const double amount = std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0;
-    GetText(live.today, kTextSeriesYearMonthDay, live.at.year, live.at.month, live.at.day);
+    GetText(live.today, texts::kDate, live.at.year, live.at.month, live.at.day);
     live.price = static_cast<float>(price);
     if (period >= 0 && period < kPeriodDay) {
         MergeLiveMinute(kPeriodMinutes[period], live.today, live.at.hour, live.at.minute, live.at.second, volume,
@@ -126,7 +125,7 @@ void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     if (minutes < 60)
         end = std::min(end, kExpUnitSessionSeconds);
     std::string label;
-    GetText(label, kTextSeriesHourMinute, end / 3600 + 9, end % 3600 / 60);
+    GetText(label, texts::kHourMinute, end / 3600 + 9, end % 3600 / 60);
     const std::string key = today + " " + label;
     IndicatorBar& last = bars.back();
     if (last.pickDate != key) {

@@ -18,6 +18,7 @@
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -26,8 +27,6 @@ namespace {
 constexpr int32_t kTextTseSymbol = 3003;
 constexpr int32_t kTextTwoSymbol = 3006;
 constexpr int32_t kTextTxfSymbol = 3009;
-constexpr int32_t kTextUpPrefix = 1;
-constexpr int32_t kTextDownPrefix = 2;
 
 constexpr VCColor kUnchanged = palette::kFlat.Vc();
 constexpr const char* kNoFigure = "- -";
@@ -48,7 +47,7 @@ void SetLabel(VCLabel* label, const std::string& caption, const VCColor& colour)
     label->font.textColor = colour;
 }
 
-std::string MessageIdText(const UIMessage& message) {
+std::string ExponentMessageIdText(const UIMessage& message) {
     return message.text ? *message.text : std::string();
 }
 
@@ -91,8 +90,8 @@ void ViewExponentUI::OnCreate(UIBindings* bindings) {
     txfDecLabel_ = kit::Bind<VCLabel>(this, "TXFDecLabel");
     txfButton_ = kit::Bind<VCButton>(this, "TXFButton", &Self::OnIndexClick);
     SetLogoCaption();
-    if (bindings && bgPanel_)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    if (bgPanel_)
+        kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 }
 
@@ -144,10 +143,10 @@ void ViewExponentUI::ShowChange(VCLabel* price, VCLabel* change, double value, d
     std::string prefix;
     char text[128];
     if (delta > 0.0) {
-        GetText(prefix, kTextUpPrefix);
+        GetText(prefix, texts::kRiseMark);
         std::snprintf(text, sizeof text, "%s+%.02f(+%.02f%%)", prefix.c_str(), delta, percent);
     } else {
-        GetText(prefix, kTextDownPrefix);
+        GetText(prefix, texts::kFallMark);
         std::snprintf(text, sizeof text, "%s%.02f(%.02f%%)", prefix.c_str(), delta, percent);
     }
     const VCColor colour = delta > 0.0 ? palette::kRise.Vc() : palette::kFall.Vc();
@@ -266,7 +265,7 @@ void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     switch (message.id) {
     case LumeriFutureStomp::kMsgQuote: {
-        const std::string id = MessageIdText(message);
+        const std::string id = ExponentMessageIdText(message);
         if (!id.empty() && id == subscriptionIds_[kRowTxf])
             quotePending_[kRowTxf] = true;
         break;
@@ -275,7 +274,7 @@ void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
         subscriptionIds_[kRowTxf].clear();
         break;
     case NyrelExponentStompClient::kMsgIndex: {
-        const std::string id = MessageIdText(message);
+        const std::string id = ExponentMessageIdText(message);
         for (Row row : {kRowTse, kRowTwo}) {
             if (!id.empty() && id == subscriptionIds_[row])
                 quotePending_[row] = true;

@@ -35,8 +35,8 @@ void ViewGroupUI::OnCreate(UIBindings* bindings) {
     groupOpenButton_ = kit::Bind<VCButton>(this, "GroupOpenButton");
     groupListBox_ = kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListPick, kHandlerMouseDown);
     kit::Show(groupListBox_, false);
-    if (bindings && bgPanel_)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    if (bgPanel_)
+        kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 }
 

@@ -38,8 +38,8 @@ void ViewNewUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(stockEdit_, this, &Self::OnEditChange, kHandlerChange);
     okButton_ = kit::Bind<VCButton>(this, "OkButton", &Self::OnOk);
     // The cell's place and size are BgPanel's, not those of a whole-window base panel.
-    if (bindings && bgPanel_)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    if (bgPanel_)
+        kit::AnchorTo(this, bindings);
     if (stockListBox_)
         AddWheelTarget(stockListBox_, stockListBox_->verticalBar);
 }

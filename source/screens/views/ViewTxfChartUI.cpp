@@ -10,12 +10,11 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/SubscribedFuture.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
 
-constexpr int32_t kTextNameLineContracts = 16;
-constexpr int32_t kTextNameLineLots = 50;
 constexpr int32_t kQuoteSymbolOffset = 2;
 constexpr int32_t kBarSymbolOffset = 5;
 constexpr float kTxfGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
@@ -150,8 +149,8 @@ bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low)
     if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(8, 45))
         change = percent = 0.0;
     std::string tail, lots;
-    GetText(tail, kTextNameLineContracts, contracts);
-    GetText(lots, kTextNameLineLots);
+    GetText(tail, texts::kInteger, contracts);
+    GetText(lots, texts::kLots);
     ShowNameLine(NameFontSize() + 1, price, change, percent, tail + lots);
     return true;
 }

@@ -20,22 +20,19 @@
 #include "screens/views/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextMonth = 10;
 constexpr int32_t kTextYear = 11;
-constexpr int32_t kTextQuoteContracts = 16;
 constexpr int32_t kTxfUnitTextLots = 50;
 constexpr int32_t kTxfUnitTextMonthDay = 106;
-constexpr int32_t kTextYearMonthDay = 107;
-constexpr int32_t kTextHourMinute = 109;
-constexpr int32_t kTextVolume = 113;
+constexpr int32_t kTextTxfVolume = 113;
 constexpr int32_t kTextFuturesName = 3007;
 constexpr int32_t kTextFeed = 3009;
 constexpr const char* kChartSymbol = "TXF";
 constexpr const char* kTxfUnitNoValue = "- -";
-constexpr int32_t kDaySeconds = 18000;  // 08:45 to the 13:45 close
+constexpr int32_t kTxfDaySeconds = 18000;  // 08:45 to the 13:45 close
 
 using tilekit::kPeriodMinutes;
 using tilekit::SameDay;
@@ -213,7 +210,7 @@ void ViewTxfUnitUI::UpdateRealTimeText() {
         match = FuturesMatch();
     }
     std::string contracts, lots;
-    GetText(contracts, kTextQuoteContracts, match.contracts);
+    GetText(contracts, texts::kInteger, match.contracts);
     GetText(lots, kTxfUnitTextLots);
     if (!(reference > 0.0)) {
         // Without a reference there is no change to show: the whole price would pass for one.
@@ -237,7 +234,7 @@ void ViewTxfUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
     const char* colour =
         previous ? palette::SignHtml(static_cast<double>(bar->close) - previous->close) : palette::kFlat.html;
     std::string volume;
-    GetText(volume, kTextVolume, colour, bar->volume);
+    GetText(volume, kTextTxfVolume, colour, bar->volume);
     SetLines(volumeViewer, {"<b>", volume, "</b>"});
 }
 
@@ -299,7 +296,7 @@ void ViewTxfUnitUI::LoadCandleList() {
         IndicatorBar& bar = bars.emplace_back();
         bar.date = record->date;
         GetText(bar.shortDate, kTxfUnitTextMonthDay, month, day);
-        GetText(bar.longDate, kTextYearMonthDay, year, month, day);
+        GetText(bar.longDate, texts::kDate, year, month, day);
         bar.pickDate = bar.longDate;
         // The futures row's columns: open, high, low and close, then the volume three places on.
         bar.open = record->figure1;
@@ -309,7 +306,7 @@ void ViewTxfUnitUI::LoadCandleList() {
         bar.volume = record->figure7;
         bar.baseVolume = record->figure7;
         if (period != kPeriodMonth && month != previousMonth)
-            GetText(bar.axisLabel, kTextMonth, month);
+            GetText(bar.axisLabel, texts::kCount, month);
         // A new year's first bar names the year in place of the month.
         if (previousYear >= 0 && year != previousYear)
             GetText(bar.axisLabel, kTextYear, year);
@@ -331,7 +328,7 @@ void ViewTxfUnitUI::MergeLiveQuote() {
     LiveDayQuote live;
     if (!live.at.Read(match.time) || !(match.price > 0.0))
         return;
-    GetText(live.today, kTextYearMonthDay, live.at.year, live.at.month, live.at.day);
+    GetText(live.today, texts::kDate, live.at.year, live.at.month, live.at.day);
     live.price = static_cast<float>(match.price);
     if (period >= 0 && period < kPeriodDay) {
         MergeLiveMinute(kPeriodMinutes[period], live.today, live.at.hour, live.at.minute, live.at.second,
@@ -352,11 +349,11 @@ void ViewTxfUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     const int32_t t = hour * 3600 + minute * 60 + second - (8 * 3600 + 45 * 60);
     const int32_t span = minutes * 60;
     // Always the next slot's end, also on a slot's first second; the 13:45 bar takes the rest of the day.
-    const int32_t end = t >= kDaySeconds ? kDaySeconds : (std::max(t, 0) / span + 1) * span;
+    const int32_t end = t >= kTxfDaySeconds ? kTxfDaySeconds : (std::max(t, 0) / span + 1) * span;
     const int32_t h = end < 900 ? 8 : (end - 900) / 3600 + 9;
     const int32_t m = end < 900 ? 45 + end / 60 : (end - 900) % 3600 / 60;
     std::string label;
-    GetText(label, kTextHourMinute, h, m);
+    GetText(label, texts::kHourMinute, h, m);
     const std::string key = today + " " + label;
     IndicatorBar& last = bars.back();
     if (last.pickDate != key) {

@@ -15,6 +15,7 @@
 #include "screens/stock/StockInfo.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -34,18 +35,18 @@ constexpr int32_t kAxisLines = 5;
 // A view whose data fill less of the axis than this is centred on it.
 constexpr float kFillBeforeCentring = 0.75f;
 
-constexpr float kUnitRed[4] = {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f};
-constexpr float kUnitGreen[4] = {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f};
-constexpr float kUnitWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr const float* kUnitRed = palette::kRise.rgba;
+constexpr const float* kUnitGreen = palette::kFall.rgba;
+constexpr const float* kUnitWhite = palette::kFlat.rgba;
 constexpr float kUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kUnitChartGrid[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 
 struct UnitRgba8 {
     uint8_t r, g, b;
 };
-constexpr UnitRgba8 kUnitCandleRed{225, 59, 59};
-constexpr UnitRgba8 kUnitCandleGreen{49, 169, 49};
-constexpr UnitRgba8 kUnitCandleWhite{255, 255, 255};
+constexpr UnitRgba8 kUnitCandleRed{palette::kRise.r, palette::kRise.g, palette::kRise.b};
+constexpr UnitRgba8 kUnitCandleGreen{palette::kFall.r, palette::kFall.g, palette::kFall.b};
+constexpr UnitRgba8 kUnitCandleWhite{palette::kFlat.r, palette::kFlat.g, palette::kFlat.b};
 
 float UnitAverageOf(const IndicatorBar& bar, int32_t k) {
     switch (k) {
@@ -205,7 +206,7 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
     GetText(amount, flow > 0.0f ? kTextRisingNumber : flow < 0.0f ? kTextFallingNumber : kTextUnchangedNumber, flow);
     UnitSetLines(fundsViewer, {caption + amount});
 
-    const char* colour = bar->close > bar->open ? "#e13b3b" : bar->close < bar->open ? "#31a931" : "#ffffff";
+    const char* colour = palette::SignHtml(bar->close - bar->open);
     std::string volume;
     GetText(volume, kUnitDrawTextVolume, colour, bar->volume);
     UnitSetLines(volumeViewer, {"<b>", volume, "</b>"});
@@ -222,7 +223,7 @@ void ViewUnitUI::UpdateRealTimeText() {
     const StockInfo* item = LiveStock();
     if (!item || !controlsComplete)
         return;
-    const char* colour = item->changeRate > 0.0f ? "#e13b3b" : item->changeRate < 0.0f ? "#31a931" : "#ffffff";
+    const char* colour = palette::SignHtml(item->changeRate);
     const double price = std::isfinite(item->lastPrice) ? item->lastPrice : 0.0;
     std::string line;
     GetText(line, kTextLiveQuote, colour, item->totalVolume, price);

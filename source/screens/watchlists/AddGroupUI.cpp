@@ -6,10 +6,10 @@
 #include "foundation/StringPreset.h"
 #include "screens/stock/WatchGroupSave.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/TextIds.h"
 
 namespace {
 constexpr int32_t kTextNameEmpty = 251;
-constexpr int32_t kTextNameRefused = 257;
 }  // namespace
 
 void AddGroupUI::OnCreate(UIBindings* bindings) {
@@ -43,7 +43,7 @@ void AddGroupUI::OnConfirm() {
         return;
     }
     if (!watchgroups::IsAcceptedGroupName(name)) {
-        kit::ShowTextError(this, kTextNameRefused);
+        kit::ShowTextError(this, texts::kNameRefused);
         return;
     }
     kit::Finish(this, kResultOk);

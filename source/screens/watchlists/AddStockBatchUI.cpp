@@ -16,10 +16,10 @@
 #include "foundation/TextEncoding.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextNumber = 16;
 constexpr int32_t kTextGroupTitle = 253;
 constexpr int32_t kRemovedNumber = 9999;
 constexpr int32_t kTapThreshold = 10;
@@ -28,7 +28,7 @@ constexpr int32_t kTotalMaxChars = 30;
 constexpr int32_t kEdgeScrollZone = 10;
 constexpr int32_t kEdgeScrollStep = 10;
 
-bool Inside(int32_t value, int32_t start, int32_t extent) {
+bool BatchInside(int32_t value, int32_t start, int32_t extent) {
     return value > start && value < start + extent;
 }
 
@@ -314,8 +314,8 @@ void AddStockBatchUI::SortGroupRows() {
 
 std::string AddStockBatchUI::GroupCaption(const std::string& name, int32_t stocks) {
     std::string count, limit;
-    GetText(count, kTextNumber, stocks);
-    GetText(limit, kTextNumber, watchgroups::kMaxStocksInGroup);
+    GetText(count, texts::kInteger, stocks);
+    GetText(limit, texts::kInteger, watchgroups::kMaxStocksInGroup);
     return name + "(" + count + "/" + limit + ")";
 }
 
@@ -421,10 +421,10 @@ BatchStockRow* AddStockBatchUI::StockByKey(int32_t key) const {
 
 int32_t AddStockBatchUI::GroupKeyAt(int32_t x, int32_t y) const {
     const VisualComponent* panel = c_.groupListPanel;
-    if (!panel || !Inside(x, 0, panel->width))
+    if (!panel || !BatchInside(x, 0, panel->width))
         return -1;
     for (const auto& row : groupRows_) {
-        if (!row->removed && Inside(y, row->y - GroupScroll(), row->height))
+        if (!row->removed && BatchInside(y, row->y - GroupScroll(), row->height))
             return row->key;
     }
     return -1;
@@ -432,10 +432,10 @@ int32_t AddStockBatchUI::GroupKeyAt(int32_t x, int32_t y) const {
 
 int32_t AddStockBatchUI::StockKeyAt(int32_t x, int32_t y) const {
     const VisualComponent* panel = c_.stockListPanel;
-    if (!panel || !Inside(x, 0, panel->width))
+    if (!panel || !BatchInside(x, 0, panel->width))
         return -1;
     for (const auto& row : stockRows_) {
-        if (!row->removed && Inside(y, row->y - StockScroll(), row->height))
+        if (!row->removed && BatchInside(y, row->y - StockScroll(), row->height))
             return row->key;
     }
     return -1;
@@ -445,8 +445,8 @@ bool AddStockBatchUI::InsideTemplate(const VisualComponent* control, VisualCompo
                                      int32_t scroll, int32_t x, int32_t y) const {
     if (!control || !panel)
         return false;
-    return Inside(x, control->left - panel->left, control->width) &&
-           Inside(y, rowY - scroll + control->top - panel->top, control->height);
+    return BatchInside(x, control->left - panel->left, control->width) &&
+           BatchInside(y, rowY - scroll + control->top - panel->top, control->height);
 }
 
 void AddStockBatchUI::GroupTouchDown(int32_t x, int32_t y) {
@@ -491,8 +491,8 @@ void AddStockBatchUI::GroupTouchUp(int32_t x, int32_t y) {
         return;
     const bool onName =
         c_.groupNameLabel && c_.groupBasePanel && panel &&
-        Inside(x, c_.groupNameLabel->left - panel->left, row->nameWidth) &&
-        Inside(y, c_.groupBasePanel->top + row->y - (panel->top + GroupScroll()), row->height);
+        BatchInside(x, c_.groupNameLabel->left - panel->left, row->nameWidth) &&
+        BatchInside(y, c_.groupBasePanel->top + row->y - (panel->top + GroupScroll()), row->height);
     if (onName)
         StartRename(*row);
     else if (!row->full)
@@ -696,22 +696,6 @@ void AddStockBatchUI::OnCancelButton(VisualComponent*, const VCEventArgs&) {
 // ---------------------------------------------------------------------------------------------------------
 // Drawing
 
-void AddStockBatchUI::DrawAt(VisualComponent* control, VisualComponent* clip, int32_t dx, int32_t dy) {
-    if (!control || !clip)
-        return;
-    const int32_t left = control->left, top = control->top;
-    control->left += dx;
-    control->top += dy;
-    // Rows that reach past the list's edges are cut there.
-    const int32_t rect[4] = {clip->left - control->left, clip->top - control->top,
-                             clip->left + clip->width - control->left,
-                             clip->top + clip->height - control->top};
-    control->canvas.SetClip(rect);
-    control->Draw();
-    control->left = left;
-    control->top = top;
-}
-
 int32_t AddStockBatchUI::DragShift(List list, int32_t rowY, int32_t offset, int32_t height) const {
     if (drag_.key < 0 || drag_.list != list)
         return 0;
@@ -737,35 +721,35 @@ int32_t AddStockBatchUI::DragShift(List list, int32_t rowY, int32_t offset, int3
 
 void AddStockBatchUI::DrawGroupRow(const BatchGroupRow& row, int32_t dx, int32_t dy) {
     VisualComponent* clip = c_.groupListPanel;
-    DrawAt(c_.groupBasePanel, clip, dx, dy);
+    kit::DrawClipped(c_.groupBasePanel, clip, dx, dy);
     if (c_.detailButton) {
         c_.detailButton->down = row.ticked;
-        DrawAt(c_.detailButton, clip, dx, dy);
+        kit::DrawClipped(c_.detailButton, clip, dx, dy);
     }
     if (row.full)
-        DrawAt(c_.groupFullPanel, clip, 0, dy);
+        kit::DrawClipped(c_.groupFullPanel, clip, 0, dy);
     if (c_.groupNameLabel) {
         c_.groupNameLabel->caption = GroupCaption(row.name, row.knownStocks);
         c_.groupNameLabel->Update();
-        DrawAt(c_.groupNameLabel, clip, dx, dy);
+        kit::DrawClipped(c_.groupNameLabel, clip, dx, dy);
     }
     if (row.hover)
-        DrawAt(c_.groupMovePanel, clip, dx, dy);
-    DrawAt(c_.groupLinePanel, clip, dx, dy);
+        kit::DrawClipped(c_.groupMovePanel, clip, dx, dy);
+    kit::DrawClipped(c_.groupLinePanel, clip, dx, dy);
 }
 
 void AddStockBatchUI::DrawStockRow(const BatchStockRow& row, int32_t dx, int32_t dy) {
     VisualComponent* clip = c_.stockListPanel;
-    DrawAt(c_.stockBasePanel, clip, dx, dy);
-    DrawAt(c_.stockDelPanel, clip, dx, dy);
+    kit::DrawClipped(c_.stockBasePanel, clip, dx, dy);
+    kit::DrawClipped(c_.stockDelPanel, clip, dx, dy);
     if (c_.stockNameLabel) {
         c_.stockNameLabel->caption = row.name;
         c_.stockNameLabel->Update();
-        DrawAt(c_.stockNameLabel, clip, dx, dy);
+        kit::DrawClipped(c_.stockNameLabel, clip, dx, dy);
     }
     if (row.hover)
-        DrawAt(c_.stockMovePanel, clip, dx, dy);
-    DrawAt(c_.stockLinePanel, clip, dx, dy);
+        kit::DrawClipped(c_.stockMovePanel, clip, dx, dy);
+    kit::DrawClipped(c_.stockLinePanel, clip, dx, dy);
 }
 
 void AddStockBatchUI::OnGroupPaint(VisualComponent* sender, const VCEventArgs&) {

@@ -161,7 +161,6 @@ private:
 
     void DrawGroupRow(const BatchGroupRow& row, int32_t dx, int32_t dy);
     void DrawStockRow(const BatchStockRow& row, int32_t dx, int32_t dy);
-    void DrawAt(VisualComponent* control, VisualComponent* clip, int32_t dx, int32_t dy);
 
     // Controls of the layout, not owned.
     struct Controls {

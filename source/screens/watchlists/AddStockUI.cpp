@@ -16,11 +16,11 @@
 #include "ui/ScrollController.h"
 
 namespace {
-constexpr int32_t kTextNoStock = 82;
+constexpr int32_t kTextAddStockNoStock = 82;
 constexpr int32_t kTextGroupFull = 84;
-constexpr int32_t kTextTitle = 90;
+constexpr int32_t kTextAddStockTitle = 90;
 
-bool Contains(const std::vector<std::string>& list, const std::string& text) {
+bool ListContains(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 }  // namespace
@@ -65,7 +65,7 @@ bool AddStockUI::SetStock(const std::string& stockNo) {
     // Built in a string: a long number and name are shown whole.
     const std::string stockText = stockNo + "(" + stock->Name + ")";
     if (titleLabel_) {
-        GetText(titleLabel_->caption, kTextTitle, stockText);
+        GetText(titleLabel_->caption, kTextAddStockTitle, stockText);
         titleLabel_->Show();
     }
     return true;
@@ -95,7 +95,7 @@ void AddStockUI::BuildRows() {
             row.id = group->id;
             row.name = group->name;
             row.name.erase(std::remove(row.name.begin(), row.name.end(), '\n'), row.name.end());
-            row.holdsStock = !stockNo_.empty() && Contains(group->stockNos, stockNo_);
+            row.holdsStock = !stockNo_.empty() && ListContains(group->stockNos, stockNo_);
             row.ticked = row.holdsStock;
             row.full = !row.holdsStock &&
                        group->stockNos.size() >= static_cast<size_t>(watchgroups::kMaxStocksInGroup);
@@ -212,7 +212,7 @@ void AddStockUI::OnListPaint(VisualComponent* sender, const VCEventArgs&) {
 void AddStockUI::Confirm() {
     if (stockNo_.empty()) {
         std::string text;
-        GetText(text, kTextNoStock);
+        GetText(text, kTextAddStockNoStock);
         ShowMessage(text, "error_msg", 0, 0, true);
         return;
     }
@@ -249,8 +249,8 @@ bool AddStockUI::SaveGroupPool() {
         group->id = stored->id;
         group->name = stored->name;
         group->sort = stored->sort;
-        const bool added = Contains(addedIds_, stored->id);
-        const bool removed = Contains(removedIds_, stored->id);
+        const bool added = ListContains(addedIds_, stored->id);
+        const bool removed = ListContains(removedIds_, stored->id);
         if (added)
             group->stockNos.push_back(stockNo_);
         for (const std::string& stockNo : stored->stockNos) {

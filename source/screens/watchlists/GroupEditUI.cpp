@@ -17,16 +17,14 @@
 #include "graphics/ShapeDisplay.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/ScreenKit.h"
 
 namespace {
 
-using kit::Placed;
 
 constexpr int32_t kTextNoOpenGroup = 83;
-constexpr int32_t kTextStockInGroup = 89;
-constexpr int32_t kTextNoSuchStock = 92;
 constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kKeyTab = 9;
 // How near an edge of a list a dragged row scrolls it, and by how much each frame.
@@ -520,51 +518,36 @@ void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
 // ---------------------------------------------------------------------------------------------------------
 // Painting
 
-void GroupEditUI::DrawAt(VisualComponent* control, const VisualComponent* list, int32_t dx, int32_t dy) {
-    if (!control || !list)
-        return;
-    Placed keep(control);
-    control->left += dx;
-    control->top += dy;
-    // Rows partly scrolled out are cut at the list's edges, not drawn over the edits or the buttons.
-    if (GetCurrentDisplay()) {
-        const int32_t clip[4] = {list->left - control->left, list->top - control->top,
-                                 list->left + list->width - control->left, list->top + list->height - control->top};
-        control->canvas.SetClip(clip);
-    }
-    control->Draw();
-}
-
 void GroupEditUI::DrawGroup(const GroupRow& row, int32_t dx, int32_t dy) {
     const VisualComponent* list = c_.groupListPanel;
-    DrawAt(c_.groupBasePanel, list, dx, dy);
+    kit::DrawClipped(c_.groupBasePanel, list, dx, dy);
     if (VCButton* detail = c_.detailButton) {
         detail->down = row.expanded;
-        DrawAt(detail, list, dx, dy);
+        kit::DrawClipped(detail, list, dx, dy);
     }
-    DrawAt(c_.groupDelPanel, list, dx, dy);
+    kit::DrawClipped(c_.groupDelPanel, list, dx, dy);
     if (VCLabel* label = c_.groupNameLabel) {
         label->caption = row.name;
         label->Update();
-        DrawAt(label, list, dx, dy);
+        kit::DrawClipped(label, list, dx, dy);
     }
     if (row.hover)
-        DrawAt(c_.groupMovePanel, list, dx, dy);
-    DrawAt(c_.groupLinePanel, list, dx, dy);
+        kit::DrawClipped(c_.groupMovePanel, list, dx, dy);
+    kit::DrawClipped(c_.groupLinePanel, list, dx, dy);
 }
 
 void GroupEditUI::DrawStock(const StockRow& row, int32_t dx, int32_t dy) {
     const VisualComponent* list = c_.stockListPanel;
-    DrawAt(c_.stockBasePanel, list, dx, dy);
-    DrawAt(c_.stockDelPanel, list, dx, dy);
+    kit::DrawClipped(c_.stockBasePanel, list, dx, dy);
+    kit::DrawClipped(c_.stockDelPanel, list, dx, dy);
     if (VCLabel* label = c_.stockNameLabel) {
         label->caption = row.text;
         label->Update();
-        DrawAt(label, list, dx, dy);
+        kit::DrawClipped(label, list, dx, dy);
     }
     if (row.hover)
-        DrawAt(c_.stockMovePanel, list, dx, dy);
-    DrawAt(c_.stockLinePanel, list, dx, dy);
+        kit::DrawClipped(c_.stockMovePanel, list, dx, dy);
+    kit::DrawClipped(c_.stockLinePanel, list, dx, dy);
 }
 
 void GroupEditUI::OnGroupDraw(VisualComponent*, const VCEventArgs&) {
@@ -739,12 +722,12 @@ void GroupEditUI::AddStock() {
     const std::string text = edit.text;
     const std::string stockNo = text.substr(0, text.find(' '));
     if (!LookUpStock(stockNo)) {
-        kit::ShowTextError(this, kTextNoSuchStock);
+        kit::ShowTextError(this, texts::kNoSuchStock);
         return;
     }
     for (const StockRow& stock : open->stocks) {
         if (!stock.removed && stock.stockNo == stockNo) {
-            kit::ShowTextError(this, kTextStockInGroup);
+            kit::ShowTextError(this, texts::kStockInGroup);
             return;
         }
     }

@@ -152,7 +152,6 @@ private:
 
     void DrawGroup(const GroupRow& row, int32_t dx, int32_t dy);
     void DrawStock(const StockRow& row, int32_t dx, int32_t dy);
-    void DrawAt(VisualComponent* control, const VisualComponent* list, int32_t dx, int32_t dy);
     int32_t Scroll() const;
     int32_t Scroll1() const;
 

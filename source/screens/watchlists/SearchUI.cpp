@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsListedStock(const StockPreset* stock) {
+bool SearchIsListedStock(const StockPreset* stock) {
     return stock && (stock->IsListed == 1 || stock->IsListed == 2);
 }
 
@@ -119,7 +119,7 @@ void SearchUI::OnTextChanged(VisualComponent*, const VCEventArgs&) {
     for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;
          preset = table.FindNext(nullptr, 0, cursor)) {
         const auto* stock = dynamic_cast<const StockPreset*>(preset);
-        if (!IsListedStock(stock))
+        if (!SearchIsListedStock(stock))
             continue;
         const bool match = byNumber ? stock->StockNo.starts_with(text) : stock->Name.find(text) != std::string::npos;
         if (match)
@@ -250,7 +250,7 @@ void SearchUI::BuildHistory() {
         for (size_t i = history.size(); i > first; --i) {
             const std::string& number = history[i - 1];
             const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(number));
-            if (!IsListedStock(stock))
+            if (!SearchIsListedStock(stock))
                 continue;
             historyRows_.push_back({0, 0, number, stock->Name});
         }

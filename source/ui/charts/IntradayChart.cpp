@@ -52,51 +52,67 @@ void DrawMarkerPicture(VisualComponent* control, float x, float y, const float c
 
 IntradayCloseLine BuildIntradayCloseLine(const std::vector<IntradayPoint>& points, float left, float top, float bottom,
                                          float middle) {
+    return BuildIntradayCloseLine(points, {left, top, bottom, middle}, charts::CloseLineRules());
+}
+
+IntradayCloseLine BuildIntradayCloseLine(const std::vector<IntradayPoint>& points, const IntradayLineFrame& frame,
+                                         const charts::CloseLineRules& rules) {
     using palette::kFall;
     using palette::kFlat;
     using palette::kRise;
+    using Sides = charts::CloseLineRules::Sides;
+    const float middle = frame.middle, ox = frame.originX, oy = frame.originY;
     IntradayCloseLine out;
     out.segments.reserve(points.size() * 4);
     out.area.reserve(points.size() * 4);
     float px = 0.0f, py = 0.0f;
+    int32_t previousSide = 0;
     for (const IntradayPoint& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             continue;
         const float x = p.x, y = p.y;
-        if (out.drawn && x >= left) {
+        const int32_t side = rules.sides == Sides::kPosition ? (y < middle ? 1 : y > middle ? -1 : 0) : p.side;
+        if (out.drawn && x >= frame.left) {
             if ((y - middle) * (py - middle) >= 0.0f) {
-                const palette::Colour& c = y < middle    ? kRise
-                                           : y > middle  ? kFall
+                const palette::Colour& c = side > 0      ? kRise
+                                           : side < 0    ? kFall
                                            : py > middle ? kFall
                                            : py < middle ? kRise
                                                          : kFlat;
-                out.segments.push_back(IntradayVertex(px, py, c, 255));
-                out.segments.push_back(IntradayVertex(x, y, c, 255));
+                out.segments.push_back(IntradayVertex(ox + px, oy + py, c, 255));
+                out.segments.push_back(IntradayVertex(ox + x, oy + y, c, 255));
             } else {
                 const float xc = (x - px) * (middle - py) / (y - py) + px;
-                const palette::Colour& before = py < middle ? kRise : kFall;
-                const palette::Colour& after = y < middle ? kRise : kFall;
-                out.segments.push_back(IntradayVertex(px, py, before, 255));
-                out.segments.push_back(IntradayVertex(xc, middle, before, 255));
-                out.segments.push_back(IntradayVertex(xc, middle, after, 255));
-                out.segments.push_back(IntradayVertex(x, y, after, 255));
-                out.area.push_back(IntradayVertex(xc, middle, before, 0));
-                out.area.push_back(IntradayVertex(xc, middle, after, 0));
+                const bool beforeAbove = rules.sides == Sides::kCloseEnd ? side <= 0 : previousSide > 0;
+                const palette::Colour& before = beforeAbove ? kRise : kFall;
+                const palette::Colour& after = side > 0 ? kRise : kFall;
+                out.segments.push_back(IntradayVertex(ox + px, oy + py, before, 255));
+                out.segments.push_back(IntradayVertex(ox + xc, oy + middle, before, 255));
+                out.segments.push_back(IntradayVertex(ox + xc, oy + middle, after, 255));
+                out.segments.push_back(IntradayVertex(ox + x, oy + y, after, 255));
+                out.area.push_back(IntradayVertex(ox + xc, oy + middle, before, 0));
+                out.area.push_back(IntradayVertex(ox + xc, oy + middle, after, 0));
             }
         }
-        const bool above = y < middle;
-        const float span = above ? middle - top : bottom - middle;
-        const int32_t alpha = span > 0.0f ? static_cast<int32_t>(std::fabs(y - middle) * 127.0f / span) : 0;
-        out.area.push_back(IntradayVertex(x, y, above ? kRise : kFall, alpha));
-        out.area.push_back(IntradayVertex(x, middle, above ? kRise : kFall, 0));
+        // The distance is signed: a point whose close and y lie on different sides is not shaded.
+        const bool above = side > 0;
+        const float distance = above ? middle - y : y - middle;
+        const float span = rules.shadeOverHeight ? frame.bottom - frame.top
+                           : above               ? middle - frame.top
+                                                 : frame.bottom - middle;
+        const float strength = span > 0.0f ? distance * rules.shading / span : 0.0f;
+        const int32_t alpha = std::isfinite(strength) ? static_cast<int32_t>(std::clamp(strength, -1.0f, 256.0f)) : 0;
+        out.area.push_back(IntradayVertex(ox + x, oy + y, above ? kRise : kFall, alpha));
+        out.area.push_back(IntradayVertex(ox + x, oy + middle, above ? kRise : kFall, 0));
         if (std::isfinite(p.averageY))
-            out.average.push_back({x, p.averageY});
+            out.average.push_back({ox + x, oy + p.averageY});
         out.drawn = true;
         px = x;
         py = y;
+        previousSide = side;
     }
-    out.lastX = px;
-    out.lastY = py;
+    out.lastX = ox + px;
+    out.lastY = oy + py;
     return out;
 }
 
@@ -124,14 +140,38 @@ void IntradayChart::SetWindow(double top, double bottom, double reference) {
 }
 
 float IntradayChart::X(int32_t seconds) const {
-    return left_ + MinuteX(seconds, width_, scale_);
+    return left_ + MinuteX(seconds, width_, scale_, span_);
 }
 
 float IntradayChart::Y(double value) const {
+    if (rules_.mapping == CloseLineRules::Mapping::kCorner)
+        return top_ + CornerY(value);
     const double range = windowTop_ - windowBottom_;
     if (!(std::fabs(range) > 0.0) || !std::isfinite(range) || !std::isfinite(value))
         return top_;
     return top_ + static_cast<float>((windowTop_ - value) * static_cast<double>(height_) / range);
+}
+
+float IntradayChart::CornerY(double value) const {
+    const auto windowTop = static_cast<float>(windowTop_);
+    const float range = windowTop - static_cast<float>(windowBottom_);
+    if (!(std::fabs(range) > 0.0f) || !std::isfinite(range) || !std::isfinite(value))
+        return 0.0f;
+    return (windowTop - static_cast<float>(value)) * height_ / range;
+}
+
+float IntradayChart::CornerMiddle() const {
+    switch (rules_.middle) {
+    case CloseLineRules::Middle::kHalfHeight: return 0.5f * height_;
+    case CloseLineRules::Middle::kWholeHalfHeight: return static_cast<float>(static_cast<int32_t>(height_) / 2);
+    case CloseLineRules::Middle::kReference: break;
+    }
+    return CornerY(reference_);
+}
+
+float IntradayChart::Middle() const {
+    // The reference's own y, not top plus its distance: the two round apart.
+    return rules_.middle == CloseLineRules::Middle::kReference ? Y(reference_) : top_ + CornerMiddle();
 }
 
 void IntradayChart::PaintPriceGrid(const std::vector<std::string>& labels, bool limitMode,
@@ -169,30 +209,66 @@ void IntradayChart::PaintTimeGrid(const std::vector<std::pair<std::string, int32
 }
 
 IntradayCloseLine IntradayChart::CloseLine(const MinuteSeries& series) const {
+    const bool corner = rules_.mapping == CloseLineRules::Mapping::kCorner;
     std::vector<IntradayPoint> points;
     const int32_t count = series.Count();
     points.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const Minute& m = *series.At(i);
-        // A minute without a trade is never drawn.
-        if (!(m.close > 0.0f) || !std::isfinite(m.close))
+        // A minute without a trade is never drawn, unless the chart takes every close.
+        if (!std::isfinite(m.close) || (rules_.tradesOnly && !(m.close > 0.0f)))
+            continue;
+        const float x = MinuteX(m.seconds, width_, scale_, span_);
+        if (rules_.outside == CloseLineRules::Outside::kDropped && (x < 0.0f || x > width_))
             continue;
         IntradayPoint point;
-        point.x = X(m.seconds);
-        point.y = Y(m.close);
+        point.x = corner ? x : left_ + x;
+        point.y = corner ? CornerY(m.close) : Y(m.close);
         if (m.average > 0.0f && std::isfinite(m.average))
-            point.averageY = Y(m.average);
+            point.averageY = corner ? CornerY(m.average) : Y(m.average);
+        const double close = m.close;
+        point.side = close > reference_ ? 1 : close < reference_ ? -1 : 0;
         points.push_back(point);
     }
-    return BuildIntradayCloseLine(points, left_, top_, top_ + height_, Y(reference_));
+    IntradayLineFrame frame;
+    if (corner) {
+        // Built from the plot's corner and moved onto it vertex by vertex.
+        frame = {0.0f, 0.0f, height_, CornerMiddle(), left_, top_};
+    } else {
+        frame = {left_, top_, top_ + height_, Middle()};
+    }
+    if (rules_.outside != CloseLineRules::Outside::kNoSegmentFromLeft)
+        frame.left = -std::numeric_limits<float>::infinity();
+    return BuildIntradayCloseLine(points, frame, rules_);
 }
 
 IntradayCloseLine IntradayChart::PaintCloseLine(const MinuteSeries& series) const {
     IntradayCloseLine line = CloseLine(series);
-    if (line.area.size() >= 3)
-        GLDrawColoredArray(line.area.data(), static_cast<int32_t>(line.area.size()), GL_TRIANGLE_STRIP);
-    if (!line.segments.empty())
-        GLDrawColoredLines(line.segments, 1.0f);
+    const auto shade = [&line] {
+        if (line.area.size() >= 3)
+            GLDrawColoredArray(line.area.data(), static_cast<int32_t>(line.area.size()), GL_TRIANGLE_STRIP);
+    };
+    const auto stroke = [&line, this] {
+        if (!rules_.segmentsOneByOne) {
+            if (!line.segments.empty())
+                GLDrawColoredLines(line.segments, 1.0f);
+            return;
+        }
+        for (size_t i = 0; i + 1 < line.segments.size(); i += 2) {
+            const ChartColoredVertex& a = line.segments[i];
+            const ChartColoredVertex& b = line.segments[i + 1];
+            const float colour[4] = {a.r / 255.0f, a.g / 255.0f, a.b / 255.0f, 1.0f};
+            GLSetColor(colour);
+            GLDrawLine(a.x, a.y, b.x, b.y, 1.0f);
+        }
+    };
+    if (rules_.lineFirst) {
+        stroke();
+        shade();
+    } else {
+        shade();
+        stroke();
+    }
     return line;
 }
 
@@ -244,7 +320,7 @@ void IntradayChart::PaintVolume(const MinuteSeries& series, int32_t axisMax, int
     bars.reserve(series.Minutes().size() * 2);
     for (const Minute& m : series.Minutes()) {
         const int64_t volume = std::clamp<int64_t>(m.volume, 0, axisMax);
-        const float x = static_cast<float>(paneLeft) + MinuteX(m.seconds, static_cast<float>(paneWidth), scale_);
+        const float x = static_cast<float>(paneLeft) + MinuteX(m.seconds, static_cast<float>(paneWidth), scale_, span_);
         const auto y = static_cast<float>(paneTop + (axisMax - volume) * paneHeight / axisMax);
         bars.push_back({x, y});
         bars.push_back({x, bottom});

@@ -16,11 +16,13 @@
 
 class VisualComponent;
 
-// One minute in the pane's pixels: x, the close's y and the average's y (NaN: no average).
+// One minute in the pane's pixels: x, the close's y and the average's y (NaN: no average). `side` is the close
+// against the reference (1 above, -1 below, 0 on it), read only where the sides follow the close.
 struct IntradayPoint {
     float x = 0.0f;
     float y = 0.0f;
     float averageY = std::numeric_limits<float>::quiet_NaN();
+    int32_t side = 0;
 };
 
 struct IntradayCloseLine {
@@ -44,6 +46,55 @@ IntradayCloseLine BuildIntradayCloseLine(const std::vector<IntradayPoint>& point
 // control without a picture adds nothing.
 void DrawLastPriceMarker(VisualComponent* halo, VisualComponent* dot, float x, float y, const float colour[4],
                          float haloAlpha);
+
+namespace charts {
+
+// How a chart draws its close line and shading. The defaults are the intraday panel's and the tick browser's; the
+// block view's tiles and the market index charts keep their own looks through the rest.
+struct CloseLineRules {
+    // Where the line splits and the shading fades to: the reference's y, half the height, or half the height in
+    // whole pixels.
+    enum class Middle { kReference, kHalfHeight, kWholeHalfHeight };
+    // The side a minute counts on: its y against the middle, or its close against the reference (a tile's or an
+    // index chart's middle need not be its reference's y). With kCloseEnd a segment crossing the middle starts
+    // in the side opposite the one its end lies on; with kClose in the side of the minute before.
+    enum class Sides { kPosition, kClose, kCloseEnd };
+    // Minutes whose x lies off the plot: left of it they start no segment, they are drawn, or left out whole.
+    enum class Outside { kNoSegmentFromLeft, kDrawn, kDropped };
+    // Prices and minutes map from the window in double precision, or in single precision from the plot's corner
+    // (the small charts, whose points have always rounded so).
+    enum class Mapping { kWindow, kCorner };
+
+    Middle middle = Middle::kReference;
+    Sides sides = Sides::kPosition;
+    Outside outside = Outside::kNoSegmentFromLeft;
+    Mapping mapping = Mapping::kWindow;
+    // A minute's shading alpha: its distance from the middle times `shading`, over its side's height or over the
+    // whole height.
+    float shading = 127.0f;
+    bool shadeOverHeight = false;
+    // Minutes without a close above 0 (no trade) are left out.
+    bool tradesOnly = true;
+    // The line before the shading, each segment drawn on its own as a closed line in its colour.
+    bool lineFirst = false;
+    bool segmentsOneByOne = false;
+};
+
+}  // namespace charts
+
+// Where the points of a close line lie: the pane from `top` to `bottom`, split at `middle`, no segment starting
+// left of `left`; every vertex is moved by the origin.
+struct IntradayLineFrame {
+    float left = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float middle = 0.0f;
+    float originX = 0.0f;
+    float originY = 0.0f;
+};
+// The same line under a chart's rules (see charts::CloseLineRules).
+IntradayCloseLine BuildIntradayCloseLine(const std::vector<IntradayPoint>& points, const IntradayLineFrame& frame,
+                                         const charts::CloseLineRules& rules);
 
 namespace charts {
 
@@ -71,6 +122,10 @@ public:
     // The price window from `top` down to `bottom`, split at `reference`.
     void SetWindow(double top, double bottom, double reference);
     void SetScale(MinuteScale scale) { scale_ = scale; }
+    // The seconds the plot's width spans (the stock session unless set).
+    void SetSpan(float seconds) { span_ = seconds; }
+    void SetRules(const CloseLineRules& rules) { rules_ = rules; }
+    const CloseLineRules& Rules() const { return rules_; }
 
     float Left() const { return left_; }
     float Top() const { return top_; }
@@ -79,6 +134,8 @@ public:
     // The x of a minute and the y of a price; a price off an empty window, or not finite, lies on the top.
     float X(int32_t seconds) const;
     float Y(double value) const;
+    // The y the close line splits at, as the rules place it.
+    float Middle() const;
 
     // ---- Grids ----
     // The price lines from the top down, one per label: red texts above the reference line, green below, white
@@ -91,9 +148,11 @@ public:
                        int32_t textWidth, const ChartTextPainter& text) const;
 
     // ---- The series ----
-    // The close line of the series' minutes with a close above 0, live minute last.
+    // The close line of the series' minutes (those with a close above 0 unless the rules take every close), live
+    // minute last.
     IntradayCloseLine CloseLine(const MinuteSeries& series) const;
-    // Paints the shading, then the line over it; returns the line for the marker and the average.
+    // Paints the shading, then the line over it (or the other way round, as the rules say); returns the line for
+    // the marker and the average.
     IntradayCloseLine PaintCloseLine(const MinuteSeries& series) const;
     void PaintAverage(const IntradayCloseLine& line, const float colour[4]) const;
     // A level across the pane (the reference, a trade level).
@@ -114,6 +173,10 @@ public:
     int32_t BoxLeft(float x, int32_t boxWidth) const;
 
 private:
+    // The y of a price below the plot's top in single precision (the corner mapping), and the middle's.
+    float CornerY(double value) const;
+    float CornerMiddle() const;
+
     float left_ = 0.0f;
     float top_ = 0.0f;
     float width_ = 0.0f;
@@ -122,6 +185,8 @@ private:
     double windowBottom_ = 0.0;
     double reference_ = 0.0;
     MinuteScale scale_ = MinuteScale::kPerSecond;
+    float span_ = static_cast<float>(kSessionSeconds);
+    CloseLineRules rules_;
 };
 
 // The pointer's part of a cross-hair, as every intraday chart handles it: a double click turns it on at the

@@ -7,10 +7,9 @@
 
 namespace charts {
 
-float MinuteX(int32_t seconds, float width, MinuteScale scale) {
+float MinuteX(int32_t seconds, float width, MinuteScale scale, float span) {
     const float at = static_cast<float>(seconds) + 0.5f;
-    const float session = static_cast<float>(kSessionSeconds);
-    return scale == MinuteScale::kPerSecond ? at * (width / session) : at * width / session;
+    return scale == MinuteScale::kPerSecond ? at * (width / span) : at * width / span;
 }
 
 int32_t MinuteSeries::Count() const {

@@ -41,10 +41,12 @@ struct MinuteExtremes {
 // Where the live minute goes: at the end of the trade's own minute, or one minute after the last complete one.
 enum class LivePlacement { kTradeMinute, kNextMinute };
 
-// The x of a minute on a chart `width` wide spanning the session: the middle of its last second. The two forms
-// round apart in the last bit, and each chart keeps the one it has always drawn with.
+// The x of a minute on a chart `width` wide spanning `span` seconds (the session unless a chart spans more): the
+// middle of its last second. The two forms round apart in the last bit, and each chart keeps the one it has
+// always drawn with.
 enum class MinuteScale { kPerSecond, kOverSession };
-float MinuteX(int32_t seconds, float width, MinuteScale scale = MinuteScale::kPerSecond);
+float MinuteX(int32_t seconds, float width, MinuteScale scale = MinuteScale::kPerSecond,
+              float span = static_cast<float>(kSessionSeconds));
 
 class MinuteSeries {
 public:

@@ -29,6 +29,7 @@
 #include "screens/views/ViewExpUnitUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -441,8 +442,8 @@ TEST_F(ViewBlockUITest, AnAddTheGroupShowsOrTheTableRefusesSendsNothing) {
     SetGroups({{"first", {"2330", "2317"}}});
     ViewBlockUI* block = OpenBlock(ViewBlockUI::kModeUnits);
     std::string shown89, shown92;
-    GetText(shown89, ViewBlockUI::kTextStockInGroup);
-    GetText(shown92, ViewBlockUI::kTextNoSuchStock);
+    GetText(shown89, texts::kStockInGroup);
+    GetText(shown92, texts::kNoSuchStock);
     const std::pair<const char*, std::string> cases[] = {
         {"2317", shown89},  // already in the open group
         {"2399", shown92},  // in the table, not listed

@@ -21,51 +21,73 @@ IndicatorBar BarAt(int32_t seconds, float close) {
 }
 
 // A panel of 100 x 100 at (10, 20), a range 90 to 110 about 100, over the 09:00 to 13:30 session.
-ChartGeometry Geometry(const std::vector<IndicatorBar>& series, float max = 110.0f, float min = 90.0f,
-                       float reference = 100.0f) {
+IntradayCloseLine Geometry(const std::vector<IndicatorBar>& series, float max = 110.0f, float min = 90.0f,
+                           float reference = 100.0f) {
     return ViewChartUI::BuildGeometry(series, max, min, reference, 10.0f, 20.0f, 100.0f, 100.0f, 16200.0f);
+}
+
+bool IsRed(const ChartColoredVertex& v) {
+    return v.r == 225 && v.g == 59 && v.b == 59;
+}
+bool IsGreen(const ChartColoredVertex& v) {
+    return v.r == 49 && v.g == 169 && v.b == 49;
+}
+bool IsWhite(const ChartColoredVertex& v) {
+    return v.r == 255 && v.g == 255 && v.b == 255;
 }
 
 TEST(ChartGeometry, ALineCrossingTheReferenceIsSplitThereRedAboveGreenBelow) {
     // 105 lies 25 px above the middle, 95 25 px below: the crossing is half way between the two points.
-    const ChartGeometry g = Geometry({BarAt(0, 105.0f), BarAt(16200, 95.0f)});
-    ASSERT_EQ(g.segments.size(), 2u);
-    const ChartSegment& up = g.segments[0];
-    const ChartSegment& down = g.segments[1];
-    EXPECT_TRUE(up.rising);
-    EXPECT_FALSE(down.rising);
-    EXPECT_FLOAT_EQ(up.y1, 20.0f + 25.0f);
-    EXPECT_FLOAT_EQ(up.y2, 20.0f + 50.0f);
-    EXPECT_FLOAT_EQ(down.x1, up.x2);
-    EXPECT_NEAR(up.x2, 10.0f + (0.5f + 16200.5f) / 16200.0f * 100.0f / 2.0f, 1e-3);
-    EXPECT_FLOAT_EQ(down.y2, 20.0f + 75.0f);
+    const IntradayCloseLine g = Geometry({BarAt(0, 105.0f), BarAt(16200, 95.0f)});
+    ASSERT_EQ(g.segments.size(), 4u);  // two segments, a pair of vertices each
+    const ChartColoredVertex& upStart = g.segments[0];
+    const ChartColoredVertex& upEnd = g.segments[1];
+    const ChartColoredVertex& downStart = g.segments[2];
+    const ChartColoredVertex& downEnd = g.segments[3];
+    EXPECT_TRUE(IsRed(upStart) && IsRed(upEnd));
+    EXPECT_TRUE(IsGreen(downStart) && IsGreen(downEnd));
+    EXPECT_FLOAT_EQ(upStart.y, 20.0f + 25.0f);
+    EXPECT_FLOAT_EQ(upEnd.y, 20.0f + 50.0f);
+    EXPECT_FLOAT_EQ(downStart.x, upEnd.x);
+    EXPECT_NEAR(upEnd.x, 10.0f + (0.5f + 16200.5f) / 16200.0f * 100.0f / 2.0f, 1e-3);
+    EXPECT_FLOAT_EQ(downEnd.y, 20.0f + 75.0f);
     // Fill: the first point's pair, the two crossing vertices (red then green, both clear), the last pair.
-    ASSERT_EQ(g.fill.size(), 6u);
-    EXPECT_EQ(g.fill[0].r, 225);
-    EXPECT_EQ(g.fill[0].a, 63);  // 25 px of the 50 above the middle: 127 / 2
-    EXPECT_EQ(g.fill[1].a, 0);
-    EXPECT_FLOAT_EQ(g.fill[2].x, up.x2);
-    EXPECT_EQ(g.fill[2].r, 225);
-    EXPECT_EQ(g.fill[3].r, 49);
-    EXPECT_EQ(g.fill[2].a + g.fill[3].a, 0);
-    EXPECT_EQ(g.fill[4].g, 169);
+    ASSERT_EQ(g.area.size(), 6u);
+    EXPECT_EQ(g.area[0].r, 225);
+    EXPECT_EQ(g.area[0].a, 63);  // 25 px of the 50 above the middle: 127 / 2
+    EXPECT_EQ(g.area[1].a, 0);
+    EXPECT_FLOAT_EQ(g.area[2].x, upEnd.x);
+    EXPECT_EQ(g.area[2].r, 225);
+    EXPECT_EQ(g.area[3].r, 49);
+    EXPECT_EQ(g.area[2].a + g.area[3].a, 0);
+    EXPECT_EQ(g.area[4].g, 169);
 }
 
 TEST(ChartGeometry, ACloseOnTheReferenceTakesTheSideThePreviousPointLiesOn) {
     struct Case {
         const char* name;
         float from;
-        bool rising, flat;
+        bool (*colour)(const ChartColoredVertex&);
     };
-    const Case cases[] = {{"from above", 104.0f, true, false}, {"from below", 96.0f, false, false},
-                          {"along it", 100.0f, false, true}};
+    const Case cases[] = {{"from above", 104.0f, IsRed}, {"from below", 96.0f, IsGreen}, {"along it", 100.0f, IsWhite}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ChartGeometry g = Geometry({BarAt(60, c.from), BarAt(120, 100.0f)});
-        ASSERT_EQ(g.segments.size(), 1u);
-        EXPECT_EQ(g.segments[0].rising, c.rising);
-        EXPECT_EQ(g.segments[0].flat, c.flat);
+        const IntradayCloseLine g = Geometry({BarAt(60, c.from), BarAt(120, 100.0f)});
+        ASSERT_EQ(g.segments.size(), 2u);
+        EXPECT_TRUE(c.colour(g.segments[0]));
+        EXPECT_TRUE(c.colour(g.segments[1]));
     }
+}
+
+TEST(ChartGeometry, TheSidesFollowTheCloseAgainstTheReferenceNotTheMiddle) {
+    // Every close 101 about a reference of 100: the range is 1 % either side of 101, so the line lies on the
+    // middle, yet it is red and its shading red (and clear, as it lies on the middle).
+    const IntradayCloseLine g = Geometry({BarAt(60, 101.0f), BarAt(120, 101.0f)}, 101.0f * 1.01f, 101.0f * 0.99f);
+    ASSERT_EQ(g.segments.size(), 2u);
+    EXPECT_TRUE(IsRed(g.segments[0]));
+    ASSERT_EQ(g.area.size(), 4u);
+    EXPECT_TRUE(IsRed(g.area[0]));
+    EXPECT_EQ(g.area[0].a, 0);
 }
 
 TEST(ChartGeometry, AnUnusableRangeOrReferenceLeavesTheGridAlone) {
@@ -82,9 +104,9 @@ TEST(ChartGeometry, AnUnusableRangeOrReferenceLeavesTheGridAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ChartGeometry g = Geometry(series, c.max, c.min, c.reference);
+        const IntradayCloseLine g = Geometry(series, c.max, c.min, c.reference);
         EXPECT_TRUE(g.segments.empty());
-        EXPECT_TRUE(g.fill.empty());
+        EXPECT_TRUE(g.area.empty());
     }
 }
 

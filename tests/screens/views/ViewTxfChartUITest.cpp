@@ -54,11 +54,12 @@ TEST_F(ViewTxfChartUITest, BarsWaitForTheQuotesReferenceThenSpanTheDaySession) {
     EXPECT_GT(series[4].seconds, 18000);  // the night session lies right of the panel
     // The 13:45 bar lies on the right edge of the panel.
     const VCPanel* chart = tile->GetChartPanel();
-    const ChartGeometry g = ViewChartUI::BuildGeometry(series, tile->GetMaxValue(), tile->GetMinValue(), 20000.0f,
-                                                       0.0f, 0.0f, static_cast<float>(chart->width), 100.0f, 18000.0f);
-    ASSERT_GE(g.fill.size(), 8u);
-    EXPECT_NEAR(g.fill[0].x, 0.0f, 0.1f);
-    EXPECT_NEAR(g.fill[6].x, static_cast<float>(chart->width), 0.1f);
+    const IntradayCloseLine g = ViewChartUI::BuildGeometry(series, tile->GetMaxValue(), tile->GetMinValue(),
+                                                           20000.0f, 0.0f, 0.0f, static_cast<float>(chart->width),
+                                                           100.0f, 18000.0f);
+    ASSERT_GE(g.area.size(), 8u);
+    EXPECT_NEAR(g.area[0].x, 0.0f, 0.1f);
+    EXPECT_NEAR(g.area[6].x, static_cast<float>(chart->width), 0.1f);
 }
 
 TEST_F(ViewTxfChartUITest, TheRangeFollowsTheDayAndADayWithoutRangeKeepsTheLast) {

@@ -1,0 +1,41 @@
+// What chart painters share that no market screen owns: vertex colours as bytes, rectangles as triangles,
+// whole pixels and chart labels drawn where the painter puts them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
+
+class VisualComponent;
+
+namespace chartkit {
+
+// A vertex colour's bytes.
+struct Rgba8 {
+    uint8_t r, g, b, a;
+};
+constexpr Rgba8 BytesOf(const palette::Colour& colour) {
+    return {colour.r, colour.g, colour.b, colour.a};
+}
+// The palette's rise, fall and flat as vertex bytes.
+inline constexpr Rgba8 kRise = BytesOf(palette::kRise);
+inline constexpr Rgba8 kFall = BytesOf(palette::kFall);
+inline constexpr Rgba8 kUnchanged = BytesOf(palette::kFlat);
+
+// Two triangles of one colour: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
+void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c);
+inline void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
+                    const palette::Colour& c) {
+    AddRect(out, left, top, right, bottom, BytesOf(c));
+}
+
+// A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
+int32_t Whole(double value);
+
+// A chart label moved to where the painter puts it and drawn; it keeps that place, as the painter's next
+// placement reads it (an axis label below its moved panel). To draw and put back, kit::DrawPlaced.
+void DrawAt(VisualComponent* control, int32_t left, int32_t top);
+
+}  // namespace chartkit

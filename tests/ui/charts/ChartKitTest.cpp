@@ -1,0 +1,79 @@
+// The chart painters' shared helpers: rectangles as triangles in the palette's bytes, whole pixels and chart
+// labels drawn where the painter puts them.
+#include "ui/charts/ChartKit.h"
+
+#include "controls/VisualComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+TEST(ChartKitTest, ARectangleIsTwoTrianglesInThePalettesBytes) {
+    std::vector<ChartColoredVertex> out(1);  // what is there stays
+    chartkit::AddRect(out, 1.0f, 2.0f, 5.0f, 9.0f, palette::kFall);
+    chartkit::AddRect(out, 0.0f, 0.0f, 1.0f, 1.0f, chartkit::Rgba8{1, 2, 3, 4});
+    ASSERT_EQ(out.size(), 13u);
+    const float corners[6][2] = {{1, 2}, {1, 9}, {5, 9}, {1, 2}, {5, 9}, {5, 2}};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const ChartColoredVertex& v = out[1 + i];
+        EXPECT_EQ(v.x, corners[i][0]);
+        EXPECT_EQ(v.y, corners[i][1]);
+        EXPECT_EQ(v.r, 49);
+        EXPECT_EQ(v.g, 169);
+        EXPECT_EQ(v.b, 49);
+        EXPECT_EQ(v.a, 255);
+    }
+    EXPECT_EQ(out[12].r, 1);
+    EXPECT_EQ(out[12].a, 4);
+    // The named bytes are the palette's.
+    EXPECT_EQ(chartkit::kRise.r, palette::kRise.r);
+    EXPECT_EQ(chartkit::kFall.g, palette::kFall.g);
+    EXPECT_EQ(chartkit::kUnchanged.b, palette::kFlat.b);
+}
+
+TEST(ChartKitTest, WholePixelsPinFarAndNonFiniteValues) {
+    struct Case {
+        double value;
+        int32_t whole;
+    };
+    const Case cases[] = {
+        {12.9, 12},
+        {-12.9, -12},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {1.0e12, 1000000},
+        {-1.0e12, -1000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chartkit::Whole(c.value), c.whole) << c.value;
+}
+
+// A label that counts its drawings and where they were.
+class ChartKitLabel : public VisualComponent {
+public:
+    void Draw() override {
+        drawnLeft = left;
+        drawnTop = top;
+        ++draws;
+    }
+    int32_t drawnLeft = 0, drawnTop = 0, draws = 0;
+};
+
+TEST(ChartKitTest, AChartLabelKeepsThePlaceItWasDrawnAt) {
+    ChartKitLabel label;
+    label.left = 3;
+    label.top = 4;
+    chartkit::DrawAt(&label, 30, 40);
+    EXPECT_EQ(label.draws, 1);
+    EXPECT_EQ(label.drawnLeft, 30);
+    EXPECT_EQ(label.drawnTop, 40);
+    EXPECT_EQ(label.left, 30);  // the painter's next placement reads it there
+    EXPECT_EQ(label.top, 40);
+}
+
+}  // namespace
