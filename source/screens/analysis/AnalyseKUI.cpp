@@ -3,7 +3,6 @@
 #include "screens/analysis/AnalyseKUI.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -17,15 +16,13 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextLoading = 87;
-constexpr int32_t kTextNoStock = 88;
 constexpr int32_t kTextEventColours = 176;
 constexpr int32_t kTextFirstLineColour = 7001;
 
@@ -92,26 +89,23 @@ int32_t AnalyseKUI::FirstVisibleBar() const {
 // Binding
 
 bool AnalyseKUI::Open(bool activate) {
-    return panelkit::OpenWhenComplete(*this, activate, controlsComplete);
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseKUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseKUI;
-    auto hidden = [](auto* control) {
-        kit::Show(control, false);
-        return control;
-    };
     auto indexed = [](const char* stem, size_t i) { return std::string(stem) + std::to_string(i); };
 
     bgPanel = kit::Bind(this, "BgPanel");
     scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnWindowScroll, kHandlerChange);
-    scrollBar2 = hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
-    scrollBar3 = hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
+    scrollBar2 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
+    scrollBar3 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     for (size_t i = 0; i < 2; ++i) {
-        subDescriptionViewers[i] = hidden(kit::Bind<VCHTMLViewer>(this, indexed("SubDescriptionViewer", i)));
-        namedPanels[i] = hidden(kit::Bind(this, indexed("NamedPanel", i)));
-        namedButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("NamedButton", i)));
+        subDescriptionViewers[i] =
+            kit::Hidden(kit::Bind<VCHTMLViewer>(this, indexed("SubDescriptionViewer", i)));
+        namedPanels[i] = kit::Hidden(kit::Bind(this, indexed("NamedPanel", i)));
+        namedButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, indexed("NamedButton", i)));
     }
     for (size_t i = 0; i < dateTimeButtons.size(); ++i)
         dateTimeButtons[i] = kit::Bind<VCButton>(this, indexed("DateTimeButton", i), &Self::SelectBarMode);
@@ -119,19 +113,19 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(mousePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     chartPanel = kit::Bind(this, "ChartPanel", &Self::PaintChart, kHandlerPaint);
     volumePanel = kit::Bind(this, "VolumePanel", &Self::PaintSubCharts, kHandlerPaint);
-    trianglePanel = hidden(kit::Bind(this, "TrianglePanel"));
-    dotPanel = hidden(kit::Bind(this, "DotPanel"));
+    trianglePanel = kit::Hidden(kit::Bind(this, "TrianglePanel"));
+    dotPanel = kit::Hidden(kit::Bind(this, "DotPanel"));
     restoreButton = kit::Bind<VCButton>(this, "RestoreButton", &Self::OnRestoreButton);
     seperatePanel = kit::Bind(this, "SeperatePanel");
-    numLabel = hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    priceViewer = hidden(kit::Bind<VCHTMLViewer>(this, "PriceViewer"));
-    xPanel = hidden(kit::Bind(this, "XPanel"));
-    yPanel = hidden(kit::Bind(this, "YPanel"));
-    xLabel = hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    numLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    priceViewer = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "PriceViewer"));
+    xPanel = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     startEdit = kit::Bind<VCEdit>(this, "StartEdit", &Self::OnDateEditPress, kHandlerMouseDown);
     endEdit = kit::Bind<VCEdit>(this, "EndEdit", &Self::OnDateEditPress, kHandlerMouseDown);
     editLabel = kit::Bind<VCLabel>(this, "EditLabel");
@@ -140,10 +134,12 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(bottomPanel, this, &Self::OnFunctionRowMove, kHandlerMouseMove);
     kit::BindHandler(bottomPanel, this, &Self::OnFunctionRowUp, kHandlerMouseUp);
     kit::BindHandler(bottomPanel, this, &Self::PaintFunctionRow, kHandlerPaint);
-    guideScrollBar = hidden(kit::Bind<VCScrollBar>(this, "GuideScrollBar", &Self::OnGuideScroll, kHandlerChange));
+    guideScrollBar =
+        kit::Hidden(kit::Bind<VCScrollBar>(this, "GuideScrollBar", &Self::OnGuideScroll, kHandlerChange));
     kit::BindHandler(guideScrollBar, this, &Self::PaintGuideScrollBar, kHandlerPaint);
     for (size_t i = 0; i < funcButtons.size(); ++i)
-        funcButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("FuncButton", i), &Self::SelectSubChart));
+        funcButtons[i] =
+            kit::Hidden(kit::Bind<VCButton>(this, indexed("FuncButton", i), &Self::SelectSubChart));
     checkPanel = kit::Bind(this, "CheckPanel", &Self::OnCheckRowDown, kHandlerMouseDown);
     kit::BindHandler(checkPanel, this, &Self::OnCheckRowMove, kHandlerMouseMove);
     kit::BindHandler(checkPanel, this, &Self::OnCheckRowUp, kHandlerMouseUp);
@@ -155,58 +151,64 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
             kit::Show(checkBoxes[i], false);
     }
     for (size_t i = 0; i < dialogButtons.size(); ++i)
-        dialogButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("DialogButton", i)));
+        dialogButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, indexed("DialogButton", i)));
     for (size_t i = 0; i < 2; ++i) {
-        leftButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("LeftButton", i), &Self::OnRowStartButton));
-        rightButtons[i] = hidden(kit::Bind<VCButton>(this, indexed("RightButton", i), &Self::OnRowEndButton));
+        leftButtons[i] =
+            kit::Hidden(kit::Bind<VCButton>(this, indexed("LeftButton", i), &Self::OnRowStartButton));
+        rightButtons[i] =
+            kit::Hidden(kit::Bind<VCButton>(this, indexed("RightButton", i), &Self::OnRowEndButton));
     }
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     // Failed replies are reported in the panel's own message box.
     CMessageBoxUI::Attach(this, bindings);
 
     // The other parts of the panel use these without checking: a layout that lacks one cannot be shown.
-    std::vector<std::pair<std::string, const void*>> required = {
-        {"BgPanel", bgPanel},           {"ScrollBar0", scrollBar0},     {"ScrollBar2", scrollBar2},
-        {"ScrollBar3", scrollBar3},     {"MousePanel", mousePanel},     {"ChartPanel", chartPanel},
-        {"VolumePanel", volumePanel},   {"TrianglePanel", trianglePanel}, {"DotPanel", dotPanel},
-        {"RestoreButton", restoreButton}, {"SeperatePanel", seperatePanel}, {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},       {"MarkLabel", markLabel},       {"PriceViewer", priceViewer},
-        {"XPanel", xPanel},             {"YPanel", yPanel},             {"XLabel", xLabel},
-        {"YLabel", yLabel},             {"NoDataLabel", noDataLabel},   {"StartEdit", startEdit},
-        {"EndEdit", endEdit},           {"EditLabel", editLabel},       {"FilterPanel", filterPanel},
-        {"BottomPanel", bottomPanel},   {"GuideScrollBar", guideScrollBar}, {"CheckPanel", checkPanel},
+    kit::Required required = {
+        {"BgPanel", bgPanel},
+        {"ScrollBar0", scrollBar0},
+        {"ScrollBar2", scrollBar2},
+        {"ScrollBar3", scrollBar3},
+        {"MousePanel", mousePanel},
+        {"ChartPanel", chartPanel},
+        {"VolumePanel", volumePanel},
+        {"TrianglePanel", trianglePanel},
+        {"DotPanel", dotPanel},
+        {"RestoreButton", restoreButton},
+        {"SeperatePanel", seperatePanel},
+        {"NumLabel", numLabel},
+        {"DateLabel", dateLabel},
+        {"MarkLabel", markLabel},
+        {"PriceViewer", priceViewer},
+        {"XPanel", xPanel},
+        {"YPanel", yPanel},
+        {"XLabel", xLabel},
+        {"YLabel", yLabel},
+        {"NoDataLabel", noDataLabel},
+        {"StartEdit", startEdit},
+        {"EndEdit", endEdit},
+        {"EditLabel", editLabel},
+        {"FilterPanel", filterPanel},
+        {"BottomPanel", bottomPanel},
+        {"GuideScrollBar", guideScrollBar},
+        {"CheckPanel", checkPanel},
     };
-    for (size_t i = 0; i < 2; ++i) {
-        required.emplace_back(indexed("SubDescriptionViewer", i), subDescriptionViewers[i]);
-        required.emplace_back(indexed("NamedPanel", i), namedPanels[i]);
-        required.emplace_back(indexed("NamedButton", i), namedButtons[i]);
-        required.emplace_back(indexed("LeftButton", i), leftButtons[i]);
-        required.emplace_back(indexed("RightButton", i), rightButtons[i]);
-    }
-    for (size_t i = 0; i < dateTimeButtons.size(); ++i)
-        required.emplace_back(indexed("DateTimeButton", i), dateTimeButtons[i]);
-    for (size_t i = 0; i < funcButtons.size(); ++i)
-        required.emplace_back(indexed("FuncButton", i), funcButtons[i]);
-    for (size_t i = 0; i < dialogButtons.size(); ++i)
-        required.emplace_back(indexed("DialogButton", i), dialogButtons[i]);
+    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
+    kit::RequireAll(required, "NamedPanel", namedPanels);
+    kit::RequireAll(required, "NamedButton", namedButtons);
+    kit::RequireAll(required, "LeftButton", leftButtons);
+    kit::RequireAll(required, "RightButton", rightButtons);
+    kit::RequireAll(required, "DateTimeButton", dateTimeButtons);
+    kit::RequireAll(required, "FuncButton", funcButtons);
+    kit::RequireAll(required, "DialogButton", dialogButtons);
     for (size_t i = 0; i < checkBoxes.size(); ++i)
         required.emplace_back(kCheckBoxNames[i], checkBoxes[i]);
-    controlsComplete = true;
-    for (const auto& [name, control] : required) {
-        if (!control) {
-            std::fprintf(stderr, "%s: %s has no control %s\n", GetClassName(), GetLayoutName().c_str(),
-                         name.c_str());
-            controlsComplete = false;
-        }
-    }
-    if (controlsComplete)
+    if (RequireControls(required))
         KeepRequestSets();
 
     std::string text;
     for (int32_t k = 0; k < kLineColourCount; ++k)
         lineColors[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstLineColour + k));
-    // Every piece counts, empty ones included: the colours are indexed by event kind.
+    // Every field counts, empty ones included: the colours are indexed by event kind.
     eventColors.clear();
     GetText(text, kTextEventColours);
     for (size_t from = 0;;) {
@@ -247,7 +249,7 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
     } else {
         ScaleLayout(width, height, designWidth, kDesignHeight);
     }
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // The panes, strips and rows keep the layout's distance from the panel's right edge when the frame's
     // rectangle is wider or narrower than the scaled layout.
@@ -353,14 +355,14 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
 void AnalyseKUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     // Hiding keeps everything: the countdowns run on when the panel is shown again.
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     scrollBar0->pageSize = chartPanel->width / 10;
     ResetView();
 }
 
 void AnalyseKUI::ResetView() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     for (VCHTMLViewer* viewer : subDescriptionViewers)
         ClearViewer(viewer);
@@ -370,7 +372,7 @@ void AnalyseKUI::ResetView() {
     cursorSlot = -1;
     const size_t mode = static_cast<size_t>(std::clamp(barMode, 0, kModeCount - 1));
     SelectBarMode(dateTimeButtons[mode], VCEventArgs{});
-    GetText(noDataLabel->caption, StockNo().empty() ? kTextNoStock : kTextLoading);
+    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseKUI::OnChildClosed(UI* child, int32_t result) {
@@ -382,7 +384,7 @@ void AnalyseKUI::OnChildClosed(UI* child, int32_t result) {
 }
 
 void AnalyseKUI::ApplyDateRange(const std::string& startText, const std::string& endText) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     startEdit->SetText(startText);
     endEdit->SetText(endText);

@@ -13,23 +13,15 @@
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextHigher = 1;
-constexpr int32_t kTextLower = 2;
 constexpr int32_t kTextSame = 3;
-constexpr int32_t kTextLegendValue = 9;
-constexpr int32_t kTextFigureClose = 50;
 constexpr int32_t kTextFigureUsage = 51;
-constexpr int32_t kTextNetBuy = 52;
-constexpr int32_t kTextNetSell = 53;
 constexpr int32_t kTextPriceSame = 110;
-constexpr int32_t kTextPriceRise = 111;
-constexpr int32_t kTextPriceFall = 112;
 constexpr int32_t kTextEma23 = 115;
 constexpr int32_t kTextQuote = 121;
-constexpr int32_t kTextVolume = 122;
 constexpr int32_t kTextMacd = 125;
 constexpr int32_t kTextKd = 126;
 constexpr int32_t kTextRsi = 127;
@@ -79,12 +71,12 @@ std::string Formatted(std::string_view format, const Args&... args) {
 std::string TrendMark(float value, const float* previous) {
     if (!previous || value == *previous)
         return Text(kTextSame);
-    return Text(value > *previous ? kTextHigher : kTextLower);
+    return Text(value > *previous ? texts::kRiseMark : texts::kFallMark);
 }
 
 // One figure of the legend: its number (no number for a value that is not finite) and its trend mark.
 std::string Number(float value) {
-    return std::isfinite(value) ? Text(kTextLegendValue, static_cast<double>(value)) : std::string("- -");
+    return std::isfinite(value) ? Text(texts::kOneDecimal, static_cast<double>(value)) : std::string("- -");
 }
 
 // The same cell of the bar and of the bar before it.
@@ -131,31 +123,32 @@ std::string FigureText(int32_t figure) {
     const int64_t size = figure > 0 ? int64_t{figure} : -int64_t{figure};
     std::string count;
     FormatTextArgs(count, "%d ", size);
-    return Text(figure > 0 ? kTextNetBuy : kTextNetSell) + count + Text(kTextFigureClose);
+    return Text(figure > 0 ? texts::kNetBuy : texts::kNetSell) + count + Text(texts::kLots);
 }
 
 }  // namespace
 
 std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
     const Cells cells{bar, previous};
-    const int32_t priceId = bar.close > bar.open ? kTextPriceRise : bar.open > bar.close ? kTextPriceFall
-                                                                                         : kTextPriceSame;
+    const int32_t priceId = bar.close > bar.open   ? texts::kPriceRise
+                            : bar.open > bar.close ? texts::kPriceFall
+                                                   : kTextPriceSame;
     auto price = [&](float value) { return Text(priceId, static_cast<double>(value)); };
     std::string line = Text(kTextQuote, bar.shortDate, price(bar.open), price(bar.high), price(bar.low),
                             price(bar.close));
 
-    // No change part over a previous close of 0: it has no percentage.
+    // No change figure over a previous close of 0: it has no percentage.
     if (previous && previous->close != 0.0f) {
         const float change = bar.close - previous->close;
         const float percent = change / previous->close * 100.0f;
         if (std::isfinite(change) && std::isfinite(percent)) {
             if (change > 0.0f)
-                line += Formatted("<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kLegendRiseColour, change, percent,
-                                  Text(kTextHigher));
+                line += Formatted("<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kLegendRiseColour, change,
+                                  percent, Text(texts::kRiseMark));
             else
-                line += Formatted("<font color=\"%s\">%.02f(%.02f%%)%s</font> ", change < 0.0f ? kLegendFallColour
-                                                                                               : kSameColour,
-                                  change, percent, change < 0.0f ? Text(kTextLower) : std::string());
+                line += Formatted("<font color=\"%s\">%.02f(%.02f%%)%s</font> ",
+                                  change < 0.0f ? kLegendFallColour : kSameColour, change, percent,
+                                  change < 0.0f ? Text(texts::kFallMark) : std::string());
         }
     }
 
@@ -217,7 +210,7 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
     auto value = [&](float IndicatorBar::*cell) { return cells.Value([&](const IndicatorBar& b) { return b.*cell; }); };
     switch (subChartType) {
     case 0: {
-        std::string text = Text(kTextVolume, bar.volume);
+        std::string text = Text(texts::kVolume, bar.volume);
         if (IsCheckOn(kShortCheck))
             AppendAverages(text, cells, kTextAverage,
                            {{&IndicatorBar::volSma5, 5, 0}, {&IndicatorBar::volSma10, 10, 1},
@@ -272,7 +265,7 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
 }
 
 void AnalyseKUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     VCHTMLViewer* priceLegend = subDescriptionViewers[0];
     priceLegend->source = {"<b>", PriceLegendLine(bar, previous), "</b>"};
@@ -286,7 +279,7 @@ void AnalyseKUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
 }
 
 void AnalyseKUI::ShowPriceLevelTip(int32_t y) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     const int32_t reserved = numLabel->height / 2 + subDescriptionViewers[0]->height;
     const int32_t tipTop = chartPanel->top + reserved;

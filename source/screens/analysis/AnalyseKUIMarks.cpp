@@ -13,10 +13,10 @@
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextMarkValue = 9;
 constexpr size_t kCursorColour = 28;
 
 using chartkit::AddRect;
@@ -62,7 +62,7 @@ void AnalyseKUI::PaintHighLowMarks(int32_t reserved) {
         const float yv = (priceTop - value) * H / R;
         markLabel->left = Whole(L + xc - static_cast<float>(hm));
         markLabel->top = high ? Whole(T + yv - static_cast<float>(markLabel->height)) : Whole(T + yv);
-        GetText(markLabel->caption, kTextMarkValue, static_cast<double>(value));
+        GetText(markLabel->caption, texts::kOneDecimal, static_cast<double>(value));
         markLabel->Draw();
         chartPanel->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
         const float frameTop = yv + static_cast<float>(reserved) - (high ? static_cast<float>(markLabel->height) : 0.0f);
@@ -128,7 +128,7 @@ void AnalyseKUI::PaintCursor(int32_t reserved) {
 }
 
 void AnalyseKUI::PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender || bars.empty())
+    if (!ControlsComplete() || !sender || bars.empty())
         return;
     float high = seriesHigh, low = seriesLow;
     // A series of one price everywhere gets a range of one tick either side, so its candles sit mid-height.

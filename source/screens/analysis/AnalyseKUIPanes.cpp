@@ -71,7 +71,7 @@ AnalyseKUI::PaneScale AnalyseKUI::GetPaneScale(int32_t type, int32_t height) con
 }
 
 void AnalyseKUI::PaintSubCharts(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || sender != volumePanel)
+    if (!ControlsComplete() || sender != volumePanel)
         return;
     if (bars.empty()) {
         const int32_t rect[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width, noDataLabel->height};

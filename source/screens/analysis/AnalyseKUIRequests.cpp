@@ -114,7 +114,7 @@ bool KListFiledForOther(const GuardedListBase& list, const std::string& stockNo)
 
 void AnalyseKUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     if (!std::isfinite(dt) || dt < 0.0f)
         dt = 0.0f;
@@ -240,7 +240,7 @@ void AnalyseKUI::AskStep(int32_t step) {
 void AnalyseKUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     GameCenter* center = GameCenter::Instance();
-    if (!IsVisible() || !controlsComplete || chainStart_ || !center ||
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
         KListFiledForOther(kKChain[step].list(*center), StockNo()))
         return;
     const int32_t next = kKChain[step].next;
@@ -251,12 +251,12 @@ void AnalyseKUI::OnStepAnswered(int32_t step) {
 }
 
 void AnalyseKUI::OnMinuteBarsAnswered(int32_t mode) {
-    if (IsVisible() && controlsComplete && mode == barMode)
+    if (IsVisible() && ControlsComplete() && mode == barMode)
         reloadPending = true;
 }
 
 void AnalyseKUI::OnRequestFailed(int32_t status) {
-    if (IsVisible() && controlsComplete)
+    if (IsVisible() && ControlsComplete())
         ShowErrorCode(status);
 }
 
@@ -268,7 +268,7 @@ void AnalyseKUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     bool taken = false;
-    if (controlsComplete)
+    if (ControlsComplete())
         taken = OnReply(message);
     if (handled && taken)
         *handled = true;
@@ -278,7 +278,7 @@ void AnalyseKUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void AnalyseKUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
     // Hidden, the panel takes no notice; showing it again resets the view.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (change) {
     case SelectedStock::Change::kStock:

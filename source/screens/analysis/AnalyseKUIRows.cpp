@@ -102,7 +102,7 @@ bool AnalyseKUI::IsCheckOn(CheckBox which) const {
 }
 
 void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t mode = -1;
     for (int32_t i = 0; i < kModeCount; ++i) {
@@ -197,7 +197,7 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
 }
 
 void AnalyseKUI::SelectSubChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t found = -1;
     for (int32_t i = 0; i < kSubChartCount; ++i) {
@@ -279,17 +279,17 @@ void AnalyseKUI::OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) {
 }
 
 void AnalyseKUI::UpdateFunctionRowArrows() {
-    if (controlsComplete)
+    if (ControlsComplete())
         UpdateArrows(*scrollBar2, leftButtons[1], rightButtons[1]);
 }
 
 void AnalyseKUI::UpdateCheckRowArrows() {
-    if (controlsComplete)
+    if (ControlsComplete())
         UpdateArrows(*scrollBar3, leftButtons[0], rightButtons[0]);
 }
 
 void AnalyseKUI::OnRowStartButton(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender)
+    if (!ControlsComplete() || !sender)
         return;
     VCScrollBar* bar = sender == leftButtons[1] ? scrollBar2 : scrollBar3;
     bar->position = 0;
@@ -297,7 +297,7 @@ void AnalyseKUI::OnRowStartButton(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void AnalyseKUI::OnRowEndButton(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender)
+    if (!ControlsComplete() || !sender)
         return;
     VCScrollBar* bar = sender == rightButtons[1] ? scrollBar2 : scrollBar3;
     bar->position = bar->max;

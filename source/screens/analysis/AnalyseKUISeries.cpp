@@ -19,15 +19,12 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/BarRecords.h"
+#include "screens/stock/DayBarRecords.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kTextShortDate = 106;
-constexpr int32_t kTextDate = 107;
-constexpr int32_t kTextTime = 109;
-constexpr int32_t kTextCursorValue = 9;
 constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
 constexpr size_t kDateLength = 10;      // "yyyy/mm/dd"
 
@@ -307,7 +304,7 @@ void AnalyseKUI::MergeLiveQuote() {
         return;
     chartkit::LiveMatch live;
     if (chartkit::ReadLiveMatch(StockNo(), live)) {
-        const std::string liveDate = Text(kTextDate, live.year, live.month, live.day);
+        const std::string liveDate = Text(texts::kDate, live.year, live.month, live.day);
         if (barMode >= 0 && barMode < kMinuteModeCount) {
             MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode)], liveDate, live.hour, live.minute,
                                live.second, live.price, live.dayVolume);
@@ -327,7 +324,7 @@ void AnalyseKUI::MergeLiveQuote() {
                 same = SamePrefix(newest.pickDate, liveDate, 7);
             }
             if (same) {
-                newest.shortDate = Text(kTextShortDate, live.month, live.day);
+                newest.shortDate = Text(texts::kMonthDay, live.month, live.day);
                 newest.pickDate = liveDate;
                 newest.longDate = liveDate;
                 newest.close = live.price;
@@ -343,7 +340,7 @@ void AnalyseKUI::MergeLiveQuote() {
                 }
             } else {
                 IndicatorBar bar;
-                bar.shortDate = Text(kTextShortDate, live.month, live.day);
+                bar.shortDate = Text(texts::kMonthDay, live.month, live.day);
                 bar.pickDate = liveDate;
                 bar.longDate = liveDate;
                 bar.open = live.open;
@@ -373,7 +370,7 @@ void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate
     int32_t end = t % length > 0 ? (t / length + 1) * length : t;
     if (minutes < 60)
         end = std::min(end, kDaySeconds);
-    const std::string timeText = Text(kTextTime, end / 3600 + 9, (end % 3600) / 60);
+    const std::string timeText = Text(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = liveDate + " " + timeText;
 
     if (!bars.empty() && bars.back().pickDate == key) {
@@ -441,7 +438,7 @@ void AnalyseKUI::PlaceCursor() {
     selectedBar = FirstVisibleBar() + cursorSlot;
     const IndicatorBar& bar = bars[static_cast<size_t>(selectedBar)];
     if (yLabel)
-        GetText(yLabel->caption, kTextCursorValue, static_cast<double>(bar.close));
+        GetText(yLabel->caption, texts::kOneDecimal, static_cast<double>(bar.close));
     if (xLabel)
         // Minute bars drop the year and its slash.
         xLabel->caption = bar.pickDate.size() >= 11 ? bar.pickDate.substr(5) : bar.pickDate;

@@ -18,7 +18,7 @@ constexpr int32_t kFewestZoomedBars = 10;
 }  // namespace
 
 void AnalyseKUI::OnWindowScroll(VisualComponent*, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // Back at the end, the next rebuild follows the newest bars again.
     holdPosition = scrollBar0->position < scrollBar0->max;
@@ -28,7 +28,7 @@ void AnalyseKUI::OnWindowScroll(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseKUI::OnGuideScroll(VisualComponent*, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     scrollBar0->position = std::clamp(guideScrollBar->position, 0, scrollBar0->max);
     RecheckBarIndices();
@@ -58,7 +58,7 @@ bool AnalyseKUI::OnWheel(const UIMessage& message) {
 
 void AnalyseKUI::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(bars.size());
-    if (n == 0 || !controlsComplete || !std::isfinite(delta))
+    if (n == 0 || !ControlsComplete() || !std::isfinite(delta))
         return;
     const int32_t first = scrollBar0->position;
     const int32_t old = visibleCount;
@@ -110,7 +110,7 @@ void AnalyseKUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
 }
 
 void AnalyseKUI::SelectBarAt() {
-    if (bars.empty() || visibleCount <= 0 || !controlsComplete)
+    if (bars.empty() || visibleCount <= 0 || !ControlsComplete())
         return;
     const float w = barWidth;
     const float width = static_cast<float>(chartPanel->width);

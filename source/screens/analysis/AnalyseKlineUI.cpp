@@ -37,7 +37,7 @@ void RegisterAnalyseKlineUI() {
 }
 
 AnalyseKlineUI::AnalyseKlineUI(SelectedStock* selected) : AnalyseKUI(selected) {
-    for (auto& document : titleDocuments)
+    for (auto& document : titleDocuments_)
         document = std::make_unique<HTMLDocument>();
 }
 
@@ -46,14 +46,14 @@ AnalyseKlineUI::~AnalyseKlineUI() = default;
 void AnalyseKlineUI::OnCreate(UIBindings* bindings) {
     AnalyseKUI::OnCreate(bindings);
     using Self = AnalyseKlineUI;
-    detailButton = kit::Bind<VCButton>(this, "DetailButton", &Self::OnDetailButton);
-    seperatePanel1 = kit::Bind(this, "SeperatePanel1");
-    bandPanel = kit::Bind(this, "BigPanel", &Self::PaintLargeTradeBands, kHandlerPaint);
-    detailList = kit::Bind<VCListBox>(this, "DetailListBox", &Self::PaintTickListCell, kHandlerItemDraw);
-    titleViewer = kit::Hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
-    for (size_t i = 0; i < viewButtons.size(); ++i)
-        viewButtons[i] = kit::Bind<VCButton>(this, "ViewButton" + std::to_string(i), &Self::OnViewButton);
-    DepthPanelControls& c = depthControls;
+    detailButton_ = kit::Bind<VCButton>(this, "DetailButton", &Self::OnDetailButton);
+    seperatePanel1_ = kit::Bind(this, "SeperatePanel1");
+    bandPanel_ = kit::Bind(this, "BigPanel", &Self::PaintLargeTradeBands, kHandlerPaint);
+    detailList_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::PaintTickListCell, kHandlerItemDraw);
+    titleViewer_ = kit::Hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    for (size_t i = 0; i < viewButtons_.size(); ++i)
+        viewButtons_[i] = kit::Bind<VCButton>(this, "ViewButton" + std::to_string(i), &Self::OnViewButton);
+    DepthPanelControls& c = depthControls_;
     c.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
     c.greenPanel = kit::Hidden(kit::Find(this, "GreenPanel"));
     c.redPanel = kit::Hidden(kit::Find(this, "RedPanel"));
@@ -69,108 +69,111 @@ void AnalyseKlineUI::OnCreate(UIBindings* bindings) {
     c.sellVLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellVLabel"));
     c.buyLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyLabel"));
     c.sellLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellLabel"));
-    if (detailList && detailList->verticalBar) {
-        VCScrollBar* bar = detailList->verticalBar;
+    if (detailList_ && detailList_->verticalBar) {
+        VCScrollBar* bar = detailList_->verticalBar;
         if (bar->minusButton)
             kit::BindHandler(bar->minusButton, this, &Self::OnListTopButton, kHandlerMouseDown);
         if (bar->plusButton)
             kit::BindHandler(bar->plusButton, this, &Self::OnListBottomButton, kHandlerMouseDown);
-        AddWheelTarget(detailList, bar);
+        AddWheelTarget(detailList_, bar);
         AddWheelTarget(bar, bar);
     }
     // The painters and the layout use these unchecked: a layout without one cannot be shown.
-    if (!detailButton || !seperatePanel1 || !bandPanel || !detailList || !titleViewer || !viewButtons[0] ||
-        !viewButtons[1] || !c.Complete())
-        controlsComplete = false;
+    kit::Required required = {{"DetailButton", detailButton_},
+                              {"SeperatePanel1", seperatePanel1_},
+                              {"BigPanel", bandPanel_},
+                              {"DetailListBox", detailList_},
+                              {"LargeNameLabel", titleViewer_}};
+    kit::RequireAll(required, "ViewButton", viewButtons_);
+    if (!kit::AllBound(*this, required) || !c.Complete())
+        SetControlsComplete(false);
 }
 
 void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
     LayOut(width, height, kDesignWidth);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // The side column keeps its place beside the strips when they were stretched to the frame's width (the
     // chart ends earlier, at the value labels' column).
-    const int32_t shift = seperatePanel->left + seperatePanel->width - seperatePanel1->left;
-    VisualComponent* const column[] = {seperatePanel1,         detailButton,           viewButtons[0],
-                                       viewButtons[1],         bandPanel,              titleViewer,
-                                       detailList,             depthControls.panel,    depthControls.greenPanel,
-                                       depthControls.redPanel, depthControls.buyPanel, depthControls.sellPanel,
-                                       depthControls.buyRateLabel,   depthControls.sellRateLabel,
-                                       depthControls.buyVTitleLabel, depthControls.sellVTitleLabel,
-                                       depthControls.buyTitleLabel,  depthControls.sellTitleLabel,
-                                       depthControls.buyVLabel,      depthControls.sellVLabel,
-                                       depthControls.buyLabel,       depthControls.sellLabel};
+    const int32_t shift = seperatePanel->left + seperatePanel->width - seperatePanel1_->left;
+    const DepthPanelControls& c = depthControls_;
+    VisualComponent* const column[] = {seperatePanel1_, detailButton_,    viewButtons_[0],  viewButtons_[1],
+                                       bandPanel_,      titleViewer_,     detailList_,      c.panel,
+                                       c.greenPanel,    c.redPanel,       c.buyPanel,       c.sellPanel,
+                                       c.buyRateLabel,  c.sellRateLabel,  c.buyVTitleLabel, c.sellVTitleLabel,
+                                       c.buyTitleLabel, c.sellTitleLabel, c.buyVLabel,      c.sellVLabel,
+                                       c.buyLabel,      c.sellLabel};
     for (VisualComponent* control : column)
         control->left += shift;
-    seperatePanel1->top = bgPanel->top;
-    seperatePanel1->height = bgPanel->height;
+    seperatePanel1_->top = bgPanel->top;
+    seperatePanel1_->height = bgPanel->height;
     // Scaled on its own the separator may round past the column's left edge: it ends where the column begins.
-    seperatePanel1->width = std::max(1, viewButtons[0]->left - seperatePanel1->left);
-    detailList->height = std::max(1, bgPanel->top + bgPanel->height - detailList->top);
+    seperatePanel1_->width = std::max(1, viewButtons_[0]->left - seperatePanel1_->left);
+    detailList_->height = std::max(1, bgPanel->top + bgPanel->height - detailList_->top);
     FitTradeListColumns();
-    detailList->Update();
+    detailList_->Update();
     UpdateBandTitles();
 }
 
 void AnalyseKlineUI::FitTradeListColumns() {
     // The layout scales the list but not its columns, and its font keeps its size: the six columns share the
     // width left of the scroll bar, the time taking what its text needs.
-    const int32_t scroll = detailList->verticalBar ? detailList->verticalBar->width : 0;
-    const int32_t room = std::max(kTradeListCells, detailList->width - scroll);
+    const int32_t scroll = detailList_->verticalBar ? detailList_->verticalBar->width : 0;
+    const int32_t room = std::max(kTradeListCells, detailList_->width - scroll);
     int32_t timeWidth = room / kTradeListCells;
     int32_t textWidth = 0, textHeight = 0;
-    detailList->canvas.font = detailList->font;
-    if (detailList->canvas.TextExtent("00:00:00", &textWidth, &textHeight))
-        timeWidth = std::clamp(textWidth + 2 * detailList->textPadding, timeWidth, room / 3);
+    detailList_->canvas.font = detailList_->font;
+    if (detailList_->canvas.TextExtent("00:00:00", &textWidth, &textHeight))
+        timeWidth = std::clamp(textWidth + 2 * detailList_->textPadding, timeWidth, room / 3);
     const int32_t rest = room - timeWidth;
     const int32_t cell = rest / (kTradeListCells - 1);
-    detailList->columnWidths.assign(kTradeListCells, cell);
-    detailList->columnWidths[0] = timeWidth;
-    detailList->columnWidths.back() += rest - cell * (kTradeListCells - 1);
+    detailList_->columnWidths.assign(kTradeListCells, cell);
+    detailList_->columnWidths[0] = timeWidth;
+    detailList_->columnWidths.back() += rest - cell * (kTradeListCells - 1);
 }
 
 void AnalyseKlineUI::OnVisibleChanged(bool visible) {
     AnalyseKUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
-    fivePriceSubscription.clear();
-    depth = DepthBook{};
-    detailListStale = true;
+    fivePriceSubscription_.clear();
+    depth_ = DepthBook{};
+    detailListStale_ = true;
     RefreshLargeTrades();
-    OnViewButton(viewButtons[0], VCEventArgs{});
+    OnViewButton(viewButtons_[0], VCEventArgs{});
 }
 
 void AnalyseKlineUI::Update(float dt) {
     AnalyseKUI::Update(dt);
     const std::string symbol = StockNo();
-    if (!symbol.empty() && fivePriceSubscription.empty()) {
+    if (!symbol.empty() && fivePriceSubscription_.empty()) {
         std::string id;
         const bool ready = SubscribeFivePrice(symbol, id);
-        fivePriceSubscription = id;
+        fivePriceSubscription_ = id;
         if (ready)
             ReadFivePrice();
     }
-    if (detailListStale) {
-        detailListStale = false;
+    if (detailListStale_) {
+        detailListStale_ = false;
         RebuildDetailList();
     }
 }
 
 void AnalyseKlineUI::OnMessage(const UIMessage& message, bool* handled) {
-    // A hidden panel takes no part: not even the base hears the message through it.
+    // A hidden panel stays out: not even the base hears the message through it.
     if (!IsVisible())
         return;
     switch (message.id) {
     case NyrelStockStompClient::kMsgFivePrice:
-        if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
+        if (!fivePriceSubscription_.empty() && message.text && *message.text == fivePriceSubscription_) {
             ReadFivePrice();
             *handled = true;
         }
         break;
     case kMsgDayReset:
-        fivePriceSubscription.clear();
+        fivePriceSubscription_.clear();
         if (StockNo().empty())
-            depth = DepthBook{};
+            depth_ = DepthBook{};
         break;
     default:
         break;
@@ -185,16 +188,16 @@ void AnalyseKlineUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStoc
         return;
     switch (change) {
     case SelectedStock::Change::kStock:
-        fivePriceSubscription.clear();
-        depth = DepthBook{};
-        for (auto& document : titleDocuments)
+        fivePriceSubscription_.clear();
+        depth_ = DepthBook{};
+        for (auto& document : titleDocuments_)
             document->ClearLines();
-        detailListStale = true;
+        detailListStale_ = true;
         RefreshLargeTrades();
         break;
     case SelectedStock::Change::kQuote:
     case SelectedStock::Change::kTicks:
-        detailListStale = true;
+        detailListStale_ = true;
         RefreshLargeTrades();
         break;
     case SelectedStock::Change::kLargeTrades:
@@ -207,17 +210,17 @@ void AnalyseKlineUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStoc
 }
 
 void AnalyseKlineUI::OnViewButton(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
-    const bool listView = sender == viewButtons[1];
-    viewButtons[0]->down = !listView;
-    viewButtons[1]->down = listView;
-    detailList->Hide();
-    depthControls.panel->Hide();
+    const bool listView = sender == viewButtons_[1];
+    viewButtons_[0]->down = !listView;
+    viewButtons_[1]->down = listView;
+    detailList_->Hide();
+    depthControls_.panel->Hide();
     if (listView)
-        detailList->Show();
+        detailList_->Show();
     else
-        depthControls.panel->Show();
+        depthControls_.panel->Show();
 }
 
 void AnalyseKlineUI::OnDetailButton(VisualComponent*, const VCEventArgs&) {
@@ -225,21 +228,21 @@ void AnalyseKlineUI::OnDetailButton(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseKlineUI::OnListTopButton(VisualComponent*, const VCEventArgs&) {
-    if (detailList && detailList->verticalBar)
-        detailList->verticalBar->position = 0;
+    if (detailList_ && detailList_->verticalBar)
+        detailList_->verticalBar->position = 0;
 }
 
 void AnalyseKlineUI::OnListBottomButton(VisualComponent*, const VCEventArgs&) {
-    if (detailList && detailList->verticalBar)
-        detailList->verticalBar->position = detailList->verticalBar->max;
+    if (detailList_ && detailList_->verticalBar)
+        detailList_->verticalBar->position = detailList_->verticalBar->max;
 }
 
 void AnalyseKlineUI::ReadFivePrice() {
-    ReadDepthBook(StockNo(), depth);
+    ReadDepthBook(StockNo(), depth_);
 }
 
 void AnalyseKlineUI::RebuildDetailList() {
-    if (!detailList)
+    if (!detailList_)
         return;
     QuoteReference quote;
     if (stock) {
@@ -247,7 +250,7 @@ void AnalyseKlineUI::RebuildDetailList() {
         quote.up = stock->GetLimitUpPrice();
         quote.down = stock->GetLimitDownPrice();
     }
-    detailList->SetItems({});
+    detailList_->SetItems({});
     const std::string symbol = StockNo();
     if (symbol.empty())
         return;
@@ -256,11 +259,11 @@ void AnalyseKlineUI::RebuildDetailList() {
         return;
     std::vector<MatchRow> rows;
     registry.CopyRows(symbol, rows);
-    detailList->SetItems(BuildTradeListCells(rows, quote));
+    detailList_->SetItems(BuildTradeListCells(rows, quote));
 }
 
 void AnalyseKlineUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != depthControls.panel)
+    if (sender != depthControls_.panel)
         return;
     QuoteReference quote;
     if (stock) {
@@ -269,7 +272,7 @@ void AnalyseKlineUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&)
         quote.down = stock->GetLimitDownPrice();
         quote.sellShare = stock->GetSellShare();
     }
-    PaintDepthPanel(depthControls, depth, quote);
+    PaintDepthPanel(depthControls_, depth_, quote);
 }
 
 void AnalyseKlineUI::PaintTickListCell(VisualComponent* sender, const VCEventArgs& args) {

@@ -65,32 +65,34 @@ public:
     static std::string BandTitle(int32_t band, int64_t value);
 
     // ---- State, for the tests ----
-    const DepthBook& GetDepth() const { return depth; }
-    const std::string& GetSubscription() const { return fivePriceSubscription; }
-    const std::array<int64_t, kBandCount>& GetBandScales() const { return bandScales; }
-    const std::vector<LargeTradeMinute>& GetMinutes() const { return minutes; }
-    bool IsDetailListStale() const { return detailListStale; }
-    HTMLDocument* GetTitleDocument(int32_t band) const { return titleDocuments[static_cast<size_t>(band)].get(); }
+    const DepthBook& GetDepth() const { return depth_; }
+    const std::string& GetSubscription() const { return fivePriceSubscription_; }
+    const std::array<int64_t, kBandCount>& GetBandScales() const { return bandScales_; }
+    const std::vector<LargeTradeMinute>& GetMinutes() const { return minutes_; }
+    bool IsDetailListStale() const { return detailListStale_; }
+    HTMLDocument* GetTitleDocument(int32_t band) const {
+        return titleDocuments_[static_cast<size_t>(band)].get();
+    }
 
 private:
     static int32_t ServerRole();
     void FitTradeListColumns();
 
-    VCButton* detailButton = nullptr;
-    VisualComponent* seperatePanel1 = nullptr;
-    VisualComponent* bandPanel = nullptr;
-    VCListBox* detailList = nullptr;
-    VCHTMLViewer* titleViewer = nullptr;
-    std::array<VCButton*, 2> viewButtons{};
-    DepthPanelControls depthControls;
+    VCButton* detailButton_ = nullptr;
+    VisualComponent* seperatePanel1_ = nullptr;
+    VisualComponent* bandPanel_ = nullptr;
+    VCListBox* detailList_ = nullptr;
+    VCHTMLViewer* titleViewer_ = nullptr;
+    std::array<VCButton*, 2> viewButtons_{};
+    DepthPanelControls depthControls_;
 
-    std::vector<LargeTradeMinute> minutes;
+    std::vector<LargeTradeMinute> minutes_;
     // The model's running sums are 64-bit, so their scales are too.
-    std::array<int64_t, kBandCount> bandScales{};
-    std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments;
-    std::string fivePriceSubscription;
-    DepthBook depth;
-    bool detailListStale = false;
+    std::array<int64_t, kBandCount> bandScales_{};
+    std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments_;
+    std::string fivePriceSubscription_;
+    DepthBook depth_;
+    bool detailListStale_ = false;
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

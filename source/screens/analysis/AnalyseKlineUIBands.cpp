@@ -60,61 +60,62 @@ std::string AnalyseKlineUI::BandTitle(int32_t band, int64_t value) {
 }
 
 void AnalyseKlineUI::RefreshLargeTrades() {
-    minutes = stock ? stock->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
+    minutes_ = stock ? stock->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
     ComputeBandScales();
     UpdateBandTitles();
 }
 
 void AnalyseKlineUI::ComputeBandScales() {
-    bandScales = {};
+    bandScales_ = {};
     const int32_t role = ServerRole();
-    for (size_t i = 0; i < minutes.size(); ++i) {
-        const auto values = BandValues(minutes[i], i > 0 ? &minutes[i - 1] : nullptr, role);
+    for (size_t i = 0; i < minutes_.size(); ++i) {
+        const auto values = BandValues(minutes_[i], i > 0 ? &minutes_[i - 1] : nullptr, role);
         for (int32_t band = 0; band < kBandCount; ++band) {
             // A minute without A counts for neither A nor its change.
             if (values[static_cast<size_t>(band)] == 0 || (band < 2 && values[0] == 0))
                 continue;
-            bandScales[static_cast<size_t>(band)] =
-                std::max(bandScales[static_cast<size_t>(band)], static_cast<int64_t>(std::llabs(values[static_cast<size_t>(band)])));
+            bandScales_[static_cast<size_t>(band)] =
+                std::max(bandScales_[static_cast<size_t>(band)],
+                         static_cast<int64_t>(std::llabs(values[static_cast<size_t>(band)])));
         }
     }
 }
 
 void AnalyseKlineUI::UpdateBandTitles() {
-    if (minutes.empty() || !titleViewer)
+    if (minutes_.empty() || !titleViewer_)
         return;
-    const size_t last = minutes.size() - 1;
-    const auto values = BandValues(minutes[last], last > 0 ? &minutes[last - 1] : nullptr, ServerRole());
-    HTMLDocument* own = titleViewer->GetDocument();
+    const size_t last = minutes_.size() - 1;
+    const auto values = BandValues(minutes_[last], last > 0 ? &minutes_[last - 1] : nullptr, ServerRole());
+    HTMLDocument* own = titleViewer_->GetDocument();
     for (int32_t band = 0; band < kBandCount; ++band) {
-        titleViewer->SetDocument(titleDocuments[static_cast<size_t>(band)].get(), true);
-        titleViewer->source.assign(1, BandTitle(band, values[static_cast<size_t>(band)]));
-        titleViewer->Reformat(false, 0);
+        titleViewer_->SetDocument(titleDocuments_[static_cast<size_t>(band)].get(), true);
+        titleViewer_->source.assign(1, BandTitle(band, values[static_cast<size_t>(band)]));
+        titleViewer_->Reformat(false, 0);
     }
-    titleViewer->SetDocument(own, true);
+    titleViewer_->SetDocument(own, true);
 }
 
 void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != bandPanel || !controlsComplete)
+    if (sender != bandPanel_ || !ControlsComplete())
         return;
-    const float left = static_cast<float>(bandPanel->left);
-    const float top = static_cast<float>(bandPanel->top);
-    const float width = static_cast<float>(bandPanel->width);
-    const float q = static_cast<float>(bandPanel->height) / kBandCount;
-    const float h = static_cast<float>(titleViewer->height);
+    const float left = static_cast<float>(bandPanel_->left);
+    const float top = static_cast<float>(bandPanel_->top);
+    const float width = static_cast<float>(bandPanel_->width);
+    const float q = static_cast<float>(bandPanel_->height) / kBandCount;
+    const float h = static_cast<float>(titleViewer_->height);
     const float half = (q - h) / 2.0f;
     GLSetColor(kGrey);
-    GLDrawLine(left, top, left, top + static_cast<float>(bandPanel->height), 1.0f);
+    GLDrawLine(left, top, left, top + static_cast<float>(bandPanel_->height), 1.0f);
 
     // The scale labels end at the bands' right edge, clear of the titles at the left (the label's own place is
     // the chart's value column, beside the bands). Right-aligned over half the width, as the label's own width
     // scales with the window and its font does not.
     const int32_t numberWidth = numLabel->width;
     const int32_t numberAlignment = numLabel->font.horizontalAlignment;
-    numLabel->width = std::max(numberWidth, bandPanel->width / 2);
+    numLabel->width = std::max(numberWidth, bandPanel_->width / 2);
     numLabel->font.horizontalAlignment = kAlignRight;
-    const int32_t scaleLeft = bandPanel->left + bandPanel->width - numLabel->width;
-    HTMLDocument* own = titleViewer->GetDocument();
+    const int32_t scaleLeft = bandPanel_->left + bandPanel_->width - numLabel->width;
+    HTMLDocument* own = titleViewer_->GetDocument();
     const VCColor numberColour = numLabel->font.textColor;
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t band = 0; band < kBandCount; ++band) {
@@ -126,30 +127,32 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
         GLSetColor(kGrey);
         GLDrawLine(left, top + bandTop, left + width, top + bandTop, 1.0f);
         GLDrawLine(left, top + bandBottom, left + width, top + bandBottom, 1.0f);
-        const int64_t scale = bandScales[static_cast<size_t>(band)];
+        const int64_t scale = bandScales_[static_cast<size_t>(band)];
         numLabel->caption = NumberText(scale);
         kit::DrawPlacedClipped(numLabel, scaleLeft, static_cast<int32_t>(top + bandTop) - numLabel->height / 2);
         numLabel->caption = NumberText(-scale);
         kit::DrawPlacedClipped(numLabel, scaleLeft, static_cast<int32_t>(top + bandBottom) - numLabel->height / 2);
-        titleViewer->SetDocument(titleDocuments[static_cast<size_t>(band)].get(), true);
-        titleViewer->Update();
-        kit::DrawPlacedClipped(titleViewer, bandPanel->left, static_cast<int32_t>(top + static_cast<float>(band) * q));
+        titleViewer_->SetDocument(titleDocuments_[static_cast<size_t>(band)].get(), true);
+        titleViewer_->Update();
+        kit::DrawPlacedClipped(titleViewer_, bandPanel_->left,
+                               static_cast<int32_t>(top + static_cast<float>(band) * q));
     }
     numLabel->caption.clear();
     numLabel->font.textColor = numberColour;
     numLabel->font.horizontalAlignment = numberAlignment;
     numLabel->width = numberWidth;
-    titleViewer->SetDocument(own, true);
+    titleViewer_->SetDocument(own, true);
 
     std::vector<ChartColoredVertex> lines;
-    lines.reserve(minutes.size() * 2 * kBandCount);
+    lines.reserve(minutes_.size() * 2 * kBandCount);
     const int32_t role = ServerRole();
-    for (size_t i = 0; i < minutes.size(); ++i) {
-        const auto values = BandValues(minutes[i], i > 0 ? &minutes[i - 1] : nullptr, role);
-        const float x = left + (static_cast<float>(minutes[i].seconds) + 0.5f) * width / kBandsSessionSeconds;
+    for (size_t i = 0; i < minutes_.size(); ++i) {
+        const auto values = BandValues(minutes_[i], i > 0 ? &minutes_[i - 1] : nullptr, role);
+        const float x =
+            left + (static_cast<float>(minutes_[i].seconds) + 0.5f) * width / kBandsSessionSeconds;
         for (int32_t band = 0; band < kBandCount; ++band) {
             const int64_t v = values[static_cast<size_t>(band)];
-            const int64_t scale = bandScales[static_cast<size_t>(band)];
+            const int64_t scale = bandScales_[static_cast<size_t>(band)];
             if (v == 0 || scale <= 0 || (band < 2 && values[0] == 0))
                 continue;
             const float length = static_cast<float>(static_cast<double>(std::llabs(v)) * half / scale);

@@ -24,15 +24,11 @@
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
 
-constexpr int32_t kTextRoseMark = 1;
-constexpr int32_t kTextFellMark = 2;
-constexpr int32_t kTextPrice = 9;
-constexpr int32_t kTextHour = 10;
-constexpr int32_t kTextTotalVolume = 122;
 constexpr int32_t kTextTurnoverAmount = 138;
 constexpr int32_t kTextListedTopic = 3003;
 constexpr int32_t kTextCounterTopic = 3006;
@@ -84,12 +80,12 @@ void ChangeText(float change, float percent, std::string& colour, std::string& t
     char buffer[kChangeTextLimit + 1];
     if (std::isfinite(change) && std::isfinite(percent) && change > 0) {
         colour = palette::kRise.html;
-        GetText(mark, kTextRoseMark);
+        GetText(mark, texts::kRiseMark);
         std::snprintf(buffer, sizeof buffer, "%s+%.02f(+%.02f%%)", mark.c_str(), change, percent);
         text = buffer;
     } else if (std::isfinite(change) && std::isfinite(percent) && change < 0) {
         colour = palette::kFall.html;
-        GetText(mark, kTextFellMark);
+        GetText(mark, texts::kFallMark);
         std::snprintf(buffer, sizeof buffer, "%s%.02f(%.02f%%)", mark.c_str(), change, percent);
         text = buffer;
     }
@@ -98,7 +94,7 @@ void ChangeText(float change, float percent, std::string& colour, std::string& t
 // The viewer's hint as a format of four texts: colour, price text, colour, change text.
 std::string QuoteLine(const VCHTMLViewer* viewer, const std::string& colour, float price, const std::string& change) {
     std::string priceText, line;
-    GetText(priceText, kTextPrice, price);
+    GetText(priceText, texts::kOneDecimal, price);
     FormatTextArgs(line, viewer->hint, colour, priceText, colour, change);
     if (line.size() > kLineLimit) {
         size_t cut = kLineLimit;
@@ -112,16 +108,6 @@ std::string QuoteLine(const VCHTMLViewer* viewer, const std::string& colour, flo
 void SetViewerLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
     viewer->source = std::move(lines);
     viewer->Reformat(false, 0);
-}
-
-// Draws the control with its top-left at (left, top) and puts it back.
-void DrawBorrowedAt(VisualComponent* control, int32_t left, int32_t top) {
-    const int32_t oldLeft = control->left, oldTop = control->top;
-    control->left = left;
-    control->top = top;
-    control->Draw();
-    control->left = oldLeft;
-    control->top = oldTop;
 }
 
 }  // namespace
@@ -234,7 +220,7 @@ void ReadIndexRows(std::vector<IndexChartPoint>& points, const std::vector<std::
         point.seconds = static_cast<int32_t>(DiffTimeSeconds(at, from));
         point.value = price;
         if (point.seconds % 3600 == 0)
-            GetText(point.label, kTextHour, hour);
+            GetText(point.label, texts::kCount, hour);
         UpsertChartPoint(points, point);
     }
 }
@@ -268,7 +254,7 @@ void ReadContributionItem(ContributionItem& item, const DataNode& node) {
     float x = 0.0f;
     ParseFloat(std::string_view(point->value).substr(1), x);
     std::string number;
-    GetText(number, kTextPrice, x);
+    GetText(number, texts::kOneDecimal, x);
     item.pointText = std::string(1, sign) + number;
 }
 
@@ -563,7 +549,7 @@ bool IndexChartScreen::UpdateFutureQuote() {
         return true;
     std::string colour, changeText, volumeText;
     ChangeText(change, percent, colour, changeText);
-    GetText(volumeText, kTextTotalVolume, total);
+    GetText(volumeText, texts::kVolume, total);
     SetViewerLines(viewer[kTxf],
                    {"<b>", QuoteLine(viewer[kTxf], colour, static_cast<float>(price), changeText + volumeText), "</b>"});
     return true;
@@ -628,14 +614,15 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
             GLSetColor(kGridColour);
             GLDrawLine(static_cast<float>(left), static_cast<float>(top + k * step), static_cast<float>(left + width),
                        static_cast<float>(top + k * step), 1.0f);
-            DrawBorrowedAt(twseLabel, twseLabel->left, top + k * step - twseLabel->height / 2);
+            kit::DrawPlaced(twseLabel, twseLabel->left, top + k * step - twseLabel->height / 2);
         }
         GLSetColor(kGridColour);
         GLDrawLine(static_cast<float>(left), static_cast<float>(top), static_cast<float>(left),
                    static_cast<float>(top + height), 1.0f);
         // Each empty chart says so in its own middle, not at the label's one place in the layout.
         if (emptyLabel)
-            DrawBorrowedAt(emptyLabel, left + (width - emptyLabel->width) / 2, top + (height - emptyLabel->height) / 2);
+            kit::DrawPlaced(emptyLabel, left + (width - emptyLabel->width) / 2,
+                            top + (height - emptyLabel->height) / 2);
         twseLabel->caption.clear();
         return;
     }
@@ -648,7 +635,7 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
         const float* colour = i < n / 2 ? palette::kRise.rgba : i == n / 2 ? kWhiteText : palette::kFall.rgba;
         twseLabel->caption = grid[i].label;
         twseLabel->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-        DrawBorrowedAt(twseLabel, twseLabel->left, top - twseLabel->height / 2 + grid[i].offset);
+        kit::DrawPlaced(twseLabel, twseLabel->left, top - twseLabel->height / 2 + grid[i].offset);
     }
     twseLabel->caption.clear();
     charts::IntradayChart pane;
@@ -656,7 +643,8 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
         return;
     for (const auto& [x, text] : indexchart::TimeLabels(pane, series)) {
         timeLabel->caption = text;
-        DrawBorrowedAt(timeLabel, static_cast<int32_t>(x - static_cast<float>(timeLabel->width) / 2.0f), top + height);
+        kit::DrawPlaced(timeLabel, static_cast<int32_t>(x - static_cast<float>(timeLabel->width) / 2.0f),
+                        top + height);
     }
     timeLabel->caption.clear();
     pane.PaintCloseLine(indexchart::MinutesOf(series));

@@ -4,21 +4,11 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "ui/ScreenKit.h"
-
 class UI;
 class VisualComponent;
 struct UIMessage;
 
 namespace panelkit {
-
-// The binding half lives in the screen kit; these names stay for the panels that spell them here.
-using kit::AllBound;
-using kit::FillRequestedRect;
-using kit::Hidden;
-using kit::OpenWhenComplete;
-using kit::Required;
-using kit::RequireAll;
 
 // The pane of `panes` under the wheel's pointer (the message's p1 points at the window's x and y), with the
 // pointer's place in that pane; null when the pointer is over none of them or there is nothing to hit-test.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -23,11 +22,11 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
 
-constexpr int32_t kChartTextHourLabel = 10;
 constexpr int32_t kDesignTileWidth = 1024;
 constexpr int32_t kDesignTileHeight = 600;
 constexpr int32_t kHtmlViewerType = 17;
@@ -107,32 +106,21 @@ void ViewChartUI::KeepMinuteBars() {
 // Binding and resizing
 
 bool ViewChartUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!bgPanel || !chartPanel || !dateLabel || !nameViewer) {
-        Close();
-        return false;
-    }
-    return true;
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void ViewChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     bgPanel = kit::Bind<VCPanel>(this, "BgPanel");
     chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewChartUI::HandleChartPaint, kHandlerPaint);
-    dateLabel = kit::Bind<VCLabel>(this, "DateLabel");
-    if (dateLabel)
-        dateLabel->Hide();
+    dateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     nameViewer = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewChartUI::OnNameLink, kHandlerLink);
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
     // The painter and the resize use all four unchecked: a layout without one fails the open.
-    const std::pair<const char*, const void*> required[] = {
-        {"BgPanel", bgPanel}, {"ChartPanel", chartPanel}, {"DateLabel", dateLabel}, {"NameViewer", nameViewer}};
-    for (const auto& [name, control] : required) {
-        if (!control)
-            std::fprintf(stderr, "%s: %s has no control %s\n", GetClassName(), GetLayoutName().c_str(), name);
-    }
+    RequireControls({{"BgPanel", bgPanel},
+                     {"ChartPanel", chartPanel},
+                     {"DateLabel", dateLabel},
+                     {"NameViewer", nameViewer}});
     // The name viewer's design font size, read once from the layout: the resize scales from it.
     designFontSize = 0;
     const DataNode& tree = GetLayoutTree();
@@ -163,7 +151,7 @@ float ViewChartUI::FontScale(int32_t requestedWidth, int32_t designWidth, float 
 }
 
 void ViewChartUI::OnResize(int32_t width, int32_t height) {
-    if (!bgPanel || !chartPanel || !dateLabel || !nameViewer) {
+    if (!ControlsComplete()) {
         CustomUI::OnResize(width, height);
         return;
     }
@@ -434,8 +422,8 @@ void ViewChartUI::SetNameLines(std::vector<std::string> lines) {
 std::string ViewChartUI::NameLine() const {
     std::string line;
     if (nameViewer)
-        for (const std::string& part : nameViewer->source)
-            line += part;
+        for (const std::string& chunk : nameViewer->source)
+            line += chunk;
     return line;
 }
 
@@ -458,17 +446,14 @@ float ViewChartUI::PaintReference() const {
 
 void ViewChartUI::DrawHourLabel(float x, float top, int32_t hour) {
     std::string caption;
-    GetText(caption, kChartTextHourLabel, hour);
-    const int32_t oldLeft = dateLabel->left, oldTop = dateLabel->top;
-    const bool wasVisible = dateLabel->visible;
+    GetText(caption, texts::kCount, hour);
     dateLabel->caption = caption;
-    dateLabel->left = static_cast<int32_t>(x - static_cast<float>(dateLabel->width) / 2.0f);
-    dateLabel->top = static_cast<int32_t>(top);
+    // The label lies hidden in the layout and shows for this drawing only.
+    const bool wasVisible = dateLabel->visible;
     dateLabel->visible = true;
-    dateLabel->Draw();
+    kit::DrawPlaced(dateLabel, static_cast<int32_t>(x - static_cast<float>(dateLabel->width) / 2.0f),
+                    static_cast<int32_t>(top));
     dateLabel->visible = wasVisible;
-    dateLabel->left = oldLeft;
-    dateLabel->top = oldTop;
 }
 
 void ViewChartUI::PaintHourLines(float left, float top, float width, float height) {

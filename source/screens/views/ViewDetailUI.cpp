@@ -2,7 +2,6 @@
 #include "screens/views/ViewDetailUI.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
 #include "controls/VCButton.h"
@@ -123,122 +122,114 @@ ViewDetailUI::ViewDetailUI() {
 ViewDetailUI::~ViewDetailUI() = default;
 
 bool ViewDetailUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void ViewDetailUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
+    // The controls bound hidden wait for the period, the cross-hair or the painters to place them.
     bgPanel = kit::Bind(this, "BgPanel");
     scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &ViewDetailUI::OnScroll, kHandlerChange);
-    scrollBar2 = kit::Bind<VCScrollBar>(this, "ScrollBar2");
-    scrollBar3 = kit::Bind<VCScrollBar>(this, "ScrollBar3");
-    nonePanel = kit::Bind(this, "NonePanel");
-    noneLabel = kit::Bind<VCLabel>(this, "NoneLabel");
-    xPanel = kit::Bind(this, "XPanel");
-    yPanel = kit::Bind(this, "YPanel");
-    xLabel = kit::Bind<VCLabel>(this, "XLabel");
-    yLabel = kit::Bind<VCLabel>(this, "YLabel");
+    scrollBar2 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
+    scrollBar3 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
+    nonePanel = kit::Hidden(kit::Bind(this, "NonePanel"));
+    noneLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    xPanel = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     bgBasePanel = kit::Bind(this, "BgBasePanel");
     mousePanel = kit::Bind<VCPanel>(this, "MousePanel", &ViewDetailUI::OnPointerMove, kHandlerMouseMove);
     kit::BindHandler(mousePanel, this, &ViewDetailUI::OnPointerTap, kHandlerMouseDown);
     chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewDetailUI::PaintChart, kHandlerPaint);
     netFlowPanel = kit::Bind<VCPanel>(this, "NetFlowPanel", &ViewDetailUI::PaintNetFlow, kHandlerPaint);
     volumePanel = kit::Bind<VCPanel>(this, "VolumePanel", &ViewDetailUI::PaintSubChart, kHandlerPaint);
-    trianglePanel = kit::Bind(this, "TrianglePanel");
+    trianglePanel = kit::Hidden(kit::Bind(this, "TrianglePanel"));
     separatorPanels[0] = kit::Bind(this, "SeperatePanel0");
     separatorPanels[1] = kit::Bind(this, "SeperatePanel1");
-    numLabel = kit::Bind<VCLabel>(this, "NumLabel");
-    dateLabel = kit::Bind<VCLabel>(this, "DateLabel");
-    markLabel = kit::Bind<VCLabel>(this, "MarkLabel");
-    priceViewer = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
-    guideScrollBar = kit::Bind<VCScrollBar>(this, "GuideScrollBar", &ViewDetailUI::OnGuideScroll, kHandlerChange);
+    numLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    priceViewer = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "PriceViewer"));
+    guideScrollBar = kit::Hidden(
+        kit::Bind<VCScrollBar>(this, "GuideScrollBar", &ViewDetailUI::OnGuideScroll, kHandlerChange));
     kit::BindHandler(guideScrollBar, this, &ViewDetailUI::PaintGuide, kHandlerPaint);
     filterPanel = kit::Bind(this, "FilterPanel");
     startEdit = kit::Bind<VCEdit>(this, "StartEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
     endEdit = kit::Bind<VCEdit>(this, "EndEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
     editLabel = kit::Bind<VCLabel>(this, "EditLabel");
     for (size_t i = 0; i < downLabels.size(); ++i)
-        downLabels[i] = kit::Bind<VCLabel>(this, "DownLabel" + std::to_string(i));
+        downLabels[i] = kit::Hidden(kit::Bind<VCLabel>(this, "DownLabel" + std::to_string(i)));
     bottomPanel = kit::Bind(this, "BottomPanel", &ViewDetailUI::OnTypeRowDown, kHandlerMouseDown);
     kit::BindHandler(bottomPanel, this, &ViewDetailUI::OnTypeRowMove, kHandlerMouseMove);
     kit::BindHandler(bottomPanel, this, &ViewDetailUI::OnTypeRowUp, kHandlerMouseUp);
     kit::BindHandler(bottomPanel, this, &ViewDetailUI::PaintTypeRow, kHandlerPaint);
     for (size_t i = 0; i < typeButtons.size(); ++i)
-        typeButtons[i] = kit::Bind<VCButton>(this, "TypeButton" + std::to_string(i));
+        typeButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, "TypeButton" + std::to_string(i)));
     restoreButton = kit::Bind<VCButton>(this, "RestoreButton", &ViewDetailUI::OnRestore);
     backButton = kit::Bind<VCButton>(this, "BackButton", &ViewDetailUI::OnBack);
     checkPanel = kit::Bind(this, "CheckPanel", &ViewDetailUI::OnCheckRowDown, kHandlerMouseDown);
     kit::BindHandler(checkPanel, this, &ViewDetailUI::OnCheckRowMove, kHandlerMouseMove);
     kit::BindHandler(checkPanel, this, &ViewDetailUI::OnCheckRowUp, kHandlerMouseUp);
     kit::BindHandler(checkPanel, this, &ViewDetailUI::PaintCheckRow, kHandlerPaint);
-    for (size_t i = 0; i < checkBoxes.size(); ++i)
+    for (size_t i = 0; i < checkBoxes.size(); ++i) {
         checkBoxes[i] = kit::Bind<VCCheckBox>(this, kCheckBoxNames[i], &ViewDetailUI::OnCheckChanged);
+        // The boxes from the main-force one on wait for the period to place them.
+        if (static_cast<int32_t>(i) >= kMainforceCheck)
+            kit::Show(checkBoxes[i], false);
+    }
     for (size_t i = 0; i < periodButtons.size(); ++i)
         periodButtons[i] = kit::Bind<VCButton>(this, "DateTimeButton" + std::to_string(i), &ViewDetailUI::SelectPeriod);
     for (size_t i = 0; i < dialogButtons.size(); ++i)
-        dialogButtons[i] = kit::Bind<VCButton>(this, "DialogButton" + std::to_string(i));
+        dialogButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, "DialogButton" + std::to_string(i)));
     descriptionViewer = kit::Bind<VCHTMLViewer>(this, "DescriptionViewer", &ViewDetailUI::OnHeaderLink, kHandlerLink);
     for (size_t i = 0; i < legendViewers.size(); ++i)
         legendViewers[i] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer" + std::to_string(i));
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
-
-    // Hidden until the period, the cross-hair or the painters place them.
-    for (VisualComponent* control :
-         {static_cast<VisualComponent*>(scrollBar2), static_cast<VisualComponent*>(scrollBar3), xPanel,
-          static_cast<VisualComponent*>(xLabel), yPanel, static_cast<VisualComponent*>(yLabel), nonePanel,
-          static_cast<VisualComponent*>(noneLabel), trianglePanel, static_cast<VisualComponent*>(numLabel),
-          static_cast<VisualComponent*>(dateLabel), static_cast<VisualComponent*>(markLabel),
-          static_cast<VisualComponent*>(priceViewer), static_cast<VisualComponent*>(guideScrollBar)})
-        kit::Show(control, false);
-    for (VCButton* button : typeButtons)
-        kit::Show(button, false);
-    for (int32_t i = kMainforceCheck; i < kCheckBoxCount; ++i)
-        kit::Show(checkBoxes[static_cast<size_t>(i)], false);
-    for (VCLabel* label : downLabels)
-        kit::Show(label, false);
-    for (VCButton* button : dialogButtons)
-        kit::Show(button, false);
+    kit::AnchorTo(this, bindings);
 
     // Every control the page lays out, draws or reads; a layout without one is reported and the page stays shut.
-    std::vector<std::pair<std::string, const void*>> required = {
-        {"BgPanel", bgPanel},           {"ScrollBar0", scrollBar0},         {"ScrollBar2", scrollBar2},
-        {"ScrollBar3", scrollBar3},     {"NonePanel", nonePanel},           {"NoneLabel", noneLabel},
-        {"XPanel", xPanel},             {"YPanel", yPanel},                 {"XLabel", xLabel},
-        {"YLabel", yLabel},             {"BgBasePanel", bgBasePanel},       {"MousePanel", mousePanel},
-        {"ChartPanel", chartPanel},     {"NetFlowPanel", netFlowPanel},     {"VolumePanel", volumePanel},
-        {"TrianglePanel", trianglePanel}, {"SeperatePanel0", separatorPanels[0]},
-        {"SeperatePanel1", separatorPanels[1]}, {"NumLabel", numLabel},   {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},       {"PriceViewer", priceViewer},       {"GuideScrollBar", guideScrollBar},
-        {"FilterPanel", filterPanel},   {"StartEdit", startEdit},           {"EndEdit", endEdit},
-        {"EditLabel", editLabel},       {"BottomPanel", bottomPanel},       {"RestoreButton", restoreButton},
-        {"BackButton", backButton},     {"CheckPanel", checkPanel},         {"DescriptionViewer", descriptionViewer},
+    kit::Required required = {
+        {"BgPanel", bgPanel},
+        {"ScrollBar0", scrollBar0},
+        {"ScrollBar2", scrollBar2},
+        {"ScrollBar3", scrollBar3},
+        {"NonePanel", nonePanel},
+        {"NoneLabel", noneLabel},
+        {"XPanel", xPanel},
+        {"YPanel", yPanel},
+        {"XLabel", xLabel},
+        {"YLabel", yLabel},
+        {"BgBasePanel", bgBasePanel},
+        {"MousePanel", mousePanel},
+        {"ChartPanel", chartPanel},
+        {"NetFlowPanel", netFlowPanel},
+        {"VolumePanel", volumePanel},
+        {"TrianglePanel", trianglePanel},
+        {"SeperatePanel0", separatorPanels[0]},
+        {"SeperatePanel1", separatorPanels[1]},
+        {"NumLabel", numLabel},
+        {"DateLabel", dateLabel},
+        {"MarkLabel", markLabel},
+        {"PriceViewer", priceViewer},
+        {"GuideScrollBar", guideScrollBar},
+        {"FilterPanel", filterPanel},
+        {"StartEdit", startEdit},
+        {"EndEdit", endEdit},
+        {"EditLabel", editLabel},
+        {"BottomPanel", bottomPanel},
+        {"RestoreButton", restoreButton},
+        {"BackButton", backButton},
+        {"CheckPanel", checkPanel},
+        {"DescriptionViewer", descriptionViewer},
     };
-    for (size_t i = 0; i < downLabels.size(); ++i)
-        required.emplace_back("DownLabel" + std::to_string(i), downLabels[i]);
-    for (size_t i = 0; i < typeButtons.size(); ++i)
-        required.emplace_back("TypeButton" + std::to_string(i), typeButtons[i]);
+    kit::RequireAll(required, "DownLabel", downLabels);
+    kit::RequireAll(required, "TypeButton", typeButtons);
     for (size_t i = 0; i < checkBoxes.size(); ++i)
         required.emplace_back(kCheckBoxNames[i], checkBoxes[i]);
-    for (size_t i = 0; i < periodButtons.size(); ++i)
-        required.emplace_back("DateTimeButton" + std::to_string(i), periodButtons[i]);
-    for (size_t i = 0; i < dialogButtons.size(); ++i)
-        required.emplace_back("DialogButton" + std::to_string(i), dialogButtons[i]);
-    for (size_t i = 0; i < legendViewers.size(); ++i)
-        required.emplace_back("SubDescriptionViewer" + std::to_string(i), legendViewers[i]);
-    controlsComplete = true;
-    for (const auto& [name, control] : required) {
-        if (!control) {
-            std::fprintf(stderr, "ViewDetailUI: %s has no control %s\n", GetLayoutName().c_str(), name.c_str());
-            controlsComplete = false;
-        }
-    }
+    kit::RequireAll(required, "DateTimeButton", periodButtons);
+    kit::RequireAll(required, "DialogButton", dialogButtons);
+    kit::RequireAll(required, "SubDescriptionViewer", legendViewers);
+    RequireControls(required);
 
     CMessageBoxUI::Attach(this, bindings);
 
@@ -247,7 +238,7 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
         seriesColours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kDetailTextFirstColour + k));
     palette.clear();
     GetText(text, kTextPalette);
-    // Every piece counts, empty ones included: the palette is indexed by event type.
+    // Every field counts, empty ones included: the palette is indexed by event type.
     size_t from = 0;
     while (true) {
         const size_t comma = text.find(',', from);
@@ -323,7 +314,7 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
 
 void ViewDetailUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     if (PageHost* host = GetHost()) {
         host->PrepareToolButtons(true);
@@ -336,7 +327,7 @@ void ViewDetailUI::OnVisibleChanged(bool visible) {
 }
 
 void ViewDetailUI::FitToMainFrame() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t page[4] = {0, 0, 0, 0};
     if (PageHost* host = GetHost())
@@ -377,7 +368,7 @@ void ViewDetailUI::FitToMainFrame() {
 // Periods
 
 void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t index = -1;
     for (int32_t i = 0; i < kPeriodCount; ++i) {
@@ -464,13 +455,13 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewDetailUI::SelectPeriodIndex(int32_t index) {
-    if (!controlsComplete || index < 0 || index >= kPeriodCount)
+    if (!ControlsComplete() || index < 0 || index >= kPeriodCount)
         return;
     SelectPeriod(periodButtons[static_cast<size_t>(index)], VCEventArgs());
 }
 
 void ViewDetailUI::SelectSubChart(VisualComponent* button) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t found = -1;
     for (int32_t i = 0; i < kTypeCount; ++i) {
@@ -496,7 +487,7 @@ void ViewDetailUI::SelectSubChart(VisualComponent* button) {
 }
 
 void ViewDetailUI::SelectSubChartIndex(int32_t type) {
-    if (!controlsComplete || type < 0 || type >= kTypeCount)
+    if (!ControlsComplete() || type < 0 || type >= kTypeCount)
         return;
     SelectSubChart(typeButtons[static_cast<size_t>(type)]);
 }
@@ -505,7 +496,7 @@ void ViewDetailUI::SelectSubChartIndex(int32_t type) {
 // Rows and panes
 
 void ViewDetailUI::LayoutTypeRow() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     int32_t left = 0;
     for (TypeSlot& slot : typeSlots) {
@@ -523,7 +514,7 @@ void ViewDetailUI::LayoutTypeRow() {
 // The check row keeps its own scroll bar ("ScrollBar2"): its drags, its drawing and its hit test all read the
 // same offset, so the type row's scrolling never moves the boxes under the pointer.
 void ViewDetailUI::LayoutCheckRow() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     VCCheckBox* shortBox = checkBoxes[kShortCheck];
     const int32_t gap = 2 * (shortBox->left - bgPanel->left);
@@ -543,7 +534,7 @@ void ViewDetailUI::LayoutCheckRow() {
 }
 
 void ViewDetailUI::ArrangePanes() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     VisualComponent* s0 = separatorPanels[0];
     VisualComponent* s1 = separatorPanels[1];
@@ -631,7 +622,7 @@ void ViewDetailUI::OnTypeRowMove(VisualComponent*, const VCEventArgs& args) {
 void ViewDetailUI::OnTypeRowUp(VisualComponent*, const VCEventArgs& args) {
     UI_ScrollCtrl* scroller = TypeRowScroller();
     scroller->TouchUp(args.x, args.y);
-    if (!controlsComplete || scroller->GetTravelled() > kTapSlop)
+    if (!ControlsComplete() || scroller->GetTravelled() > kTapSlop)
         return;
     const int32_t slot = SlotAt(typeSlots, args.x, scrollBar3->position);
     if (slot >= 0)
@@ -649,7 +640,7 @@ void ViewDetailUI::OnCheckRowMove(VisualComponent*, const VCEventArgs& args) {
 void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
     UI_ScrollCtrl* scroller = GetScrollCtrl();
     scroller->TouchUp(args.x, args.y);
-    if (!controlsComplete || scroller->GetTravelled() > kTapSlop)
+    if (!ControlsComplete() || scroller->GetTravelled() > kTapSlop)
         return;
     // The boxes are drawn from the first box's place in the row, so x is taken from there too.
     const int32_t origin = checkBoxes[kShortCheck]->left - checkPanel->left;
@@ -663,7 +654,7 @@ void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewDetailUI::PaintTypeRow(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender)
+    if (!ControlsComplete() || !sender)
         return;
     const int32_t offset = scrollBar3->position;
     for (const TypeSlot& slot : typeSlots) {
@@ -674,7 +665,7 @@ void ViewDetailUI::PaintTypeRow(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewDetailUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender)
+    if (!ControlsComplete() || !sender)
         return;
     const int32_t offset = scrollBar2->position;
     for (const CheckSlot& slot : checkSlots) {
@@ -735,7 +726,7 @@ void ViewDetailUI::OnChildClosed(UI* child, int32_t result) {
 }
 
 void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     startEdit->SetText(startKey);
     endEdit->SetText(endKey);

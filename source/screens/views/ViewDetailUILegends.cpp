@@ -14,6 +14,7 @@
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -37,15 +38,15 @@ std::string Printf(const char* format, double value) {
 // Texts 1, 2 and 3: above, below or equal to the previous bar's value (3 also without a previous bar).
 std::string TrendMark(float value, const float* previous) {
     if (previous && value > *previous)
-        return Text(1);
+        return Text(texts::kRiseMark);
     if (previous && value < *previous)
-        return Text(2);
+        return Text(texts::kFallMark);
     return Text(3);
 }
 
 // A legend's figure formatted with text 9, followed by its trend mark.
 std::string Marked(float value, const float* previous) {
-    return Text(9, static_cast<double>(value)) + TrendMark(value, previous);
+    return Text(texts::kOneDecimal, static_cast<double>(value)) + TrendMark(value, previous);
 }
 
 // The same cell of the bar and of the bar before it, for the trend marks.
@@ -76,23 +77,23 @@ int32_t PriceTextFor(float change) {
     return change > 0.0f ? 111 : change < 0.0f ? 112 : 110;
 }
 
-// Every piece between separators, empty ones included: the pieces of texts 175 and 177 are found by position.
+// Every field between separators, empty ones included: the fields of texts 175 and 177 are found by position.
 std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
         const size_t at = text.find(separator, start);
-        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        fields.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos)
-            return pieces;
+            return fields;
         start = at + 1;
     }
 }
 
-void ShowPieces(VCHTMLViewer* viewer, std::vector<std::string> pieces) {
+void ShowLegendLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
     if (!viewer)
         return;
-    viewer->source = std::move(pieces);
+    viewer->source = std::move(lines);
     viewer->Reformat(false, 0);
 }
 
@@ -142,8 +143,9 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
               {120, [](const IndicatorBar& b) { return b.ema120; }},
               {240, [](const IndicatorBar& b) { return b.ema240; }}});
     if (IsOverlayOn(kEmaCheck)) {
-        const std::string value =
-            bar->ema23 > 0.0f ? "23EMA " + Text(9, static_cast<double>(bar->ema23)) : std::string("23EMA - ");
+        const std::string value = bar->ema23 > 0.0f
+                                      ? "23EMA " + Text(texts::kOneDecimal, static_cast<double>(bar->ema23))
+                                      : std::string("23EMA - ");
         main += Text(115, Text(7030), value);
     }
     if (IsOverlayOn(kBoll1Check))
@@ -168,22 +170,24 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
     cost(kForeignCheck, 135, 7015, [](const IndicatorBar& b) { return b.averageCost1; });
     cost(kCreditCheck, 136, 7016, [](const IndicatorBar& b) { return b.averageCost2; });
     cost(kFinancingCheck, 137, 7017, [](const IndicatorBar& b) { return b.averageCost3; });
-    ShowPieces(legendViewers[0], {"<b>", main, "</b>"});
+    ShowLegendLines(legendViewers[0], {"<b>", main, "</b>"});
 
     // ---- The net-flow strip ----
-    ShowPieces(legendViewers[1], {"<b>", Text(59) + Text(PriceTextFor(bar->screenFigure2),
-                                                         static_cast<double>(std::fabs(bar->screenFigure2)))});
+    ShowLegendLines(legendViewers[1],
+                    {"<b>", Text(59) + Text(PriceTextFor(bar->screenFigure2),
+                                            static_cast<double>(std::fabs(bar->screenFigure2)))});
 
     // ---- The selected sub-chart ----
     std::string sub;
     auto institutional = [&](int32_t n) {
         if (n == 0)
             return;
-        sub = Text(n > 0 ? 52 : 53) + std::to_string(std::llabs(static_cast<long long>(n))) + " " + Text(50);
+        sub = Text(n > 0 ? texts::kNetBuy : texts::kNetSell) +
+              std::to_string(std::llabs(static_cast<long long>(n))) + " " + Text(texts::kLots);
     };
     switch (subChart) {
     case kTypeVolume: {
-        sub = Text(122, bar->volume);
+        sub = Text(texts::kVolume, bar->volume);
         struct VolumeAverage {
             int32_t period;
             Cell volume;
@@ -276,7 +280,7 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
     default:
         break;
     }
-    ShowPieces(legendViewers[2], {"<b>", sub, "</b>"});
+    ShowLegendLines(legendViewers[2], {"<b>", sub, "</b>"});
 }
 
 void ViewDetailUI::ShowLatestLegends() {
@@ -335,7 +339,7 @@ void ViewDetailUI::MoveCrossHair() {
         if (xLabel)
             xLabel->caption = bar.shortDate;
         if (yLabel)
-            yLabel->caption = Text(9, static_cast<double>(bar.close));
+            yLabel->caption = Text(texts::kOneDecimal, static_cast<double>(bar.close));
         return;
     }
 }

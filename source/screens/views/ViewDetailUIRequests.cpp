@@ -191,11 +191,11 @@ void ViewDetailUI::Update(float dt) {
 // The kept sets
 
 bool ViewDetailUI::SetsMayAsk() const {
-    return controlsComplete && IsVisible() && !IsClosing() && stock && !subscriptionId.empty();
+    return ControlsComplete() && IsVisible() && !IsClosing() && stock && !subscriptionId.empty();
 }
 
 void ViewDetailUI::OnRequestFailed(int32_t status) {
-    if (controlsComplete && IsVisible() && !IsClosing())
+    if (ControlsComplete() && IsVisible() && !IsClosing())
         ShowErrorCode(status);
 }
 
@@ -320,7 +320,7 @@ void ViewDetailUI::AskStep(ChainStep step) {
 void ViewDetailUI::OnStepAnswered(ChainStep step) {
     // Hidden, or showing another period, the page leaves the chain where it is: choosing the period starts it.
     GameCenter* center = GameCenter::Instance();
-    if (!controlsComplete || !IsVisible() || !center || !stock || StepPeriod(step) != period)
+    if (!ControlsComplete() || !IsVisible() || !center || !stock || StepPeriod(step) != period)
         return;
     // A list filed for another stock holds nothing of the shown one: the step asks for the stock's own.
     if (!ListIsOf(kDetailChain[step].list(*center), stock->stockNo)) {
@@ -340,7 +340,7 @@ void ViewDetailUI::OnStepAnswered(ChainStep step) {
 
 void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the page takes nothing, not even what its base would.
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
     case kMsgBack:

@@ -13,10 +13,11 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/BarRecords.h"
+#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/StockInfo.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ struct RecordDate {
 // The texts every day, week and month bar carries, from its record's date.
 void FillPeriodTexts(IndicatorBar& bar, const std::string& date, const RecordDate& at) {
     bar.date = date;
-    bar.shortDate = DateText(106, at.month, at.day);
-    bar.pickDate = DateText(107, at.year, at.month, at.day);
+    bar.shortDate = DateText(texts::kMonthDay, at.month, at.day);
+    bar.pickDate = DateText(texts::kDate, at.year, at.month, at.day);
     bar.longDate = bar.pickDate;
 }
 
@@ -386,7 +387,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
     }
     dayVolume = std::max(0, dayVolume);  // a volume that does not read as one is none
     const float p = static_cast<float>(price);
-    const std::string date = DateText(107, y, m, d);
+    const std::string date = DateText(texts::kDate, y, m, d);
     if (period >= 0 && period < kMinutePeriodCount) {
         MergeLiveMinute(kMinuteLengths[static_cast<size_t>(period)], date, hh, mm, ss, p, dayVolume);
         return true;
@@ -408,7 +409,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
     }
     if (!same) {
         IndicatorBar bar;
-        bar.shortDate = DateText(106, m, d);
+        bar.shortDate = DateText(texts::kMonthDay, m, d);
         bar.pickDate = date;
         bar.longDate = date;
         bar.open = static_cast<float>(open);
@@ -420,7 +421,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
         RecheckBarIndices();
         return true;
     }
-    newest.shortDate = DateText(106, m, d);
+    newest.shortDate = DateText(texts::kMonthDay, m, d);
     newest.pickDate = date;
     newest.longDate = date;
     newest.close = p;
@@ -449,7 +450,7 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
     int32_t end = t % length == 0 ? t : (t / length + 1) * length;
     if (minutes < 60)
         end = std::min(end, 16200);  // the last bar of the day closes at 13:30
-    const std::string label = DateText(109, end / 3600 + 9, (end % 3600) / 60);
+    const std::string label = DateText(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = date + " " + label;
 
     if (!bars.empty() && bars.back().pickDate == key) {

@@ -4,7 +4,6 @@
 #include "screens/stock/ScreenMessages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -72,13 +71,7 @@ ViewUnitUI::ViewUnitUI() : CustomUI() {
 ViewUnitUI::~ViewUnitUI() = default;
 
 bool ViewUnitUI::Open(bool activate) {
-    if (!CustomUI::Open(activate))
-        return false;
-    if (!controlsComplete) {
-        Close();
-        return false;
-    }
-    return true;
+    return kit::OpenWhenComplete(*this, activate);
 }
 
 void ViewUnitUI::OnCreate(UIBindings* bindings) {
@@ -113,22 +106,14 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
     priceViewer = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
     fundsViewer = kit::Bind<VCHTMLViewer>(this, "FundsViewer");
     volumeViewer = kit::Bind<VCHTMLViewer>(this, "VolumeViewer");
-    if (bindings)
-        bindings->anchor = GetControls()->FindObject("BgPanel");
+    kit::AnchorTo(this, bindings);
 
     // Every control the tile lays out, draws or reads unchecked.
-    const std::pair<const char*, const void*> required[] = {
+    kit::Required required = {
         {"BgPanel", bgPanel},
         {"MinPanel", minPanel},
         {"ScrollBar", scrollBar},
         {"TrianglePanel", trianglePanel},
-        {"MainPanel0", mainPanels[0]},
-        {"MainPanel1", mainPanels[1]},
-        {"MainPanel2", mainPanels[2]},
-        {"MainPanel3", mainPanels[3]},
-        {"MainPanel4", mainPanels[4]},
-        {"MainPanel5", mainPanels[5]},
-        {"MainPanel6", mainPanels[6]},
         {"ChartPanel", chartPanel},
         {"FundsPanel", fundsPanel},
         {"VolumePanel", volumePanel},
@@ -150,19 +135,14 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
         {"FundsViewer", fundsViewer},
         {"VolumeViewer", volumeViewer},
     };
-    controlsComplete = true;
-    for (const auto& [name, control] : required) {
-        if (!control) {
-            std::fprintf(stderr, "ViewUnitUI: %s has no control %s\n", GetLayoutName().c_str(), name);
-            controlsComplete = false;
-        }
-    }
+    kit::RequireAll(required, "MainPanel", mainPanels);
+    RequireControls(required);
 
     for (int32_t k = 0; k < kColourCount; ++k) {
         std::string text;
         colours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kUnitTextFirstColour + k));
     }
-    if (controlsComplete)
+    if (ControlsComplete())
         KeepPeriodSets();
 }
 
@@ -194,7 +174,7 @@ void ViewUnitUI::SetStock(StockInfo* newStock) {
 }
 
 void ViewUnitUI::SelectPeriod(int32_t index) {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     dateListBox->rowIndex = index;
     if (index < 0 || index >= static_cast<int32_t>(dateListBox->items.size()) || index >= kPeriodCount)
@@ -214,7 +194,7 @@ void ViewUnitUI::SelectPeriod(int32_t index) {
 
 void ViewUnitUI::SetChartType(int32_t index) {
     chartType = index;
-    if (!controlsComplete || index < 0 || index >= static_cast<int32_t>(typeListBox->items.size()))
+    if (!ControlsComplete() || index < 0 || index >= static_cast<int32_t>(typeListBox->items.size()))
         return;
     typeListBox->rowIndex = index;
     typeButton->caption = ItemText(typeListBox, index);
@@ -228,11 +208,11 @@ KeepId ViewUnitUI::GetPeriodSet(int32_t index) const {
 }
 
 bool ViewUnitUI::SetsMayAsk() const {
-    return controlsComplete && IsVisible() && !IsClosing() && !subscriptionId.empty();
+    return ControlsComplete() && IsVisible() && !IsClosing() && !subscriptionId.empty();
 }
 
 void ViewUnitUI::OnRequestFailed(int32_t status) {
-    if (controlsComplete && IsVisible() && !IsClosing())
+    if (ControlsComplete() && IsVisible() && !IsClosing())
         ShowErrorCode(status);
 }
 
@@ -355,7 +335,7 @@ void ViewUnitUI::AskShownPeriod() {
 
 void ViewUnitUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     StockInfo* item = LiveStock();
     if (item) {
@@ -392,7 +372,7 @@ void ViewUnitUI::ShowPendingLegend() {
 
 void ViewUnitUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     if (!visible) {
         // Only this stock's stored texts go: the other tiles and pages keep theirs.
@@ -435,7 +415,7 @@ bool ViewUnitUI::IsForThisStock(const UIMessage& message) const {
 }
 
 void ViewUnitUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
     case LumeriStockRegistry::kMsgQuote:
@@ -668,7 +648,7 @@ void ViewUnitUI::OnNameLink(VisualComponent*, const VCEventArgs& args) {
 // Layout
 
 void ViewUnitUI::OnResize(int32_t width, int32_t height) {
-    if (!controlsComplete) {
+    if (!ControlsComplete()) {
         CustomUI::OnResize(width, height);
         return;
     }
@@ -727,7 +707,7 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
 }
 
 void ViewUnitUI::LayoutPanels() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     const VisualComponent* b = bgPanel;
     const int32_t w = std::max(0, 2 * b->left + b->width - mainPanels[0]->left - mainPanels[6]->left);

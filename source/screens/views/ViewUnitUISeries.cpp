@@ -20,12 +20,10 @@
 #include "screens/stock/StockInfo.h"
 #include "screens/views/FundsFlow.h"
 #include "screens/views/ViewUnitUI.h"
+#include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kUnitTextMonthDay = 106;
-constexpr int32_t kUnitTextYearMonthDay = 107;
-constexpr int32_t kUnitTextHourMinute = 109;
 // Seconds from 09:00 to the 13:30 close.
 constexpr int32_t kUnitSessionSeconds = 16200;
 
@@ -68,7 +66,7 @@ int32_t UnitDigits(const std::string& text, size_t offset, size_t width) {
 // Building the series
 
 void ViewUnitUI::ReloadSeries() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     switch (period) {
     case kPeriodDay: LoadBarsMonthAxis(); break;
@@ -145,7 +143,7 @@ void ViewUnitUI::AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previo
     const std::string h = row.hhmm.substr(0, 2);
     const std::string n = row.hhmm.size() >= 4 ? row.hhmm.substr(2, 2) : std::string();
     std::string monthDay;
-    GetText(monthDay, kUnitTextMonthDay, UnitDigits(row.date, 4, 2), UnitDigits(row.date, 6, 2));
+    GetText(monthDay, texts::kMonthDay, UnitDigits(row.date, 4, 2), UnitDigits(row.date, 6, 2));
     bar.date = row.date + row.hhmm;
     bar.shortDate = h + ":" + n;
     bar.longDate = monthDay + " " + h + ":" + n;
@@ -209,8 +207,8 @@ void ViewUnitUI::BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows
         const int32_t day = UnitDigits(row.date, 6, 2);
         IndicatorBar& bar = bars.emplace_back();
         bar.date = row.date;
-        GetText(bar.shortDate, kUnitTextMonthDay, month, day);
-        GetText(bar.longDate, kUnitTextYearMonthDay, year, month, day);
+        GetText(bar.shortDate, texts::kMonthDay, month, day);
+        GetText(bar.longDate, texts::kDate, year, month, day);
         bar.pickDate = bar.longDate;
         bar.open = static_cast<float>(row.open);
         bar.high = static_cast<float>(row.high);
@@ -253,7 +251,7 @@ void ViewUnitUI::MergeLiveQuote() {
         !std::isfinite(price) || price <= 0.0)
         return;
     std::string today;
-    GetText(today, kUnitTextYearMonthDay, year, month, day);
+    GetText(today, texts::kDate, year, month, day);
     if (period >= 0 && period < kPeriodDay) {
         static constexpr int32_t kMinutes[5] = {1, 5, 15, 30, 60};
         MergeLiveMinute(kMinutes[period], today, hour, minute, second, static_cast<float>(price), dayVolume);
@@ -264,7 +262,7 @@ void ViewUnitUI::MergeLiveQuote() {
     const float dayHigh = std::isfinite(high) && high > 0.0 ? static_cast<float>(high) : close;
     const float dayLow = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : close;
     std::string shortDate;
-    GetText(shortDate, kUnitTextMonthDay, month, day);
+    GetText(shortDate, texts::kMonthDay, month, day);
     IndicatorBar& last = bars.back();
     bool sameBar = false;
     if (period == kPeriodDay) {
@@ -316,7 +314,7 @@ void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int3
     if (minutes < 60)
         end = std::min(end, kUnitSessionSeconds);
     std::string hhmm;
-    GetText(hhmm, kUnitTextHourMinute, end / 3600 + 9, end % 3600 / 60);
+    GetText(hhmm, texts::kHourMinute, end / 3600 + 9, end % 3600 / 60);
     const std::string key = today + " " + hhmm;
     // The day's volume less what the earlier bars of today already hold; never below 0 when the
     // stored bars ran ahead of the quote.
