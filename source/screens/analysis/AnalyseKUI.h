@@ -320,9 +320,6 @@ protected:
     std::array<VCCheckBox*, kCheckBoxCount> checkBoxes{};
     std::array<VCButton*, kModeCount> dateTimeButtons{};
     std::array<VCHTMLViewer*, 2> subDescriptionViewers{};  // the price legend, the pane legend
-    // FIXME: the old name of CustomUI's ControlsComplete(), still read by the chart painter; drop it once
-    // they call ControlsComplete().
-    const bool& controlsComplete = controlsComplete_;
 
     // ---- The series and its window ----
     int32_t barMode = kModeDay;

@@ -4,11 +4,11 @@
 #include "screens/analysis/AnalyseKUI.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "controls/VCButton.h"
@@ -19,23 +19,19 @@
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/charts/CandlePane.h"
 
 namespace {
 
 constexpr int32_t kTextEventNames = 175;
 constexpr int32_t kTextEventLabels = 177;
 constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr unsigned int kTriangleStrip = 5;
 
 // Colour entries of the bands' lines and of their shared fill.
 constexpr size_t kBollingerColour = 12;
 constexpr size_t kKeltnerColour = 13;
 
 using chartkit::AddRect;
-using chartkit::kFall;
-using chartkit::kRise;
-using chartkit::kUnchanged;
 using chartkit::Rgba8;
 using chartkit::Whole;
 
@@ -44,11 +40,6 @@ constexpr Rgba8 kProfileHovered{138, 164, 234, 255};
 
 uint8_t ByteOf(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
-}
-
-void SetGLColour(const ColorValue& colour) {
-    const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
-    GLSetColor(rgba);
 }
 
 ChartColoredVertex Vertex(float x, float y, Rgba8 c) {
@@ -72,31 +63,6 @@ std::vector<std::string> SplitKeepingEmpty(const std::string& text) {
         from = comma + 1;
     }
 }
-
-// One overlay line gathered over the pass and drawn as one strip.
-struct OverlayLine {
-    OverlayLine(const float IndicatorBar::*lineCell, size_t colourEntry, int32_t period, bool shown)
-        : cell(lineCell), colour(colourEntry), markerPeriod(period), on(shown) {}
-    const float IndicatorBar::*cell;
-    size_t colour;
-    int32_t markerPeriod;  // the average's period for its drop-out mark, 0 for none
-    bool on;
-    std::vector<ChartPoint> points;
-};
-
-// A band: its fill as a triangle strip (upper then lower vertex of each bar) and its three lines.
-struct Band {
-    Band(const float IndicatorBar::*upperCell, const float IndicatorBar::*lowerCell,
-         const float IndicatorBar::*gateCell, size_t colourEntry, bool shown)
-        : upper(upperCell), lower(lowerCell), gate(gateCell), colour(colourEntry), on(shown) {}
-    const float IndicatorBar::*upper;
-    const float IndicatorBar::*lower;
-    const float IndicatorBar::*gate;  // the cell whose value > 0 says the bar has a point
-    size_t colour;
-    bool on;
-    std::vector<ChartColoredVertex> fill;
-    std::vector<ChartPoint> upperLine, middleLine, lowerLine;
-};
 
 }  // namespace
 
@@ -122,7 +88,7 @@ bool AnalyseKUI::FindEventLabel(int32_t kind, std::string& name, size_t& label) 
 }
 
 void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || sender != chartPanel)
+    if (!ControlsComplete() || sender != chartPanel)
         return;
     VCHTMLViewer* legend = subDescriptionViewers[0];
     legend->height = legend->contentHeight;
@@ -175,38 +141,23 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const ColorValue& fillColour = lineColors[kBollingerColour];
     const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)), static_cast<uint8_t>(ByteOf(fillColour.green)),
                          static_cast<uint8_t>(ByteOf(fillColour.blue)), 32};
-    OverlayLine close{&IndicatorBar::close, 0, 0, IsCheckOn(kCloseCheck)};
-    const bool shortOn = IsCheckOn(kShortCheck), longOn = IsCheckOn(kLongCheck);
-    const bool shortEmaOn = IsCheckOn(kShortEmaCheck), longEmaOn = IsCheckOn(kLongEmaCheck);
-    // Moving and exponential averages of equal period alternate, as they are drawn; EMA 23 last.
-    std::array<OverlayLine, 13> averages{{
-        {&IndicatorBar::sma5, 0, 5, shortOn},      {&IndicatorBar::ema5, 6, 0, shortEmaOn},
-        {&IndicatorBar::sma10, 1, 10, shortOn},    {&IndicatorBar::ema10, 7, 0, shortEmaOn},
-        {&IndicatorBar::sma20, 2, 20, shortOn},    {&IndicatorBar::ema20, 8, 0, shortEmaOn},
-        {&IndicatorBar::sma60, 3, 60, longOn},     {&IndicatorBar::ema60, 9, 0, longEmaOn},
-        {&IndicatorBar::sma120, 4, 120, longOn},   {&IndicatorBar::ema120, 10, 0, longEmaOn},
-        {&IndicatorBar::sma240, 5, 240, longOn},   {&IndicatorBar::ema240, 11, 0, longEmaOn},
-        {&IndicatorBar::ema23, 29, 0, IsCheckOn(kEmaCheck)},
-    }};
-    std::array<Band, 3> bands{{
-        {&IndicatorBar::bollUpper1, &IndicatorBar::bollLower1, &IndicatorBar::bollUpper1, kBollingerColour,
-         IsCheckOn(kBoll1Check)},
-        {&IndicatorBar::bollUpper2, &IndicatorBar::bollLower2, &IndicatorBar::bollUpper1, kBollingerColour,
-         IsCheckOn(kBoll2Check)},
-        {&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerLower, &IndicatorBar::keltnerMid, kKeltnerColour,
-         IsCheckOn(kKeltnerCheck)},
-    }};
-    std::array<OverlayLine, 4> costs{{
-        {&IndicatorBar::screenFigure1, 30, 0, IsCheckOn(kMainforceCheck)},
-        {&IndicatorBar::averageCost1, 14, 0, IsCheckOn(kForeignCheck)},
-        {&IndicatorBar::averageCost2, 15, 0, IsCheckOn(kCreditCheck)},
-        {&IndicatorBar::averageCost3, 16, 0, IsCheckOn(kFinancingCheck)},
-    }};
-    const bool sarOn = IsCheckOn(kSarCheck);
-    const bool calendarOn = IsCheckOn(kCalendarCheck);
+    const int64_t count = static_cast<int64_t>(bars.size());
+    charts::PaneFrame frame;
+    frame.left = L;
+    frame.top = T;
+    frame.width = W;
+    frame.height = H;
+    frame.firstBar = FirstVisibleBar();
+    frame.visibleCount = visibleCount;
+    frame.barWidth = barWidth;
+    frame.chartWidth = W;
+    frame.valueTop = priceTop;
+    frame.valueBottom = priceBottom;
+    charts::CandlePane pane(charts::CandleLook::kPanel, frame, count, [this](int64_t index) {
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+    });
 
-    std::vector<ChartColoredVertex> candles;
-    candles.reserve(static_cast<size_t>(std::max(0, visibleCount)) * 12);
     // The SAR dots are squares of the dot panel's colour, drawn as one batch rather than one panel draw each;
     // the batch is drawn before anything else the pass draws, so the dots lie under it as they would singly.
     // A dot panel that is more than a plain fill (a picture, a bevel) is drawn as it stands, one per dot.
@@ -223,95 +174,107 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             GLDrawColoredTriangles(dots);
         dots.clear();
     };
-    const int64_t count = static_cast<int64_t>(bars.size());
-    const int64_t first = FirstVisibleBar();
-    bool eventsAbove = true;
-    float sinceSeparator = static_cast<float>(dateLabel->width);
-    std::string eventName;
 
-    for (int32_t i = 0; i < visibleCount; ++i) {
-        const int64_t index = first + i;
-        const float xr = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (index < 0 || index >= count || xr + barWidth / 2.0f < 0.0f || xr - barWidth / 2.0f > W + 0.5f)
-            continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-        const float x = L + xr;
-
-        if (std::isfinite(bar.open) && std::isfinite(bar.close) && std::isfinite(bar.high) &&
-            std::isfinite(bar.low)) {
-            const float oy = y(bar.open), cy = y(bar.close);
-            const Rgba8 colour = bar.close > bar.open ? kRise : bar.close < bar.open ? kFall : kUnchanged;
-            const float bodyTop = bar.close > bar.open ? cy : oy;
-            const float bodyHeight = oy == cy ? 1.0f : std::fabs(oy - cy);
-            AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + bodyHeight, colour);
-            AddRect(candles, x - 0.5f, y(bar.high), x + 0.5f, y(bar.low), colour);
-        }
-
-        // A bar before the SAR has a value would put its dot far below the chart; it has none.
-        if (sarOn && bar.sar > 0.0 && std::isfinite(bar.sar)) {
-            const float ys = T + static_cast<float>((static_cast<double>(priceTop) - bar.sar) * H / R);
-            const int32_t side = Whole(0.75f * barWidth);
-            dotPanel->width = dotPanel->height = side;
-            dotPanel->left = Whole(x - 0.375f * barWidth);
-            dotPanel->top = Whole(ys - 0.375f * barWidth);
-            if (!plainDot)
-                dotPanel->Draw();
-            else if (dotsShow && side > 0)
-                AddRect(dots, static_cast<float>(dotPanel->left), static_cast<float>(dotPanel->top),
-                        static_cast<float>(int64_t{dotPanel->left} + side),
-                        static_cast<float>(int64_t{dotPanel->top} + side), dotColour);
-        }
-
-        if (close.on && std::isfinite(bar.close))
-            close.points.push_back({x, y(bar.close)});
-
-        for (OverlayLine& line : averages) {
-            const float value = bar.*line.cell;
-            if (!line.on || !(value > 0.0f) || !std::isfinite(value))
-                continue;
-            line.points.push_back({x, y(value)});
-            if (line.markerPeriod == 0 || index != count - line.markerPeriod)
-                continue;
-            // The bar that leaves the average with the next one: a mark of the marker panel's size on the
-            // chart's bottom edge, centred under the bar, in the line's colour.
-            const ColorValue& colour = lineColors[line.colour];
-            chartPanel->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
+    auto bar = [this](int64_t index) -> const IndicatorBar& { return bars[static_cast<size_t>(index)]; };
+    auto cell = [bar](float IndicatorBar::*member) {
+        return [bar, member](int64_t index) { return bar(index).*member; };
+    };
+    auto line = [&](float IndicatorBar::*member, size_t colour, bool on) {
+        if (on)
+            pane.AddOverlay(charts::CandleOverlay::Line(lineColors[colour], cell(member)));
+    };
+    // An average whose oldest bar leaves it with the next one: a mark of the marker panel's size on the chart's
+    // bottom edge, centred under that bar, in the line's colour.
+    auto average = [&](float IndicatorBar::*member, size_t colour, int32_t period, bool on) {
+        if (!on)
+            return;
+        charts::CandleOverlay overlay = charts::CandleOverlay::Line(lineColors[colour], cell(member));
+        overlay.taken = [&, colour, period, count](int64_t index, int32_t slot) {
+            if (index != count - period)
+                return;
+            const float xr = frame.SlotCentre(slot);
+            const ColorValue& c = lineColors[colour];
+            chartPanel->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
             const float left = L + static_cast<float>(Whole(xr - static_cast<float>(trianglePanel->width / 2)));
             const float markWidth = static_cast<float>(trianglePanel->width);
             const float markTop = bottomEdge - static_cast<float>(trianglePanel->height);
-            const Rgba8 c{ByteOf(colour.red), ByteOf(colour.green), ByteOf(colour.blue), 255};
+            const Rgba8 bytes{ByteOf(c.red), ByteOf(c.green), ByteOf(c.blue), 255};
             drawDots();
-            GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, c), Vertex(left, bottomEdge, c),
-                                    Vertex(left + markWidth, bottomEdge, c)});
-        }
+            GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, bytes), Vertex(left, bottomEdge, bytes),
+                                    Vertex(left + markWidth, bottomEdge, bytes)});
+        };
+        pane.AddOverlay(std::move(overlay));
+    };
+    auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, size_t colour,
+                    bool on) {
+        if (on)
+            pane.AddOverlay(
+                charts::CandleOverlay::Band(lineColors[colour], bandFill, cell(upper), cell(lower), cell(gate)));
+    };
 
-        for (Band& band : bands) {
-            if (!band.on || !(bar.*band.gate > 0.0f))
-                continue;
-            const float upper = bar.*band.upper, lower = bar.*band.lower;
-            if (!std::isfinite(upper) || !std::isfinite(lower))
-                continue;
-            const float yU = y(upper), yL = y(lower);
-            band.fill.push_back(Vertex(x, yU, bandFill));
-            band.fill.push_back(Vertex(x, yL, bandFill));
-            band.upperLine.push_back({x, yU});
-            band.middleLine.push_back({x, (yU + yL) / 2.0f});
-            band.lowerLine.push_back({x, yL});
-        }
+    if (IsCheckOn(kCloseCheck))
+        pane.AddOverlay(charts::CandleOverlay::Line(ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, cell(&IndicatorBar::close),
+                                                    false));
+    const bool shortOn = IsCheckOn(kShortCheck), longOn = IsCheckOn(kLongCheck);
+    const bool shortEmaOn = IsCheckOn(kShortEmaCheck), longEmaOn = IsCheckOn(kLongEmaCheck);
+    // Moving and exponential averages of equal period alternate, as they are drawn; EMA 23 last.
+    average(&IndicatorBar::sma5, 0, 5, shortOn);
+    line(&IndicatorBar::ema5, 6, shortEmaOn);
+    average(&IndicatorBar::sma10, 1, 10, shortOn);
+    line(&IndicatorBar::ema10, 7, shortEmaOn);
+    average(&IndicatorBar::sma20, 2, 20, shortOn);
+    line(&IndicatorBar::ema20, 8, shortEmaOn);
+    average(&IndicatorBar::sma60, 3, 60, longOn);
+    line(&IndicatorBar::ema60, 9, longEmaOn);
+    average(&IndicatorBar::sma120, 4, 120, longOn);
+    line(&IndicatorBar::ema120, 10, longEmaOn);
+    average(&IndicatorBar::sma240, 5, 240, longOn);
+    line(&IndicatorBar::ema240, 11, longEmaOn);
+    line(&IndicatorBar::ema23, 29, IsCheckOn(kEmaCheck));
+    band(&IndicatorBar::bollUpper1, &IndicatorBar::bollLower1, &IndicatorBar::bollUpper1, kBollingerColour,
+         IsCheckOn(kBoll1Check));
+    band(&IndicatorBar::bollUpper2, &IndicatorBar::bollLower2, &IndicatorBar::bollUpper1, kBollingerColour,
+         IsCheckOn(kBoll2Check));
+    band(&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerLower, &IndicatorBar::keltnerMid, kKeltnerColour,
+         IsCheckOn(kKeltnerCheck));
+    line(&IndicatorBar::screenFigure1, 30, IsCheckOn(kMainforceCheck));
+    line(&IndicatorBar::averageCost1, 14, IsCheckOn(kForeignCheck));
+    line(&IndicatorBar::averageCost2, 15, IsCheckOn(kCreditCheck));
+    line(&IndicatorBar::averageCost3, 16, IsCheckOn(kFinancingCheck));
+    const bool sarOn = IsCheckOn(kSarCheck);
+    const bool calendarOn = IsCheckOn(kCalendarCheck);
 
-        for (OverlayLine& line : costs) {
-            const float value = bar.*line.cell;
-            if (line.on && value > 0.0f && std::isfinite(value))
-                line.points.push_back({x, y(value)});
-        }
-
-        if (calendarOn && !bar.values.empty()) {
+    bool eventsAbove = true;
+    float sinceSeparator = static_cast<float>(dateLabel->width);
+    std::string eventName;
+    charts::CandleHooks hooks;
+    // A bar before the SAR has a value would put its dot far below the chart; it has none.
+    hooks.beforeBar = [&](int64_t index, int32_t slot) {
+        const double sar = bar(index).sar;
+        if (!sarOn || !(sar > 0.0) || !std::isfinite(sar))
+            return;
+        const float x = L + frame.SlotCentre(slot);
+        const float ys = T + static_cast<float>((static_cast<double>(priceTop) - sar) * H / R);
+        const int32_t side = Whole(0.75f * barWidth);
+        dotPanel->width = dotPanel->height = side;
+        dotPanel->left = Whole(x - 0.375f * barWidth);
+        dotPanel->top = Whole(ys - 0.375f * barWidth);
+        if (!plainDot)
+            dotPanel->Draw();
+        else if (dotsShow && side > 0)
+            AddRect(dots, static_cast<float>(dotPanel->left), static_cast<float>(dotPanel->top),
+                    static_cast<float>(int64_t{dotPanel->left} + side), static_cast<float>(int64_t{dotPanel->top} + side),
+                    dotColour);
+    };
+    hooks.afterBar = [&](int64_t index, int32_t slot) {
+        const IndicatorBar& b = bar(index);
+        const float x = L + frame.SlotCentre(slot);
+        if (calendarOn && !b.values.empty()) {
             const int32_t h0 = dialogButtons[0]->height;
-            const int32_t base =
-                eventsAbove ? Whole(yr(bar.high) - 2.0f * static_cast<float>(h0)) + Whole(T)
-                            : Whole(yr(bar.low) + static_cast<float>(h0)) + Whole(T);
+            const int32_t base = eventsAbove ? Whole(yr(b.high) - 2.0f * static_cast<float>(h0)) + Whole(T)
+                                             : Whole(yr(b.low) + static_cast<float>(h0)) + Whole(T);
             int32_t stacked = 0;
-            for (const int32_t kind : bar.values) {
+            for (const int32_t kind : b.values) {
                 size_t labelIndex = 0;
                 // An event the texts do not name is skipped and leaves no gap in the stack.
                 if (!FindEventLabel(kind, eventName, labelIndex))
@@ -327,68 +290,43 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             }
             eventsAbove = !eventsAbove;
         }
-
         // Month and year starts, never closer together than a time label's width.
         sinceSeparator += barWidth;
-        if (!bar.axisLabel.empty() && sinceSeparator >= static_cast<float>(dateLabel->width)) {
+        if (!b.axisLabel.empty() && sinceSeparator >= static_cast<float>(dateLabel->width)) {
             drawDots();
             GLSetColor(kGridGrey);
             GLDrawLine(x, T, x, bottomEdge, 1.0f);
-            dateLabel->caption = bar.axisLabel;
+            dateLabel->caption = b.axisLabel;
             DrawAt(dateLabel, Whole(x) - dateLabel->width / 2, volumePanel->top + volumePanel->height);
             sinceSeparator = 0.0f;
         }
-    }
-
-    drawDots();
-
+    };
     // The profile grows from the left edge in proportion to each level's volume; without volume it has none.
-    std::vector<ChartColoredVertex> profileLines, profileRects;
-    if (profileMaxVolume > 0) {
-        for (const PriceLevel& level : priceLevels) {
-            const float ratio = static_cast<float>(level.volume) / static_cast<float>(profileMaxVolume);
-            const float ly = y(level.price);
-            const float hp = static_cast<float>(level.step) * 0.01f * H / R;
-            const Rgba8 colour = level.hovered ? kProfileHovered : kProfile;
-            if (hp < 1.3f) {
-                profileLines.push_back(Vertex(L, ly, colour));
-                profileLines.push_back(Vertex(L + W * ratio, ly, colour));
-            } else {
-                AddRect(profileRects, L, ly - 0.8f * hp, L + W * ratio, ly, colour);
+    // It lies under the candles.
+    hooks.afterWalk = [&] {
+        drawDots();
+        std::vector<ChartColoredVertex> profileLines, profileRects;
+        if (profileMaxVolume > 0) {
+            for (const PriceLevel& level : priceLevels) {
+                const float ratio = static_cast<float>(level.volume) / static_cast<float>(profileMaxVolume);
+                const float ly = y(level.price);
+                const float hp = static_cast<float>(level.step) * 0.01f * H / R;
+                const Rgba8 colour = level.hovered ? kProfileHovered : kProfile;
+                if (hp < 1.3f) {
+                    profileLines.push_back(Vertex(L, ly, colour));
+                    profileLines.push_back(Vertex(L + W * ratio, ly, colour));
+                } else {
+                    AddRect(profileRects, L, ly - 0.8f * hp, L + W * ratio, ly, colour);
+                }
             }
         }
-    }
-    if (!profileLines.empty())
-        GLDrawColoredLines(profileLines, 1.0f);
-    if (!profileRects.empty())
-        GLDrawColoredTriangles(profileRects);
-    if (!candles.empty())
-        GLDrawColoredTriangles(candles);
-    if (!close.points.empty()) {
-        GLSetColor(kWhite);
-        GLDrawLineStrip(close.points, 1.0f);
-    }
-    for (const OverlayLine& line : averages) {
-        if (line.points.empty())
-            continue;
-        SetGLColour(lineColors[line.colour]);
-        GLDrawLineStrip(line.points, 1.0f);
-    }
-    for (const Band& band : bands) {
-        if (band.upperLine.empty())
-            continue;
-        GLDrawColoredArray(band.fill.data(), static_cast<int32_t>(band.fill.size()), kTriangleStrip);
-        SetGLColour(lineColors[band.colour]);
-        GLDrawLineStrip(band.upperLine, 1.0f);
-        GLDrawLineStrip(band.middleLine, 1.0f);
-        GLDrawLineStrip(band.lowerLine, 1.0f);
-    }
-    for (const OverlayLine& line : costs) {
-        if (line.points.empty())
-            continue;
-        SetGLColour(lineColors[line.colour]);
-        GLDrawLineStrip(line.points, 1.0f);
-    }
+        if (!profileLines.empty())
+            GLDrawColoredLines(profileLines, 1.0f);
+        if (!profileRects.empty())
+            GLDrawColoredTriangles(profileRects);
+    };
+    pane.SetHooks(std::move(hooks));
+    pane.Paint();
     chartPanel->canvas.SetClip(nullptr);
     PaintHighLowMarks(reserved);
     PaintCursor(reserved);

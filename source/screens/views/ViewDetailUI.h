@@ -324,9 +324,6 @@ protected:
     VCHTMLViewer* descriptionViewer = nullptr;
     std::array<VCHTMLViewer*, 3> legendViewers{};  // main chart, net-flow strip, sub-chart
 
-    // FIXME: the old name of CustomUI's ControlsComplete(), still read by the chart painters; drop it once
-    // they call ControlsComplete().
-    const bool& controlsComplete = controlsComplete_;
 
     // ---- Data ----
     std::unique_ptr<StockInfo> stock;  // null before SetStock or for a number the stock table lacks

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/VCButton.h"
@@ -15,6 +16,7 @@
 #include "foundation/ValueText.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/charts/CandlePane.h"
 
 namespace {
 
@@ -47,11 +49,6 @@ uint8_t ByteOf(float channel) {
 
 DetailRgba8 BytesOf(const ColorValue& colour, uint8_t alpha) {
     return {ByteOf(colour.red), ByteOf(colour.green), ByteOf(colour.blue), alpha};
-}
-
-void SetGLColour(const ColorValue& colour) {
-    const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
-    GLSetColor(rgba);
 }
 
 // Two triangles of one colour covering the rectangle.
@@ -87,33 +84,13 @@ bool DetailFinite(const IndicatorBar& bar) {
     return std::isfinite(bar.open) && std::isfinite(bar.close) && std::isfinite(bar.high) && std::isfinite(bar.low);
 }
 
-// One overlay series gathered over the bar pass and drawn as one strip.
-struct Strip {
-    const float IndicatorBar::*cell = nullptr;
-    int32_t colour = 0;
-    int32_t length = 0;  // the average's period for a deduction marker, 0 for none
-    bool on = false;
-    std::vector<ChartPoint> points;
-};
-
-// A band: the fill between its edges and its three lines.
-struct Band {
-    const float IndicatorBar::*upper = nullptr;
-    const float IndicatorBar::*lower = nullptr;
-    const float IndicatorBar::*gate = nullptr;  // the cell that says the bar takes part
-    int32_t colour = 0;
-    bool on = false;
-    std::vector<ChartColoredVertex> fill;  // two vertices a bar, upper then lower
-    std::vector<ChartPoint> upperLine, middleLine, lowerLine;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // The main chart
 
 void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender || sender != chartPanel)
+    if (!ControlsComplete() || !sender || sender != chartPanel)
         return;
     chartPanel->canvas.SetClip(nullptr);
     const float L = static_cast<float>(chartPanel->left);
@@ -156,62 +133,83 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         return &bars[static_cast<size_t>(index)];
     };
 
-    // Candles first, as one call: everything else of the bar pass lies over them.
-    {
-        std::vector<ChartColoredVertex> candles;
-        candles.reserve(static_cast<size_t>(std::max(0, visibleCount)) * 12);
-        for (int32_t i = 0; i < visibleCount; ++i) {
-            const IndicatorBar* bar = barAt(i, 0.5f);
-            if (!bar || !DetailFinite(*bar))
-                continue;
-            const float x = L + (static_cast<float>(i) + 0.5f) * barWidth;
-            const float open = bar->open > 0.0f ? bar->open : bar->low;
-            const DetailRgba8 c = CandleColour(open, bar->close);
-            const float bodyTop = T + y(std::max(open, bar->close));
-            const float bodyHeight = std::max(1.0f, std::fabs(y(open) - y(bar->close)));
-            DetailAddRect(candles, x - 0.375f * barWidth, bodyTop, 0.75f * barWidth, bodyHeight, c);
-            DetailAddRect(candles, x - 0.5f, T + y(bar->high), 1.0f, std::max(1.0f, y(bar->low) - y(bar->high)), c);
-        }
-        GLDrawColoredTriangles(candles);
-    }
-
-    std::array<Strip, 13> averages{{
-        {&IndicatorBar::sma5, 0, 5},    {&IndicatorBar::sma10, 1, 10},   {&IndicatorBar::sma20, 2, 20},
-        {&IndicatorBar::sma60, 3, 60},  {&IndicatorBar::sma120, 4, 120}, {&IndicatorBar::sma240, 5, 240},
-        {&IndicatorBar::ema5, 6, 0},    {&IndicatorBar::ema10, 7, 0},    {&IndicatorBar::ema20, 8, 0},
-        {&IndicatorBar::ema60, 9, 0},   {&IndicatorBar::ema120, 10, 0},  {&IndicatorBar::ema240, 11, 0},
-        {&IndicatorBar::ema23, 29, 0},
-    }};
-    for (size_t k = 0; k < averages.size(); ++k) {
-        const CheckBox box = k < 3 ? kShortCheck : k < 6 ? kLongCheck : k < 9 ? kShortEmaCheck : k < 12 ? kLongEmaCheck : kEmaCheck;
-        averages[k].on = IsOverlayOn(box);
-    }
-    std::array<Band, 3> bands{{
-        {&IndicatorBar::bollUpper1, &IndicatorBar::bollLower1, &IndicatorBar::bollUpper1, kBandColour},
-        {&IndicatorBar::bollUpper2, &IndicatorBar::bollLower2, &IndicatorBar::bollUpper1, kBandColour},
-        {&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerLower, &IndicatorBar::keltnerMid, kKeltnerColour},
-    }};
-    bands[0].on = IsOverlayOn(kBoll1Check);
-    bands[1].on = IsOverlayOn(kBoll2Check);
-    bands[2].on = IsOverlayOn(kKeltnerCheck);
-    const DetailRgba8 bandFill = BytesOf(seriesColours[kBandColour], 32);
-    std::array<Strip, 4> costs{{
-        {&IndicatorBar::screenFigure1, 30, 0, IsOverlayOn(kMainforceCheck)},
-        {&IndicatorBar::averageCost1, 14, 0, IsOverlayOn(kForeignCheck)},
-        {&IndicatorBar::averageCost2, 15, 0, IsOverlayOn(kCreditCheck)},
-        {&IndicatorBar::averageCost3, 16, 0, IsOverlayOn(kFinancingCheck)},
-    }};
+    charts::PaneFrame frame;
+    frame.left = L;
+    frame.top = T;
+    frame.width = W;
+    frame.height = H;
+    frame.firstBar = first;
+    frame.visibleCount = visibleCount;
+    frame.barWidth = barWidth;
+    frame.chartWidth = W;
+    frame.valueTop = priceTop;
+    frame.valueBottom = priceBottom;
+    charts::CandlePane pane(charts::CandleLook::kPage, frame, count, [this](int64_t index) {
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+    });
+    auto cell = [this](float IndicatorBar::*member) {
+        return [this, member](int64_t index) { return bars[static_cast<size_t>(index)].*member; };
+    };
+    auto line = [&](float IndicatorBar::*member, int32_t colour, CheckBox box) {
+        if (IsOverlayOn(box))
+            pane.AddOverlay(charts::CandleOverlay::Line(seriesColours[static_cast<size_t>(colour)], cell(member)));
+    };
+    // The bar that leaves an average when the next one arrives: a marker of the marker panel's size on the
+    // chart's bottom edge, in the line's colour.
+    auto average = [&](float IndicatorBar::*member, int32_t colour, int32_t length, CheckBox box) {
+        if (!IsOverlayOn(box))
+            return;
+        charts::CandleOverlay overlay =
+            charts::CandleOverlay::Line(seriesColours[static_cast<size_t>(colour)], cell(member));
+        overlay.taken = [&, colour, length, count](int64_t index, int32_t slot) {
+            if (index != count - length)
+                return;
+            const float x = frame.SlotCentre(slot);
+            const ColorValue& c = seriesColours[static_cast<size_t>(colour)];
+            chartPanel->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
+            const float mw = static_cast<float>(trianglePanel->width);
+            const float mh = static_cast<float>(trianglePanel->height);
+            const DetailRgba8 b = BytesOf(c, 255);
+            const float half = static_cast<float>(trianglePanel->width / 2);
+            GLDrawColoredTriangles({{L + x, T + H - mh, b.r, b.g, b.b, b.a},
+                                    {L + x - half + mw, T + H, b.r, b.g, b.b, b.a},
+                                    {L + x - half, T + H, b.r, b.g, b.b, b.a}});
+        };
+        pane.AddOverlay(std::move(overlay));
+    };
+    const DetailRgba8 fillBytes = BytesOf(seriesColours[kBandColour], 32);
+    const chartkit::Rgba8 bandFill{fillBytes.r, fillBytes.g, fillBytes.b, fillBytes.a};
+    auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, int32_t colour,
+                    CheckBox box) {
+        if (IsOverlayOn(box))
+            pane.AddOverlay(charts::CandleOverlay::Band(seriesColours[static_cast<size_t>(colour)], bandFill,
+                                                        cell(upper), cell(lower), cell(gate)));
+    };
+    average(&IndicatorBar::sma5, 0, 5, kShortCheck);
+    average(&IndicatorBar::sma10, 1, 10, kShortCheck);
+    average(&IndicatorBar::sma20, 2, 20, kShortCheck);
+    average(&IndicatorBar::sma60, 3, 60, kLongCheck);
+    average(&IndicatorBar::sma120, 4, 120, kLongCheck);
+    average(&IndicatorBar::sma240, 5, 240, kLongCheck);
+    line(&IndicatorBar::ema5, 6, kShortEmaCheck);
+    line(&IndicatorBar::ema10, 7, kShortEmaCheck);
+    line(&IndicatorBar::ema20, 8, kShortEmaCheck);
+    line(&IndicatorBar::ema60, 9, kLongEmaCheck);
+    line(&IndicatorBar::ema120, 10, kLongEmaCheck);
+    line(&IndicatorBar::ema240, 11, kLongEmaCheck);
+    line(&IndicatorBar::ema23, 29, kEmaCheck);
+    band(&IndicatorBar::bollUpper1, &IndicatorBar::bollLower1, &IndicatorBar::bollUpper1, kBandColour, kBoll1Check);
+    band(&IndicatorBar::bollUpper2, &IndicatorBar::bollLower2, &IndicatorBar::bollUpper1, kBandColour, kBoll2Check);
+    band(&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerLower, &IndicatorBar::keltnerMid, kKeltnerColour,
+         kKeltnerCheck);
+    line(&IndicatorBar::screenFigure1, 30, kMainforceCheck);
+    line(&IndicatorBar::averageCost1, 14, kForeignCheck);
+    line(&IndicatorBar::averageCost2, 15, kCreditCheck);
+    line(&IndicatorBar::averageCost3, 16, kFinancingCheck);
     const bool sarOn = IsOverlayOn(kSarCheck);
     const bool calendarOn = IsOverlayOn(kCalendarCheck);
     std::vector<ChartPoint> sarPoints;
-
-    auto addPoint = [&](Strip& strip, const IndicatorBar& bar, float x) {
-        const float value = bar.*strip.cell;
-        if (!(value > 0.0f) || !std::isfinite(value))
-            return false;  // not computed for this bar: the strip joins its neighbours
-        strip.points.push_back({L + x, T + y(value)});
-        return true;
-    };
 
     bool tagAbove = true;
     // The tag buttons' caption colour from the layout, put back after the pass (a light tag gets dark text).
@@ -220,54 +218,17 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         tagText[k] = dialogButtons[k]->font.textColor;
     float sinceMark = static_cast<float>(dateLabel->width);
     std::string tagName;
-    for (int32_t i = 0; i < visibleCount; ++i) {
-        const IndicatorBar* bar = barAt(i, 0.5f);
-        if (!bar)
-            continue;
-        const int32_t index = first + i;
-        const float x = (static_cast<float>(i) + 0.5f) * barWidth;
-
-        if (sarOn && bar->sar > 0.0 && std::isfinite(bar->sar)) {
-            const double sy = (static_cast<double>(priceTop) - bar->sar) * H / static_cast<double>(range);
-            sarPoints.push_back({L + x, T + static_cast<float>(sy)});
-        }
-
-        for (Strip& strip : averages) {
-            if (!strip.on || !addPoint(strip, *bar, x) || strip.length == 0 || index != count - strip.length)
-                continue;
-            // The bar that leaves the average when the next one arrives: a marker of the marker panel's size
-            // on the chart's bottom edge, in the line's colour.
-            const ColorValue& colour = seriesColours[static_cast<size_t>(strip.colour)];
-            chartPanel->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
-            const float mw = static_cast<float>(trianglePanel->width);
-            const float mh = static_cast<float>(trianglePanel->height);
-            const DetailRgba8 c = BytesOf(colour, 255);
-            const float half = static_cast<float>(trianglePanel->width / 2);
-            GLDrawColoredTriangles({{L + x, T + H - mh, c.r, c.g, c.b, c.a},
-                                    {L + x - half + mw, T + H, c.r, c.g, c.b, c.a},
-                                    {L + x - half, T + H, c.r, c.g, c.b, c.a}});
-        }
-
-        for (Band& band : bands) {
-            if (!band.on || !(bar->*band.gate > 0.0f))
-                continue;
-            const float upper = bar->*band.upper;
-            const float lower = bar->*band.lower;
-            if (!std::isfinite(upper) || !std::isfinite(lower))
-                continue;
-            const float yU = T + y(upper);
-            const float yL = T + y(lower);
-            band.fill.push_back({L + x, yU, bandFill.r, bandFill.g, bandFill.b, bandFill.a});
-            band.fill.push_back({L + x, yL, bandFill.r, bandFill.g, bandFill.b, bandFill.a});
-            band.upperLine.push_back({L + x, yU});
-            band.middleLine.push_back({L + x, (yU + yL) / 2.0f});
-            band.lowerLine.push_back({L + x, yL});
-        }
-
-        for (Strip& strip : costs)
-            if (strip.on)
-                addPoint(strip, *bar, x);
-
+    charts::CandleHooks hooks;
+    hooks.beforeBar = [&](int64_t index, int32_t slot) {
+        const double sar = bars[static_cast<size_t>(index)].sar;
+        if (!sarOn || !(sar > 0.0) || !std::isfinite(sar))
+            return;
+        const double sy = (static_cast<double>(priceTop) - sar) * H / static_cast<double>(range);
+        sarPoints.push_back({L + frame.SlotCentre(slot), T + static_cast<float>(sy)});
+    };
+    hooks.afterBar = [&](int64_t index, int32_t slot) {
+        const IndicatorBar* bar = &bars[static_cast<size_t>(index)];
+        const float x = frame.SlotCentre(slot);
         if (calendarOn && !bar->values.empty()) {
             VCButton* base = dialogButtons[0];
             const float edge = tagAbove ? y(bar->high) - 2.0f * static_cast<float>(base->height)
@@ -291,7 +252,6 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             }
             tagAbove = !tagAbove;
         }
-
         // Month and year starts, each at least a date label's width after the last one marked.
         sinceMark += barWidth;
         if (!bar->axisLabel.empty() && sinceMark >= static_cast<float>(dateLabel->width)) {
@@ -302,103 +262,79 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                        volumePanel->top + volumePanel->height);
             sinceMark = 0.0f;
         }
-    }
-
-    for (size_t k = 0; k < tagText.size(); ++k)
-        dialogButtons[k]->font.textColor = tagText[k];
-
-    // Volume at price over the candles. A level outside the price range or without volume has no place.
-    if (maxLevelVolume > 0 && !priceLevels.empty()) {
-        std::vector<ChartColoredVertex> lines, rects;
-        for (const PriceLevel& level : priceLevels) {
-            if (level.volume <= 0 || !(level.price >= priceBottom && level.price <= priceTop))
-                continue;
-            const float t = static_cast<float>(level.tick) * 0.01f * H / range;
-            const float length = static_cast<float>(level.volume) / static_cast<float>(maxLevelVolume) * W;
-            const float ly = T + y(level.price);
-            DetailRgba8 c = kLevelBlue;
-            if (level.hovered)
-                c.a = 255;
-            if (t >= 1.3f) {
-                DetailAddRect(rects, L, ly - 0.8f * t, length, 0.8f * t, c);
-            } else {
-                lines.push_back({L, ly, c.r, c.g, c.b, c.a});
-                lines.push_back({L + length, ly, c.r, c.g, c.b, c.a});
+    };
+    // Volume at price over the candles, then the SAR dots, both under the overlays. A level outside the price
+    // range or without volume has no place.
+    hooks.afterWalk = [&] {
+        for (size_t k = 0; k < tagText.size(); ++k)
+            dialogButtons[k]->font.textColor = tagText[k];
+        if (maxLevelVolume > 0 && !priceLevels.empty()) {
+            std::vector<ChartColoredVertex> lines, rects;
+            for (const PriceLevel& level : priceLevels) {
+                if (level.volume <= 0 || !(level.price >= priceBottom && level.price <= priceTop))
+                    continue;
+                const float t = static_cast<float>(level.tick) * 0.01f * H / range;
+                const float length = static_cast<float>(level.volume) / static_cast<float>(maxLevelVolume) * W;
+                const float ly = T + y(level.price);
+                DetailRgba8 c = kLevelBlue;
+                if (level.hovered)
+                    c.a = 255;
+                if (t >= 1.3f) {
+                    DetailAddRect(rects, L, ly - 0.8f * t, length, 0.8f * t, c);
+                } else {
+                    lines.push_back({L, ly, c.r, c.g, c.b, c.a});
+                    lines.push_back({L + length, ly, c.r, c.g, c.b, c.a});
+                }
             }
+            if (!lines.empty())
+                GLDrawColoredLines(lines, 1.0f);
+            if (!rects.empty())
+                GLDrawColoredTriangles(rects);
         }
-        if (!lines.empty())
-            GLDrawColoredLines(lines, 1.0f);
-        if (!rects.empty())
-            GLDrawColoredTriangles(rects);
-    }
-
-    if (!sarPoints.empty()) {
-        GLSetColor(kSarPink);
-        GLDrawPoints(sarPoints, 3.0f);
-    }
-    for (const Strip& strip : averages) {
-        if (strip.points.empty())
-            continue;
-        SetGLColour(seriesColours[static_cast<size_t>(strip.colour)]);
-        GLDrawLineStrip(strip.points, 1.0f);
-    }
-    for (const Band& band : bands) {
-        if (band.upperLine.empty())
-            continue;
-        // The strip between the edges as triangles, two for each pair of neighbouring bars.
-        std::vector<ChartColoredVertex> fill;
-        for (size_t v = 0; v + 3 < band.fill.size(); v += 2)
-            for (size_t corner : {v, v + 1, v + 2, v + 1, v + 3, v + 2})
-                fill.push_back(band.fill[corner]);
-        if (!fill.empty())
-            GLDrawColoredTriangles(fill);
-        SetGLColour(seriesColours[static_cast<size_t>(band.colour)]);
-        GLDrawLineStrip(band.upperLine, 1.0f);
-        GLDrawLineStrip(band.middleLine, 1.0f);
-        GLDrawLineStrip(band.lowerLine, 1.0f);
-    }
-    for (const Strip& strip : costs) {
-        if (strip.points.empty())
-            continue;
-        SetGLColour(seriesColours[static_cast<size_t>(strip.colour)]);
-        GLDrawLineStrip(strip.points, 1.0f);
-    }
-    chartPanel->canvas.SetClip(nullptr);
-
-    // The highest high and the lowest low, their labels kept inside the chart.
-    const int32_t halfMark = markLabel->width / 2;
-    for (int32_t i = 0; i < visibleCount; ++i) {
-        if (i != highIndex && i != lowIndex)
-            continue;
-        const IndicatorBar* bar = barAt(i, 0.0f);
-        if (!bar)
-            continue;
-        const bool high = i == highIndex;
-        const float value = high ? bar->high : bar->low;
-        const float vy = y(value);
-        if (!std::isfinite(vy))
-            continue;
-        const int32_t x = static_cast<int32_t>((static_cast<float>(i) + 0.5f) * barWidth);
-        const int32_t m = std::max(halfMark, std::min(x, chartPanel->width - halfMark));
-        const int32_t labelY = static_cast<int32_t>(std::clamp(vy, -1e6f, 1e6f)) - (high ? markLabel->height : 0);
-        markLabel->caption.clear();
-        AppendTextFloat(markLabel->caption, value);
-        DrawPlaced(markLabel, chartPanel->left + m - halfMark, chartPanel->top + labelY);
-        chartPanel->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
-        chartPanel->canvas.MoveTo(m - halfMark, labelY);
-        chartPanel->canvas.DrawRect(markLabel->width, markLabel->height);
-    }
-
+        if (!sarPoints.empty()) {
+            GLSetColor(kSarPink);
+            GLDrawPoints(sarPoints, 3.0f);
+        }
+    };
+    // The highest high and the lowest low, their labels kept inside the chart, over the overlays and under the
+    // cross-hair.
+    hooks.over = [&] {
+        chartPanel->canvas.SetClip(nullptr);
+        const int32_t halfMark = markLabel->width / 2;
+        for (int32_t i = 0; i < visibleCount; ++i) {
+            if (i != highIndex && i != lowIndex)
+                continue;
+            const IndicatorBar* bar = barAt(i, 0.0f);
+            if (!bar)
+                continue;
+            const bool high = i == highIndex;
+            const float value = high ? bar->high : bar->low;
+            const float vy = y(value);
+            if (!std::isfinite(vy))
+                continue;
+            const int32_t x = static_cast<int32_t>((static_cast<float>(i) + 0.5f) * barWidth);
+            const int32_t m = std::max(halfMark, std::min(x, chartPanel->width - halfMark));
+            const int32_t labelY = static_cast<int32_t>(std::clamp(vy, -1e6f, 1e6f)) - (high ? markLabel->height : 0);
+            markLabel->caption.clear();
+            AppendTextFloat(markLabel->caption, value);
+            DrawPlaced(markLabel, chartPanel->left + m - halfMark, chartPanel->top + labelY);
+            chartPanel->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
+            chartPanel->canvas.MoveTo(m - halfMark, labelY);
+            chartPanel->canvas.DrawRect(markLabel->width, markLabel->height);
+        }
+    };
     // The cross-hair through the chart and the sub-chart, with its date below and its close at the right.
     const IndicatorBar* cursorBar = cursorShown ? barAt(cursorIndex, 0.5f) : nullptr;
-    if (!cursorBar || !std::isfinite(cursorBar->close))
-        return;
-    const float cx = L + (static_cast<float>(cursorIndex) + 0.5f) * barWidth;
-    const float yc = y(cursorBar->close);
+    const bool crossShown = cursorBar && std::isfinite(cursorBar->close);
     const int32_t volumeBottom = volumePanel->top + volumePanel->height;
-    SetGLColour(seriesColours[kCrossHairColour]);
-    GLDrawLine(cx, T, cx, static_cast<float>(volumeBottom), 1.0f);
-    GLDrawLine(L, T + yc, L + W, T + yc, 1.0f);
+    if (crossShown)
+        pane.SetCrossHair(cursorIndex, static_cast<float>(volumeBottom), cursorBar->close,
+                          seriesColours[kCrossHairColour]);
+    pane.SetHooks(std::move(hooks));
+    pane.Paint();
+    if (!crossShown)
+        return;
+    const float yc = pane.LevelOffset(cursorBar->close);
     const int32_t boxLeft = std::max(
         chartPanel->left,
         std::min(chartPanel->left + cursorPointX - xPanel->width / 2, chartPanel->left + chartPanel->width - xPanel->width));
@@ -413,7 +349,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
 // The net-flow strip
 
 void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender || sender != netFlowPanel || bars.empty())
+    if (!ControlsComplete() || !sender || sender != netFlowPanel || bars.empty())
         return;
     netFlowPanel->canvas.SetClip(nullptr);
     const ValueRange& flowRange = subRanges[kRangeNetFlow];
@@ -478,7 +414,7 @@ void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
 // The guide
 
 void ViewDetailUI::PaintGuide(VisualComponent* sender, const VCEventArgs&) {
-    if (!controlsComplete || !sender || sender != guideScrollBar || bars.empty())
+    if (!ControlsComplete() || !sender || sender != guideScrollBar || bars.empty())
         return;
     const float span = guideTop - guideBottom;
     if (!(span > 0.0f) || !std::isfinite(span))

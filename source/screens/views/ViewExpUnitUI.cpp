@@ -132,7 +132,7 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
 void ViewExpUnitUI::Update(float dt) {
     // Without a stock the tile's own update only runs the screen's and shows a pending legend.
     ViewUnitUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     if (subscriptionId.empty()) {
         // A failed subscription is tried again on the next frame.
@@ -196,7 +196,7 @@ bool ViewExpUnitUI::StoredText(std::string& text) const {
 void ViewExpUnitUI::OnVisibleChanged(bool visible) {
     // Hidden, the tile keeps its subscription and its index's stored texts: the other index views read them.
     ViewUnitUI::OnVisibleChanged(visible);
-    if (!visible || !controlsComplete)
+    if (!visible || !ControlsComplete())
         return;
     std::string name, line;
     GetText(name, nameTextId);
@@ -213,7 +213,7 @@ bool ViewExpUnitUI::IsRegistryMessageForChart(const UIMessage& message) const {
 }
 
 void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
     case LumeriStockRegistry::kMsgMinuteBar1:
@@ -267,7 +267,7 @@ void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::st
 }
 
 void ViewExpUnitUI::UpdateRealTimeText() {
-    if (!controlsComplete || feedSymbol.empty())
+    if (!ControlsComplete() || feedSymbol.empty())
         return;
     RefPtr<SubscribedExponent> record = ExpUnitFinder()(feedSymbol);
     double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
@@ -304,7 +304,7 @@ void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar*
 }
 
 void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
-    if (!bar || !controlsComplete)
+    if (!bar || !ControlsComplete())
         return;
     ShowPriceLegend(*bar, previous);
     const char* colour =
@@ -320,7 +320,7 @@ void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
 // Axis, layout and the turnover panel
 
 void ViewExpUnitUI::UpdateLabels() {
-    if (bars.empty() || !controlsComplete)
+    if (bars.empty() || !ControlsComplete())
         return;
     int32_t turnoverTop = 0;
     float highest = 0.0f, lowest = 999999.0f, highestBar = 0.0f, lowestBar = 0.0f;
@@ -393,7 +393,7 @@ void ViewExpUnitUI::UpdateLabels() {
 }
 
 void ViewExpUnitUI::LayoutPanels() {
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     // An index has no net flow: the chart takes two thirds and the turnover a third, in every period.
     fundsPanel->Hide();
@@ -402,7 +402,7 @@ void ViewExpUnitUI::LayoutPanels() {
 }
 
 void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != volumePanel || !controlsComplete || bars.empty())
+    if (sender != volumePanel || !ControlsComplete() || bars.empty())
         return;
     volumePanel->canvas.SetClip(nullptr);
     const int32_t h = volumePanel->height;

@@ -97,7 +97,7 @@ void ViewTxfUnitUI::SetIndex(int32_t code) {
 void ViewTxfUnitUI::Update(float dt) {
     // Neither the stock tile's nor the index tile's own steps: the futures have their own feed and lists.
     CustomUI::Update(dt);
-    if (!controlsComplete)
+    if (!ControlsComplete())
         return;
     if (subscriptionId.empty()) {
         std::string id;
@@ -144,12 +144,12 @@ ViewUnitUI::HeldBars ViewTxfUnitUI::TakeHeldBars(int32_t index) {
 
 void ViewTxfUnitUI::OnPeriodAnswered(int32_t index) {
     // The minute bars come through the registry's message; the day, week and month lists are the tile's to read.
-    if (index >= kPeriodDay && index == period && controlsComplete && IsVisible())
+    if (index >= kPeriodDay && index == period && ControlsComplete() && IsVisible())
         ReloadSeries();
 }
 
 void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !controlsComplete)
+    if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
     case LumeriFutureStomp::kMsgQuote:
@@ -197,7 +197,7 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 // The quote line, the legend, the axis and the panels
 
 void ViewTxfUnitUI::UpdateRealTimeText() {
-    if (!controlsComplete || feedSymbol.empty())
+    if (!ControlsComplete() || feedSymbol.empty())
         return;
     RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol);
     if (!record || record->IsQuoteEmpty())
@@ -228,7 +228,7 @@ void ViewTxfUnitUI::UpdateRealTimeText() {
 }
 
 void ViewTxfUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
-    if (!bar || !controlsComplete)
+    if (!bar || !ControlsComplete())
         return;
     ShowPriceLegend(*bar, previous);
     const char* colour =

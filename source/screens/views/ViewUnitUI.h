@@ -223,9 +223,6 @@ protected:
     VCHTMLViewer* priceViewer = nullptr;
     VCHTMLViewer* fundsViewer = nullptr;
     VCHTMLViewer* volumeViewer = nullptr;
-    // FIXME: the old name of CustomUI's ControlsComplete(), still read by the tile painters and the index
-    // tiles; drop it once they call ControlsComplete().
-    const bool& controlsComplete = controlsComplete_;
 
     // ---- Quote and series ----
     std::string subscriptionId;  // empty: not subscribed

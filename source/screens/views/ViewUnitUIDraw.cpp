@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/VCLabel.h"
@@ -16,6 +17,7 @@
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/charts/CandlePane.h"
 
 namespace {
 
@@ -41,13 +43,6 @@ constexpr const float* kUnitWhite = palette::kFlat.rgba;
 constexpr float kUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kUnitChartGrid[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 
-struct UnitRgba8 {
-    uint8_t r, g, b;
-};
-constexpr UnitRgba8 kUnitCandleRed{palette::kRise.r, palette::kRise.g, palette::kRise.b};
-constexpr UnitRgba8 kUnitCandleGreen{palette::kFall.r, palette::kFall.g, palette::kFall.b};
-constexpr UnitRgba8 kUnitCandleWhite{palette::kFlat.r, palette::kFlat.g, palette::kFlat.b};
-
 float UnitAverageOf(const IndicatorBar& bar, int32_t k) {
     switch (k) {
     case 0: return bar.sma5;
@@ -62,15 +57,6 @@ constexpr int32_t kAverageLengths[4] = {5, 10, 20, 60};
 void UnitSetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
     viewer->source = std::move(lines);
     viewer->Reformat(false, 0);
-}
-
-// Two triangles of one colour covering the rectangle.
-void UnitAddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, UnitRgba8 c) {
-    const ChartColoredVertex corners[4] = {
-        {x, y, c.r, c.g, c.b, 255}, {x + w, y, c.r, c.g, c.b, 255},
-        {x + w, y + h, c.r, c.g, c.b, 255}, {x, y + h, c.r, c.g, c.b, 255}};
-    for (int i : {0, 1, 2, 0, 2, 3})
-        out.push_back(corners[i]);
 }
 
 void ColourOf(const ColorValue& value, float out[4]) {
@@ -108,7 +94,7 @@ void UnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32
 // Ranges and labels
 
 void ViewUnitUI::UpdateLabels() {
-    if (bars.empty() || !controlsComplete)
+    if (bars.empty() || !ControlsComplete())
         return;
     int32_t maxVolume = 0;
     float priceMax = 0.0f, priceMin = 999999.0f;
@@ -180,7 +166,7 @@ void ViewUnitUI::UpdateLabels() {
 // Legends and the quote line
 
 void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
-    if (!bar || !controlsComplete)
+    if (!bar || !ControlsComplete())
         return;
     // The number texts carry the rising, falling and unchanged colours (the detail page's legends share
     // them), so the close takes the one of its own move from the open.
@@ -221,7 +207,7 @@ void ViewUnitUI::ShowLatestLegend() {
 
 void ViewUnitUI::UpdateRealTimeText() {
     const StockInfo* item = LiveStock();
-    if (!item || !controlsComplete)
+    if (!item || !ControlsComplete())
         return;
     const char* colour = palette::SignHtml(item->changeRate);
     const double price = std::isfinite(item->lastPrice) ? item->lastPrice : 0.0;
@@ -235,7 +221,7 @@ void ViewUnitUI::UpdateRealTimeText() {
 // Paint handlers
 
 void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != chartPanel || !controlsComplete)
+    if (sender != chartPanel || !ControlsComplete())
         return;
     chartPanel->canvas.SetClip(nullptr);
     const float left = static_cast<float>(chartPanel->left);
@@ -252,72 +238,54 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     const float range = priceTop - priceBottom;
     if (bars.empty() || !(range > 0.0f) || !(barWidth > 0.0f))
         return;
-    auto y = [&](float value) { return top + (priceTop - value) * h / range; };
-
-    std::vector<ChartColoredVertex> candles;
-    candles.reserve(static_cast<size_t>(std::max(0, visibleBars)) * 12);
-    float colour[4];
-    bool havePoint[4] = {};
-    float pointX[4] = {}, pointY[4] = {};
+    charts::PaneFrame frame;
+    frame.left = left;
+    frame.top = top;
+    frame.width = w;
+    frame.height = h;
+    frame.firstBar = ScrollPosition();
+    frame.visibleCount = visibleBars;
+    frame.barWidth = barWidth;
+    frame.chartWidth = w;
+    frame.valueTop = priceTop;
+    frame.valueBottom = priceBottom;
     const int32_t n = static_cast<int32_t>(bars.size());
-    for (int32_t i = 0; i < visibleBars; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > w + 0.5f)
-            continue;
+    charts::CandlePane pane(charts::CandleLook::kTile, frame, n, [this](int64_t index) {
         const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-        if (!std::isfinite(bar.open) || !std::isfinite(bar.close) || !std::isfinite(bar.high) ||
-            !std::isfinite(bar.low))
-            continue;
-        const UnitRgba8 c = bar.close > bar.open ? kUnitCandleRed : bar.close < bar.open ? kUnitCandleGreen : kUnitCandleWhite;
-        const float bodyTop = y(std::max(bar.open, bar.close));
-        const float bodyHeight = std::max(1.0f, std::fabs(y(bar.open) - y(bar.close)));
-        UnitAddRect(candles, left + centre - 0.375f * barWidth, bodyTop, 0.75f * barWidth, bodyHeight, c);
-        UnitAddRect(candles, left + centre - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);
-
-        for (int32_t k = 0; k < 4; ++k) {
-            const float value = UnitAverageOf(bar, k);
-            const float x = left + centre;
-            if (!(value > 0.0f) || !std::isfinite(value)) {
-                pointX[k] = x;  // the line picks up again at this slot, at the height it had
-                continue;
-            }
+        return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+    });
+    for (int32_t k = 0; k < 4; ++k) {
+        charts::CandleOverlay average = charts::CandleOverlay::Line(
+            colours[static_cast<size_t>(k)],
+            [this, k](int64_t index) { return UnitAverageOf(bars[static_cast<size_t>(index)], k); });
+        // The marker where the average's window starts: a triangle of the marker panel's size.
+        average.taken = [&, k, n](int64_t index, int32_t slot) {
+            if (index != n - kAverageLengths[k])
+                return;
+            float colour[4];
             ColourOf(colours[static_cast<size_t>(k)], colour);
-            if (havePoint[k]) {
-                GLSetColor(colour);
-                GLDrawLine(pointX[k], pointY[k], x, y(value), 1.0f);
-            }
-            havePoint[k] = true;
-            pointX[k] = x;
-            pointY[k] = y(value);
-            if (index == n - kAverageLengths[k]) {
-                // The marker where the average's window starts: a triangle of the marker panel's size.
-                const float mw = static_cast<float>(trianglePanel->width);
-                const float mh = static_cast<float>(trianglePanel->height);
-                const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-                const ChartColoredVertex tip[3] = {
-                    {x, top + h - mh, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
-                    {x + mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
-                    {x - mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255}};
-                GLDrawColoredTriangles(std::vector<ChartColoredVertex>(tip, tip + 3));
-            }
-        }
+            const float x = left + frame.SlotCentre(slot);
+            const float mw = static_cast<float>(trianglePanel->width);
+            const float mh = static_cast<float>(trianglePanel->height);
+            const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+            const ChartColoredVertex tip[3] = {
+                {x, top + h - mh, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
+                {x + mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
+                {x - mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255}};
+            GLDrawColoredTriangles(std::vector<ChartColoredVertex>(tip, tip + 3));
+        };
+        pane.AddOverlay(std::move(average));
     }
-    GLDrawColoredTriangles(candles);
 
     // The crosshair over all three panels, its date below the volume panel and never outside the chart.
-    const int32_t cursorBar = BarIndexOfSlot(cursorIndex);
-    if (!cursorShown || cursorBar < 0)
+    const int32_t cursorBar = cursorShown ? BarIndexOfSlot(cursorIndex) : -1;
+    if (cursorBar >= 0)
+        pane.SetCrossHair(cursorIndex, static_cast<float>(volumePanel->top + volumePanel->height),
+                          bars[static_cast<size_t>(cursorBar)].close, colours[kCrosshairColour]);
+    pane.Paint();
+    if (cursorBar < 0)
         return;
     const IndicatorBar& bar = bars[static_cast<size_t>(cursorBar)];
-    const float x = left + (static_cast<float>(cursorIndex) + 0.5f) * barWidth;
-    ColourOf(colours[kCrosshairColour], colour);
-    GLSetColor(colour);
-    GLDrawLine(x, top, x, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
-    if (std::isfinite(bar.close))
-        GLDrawLine(left, y(bar.close), left + w, y(bar.close), 1.0f);
     int32_t boxLeft = cursorX + chartPanel->left - xPanel->width / 2;
     boxLeft = std::min(boxLeft, chartPanel->left + chartPanel->width - xPanel->width);
     boxLeft = std::max(boxLeft, chartPanel->left);
@@ -335,7 +303,7 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fundsPanel || !controlsComplete || bars.empty())
+    if (sender != fundsPanel || !ControlsComplete() || bars.empty())
         return;
     fundsPanel->canvas.SetClip(nullptr);
     const float left = static_cast<float>(fundsPanel->left);
@@ -383,7 +351,7 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != volumePanel || !controlsComplete || bars.empty() || volumeTop <= 0 || !(barWidth > 0.0f))
+    if (sender != volumePanel || !ControlsComplete() || bars.empty() || volumeTop <= 0 || !(barWidth > 0.0f))
         return;
     volumePanel->canvas.SetClip(nullptr);
     const int32_t h = volumePanel->height;
