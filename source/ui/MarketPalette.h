@@ -44,6 +44,9 @@ inline constexpr Colour kRise = Colour::Make(225, 59, 59, "#e13b3b");
 inline constexpr Colour kFall = Colour::Make(49, 169, 49, "#31a931");
 inline constexpr Colour kFlat = Colour::Make(255, 255, 255, "#ffffff");
 
+// Volume bars and outlines.
+inline constexpr Colour kVolume = Colour::Make(16, 169, 207, "#10a9cf");
+
 // The average true range's line and its legend figure, the same yellow in every pane that draws it.
 inline constexpr Colour kAtrLine = Colour::Make(232, 245, 137, "#e8f589");
 

@@ -11,7 +11,7 @@ namespace {
 
 // Every form of a colour is the same colour: its floats pack back to its bytes and its HTML text spells them.
 TEST(MarketPaletteTest, EveryFormOfAColourIsTheSameColour) {
-    for (const palette::Colour& c : {palette::kRise, palette::kFall, palette::kFlat, palette::kRise.WithAlpha(128)}) {
+    for (const palette::Colour& c : {palette::kRise, palette::kFall, palette::kFlat, palette::kVolume, palette::kRise.WithAlpha(128)}) {
         SCOPED_TRACE(c.html);
         const uint32_t packed = PackColor(c.Vc());
         EXPECT_EQ(packed & 0xff, c.r);

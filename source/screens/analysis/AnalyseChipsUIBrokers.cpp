@@ -28,7 +28,6 @@ constexpr int32_t kPkCells = 3;
 constexpr int32_t kDetailCells = 4;
 
 const VCColor kLineColour{0.3f, 0.3f, 0.3f, 1.0f};
-const VCColor kOutlineColour{0.063f, 0.663f, 0.812f, 1.0f};
 constexpr float kBalanceFall[4] = {0.0f, 0.714f, 0.0f, 1.0f};
 
 int32_t Lots(int64_t shares) {
@@ -522,7 +521,7 @@ void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArg
         if (!half.id.empty() && half.id == detailNameLabel->caption) {
             int32_t penX = 0, penY = 0;
             canvas.GetPen(&penX, &penY);
-            canvas.color = kOutlineColour;
+            canvas.color = palette::kVolume.Vc();
             canvas.MoveTo(0, y - (sender->top - nameLabel->top) + 1);
             canvas.DrawRect(sender->width - 1, nameLabel->height - 2);
             canvas.MoveTo(penX, penY);

@@ -20,7 +20,6 @@ namespace {
 constexpr float kIntradayPriceGrid[4] = {0.5f, 0.5f, 0.5f, 0.25f};
 constexpr float kIntradayTimeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kIntradayMiddleBox[4] = {0.180392f, 0.654902f, 0.874510f, 1.0f};
-constexpr float kIntradayVolume[4] = {0.0627451f, 0.6627451f, 0.8117647f, 1.0f};
 constexpr float kIntradayCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 
 ChartColoredVertex IntradayVertex(float x, float y, const palette::Colour& c, int32_t alpha) {
@@ -325,7 +324,7 @@ void IntradayChart::PaintVolume(const MinuteSeries& series, int32_t axisMax, int
         bars.push_back({x, y});
         bars.push_back({x, bottom});
     }
-    GLSetColor(kIntradayVolume);
+    GLSetColor(palette::kVolume.rgba);
     GLDrawLines(bars, 1.0f);
 }
 
