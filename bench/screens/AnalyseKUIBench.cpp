@@ -16,13 +16,13 @@
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/KLineDays.h"
 #include "screens/stock/SelectedStock.h"
+#include "ScreenFrames.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace {
 
-constexpr int kFramesPerSecond = 60;
 constexpr int kDays = 300;
 constexpr int kVisibleBars = 120;
 constexpr int kMacdPane = 2;
@@ -48,35 +48,6 @@ std::time_t PinnedClock() {
     t.tm_mday = 2;
     t.tm_hour = 8 - 8;
     return timegm(&t);
-}
-
-double CpuSeconds() {
-    std::timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Frames of the scene's screens as the shell draws them, the process's CPU time per frame (llvmpipe's threads
-// included) as the counter.
-void MeasureFrames(benchmark::State& state, rendercheck::RenderScene& scene) {
-    ShapeDisplay* display = GetCurrentDisplay();
-    CustomUIManager* manager = scene.Manager();
-    auto runFrame = [&] {
-        manager->Update(1.0f / kFramesPerSecond);
-        display->BeginDraw();
-        display->Clear(0xff181410u);
-        manager->DrawControls();
-        display->EndDraw();
-        glFlush();
-    };
-    for (int i = 0; i < 60; ++i)  // settle: fonts, text cache
-        runFrame();
-    glFinish();
-    const double cpuBefore = CpuSeconds();
-    for (auto _ : state)
-        runFrame();
-    glFinish();
-    state.counters["cpu_ms/frame"] = (CpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
 }
 
 void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
@@ -109,7 +80,7 @@ void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
         state.SkipWithError("the series or the window is not as set");
         return;
     }
-    MeasureFrames(state, scene);
+    benchscreens::MeasureFrames(state, scene);
     panel->Close();
     scene.Manager()->Update(0.0f);
     SetMarketClock(nullptr);
@@ -123,7 +94,7 @@ void BM_KLineEmptyFrame(benchmark::State& state) {
         state.SkipWithError(scene.Failure().c_str());
         return;
     }
-    MeasureFrames(state, scene);
+    benchscreens::MeasureFrames(state, scene);
 }
 BENCHMARK(BM_KLineEmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 

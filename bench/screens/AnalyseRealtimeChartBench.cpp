@@ -17,6 +17,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/stock/SelectedStock.h"
+#include "ScreenFrames.h"
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
 
@@ -105,12 +106,6 @@ std::string DepthBody(int n) {
            std::to_string(n) + "}\"}";
 }
 
-double CpuSeconds() {
-    std::timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 void RunPanel(benchmark::State& state, bool skipUnchangedFrames) {
     rendercheck::RenderScene scene(1600, 900);
     if (!scene.Failure().empty()) {
@@ -157,11 +152,11 @@ void RunPanel(benchmark::State& state, bool skipUnchangedFrames) {
         runFrame();
     glFinish();
     const int drawnBefore = drawn;
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = benchscreens::CpuSeconds();
     for (auto _ : state)
         runFrame();
     glFinish();
-    state.counters["cpu_ms/frame"] = (CpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["cpu_ms/frame"] = (benchscreens::CpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
     state.counters["drawn/frame"] = static_cast<double>(drawn - drawnBefore) / static_cast<double>(state.iterations());
     panel->Close();
     manager->Update(0.0f);

@@ -30,6 +30,7 @@
 #include "screens/views/ViewTxfChartUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
+#include "ScreenFrames.h"
 #include "support/RenderScene.h"
 #include "support/TestSupport.h"
 #include "ui/PageHost.h"
@@ -40,36 +41,12 @@ namespace {
 
 constexpr int kBlockWidth = 1600;
 constexpr int kBlockHeight = 900;
-constexpr int kBlockFramesPerSecond = 60;
 constexpr int kBlockColumns = 4;
 constexpr int kBlockSessionMinutes = 270;  // 09:01 to 13:30
 // Three index tiles, these twelve and (as units) the add cell: a full four-by-four page.
 const std::vector<std::string> kBlockStocks = {"2330", "2317", "2454", "2303", "2412", "2882",
                                                "2881", "1301", "2002", "2308", "3711", "0050"};
 constexpr const char* kBlockDate = "20261130";
-
-// The main frame's page area as the frame lays it out: below its top bar and index bar, above its bottom bar
-// (160 of 1024 at design), the rest of the host answering nothing.
-class BlockPageArea : public PageHost {
-public:
-    BlockPageArea(int32_t width, int32_t height) : width_(width), height_(height) {}
-    UI* GetScreen() override { return nullptr; }
-    void GetPageRect(int32_t rect[4], bool) override {
-        const double scale = static_cast<double>(width_) / 1920.0;
-        rect[0] = 0;
-        rect[1] = static_cast<int32_t>(96 * scale);
-        rect[2] = width_;
-        rect[3] = height_ - static_cast<int32_t>(64 * scale);
-    }
-    RefPtr<LumeriStock> GetQuoteStock(const std::string&) override { return {}; }
-    const std::string& GetLastPageId() const override { return lastPageId_; }
-    void SetLastPageId(const std::string& id) override { lastPageId_ = id; }
-
-private:
-    int32_t width_;
-    int32_t height_;
-    std::string lastPageId_;
-};
 
 // 2026-11-30 (a Monday) at 14:00, after the close: every session minute is in, and no minute poll is due.
 std::time_t BlockPinnedClock() {
@@ -79,12 +56,6 @@ std::time_t BlockPinnedClock() {
     t.tm_mday = 30;
     t.tm_hour = 14 - 8;
     return timegm(&t);
-}
-
-double BlockCpuSeconds() {
-    std::timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The feeds' rule: a topic keeps the id it was given.
@@ -193,29 +164,6 @@ void StoreBlockIndexFeeds() {
     g_blockFuturesQuote->dayHighLow = BlockNumber(price + 120) + "," + BlockNumber(price - 110);
 }
 
-// Frames of the scene's screens as the shell draws them, the process's CPU time per frame (llvmpipe's threads
-// included) as the counter.
-void MeasureBlockFrames(benchmark::State& state, rendercheck::RenderScene& scene) {
-    ShapeDisplay* display = GetCurrentDisplay();
-    CustomUIManager* manager = scene.Manager();
-    auto runFrame = [&] {
-        manager->Update(1.0f / kBlockFramesPerSecond);
-        display->BeginDraw();
-        display->Clear(0xff181410u);
-        manager->DrawControls();
-        display->EndDraw();
-        glFlush();
-    };
-    for (int i = 0; i < 60; ++i)  // settle: fonts, text cache, the tiles' series
-        runFrame();
-    glFinish();
-    const double cpuBefore = BlockCpuSeconds();
-    for (auto _ : state)
-        runFrame();
-    glFinish();
-    state.counters["cpu_ms/frame"] = (BlockCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
-}
-
 // The view shown as the main frame shows its page, in `mode`, on one group of `stocks` (the index tiles hidden
 // when asked); the feeds answer from the records above and everything installed is put back when it goes.
 class BlockScene {
@@ -280,7 +228,7 @@ public:
                 if (auto* unit = dynamic_cast<ViewUnitUI*>(tile))
                     unit->SelectPeriod(0);
         for (int i = 0; i < 3; ++i)
-            scene_.Manager()->Update(1.0f / kBlockFramesPerSecond);
+            scene_.Manager()->Update(1.0f / benchscreens::kFramesPerSecond);
     }
     ~BlockScene() {
         if (block_) {
@@ -331,7 +279,7 @@ private:
 
     std::string failure_;
     rendercheck::RenderScene scene_;
-    BlockPageArea host_;
+    benchscreens::PageArea host_;
     testsupport::ScopedTempDir documents_;
     GameCenter center_{nullptr};
     ViewBlockUI* block_ = nullptr;
@@ -349,7 +297,7 @@ void MeasureBlockMode(benchmark::State& state, int32_t mode) {
         state.SkipWithError("the tiles or their series are not as set");
         return;
     }
-    MeasureBlockFrames(state, block.Scene());
+    benchscreens::MeasureFrames(state, block.Scene());
 }
 
 void BM_ViewBlockQuoteUnitsFourByFour(benchmark::State& state) {
@@ -373,7 +321,7 @@ void BM_ViewBlockEmptyGroup(benchmark::State& state) {
         state.SkipWithError("the view has tiles");
         return;
     }
-    MeasureBlockFrames(state, block.Scene());
+    benchscreens::MeasureFrames(state, block.Scene());
 }
 BENCHMARK(BM_ViewBlockEmptyGroup)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -24,6 +24,7 @@
 #include "net/LumeriStock.h"
 #include "screens/analysis/KLineDays.h"
 #include "screens/views/ViewDetailUI.h"
+#include "ScreenFrames.h"
 #include "support/RenderScene.h"
 #include "support/TestSupport.h"
 #include "ui/PageHost.h"
@@ -34,35 +35,11 @@ namespace {
 
 constexpr int kDetailWidth = 1600;
 constexpr int kDetailHeight = 900;
-constexpr int kDetailFramesPerSecond = 60;
 constexpr int kDetailDays = 300;
 constexpr int kDetailVisibleBars = 120;  // the page's own starting window
 constexpr int kDetailMacd = 2;           // the sub-chart type of the MACD pane
 constexpr ViewDetailUI::CheckBox kDetailOverlays[] = {ViewDetailUI::kShortCheck, ViewDetailUI::kBoll1Check,
                                                       ViewDetailUI::kSarCheck};
-
-// The main frame's page area as the frame lays it out: below its top bar and index bar, above its bottom bar
-// (160 of 1024 at design), the rest of the host answering nothing.
-class DetailPageArea : public PageHost {
-public:
-    DetailPageArea(int32_t width, int32_t height) : width_(width), height_(height) {}
-    UI* GetScreen() override { return nullptr; }
-    void GetPageRect(int32_t rect[4], bool) override {
-        const double scale = static_cast<double>(width_) / 1920.0;
-        rect[0] = 0;
-        rect[1] = static_cast<int32_t>(96 * scale);
-        rect[2] = width_;
-        rect[3] = height_ - static_cast<int32_t>(64 * scale);
-    }
-    RefPtr<LumeriStock> GetQuoteStock(const std::string&) override { return {}; }
-    const std::string& GetLastPageId() const override { return lastPageId_; }
-    void SetLastPageId(const std::string& id) override { lastPageId_ = id; }
-
-private:
-    int32_t width_;
-    int32_t height_;
-    std::string lastPageId_;
-};
 
 bool DetailSubscribeAlways(const std::string& stockNo, std::string& id) {
     id = "sub-" + stockNo;
@@ -77,12 +54,6 @@ std::time_t DetailPinnedClock() {
     t.tm_mday = 2;
     t.tm_hour = 8 - 8;
     return timegm(&t);
-}
-
-double DetailCpuSeconds() {
-    std::timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The rest of the day chain beside the K-line panel's 300 days, one row per day where the page joins them by
@@ -148,29 +119,6 @@ void FillDetailDayChain(GameCenter& center) {
     }
 }
 
-// Frames of the scene's screens as the shell draws them, the process's CPU time per frame (llvmpipe's threads
-// included) as the counter.
-void MeasureDetailFrames(benchmark::State& state, rendercheck::RenderScene& scene) {
-    ShapeDisplay* display = GetCurrentDisplay();
-    CustomUIManager* manager = scene.Manager();
-    auto runFrame = [&] {
-        manager->Update(1.0f / kDetailFramesPerSecond);
-        display->BeginDraw();
-        display->Clear(0xff181410u);
-        manager->DrawControls();
-        display->EndDraw();
-        glFlush();
-    };
-    for (int i = 0; i < 60; ++i)  // settle: fonts, text cache, the chain's rebuild
-        runFrame();
-    glFinish();
-    const double cpuBefore = DetailCpuSeconds();
-    for (auto _ : state)
-        runFrame();
-    glFinish();
-    state.counters["cpu_ms/frame"] = (DetailCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
-}
-
 // The page opened as the main frame opens it, on 2330 in the day period, with or without the day chain's
 // lists filled; everything it installs is put back when it goes.
 class DetailScene {
@@ -208,7 +156,7 @@ public:
         page_->SetVisible(true);
         // Subscribes, then takes the chain (every list held) to the rebuild.
         for (int i = 0; i < 3; ++i)
-            scene_.Manager()->Update(1.0f / kDetailFramesPerSecond);
+            scene_.Manager()->Update(1.0f / benchscreens::kFramesPerSecond);
     }
     ~DetailScene() {
         if (page_) {
@@ -230,7 +178,7 @@ public:
 private:
     std::string failure_;
     rendercheck::RenderScene scene_;
-    DetailPageArea host_;
+    benchscreens::PageArea host_;
     testsupport::ScopedTempDir documents_;
     GameCenter center_{nullptr};
     ViewDetailUI* page_ = nullptr;
@@ -261,7 +209,7 @@ void BM_ViewDetailDayBarsWithOverlaysAndMacd(benchmark::State& state) {
         state.SkipWithError("the series, the window, the overlays or the sub-chart is not as set");
         return;
     }
-    MeasureDetailFrames(state, detail.Scene());
+    benchscreens::MeasureFrames(state, detail.Scene());
 }
 // 600 frames: 10 s of the page at 60 frames a second.
 BENCHMARK(BM_ViewDetailDayBarsWithOverlaysAndMacd)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -276,7 +224,7 @@ void BM_ViewDetailWithoutBars(benchmark::State& state) {
         state.SkipWithError("the page has bars");
         return;
     }
-    MeasureDetailFrames(state, detail.Scene());
+    benchscreens::MeasureFrames(state, detail.Scene());
 }
 BENCHMARK(BM_ViewDetailWithoutBars)->Unit(benchmark::kMillisecond)->Iterations(600);
 
