@@ -16,7 +16,6 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"

@@ -56,6 +56,8 @@ public:
     static constexpr int32_t kDefaultVisibleCount = 60;
     static constexpr float kDefaultBarWidth = 10.0f;
     static constexpr int32_t kLineColourCount = 32;
+    // The cursor's entry of the line colours: the cross-hair over the chart and its line over the panes.
+    static constexpr size_t kCursorColour = 28;
     static constexpr int32_t kPriceLabelCount = 6;
     static constexpr int32_t kTickSlots = SelectedStock::kTickSlots;  // the model's per-tick volume buffer
 
@@ -222,14 +224,13 @@ public:
     // The name and the label control of an event kind; false for a kind the texts or colours do not name.
     bool FindEventLabel(int32_t kind, std::string& name, size_t& label) const;
     void PaintGuideScrollBar(VisualComponent* sender, const VCEventArgs& args);
-    // The chart painter's last steps (AnalyseKUIMarks.cpp): the labels of the window's highest and lowest
-    // bar, then the cursor cross with its time and value labels. `reserved` is the legend's height above the
-    // prices.
+    // The chart painter's marks (AnalyseKUIMarks.cpp): the labels of the window's highest and lowest bar, and
+    // the cursor's time and value tags beside the candle pane's cross-hair, `closeOffset` under the prices'
+    // top. `reserved` is the legend's height above the prices.
     void PaintHighLowMarks(int32_t reserved);
-    void PaintCursor(int32_t reserved);
+    void PaintCursorTags(int32_t reserved, float closeOffset);
     // The cursor's x from the chart's left edge; false when no cursor is to be drawn.
     bool CursorOffset(float& x) const;
-    void SetCursorColour() const;
 
     // ---- Legends (AnalyseKUILegends.cpp) ----
     void UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous);

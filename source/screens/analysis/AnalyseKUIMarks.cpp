@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr size_t kCursorColour = 28;
-
 using chartkit::AddRect;
 constexpr chartkit::Rgba8 kMarksFall = chartkit::kFall;
 constexpr chartkit::Rgba8 kMarksRise = chartkit::kRise;
@@ -83,32 +81,8 @@ bool AnalyseKUI::CursorOffset(float& x) const {
     return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > static_cast<float>(chartPanel->width) + 0.5f);
 }
 
-void AnalyseKUI::SetCursorColour() const {
-    const ColorValue& colour = lineColors[kCursorColour];
-    const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
-    GLSetColor(rgba);
-}
-
-void AnalyseKUI::PaintCursor(int32_t reserved) {
-    float x = 0.0f;
-    const float R = priceTop - priceBottom;
-    const float H = static_cast<float>(chartPanel->height - reserved);
-    if (!CursorOffset(x) || !(R > 0.0f) || !std::isfinite(R) || !(H > 0.0f))
-        return;
-    const int64_t index = int64_t{FirstVisibleBar()} + cursorSlot;
-    const float L = static_cast<float>(chartPanel->left);
-    const float W = static_cast<float>(chartPanel->width);
+void AnalyseKUI::PaintCursorTags(int32_t reserved, float closeOffset) {
     const float T = static_cast<float>(chartPanel->top + reserved);
-
-    SetCursorColour();
-    // The line over the chart; over the pane the indicator pane draws it, as the pane's panel is drawn after
-    // this one and would cover it.
-    GLDrawLine(L + x, T, L + x, static_cast<float>(chartPanel->top + chartPanel->height), 1.0f);
-    // Across at the bar's close, not at the pointer's height.
-    const float close = bars[static_cast<size_t>(index)].close;
-    const float yc = (priceTop - close) * H / R;
-    GLDrawLine(L, T + yc, L + W, T + yc, 1.0f);
-
     const int32_t panelLeft = chartPanel->left;
     int32_t left = cursorX - xPanel->width / 2 + panelLeft;
     if (left < panelLeft)
@@ -122,7 +96,7 @@ void AnalyseKUI::PaintCursor(int32_t reserved) {
     xLabel->Draw();
 
     yPanel->left = yLabel->left = panelLeft + chartPanel->width;
-    yPanel->top = yLabel->top = Whole(yc - static_cast<float>(yPanel->height / 2) + T);
+    yPanel->top = yLabel->top = Whole(closeOffset - static_cast<float>(yPanel->height / 2) + T);
     yPanel->Draw();
     yLabel->Draw();
 }

@@ -325,9 +325,18 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         if (!profileRects.empty())
             GLDrawColoredTriangles(profileRects);
     };
+    // The high and low tags lie over the candles and under the cross-hair.
+    hooks.over = [&] { PaintHighLowMarks(reserved); };
     pane.SetHooks(std::move(hooks));
+    float cursorOffset = 0.0f;
+    const bool cursorShown = CursorOffset(cursorOffset);
+    const float cursorClose =
+        cursorShown ? bars[static_cast<size_t>(int64_t{FirstVisibleBar()} + cursorSlot)].close : 0.0f;
+    // Over the chart only; over the pane the indicator pane draws the line, as the pane's panel is drawn
+    // after this one and would cover it. Across at the bar's close, not at the pointer's height.
+    if (cursorShown)
+        pane.SetCrossHair(cursorSlot, bottomEdge, cursorClose, lineColors[kCursorColour]);
     pane.Paint();
-    chartPanel->canvas.SetClip(nullptr);
-    PaintHighLowMarks(reserved);
-    PaintCursor(reserved);
+    if (cursorShown)
+        PaintCursorTags(reserved, pane.LevelOffset(cursorClose));
 }

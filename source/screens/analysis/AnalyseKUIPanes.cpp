@@ -26,7 +26,6 @@ constexpr size_t kColourPlusDi = 24;
 constexpr size_t kColourMinusDi = 25;
 constexpr size_t kColourAdx = 26;
 constexpr size_t kColourCorporate5 = 27;
-constexpr size_t kCursorColourEntry = 28;
 constexpr size_t kColourBiasAndShare = 31;
 
 }  // namespace
@@ -121,7 +120,7 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
         pane.SetMonthStarts([this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
     float cursor = 0.0f;
     if (CursorOffset(cursor))
-        pane.SetCursor(static_cast<float>(chartPanel->left) + cursor, lineColors[kCursorColourEntry]);
+        pane.SetCursor(static_cast<float>(chartPanel->left) + cursor, lineColors[kCursorColour]);
     auto line = [&](PaneStyle style, size_t colour, auto cell) {
         pane.AddLine({style, lineColors[colour], [this, cell](int64_t index) {
                           return static_cast<double>(cell(bars[static_cast<size_t>(index)]));

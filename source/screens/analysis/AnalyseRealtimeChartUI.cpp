@@ -15,7 +15,6 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"

@@ -15,7 +15,6 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"

@@ -158,7 +158,7 @@ bool ViewExpUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const s
 }
 
 int32_t ViewExpUnitUI::PeriodReplyMessage(int32_t index) const {
-    return index < kPeriodDay ? GameCenter::kMsgMinuteKLineHistory : GameCenter::kMsgMarketChart;
+    return index < kPeriodDay ? int32_t{GameCenter::kMsgMinuteKLineHistory} : int32_t{GameCenter::kMsgMarketChart};
 }
 
 ViewUnitUI::HeldBars ViewExpUnitUI::TakeHeldBars(int32_t) {

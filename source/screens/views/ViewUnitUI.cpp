@@ -284,7 +284,7 @@ bool ViewUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std:
 }
 
 int32_t ViewUnitUI::PeriodReplyMessage(int32_t index) const {
-    return index < kPeriodDay ? GameCenter::kMsgMinuteKLineHistory : GameCenter::kMsgCandleChart;
+    return index < kPeriodDay ? int32_t{GameCenter::kMsgMinuteKLineHistory} : int32_t{GameCenter::kMsgCandleChart};
 }
 
 ViewUnitUI::HeldBars ViewUnitUI::TakeHeldBars(int32_t index) {
