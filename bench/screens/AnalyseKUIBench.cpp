@@ -36,8 +36,8 @@ public:
 class Panel : public AnalyseKUI {
 public:
     using AnalyseKUI::AnalyseKUI;
-    using AnalyseKUI::funcButtons;
-    using AnalyseKUI::visibleCount;
+    using AnalyseKUI::funcButtons_;
+    using AnalyseKUI::visibleCount_;
 };
 
 // Before the session on a trading day: no live bar and no minute polls, only drawing.
@@ -74,9 +74,9 @@ void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
     for (const char* name : {"ShortCheckBox", "Boll1CheckBox", "SarCheckBox"})
         static_cast<VCCheckBox*>(kit::Find(panel, name))->checked = true;
     panel->LoadSeries();
-    panel->ZoomBy(static_cast<float>(panel->visibleCount - kVisibleBars));
-    panel->SelectSubChart(panel->funcButtons[kMacdPane], VCEventArgs{});
-    if (panel->GetBars().size() != static_cast<size_t>(kDays) || panel->visibleCount != kVisibleBars) {
+    panel->ZoomBy(static_cast<float>(panel->visibleCount_ - kVisibleBars));
+    panel->SelectSubChart(panel->funcButtons_[kMacdPane], VCEventArgs{});
+    if (panel->GetBars().size() != static_cast<size_t>(kDays) || panel->visibleCount_ != kVisibleBars) {
         state.SkipWithError("the series or the window is not as set");
         return;
     }

@@ -52,14 +52,10 @@ void LoadingUI::PaintDots(VisualComponent* sender, const VCEventArgs&) {
 
 void LoadingUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (countdown_ > 0.0f) {
-        countdown_ -= dt;
-        if (countdown_ <= 0.0f) {
-            countdown_ = 0.0f;
-            std::string text;
-            GetText(text, kTextTimeOut);
-            ShowMessage(text, kTimeOutTitle, 1, 0, true);
-        }
+    if (kit::RunsOut(countdown_, dt)) {
+        std::string text;
+        GetText(text, kTextTimeOut);
+        ShowMessage(text, kTimeOutTitle, 1, 0, true);
     }
     for (float* angle : {&angle1_, &angle2_}) {
         *angle += dt * 10.0f;

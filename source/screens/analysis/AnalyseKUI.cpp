@@ -68,21 +68,21 @@ void RegisterAnalyseKUI() {
     RegisterAnalysisPanel("AnalyseFullKUI", &MakeFullPanel);
 }
 
-AnalyseKUI::AnalyseKUI(SelectedStock* selected) : stock(selected) {
-    for (ColorValue& colour : lineColors)
+AnalyseKUI::AnalyseKUI(SelectedStock* selected) : stock_(selected) {
+    for (ColorValue& colour : lineColors_)
         colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseKUI::~AnalyseKUI() = default;
 
 std::string AnalyseKUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 int32_t AnalyseKUI::FirstVisibleBar() const {
-    return scrollBar0 ? scrollBar0->position : 0;
+    return scrollBar0_ ? scrollBar0_->position : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -97,65 +97,65 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseKUI;
     auto indexed = [](const char* stem, size_t i) { return std::string(stem) + std::to_string(i); };
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnWindowScroll, kHandlerChange);
-    scrollBar2 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
-    scrollBar3 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnWindowScroll, kHandlerChange);
+    scrollBar2_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
+    scrollBar3_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     for (size_t i = 0; i < 2; ++i) {
-        subDescriptionViewers[i] =
+        subDescriptionViewers_[i] =
             kit::Hidden(kit::Bind<VCHTMLViewer>(this, indexed("SubDescriptionViewer", i)));
-        namedPanels[i] = kit::Hidden(kit::Bind(this, indexed("NamedPanel", i)));
-        namedButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, indexed("NamedButton", i)));
+        namedPanels_[i] = kit::Hidden(kit::Bind(this, indexed("NamedPanel", i)));
+        namedButtons_[i] = kit::Hidden(kit::Bind<VCButton>(this, indexed("NamedButton", i)));
     }
-    for (size_t i = 0; i < dateTimeButtons.size(); ++i)
-        dateTimeButtons[i] = kit::Bind<VCButton>(this, indexed("DateTimeButton", i), &Self::SelectBarMode);
-    mousePanel = kit::Bind(this, "MousePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(mousePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    chartPanel = kit::Bind(this, "ChartPanel", &Self::PaintChart, kHandlerPaint);
-    volumePanel = kit::Bind(this, "VolumePanel", &Self::PaintSubCharts, kHandlerPaint);
-    trianglePanel = kit::Hidden(kit::Bind(this, "TrianglePanel"));
-    dotPanel = kit::Hidden(kit::Bind(this, "DotPanel"));
-    restoreButton = kit::Bind<VCButton>(this, "RestoreButton", &Self::OnRestoreButton);
-    seperatePanel = kit::Bind(this, "SeperatePanel");
-    numLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    priceViewer = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "PriceViewer"));
-    xPanel = kit::Hidden(kit::Bind(this, "XPanel"));
-    yPanel = kit::Hidden(kit::Bind(this, "YPanel"));
-    xLabel = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    startEdit = kit::Bind<VCEdit>(this, "StartEdit", &Self::OnDateEditPress, kHandlerMouseDown);
-    endEdit = kit::Bind<VCEdit>(this, "EndEdit", &Self::OnDateEditPress, kHandlerMouseDown);
-    editLabel = kit::Bind<VCLabel>(this, "EditLabel");
-    filterPanel = kit::Bind(this, "FilterPanel");
-    bottomPanel = kit::Bind(this, "BottomPanel", &Self::OnFunctionRowDown, kHandlerMouseDown);
-    kit::BindHandler(bottomPanel, this, &Self::OnFunctionRowMove, kHandlerMouseMove);
-    kit::BindHandler(bottomPanel, this, &Self::OnFunctionRowUp, kHandlerMouseUp);
-    kit::BindHandler(bottomPanel, this, &Self::PaintFunctionRow, kHandlerPaint);
-    guideScrollBar =
+    for (size_t i = 0; i < dateTimeButtons_.size(); ++i)
+        dateTimeButtons_[i] = kit::Bind<VCButton>(this, indexed("DateTimeButton", i), &Self::SelectBarMode);
+    mousePanel_ = kit::Bind(this, "MousePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(mousePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    chartPanel_ = kit::Bind(this, "ChartPanel", &Self::PaintChart, kHandlerPaint);
+    volumePanel_ = kit::Bind(this, "VolumePanel", &Self::PaintSubCharts, kHandlerPaint);
+    trianglePanel_ = kit::Hidden(kit::Bind(this, "TrianglePanel"));
+    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
+    restoreButton_ = kit::Bind<VCButton>(this, "RestoreButton", &Self::OnRestoreButton);
+    seperatePanel_ = kit::Bind(this, "SeperatePanel");
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    priceViewer_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "PriceViewer"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit", &Self::OnDateEditPress, kHandlerMouseDown);
+    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit", &Self::OnDateEditPress, kHandlerMouseDown);
+    editLabel_ = kit::Bind<VCLabel>(this, "EditLabel");
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFunctionRowDown, kHandlerMouseDown);
+    kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowMove, kHandlerMouseMove);
+    kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowUp, kHandlerMouseUp);
+    kit::BindHandler(bottomPanel_, this, &Self::PaintFunctionRow, kHandlerPaint);
+    guideScrollBar_ =
         kit::Hidden(kit::Bind<VCScrollBar>(this, "GuideScrollBar", &Self::OnGuideScroll, kHandlerChange));
-    kit::BindHandler(guideScrollBar, this, &Self::PaintGuideScrollBar, kHandlerPaint);
-    for (size_t i = 0; i < funcButtons.size(); ++i)
-        funcButtons[i] =
+    kit::BindHandler(guideScrollBar_, this, &Self::PaintGuideScrollBar, kHandlerPaint);
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i] =
             kit::Hidden(kit::Bind<VCButton>(this, indexed("FuncButton", i), &Self::SelectSubChart));
-    checkPanel = kit::Bind(this, "CheckPanel", &Self::OnCheckRowDown, kHandlerMouseDown);
-    kit::BindHandler(checkPanel, this, &Self::OnCheckRowMove, kHandlerMouseMove);
-    kit::BindHandler(checkPanel, this, &Self::OnCheckRowUp, kHandlerMouseUp);
-    kit::BindHandler(checkPanel, this, &Self::PaintCheckRow, kHandlerPaint);
-    for (size_t i = 0; i < checkBoxes.size(); ++i) {
-        checkBoxes[i] = kit::Bind<VCCheckBox>(this, kCheckBoxNames[i], &Self::OnCheckBoxClick);
+    checkPanel_ = kit::Bind(this, "CheckPanel", &Self::OnCheckRowDown, kHandlerMouseDown);
+    kit::BindHandler(checkPanel_, this, &Self::OnCheckRowMove, kHandlerMouseMove);
+    kit::BindHandler(checkPanel_, this, &Self::OnCheckRowUp, kHandlerMouseUp);
+    kit::BindHandler(checkPanel_, this, &Self::PaintCheckRow, kHandlerPaint);
+    for (size_t i = 0; i < checkBoxes_.size(); ++i) {
+        checkBoxes_[i] = kit::Bind<VCCheckBox>(this, kCheckBoxNames[i], &Self::OnCheckBoxClick);
         // Only the day mode places the cost, close, calendar and profile boxes.
         if (i >= kMainforceCheck)
-            kit::Show(checkBoxes[i], false);
+            kit::Show(checkBoxes_[i], false);
     }
-    for (size_t i = 0; i < dialogButtons.size(); ++i)
-        dialogButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, indexed("DialogButton", i)));
+    for (size_t i = 0; i < dialogButtons_.size(); ++i)
+        dialogButtons_[i] = kit::Hidden(kit::Bind<VCButton>(this, indexed("DialogButton", i)));
     for (size_t i = 0; i < 2; ++i) {
-        leftButtons[i] =
+        leftButtons_[i] =
             kit::Hidden(kit::Bind<VCButton>(this, indexed("LeftButton", i), &Self::OnRowStartButton));
-        rightButtons[i] =
+        rightButtons_[i] =
             kit::Hidden(kit::Bind<VCButton>(this, indexed("RightButton", i), &Self::OnRowEndButton));
     }
     kit::AnchorTo(this, bindings);
@@ -164,56 +164,56 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
 
     // The other parts of the panel use these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ScrollBar0", scrollBar0},
-        {"ScrollBar2", scrollBar2},
-        {"ScrollBar3", scrollBar3},
-        {"MousePanel", mousePanel},
-        {"ChartPanel", chartPanel},
-        {"VolumePanel", volumePanel},
-        {"TrianglePanel", trianglePanel},
-        {"DotPanel", dotPanel},
-        {"RestoreButton", restoreButton},
-        {"SeperatePanel", seperatePanel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},
-        {"PriceViewer", priceViewer},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"NoDataLabel", noDataLabel},
-        {"StartEdit", startEdit},
-        {"EndEdit", endEdit},
-        {"EditLabel", editLabel},
-        {"FilterPanel", filterPanel},
-        {"BottomPanel", bottomPanel},
-        {"GuideScrollBar", guideScrollBar},
-        {"CheckPanel", checkPanel},
+        {"BgPanel", bgPanel_},
+        {"ScrollBar0", scrollBar0_},
+        {"ScrollBar2", scrollBar2_},
+        {"ScrollBar3", scrollBar3_},
+        {"MousePanel", mousePanel_},
+        {"ChartPanel", chartPanel_},
+        {"VolumePanel", volumePanel_},
+        {"TrianglePanel", trianglePanel_},
+        {"DotPanel", dotPanel_},
+        {"RestoreButton", restoreButton_},
+        {"SeperatePanel", seperatePanel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"MarkLabel", markLabel_},
+        {"PriceViewer", priceViewer_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"StartEdit", startEdit_},
+        {"EndEdit", endEdit_},
+        {"EditLabel", editLabel_},
+        {"FilterPanel", filterPanel_},
+        {"BottomPanel", bottomPanel_},
+        {"GuideScrollBar", guideScrollBar_},
+        {"CheckPanel", checkPanel_},
     };
-    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
-    kit::RequireAll(required, "NamedPanel", namedPanels);
-    kit::RequireAll(required, "NamedButton", namedButtons);
-    kit::RequireAll(required, "LeftButton", leftButtons);
-    kit::RequireAll(required, "RightButton", rightButtons);
-    kit::RequireAll(required, "DateTimeButton", dateTimeButtons);
-    kit::RequireAll(required, "FuncButton", funcButtons);
-    kit::RequireAll(required, "DialogButton", dialogButtons);
-    for (size_t i = 0; i < checkBoxes.size(); ++i)
-        required.emplace_back(kCheckBoxNames[i], checkBoxes[i]);
+    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
+    kit::RequireAll(required, "NamedPanel", namedPanels_);
+    kit::RequireAll(required, "NamedButton", namedButtons_);
+    kit::RequireAll(required, "LeftButton", leftButtons_);
+    kit::RequireAll(required, "RightButton", rightButtons_);
+    kit::RequireAll(required, "DateTimeButton", dateTimeButtons_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    kit::RequireAll(required, "DialogButton", dialogButtons_);
+    for (size_t i = 0; i < checkBoxes_.size(); ++i)
+        required.emplace_back(kCheckBoxNames[i], checkBoxes_[i]);
     if (RequireControls(required))
         KeepRequestSets();
 
     std::string text;
     for (int32_t k = 0; k < kLineColourCount; ++k)
-        lineColors[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstLineColour + k));
+        lineColors_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstLineColour + k));
     // Every field counts, empty ones included: the colours are indexed by event kind.
-    eventColors.clear();
+    eventColors_.clear();
     GetText(text, kTextEventColours);
     for (size_t from = 0;;) {
         const size_t comma = text.find(',', from);
-        eventColors.push_back(ParseColorText(std::string_view(text).substr(from, comma - from)));
+        eventColors_.push_back(ParseColorText(std::string_view(text).substr(from, comma - from)));
         if (comma == std::string::npos)
             break;
         from = comma + 1;
@@ -253,22 +253,30 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
         return;
     // The panes, strips and rows keep the layout's distance from the panel's right edge when the frame's
     // rectangle is wider or narrower than the scaled layout.
-    VisualComponent* const stretched[] = {filterPanel, bottomPanel, checkPanel, seperatePanel, mousePanel,
-                                          chartPanel, volumePanel, guideScrollBar, subDescriptionViewers[0],
-                                          subDescriptionViewers[1], scrollBar0};
+    VisualComponent* const stretched[] = {filterPanel_,
+                                          bottomPanel_,
+                                          checkPanel_,
+                                          seperatePanel_,
+                                          mousePanel_,
+                                          chartPanel_,
+                                          volumePanel_,
+                                          guideScrollBar_,
+                                          subDescriptionViewers_[0],
+                                          subDescriptionViewers_[1],
+                                          scrollBar0_};
     // The controls at the right edge move with it.
-    VisualComponent* const rightAligned[] = {startEdit, editLabel, endEdit, numLabel, yPanel, yLabel,
-                                             rightButtons[0], rightButtons[1]};
-    const int32_t oldRight = Right(bgPanel);
+    VisualComponent* const rightAligned[] = {startEdit_, editLabel_, endEdit_,         numLabel_,
+                                             yPanel_,    yLabel_,    rightButtons_[0], rightButtons_[1]};
+    const int32_t oldRight = Right(bgPanel_);
     int32_t rightRoom[std::size(stretched)];
     for (size_t i = 0; i < std::size(stretched); ++i)
-        rightRoom[i] = Right(bgPanel) - Right(stretched[i]);
+        rightRoom[i] = Right(bgPanel_) - Right(stretched[i]);
     // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
     int32_t clientWidth = 0, clientHeight = 0;
     GetSize(clientWidth, clientHeight);
     if (clientWidth > 0 && clientHeight > 0) {
-        bgPanel->width = clientWidth;
-        bgPanel->height = clientHeight;
+        bgPanel_->width = clientWidth;
+        bgPanel_->height = clientHeight;
     }
     int32_t originX = 0, originY = 0;
     GetAnchor(originX, originY);
@@ -277,57 +285,58 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
         GetControls()->ClearOffset();
     }
     for (size_t i = 0; i < std::size(stretched); ++i)
-        stretched[i]->width = std::max(1, Right(bgPanel) - rightRoom[i] - stretched[i]->left);
+        stretched[i]->width = std::max(1, Right(bgPanel_) - rightRoom[i] - stretched[i]->left);
     for (VisualComponent* control : rightAligned)
-        control->left += Right(bgPanel) - oldRight;
+        control->left += Right(bgPanel_) - oldRight;
 
-    filterPanel->top = Bottom(bgPanel) - filterPanel->height;
-    const int32_t editTop = filterPanel->top + (filterPanel->height - startEdit->height) / 2;
-    for (VisualComponent* control : {static_cast<VisualComponent*>(scrollBar0), static_cast<VisualComponent*>(editLabel),
-                                     static_cast<VisualComponent*>(endEdit), static_cast<VisualComponent*>(startEdit)})
+    filterPanel_->top = Bottom(bgPanel_) - filterPanel_->height;
+    const int32_t editTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
+    for (VisualComponent* control :
+         {static_cast<VisualComponent*>(scrollBar0_), static_cast<VisualComponent*>(editLabel_),
+          static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
         control->top = editTop;
 
-    bottomPanel->top = filterPanel->top - bottomPanel->height;
-    const int32_t rowArrowTop = bottomPanel->top + (bottomPanel->height - leftButtons[1]->height) / 2;
-    leftButtons[1]->top = rightButtons[1]->top = rowArrowTop;
+    bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
+    const int32_t rowArrowTop = bottomPanel_->top + (bottomPanel_->height - leftButtons_[1]->height) / 2;
+    leftButtons_[1]->top = rightButtons_[1]->top = rowArrowTop;
 
-    VCCheckBox* firstBox = checkBoxes[kShortCheck];
-    const int32_t margin = firstBox->left - bgPanel->left;
+    VCCheckBox* firstBox = checkBoxes_[kShortCheck];
+    const int32_t margin = firstBox->left - bgPanel_->left;
     const int32_t gap = margin / 2;
 
-    for (VCButton* button : funcButtons) {
-        button->left = funcButtons[0]->left;
-        button->top = bottomPanel->top + (bottomPanel->height - button->height) / 2;
+    for (VCButton* button : funcButtons_) {
+        button->left = funcButtons_[0]->left;
+        button->top = bottomPanel_->top + (bottomPanel_->height - button->height) / 2;
         button->Hide();
     }
 
     int32_t x = 0;
-    for (RowEntry& entry : functionRow) {
+    for (RowEntry& entry : functionRow_) {
         entry.x = x;
         entry.width = entry.control->width;
         x += gap + entry.width;
     }
-    scrollBar2->max = std::max(0, x - bottomPanel->width);
-    scrollBar2->min = 0;
-    scrollBar2->position = 0;
-    GetFunctionRowScroller()->SetTarget(scrollBar2, false);
+    scrollBar2_->max = std::max(0, x - bottomPanel_->width);
+    scrollBar2_->min = 0;
+    scrollBar2_->position = 0;
+    GetFunctionRowScroller()->SetTarget(scrollBar2_, false);
 
-    mousePanel->height = funcButtons[0]->top - mousePanel->top;
+    mousePanel_->height = funcButtons_[0]->top - mousePanel_->top;
     const int32_t h =
-        mousePanel->height - 3 * seperatePanel->height - dateLabel->height - bottomPanel->height;
-    chartPanel->height = std::max(0, 2 * h / 3);
-    volumePanel->height = std::max(0, h / 3);
-    guideScrollBar->height = volumePanel->height;
+        mousePanel_->height - 3 * seperatePanel_->height - dateLabel_->height - bottomPanel_->height;
+    chartPanel_->height = std::max(0, 2 * h / 3);
+    volumePanel_->height = std::max(0, h / 3);
+    guideScrollBar_->height = volumePanel_->height;
 
-    seperatePanel->top = Bottom(chartPanel) + seperatePanel->height;
-    checkPanel->top = Bottom(seperatePanel);
-    const int32_t checkArrowTop = checkPanel->top + (checkPanel->height - leftButtons[0]->height) / 2;
-    leftButtons[0]->top = rightButtons[0]->top = checkArrowTop;
+    seperatePanel_->top = Bottom(chartPanel_) + seperatePanel_->height;
+    checkPanel_->top = Bottom(seperatePanel_);
+    const int32_t checkArrowTop = checkPanel_->top + (checkPanel_->height - leftButtons_[0]->height) / 2;
+    leftButtons_[0]->top = rightButtons_[0]->top = checkArrowTop;
 
     x = 0;
-    for (RowEntry& entry : checkRow) {
+    for (RowEntry& entry : checkRow_) {
         auto* box = static_cast<VCCheckBox*>(entry.control);
-        box->top = checkPanel->top + (checkPanel->height - firstBox->height) / 2;
+        box->top = checkPanel_->top + (checkPanel_->height - firstBox->height) / 2;
         box->left = firstBox->left;
         box->Update();
         // Here the spacing belongs to the entry, so a tap right of a box ticks it.
@@ -335,18 +344,18 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
         entry.x = x;
         x += entry.width;
     }
-    scrollBar3->max = std::max(0, x - checkPanel->width);
-    GetScrollCtrl()->SetTarget(scrollBar3, false);
+    scrollBar3_->max = std::max(0, x - checkPanel_->width);
+    GetScrollCtrl()->SetTarget(scrollBar3_, false);
 
-    const int32_t paneTop = Bottom(seperatePanel) + bottomPanel->height;
-    subDescriptionViewers[1]->top = paneTop;
-    volumePanel->top = paneTop;
-    guideScrollBar->top = paneTop;
+    const int32_t paneTop = Bottom(seperatePanel_) + bottomPanel_->height;
+    subDescriptionViewers_[1]->top = paneTop;
+    volumePanel_->top = paneTop;
+    guideScrollBar_->top = paneTop;
 
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleCount));
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
     UpdateView();
     ShowLastBarLegend();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -357,27 +366,27 @@ void AnalyseKUI::OnVisibleChanged(bool visible) {
     // Hiding keeps everything: the countdowns run on when the panel is shown again.
     if (!visible || !ControlsComplete())
         return;
-    scrollBar0->pageSize = chartPanel->width / 10;
+    scrollBar0_->pageSize = chartPanel_->width / 10;
     ResetView();
 }
 
 void AnalyseKUI::ResetView() {
     if (!ControlsComplete())
         return;
-    for (VCHTMLViewer* viewer : subDescriptionViewers)
+    for (VCHTMLViewer* viewer : subDescriptionViewers_)
         ClearViewer(viewer);
-    reloadPending = false;
-    cursorVisible = false;
-    selectedBar = -1;
-    cursorSlot = -1;
-    const size_t mode = static_cast<size_t>(std::clamp(barMode, 0, kModeCount - 1));
-    SelectBarMode(dateTimeButtons[mode], VCEventArgs{});
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    reloadPending_ = false;
+    cursorVisible_ = false;
+    selectedBar_ = -1;
+    cursorSlot_ = -1;
+    const size_t mode = static_cast<size_t>(std::clamp(barMode_, 0, kModeCount - 1));
+    SelectBarMode(dateTimeButtons_[mode], VCEventArgs{});
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseKUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = datePicker.Peek();
+    TimePickUI* picker = datePicker_.Peek();
     if (result != kResultOk || !picker || child != picker)
         return;
     ApplyDateRange(picker->GetStartDate(), picker->GetEndDate());
@@ -386,12 +395,12 @@ void AnalyseKUI::OnChildClosed(UI* child, int32_t result) {
 void AnalyseKUI::ApplyDateRange(const std::string& startText, const std::string& endText) {
     if (!ControlsComplete())
         return;
-    startEdit->SetText(startText);
-    endEdit->SetText(endText);
+    startEdit_->SetText(startText);
+    endEdit_->SetText(endText);
     int32_t first = -1;
     int32_t last = -1;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
-        const std::string key = DateKeyOf(bars[static_cast<size_t>(i)].pickDate);
+    for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {
+        const std::string key = DateKeyOf(bars_[static_cast<size_t>(i)].pickDate);
         if (first < 0 && key == startText)
             first = i;
         else if (first >= 0 && last < 0 && key == endText)
@@ -400,11 +409,11 @@ void AnalyseKUI::ApplyDateRange(const std::string& startText, const std::string&
     // A range not found whole, or running backwards, leaves the window as it is.
     if (first < 0 || last < first)
         return;
-    visibleCount = last - first + 1;
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar0->max = std::max(0, static_cast<int32_t>(bars.size()) - visibleCount);
-    scrollBar0->position = std::min(first, scrollBar0->max);
-    holdPosition = true;
+    visibleCount_ = last - first + 1;
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar0_->max = std::max(0, static_cast<int32_t>(bars_.size()) - visibleCount_);
+    scrollBar0_->position = std::min(first, scrollBar0_->max);
+    holdPosition_ = true;
     RecheckBarIndices();
     UpdateView();
 }

@@ -109,7 +109,7 @@ public:
 
     // ---- Overrides of the screen base ----
     const char* GetClassName() const override { return "AnalyseKUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKUI>(stock); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKUI>(stock_); }
     std::string GetLayoutName() const override { return "analysekui.xml"; }
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
@@ -260,11 +260,11 @@ public:
     void OnDateEditPress(VisualComponent*, const VCEventArgs&) {}
 
     // ---- State, for the owner and the tests ----
-    SelectedStock* GetStock() const { return stock; }
-    const std::vector<IndicatorBar>& GetBars() const { return bars; }
-    int32_t GetBarMode() const { return barMode; }
-    int32_t GetVisibleCount() const { return visibleCount; }
-    float GetBarWidth() const { return barWidth; }
+    SelectedStock* GetStock() const { return stock_; }
+    const std::vector<IndicatorBar>& GetBars() const { return bars_; }
+    int32_t GetBarMode() const { return barMode_; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
+    float GetBarWidth() const { return barWidth_; }
     // The index of the first visible bar (the window scroll bar's position), 0 without the bar.
     int32_t FirstVisibleBar() const;
 
@@ -284,96 +284,96 @@ protected:
     bool IsSlotVisible(int32_t slot) const;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VCScrollBar* scrollBar0 = nullptr;
-    VCScrollBar* scrollBar2 = nullptr;
-    std::unique_ptr<UI_ScrollCtrl> functionRowScroller;
-    VCScrollBar* scrollBar3 = nullptr;
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* mousePanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* volumePanel = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    VisualComponent* dotPanel = nullptr;
-    VisualComponent* seperatePanel = nullptr;
-    std::array<VisualComponent*, 2> namedPanels{};
-    std::array<VCButton*, 2> namedButtons{};
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCHTMLViewer* priceViewer = nullptr;
-    VCScrollBar* guideScrollBar = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VCEdit* startEdit = nullptr;
-    VCEdit* endEdit = nullptr;
-    VCLabel* editLabel = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VisualComponent* bottomPanel = nullptr;
-    std::array<VCButton*, kSubChartCount> funcButtons{};
-    VCButton* restoreButton = nullptr;
-    std::array<VCButton*, 4> dialogButtons{};
-    std::array<VCButton*, 2> leftButtons{};   // [0] the check-box row's, [1] the sub-chart row's
-    std::array<VCButton*, 2> rightButtons{};
-    VisualComponent* checkPanel = nullptr;
-    std::array<VCCheckBox*, kCheckBoxCount> checkBoxes{};
-    std::array<VCButton*, kModeCount> dateTimeButtons{};
-    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};  // the price legend, the pane legend
+    VCScrollBar* scrollBar0_ = nullptr;
+    VCScrollBar* scrollBar2_ = nullptr;
+    std::unique_ptr<UI_ScrollCtrl> functionRowScroller_;
+    VCScrollBar* scrollBar3_ = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* mousePanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    VisualComponent* dotPanel_ = nullptr;
+    VisualComponent* seperatePanel_ = nullptr;
+    std::array<VisualComponent*, 2> namedPanels_{};
+    std::array<VCButton*, 2> namedButtons_{};
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCHTMLViewer* priceViewer_ = nullptr;
+    VCScrollBar* guideScrollBar_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VCEdit* startEdit_ = nullptr;
+    VCEdit* endEdit_ = nullptr;
+    VCLabel* editLabel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VisualComponent* bottomPanel_ = nullptr;
+    std::array<VCButton*, kSubChartCount> funcButtons_{};
+    VCButton* restoreButton_ = nullptr;
+    std::array<VCButton*, 4> dialogButtons_{};
+    std::array<VCButton*, 2> leftButtons_{};  // [0] the check-box row's, [1] the sub-chart row's
+    std::array<VCButton*, 2> rightButtons_{};
+    VisualComponent* checkPanel_ = nullptr;
+    std::array<VCCheckBox*, kCheckBoxCount> checkBoxes_{};
+    std::array<VCButton*, kModeCount> dateTimeButtons_{};
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};  // the price legend, the pane legend
 
     // ---- The series and its window ----
-    int32_t barMode = kModeDay;
-    bool reloadPending = false;
-    std::vector<IndicatorBar> bars;  // oldest first
-    std::vector<PriceLevel> priceLevels;
-    int32_t profileMaxVolume = 0;
-    float barWidth = kDefaultBarWidth;
-    int32_t visibleCount = kDefaultVisibleCount;
-    bool holdPosition = false;
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-    int32_t cursorX = 0;
-    int32_t cursorY = 0;
-    bool cursorVisible = false;
-    int32_t cursorSlot = -1;  // window slot of the cursor's bar, -1 none
+    int32_t barMode_ = kModeDay;
+    bool reloadPending_ = false;
+    std::vector<IndicatorBar> bars_;  // oldest first
+    std::vector<PriceLevel> priceLevels_;
+    int32_t profileMaxVolume_ = 0;
+    float barWidth_ = kDefaultBarWidth;
+    int32_t visibleCount_ = kDefaultVisibleCount;
+    bool holdPosition_ = false;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    int32_t cursorX_ = 0;
+    int32_t cursorY_ = 0;
+    bool cursorVisible_ = false;
+    int32_t cursorSlot_ = -1;  // window slot of the cursor's bar, -1 none
     // The series index whose legend the next update shows, -1 none. An index rather than a pointer: a
     // rebuild or an append reallocates the bars, so it is checked against the series wherever it is read.
-    int32_t selectedBar = -1;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    int32_t volumeTop = 0;
-    int32_t highestSlot = 0;
-    int32_t lowestSlot = 0;
-    float seriesHigh = 0.0f;
-    float seriesLow = 0.0f;
+    int32_t selectedBar_ = -1;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    int32_t volumeTop_ = 0;
+    int32_t highestSlot_ = 0;
+    int32_t lowestSlot_ = 0;
+    float seriesHigh_ = 0.0f;
+    float seriesLow_ = 0.0f;
 
     // ---- Pane ranges ----
-    int32_t corporate1Top = 0, corporate1Bottom = 0;
-    int32_t corporate2Top = 0, corporate2Bottom = 0;
-    int32_t corporate3Top = 0, corporate3Bottom = 0;
-    int32_t corporate4Top = 0, corporate4Bottom = 0;
-    int32_t indicatorFigureTop = 0, indicatorFigureBottom = 0;
-    int32_t candleFigureTop = 0;
-    int32_t candleRatioTop = 0;
-    float macdTop = 0.0f, macdBottom = 0.0f;
-    float kdTop = 0.0f, kdBottom = 0.0f;
-    float rsiTop = 0.0f, rsiBottom = 0.0f;
-    float dmiTop = 0.0f, dmiBottom = 0.0f;
-    float biasTop = 0.0f, biasBottom = 0.0f;
-    float atrTop = 0.0f, atrBottom = 0.0f;
+    int32_t corporate1Top_ = 0, corporate1Bottom_ = 0;
+    int32_t corporate2Top_ = 0, corporate2Bottom_ = 0;
+    int32_t corporate3Top_ = 0, corporate3Bottom_ = 0;
+    int32_t corporate4Top_ = 0, corporate4Bottom_ = 0;
+    int32_t indicatorFigureTop_ = 0, indicatorFigureBottom_ = 0;
+    int32_t candleFigureTop_ = 0;
+    int32_t candleRatioTop_ = 0;
+    float macdTop_ = 0.0f, macdBottom_ = 0.0f;
+    float kdTop_ = 0.0f, kdBottom_ = 0.0f;
+    float rsiTop_ = 0.0f, rsiBottom_ = 0.0f;
+    float dmiTop_ = 0.0f, dmiBottom_ = 0.0f;
+    float biasTop_ = 0.0f, biasBottom_ = 0.0f;
+    float atrTop_ = 0.0f, atrBottom_ = 0.0f;
 
-    int32_t subChartType = 0;
+    int32_t subChartType_ = 0;
 
-    std::vector<RowEntry> functionRow;
-    std::vector<RowEntry> checkRow;
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
-    std::vector<PriceLabel> priceLabels;
-    std::string priceLabelFormat;
-    std::array<ColorValue, kLineColourCount> lineColors{};
-    std::vector<ColorValue> eventColors;
-    PopupSlot<TimePickUI> datePicker{this};
+    std::vector<RowEntry> functionRow_;
+    std::vector<RowEntry> checkRow_;
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
+    std::vector<PriceLabel> priceLabels_;
+    std::string priceLabelFormat_;
+    std::array<ColorValue, kLineColourCount> lineColors_{};
+    std::vector<ColorValue> eventColors_;
+    PopupSlot<TimePickUI> datePicker_{this};
 
     // ---- Requests ----
     // Set by a bar mode's selection and taken by the next update, so that a show and a change of stock in one
@@ -392,7 +392,7 @@ public:
     explicit AnalyseFullKUI(SelectedStock* stock = nullptr) : AnalyseKUI(stock) {}
 
     const char* GetClassName() const override { return "AnalyseFullKUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFullKUI>(stock); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFullKUI>(stock_); }
     std::string GetLayoutName() const override { return "analysefullkui.xml"; }
     void OnResize(int32_t width, int32_t height) override;
 };

@@ -59,34 +59,34 @@ int32_t WholePart(double value) {
 // The indicator pass
 
 void AnalyseKUI::ComputeIndicators() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    ComputeIndicatorSeries(bars);
-    for (IndicatorBar& bar : bars)
+    ComputeIndicatorSeries(bars_);
+    for (IndicatorBar& bar : bars_)
         bar.bias5 = Bias5(bar);
 }
 
 void AnalyseKUI::ComputeLastBarIndicators() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    UpdateLastBarIndicators(bars);
-    bars.back().bias5 = Bias5(bars.back());
+    UpdateLastBarIndicators(bars_);
+    bars_.back().bias5 = Bias5(bars_.back());
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The value window
 
 bool AnalyseKUI::IsSlotVisible(int32_t slot) const {
-    const float width = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
-    const float x = (static_cast<float>(slot) + 0.5f) * barWidth;
-    return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > width);
+    const float width = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
+    const float x = (static_cast<float>(slot) + 0.5f) * barWidth_;
+    return !(x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > width);
 }
 
 void AnalyseKUI::UpdateView() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
     constexpr float kFar = 999999.0f;
-    const int64_t count = static_cast<int64_t>(bars.size());
+    const int64_t count = static_cast<int64_t>(bars_.size());
     const int64_t first = FirstVisibleBar();
 
     float high = 0.0f;
@@ -95,8 +95,8 @@ void AnalyseKUI::UpdateView() {
     float top = 0.0f;
     float bottom = kFar;
     int64_t largestVolume = 0;
-    highestSlot = 0;
-    lowestSlot = 0;
+    highestSlot_ = 0;
+    lowestSlot_ = 0;
     Extent corporate[4] = {{-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}};
     Extent figure{-kFar, kFar};
     Extent macd{-kFar, kFar};
@@ -119,19 +119,19 @@ void AnalyseKUI::UpdateView() {
     const bool profileOn = IsCheckOn(kVolumeCheck);
 
     bool any = false;
-    for (int32_t slot = 0; slot < visibleCount; ++slot) {
+    for (int32_t slot = 0; slot < visibleCount_; ++slot) {
         const int64_t index = first + slot;
         if (index < 0 || index >= count || !IsSlotVisible(slot))
             continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         any = true;
         if (bar.high > high) {
             high = bar.high;
-            highestSlot = slot;
+            highestSlot_ = slot;
         }
         if (bar.low < low) {
             low = bar.low;
-            lowestSlot = slot;
+            lowestSlot_ = slot;
         }
         largestVolume = std::max<int64_t>(largestVolume, bar.volume);
         auto widen = [&top, &bottom](float value) {
@@ -210,8 +210,8 @@ void AnalyseKUI::UpdateView() {
             profileLow = std::min(profileLow, bar.points.back().first);
         }
     }
-    priceLevels.clear();
-    profileMaxVolume = 0;
+    priceLevels_.clear();
+    profileMaxVolume_ = 0;
     if (!any)
         return;
 
@@ -220,9 +220,9 @@ void AnalyseKUI::UpdateView() {
     bottom = std::min(bottom, low);
     const float mid = (top + bottom) / 2.0f;
     const float span = NiceAxisStep(top - bottom);
-    priceTop = mid + span / 2.0f;
-    priceBottom = mid - span / 2.0f;
-    ChooseTickFormat(priceLabelFormat, priceTop);
+    priceTop_ = mid + span / 2.0f;
+    priceBottom_ = mid - span / 2.0f;
+    ChooseTickFormat(priceLabelFormat_, priceTop_);
 
     // ---- The price-volume profile ----
     if (!pairs.empty()) {
@@ -238,63 +238,64 @@ void AnalyseKUI::UpdateView() {
                 PriceLevel row;
                 row.price = static_cast<float>(static_cast<double>(level) / 100.0 + 0.000005);
                 row.step = tier.step;
-                priceLevels.push_back(row);
+                priceLevels_.push_back(row);
             }
         }
         for (const auto& [price, volume] : pairs) {
-            for (PriceLevel& level : priceLevels) {
+            for (PriceLevel& level : priceLevels_) {
                 if (std::fabs(level.price - price) <= 0.0001f) {
                     level.volume = WholePart(static_cast<double>(level.volume) + WholePart(volume));
                     break;
                 }
             }
         }
-        for (const PriceLevel& level : priceLevels)
-            profileMaxVolume = std::max(profileMaxVolume, level.volume);
+        for (const PriceLevel& level : priceLevels_)
+            profileMaxVolume_ = std::max(profileMaxVolume_, level.volume);
     }
 
     // ---- The six value-axis labels, one fifth of the panel apart ----
-    priceLabels.assign(kPriceLabelCount, PriceLabel{});
-    const float range = priceTop - priceBottom;
-    const float panelHeight = chartPanel ? static_cast<float>(chartPanel->height) : 0.0f;
+    priceLabels_.assign(kPriceLabelCount, PriceLabel{});
+    const float range = priceTop_ - priceBottom_;
+    const float panelHeight = chartPanel_ ? static_cast<float>(chartPanel_->height) : 0.0f;
     for (int32_t i = 0; i < kPriceLabelCount; ++i) {
-        PriceLabel& label = priceLabels[static_cast<size_t>(i)];
+        PriceLabel& label = priceLabels_[static_cast<size_t>(i)];
         char text[32];
-        std::snprintf(text, sizeof text, priceLabelFormat.c_str(),
-                      static_cast<double>(priceTop - static_cast<float>(i) * range / 5.0f));
+        std::snprintf(text, sizeof text, priceLabelFormat_.c_str(),
+                      static_cast<double>(priceTop_ - static_cast<float>(i) * range / 5.0f));
         label.text = text;
         label.y = range > 0.0f ? WholePart(panelHeight * static_cast<float>(i) * (range / 5.0f) / range) : 0;
     }
 
     // ---- The volume pane ----
     const int64_t unit = largestVolume < 1000 ? 100 : 1000;
-    volumeTop = WholePart(static_cast<double>((largestVolume / unit + 1) * unit));
+    volumeTop_ = WholePart(static_cast<double>((largestVolume / unit + 1) * unit));
 
     // ---- The indicator panes ----
-    int32_t* corporateTops[4] = {&corporate1Top, &corporate2Top, &corporate3Top, &corporate4Top};
-    int32_t* corporateBottoms[4] = {&corporate1Bottom, &corporate2Bottom, &corporate3Bottom, &corporate4Bottom};
+    int32_t* corporateTops[4] = {&corporate1Top_, &corporate2Top_, &corporate3Top_, &corporate4Top_};
+    int32_t* corporateBottoms[4] = {&corporate1Bottom_, &corporate2Bottom_, &corporate3Bottom_,
+                                    &corporate4Bottom_};
     for (int c = 0; c < 4; ++c) {
         *corporateTops[c] = WholePart(corporate[c].Magnitude());
         *corporateBottoms[c] = -*corporateTops[c];
     }
-    indicatorFigureTop = WholePart(figure.Magnitude());
-    indicatorFigureBottom = -indicatorFigureTop;
-    candleFigureTop = WholePart(largestCandleFigure);
-    if (candleFigureTop % 2 != 0)
-        candleFigureTop += 1;
-    candleRatioTop = WholePart(static_cast<double>(WholePart(largestRatio) / 10) * 10.0 + 10.0);
-    macdTop = macd.Magnitude();
-    macdBottom = -macdTop;
-    kdTop = 80.0f;
-    kdBottom = 20.0f;
-    rsiTop = rsi.largest;
-    rsiBottom = rsi.smallest;
-    dmiTop = dmi.largest;
-    dmiBottom = dmi.smallest;
-    biasTop = static_cast<float>(WholePart(bias.Magnitude()) + 1);
-    biasBottom = -biasTop;
+    indicatorFigureTop_ = WholePart(figure.Magnitude());
+    indicatorFigureBottom_ = -indicatorFigureTop_;
+    candleFigureTop_ = WholePart(largestCandleFigure);
+    if (candleFigureTop_ % 2 != 0)
+        candleFigureTop_ += 1;
+    candleRatioTop_ = WholePart(static_cast<double>(WholePart(largestRatio) / 10) * 10.0 + 10.0);
+    macdTop_ = macd.Magnitude();
+    macdBottom_ = -macdTop_;
+    kdTop_ = 80.0f;
+    kdBottom_ = 20.0f;
+    rsiTop_ = rsi.largest;
+    rsiBottom_ = rsi.smallest;
+    dmiTop_ = dmi.largest;
+    dmiBottom_ = dmi.smallest;
+    biasTop_ = static_cast<float>(WholePart(bias.Magnitude()) + 1);
+    biasBottom_ = -biasTop_;
     const float atrMid = (atr.largest + atr.smallest) / 2.0f;
     const float atrSpan = NiceAxisStep(atr.largest - atr.smallest);
-    atrTop = atrMid + atrSpan / 2.0f;
-    atrBottom = atrMid - atrSpan / 2.0f;
+    atrTop_ = atrMid + atrSpan / 2.0f;
+    atrBottom_ = atrMid - atrSpan / 2.0f;
 }

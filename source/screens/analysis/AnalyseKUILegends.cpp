@@ -208,20 +208,22 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
 std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
     const Cells cells{bar, previous};
     auto value = [&](float IndicatorBar::*cell) { return cells.Value([&](const IndicatorBar& b) { return b.*cell; }); };
-    switch (subChartType) {
-    case 0: {
-        std::string text = Text(texts::kVolume, bar.volume);
-        if (IsCheckOn(kShortCheck))
-            AppendAverages(text, cells, kTextAverage,
-                           {{&IndicatorBar::volSma5, 5, 0}, {&IndicatorBar::volSma10, 10, 1},
-                            {&IndicatorBar::volSma20, 20, 2}});
-        if (IsCheckOn(kLongCheck))
-            AppendAverages(text, cells, kTextAverage,
-                           {{&IndicatorBar::volSma60, 60, 3}, {&IndicatorBar::volSma120, 120, 4},
-                            {&IndicatorBar::volSma240, 240, 5}});
-        return text;
-    }
-    case 1: return Text(kTextKd, value(&IndicatorBar::k9), value(&IndicatorBar::d9));
+    switch (subChartType_) {
+        case 0: {
+            std::string text = Text(texts::kVolume, bar.volume);
+            if (IsCheckOn(kShortCheck))
+                AppendAverages(text, cells, kTextAverage,
+                               {{&IndicatorBar::volSma5, 5, 0},
+                                {&IndicatorBar::volSma10, 10, 1},
+                                {&IndicatorBar::volSma20, 20, 2}});
+            if (IsCheckOn(kLongCheck))
+                AppendAverages(text, cells, kTextAverage,
+                               {{&IndicatorBar::volSma60, 60, 3},
+                                {&IndicatorBar::volSma120, 120, 4},
+                                {&IndicatorBar::volSma240, 240, 5}});
+            return text;
+        }
+        case 1: return Text(kTextKd, value(&IndicatorBar::k9), value(&IndicatorBar::d9));
     case 2:
         // The difference line is the signal plus the histogram, for the bar before as well.
         return Text(kTextMacd, cells.Value([](const IndicatorBar& b) { return b.macd + b.osc; }),
@@ -267,13 +269,13 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
 void AnalyseKUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous) {
     if (!ControlsComplete())
         return;
-    VCHTMLViewer* priceLegend = subDescriptionViewers[0];
+    VCHTMLViewer* priceLegend = subDescriptionViewers_[0];
     priceLegend->source = {"<b>", PriceLegendLine(bar, previous), "</b>"};
     priceLegend->Reformat(false, 0);
     // The chart below starts under the legend.
     priceLegend->height = priceLegend->contentHeight;
 
-    VCHTMLViewer* paneLegend = subDescriptionViewers[1];
+    VCHTMLViewer* paneLegend = subDescriptionViewers_[1];
     paneLegend->source = {"<b>", PaneLegendLine(bar, previous), "</b>"};
     paneLegend->Reformat(false, 0);
 }
@@ -281,31 +283,33 @@ void AnalyseKUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
 void AnalyseKUI::ShowPriceLevelTip(int32_t y) {
     if (!ControlsComplete())
         return;
-    const int32_t reserved = numLabel->height / 2 + subDescriptionViewers[0]->height;
-    const int32_t tipTop = chartPanel->top + reserved;
-    kit::Show(priceViewer, false);
-    if (priceLevels.empty())
+    const int32_t reserved = numLabel_->height / 2 + subDescriptionViewers_[0]->height;
+    const int32_t tipTop = chartPanel_->top + reserved;
+    kit::Show(priceViewer_, false);
+    if (priceLevels_.empty())
         return;
-    const float H = static_cast<float>(chartPanel->height - reserved);
+    const float H = static_cast<float>(chartPanel_->height - reserved);
     const float pointer = static_cast<float>(y - reserved);
-    const float range = priceTop - priceBottom;
+    const float range = priceTop_ - priceBottom_;
     // Without a price range no level has a place: none is hovered.
     const bool ranged = range > 0.0f && std::isfinite(range);
-    for (PriceLevel& level : priceLevels) {
+    for (PriceLevel& level : priceLevels_) {
         level.hovered = false;
         if (!ranged)
             continue;
-        const float levelY = (priceTop - level.price) * H / range;
+        const float levelY = (priceTop_ - level.price) * H / range;
         const float levelHeight = static_cast<float>(level.step) * 0.01f * H / range;
         if (!(levelY - levelHeight < pointer && pointer < levelY))
             continue;
-        kit::Show(priceViewer, true);
+        kit::Show(priceViewer_, true);
         level.hovered = true;
         // The layout's hint is a format of the volume and the price only; the bounded formatter fills nothing
         // else, whatever conversions the hint holds.
-        priceViewer->source = {Formatted(priceViewer->hint, level.volume, static_cast<double>(level.price))};
-        priceViewer->Reformat(false, 0);
-        priceViewer->top = chartPanel->height / 2 > y ? chartPanel->top + chartPanel->height - priceViewer->height
-                                                       : tipTop;
+        priceViewer_->source = {
+            Formatted(priceViewer_->hint, level.volume, static_cast<double>(level.price))};
+        priceViewer_->Reformat(false, 0);
+        priceViewer_->top = chartPanel_->height / 2 > y
+                                ? chartPanel_->top + chartPanel_->height - priceViewer_->height
+                                : tipTop;
     }
 }

@@ -74,13 +74,13 @@ bool AnalyseKUI::FindEventLabel(int32_t kind, std::string& name, size_t& label) 
     const std::vector<std::string> labels = SplitKeepingEmpty(GetText(text, kTextEventLabels));
     const size_t index = static_cast<size_t>(kind);
     // A kind the texts or the colours do not name is not drawn.
-    if (index >= names.size() || index >= labels.size() || index >= eventColors.size())
+    if (index >= names.size() || index >= labels.size() || index >= eventColors_.size())
         return false;
     const std::string& piece = labels[index];
     int32_t number = -1;
     const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
     if (error != std::errc() || end != piece.data() + piece.size() || number < 0 ||
-        number >= static_cast<int32_t>(dialogButtons.size()))
+        number >= static_cast<int32_t>(dialogButtons_.size()))
         return false;
     name = names[index];
     label = static_cast<size_t>(number);
@@ -88,73 +88,74 @@ bool AnalyseKUI::FindEventLabel(int32_t kind, std::string& name, size_t& label) 
 }
 
 void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != chartPanel)
+    if (!ControlsComplete() || sender != chartPanel_)
         return;
-    VCHTMLViewer* legend = subDescriptionViewers[0];
+    VCHTMLViewer* legend = subDescriptionViewers_[0];
     legend->height = legend->contentHeight;
     legend->Draw();
 
-    const int32_t reserved = legend->height + numLabel->height / 2;
-    const float L = static_cast<float>(chartPanel->left);
-    const float W = static_cast<float>(chartPanel->width);
-    const float T = static_cast<float>(chartPanel->top + reserved);
-    const float H = static_cast<float>(chartPanel->height - reserved);
-    const float bottomEdge = static_cast<float>(chartPanel->top + chartPanel->height);
-    const float R = priceTop - priceBottom;
+    const int32_t reserved = legend->height + numLabel_->height / 2;
+    const float L = static_cast<float>(chartPanel_->left);
+    const float W = static_cast<float>(chartPanel_->width);
+    const float T = static_cast<float>(chartPanel_->top + reserved);
+    const float H = static_cast<float>(chartPanel_->height - reserved);
+    const float bottomEdge = static_cast<float>(chartPanel_->top + chartPanel_->height);
+    const float R = priceTop_ - priceBottom_;
     // The value window widens a flat series, so a range of 0 means no window yet: nothing has a place.
     const bool ranged = R > 0.0f && std::isfinite(R) && H > 0.0f;
-    auto yr = [&](double value) { return static_cast<float>((priceTop - value) * H / R); };
+    auto yr = [&](double value) { return static_cast<float>((priceTop_ - value) * H / R); };
     auto y = [&](double value) { return T + yr(value); };
-    chartPanel->canvas.SetClip(nullptr);
+    chartPanel_->canvas.SetClip(nullptr);
 
     // The grid at fifths of the chart's height, each line with its value label at the layout's left.
-    numLabel->top = Whole(T) - numLabel->height / 2;
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (size_t k = 0; k < priceLabels.size(); ++k) {
-        numLabel->caption = priceLabels[k].text;
+    numLabel_->top = Whole(T) - numLabel_->height / 2;
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (size_t k = 0; k < priceLabels_.size(); ++k) {
+        numLabel_->caption = priceLabels_[k].text;
         const float share = static_cast<float>(k) / 5.0f;
         const int32_t offset = ranged ? Whole(static_cast<float>(k) * (R / 5.0f) * H / R) : Whole(share * H);
         GLSetColor(kGridGrey);
         GLDrawLine(L, T + static_cast<float>(offset), L + W, T + static_cast<float>(offset), 1.0f);
-        numLabel->top += offset;
-        numLabel->Draw();
-        numLabel->top -= offset;
+        numLabel_->top += offset;
+        numLabel_->Draw();
+        numLabel_->top -= offset;
     }
 
-    if (bars.empty()) {
-        const int32_t rect[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width, noDataLabel->height};
-        noDataLabel->left = chartPanel->left;
-        noDataLabel->top = chartPanel->top;
-        noDataLabel->width = chartPanel->width;
-        noDataLabel->height = chartPanel->height;
-        noDataLabel->Draw();
+    if (bars_.empty()) {
+        const int32_t rect[4] = {noDataLabel_->left, noDataLabel_->top, noDataLabel_->width,
+                                 noDataLabel_->height};
+        noDataLabel_->left = chartPanel_->left;
+        noDataLabel_->top = chartPanel_->top;
+        noDataLabel_->width = chartPanel_->width;
+        noDataLabel_->height = chartPanel_->height;
+        noDataLabel_->Draw();
         // The pane painter centres the same label on its own pane.
-        noDataLabel->left = rect[0];
-        noDataLabel->top = rect[1];
-        noDataLabel->width = rect[2];
-        noDataLabel->height = rect[3];
+        noDataLabel_->left = rect[0];
+        noDataLabel_->top = rect[1];
+        noDataLabel_->width = rect[2];
+        noDataLabel_->height = rect[3];
         return;
     }
-    if (!ranged || !(barWidth > 0.0f))
+    if (!ranged || !(barWidth_ > 0.0f))
         return;
 
-    const ColorValue& fillColour = lineColors[kBollingerColour];
+    const ColorValue& fillColour = lineColors_[kBollingerColour];
     const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)), static_cast<uint8_t>(ByteOf(fillColour.green)),
                          static_cast<uint8_t>(ByteOf(fillColour.blue)), 32};
-    const int64_t count = static_cast<int64_t>(bars.size());
+    const int64_t count = static_cast<int64_t>(bars_.size());
     charts::PaneFrame frame;
     frame.left = L;
     frame.top = T;
     frame.width = W;
     frame.height = H;
     frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
+    frame.visibleCount = visibleCount_;
+    frame.barWidth = barWidth_;
     frame.chartWidth = W;
-    frame.valueTop = priceTop;
-    frame.valueBottom = priceBottom;
+    frame.valueTop = priceTop_;
+    frame.valueBottom = priceBottom_;
     charts::CandlePane pane(charts::CandleLook::kPanel, frame, count, [this](int64_t index) {
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
     });
 
@@ -162,42 +163,44 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     // the batch is drawn before anything else the pass draws, so the dots lie under it as they would singly.
     // A dot panel that is more than a plain fill (a picture, a bevel) is drawn as it stands, one per dot.
     std::vector<ChartColoredVertex> dots;
-    const VCPanel* plainDot = typeid(*dotPanel) == typeid(VCPanel) ? static_cast<const VCPanel*>(dotPanel) : nullptr;
+    const VCPanel* plainDot =
+        typeid(*dotPanel_) == typeid(VCPanel) ? static_cast<const VCPanel*>(dotPanel_) : nullptr;
     if (plainDot && plainDot->bevelStyle != BEVEL_NONE)
         plainDot = nullptr;
     const uint32_t dotPacked = plainDot ? PackColor(plainDot->color) : 0;
     const Rgba8 dotColour{static_cast<uint8_t>(dotPacked), static_cast<uint8_t>(dotPacked >> 8),
                           static_cast<uint8_t>(dotPacked >> 16), static_cast<uint8_t>(dotPacked >> 24)};
-    const bool dotsShow = plainDot && plainDot->color.a > 0.0f && dotPanel->canvas.opacity > 0.0f;
+    const bool dotsShow = plainDot && plainDot->color.a > 0.0f && dotPanel_->canvas.opacity > 0.0f;
     auto drawDots = [&dots] {
         if (!dots.empty())
             GLDrawColoredTriangles(dots);
         dots.clear();
     };
 
-    auto bar = [this](int64_t index) -> const IndicatorBar& { return bars[static_cast<size_t>(index)]; };
+    auto bar = [this](int64_t index) -> const IndicatorBar& { return bars_[static_cast<size_t>(index)]; };
     auto cell = [bar](float IndicatorBar::*member) {
         return [bar, member](int64_t index) { return bar(index).*member; };
     };
     auto line = [&](float IndicatorBar::*member, size_t colour, bool on) {
         if (on)
-            pane.AddOverlay(charts::CandleOverlay::Line(lineColors[colour], cell(member)));
+            pane.AddOverlay(charts::CandleOverlay::Line(lineColors_[colour], cell(member)));
     };
     // An average whose oldest bar leaves it with the next one: a mark of the marker panel's size on the chart's
     // bottom edge, centred under that bar, in the line's colour.
     auto average = [&](float IndicatorBar::*member, size_t colour, int32_t period, bool on) {
         if (!on)
             return;
-        charts::CandleOverlay overlay = charts::CandleOverlay::Line(lineColors[colour], cell(member));
+        charts::CandleOverlay overlay = charts::CandleOverlay::Line(lineColors_[colour], cell(member));
         overlay.taken = [&, colour, period, count](int64_t index, int32_t slot) {
             if (index != count - period)
                 return;
             const float xr = frame.SlotCentre(slot);
-            const ColorValue& c = lineColors[colour];
-            chartPanel->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
-            const float left = L + static_cast<float>(Whole(xr - static_cast<float>(trianglePanel->width / 2)));
-            const float markWidth = static_cast<float>(trianglePanel->width);
-            const float markTop = bottomEdge - static_cast<float>(trianglePanel->height);
+            const ColorValue& c = lineColors_[colour];
+            chartPanel_->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
+            const float left =
+                L + static_cast<float>(Whole(xr - static_cast<float>(trianglePanel_->width / 2)));
+            const float markWidth = static_cast<float>(trianglePanel_->width);
+            const float markTop = bottomEdge - static_cast<float>(trianglePanel_->height);
             const Rgba8 bytes{ByteOf(c.red), ByteOf(c.green), ByteOf(c.blue), 255};
             drawDots();
             GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, bytes), Vertex(left, bottomEdge, bytes),
@@ -208,8 +211,8 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, size_t colour,
                     bool on) {
         if (on)
-            pane.AddOverlay(
-                charts::CandleOverlay::Band(lineColors[colour], bandFill, cell(upper), cell(lower), cell(gate)));
+            pane.AddOverlay(charts::CandleOverlay::Band(lineColors_[colour], bandFill, cell(upper),
+                                                        cell(lower), cell(gate)));
     };
 
     if (IsCheckOn(kCloseCheck))
@@ -245,7 +248,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const bool calendarOn = IsCheckOn(kCalendarCheck);
 
     bool eventsAbove = true;
-    float sinceSeparator = static_cast<float>(dateLabel->width);
+    float sinceSeparator = static_cast<float>(dateLabel_->width);
     std::string eventName;
     charts::CandleHooks hooks;
     // A bar before the SAR has a value would put its dot far below the chart; it has none.
@@ -254,23 +257,23 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         if (!sarOn || !(sar > 0.0) || !std::isfinite(sar))
             return;
         const float x = L + frame.SlotCentre(slot);
-        const float ys = T + static_cast<float>((static_cast<double>(priceTop) - sar) * H / R);
-        const int32_t side = Whole(0.75f * barWidth);
-        dotPanel->width = dotPanel->height = side;
-        dotPanel->left = Whole(x - 0.375f * barWidth);
-        dotPanel->top = Whole(ys - 0.375f * barWidth);
+        const float ys = T + static_cast<float>((static_cast<double>(priceTop_) - sar) * H / R);
+        const int32_t side = Whole(0.75f * barWidth_);
+        dotPanel_->width = dotPanel_->height = side;
+        dotPanel_->left = Whole(x - 0.375f * barWidth_);
+        dotPanel_->top = Whole(ys - 0.375f * barWidth_);
         if (!plainDot)
-            dotPanel->Draw();
+            dotPanel_->Draw();
         else if (dotsShow && side > 0)
-            AddRect(dots, static_cast<float>(dotPanel->left), static_cast<float>(dotPanel->top),
-                    static_cast<float>(int64_t{dotPanel->left} + side), static_cast<float>(int64_t{dotPanel->top} + side),
-                    dotColour);
+            AddRect(dots, static_cast<float>(dotPanel_->left), static_cast<float>(dotPanel_->top),
+                    static_cast<float>(int64_t{dotPanel_->left} + side),
+                    static_cast<float>(int64_t{dotPanel_->top} + side), dotColour);
     };
     hooks.afterBar = [&](int64_t index, int32_t slot) {
         const IndicatorBar& b = bar(index);
         const float x = L + frame.SlotCentre(slot);
         if (calendarOn && !b.values.empty()) {
-            const int32_t h0 = dialogButtons[0]->height;
+            const int32_t h0 = dialogButtons_[0]->height;
             const int32_t base = eventsAbove ? Whole(yr(b.high) - 2.0f * static_cast<float>(h0)) + Whole(T)
                                              : Whole(yr(b.low) + static_cast<float>(h0)) + Whole(T);
             int32_t stacked = 0;
@@ -279,8 +282,8 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 // An event the texts do not name is skipped and leaves no gap in the stack.
                 if (!FindEventLabel(kind, eventName, labelIndex))
                     continue;
-                VCButton* label = dialogButtons[labelIndex];
-                const ColorValue& colour = eventColors[static_cast<size_t>(kind)];
+                VCButton* label = dialogButtons_[labelIndex];
+                const ColorValue& colour = eventColors_[static_cast<size_t>(kind)];
                 label->caption = eventName;
                 label->color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
                 const int32_t step = stacked * label->height;
@@ -291,13 +294,13 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             eventsAbove = !eventsAbove;
         }
         // Month and year starts, never closer together than a time label's width.
-        sinceSeparator += barWidth;
-        if (!b.axisLabel.empty() && sinceSeparator >= static_cast<float>(dateLabel->width)) {
+        sinceSeparator += barWidth_;
+        if (!b.axisLabel.empty() && sinceSeparator >= static_cast<float>(dateLabel_->width)) {
             drawDots();
             GLSetColor(kGridGrey);
             GLDrawLine(x, T, x, bottomEdge, 1.0f);
-            dateLabel->caption = b.axisLabel;
-            DrawAt(dateLabel, Whole(x) - dateLabel->width / 2, volumePanel->top + volumePanel->height);
+            dateLabel_->caption = b.axisLabel;
+            DrawAt(dateLabel_, Whole(x) - dateLabel_->width / 2, volumePanel_->top + volumePanel_->height);
             sinceSeparator = 0.0f;
         }
     };
@@ -306,9 +309,9 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     hooks.afterWalk = [&] {
         drawDots();
         std::vector<ChartColoredVertex> profileLines, profileRects;
-        if (profileMaxVolume > 0) {
-            for (const PriceLevel& level : priceLevels) {
-                const float ratio = static_cast<float>(level.volume) / static_cast<float>(profileMaxVolume);
+        if (profileMaxVolume_ > 0) {
+            for (const PriceLevel& level : priceLevels_) {
+                const float ratio = static_cast<float>(level.volume) / static_cast<float>(profileMaxVolume_);
                 const float ly = y(level.price);
                 const float hp = static_cast<float>(level.step) * 0.01f * H / R;
                 const Rgba8 colour = level.hovered ? kProfileHovered : kProfile;
@@ -331,11 +334,11 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     float cursorOffset = 0.0f;
     const bool cursorShown = CursorOffset(cursorOffset);
     const float cursorClose =
-        cursorShown ? bars[static_cast<size_t>(int64_t{FirstVisibleBar()} + cursorSlot)].close : 0.0f;
+        cursorShown ? bars_[static_cast<size_t>(int64_t{FirstVisibleBar()} + cursorSlot_)].close : 0.0f;
     // Over the chart only; over the pane the indicator pane draws the line, as the pane's panel is drawn
     // after this one and would cover it. Across at the bar's close, not at the pointer's height.
     if (cursorShown)
-        pane.SetCrossHair(cursorSlot, bottomEdge, cursorClose, lineColors[kCursorColour]);
+        pane.SetCrossHair(cursorSlot_, bottomEdge, cursorClose, lineColors_[kCursorColour]);
     pane.Paint();
     if (cursorShown)
         PaintCursorTags(reserved, pane.LevelOffset(cursorClose));

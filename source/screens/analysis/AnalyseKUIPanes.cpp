@@ -37,21 +37,50 @@ AnalyseKUI::PaneScale AnalyseKUI::GetPaneScale(int32_t type, int32_t height) con
     PaneScale s;
     bool wholeZero = false;  // the zero line in whole numbers, truncating
     switch (type) {
-    case 0: s.top = volumeTop; break;
-    case 1: s.top = kdTop, s.bottom = kdBottom; break;
-    case 2: s.top = macdTop, s.bottom = macdBottom; break;
-    case 3: s.top = rsiTop, s.bottom = rsiBottom; break;
-    case 4: s.top = dmiTop, s.bottom = dmiBottom; break;
-    case 5: s.top = corporate2Top, s.bottom = corporate2Bottom, wholeZero = true; break;
-    case 6: s.top = corporate3Top, s.bottom = corporate3Bottom, wholeZero = true; break;
-    case 7: s.top = corporate4Top, s.bottom = corporate4Bottom; break;
-    case 8: s.top = corporate1Top, s.bottom = corporate1Bottom, wholeZero = true; break;
-    case 9: s.top = atrTop, s.bottom = atrBottom; break;
-    case 10: s.top = biasTop, s.bottom = biasBottom; break;
-    case 11: s.top = priceTop, s.bottom = priceBottom; break;
-    case 12: s.top = indicatorFigureTop, s.bottom = indicatorFigureBottom; break;
-    case 13: s.top = candleFigureTop; break;
-    default: return s;
+        case 0:
+            s.top = volumeTop_;
+            break;
+        case 1:
+            s.top = kdTop_, s.bottom = kdBottom_;
+            break;
+        case 2:
+            s.top = macdTop_, s.bottom = macdBottom_;
+            break;
+        case 3:
+            s.top = rsiTop_, s.bottom = rsiBottom_;
+            break;
+        case 4:
+            s.top = dmiTop_, s.bottom = dmiBottom_;
+            break;
+        case 5:
+            s.top = corporate2Top_, s.bottom = corporate2Bottom_, wholeZero = true;
+            break;
+        case 6:
+            s.top = corporate3Top_, s.bottom = corporate3Bottom_, wholeZero = true;
+            break;
+        case 7:
+            s.top = corporate4Top_, s.bottom = corporate4Bottom_;
+            break;
+        case 8:
+            s.top = corporate1Top_, s.bottom = corporate1Bottom_, wholeZero = true;
+            break;
+        case 9:
+            s.top = atrTop_, s.bottom = atrBottom_;
+            break;
+        case 10:
+            s.top = biasTop_, s.bottom = biasBottom_;
+            break;
+        case 11:
+            s.top = priceTop_, s.bottom = priceBottom_;
+            break;
+        case 12:
+            s.top = indicatorFigureTop_, s.bottom = indicatorFigureBottom_;
+            break;
+        case 13:
+            s.top = candleFigureTop_;
+            break;
+        default:
+            return s;
     }
     // An inverted range (the DMI pane without a positive value) is as unusable as a flat one.
     s.ranged = std::isfinite(s.top) && std::isfinite(s.bottom) && s.top > s.bottom;
@@ -70,20 +99,21 @@ AnalyseKUI::PaneScale AnalyseKUI::GetPaneScale(int32_t type, int32_t height) con
 }
 
 void AnalyseKUI::PaintSubCharts(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != volumePanel)
+    if (!ControlsComplete() || sender != volumePanel_)
         return;
-    if (bars.empty()) {
-        const int32_t rect[4] = {noDataLabel->left, noDataLabel->top, noDataLabel->width, noDataLabel->height};
-        noDataLabel->left = sender->left;
-        noDataLabel->top = sender->top;
-        noDataLabel->width = sender->width;
-        noDataLabel->height = sender->height;
-        noDataLabel->Draw();
+    if (bars_.empty()) {
+        const int32_t rect[4] = {noDataLabel_->left, noDataLabel_->top, noDataLabel_->width,
+                                 noDataLabel_->height};
+        noDataLabel_->left = sender->left;
+        noDataLabel_->top = sender->top;
+        noDataLabel_->width = sender->width;
+        noDataLabel_->height = sender->height;
+        noDataLabel_->Draw();
         // The candle chart places the same label over its own panel.
-        noDataLabel->left = rect[0];
-        noDataLabel->top = rect[1];
-        noDataLabel->width = rect[2];
-        noDataLabel->height = rect[3];
+        noDataLabel_->left = rect[0];
+        noDataLabel_->top = rect[1];
+        noDataLabel_->width = rect[2];
+        noDataLabel_->height = rect[3];
         return;
     }
     PaintIndicatorPane(sender);
@@ -99,11 +129,11 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
     frame.width = static_cast<float>(panel->width);
     frame.height = static_cast<float>(panel->height);
     frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = static_cast<float>(dateLabel->width);
-    frame.chartWidth = static_cast<float>(chartPanel->width);
-    const AnalyseKUI::PaneScale range = GetPaneScale(subChartType, 0);
+    frame.visibleCount = visibleCount_;
+    frame.barWidth = barWidth_;
+    frame.dateWidth = static_cast<float>(dateLabel_->width);
+    frame.chartWidth = static_cast<float>(chartPanel_->width);
+    const AnalyseKUI::PaneScale range = GetPaneScale(subChartType_, 0);
     frame.valueTop = range.top;
     frame.valueBottom = range.bottom;
 
@@ -111,19 +141,20 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
     using charts::PaneLine;
     using charts::PaneScale;
     using charts::PaneStyle;
-    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
-    pane.SetValueLabel(numLabel);
-    VCHTMLViewer* legend = subDescriptionViewers[1];
-    pane.SetLegend(legend, numLabel->height / 2);
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
+    VCHTMLViewer* legend = subDescriptionViewers_[1];
+    pane.SetLegend(legend, numLabel_->height / 2);
     // The candle figure's columns are the only ones without month separators.
-    if (subChartType != 13)
-        pane.SetMonthStarts([this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
+    if (subChartType_ != 13)
+        pane.SetMonthStarts(
+            [this](int64_t index) { return !bars_[static_cast<size_t>(index)].axisLabel.empty(); });
     float cursor = 0.0f;
     if (CursorOffset(cursor))
-        pane.SetCursor(static_cast<float>(chartPanel->left) + cursor, lineColors[kCursorColour]);
+        pane.SetCursor(static_cast<float>(chartPanel_->left) + cursor, lineColors_[kCursorColour]);
     auto line = [&](PaneStyle style, size_t colour, auto cell) {
-        pane.AddLine({style, lineColors[colour], [this, cell](int64_t index) {
-                          return static_cast<double>(cell(bars[static_cast<size_t>(index)]));
+        pane.AddLine({style, lineColors_[colour], [this, cell](int64_t index) {
+                          return static_cast<double>(cell(bars_[static_cast<size_t>(index)]));
                       }});
     };
     auto cell = [&](size_t colour, float IndicatorBar::*member) {
@@ -136,62 +167,63 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
         pane.SetReach(charts::BarReach::kOverChart);
         line(PaneStyle::kSignedBars, 0, [count](const IndicatorBar& bar) { return bar.*count; });
     };
-    switch (subChartType) {
-    case 0: {
-        pane.SetScale(PaneScale::kUnsigned, PaneLabels::kWhole);
-        pane.SetReach(charts::BarReach::kOverChart);
-        PaneLine volume{PaneStyle::kColumns, {}, [this](int64_t index) {
-                            return static_cast<double>(bars[static_cast<size_t>(index)].volume);
-                        }};
-        // Red over the bar before's close, green under it, white level or with no bar before.
-        volume.tone = [this](int64_t index, int32_t) {
-            return index > 0 ? static_cast<double>(bars[static_cast<size_t>(index)].close -
-                                                   bars[static_cast<size_t>(index - 1)].close)
-                             : 0.0;
-        };
-        pane.AddLine(std::move(volume));
-        const bool on[2] = {IsCheckOn(kShortCheck), IsCheckOn(kLongCheck)};
-        const float IndicatorBar::*averages[6] = {&IndicatorBar::volSma5,  &IndicatorBar::volSma10,
-                                                   &IndicatorBar::volSma20, &IndicatorBar::volSma60,
-                                                   &IndicatorBar::volSma120, &IndicatorBar::volSma240};
-        for (size_t a = 0; a < 6; ++a) {
-            // An average starts where its period is filled.
-            const bool shown = on[a < 3 ? 0 : 1];
-            line(PaneStyle::kLine, kColourVolumeMa5 + a, [shown, member = averages[a]](const IndicatorBar& bar) {
-                return shown && bar.*member > 0.0f ? static_cast<double>(bar.*member) : std::nan("");
-            });
+    switch (subChartType_) {
+        case 0: {
+            pane.SetScale(PaneScale::kUnsigned, PaneLabels::kWhole);
+            pane.SetReach(charts::BarReach::kOverChart);
+            PaneLine volume{PaneStyle::kColumns, {}, [this](int64_t index) {
+                                return static_cast<double>(bars_[static_cast<size_t>(index)].volume);
+                            }};
+            // Red over the bar before's close, green under it, white level or with no bar before.
+            volume.tone = [this](int64_t index, int32_t) {
+                return index > 0 ? static_cast<double>(bars_[static_cast<size_t>(index)].close -
+                                                       bars_[static_cast<size_t>(index - 1)].close)
+                                 : 0.0;
+            };
+            pane.AddLine(std::move(volume));
+            const bool on[2] = {IsCheckOn(kShortCheck), IsCheckOn(kLongCheck)};
+            const float IndicatorBar::*averages[6] = {&IndicatorBar::volSma5,   &IndicatorBar::volSma10,
+                                                      &IndicatorBar::volSma20,  &IndicatorBar::volSma60,
+                                                      &IndicatorBar::volSma120, &IndicatorBar::volSma240};
+            for (size_t a = 0; a < 6; ++a) {
+                // An average starts where its period is filled.
+                const bool shown = on[a < 3 ? 0 : 1];
+                line(PaneStyle::kLine, kColourVolumeMa5 + a,
+                     [shown, member = averages[a]](const IndicatorBar& bar) {
+                         return shown && bar.*member > 0.0f ? static_cast<double>(bar.*member) : std::nan("");
+                     });
+            }
+            break;
         }
-        break;
-    }
-    case 1:
-        pane.SetScale(PaneScale::kBanded, PaneLabels::kDecimals);
-        cell(kColourK, &IndicatorBar::k9);
-        cell(kColourD, &IndicatorBar::d9);
-        break;
-    case 2:
-        pane.SetScale(PaneScale::kSigned, PaneLabels::kDecimals);
-        line(PaneStyle::kSignedBars, 0, [](const IndicatorBar& bar) { return bar.osc; });
-        cell(kColourSignal, &IndicatorBar::macd);
-        line(PaneStyle::kLine, kColourDif,
-             [](const IndicatorBar& bar) { return static_cast<double>(bar.macd) + bar.osc; });
-        break;
-    case 3:
-        pane.SetScale(PaneScale::kBanded, PaneLabels::kDecimals);
-        cell(kColourRsi5, &IndicatorBar::rsi5);
-        cell(kColourRsi10, &IndicatorBar::rsi10);
-        break;
-    case 4:
-        pane.SetScale(PaneScale::kBanded, PaneLabels::kDecimals);
-        // A bar before the DMI exists is left out; its neighbours join directly.
-        pane.SetSkipped([this](int64_t index) {
-            const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-            return !(bar.plusDi14 > 0.0f) && !(bar.minusDi14 > 0.0f) && !(bar.adx14 > 0.0f);
-        });
-        cell(kColourPlusDi, &IndicatorBar::plusDi14);
-        cell(kColourMinusDi, &IndicatorBar::minusDi14);
-        cell(kColourAdx, &IndicatorBar::adx14);
-        break;
-    case 5: figures(&IndicatorBar::screenCount2, true); break;
+        case 1:
+            pane.SetScale(PaneScale::kBanded, PaneLabels::kDecimals);
+            cell(kColourK, &IndicatorBar::k9);
+            cell(kColourD, &IndicatorBar::d9);
+            break;
+        case 2:
+            pane.SetScale(PaneScale::kSigned, PaneLabels::kDecimals);
+            line(PaneStyle::kSignedBars, 0, [](const IndicatorBar& bar) { return bar.osc; });
+            cell(kColourSignal, &IndicatorBar::macd);
+            line(PaneStyle::kLine, kColourDif,
+                 [](const IndicatorBar& bar) { return static_cast<double>(bar.macd) + bar.osc; });
+            break;
+        case 3:
+            pane.SetScale(PaneScale::kBanded, PaneLabels::kDecimals);
+            cell(kColourRsi5, &IndicatorBar::rsi5);
+            cell(kColourRsi10, &IndicatorBar::rsi10);
+            break;
+        case 4:
+            pane.SetScale(PaneScale::kBanded, PaneLabels::kDecimals);
+            // A bar before the DMI exists is left out; its neighbours join directly.
+            pane.SetSkipped([this](int64_t index) {
+                const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
+                return !(bar.plusDi14 > 0.0f) && !(bar.minusDi14 > 0.0f) && !(bar.adx14 > 0.0f);
+            });
+            cell(kColourPlusDi, &IndicatorBar::plusDi14);
+            cell(kColourMinusDi, &IndicatorBar::minusDi14);
+            cell(kColourAdx, &IndicatorBar::adx14);
+            break;
+        case 5: figures(&IndicatorBar::screenCount2, true); break;
     case 6: figures(&IndicatorBar::screenCount3, true); break;
     case 7:
         figures(&IndicatorBar::screenCount4, false);
@@ -204,12 +236,12 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
         pane.SetReach(charts::BarReach::kPastFirstBar);
         // The date label goes back on the panel's bottom edge, where the candle chart draws it, whenever
         // the pane has height under its legend.
-        if (panel->height - numLabel->height / 2 - legend->contentHeight > 0)
-            dateLabel->top = panel->top + panel->height;
-        if (subChartType == 9) {
+        if (panel->height - numLabel_->height / 2 - legend->contentHeight > 0)
+            dateLabel_->top = panel->top + panel->height;
+        if (subChartType_ == 9) {
             pane.SetScale(PaneScale::kHalves, PaneLabels::kTableDecimal);
             pane.AddLine({PaneStyle::kLine, palette::kAtrLine.Value(), [this](int64_t index) {
-                              return static_cast<double>(bars[static_cast<size_t>(index)].atr14);
+                              return static_cast<double>(bars_[static_cast<size_t>(index)].atr14);
                           }});
         } else {
             pane.SetScale(PaneScale::kHalves, PaneLabels::kTableWhole);
@@ -224,35 +256,39 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
         pane.SetNeedsRange(true);
         pane.SetScale(PaneScale::kHalves, PaneLabels::kTableWhole);
         pane.SetReach(charts::BarReach::kPastFirstBar);
-        if (range.ranged && panel->height - numLabel->height / 2 - legend->contentHeight > 0)
-            dateLabel->top = panel->top + panel->height;
+        if (range.ranged && panel->height - numLabel_->height / 2 - legend->contentHeight > 0)
+            dateLabel_->top = panel->top + panel->height;
         // A box between two closes in the colour of the bar's state, at least a pixel high.
         PaneLine step{PaneStyle::kBoxes, {}, [this](int64_t index) {
-                          return static_cast<double>(bars[static_cast<size_t>(index)].close);
+                          return static_cast<double>(bars_[static_cast<size_t>(index)].close);
                       }};
-        step.base = [this](int64_t index) { return static_cast<double>(bars[static_cast<size_t>(index - 1)].close); };
-        step.tone = [this](int64_t index, int32_t) { return bars[static_cast<size_t>(index)].breakout; };
+        step.base = [this](int64_t index) {
+            return static_cast<double>(bars_[static_cast<size_t>(index - 1)].close);
+        };
+        step.tone = [this](int64_t index, int32_t) { return bars_[static_cast<size_t>(index)].breakout; };
         pane.AddLine(std::move(step));
         // A reversal past the close two bars back also shows the step it reversed, in that step's colour.
         auto reversed = [this](int64_t index) {
             if (index < 2)
                 return false;
-            const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-            const IndicatorBar& previous = bars[static_cast<size_t>(index - 1)];
-            const IndicatorBar& older = bars[static_cast<size_t>(index - 2)];
+            const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
+            const IndicatorBar& previous = bars_[static_cast<size_t>(index - 1)];
+            const IndicatorBar& older = bars_[static_cast<size_t>(index - 2)];
             const int32_t state = bar.breakout;
             return (state > 0 && previous.breakout < 0 && bar.close > older.close) ||
                    (state < 0 && previous.breakout > 0 && older.close > bar.close);
         };
         PaneLine reversal{PaneStyle::kBoxes, {}, [this, reversed](int64_t index) {
-                              return reversed(index) ? static_cast<double>(bars[static_cast<size_t>(index - 1)].close)
-                                                     : std::nan("");
+                              return reversed(index)
+                                         ? static_cast<double>(bars_[static_cast<size_t>(index - 1)].close)
+                                         : std::nan("");
                           }};
         reversal.base = [this](int64_t index) {
-            return index >= 2 ? static_cast<double>(bars[static_cast<size_t>(index - 2)].close) : std::nan("");
+            return index >= 2 ? static_cast<double>(bars_[static_cast<size_t>(index - 2)].close)
+                              : std::nan("");
         };
         reversal.tone = [this](int64_t index, int32_t) {
-            return bars[static_cast<size_t>(index - 1)].breakout > 0 ? 1.0 : -1.0;
+            return bars_[static_cast<size_t>(index - 1)].breakout > 0 ? 1.0 : -1.0;
         };
         pane.AddLine(std::move(reversal));
         break;
@@ -261,12 +297,12 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
         pane.SetScale(PaneScale::kUnsigned, PaneLabels::kWhole);
         pane.SetReach(charts::BarReach::kOverChart);
         pane.AddLine({PaneStyle::kColumns, {}, [this](int64_t index) {
-                          return static_cast<double>(bars[static_cast<size_t>(index)].screenCount7);
+                          return static_cast<double>(bars_[static_cast<size_t>(index)].screenCount7);
                       }});
         // The figure's share of the bar's volume on a scale of its own; a bar without volume has none.
-        const double ratioTop = candleRatioTop;
-        PaneLine share{PaneStyle::kLine, lineColors[kColourBiasAndShare], [this, ratioTop](int64_t index) {
-                           const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const double ratioTop = candleRatioTop_;
+        PaneLine share{PaneStyle::kLine, lineColors_[kColourBiasAndShare], [this, ratioTop](int64_t index) {
+                           const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
                            if (bar.volume <= 0 || !(ratioTop > 0.0))
                                return std::nan("");
                            const double ratio = 100.0 * bar.screenCount7 / bar.volume;

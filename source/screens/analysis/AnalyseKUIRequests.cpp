@@ -122,27 +122,27 @@ void AnalyseKUI::Update(float dt) {
     UpdateFunctionRowArrows();
     UpdateCheckRowArrows();
     // However many replies asked for it since the last frame, the series is read once.
-    if (reloadPending) {
+    if (reloadPending_) {
         LoadSeries();
-        reloadPending = false;
+        reloadPending_ = false;
     }
     if (chainStart_) {
         chainStart_ = false;
         AskModeChain();
     }
-    if (selectedBar >= 0) {
+    if (selectedBar_ >= 0) {
         RecheckBarIndices();
-        if (selectedBar >= 0) {
-            const size_t index = static_cast<size_t>(selectedBar);
-            UpdateLegends(bars[index], index > 0 ? &bars[index - 1] : nullptr);
+        if (selectedBar_ >= 0) {
+            const size_t index = static_cast<size_t>(selectedBar_);
+            UpdateLegends(bars_[index], index > 0 ? &bars_[index - 1] : nullptr);
         }
-        selectedBar = -1;
+        selectedBar_ = -1;
     }
 }
 
 std::string AnalyseKUI::PriceVolumeDate() const {
     // "yyyy/mm/dd ..." of the last trade as "yyyymmdd"; today's date while there is none.
-    const std::string time = stock ? stock->GetLastMatchTime() : std::string();
+    const std::string time = stock_ ? stock_->GetLastMatchTime() : std::string();
     if (time.size() >= 10)
         return time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2);
     std::string today;
@@ -189,7 +189,7 @@ void AnalyseKUI::KeepRequestSets() {
         data.due = [this, mode] {
             const GameCenter* center = GameCenter::Instance();
             const bool session = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
-            return barMode == mode && !chainStart_ && IsVisible() && !StockNo().empty() &&
+            return barMode_ == mode && !chainStart_ && IsVisible() && !StockNo().empty() &&
                    (minuteFailed_[static_cast<size_t>(mode)] || session);
         };
         data.changed = [this, mode] {
@@ -211,14 +211,14 @@ void AnalyseKUI::OnClose() {
 void AnalyseKUI::AskModeChain() {
     if (StockNo().empty() || !GameCenter::Instance())
         return;
-    if (barMode == kModeDay)
+    if (barMode_ == kModeDay)
         AskStep(kDayChartStep);
-    else if (barMode == kModeWeek)
+    else if (barMode_ == kModeWeek)
         AskStep(kWeekChartStep);
-    else if (barMode == kModeMonth)
+    else if (barMode_ == kModeMonth)
         AskStep(kMonthChartStep);
-    else if (barMode >= 0 && barMode < kMinuteModeCount)
-        KeptSets::AskNow(minuteSets_[static_cast<size_t>(barMode)]);
+    else if (barMode_ >= 0 && barMode_ < kMinuteModeCount)
+        KeptSets::AskNow(minuteSets_[static_cast<size_t>(barMode_)]);
 }
 
 void AnalyseKUI::AskStep(int32_t step) {
@@ -234,7 +234,7 @@ void AnalyseKUI::AskStep(int32_t step) {
             return;
         }
     }
-    reloadPending = true;
+    reloadPending_ = true;
 }
 
 void AnalyseKUI::OnStepAnswered(int32_t step) {
@@ -245,14 +245,14 @@ void AnalyseKUI::OnStepAnswered(int32_t step) {
         return;
     const int32_t next = kKChain[step].next;
     if (next == kChainEnd)
-        reloadPending = true;
+        reloadPending_ = true;
     else
         AskStep(next);
 }
 
 void AnalyseKUI::OnMinuteBarsAnswered(int32_t mode) {
-    if (IsVisible() && ControlsComplete() && mode == barMode)
-        reloadPending = true;
+    if (IsVisible() && ControlsComplete() && mode == barMode_)
+        reloadPending_ = true;
 }
 
 void AnalyseKUI::OnRequestFailed(int32_t status) {
@@ -282,7 +282,7 @@ void AnalyseKUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change ch
         return;
     switch (change) {
     case SelectedStock::Change::kStock:
-        bars.clear();
+        bars_.clear();
         ResetView();
         break;
     case SelectedStock::Change::kQuote:
@@ -308,7 +308,7 @@ bool AnalyseKUI::OnReply(const UIMessage& message) {
         return true;
     case kMsgDayReset:
         // A minute length shown asks for the new day's bars.
-        if (barMode >= 0 && barMode < kMinuteModeCount)
+        if (barMode_ >= 0 && barMode_ < kMinuteModeCount)
             chainStart_ = true;
         return false;
     case kMsgWheel:

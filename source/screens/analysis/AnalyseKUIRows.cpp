@@ -81,23 +81,25 @@ void FitRowBar(VCScrollBar& bar, UI_ScrollCtrl& scroller, int32_t rowWidth, int3
 }  // namespace
 
 UI_ScrollCtrl* AnalyseKUI::GetFunctionRowScroller() {
-    if (!functionRowScroller) {
-        functionRowScroller = std::make_unique<UI_ScrollCtrl>(this);
-        functionRowScroller->SetDeceleration(kRowDeceleration);
+    if (!functionRowScroller_) {
+        functionRowScroller_ = std::make_unique<UI_ScrollCtrl>(this);
+        functionRowScroller_->SetDeceleration(kRowDeceleration);
         int32_t width = 0, height = 0;
         GetWindowSize(width, height);
-        functionRowScroller->SetOverscroll(static_cast<int32_t>(kRowOverscroll * static_cast<float>(height)));
+        functionRowScroller_->SetOverscroll(
+            static_cast<int32_t>(kRowOverscroll * static_cast<float>(height)));
     }
-    return functionRowScroller.get();
+    return functionRowScroller_.get();
 }
 
 bool AnalyseKUI::IsInCheckRow(const VisualComponent* control) const {
-    return control && std::any_of(checkRow.begin(), checkRow.end(),
+    return control && std::any_of(checkRow_.begin(), checkRow_.end(),
                                   [control](const RowEntry& entry) { return entry.control == control; });
 }
 
 bool AnalyseKUI::IsCheckOn(CheckBox which) const {
-    const VCCheckBox* box = which >= 0 && which < kCheckBoxCount ? checkBoxes[static_cast<size_t>(which)] : nullptr;
+    const VCCheckBox* box =
+        which >= 0 && which < kCheckBoxCount ? checkBoxes_[static_cast<size_t>(which)] : nullptr;
     return box && box->checked && IsInCheckRow(box);
 }
 
@@ -106,94 +108,94 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
         return;
     int32_t mode = -1;
     for (int32_t i = 0; i < kModeCount; ++i) {
-        VCButton* button = dateTimeButtons[static_cast<size_t>(i)];
+        VCButton* button = dateTimeButtons_[static_cast<size_t>(i)];
         button->down = button == sender;
         if (button == sender)
             mode = i;
     }
     if (mode < 0)
         return;
-    barMode = mode;
-    barWidth = kDefaultBarWidth;
-    volumeTop = 0;
-    priceLabels.clear();
-    bars.clear();
+    barMode_ = mode;
+    barWidth_ = kDefaultBarWidth;
+    volumeTop_ = 0;
+    priceLabels_.clear();
+    bars_.clear();
     RecheckBarIndices();
 
-    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
         viewer->source.clear();
         viewer->Reformat(false, 0);
     }
     for (size_t i = 0; i < 2; ++i) {
-        leftButtons[i]->Hide();
-        rightButtons[i]->Hide();
+        leftButtons_[i]->Hide();
+        rightButtons_[i]->Hide();
     }
-    VCCheckBox* firstBox = checkBoxes[kShortCheck];
-    for (VCButton* button : funcButtons) {
-        button->left = funcButtons[0]->left;
-        button->top = bottomPanel->top + (bottomPanel->height - button->height) / 2;
+    VCCheckBox* firstBox = checkBoxes_[kShortCheck];
+    for (VCButton* button : funcButtons_) {
+        button->left = funcButtons_[0]->left;
+        button->top = bottomPanel_->top + (bottomPanel_->height - button->height) / 2;
         button->Hide();
     }
-    const int32_t boxTop = checkPanel->top + (checkPanel->height - firstBox->height) / 2;
+    const int32_t boxTop = checkPanel_->top + (checkPanel_->height - firstBox->height) / 2;
     const int32_t boxLeft = firstBox->left;
-    for (VCCheckBox* box : checkBoxes) {
+    for (VCCheckBox* box : checkBoxes_) {
         box->left = boxLeft;
         box->top = boxTop;
         box->Hide();
     }
 
-    restoreButton->Show();
-    reloadPending = false;
-    holdPosition = false;
-    visibleCount = kDefaultVisibleCount;
+    restoreButton_->Show();
+    reloadPending_ = false;
+    holdPosition_ = false;
+    visibleCount_ = kDefaultVisibleCount;
 
-    checkRow.clear();
-    functionRow.clear();
-    const int32_t gap = (firstBox->left - bgPanel->left) / 2;
-    const bool minutes = barMode < kMinuteModeCount;
+    checkRow_.clear();
+    functionRow_.clear();
+    const int32_t gap = (firstBox->left - bgPanel_->left) / 2;
+    const bool minutes = barMode_ < kMinuteModeCount;
     if (minutes)
-        restoreButton->Hide();
+        restoreButton_->Hide();
 
     int32_t x = 0;
     auto addBox = [&](Check which) {
-        VCCheckBox* box = checkBoxes[static_cast<size_t>(which)];
+        VCCheckBox* box = checkBoxes_[static_cast<size_t>(which)];
         box->Update();
         const int32_t width = box->GetTotalWidth();
-        checkRow.push_back({x, width, box});
+        checkRow_.push_back({x, width, box});
         x += 2 * gap + width;
     };
-    if (barMode == kModeDay)
+    if (barMode_ == kModeDay)
         std::for_each(std::begin(kDayChecks), std::end(kDayChecks), addBox);
     else
         std::for_each(std::begin(kOtherChecks), std::end(kOtherChecks), addBox);
-    FitRowBar(*scrollBar3, *GetScrollCtrl(), x, checkPanel->width);
+    FitRowBar(*scrollBar3_, *GetScrollCtrl(), x, checkPanel_->width);
 
     x = 0;
     auto addButton = [&](int32_t pane) {
-        VCButton* button = funcButtons[static_cast<size_t>(pane)];
-        functionRow.push_back({x, button->width, button});
+        VCButton* button = funcButtons_[static_cast<size_t>(pane)];
+        functionRow_.push_back({x, button->width, button});
         x += gap + button->width;
     };
-    if (barMode == kModeDay)
+    if (barMode_ == kModeDay)
         std::for_each(std::begin(kDayPanes), std::end(kDayPanes), addButton);
     else if (minutes)
         std::for_each(std::begin(kMinutePanes), std::end(kMinutePanes), addButton);
     else
         std::for_each(std::begin(kWeekPanes), std::end(kWeekPanes), addButton);
-    FitRowBar(*scrollBar2, *GetFunctionRowScroller(), x, bottomPanel->width);
+    FitRowBar(*scrollBar2_, *GetFunctionRowScroller(), x, bottomPanel_->width);
 
     const bool paneInRow =
-        subChartType >= 0 && subChartType < kSubChartCount &&
-        std::any_of(functionRow.begin(), functionRow.end(), [this](const RowEntry& entry) {
-            return entry.control == funcButtons[static_cast<size_t>(subChartType)];
+        subChartType_ >= 0 && subChartType_ < kSubChartCount &&
+        std::any_of(functionRow_.begin(), functionRow_.end(), [this](const RowEntry& entry) {
+            return entry.control == funcButtons_[static_cast<size_t>(subChartType_)];
         });
     if (!paneInRow)
-        subChartType = 0;
+        subChartType_ = 0;
 
     // The mode's requests start at the next update.
     chainStart_ = true;
 
-    SelectSubChart(funcButtons[static_cast<size_t>(subChartType)], args);
+    SelectSubChart(funcButtons_[static_cast<size_t>(subChartType_)], args);
 }
 
 void AnalyseKUI::SelectSubChart(VisualComponent* sender, const VCEventArgs&) {
@@ -201,18 +203,18 @@ void AnalyseKUI::SelectSubChart(VisualComponent* sender, const VCEventArgs&) {
         return;
     int32_t found = -1;
     for (int32_t i = 0; i < kSubChartCount; ++i) {
-        VCButton* button = funcButtons[static_cast<size_t>(i)];
+        VCButton* button = funcButtons_[static_cast<size_t>(i)];
         button->down = button == sender;
         if (button == sender)
             found = i;
     }
     if (found >= 0)
-        subChartType = found;
-    volumePanel->Show();
-    guideScrollBar->Hide();
+        subChartType_ = found;
+    volumePanel_->Show();
+    guideScrollBar_->Hide();
     if (found == kSubChartGuide) {
-        volumePanel->Hide();
-        guideScrollBar->Show();
+        volumePanel_->Hide();
+        guideScrollBar_->Show();
         return;
     }
     if (found >= 0)
@@ -228,13 +230,13 @@ void AnalyseKUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
 // The rows' painting, drags and taps
 
 void AnalyseKUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
-    if (sender && scrollBar3)
-        PaintRow(checkRow, *sender, scrollBar3->position);
+    if (sender && scrollBar3_)
+        PaintRow(checkRow_, *sender, scrollBar3_->position);
 }
 
 void AnalyseKUI::PaintFunctionRow(VisualComponent* sender, const VCEventArgs&) {
-    if (sender && scrollBar2)
-        PaintRow(functionRow, *sender, scrollBar2->position);
+    if (sender && scrollBar2_)
+        PaintRow(functionRow_, *sender, scrollBar2_->position);
 }
 
 void AnalyseKUI::OnCheckRowDown(VisualComponent*, const VCEventArgs& args) {
@@ -248,9 +250,9 @@ void AnalyseKUI::OnCheckRowMove(VisualComponent*, const VCEventArgs& args) {
 void AnalyseKUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
     UI_ScrollCtrl* scroller = GetScrollCtrl();
     scroller->TouchUp(args.x, args.y);
-    if (!scrollBar3 || scroller->GetTravelled() > kTapDistance)
+    if (!scrollBar3_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = EntryAt(checkRow, args.x, scrollBar3->position)) {
+    if (const RowEntry* entry = EntryAt(checkRow_, args.x, scrollBar3_->position)) {
         auto* box = static_cast<VCCheckBox*>(entry->control);
         box->checked = !box->checked;
         UpdateView();
@@ -269,9 +271,9 @@ void AnalyseKUI::OnFunctionRowMove(VisualComponent*, const VCEventArgs& args) {
 void AnalyseKUI::OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) {
     UI_ScrollCtrl* scroller = GetFunctionRowScroller();
     scroller->TouchUp(args.x, args.y);
-    if (!scrollBar2 || scroller->GetTravelled() > kTapDistance)
+    if (!scrollBar2_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = EntryAt(functionRow, args.x, scrollBar2->position)) {
+    if (const RowEntry* entry = EntryAt(functionRow_, args.x, scrollBar2_->position)) {
         auto* button = static_cast<VCButton*>(entry->control);
         button->down = !button->down;
         SelectSubChart(button, args);
@@ -280,18 +282,18 @@ void AnalyseKUI::OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) {
 
 void AnalyseKUI::UpdateFunctionRowArrows() {
     if (ControlsComplete())
-        UpdateArrows(*scrollBar2, leftButtons[1], rightButtons[1]);
+        UpdateArrows(*scrollBar2_, leftButtons_[1], rightButtons_[1]);
 }
 
 void AnalyseKUI::UpdateCheckRowArrows() {
     if (ControlsComplete())
-        UpdateArrows(*scrollBar3, leftButtons[0], rightButtons[0]);
+        UpdateArrows(*scrollBar3_, leftButtons_[0], rightButtons_[0]);
 }
 
 void AnalyseKUI::OnRowStartButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    VCScrollBar* bar = sender == leftButtons[1] ? scrollBar2 : scrollBar3;
+    VCScrollBar* bar = sender == leftButtons_[1] ? scrollBar2_ : scrollBar3_;
     bar->position = 0;
     sender->Hide();
 }
@@ -299,7 +301,7 @@ void AnalyseKUI::OnRowStartButton(VisualComponent* sender, const VCEventArgs&) {
 void AnalyseKUI::OnRowEndButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    VCScrollBar* bar = sender == rightButtons[1] ? scrollBar2 : scrollBar3;
+    VCScrollBar* bar = sender == rightButtons_[1] ? scrollBar2_ : scrollBar3_;
     bar->position = bar->max;
     sender->Hide();
 }

@@ -76,65 +76,65 @@ void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& rec
 
 void AnalyseKUI::LoadSeries() {
     bool changed = true;
-    if (barMode == kModeMonth)
+    if (barMode_ == kModeMonth)
         ReadMonthBars();
-    else if (barMode == kModeWeek)
+    else if (barMode_ == kModeWeek)
         ReadWeekBars();
-    else if (barMode == kModeDay)
+    else if (barMode_ == kModeDay)
         ReadDayBars();
     else
         changed = ReadMinuteBars();
     RecheckBarIndices();
-    if (bars.empty())
+    if (bars_.empty())
         return;
     if (changed) {
         ComputeIndicators();
         ShowLastBarLegend();
     }
 
-    seriesHigh = 0.0f;
-    seriesLow = 99999.0f;
-    for (const IndicatorBar& bar : bars) {
-        seriesHigh = std::max(seriesHigh, bar.high);
-        seriesLow = std::min(seriesLow, bar.low);
+    seriesHigh_ = 0.0f;
+    seriesLow_ = 99999.0f;
+    for (const IndicatorBar& bar : bars_) {
+        seriesHigh_ = std::max(seriesHigh_, bar.high);
+        seriesLow_ = std::min(seriesLow_, bar.low);
     }
 
-    const int32_t count = static_cast<int32_t>(bars.size());
+    const int32_t count = static_cast<int32_t>(bars_.size());
     // Never an empty window: a count left at 0 takes the default again.
-    if (visibleCount < 1)
-        visibleCount = kDefaultVisibleCount;
-    visibleCount = std::min(visibleCount, count);
-    if (chartPanel)
-        barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
+    if (visibleCount_ < 1)
+        visibleCount_ = kDefaultVisibleCount;
+    visibleCount_ = std::min(visibleCount_, count);
+    if (chartPanel_)
+        barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
 
-    const int32_t hidden = count - visibleCount;
-    if (guideScrollBar) {
-        guideScrollBar->max = hidden;
-        guideScrollBar->position = hidden;
-        if (guideScrollBar->dragBar)
-            guideScrollBar->dragBar->width =
-                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar->width) * visibleCount / count);
+    const int32_t hidden = count - visibleCount_;
+    if (guideScrollBar_) {
+        guideScrollBar_->max = hidden;
+        guideScrollBar_->position = hidden;
+        if (guideScrollBar_->dragBar)
+            guideScrollBar_->dragBar->width =
+                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar_->width) * visibleCount_ / count);
     }
-    if (scrollBar0) {
-        scrollBar0->max = std::max(hidden, 0);
-        if (holdPosition)
-            scrollBar0->position = std::clamp(scrollBar0->position, 0, scrollBar0->max);
+    if (scrollBar0_) {
+        scrollBar0_->max = std::max(hidden, 0);
+        if (holdPosition_)
+            scrollBar0_->position = std::clamp(scrollBar0_->position, 0, scrollBar0_->max);
         else
-            scrollBar0->position = scrollBar0->max;
+            scrollBar0_->position = scrollBar0_->max;
     }
     RecheckBarIndices();
     UpdateView();
 }
 
 void AnalyseKUI::RecheckBarIndices() {
-    const int64_t count = static_cast<int64_t>(bars.size());
-    if (selectedBar < 0 || selectedBar >= count)
-        selectedBar = -1;
-    if (cursorSlot >= 0) {
-        const int64_t at = int64_t{FirstVisibleBar()} + cursorSlot;
-        if (cursorSlot >= visibleCount || at < 0 || at >= count) {
-            cursorSlot = -1;
-            cursorVisible = false;
+    const int64_t count = static_cast<int64_t>(bars_.size());
+    if (selectedBar_ < 0 || selectedBar_ >= count)
+        selectedBar_ = -1;
+    if (cursorSlot_ >= 0) {
+        const int64_t at = int64_t{FirstVisibleBar()} + cursorSlot_;
+        if (cursorSlot_ >= visibleCount_ || at < 0 || at >= count) {
+            cursorSlot_ = -1;
+            cursorVisible_ = false;
         }
     }
 }
@@ -143,11 +143,11 @@ void AnalyseKUI::RecheckBarIndices() {
 // Readers
 
 void AnalyseKUI::ReadDayBars() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && ListIsOf(center->candleChartList1, stockNo)) {
-        const bool restore = restoreButton && restoreButton->down;
+        const bool restore = restoreButton_ && restoreButton_->down;
         const bool corporateOfStock = ListIsOf(center->corporateList1, stockNo);
         int32_t previousYear = 0, previousMonth = 0;
         int32_t kindOneMonth = 0;  // year x 100 + month of the last kind-1 event appended
@@ -196,17 +196,17 @@ void AnalyseKUI::ReadDayBars() {
                 }
                 bar.values.push_back(event->index);
             }
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     MergeLiveQuote();
 }
 
 void AnalyseKUI::ReadWeekBars() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (center && ListIsOf(center->candleChartList2, StockNo())) {
-        const bool restore = restoreButton && restoreButton->down;
+        const bool restore = restoreButton_ && restoreButton_->down;
         int32_t previousYear = 0, previousMonth = 0;
         for (size_t i = center->candleChartList2.Size(); i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
@@ -218,17 +218,17 @@ void AnalyseKUI::ReadWeekBars() {
             if (restore)
                 RestorePrices(bar, center->candleDataList2);
             FillPeriodFigures(bar, *record);
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     MergeLiveQuote();
 }
 
 void AnalyseKUI::ReadMonthBars() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (center && ListIsOf(center->candleChartList3, StockNo())) {
-        const bool restore = restoreButton && restoreButton->down;
+        const bool restore = restoreButton_ && restoreButton_->down;
         int32_t previousYear = 0;
         for (size_t i = center->candleChartList3.Size(); i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
@@ -242,7 +242,7 @@ void AnalyseKUI::ReadMonthBars() {
             if (restore)
                 RestorePrices(bar, center->candleDataList3);
             FillPeriodFigures(bar, *record);
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     MergeLiveQuote();
@@ -250,9 +250,9 @@ void AnalyseKUI::ReadMonthBars() {
 
 bool AnalyseKUI::ReadMinuteBars() {
     GameCenter* center = GameCenter::Instance();
-    if (!center || barMode < 0 || barMode >= kMinuteModeCount)
+    if (!center || barMode_ < 0 || barMode_ >= kMinuteModeCount)
         return false;
-    const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[barMode];
+    const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[barMode_];
     {
         // The list answers the stock it was asked for; another stock's series waits for its own reply.
         GuardedListLock lock(records);
@@ -266,7 +266,7 @@ bool AnalyseKUI::ReadMinuteBars() {
     if (!last)
         return false;
     // Bars the live merge appended have no key: the newest keyed bar tells whether the list holds news.
-    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+    for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
         if (bar->date.empty())
             continue;
         if (bar->date == last->time)
@@ -274,7 +274,7 @@ bool AnalyseKUI::ReadMinuteBars() {
         break;
     }
 
-    bars.clear();
+    bars_.clear();
     std::string previousGroup;
     for (size_t i = 0; i < size; ++i) {
         const RefPtr<datacenter::MinK> record = records.At(i);
@@ -283,14 +283,14 @@ bool AnalyseKUI::ReadMinuteBars() {
         if (!record || !ReadMinuteRecord(*record, bar))
             continue;
         // Short bars mark each new hour (key "yyyymmddhhmm"), longer ones each new day.
-        const std::string group = barMode <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
+        const std::string group = barMode_ <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
         if (group != previousGroup)
             bar.axisLabel = bar.longDate;
         previousGroup = group;
         bar.dayVolume = record->volume;
-        if (!bars.empty() && SamePrefix(bars.back().pickDate, bar.pickDate, kDateLength))
-            bar.dayVolume = Saturate(int64_t{bars.back().dayVolume} + record->volume);
-        bars.push_back(std::move(bar));
+        if (!bars_.empty() && SamePrefix(bars_.back().pickDate, bar.pickDate, kDateLength))
+            bar.dayVolume = Saturate(int64_t{bars_.back().dayVolume} + record->volume);
+        bars_.push_back(std::move(bar));
     }
     MergeLiveQuote();
     return true;
@@ -300,20 +300,20 @@ bool AnalyseKUI::ReadMinuteBars() {
 // The live quote
 
 void AnalyseKUI::MergeLiveQuote() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return;
     chartkit::LiveMatch live;
     if (chartkit::ReadLiveMatch(StockNo(), live)) {
         const std::string liveDate = Text(texts::kDate, live.year, live.month, live.day);
-        if (barMode >= 0 && barMode < kMinuteModeCount) {
-            MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode)], liveDate, live.hour, live.minute,
-                               live.second, live.price, live.dayVolume);
-        } else if (barMode == kModeDay || barMode == kModeWeek || barMode == kModeMonth) {
-            IndicatorBar& newest = bars.back();
+        if (barMode_ >= 0 && barMode_ < kMinuteModeCount) {
+            MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode_)], liveDate, live.hour,
+                               live.minute, live.second, live.price, live.dayVolume);
+        } else if (barMode_ == kModeDay || barMode_ == kModeWeek || barMode_ == kModeMonth) {
+            IndicatorBar& newest = bars_.back();
             bool same = false;
-            if (barMode == kModeDay) {
+            if (barMode_ == kModeDay) {
                 same = newest.pickDate == liveDate;
-            } else if (barMode == kModeWeek) {
+            } else if (barMode_ == kModeWeek) {
                 // The week numbers of the year only: a week across New Year becomes two bars.
                 int32_t y = 0, m = 0, d = 0;
                 if (newest.pickDate.size() < kDateLength ||
@@ -328,7 +328,7 @@ void AnalyseKUI::MergeLiveQuote() {
                 newest.pickDate = liveDate;
                 newest.longDate = liveDate;
                 newest.close = live.price;
-                if (barMode == kModeDay) {
+                if (barMode_ == kModeDay) {
                     newest.high = live.high;
                     newest.low = live.low;
                     newest.volume = live.dayVolume;
@@ -348,9 +348,9 @@ void AnalyseKUI::MergeLiveQuote() {
                 bar.high = live.high;
                 bar.low = live.low;
                 bar.volume = live.dayVolume;
-                bars.push_back(std::move(bar));
+                bars_.push_back(std::move(bar));
             }
-            if (barMode == kModeDay)
+            if (barMode_ == kModeDay)
                 BuildTickLadder(live.high, live.low);
         }
         RecheckBarIndices();
@@ -373,16 +373,16 @@ void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate
     const std::string timeText = Text(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = liveDate + " " + timeText;
 
-    if (!bars.empty() && bars.back().pickDate == key) {
-        IndicatorBar& newest = bars.back();
+    if (!bars_.empty() && bars_.back().pickDate == key) {
+        IndicatorBar& newest = bars_.back();
         newest.shortDate = timeText;
         newest.pickDate = key;
         newest.close = price;
         newest.high = std::max(newest.high, price);
         newest.low = std::min(newest.low, price);
         int64_t volume = dayVolume;
-        if (bars.size() >= 2) {
-            const IndicatorBar& before = bars[bars.size() - 2];
+        if (bars_.size() >= 2) {
+            const IndicatorBar& before = bars_[bars_.size() - 2];
             if (SamePrefix(before.pickDate, liveDate, kDateLength))
                 volume -= before.dayVolume;
         }
@@ -395,16 +395,16 @@ void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate
     bar.open = bar.high = bar.low = bar.close = price;
     bar.dayVolume = dayVolume;
     int64_t volume = dayVolume;
-    if (!bars.empty() && SamePrefix(bars.back().pickDate, liveDate, kDateLength))
-        volume -= bars.back().dayVolume;
+    if (!bars_.empty() && SamePrefix(bars_.back().pickDate, liveDate, kDateLength))
+        volume -= bars_.back().dayVolume;
     bar.volume = Saturate(volume);
-    bars.push_back(std::move(bar));
+    bars_.push_back(std::move(bar));
 }
 
 void AnalyseKUI::BuildTickLadder(float dayHigh, float dayLow) {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    std::vector<std::pair<float, float>>& ladder = bars.back().points;
+    std::vector<std::pair<float, float>>& ladder = bars_.back().points;
     ladder.clear();
     // Without a day low there is no base for the ladder's ticks.
     if (!(dayLow > 0.0f) || !std::isfinite(dayHigh) || dayHigh < dayLow)
@@ -417,7 +417,7 @@ void AnalyseKUI::BuildTickLadder(float dayHigh, float dayLow) {
     const int64_t n = static_cast<int64_t>(span) / step;
     static const std::vector<int32_t> kNoTicks;
     // Reading the model's histogram brings it up to the trades the registry holds.
-    const std::vector<int32_t>& ticks = stock ? stock->GetTickVolumes() : kNoTicks;
+    const std::vector<int32_t>& ticks = stock_ ? stock_->GetTickVolumes() : kNoTicks;
     // The ladder reaches one tick above the day high, but never past the model's buffer.
     const int64_t top = std::min<int64_t>(n + 1, static_cast<int64_t>(std::min<size_t>(ticks.size(), kTickSlots)) - 1);
     for (int64_t k = top; k >= 0; --k) {
@@ -431,20 +431,20 @@ void AnalyseKUI::BuildTickLadder(float dayHigh, float dayLow) {
 
 void AnalyseKUI::PlaceCursor() {
     RecheckBarIndices();
-    if (cursorSlot < 0) {
-        selectedBar = -1;
+    if (cursorSlot_ < 0) {
+        selectedBar_ = -1;
         return;
     }
-    selectedBar = FirstVisibleBar() + cursorSlot;
-    const IndicatorBar& bar = bars[static_cast<size_t>(selectedBar)];
-    if (yLabel)
-        GetText(yLabel->caption, texts::kOneDecimal, static_cast<double>(bar.close));
-    if (xLabel)
+    selectedBar_ = FirstVisibleBar() + cursorSlot_;
+    const IndicatorBar& bar = bars_[static_cast<size_t>(selectedBar_)];
+    if (yLabel_)
+        GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(bar.close));
+    if (xLabel_)
         // Minute bars drop the year and its slash.
-        xLabel->caption = bar.pickDate.size() >= 11 ? bar.pickDate.substr(5) : bar.pickDate;
-    cursorX = static_cast<int32_t>((static_cast<float>(cursorSlot) + 0.5f) * barWidth);
-    const float range = priceTop - priceBottom;
-    const float height = chartPanel ? static_cast<float>(chartPanel->height) : 0.0f;
-    const float y = range > 0.0f ? (priceTop - bar.close) * height / range : height / 2.0f;
-    cursorY = std::isfinite(y) ? static_cast<int32_t>(std::clamp(y, -1e6f, 1e6f)) : 0;
+        xLabel_->caption = bar.pickDate.size() >= 11 ? bar.pickDate.substr(5) : bar.pickDate;
+    cursorX_ = static_cast<int32_t>((static_cast<float>(cursorSlot_) + 0.5f) * barWidth_);
+    const float range = priceTop_ - priceBottom_;
+    const float height = chartPanel_ ? static_cast<float>(chartPanel_->height) : 0.0f;
+    const float y = range > 0.0f ? (priceTop_ - bar.close) * height / range : height / 2.0f;
+    cursorY_ = std::isfinite(y) ? static_cast<int32_t>(std::clamp(y, -1e6f, 1e6f)) : 0;
 }

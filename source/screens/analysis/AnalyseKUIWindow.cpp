@@ -21,8 +21,8 @@ void AnalyseKUI::OnWindowScroll(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
     // Back at the end, the next rebuild follows the newest bars again.
-    holdPosition = scrollBar0->position < scrollBar0->max;
-    guideScrollBar->position = scrollBar0->position;
+    holdPosition_ = scrollBar0_->position < scrollBar0_->max;
+    guideScrollBar_->position = scrollBar0_->position;
     RecheckBarIndices();
     UpdateView();
 }
@@ -30,7 +30,7 @@ void AnalyseKUI::OnWindowScroll(VisualComponent*, const VCEventArgs&) {
 void AnalyseKUI::OnGuideScroll(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    scrollBar0->position = std::clamp(guideScrollBar->position, 0, scrollBar0->max);
+    scrollBar0_->position = std::clamp(guideScrollBar_->position, 0, scrollBar0_->max);
     RecheckBarIndices();
     UpdateView();
 }
@@ -43,9 +43,9 @@ bool AnalyseKUI::OnWheel(const UIMessage& message) {
         return false;
     VisualComponent* over = container->HitTest(point[0], point[1]);
     // The guide's thumb and arrows are its children: a wheel over them is the guide's.
-    if (!over || !(mousePanel->Contains(over) || guideScrollBar->Contains(over)))
+    if (!over || !(mousePanel_->Contains(over) || guideScrollBar_->Contains(over)))
         return false;
-    const int32_t n = static_cast<int32_t>(bars.size());
+    const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0)
         return true;
     ZoomBy(static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f);
@@ -57,11 +57,11 @@ bool AnalyseKUI::OnWheel(const UIMessage& message) {
 }
 
 void AnalyseKUI::ZoomBy(float delta) {
-    const int32_t n = static_cast<int32_t>(bars.size());
+    const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0 || !ControlsComplete() || !std::isfinite(delta))
         return;
-    const int32_t first = scrollBar0->position;
-    const int32_t old = visibleCount;
+    const int32_t first = scrollBar0_->position;
+    const int32_t old = visibleCount_;
     // Each whole unit of delta is one bar: a positive one shows fewer, wider bars.
     const double wanted = std::trunc(static_cast<double>(old) - static_cast<double>(delta));
     int32_t shown = static_cast<int32_t>(std::clamp(wanted, 0.0, static_cast<double>(INT32_MAX)));
@@ -69,55 +69,55 @@ void AnalyseKUI::ZoomBy(float delta) {
         shown = n;
     else if (shown < kFewestZoomedBars)
         shown = std::min(kFewestZoomedBars, n);
-    visibleCount = std::max(1, shown);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar0->max = std::max(0, n - visibleCount);
+    visibleCount_ = std::max(1, shown);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar0_->max = std::max(0, n - visibleCount_);
     // The window keeps its last bar where it can.
-    scrollBar0->position = std::clamp(first + old - visibleCount, 0, scrollBar0->max);
-    guideScrollBar->max = n - visibleCount;
-    guideScrollBar->position = scrollBar0->position;
-    if (VCDragBar* thumb = guideScrollBar->dragBar) {
-        thumb->width = static_cast<int32_t>(int64_t{guideScrollBar->width} * visibleCount / n);
+    scrollBar0_->position = std::clamp(first + old - visibleCount_, 0, scrollBar0_->max);
+    guideScrollBar_->max = n - visibleCount_;
+    guideScrollBar_->position = scrollBar0_->position;
+    if (VCDragBar* thumb = guideScrollBar_->dragBar) {
+        thumb->width = static_cast<int32_t>(int64_t{guideScrollBar_->width} * visibleCount_ / n);
         // The whole series in view: the guide takes the thumb's colour, so no track shows beside it.
-        guideScrollBar->color = n == visibleCount ? thumb->color : VCColor(0.0f, 0.0f, 0.0f, 0.0f);
+        guideScrollBar_->color = n == visibleCount_ ? thumb->color : VCColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
-    holdPosition = true;
+    holdPosition_ = true;
     RecheckBarIndices();
     UpdateView();
 }
 
 void AnalyseKUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (cursorVisible) {
-        pointerX = args.x;
-        pointerY = args.y;
+    if (cursorVisible_) {
+        pointerX_ = args.x;
+        pointerY_ = args.y;
         SelectBarAt();
     }
-    if (!priceLevels.empty())
+    if (!priceLevels_.empty())
         ShowPriceLevelTip(args.y);
 }
 
 void AnalyseKUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursorVisible) {
-        cursorVisible = false;
-        cursorSlot = -1;
-        holdPosition = false;
+    if (cursorVisible_) {
+        cursorVisible_ = false;
+        cursorSlot_ = -1;
+        holdPosition_ = false;
         ShowLastBarLegend();
         return;
     }
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     SelectBarAt();
 }
 
 void AnalyseKUI::SelectBarAt() {
-    if (bars.empty() || visibleCount <= 0 || !ControlsComplete())
+    if (bars_.empty() || visibleCount_ <= 0 || !ControlsComplete())
         return;
-    const float w = barWidth;
-    const float width = static_cast<float>(chartPanel->width);
-    const float x = static_cast<float>(pointerX);
+    const float w = barWidth_;
+    const float width = static_cast<float>(chartPanel_->width);
+    const float x = static_cast<float>(pointerX_);
     const int64_t first = FirstVisibleBar();
     int32_t slot = -1;
-    for (int32_t k = 0; k < visibleCount; ++k) {
+    for (int32_t k = 0; k < visibleCount_; ++k) {
         const float centre = (static_cast<float>(k) + 0.5f) * w;
         const float left = centre - w / 2.0f, right = centre + w / 2.0f;
         if (right < 0.0f || left > width)
@@ -134,24 +134,24 @@ void AnalyseKUI::SelectBarAt() {
     }
     if (slot < 0)
         return;
-    cursorSlot = slot;
+    cursorSlot_ = slot;
     PlaceCursor();
     // A slot past the series' end picks nothing.
-    if (cursorSlot < 0)
+    if (cursorSlot_ < 0)
         return;
-    cursorVisible = true;
-    holdPosition = true;
+    cursorVisible_ = true;
+    holdPosition_ = true;
 }
 
 void AnalyseKUI::ShowLastBarLegend() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    const int64_t newest = static_cast<int64_t>(bars.size()) - 1;
+    const int64_t newest = static_cast<int64_t>(bars_.size()) - 1;
     // The cursor's legend stays while it holds an older bar.
-    if (cursorVisible && cursorSlot >= 0 && int64_t{FirstVisibleBar()} + cursorSlot != newest)
+    if (cursorVisible_ && cursorSlot_ >= 0 && int64_t{FirstVisibleBar()} + cursorSlot_ != newest)
         return;
     const size_t index = static_cast<size_t>(newest);
-    UpdateLegends(bars[index], index > 0 ? &bars[index - 1] : nullptr);
+    UpdateLegends(bars_[index], index > 0 ? &bars_[index - 1] : nullptr);
 }
 
 void AnalyseKUI::OnRestoreButton(VisualComponent*, const VCEventArgs&) {

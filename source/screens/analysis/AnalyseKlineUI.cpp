@@ -95,7 +95,7 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
         return;
     // The side column keeps its place beside the strips when they were stretched to the frame's width (the
     // chart ends earlier, at the value labels' column).
-    const int32_t shift = seperatePanel->left + seperatePanel->width - seperatePanel1_->left;
+    const int32_t shift = seperatePanel_->left + seperatePanel_->width - seperatePanel1_->left;
     const DepthPanelControls& c = depthControls_;
     VisualComponent* const column[] = {seperatePanel1_, detailButton_,    viewButtons_[0],  viewButtons_[1],
                                        bandPanel_,      titleViewer_,     detailList_,      c.panel,
@@ -105,11 +105,11 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
                                        c.buyLabel,      c.sellLabel};
     for (VisualComponent* control : column)
         control->left += shift;
-    seperatePanel1_->top = bgPanel->top;
-    seperatePanel1_->height = bgPanel->height;
+    seperatePanel1_->top = bgPanel_->top;
+    seperatePanel1_->height = bgPanel_->height;
     // Scaled on its own the separator may round past the column's left edge: it ends where the column begins.
     seperatePanel1_->width = std::max(1, viewButtons_[0]->left - seperatePanel1_->left);
-    detailList_->height = std::max(1, bgPanel->top + bgPanel->height - detailList_->top);
+    detailList_->height = std::max(1, bgPanel_->top + bgPanel_->height - detailList_->top);
     FitTradeListColumns();
     detailList_->Update();
     UpdateBandTitles();
@@ -224,7 +224,7 @@ void AnalyseKlineUI::OnViewButton(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void AnalyseKlineUI::OnDetailButton(VisualComponent*, const VCEventArgs&) {
-    SendMessage(screenmsg::kMsgOpenDetail, 0, static_cast<uint64_t>(barMode));
+    SendMessage(screenmsg::kMsgOpenDetail, 0, static_cast<uint64_t>(barMode_));
 }
 
 void AnalyseKlineUI::OnListTopButton(VisualComponent*, const VCEventArgs&) {
@@ -245,10 +245,10 @@ void AnalyseKlineUI::RebuildDetailList() {
     if (!detailList_)
         return;
     QuoteReference quote;
-    if (stock) {
-        quote.ref = stock->GetReferencePrice();
-        quote.up = stock->GetLimitUpPrice();
-        quote.down = stock->GetLimitDownPrice();
+    if (stock_) {
+        quote.ref = stock_->GetReferencePrice();
+        quote.up = stock_->GetLimitUpPrice();
+        quote.down = stock_->GetLimitDownPrice();
     }
     detailList_->SetItems({});
     const std::string symbol = StockNo();
@@ -266,11 +266,11 @@ void AnalyseKlineUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&)
     if (sender != depthControls_.panel)
         return;
     QuoteReference quote;
-    if (stock) {
-        quote.ref = stock->GetReferencePrice();
-        quote.up = stock->GetLimitUpPrice();
-        quote.down = stock->GetLimitDownPrice();
-        quote.sellShare = stock->GetSellShare();
+    if (stock_) {
+        quote.ref = stock_->GetReferencePrice();
+        quote.up = stock_->GetLimitUpPrice();
+        quote.down = stock_->GetLimitDownPrice();
+        quote.sellShare = stock_->GetSellShare();
     }
     PaintDepthPanel(depthControls_, depth_, quote);
 }

@@ -30,7 +30,7 @@ public:
     ~AnalyseKlineUI() override;
 
     const char* GetClassName() const override { return "AnalyseKlineUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKlineUI>(stock); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKlineUI>(stock_); }
     std::string GetLayoutName() const override { return "analyseklineui.xml"; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;

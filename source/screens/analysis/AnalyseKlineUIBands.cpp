@@ -60,7 +60,7 @@ std::string AnalyseKlineUI::BandTitle(int32_t band, int64_t value) {
 }
 
 void AnalyseKlineUI::RefreshLargeTrades() {
-    minutes_ = stock ? stock->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
+    minutes_ = stock_ ? stock_->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
     ComputeBandScales();
     UpdateBandTitles();
 }
@@ -110,14 +110,14 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
     // The scale labels end at the bands' right edge, clear of the titles at the left (the label's own place is
     // the chart's value column, beside the bands). Right-aligned over half the width, as the label's own width
     // scales with the window and its font does not.
-    const int32_t numberWidth = numLabel->width;
-    const int32_t numberAlignment = numLabel->font.horizontalAlignment;
-    numLabel->width = std::max(numberWidth, bandPanel_->width / 2);
-    numLabel->font.horizontalAlignment = kAlignRight;
-    const int32_t scaleLeft = bandPanel_->left + bandPanel_->width - numLabel->width;
+    const int32_t numberWidth = numLabel_->width;
+    const int32_t numberAlignment = numLabel_->font.horizontalAlignment;
+    numLabel_->width = std::max(numberWidth, bandPanel_->width / 2);
+    numLabel_->font.horizontalAlignment = kAlignRight;
+    const int32_t scaleLeft = bandPanel_->left + bandPanel_->width - numLabel_->width;
     HTMLDocument* own = titleViewer_->GetDocument();
-    const VCColor numberColour = numLabel->font.textColor;
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const VCColor numberColour = numLabel_->font.textColor;
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t band = 0; band < kBandCount; ++band) {
         const float bandTop = static_cast<float>(band) * q + h;
         const float bandBottom = static_cast<float>(band + 1) * q;
@@ -128,19 +128,21 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
         GLDrawLine(left, top + bandTop, left + width, top + bandTop, 1.0f);
         GLDrawLine(left, top + bandBottom, left + width, top + bandBottom, 1.0f);
         const int64_t scale = bandScales_[static_cast<size_t>(band)];
-        numLabel->caption = NumberText(scale);
-        kit::DrawPlacedClipped(numLabel, scaleLeft, static_cast<int32_t>(top + bandTop) - numLabel->height / 2);
-        numLabel->caption = NumberText(-scale);
-        kit::DrawPlacedClipped(numLabel, scaleLeft, static_cast<int32_t>(top + bandBottom) - numLabel->height / 2);
+        numLabel_->caption = NumberText(scale);
+        kit::DrawPlacedClipped(numLabel_, scaleLeft,
+                               static_cast<int32_t>(top + bandTop) - numLabel_->height / 2);
+        numLabel_->caption = NumberText(-scale);
+        kit::DrawPlacedClipped(numLabel_, scaleLeft,
+                               static_cast<int32_t>(top + bandBottom) - numLabel_->height / 2);
         titleViewer_->SetDocument(titleDocuments_[static_cast<size_t>(band)].get(), true);
         titleViewer_->Update();
         kit::DrawPlacedClipped(titleViewer_, bandPanel_->left,
                                static_cast<int32_t>(top + static_cast<float>(band) * q));
     }
-    numLabel->caption.clear();
-    numLabel->font.textColor = numberColour;
-    numLabel->font.horizontalAlignment = numberAlignment;
-    numLabel->width = numberWidth;
+    numLabel_->caption.clear();
+    numLabel_->font.textColor = numberColour;
+    numLabel_->font.horizontalAlignment = numberAlignment;
+    numLabel_->width = numberWidth;
     titleViewer_->SetDocument(own, true);
 
     std::vector<ChartColoredVertex> lines;

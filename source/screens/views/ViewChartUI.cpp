@@ -71,10 +71,10 @@ ViewChartUI::ViewChartUI() = default;
 ViewChartUI::~ViewChartUI() = default;
 
 void ViewChartUI::SetStock(StockInfo* item) {
-    stockItem = item;
-    subscriptionId.clear();
-    reloadPending = false;
-    seriesReady = false;
+    stockItem_ = item;
+    subscriptionId_.clear();
+    reloadPending_ = false;
+    seriesReady_ = false;
     KeepMinuteBars();
 }
 
@@ -82,9 +82,9 @@ void ViewChartUI::KeepMinuteBars() {
     // A new stock starts its schedule again, in place of the set before.
     keeps_.ReleaseAll();
     minuteBarsSet_ = KeepId::kNone;
-    if (!stockItem)
+    if (!stockItem_)
         return;
-    const std::string stockNo = stockItem->stockNo;
+    const std::string stockNo = stockItem_->stockNo;
     KeptData bars;
     bars.name = std::string(GetClassName()) + " minute bars of " + stockNo;
     bars.message = GameCenter::kMsgMinuteKLine;
@@ -97,7 +97,7 @@ void ViewChartUI::KeepMinuteBars() {
     bars.due = [this] {
         const GameCenter* center = GameCenter::Instance();
         const bool inSession = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
-        return IsVisible() && !IsClosing() && !subscriptionId.empty() && (!seriesReady || inSession);
+        return IsVisible() && !IsClosing() && !subscriptionId_.empty() && (!seriesReady_ || inSession);
     };
     minuteBarsSet_ = keeps_.Keep(std::move(bars));
 }
@@ -111,18 +111,18 @@ bool ViewChartUI::Open(bool activate) {
 
 void ViewChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel = kit::Bind<VCPanel>(this, "BgPanel");
-    chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewChartUI::HandleChartPaint, kHandlerPaint);
-    dateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    nameViewer = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewChartUI::OnNameLink, kHandlerLink);
+    bgPanel_ = kit::Bind<VCPanel>(this, "BgPanel");
+    chartPanel_ = kit::Bind<VCPanel>(this, "ChartPanel", &ViewChartUI::HandleChartPaint, kHandlerPaint);
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    nameViewer_ = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewChartUI::OnNameLink, kHandlerLink);
     kit::AnchorTo(this, bindings);
     // The painter and the resize use all four unchecked: a layout without one fails the open.
-    RequireControls({{"BgPanel", bgPanel},
-                     {"ChartPanel", chartPanel},
-                     {"DateLabel", dateLabel},
-                     {"NameViewer", nameViewer}});
+    RequireControls({{"BgPanel", bgPanel_},
+                     {"ChartPanel", chartPanel_},
+                     {"DateLabel", dateLabel_},
+                     {"NameViewer", nameViewer_}});
     // The name viewer's design font size, read once from the layout: the resize scales from it.
-    designFontSize = 0;
+    designFontSize_ = 0;
     const DataNode& tree = GetLayoutTree();
     const DataNode* objects = ChildOf(tree, "Objects");
     if (!objects && !tree.children.empty())
@@ -138,7 +138,7 @@ void ViewChartUI::OnCreate(UIBindings* bindings) {
                 continue;
             if (const DataNode* font = ChildOf(*property, "Font"))
                 if (const DataNode* size = ChildOf(*font, "Size"))
-                    designFontSize = std::atoi(size->value.c_str());
+                    designFontSize_ = std::atoi(size->value.c_str());
         }
     }
 }
@@ -159,41 +159,41 @@ void ViewChartUI::OnResize(int32_t width, int32_t height) {
     const int32_t w = requestedWidth_ > 0 ? requestedWidth_ : width;
     const int32_t h = requestedHeight_ > 0 ? requestedHeight_ : height;
     ScaleLayout(w, h, kDesignTileWidth, kDesignTileHeight);
-    bgPanel->width = w;
-    bgPanel->height = h;
-    chartPanel->height = std::max(0, h + bgPanel->top - (chartPanel->top + dateLabel->height));
-    chartPanel->width = std::max(0, w + 2 * (bgPanel->left - chartPanel->left));
+    bgPanel_->width = w;
+    bgPanel_->height = h;
+    chartPanel_->height = std::max(0, h + bgPanel_->top - (chartPanel_->top + dateLabel_->height));
+    chartPanel_->width = std::max(0, w + 2 * (bgPanel_->left - chartPanel_->left));
 
     float windowScale = 1.0f;
     if (ShapeDisplay* display = GetCurrentDisplay()) {
         float y = 1.0f;
         display->GetTextScale(windowScale, y);
     }
-    const float scale = FontScale(w, std::atoi(bgPanel->hint.c_str()), windowScale);
-    const float size = static_cast<float>(designFontSize) * scale;
-    nameViewer->font.size = std::isfinite(size) ? std::clamp(static_cast<int32_t>(size), 1, 200) : 1;
-    nameViewer->left = chartPanel->left + chartPanel->width - nameViewer->width;
+    const float scale = FontScale(w, std::atoi(bgPanel_->hint.c_str()), windowScale);
+    const float size = static_cast<float>(designFontSize_) * scale;
+    nameViewer_->font.size = std::isfinite(size) ? std::clamp(static_cast<int32_t>(size), 1, 200) : 1;
+    nameViewer_->left = chartPanel_->left + chartPanel_->width - nameViewer_->width;
     UpdateNameText();
 
     // The layout now stands at the origin: the home position applies from here.
     GetControls()->ClearOffset();
     SetAnchor(0, 0);
-    SetSize(bgPanel->width, bgPanel->height);
-    reloadPending = true;
+    SetSize(bgPanel_->width, bgPanel_->height);
+    reloadPending_ = true;
 }
 
 void ViewChartUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!bgPanel)
+    if (!bgPanel_)
         return;
     if (visible) {
-        SetSize(bgPanel->width, bgPanel->height);
+        SetSize(bgPanel_->width, bgPanel_->height);
         return;
     }
     // Only this stock's stored texts go: other tiles and pages keep theirs (the next request fills it again).
-    if (stockItem && !stockItem->stockNo.empty()) {
+    if (stockItem_ && !stockItem_->stockNo.empty()) {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        if (RefPtr<LumeriStock> record = registry.Find(stockItem->stockNo)) {
+        if (RefPtr<LumeriStock> record = registry.Find(stockItem_->stockNo)) {
             RefMutexLock lock(registry.Mutex());
             record->ClearHistory();
         }
@@ -210,27 +210,27 @@ void ViewChartUI::OnClose() {
 
 void ViewChartUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!stockItem)
+    if (!stockItem_)
         return;
-    if (reloadPending) {
+    if (reloadPending_) {
         BuildSeries();
         AfterRebuild();
-        reloadPending = false;
+        reloadPending_ = false;
     }
-    if (subscriptionId.empty()) {
+    if (subscriptionId_.empty()) {
         // A failed subscription is tried again on the next frame; the minute bars wait for it.
         std::string id;
-        if (ChartCurrentSubscriber()(stockItem->stockNo, id)) {
-            stockItem->RefreshQuote();
+        if (ChartCurrentSubscriber()(stockItem_->stockNo, id)) {
+            stockItem_->RefreshQuote();
             UpdateNameText();
         }
-        subscriptionId = id;
+        subscriptionId_ = id;
     }
 }
 
 void ViewChartUI::AfterRebuild() {
-    if (!series.empty()) {
-        seriesReady = true;
+    if (!series_.empty()) {
+        seriesReady_ = true;
         ComputeRange();
     }
 }
@@ -238,20 +238,20 @@ void ViewChartUI::AfterRebuild() {
 void ViewChartUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    const bool forMe = !subscriptionId.empty() && message.text && *message.text == subscriptionId;
+    const bool forMe = !subscriptionId_.empty() && message.text && *message.text == subscriptionId_;
     switch (message.id) {
     case LumeriStockRegistry::kMsgQuote:
-        if (forMe && stockItem) {
-            stockItem->RefreshQuote();
+        if (forMe && stockItem_) {
+            stockItem_->RefreshQuote();
             UpdateNameText();
         }
         break;
     case LumeriStockStomp::kMsgError:
-        subscriptionId.clear();
+        subscriptionId_.clear();
         break;
     case LumeriStockRegistry::kMsgMk:
         if (forMe) {
-            reloadPending = true;
+            reloadPending_ = true;
             *handled = true;
             return;
         }
@@ -262,7 +262,7 @@ void ViewChartUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     case kMsgDayReset:
         // The data centre starts the minute bars' schedule again; the feed is subscribed anew.
-        subscriptionId.clear();
+        subscriptionId_.clear();
         break;
     default: break;
     }
@@ -272,20 +272,20 @@ void ViewChartUI::OnMessage(const UIMessage& message, bool* handled) {
 void ViewChartUI::OnNameLink(VisualComponent*, const VCEventArgs& args) {
     const std::string_view href = args.text ? std::string_view(args.text) : std::string_view();
     PageHost* host = GetHost();
-    if (href.size() <= 2 || !host || !stockItem || stockItem->stockNo.empty())
+    if (href.size() <= 2 || !host || !stockItem_ || stockItem_->stockNo.empty())
         return;
     // The link names the page; the stock is always the tile's own, whatever the link carries.
     if (href[0] == '1')
-        host->ShowStockInPageframe(stockItem->stockNo);
+        host->ShowStockInPageframe(stockItem_->stockNo);
     else if (href[0] == '2')
-        host->OpenStockIndustryPage(stockItem->stockNo);
+        host->OpenStockIndustryPage(stockItem_->stockNo);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The stock's series, range and name line
 
 void ViewChartUI::BuildSeries() {
-    if (!stockItem)
+    if (!stockItem_)
         return;
     const GameCenter* center = GameCenter::Instance();
     // Before the open the record still holds yesterday's bars: the line stays as it is.
@@ -295,7 +295,7 @@ void ViewChartUI::BuildSeries() {
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
         RefMutexLock lock(registry.Mutex());
-        RefPtr<LumeriStock> record = registry.Find(stockItem->stockNo);
+        RefPtr<LumeriStock> record = registry.Find(stockItem_->stockNo);
         if (!record || record->IsQuoteEmpty())
             return;
         text = record->mkText;
@@ -306,14 +306,14 @@ void ViewChartUI::BuildSeries() {
         return;
     // The session starts at 09:00 of the item's trade date; without one, of the first bar's date.
     int32_t year = 0, month = 0, day = 0;
-    const std::string& trade = stockItem->matchTime;
+    const std::string& trade = stockItem_->matchTime;
     if (!(ReadDigits(trade, 0, 4, year) && ReadDigits(trade, 5, 2, month) && ReadDigits(trade, 8, 2, day)) &&
         !(ReadDigits(rows.bars.front().date, 0, 4, year) && ReadDigits(rows.bars.front().date, 4, 2, month) &&
           ReadDigits(rows.bars.front().date, 6, 2, day)))
         return;
     const int64_t start = MarketEpochSeconds(year, month, day, 9, 0, 0);
 
-    series.clear();
+    series_.clear();
     std::string previousHour;
     bool first = true;
     for (const LumeriKBar& row : rows.bars) {
@@ -321,7 +321,7 @@ void ViewChartUI::BuildSeries() {
             continue;  // a row shorter than its cuts is no minute
         const std::string yyyy = row.date.substr(0, 4), mm = row.date.substr(4, 2), dd = row.date.substr(6, 2);
         const std::string hh = row.hhmm.substr(0, 2), mi = row.hhmm.substr(2, 2);
-        IndicatorBar& bar = series.emplace_back();
+        IndicatorBar& bar = series_.emplace_back();
         bar.date = row.date.substr(0, 8) + row.hhmm.substr(0, 4);
         bar.shortDate = hh + ":" + mi;
         bar.pickDate = yyyy + "/" + mm + "/" + dd + " " + hh + ":" + mi;
@@ -342,10 +342,10 @@ void ViewChartUI::BuildSeries() {
 }
 
 void ViewChartUI::ComputeRange() {
-    if (series.empty() || !stockItem)
+    if (series_.empty() || !stockItem_)
         return;
     float high = kUnsetMax, low = kUnsetMin;
-    for (const IndicatorBar& bar : series) {
+    for (const IndicatorBar& bar : series_) {
         if (bar.close > 0.0f) {
             high = std::max(high, bar.close);
             low = std::min(low, bar.close);
@@ -353,11 +353,11 @@ void ViewChartUI::ComputeRange() {
     }
     if (high < low) {
         // No close above 0: the range stays unset and only the grid is drawn.
-        maxValue = kUnsetMax;
-        minValue = kUnsetMin;
+        maxValue_ = kUnsetMax;
+        minValue_ = kUnsetMin;
         return;
     }
-    const float ref = static_cast<float>(stockItem->referencePrice);
+    const float ref = static_cast<float>(stockItem_->referencePrice);
     if (std::isfinite(ref) && ref > 0.0f) {
         const float dMax = std::fabs(high - ref), dMin = std::fabs(low - ref);
         if (dMax > dMin) {
@@ -374,8 +374,8 @@ void ViewChartUI::ComputeRange() {
         high = centre * 1.01f;
         low = centre * 0.99f;
     }
-    maxValue = high;
-    minValue = low;
+    maxValue_ = high;
+    minValue_ = low;
 }
 
 bool ViewChartUI::IsNameFormat(const std::string& format) {
@@ -401,7 +401,7 @@ bool ViewChartUI::IsNameFormat(const std::string& format) {
 
 std::string ViewChartUI::FormatNameLine(int32_t fontSize, const std::string& name, const char* colour,
                                         const std::string& price, const std::string& change) const {
-    const std::string hint = nameViewer ? nameViewer->hint : std::string();
+    const std::string hint = nameViewer_ ? nameViewer_->hint : std::string();
     const std::string format = IsNameFormat(hint) ? hint : std::string(kDefaultNameFormat);
     std::string text;
     FormatTextArgs(text, format, fontSize, name, colour, price, colour, change);
@@ -409,51 +409,51 @@ std::string ViewChartUI::FormatNameLine(int32_t fontSize, const std::string& nam
 }
 
 int32_t ViewChartUI::NameFontSize() const {
-    return nameViewer ? nameViewer->font.size : 0;
+    return nameViewer_ ? nameViewer_->font.size : 0;
 }
 
 void ViewChartUI::SetNameLines(std::vector<std::string> lines) {
-    if (!nameViewer)
+    if (!nameViewer_)
         return;
-    nameViewer->source = std::move(lines);
-    nameViewer->Reformat(false, 0);
+    nameViewer_->source = std::move(lines);
+    nameViewer_->Reformat(false, 0);
 }
 
 std::string ViewChartUI::NameLine() const {
     std::string line;
-    if (nameViewer)
-        for (const std::string& chunk : nameViewer->source)
+    if (nameViewer_)
+        for (const std::string& chunk : nameViewer_->source)
             line += chunk;
     return line;
 }
 
 void ViewChartUI::UpdateNameText() {
-    if (!stockItem || !nameViewer)
+    if (!stockItem_ || !nameViewer_)
         return;
-    const char* colour = palette::SignHtml(stockItem->changeRate);
-    const std::string link = "<a href=\"1=" + stockItem->stockNo + "\">" + stockItem->stockName + "</a>";
+    const char* colour = palette::SignHtml(stockItem_->changeRate);
+    const std::string link = "<a href=\"1=" + stockItem_->stockNo + "\">" + stockItem_->stockName + "</a>";
     const std::string text =
-        FormatNameLine(NameFontSize() + 2, link, colour, stockItem->priceText, stockItem->changeText);
-    SetNameLines({"<b>", text + stockItem->volumeText, "</b>"});
+        FormatNameLine(NameFontSize() + 2, link, colour, stockItem_->priceText, stockItem_->changeText);
+    SetNameLines({"<b>", text + stockItem_->volumeText, "</b>"});
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Painting the hour grid (the geometry and the painter are in ViewChartUIPaint.cpp)
 
 float ViewChartUI::PaintReference() const {
-    return stockItem ? static_cast<float>(stockItem->referencePrice) : 0.0f;
+    return stockItem_ ? static_cast<float>(stockItem_->referencePrice) : 0.0f;
 }
 
 void ViewChartUI::DrawHourLabel(float x, float top, int32_t hour) {
     std::string caption;
     GetText(caption, texts::kCount, hour);
-    dateLabel->caption = caption;
+    dateLabel_->caption = caption;
     // The label lies hidden in the layout and shows for this drawing only.
-    const bool wasVisible = dateLabel->visible;
-    dateLabel->visible = true;
-    kit::DrawPlaced(dateLabel, static_cast<int32_t>(x - static_cast<float>(dateLabel->width) / 2.0f),
+    const bool wasVisible = dateLabel_->visible;
+    dateLabel_->visible = true;
+    kit::DrawPlaced(dateLabel_, static_cast<int32_t>(x - static_cast<float>(dateLabel_->width) / 2.0f),
                     static_cast<int32_t>(top));
-    dateLabel->visible = wasVisible;
+    dateLabel_->visible = wasVisible;
 }
 
 void ViewChartUI::PaintHourLines(float left, float top, float width, float height) {

@@ -41,7 +41,7 @@ public:
 
     // The item stays the block view's; the tile keeps the pointer while it lives.
     void SetStock(StockInfo* item);
-    StockInfo* GetStock() const { return stockItem; }
+    StockInfo* GetStock() const { return stockItem_; }
 
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
@@ -89,15 +89,15 @@ public:
     static float FontScale(int32_t requestedWidth, int32_t designWidth, float windowScale);
 
     // ---- For tests and the block view ----
-    const std::vector<IndicatorBar>& GetSeries() const { return series; }
-    float GetMaxValue() const { return maxValue; }
-    float GetMinValue() const { return minValue; }
-    const std::string& GetSubscriptionId() const { return subscriptionId; }
+    const std::vector<IndicatorBar>& GetSeries() const { return series_; }
+    float GetMaxValue() const { return maxValue_; }
+    float GetMinValue() const { return minValue_; }
+    const std::string& GetSubscriptionId() const { return subscriptionId_; }
     // The stock tile's kept minute bars (none for the index and futures tiles, which the feeds fill).
     KeepId GetMinuteBarsSet() const { return minuteBarsSet_; }
-    bool IsSeriesReady() const { return seriesReady; }
-    VCHTMLViewer* GetNameViewer() const { return nameViewer; }
-    VCPanel* GetChartPanel() const { return chartPanel; }
+    bool IsSeriesReady() const { return seriesReady_; }
+    VCHTMLViewer* GetNameViewer() const { return nameViewer_; }
+    VCPanel* GetChartPanel() const { return chartPanel_; }
     // The name viewer's lines joined.
     std::string NameLine() const;
 
@@ -118,18 +118,18 @@ protected:
     // subscribed, and after the series stands only in the trading hours of a trading day.
     void KeepMinuteBars();
 
-    VCPanel* bgPanel = nullptr;
-    VCPanel* chartPanel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCHTMLViewer* nameViewer = nullptr;
-    std::string subscriptionId;
-    bool seriesReady = false;
-    bool reloadPending = false;
-    std::vector<IndicatorBar> series;
-    float maxValue = kUnsetMax;
-    float minValue = kUnsetMin;
-    StockInfo* stockItem = nullptr;  // not owned
-    int32_t designFontSize = 0;
+    VCPanel* bgPanel_ = nullptr;
+    VCPanel* chartPanel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCHTMLViewer* nameViewer_ = nullptr;
+    std::string subscriptionId_;
+    bool seriesReady_ = false;
+    bool reloadPending_ = false;
+    std::vector<IndicatorBar> series_;
+    float maxValue_ = kUnsetMax;
+    float minValue_ = kUnsetMin;
+    StockInfo* stockItem_ = nullptr;  // not owned
+    int32_t designFontSize_ = 0;
     KeepId minuteBarsSet_ = KeepId::kNone;
     KeptSets keeps_{this};  // last: the set goes before anything its callbacks read
 };

@@ -79,7 +79,7 @@ IntradayCloseLine ViewChartUI::BuildGeometry(const std::vector<IndicatorBar>& se
 }
 
 void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !dateLabel)
+    if (!sender || !dateLabel_)
         return;
     // The hour labels lie below the panel: the clip would cut them.
     sender->canvas.SetClip(nullptr);
@@ -93,9 +93,9 @@ void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     GLSetColor(kChartGrid);
     const float mid = static_cast<float>(sender->height / 2);
     GLDrawLine(left, top + mid, left + width, top + mid, 1.0f);
-    if (series.empty())
+    if (series_.empty())
         return;
     charts::IntradayChart pane;
-    if (SetUpPane(pane, maxValue, minValue, PaintReference(), left, top, width, height, PaintSpanSeconds()))
-        pane.PaintCloseLine(MinutesOf(series));
+    if (SetUpPane(pane, maxValue_, minValue_, PaintReference(), left, top, width, height, PaintSpanSeconds()))
+        pane.PaintCloseLine(MinutesOf(series_));
 }

@@ -115,7 +115,7 @@ ViewDetailUI::Subscriber ViewDetailUI::CurrentSubscriber() {
 // Life
 
 ViewDetailUI::ViewDetailUI() {
-    for (ColorValue& colour : seriesColours)
+    for (ColorValue& colour : seriesColours_)
         colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
@@ -128,121 +128,123 @@ bool ViewDetailUI::Open(bool activate) {
 void ViewDetailUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     // The controls bound hidden wait for the period, the cross-hair or the painters to place them.
-    bgPanel = kit::Bind(this, "BgPanel");
-    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &ViewDetailUI::OnScroll, kHandlerChange);
-    scrollBar2 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
-    scrollBar3 = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
-    nonePanel = kit::Hidden(kit::Bind(this, "NonePanel"));
-    noneLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    xPanel = kit::Hidden(kit::Bind(this, "XPanel"));
-    yPanel = kit::Hidden(kit::Bind(this, "YPanel"));
-    xLabel = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    bgBasePanel = kit::Bind(this, "BgBasePanel");
-    mousePanel = kit::Bind<VCPanel>(this, "MousePanel", &ViewDetailUI::OnPointerMove, kHandlerMouseMove);
-    kit::BindHandler(mousePanel, this, &ViewDetailUI::OnPointerTap, kHandlerMouseDown);
-    chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewDetailUI::PaintChart, kHandlerPaint);
-    netFlowPanel = kit::Bind<VCPanel>(this, "NetFlowPanel", &ViewDetailUI::PaintNetFlow, kHandlerPaint);
-    volumePanel = kit::Bind<VCPanel>(this, "VolumePanel", &ViewDetailUI::PaintSubChart, kHandlerPaint);
-    trianglePanel = kit::Hidden(kit::Bind(this, "TrianglePanel"));
-    separatorPanels[0] = kit::Bind(this, "SeperatePanel0");
-    separatorPanels[1] = kit::Bind(this, "SeperatePanel1");
-    numLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    priceViewer = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "PriceViewer"));
-    guideScrollBar = kit::Hidden(
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &ViewDetailUI::OnScroll, kHandlerChange);
+    scrollBar2_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
+    scrollBar3_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
+    nonePanel_ = kit::Hidden(kit::Bind(this, "NonePanel"));
+    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    bgBasePanel_ = kit::Bind(this, "BgBasePanel");
+    mousePanel_ = kit::Bind<VCPanel>(this, "MousePanel", &ViewDetailUI::OnPointerMove, kHandlerMouseMove);
+    kit::BindHandler(mousePanel_, this, &ViewDetailUI::OnPointerTap, kHandlerMouseDown);
+    chartPanel_ = kit::Bind<VCPanel>(this, "ChartPanel", &ViewDetailUI::PaintChart, kHandlerPaint);
+    netFlowPanel_ = kit::Bind<VCPanel>(this, "NetFlowPanel", &ViewDetailUI::PaintNetFlow, kHandlerPaint);
+    volumePanel_ = kit::Bind<VCPanel>(this, "VolumePanel", &ViewDetailUI::PaintSubChart, kHandlerPaint);
+    trianglePanel_ = kit::Hidden(kit::Bind(this, "TrianglePanel"));
+    separatorPanels_[0] = kit::Bind(this, "SeperatePanel0");
+    separatorPanels_[1] = kit::Bind(this, "SeperatePanel1");
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    priceViewer_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "PriceViewer"));
+    guideScrollBar_ = kit::Hidden(
         kit::Bind<VCScrollBar>(this, "GuideScrollBar", &ViewDetailUI::OnGuideScroll, kHandlerChange));
-    kit::BindHandler(guideScrollBar, this, &ViewDetailUI::PaintGuide, kHandlerPaint);
-    filterPanel = kit::Bind(this, "FilterPanel");
-    startEdit = kit::Bind<VCEdit>(this, "StartEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
-    endEdit = kit::Bind<VCEdit>(this, "EndEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
-    editLabel = kit::Bind<VCLabel>(this, "EditLabel");
-    for (size_t i = 0; i < downLabels.size(); ++i)
-        downLabels[i] = kit::Hidden(kit::Bind<VCLabel>(this, "DownLabel" + std::to_string(i)));
-    bottomPanel = kit::Bind(this, "BottomPanel", &ViewDetailUI::OnTypeRowDown, kHandlerMouseDown);
-    kit::BindHandler(bottomPanel, this, &ViewDetailUI::OnTypeRowMove, kHandlerMouseMove);
-    kit::BindHandler(bottomPanel, this, &ViewDetailUI::OnTypeRowUp, kHandlerMouseUp);
-    kit::BindHandler(bottomPanel, this, &ViewDetailUI::PaintTypeRow, kHandlerPaint);
-    for (size_t i = 0; i < typeButtons.size(); ++i)
-        typeButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, "TypeButton" + std::to_string(i)));
-    restoreButton = kit::Bind<VCButton>(this, "RestoreButton", &ViewDetailUI::OnRestore);
-    backButton = kit::Bind<VCButton>(this, "BackButton", &ViewDetailUI::OnBack);
-    checkPanel = kit::Bind(this, "CheckPanel", &ViewDetailUI::OnCheckRowDown, kHandlerMouseDown);
-    kit::BindHandler(checkPanel, this, &ViewDetailUI::OnCheckRowMove, kHandlerMouseMove);
-    kit::BindHandler(checkPanel, this, &ViewDetailUI::OnCheckRowUp, kHandlerMouseUp);
-    kit::BindHandler(checkPanel, this, &ViewDetailUI::PaintCheckRow, kHandlerPaint);
-    for (size_t i = 0; i < checkBoxes.size(); ++i) {
-        checkBoxes[i] = kit::Bind<VCCheckBox>(this, kCheckBoxNames[i], &ViewDetailUI::OnCheckChanged);
+    kit::BindHandler(guideScrollBar_, this, &ViewDetailUI::PaintGuide, kHandlerPaint);
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
+    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
+    editLabel_ = kit::Bind<VCLabel>(this, "EditLabel");
+    for (size_t i = 0; i < downLabels_.size(); ++i)
+        downLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "DownLabel" + std::to_string(i)));
+    bottomPanel_ = kit::Bind(this, "BottomPanel", &ViewDetailUI::OnTypeRowDown, kHandlerMouseDown);
+    kit::BindHandler(bottomPanel_, this, &ViewDetailUI::OnTypeRowMove, kHandlerMouseMove);
+    kit::BindHandler(bottomPanel_, this, &ViewDetailUI::OnTypeRowUp, kHandlerMouseUp);
+    kit::BindHandler(bottomPanel_, this, &ViewDetailUI::PaintTypeRow, kHandlerPaint);
+    for (size_t i = 0; i < typeButtons_.size(); ++i)
+        typeButtons_[i] = kit::Hidden(kit::Bind<VCButton>(this, "TypeButton" + std::to_string(i)));
+    restoreButton_ = kit::Bind<VCButton>(this, "RestoreButton", &ViewDetailUI::OnRestore);
+    backButton_ = kit::Bind<VCButton>(this, "BackButton", &ViewDetailUI::OnBack);
+    checkPanel_ = kit::Bind(this, "CheckPanel", &ViewDetailUI::OnCheckRowDown, kHandlerMouseDown);
+    kit::BindHandler(checkPanel_, this, &ViewDetailUI::OnCheckRowMove, kHandlerMouseMove);
+    kit::BindHandler(checkPanel_, this, &ViewDetailUI::OnCheckRowUp, kHandlerMouseUp);
+    kit::BindHandler(checkPanel_, this, &ViewDetailUI::PaintCheckRow, kHandlerPaint);
+    for (size_t i = 0; i < checkBoxes_.size(); ++i) {
+        checkBoxes_[i] = kit::Bind<VCCheckBox>(this, kCheckBoxNames[i], &ViewDetailUI::OnCheckChanged);
         // The boxes from the main-force one on wait for the period to place them.
         if (static_cast<int32_t>(i) >= kMainforceCheck)
-            kit::Show(checkBoxes[i], false);
+            kit::Show(checkBoxes_[i], false);
     }
-    for (size_t i = 0; i < periodButtons.size(); ++i)
-        periodButtons[i] = kit::Bind<VCButton>(this, "DateTimeButton" + std::to_string(i), &ViewDetailUI::SelectPeriod);
-    for (size_t i = 0; i < dialogButtons.size(); ++i)
-        dialogButtons[i] = kit::Hidden(kit::Bind<VCButton>(this, "DialogButton" + std::to_string(i)));
-    descriptionViewer = kit::Bind<VCHTMLViewer>(this, "DescriptionViewer", &ViewDetailUI::OnHeaderLink, kHandlerLink);
-    for (size_t i = 0; i < legendViewers.size(); ++i)
-        legendViewers[i] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer" + std::to_string(i));
+    for (size_t i = 0; i < periodButtons_.size(); ++i)
+        periodButtons_[i] =
+            kit::Bind<VCButton>(this, "DateTimeButton" + std::to_string(i), &ViewDetailUI::SelectPeriod);
+    for (size_t i = 0; i < dialogButtons_.size(); ++i)
+        dialogButtons_[i] = kit::Hidden(kit::Bind<VCButton>(this, "DialogButton" + std::to_string(i)));
+    descriptionViewer_ =
+        kit::Bind<VCHTMLViewer>(this, "DescriptionViewer", &ViewDetailUI::OnHeaderLink, kHandlerLink);
+    for (size_t i = 0; i < legendViewers_.size(); ++i)
+        legendViewers_[i] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer" + std::to_string(i));
     kit::AnchorTo(this, bindings);
 
     // Every control the page lays out, draws or reads; a layout without one is reported and the page stays shut.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ScrollBar0", scrollBar0},
-        {"ScrollBar2", scrollBar2},
-        {"ScrollBar3", scrollBar3},
-        {"NonePanel", nonePanel},
-        {"NoneLabel", noneLabel},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"BgBasePanel", bgBasePanel},
-        {"MousePanel", mousePanel},
-        {"ChartPanel", chartPanel},
-        {"NetFlowPanel", netFlowPanel},
-        {"VolumePanel", volumePanel},
-        {"TrianglePanel", trianglePanel},
-        {"SeperatePanel0", separatorPanels[0]},
-        {"SeperatePanel1", separatorPanels[1]},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},
-        {"PriceViewer", priceViewer},
-        {"GuideScrollBar", guideScrollBar},
-        {"FilterPanel", filterPanel},
-        {"StartEdit", startEdit},
-        {"EndEdit", endEdit},
-        {"EditLabel", editLabel},
-        {"BottomPanel", bottomPanel},
-        {"RestoreButton", restoreButton},
-        {"BackButton", backButton},
-        {"CheckPanel", checkPanel},
-        {"DescriptionViewer", descriptionViewer},
+        {"BgPanel", bgPanel_},
+        {"ScrollBar0", scrollBar0_},
+        {"ScrollBar2", scrollBar2_},
+        {"ScrollBar3", scrollBar3_},
+        {"NonePanel", nonePanel_},
+        {"NoneLabel", noneLabel_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"BgBasePanel", bgBasePanel_},
+        {"MousePanel", mousePanel_},
+        {"ChartPanel", chartPanel_},
+        {"NetFlowPanel", netFlowPanel_},
+        {"VolumePanel", volumePanel_},
+        {"TrianglePanel", trianglePanel_},
+        {"SeperatePanel0", separatorPanels_[0]},
+        {"SeperatePanel1", separatorPanels_[1]},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"MarkLabel", markLabel_},
+        {"PriceViewer", priceViewer_},
+        {"GuideScrollBar", guideScrollBar_},
+        {"FilterPanel", filterPanel_},
+        {"StartEdit", startEdit_},
+        {"EndEdit", endEdit_},
+        {"EditLabel", editLabel_},
+        {"BottomPanel", bottomPanel_},
+        {"RestoreButton", restoreButton_},
+        {"BackButton", backButton_},
+        {"CheckPanel", checkPanel_},
+        {"DescriptionViewer", descriptionViewer_},
     };
-    kit::RequireAll(required, "DownLabel", downLabels);
-    kit::RequireAll(required, "TypeButton", typeButtons);
-    for (size_t i = 0; i < checkBoxes.size(); ++i)
-        required.emplace_back(kCheckBoxNames[i], checkBoxes[i]);
-    kit::RequireAll(required, "DateTimeButton", periodButtons);
-    kit::RequireAll(required, "DialogButton", dialogButtons);
-    kit::RequireAll(required, "SubDescriptionViewer", legendViewers);
+    kit::RequireAll(required, "DownLabel", downLabels_);
+    kit::RequireAll(required, "TypeButton", typeButtons_);
+    for (size_t i = 0; i < checkBoxes_.size(); ++i)
+        required.emplace_back(kCheckBoxNames[i], checkBoxes_[i]);
+    kit::RequireAll(required, "DateTimeButton", periodButtons_);
+    kit::RequireAll(required, "DialogButton", dialogButtons_);
+    kit::RequireAll(required, "SubDescriptionViewer", legendViewers_);
     RequireControls(required);
 
     CMessageBoxUI::Attach(this, bindings);
 
     std::string text;
     for (int32_t k = 0; k < kSeriesColourCount; ++k)
-        seriesColours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kDetailTextFirstColour + k));
-    palette.clear();
+        seriesColours_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kDetailTextFirstColour + k));
+    palette_.clear();
     GetText(text, kTextPalette);
     // Every field counts, empty ones included: the palette is indexed by event type.
     size_t from = 0;
     while (true) {
         const size_t comma = text.find(',', from);
-        palette.push_back(ParseColorText(std::string_view(text).substr(from, comma - from)));
+        palette_.push_back(ParseColorText(std::string_view(text).substr(from, comma - from)));
         if (comma == std::string::npos)
             break;
         from = comma + 1;
@@ -251,20 +253,21 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
 
 void ViewDetailUI::OnClose() {
     keeps_.ReleaseAll();
-    stock.reset();
-    typeRowScroller.reset();
+    stock_.reset();
+    typeRowScroller_.reset();
     CustomUI::OnClose();
 }
 
 UI_ScrollCtrl* ViewDetailUI::TypeRowScroller() {
-    if (!typeRowScroller) {
-        typeRowScroller = std::make_unique<UI_ScrollCtrl>(this);
-        typeRowScroller->SetDeceleration(kTypeRowDeceleration);
+    if (!typeRowScroller_) {
+        typeRowScroller_ = std::make_unique<UI_ScrollCtrl>(this);
+        typeRowScroller_->SetDeceleration(kTypeRowDeceleration);
         int32_t width = 0, height = 0;
         GetWindowSize(width, height);
-        typeRowScroller->SetOverscroll(static_cast<int32_t>(kTypeRowOverscroll * static_cast<float>(height)));
+        typeRowScroller_->SetOverscroll(
+            static_cast<int32_t>(kTypeRowOverscroll * static_cast<float>(height)));
     }
-    return typeRowScroller.get();
+    return typeRowScroller_.get();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -275,16 +278,16 @@ void ViewDetailUI::TakePageArguments(const PageArguments& arguments) {
 }
 
 void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
-    stock.reset();
+    stock_.reset();
     KeepRequestSets();  // none without a stock
     auto* row = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(number));
     if (!row)
         return;
-    stock = std::make_unique<StockInfo>();
-    stock->stockNo = number;
-    stock->stockName = row->Name;
-    stock->classifyCode = row->ClassifyCode;
-    stock->classification = row->Classification;
+    stock_ = std::make_unique<StockInfo>();
+    stock_->stockNo = number;
+    stock_->stockName = row->Name;
+    stock_->classifyCode = row->ClassifyCode;
+    stock_->classification = row->Classification;
     if (GameCenter* center = GameCenter::Instance()) {
         center->candleChartList1.Clear();
         center->candleChartList2.Clear();
@@ -301,9 +304,9 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
         center->stockCalendarList.Clear();
         center->dayPriceVolumeList.Clear();
     }
-    subscriptionId.clear();
-    period = std::clamp(newPeriod, 0, kPeriodCount - 1);
-    rebuildPending = false;
+    subscriptionId_.clear();
+    period_ = std::clamp(newPeriod, 0, kPeriodCount - 1);
+    rebuildPending_ = false;
     // The replies still on their way for the stock before answer sets released now.
     KeepRequestSets();
     minuteAsk_.fill(true);
@@ -323,7 +326,8 @@ void ViewDetailUI::OnVisibleChanged(bool visible) {
         host->SetTitle("");
     }
     FitToMainFrame();
-    SelectPeriod(periodButtons[static_cast<size_t>(std::clamp(period, 0, kPeriodCount - 1))], VCEventArgs());
+    SelectPeriod(periodButtons_[static_cast<size_t>(std::clamp(period_, 0, kPeriodCount - 1))],
+                 VCEventArgs());
 }
 
 void ViewDetailUI::FitToMainFrame() {
@@ -334,34 +338,35 @@ void ViewDetailUI::FitToMainFrame() {
         host->GetPageRect(page, true);
     const int32_t pageHeight = std::max(0, page[3] - page[1]);
     if (pageHeight > 0)
-        bgPanel->height = pageHeight;
-    bgBasePanel->height = std::max(0, DetailBottom(bgPanel) - bgBasePanel->top);
+        bgPanel_->height = pageHeight;
+    bgBasePanel_->height = std::max(0, DetailBottom(bgPanel_) - bgBasePanel_->top);
 
-    filterPanel->top = DetailBottom(bgPanel) - filterPanel->height;
-    const int32_t editTop = filterPanel->top + (filterPanel->height - startEdit->height) / 2;
-    for (VisualComponent* control : {static_cast<VisualComponent*>(scrollBar0), static_cast<VisualComponent*>(editLabel),
-                                     static_cast<VisualComponent*>(endEdit), static_cast<VisualComponent*>(startEdit)})
+    filterPanel_->top = DetailBottom(bgPanel_) - filterPanel_->height;
+    const int32_t editTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
+    for (VisualComponent* control :
+         {static_cast<VisualComponent*>(scrollBar0_), static_cast<VisualComponent*>(editLabel_),
+          static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
         control->top = editTop;
 
-    const int32_t stacked = nonePanel->height + noneLabel->height;
-    nonePanel->top = bgPanel->top + (bgPanel->height - stacked) / 2;
-    noneLabel->top = DetailBottom(nonePanel);
+    const int32_t stacked = nonePanel_->height + noneLabel_->height;
+    nonePanel_->top = bgPanel_->top + (bgPanel_->height - stacked) / 2;
+    noneLabel_->top = DetailBottom(nonePanel_);
 
-    bottomPanel->top = filterPanel->top - bottomPanel->height;
-    for (VCButton* button : typeButtons)
-        button->top = bottomPanel->top;
+    bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
+    for (VCButton* button : typeButtons_)
+        button->top = bottomPanel_->top;
     LayoutTypeRow();
 
-    checkPanel->top = bottomPanel->top - checkPanel->height;
+    checkPanel_->top = bottomPanel_->top - checkPanel_->height;
     LayoutCheckRow();
 
-    mousePanel->height = std::max(1, separatorPanels[0]->height + checkPanel->top - chartPanel->top);
+    mousePanel_->height = std::max(1, separatorPanels_[0]->height + checkPanel_->top - chartPanel_->top);
     ArrangePanes();
 
-    SetSize(bgPanel->width, bgPanel->height);
-    scrollBar0->pageSize = std::max(1, chartPanel->width);
-    rebuildPending = true;
-    legendBar = -1;
+    SetSize(bgPanel_->width, bgPanel_->height);
+    scrollBar0_->pageSize = std::max(1, chartPanel_->width);
+    rebuildPending_ = true;
+    legendBar_ = -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -372,92 +377,92 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
         return;
     int32_t index = -1;
     for (int32_t i = 0; i < kPeriodCount; ++i) {
-        VCButton* button = periodButtons[static_cast<size_t>(i)];
+        VCButton* button = periodButtons_[static_cast<size_t>(i)];
         button->down = button == sender;
         if (button->down)
             index = i;
     }
     if (index < 0)
         return;
-    period = index;
+    period_ = index;
 
-    cursorShown = false;
-    barWidth = 2.0f * static_cast<float>(trianglePanel->width);
-    volumeTop = 0;
-    priceLabels.clear();
-    bars.clear();
-    legendBar = -1;
-    for (VCHTMLViewer* viewer : legendViewers)
+    cursorShown_ = false;
+    barWidth_ = 2.0f * static_cast<float>(trianglePanel_->width);
+    volumeTop_ = 0;
+    priceLabels_.clear();
+    bars_.clear();
+    legendBar_ = -1;
+    for (VCHTMLViewer* viewer : legendViewers_)
         ClearViewer(viewer);
 
-    VCCheckBox* shortBox = checkBoxes[kShortCheck];
-    for (VCCheckBox* box : checkBoxes) {
+    VCCheckBox* shortBox = checkBoxes_[kShortCheck];
+    for (VCCheckBox* box : checkBoxes_) {
         box->left = shortBox->left;
-        box->top = checkPanel->top + (checkPanel->height - box->height) / 2;
+        box->top = checkPanel_->top + (checkPanel_->height - box->height) / 2;
         box->Hide();
     }
 
-    holdPosition = false;
+    holdPosition_ = false;
     // A chain still under way for the period before goes no further.
     chainStart_ = chainRunning_ = false;
     flowAsk_ = false;
-    visibleCount = kDefaultVisibleCount;
-    typeSlots.clear();
-    checkSlots.clear();
+    visibleCount_ = kDefaultVisibleCount;
+    typeSlots_.clear();
+    checkSlots_.clear();
 
-    netFlowPanel->Hide();
-    kit::Show(legendViewers[1], false);
-    separatorPanels[1]->Hide();
-    restoreButton->Show();
+    netFlowPanel_->Hide();
+    kit::Show(legendViewers_[1], false);
+    separatorPanels_[1]->Hide();
+    restoreButton_->Show();
 
-    if (period == kPeriodDay) {
+    if (period_ == kPeriodDay) {
         for (Check which : kDayChecks)
-            checkSlots.push_back(CheckSlot{0, 0, checkBoxes[which]});
+            checkSlots_.push_back(CheckSlot{0, 0, checkBoxes_[which]});
     } else {
         for (Check which : kOtherChecks)
-            checkSlots.push_back(CheckSlot{0, 0, checkBoxes[which]});
+            checkSlots_.push_back(CheckSlot{0, 0, checkBoxes_[which]});
     }
     LayoutCheckRow();
 
     auto place = [this](int32_t type) {
-        typeSlots.push_back(TypeSlot{0, 0, typeButtons[static_cast<size_t>(type)]});
+        typeSlots_.push_back(TypeSlot{0, 0, typeButtons_[static_cast<size_t>(type)]});
     };
-    if (period < kMinutePeriodCount) {
+    if (period_ < kMinutePeriodCount) {
         for (int32_t type : kMinuteTypes)
             place(type);
-    } else if (period == kPeriodDay) {
+    } else if (period_ == kPeriodDay) {
         for (int32_t type = 0; type < kTypeCount; ++type)
             place(type);
     } else {
         for (int32_t type : kWeekTypes)
             place(type);
     }
-    const bool kept = std::any_of(typeSlots.begin(), typeSlots.end(), [this](const TypeSlot& slot) {
-        return slot.button == typeButtons[static_cast<size_t>(std::clamp(subChart, 0, kTypeCount - 1))];
+    const bool kept = std::any_of(typeSlots_.begin(), typeSlots_.end(), [this](const TypeSlot& slot) {
+        return slot.button == typeButtons_[static_cast<size_t>(std::clamp(subChart_, 0, kTypeCount - 1))];
     });
     if (!kept)
-        subChart = kTypeVolume;
+        subChart_ = kTypeVolume;
     LayoutTypeRow();
 
-    if (period >= kPeriodDay) {
+    if (period_ >= kPeriodDay) {
         chainStart_ = true;
     } else {
-        restoreButton->Hide();
-        rebuildPending = true;
-        if (period == 0) {
-            netFlowPanel->Show();
-            kit::Show(legendViewers[1], true);
-            separatorPanels[1]->Show();
+        restoreButton_->Hide();
+        rebuildPending_ = true;
+        if (period_ == 0) {
+            netFlowPanel_->Show();
+            kit::Show(legendViewers_[1], true);
+            separatorPanels_[1]->Show();
         }
     }
     ArrangePanes();
-    SelectSubChart(typeButtons[static_cast<size_t>(subChart)]);
+    SelectSubChart(typeButtons_[static_cast<size_t>(subChart_)]);
 }
 
 void ViewDetailUI::SelectPeriodIndex(int32_t index) {
     if (!ControlsComplete() || index < 0 || index >= kPeriodCount)
         return;
-    SelectPeriod(periodButtons[static_cast<size_t>(index)], VCEventArgs());
+    SelectPeriod(periodButtons_[static_cast<size_t>(index)], VCEventArgs());
 }
 
 void ViewDetailUI::SelectSubChart(VisualComponent* button) {
@@ -465,21 +470,21 @@ void ViewDetailUI::SelectSubChart(VisualComponent* button) {
         return;
     int32_t found = -1;
     for (int32_t i = 0; i < kTypeCount; ++i) {
-        VCButton* type = typeButtons[static_cast<size_t>(i)];
+        VCButton* type = typeButtons_[static_cast<size_t>(i)];
         type->down = type == button;
         if (type->down) {
             found = i;
-            subChart = i;
+            subChart_ = i;
         }
-        type->font.textColor = downLabels[type->down ? 0 : 1]->font.textColor;
+        type->font.textColor = downLabels_[type->down ? 0 : 1]->font.textColor;
     }
-    volumePanel->Show();
-    kit::Show(legendViewers[2], true);
-    guideScrollBar->Hide();
+    volumePanel_->Show();
+    kit::Show(legendViewers_[2], true);
+    guideScrollBar_->Hide();
     if (found == kTypeGuide) {
-        volumePanel->Hide();
-        kit::Show(legendViewers[2], false);
-        guideScrollBar->Show();
+        volumePanel_->Hide();
+        kit::Show(legendViewers_[2], false);
+        guideScrollBar_->Show();
         return;
     }
     if (found >= 0)
@@ -489,7 +494,7 @@ void ViewDetailUI::SelectSubChart(VisualComponent* button) {
 void ViewDetailUI::SelectSubChartIndex(int32_t type) {
     if (!ControlsComplete() || type < 0 || type >= kTypeCount)
         return;
-    SelectSubChart(typeButtons[static_cast<size_t>(type)]);
+    SelectSubChart(typeButtons_[static_cast<size_t>(type)]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -499,16 +504,16 @@ void ViewDetailUI::LayoutTypeRow() {
     if (!ControlsComplete())
         return;
     int32_t left = 0;
-    for (TypeSlot& slot : typeSlots) {
-        slot.button->left = bottomPanel->left;
+    for (TypeSlot& slot : typeSlots_) {
+        slot.button->left = bottomPanel_->left;
         slot.left = left;
         slot.width = slot.button->width;
         left += slot.width;
     }
-    scrollBar3->min = 0;
-    scrollBar3->max = std::max(0, left - bottomPanel->width);
-    scrollBar3->position = 0;
-    TypeRowScroller()->SetTarget(scrollBar3, false);
+    scrollBar3_->min = 0;
+    scrollBar3_->max = std::max(0, left - bottomPanel_->width);
+    scrollBar3_->position = 0;
+    TypeRowScroller()->SetTarget(scrollBar3_, false);
 }
 
 // The check row keeps its own scroll bar ("ScrollBar2"): its drags, its drawing and its hit test all read the
@@ -516,98 +521,98 @@ void ViewDetailUI::LayoutTypeRow() {
 void ViewDetailUI::LayoutCheckRow() {
     if (!ControlsComplete())
         return;
-    VCCheckBox* shortBox = checkBoxes[kShortCheck];
-    const int32_t gap = 2 * (shortBox->left - bgPanel->left);
+    VCCheckBox* shortBox = checkBoxes_[kShortCheck];
+    const int32_t gap = 2 * (shortBox->left - bgPanel_->left);
     int32_t left = 0;
-    for (CheckSlot& slot : checkSlots) {
+    for (CheckSlot& slot : checkSlots_) {
         slot.box->left = shortBox->left;
-        slot.box->top = checkPanel->top + (checkPanel->height - slot.box->height) / 2;
+        slot.box->top = checkPanel_->top + (checkPanel_->height - slot.box->height) / 2;
         slot.box->Update();  // measures its caption
         slot.left = left;
         slot.width = slot.box->GetTotalWidth();
         left += slot.width + gap;
     }
-    scrollBar2->min = 0;
-    scrollBar2->max = std::max(0, left - checkPanel->width);
-    scrollBar2->position = 0;
-    GetScrollCtrl()->SetTarget(scrollBar2, false);
+    scrollBar2_->min = 0;
+    scrollBar2_->max = std::max(0, left - checkPanel_->width);
+    scrollBar2_->position = 0;
+    GetScrollCtrl()->SetTarget(scrollBar2_, false);
 }
 
 void ViewDetailUI::ArrangePanes() {
     if (!ControlsComplete())
         return;
-    VisualComponent* s0 = separatorPanels[0];
-    VisualComponent* s1 = separatorPanels[1];
-    VCHTMLViewer* flowLegend = legendViewers[1];
-    VCHTMLViewer* subLegend = legendViewers[2];
-    const int32_t h = mousePanel->height;
+    VisualComponent* s0 = separatorPanels_[0];
+    VisualComponent* s1 = separatorPanels_[1];
+    VCHTMLViewer* flowLegend = legendViewers_[1];
+    VCHTMLViewer* subLegend = legendViewers_[2];
+    const int32_t h = mousePanel_->height;
     // Each pane keeps at least a pixel, so the painters never divide by a zero height in a small window.
-    if (netFlowPanel->visible) {
-        const int32_t a =
-            std::max(4, h - 2 * (s0->height + s1->height) - flowLegend->height - subLegend->height - xPanel->height);
-        chartPanel->height = std::max(1, a / 2);
-        volumePanel->height = std::max(1, a / 4);
-        netFlowPanel->height = std::max(1, a / 4);
-        int32_t top = DetailBottom(chartPanel) + s0->height;
+    if (netFlowPanel_->visible) {
+        const int32_t a = std::max(
+            4, h - 2 * (s0->height + s1->height) - flowLegend->height - subLegend->height - xPanel_->height);
+        chartPanel_->height = std::max(1, a / 2);
+        volumePanel_->height = std::max(1, a / 4);
+        netFlowPanel_->height = std::max(1, a / 4);
+        int32_t top = DetailBottom(chartPanel_) + s0->height;
         s0->top = top;
         top += s0->height;
         flowLegend->top = top;
         top += flowLegend->height;
-        netFlowPanel->top = top;
-        top += netFlowPanel->height + s1->height;
+        netFlowPanel_->top = top;
+        top += netFlowPanel_->height + s1->height;
         s1->top = top;
         top += s1->height;
         subLegend->top = top;
         top += subLegend->height;
-        volumePanel->top = top;
+        volumePanel_->top = top;
     } else {
-        const int32_t a = std::max(3, h - 2 * s0->height - subLegend->height - xPanel->height);
-        chartPanel->height = std::max(1, (2 * a) / 3);
-        volumePanel->height = std::max(1, a / 3);
-        int32_t top = DetailBottom(chartPanel) + s0->height;
+        const int32_t a = std::max(3, h - 2 * s0->height - subLegend->height - xPanel_->height);
+        chartPanel_->height = std::max(1, (2 * a) / 3);
+        volumePanel_->height = std::max(1, a / 3);
+        int32_t top = DetailBottom(chartPanel_) + s0->height;
         s0->top = top;
         top += s0->height;
         subLegend->top = top;
         top += subLegend->height;
-        volumePanel->top = top;
+        volumePanel_->top = top;
     }
-    guideScrollBar->top = subLegend->top;
-    guideScrollBar->height = subLegend->height + volumePanel->height;
+    guideScrollBar_->top = subLegend->top;
+    guideScrollBar_->height = subLegend->height + volumePanel_->height;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Input
 
 void ViewDetailUI::OnScroll(VisualComponent*, const VCEventArgs&) {
-    holdPosition = scrollBar0->position < scrollBar0->max;
-    guideScrollBar->position = scrollBar0->position;
+    holdPosition_ = scrollBar0_->position < scrollBar0_->max;
+    guideScrollBar_->position = scrollBar0_->position;
     ComputeScales();
 }
 
 void ViewDetailUI::OnGuideScroll(VisualComponent*, const VCEventArgs&) {
-    scrollBar0->position = guideScrollBar->position;
+    scrollBar0_->position = guideScrollBar_->position;
     ComputeScales();
 }
 
 void ViewDetailUI::OnPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown) {
-        cursorX = args.x;
-        cursorY = args.y;
+    if (cursorShown_) {
+        cursorX_ = args.x;
+        cursorY_ = args.y;
         MoveCrossHair();
     }
-    if (!priceLevels.empty())
+    if (!priceLevels_.empty())
         HoverPriceLevel(args.y);
 }
 
 void ViewDetailUI::OnPointerTap(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown) {
-        cursorShown = false;
-        holdPosition = false;
+    if (cursorShown_) {
+        cursorShown_ = false;
+        holdPosition_ = false;
         ShowLatestLegends();
         return;
     }
-    cursorX = args.x;
-    cursorY = args.y;
+    cursorX_ = args.x;
+    cursorY_ = args.y;
     MoveCrossHair();
 }
 
@@ -624,9 +629,9 @@ void ViewDetailUI::OnTypeRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!ControlsComplete() || scroller->GetTravelled() > kTapSlop)
         return;
-    const int32_t slot = SlotAt(typeSlots, args.x, scrollBar3->position);
+    const int32_t slot = SlotAt(typeSlots_, args.x, scrollBar3_->position);
     if (slot >= 0)
-        SelectSubChart(typeSlots[static_cast<size_t>(slot)].button);
+        SelectSubChart(typeSlots_[static_cast<size_t>(slot)].button);
 }
 
 void ViewDetailUI::OnCheckRowDown(VisualComponent*, const VCEventArgs& args) {
@@ -643,11 +648,11 @@ void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
     if (!ControlsComplete() || scroller->GetTravelled() > kTapSlop)
         return;
     // The boxes are drawn from the first box's place in the row, so x is taken from there too.
-    const int32_t origin = checkBoxes[kShortCheck]->left - checkPanel->left;
-    const int32_t slot = SlotAt(checkSlots, args.x - origin, scrollBar2->position);
+    const int32_t origin = checkBoxes_[kShortCheck]->left - checkPanel_->left;
+    const int32_t slot = SlotAt(checkSlots_, args.x - origin, scrollBar2_->position);
     if (slot < 0)
         return;
-    VCCheckBox* box = checkSlots[static_cast<size_t>(slot)].box;
+    VCCheckBox* box = checkSlots_[static_cast<size_t>(slot)].box;
     box->checked = !box->checked;
     ComputeScales();
     ShowLatestLegends();
@@ -656,8 +661,8 @@ void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
 void ViewDetailUI::PaintTypeRow(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const int32_t offset = scrollBar3->position;
-    for (const TypeSlot& slot : typeSlots) {
+    const int32_t offset = scrollBar3_->position;
+    for (const TypeSlot& slot : typeSlots_) {
         const int32_t left = slot.left - offset;
         if (left < sender->width && left + slot.width > 0)
             DrawShifted(slot.button, *sender, slot.left - offset);
@@ -667,8 +672,8 @@ void ViewDetailUI::PaintTypeRow(VisualComponent* sender, const VCEventArgs&) {
 void ViewDetailUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const int32_t offset = scrollBar2->position;
-    for (const CheckSlot& slot : checkSlots) {
+    const int32_t offset = scrollBar2_->position;
+    for (const CheckSlot& slot : checkSlots_) {
         const int32_t left = slot.left - offset;
         if (left < sender->width && left + slot.width > 0)
             DrawShifted(slot.box, *sender, slot.left - offset);
@@ -692,10 +697,10 @@ void ViewDetailUI::OnBack(VisualComponent*, const VCEventArgs&) {
 void ViewDetailUI::OnHeaderLink(VisualComponent*, const VCEventArgs& args) {
     const std::string_view href = args.text ? std::string_view(args.text) : std::string_view();
     PageHost* host = GetHost();
-    if (href.size() < 3 || !host || !stock)
+    if (href.size() < 3 || !host || !stock_)
         return;
     // The link names the page; the stock is always the page's own, whatever the link carries.
-    const std::string number = stock->stockNo;
+    const std::string number = stock_->stockNo;
     if (href[0] == '1')
         host->ShowStockInPageframe(number);
     else if (href[0] == '2')
@@ -703,12 +708,12 @@ void ViewDetailUI::OnHeaderLink(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    TimePickUI* picker = timePicker.Get();
+    TimePickUI* picker = timePicker_.Get();
     if (!picker)
         return;
-    picker->SetDates(bars);
+    picker->SetDates(bars_);
     picker->ShowModal(true);
 }
 
@@ -717,7 +722,7 @@ void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
 
 void ViewDetailUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = timePicker.Peek();
+    TimePickUI* picker = timePicker_.Peek();
     if (result != kResultOk || !picker || child != picker)
         return;
     const std::string start = picker->GetStartDate();
@@ -728,13 +733,13 @@ void ViewDetailUI::OnChildClosed(UI* child, int32_t result) {
 void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
     if (!ControlsComplete())
         return;
-    startEdit->SetText(startKey);
-    endEdit->SetText(endKey);
+    startEdit_->SetText(startKey);
+    endEdit_->SetText(endKey);
     // Minute bars share their day: the range runs from the first bar of the start day to the last of the end day.
     int32_t first = -1;
     int32_t last = -1;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
-        const std::string key = DateKeyOf(bars[static_cast<size_t>(i)].pickDate);
+    for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {
+        const std::string key = DateKeyOf(bars_[static_cast<size_t>(i)].pickDate);
         if (first < 0 && key == startKey)
             first = i;
         if (key == endKey)
@@ -743,13 +748,13 @@ void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string
     // A range that matches no bar, or ends before it starts, keeps the window as it is.
     if (first < 0 || last < first)
         return;
-    visibleCount = last - first + 1;
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar0->max = std::max(0, static_cast<int32_t>(bars.size()) - visibleCount);
-    scrollBar0->position = std::min(first, scrollBar0->max);
-    guideScrollBar->max = scrollBar0->max;
-    guideScrollBar->position = scrollBar0->position;
-    holdPosition = true;
+    visibleCount_ = last - first + 1;
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar0_->max = std::max(0, static_cast<int32_t>(bars_.size()) - visibleCount_);
+    scrollBar0_->position = std::min(first, scrollBar0_->max);
+    guideScrollBar_->max = scrollBar0_->max;
+    guideScrollBar_->position = scrollBar0_->position;
+    holdPosition_ = true;
     ComputeScales();
 }
 
@@ -757,17 +762,17 @@ void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string
 // State
 
 int32_t ViewDetailUI::FirstVisibleBar() const {
-    return scrollBar0 ? scrollBar0->position : 0;
+    return scrollBar0_ ? scrollBar0_->position : 0;
 }
 
 bool ViewDetailUI::IsCheckPlaced(CheckBox which) const {
     if (which < 0 || which >= kCheckBoxCount)
         return false;
-    const VCCheckBox* box = checkBoxes[static_cast<size_t>(which)];
-    return box && std::any_of(checkSlots.begin(), checkSlots.end(),
+    const VCCheckBox* box = checkBoxes_[static_cast<size_t>(which)];
+    return box && std::any_of(checkSlots_.begin(), checkSlots_.end(),
                               [box](const CheckSlot& slot) { return slot.box == box; });
 }
 
 bool ViewDetailUI::IsOverlayOn(CheckBox which) const {
-    return IsCheckPlaced(which) && checkBoxes[static_cast<size_t>(which)]->checked;
+    return IsCheckPlaced(which) && checkBoxes_[static_cast<size_t>(which)]->checked;
 }

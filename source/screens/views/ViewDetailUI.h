@@ -226,19 +226,19 @@ public:
     void PaintIndicatorChart(VisualComponent* panel);
 
     // ---- State, for the owner and the tests ----
-    const StockInfo* GetStock() const { return stock.get(); }
-    int32_t GetPeriod() const { return period; }
-    int32_t GetSubChart() const { return subChart; }
-    const std::vector<IndicatorBar>& GetBars() const { return bars; }
-    int32_t GetVisibleCount() const { return visibleCount; }
-    float GetBarWidth() const { return barWidth; }
+    const StockInfo* GetStock() const { return stock_.get(); }
+    int32_t GetPeriod() const { return period_; }
+    int32_t GetSubChart() const { return subChart_; }
+    const std::vector<IndicatorBar>& GetBars() const { return bars_; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
+    float GetBarWidth() const { return barWidth_; }
     // The index of the first visible bar (the main scroll bar's position), 0 without the bar.
     int32_t FirstVisibleBar() const;
     bool IsCheckPlaced(CheckBox which) const;
     // Placed for the period and checked.
     bool IsOverlayOn(CheckBox which) const;
-    const std::string& GetSubscriptionId() const { return subscriptionId; }
-    bool IsCursorShown() const { return cursorShown; }
+    const std::string& GetSubscriptionId() const { return subscriptionId_; }
+    bool IsCursorShown() const { return cursorShown_; }
 
 protected:
     static Subscriber CurrentSubscriber();
@@ -285,84 +285,83 @@ protected:
     void OnWheelMessage(const UIMessage& message, bool* handled);
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VCScrollBar* scrollBar0 = nullptr;
-    VCScrollBar* scrollBar2 = nullptr;
-    VCScrollBar* scrollBar3 = nullptr;
-    std::unique_ptr<UI_ScrollCtrl> typeRowScroller;
-    VisualComponent* nonePanel = nullptr;
-    VCLabel* noneLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VisualComponent* bgBasePanel = nullptr;
-    VCPanel* mousePanel = nullptr;
-    VCPanel* chartPanel = nullptr;
-    VCPanel* netFlowPanel = nullptr;
-    VCPanel* volumePanel = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    std::array<VisualComponent*, 2> separatorPanels{};
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCHTMLViewer* priceViewer = nullptr;
-    VCScrollBar* guideScrollBar = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VCEdit* startEdit = nullptr;
-    VCEdit* endEdit = nullptr;
-    VCLabel* editLabel = nullptr;
-    std::array<VCLabel*, 2> downLabels{};
-    VisualComponent* bottomPanel = nullptr;
-    std::array<VCButton*, kTypeCount> typeButtons{};
-    VCButton* restoreButton = nullptr;
-    VCButton* backButton = nullptr;
-    VisualComponent* checkPanel = nullptr;
-    std::array<VCCheckBox*, kCheckBoxCount> checkBoxes{};
-    std::array<VCButton*, kPeriodCount> periodButtons{};
-    std::array<VCButton*, 4> dialogButtons{};
-    VCHTMLViewer* descriptionViewer = nullptr;
-    std::array<VCHTMLViewer*, 3> legendViewers{};  // main chart, net-flow strip, sub-chart
-
+    VisualComponent* bgPanel_ = nullptr;
+    VCScrollBar* scrollBar0_ = nullptr;
+    VCScrollBar* scrollBar2_ = nullptr;
+    VCScrollBar* scrollBar3_ = nullptr;
+    std::unique_ptr<UI_ScrollCtrl> typeRowScroller_;
+    VisualComponent* nonePanel_ = nullptr;
+    VCLabel* noneLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VisualComponent* bgBasePanel_ = nullptr;
+    VCPanel* mousePanel_ = nullptr;
+    VCPanel* chartPanel_ = nullptr;
+    VCPanel* netFlowPanel_ = nullptr;
+    VCPanel* volumePanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    std::array<VisualComponent*, 2> separatorPanels_{};
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCHTMLViewer* priceViewer_ = nullptr;
+    VCScrollBar* guideScrollBar_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCEdit* startEdit_ = nullptr;
+    VCEdit* endEdit_ = nullptr;
+    VCLabel* editLabel_ = nullptr;
+    std::array<VCLabel*, 2> downLabels_{};
+    VisualComponent* bottomPanel_ = nullptr;
+    std::array<VCButton*, kTypeCount> typeButtons_{};
+    VCButton* restoreButton_ = nullptr;
+    VCButton* backButton_ = nullptr;
+    VisualComponent* checkPanel_ = nullptr;
+    std::array<VCCheckBox*, kCheckBoxCount> checkBoxes_{};
+    std::array<VCButton*, kPeriodCount> periodButtons_{};
+    std::array<VCButton*, 4> dialogButtons_{};
+    VCHTMLViewer* descriptionViewer_ = nullptr;
+    std::array<VCHTMLViewer*, 3> legendViewers_{};  // main chart, net-flow strip, sub-chart
 
     // ---- Data ----
-    std::unique_ptr<StockInfo> stock;  // null before SetStock or for a number the stock table lacks
-    std::vector<TypeSlot> typeSlots;
-    std::vector<CheckSlot> checkSlots;
-    std::string subscriptionId;  // empty: not subscribed
-    int32_t period = 0;
-    bool rebuildPending = false;
-    std::vector<IndicatorBar> bars;  // oldest first
-    float barWidth = 0.0f;
-    int32_t visibleCount = 0;
-    bool holdPosition = false;
-    int32_t cursorX = 0;
-    int32_t cursorY = 0;
+    std::unique_ptr<StockInfo> stock_;  // null before SetStock or for a number the stock table lacks
+    std::vector<TypeSlot> typeSlots_;
+    std::vector<CheckSlot> checkSlots_;
+    std::string subscriptionId_;  // empty: not subscribed
+    int32_t period_ = 0;
+    bool rebuildPending_ = false;
+    std::vector<IndicatorBar> bars_;  // oldest first
+    float barWidth_ = 0.0f;
+    int32_t visibleCount_ = 0;
+    bool holdPosition_ = false;
+    int32_t cursorX_ = 0;
+    int32_t cursorY_ = 0;
     // The cross-hair in chart-panel pixels: the bar's centre and its close on the price scale.
-    int32_t cursorPointX = 0;
-    int32_t cursorPointY = 0;
-    bool cursorShown = false;
-    int32_t cursorIndex = 0;  // from the first visible bar
+    int32_t cursorPointX_ = 0;
+    int32_t cursorPointY_ = 0;
+    bool cursorShown_ = false;
+    int32_t cursorIndex_ = 0;  // from the first visible bar
     // The series index whose legend the next update rebuilds, -1 none; checked against the series when used,
     // since a rebuild or a live append may have changed it meanwhile.
-    int32_t legendBar = -1;
-    std::vector<PriceLevel> priceLevels;
+    int32_t legendBar_ = -1;
+    std::vector<PriceLevel> priceLevels_;
     // The price tip's format from the layout, kept before the tip's first text replaces the viewer's source.
-    std::string priceTipFormat;
-    int32_t maxLevelVolume = 0;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    int32_t volumeTop = 0;
-    int32_t highIndex = 0;
-    int32_t lowIndex = 0;
-    float guideTop = 0.0f;
-    float guideBottom = 0.0f;
-    std::array<ValueRange, kSubRangeCount> subRanges{};
-    int32_t subChart = 0;
-    std::vector<DetailAxisLabel> priceLabels;
-    std::array<ColorValue, kSeriesColourCount> seriesColours{};
-    std::vector<ColorValue> palette;
-    PopupSlot<TimePickUI> timePicker{this};
+    std::string priceTipFormat_;
+    int32_t maxLevelVolume_ = 0;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    int32_t volumeTop_ = 0;
+    int32_t highIndex_ = 0;
+    int32_t lowIndex_ = 0;
+    float guideTop_ = 0.0f;
+    float guideBottom_ = 0.0f;
+    std::array<ValueRange, kSubRangeCount> subRanges_{};
+    int32_t subChart_ = 0;
+    std::vector<DetailAxisLabel> priceLabels_;
+    std::array<ColorValue, kSeriesColourCount> seriesColours_{};
+    std::vector<ColorValue> palette_;
+    PopupSlot<TimePickUI> timePicker_{this};
 
     // ---- The kept sets ----
     std::array<KeepId, kChainStepCount> stepSets_{};

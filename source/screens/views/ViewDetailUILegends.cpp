@@ -170,10 +170,10 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
     cost(kForeignCheck, 135, 7015, [](const IndicatorBar& b) { return b.averageCost1; });
     cost(kCreditCheck, 136, 7016, [](const IndicatorBar& b) { return b.averageCost2; });
     cost(kFinancingCheck, 137, 7017, [](const IndicatorBar& b) { return b.averageCost3; });
-    ShowLegendLines(legendViewers[0], {"<b>", main, "</b>"});
+    ShowLegendLines(legendViewers_[0], {"<b>", main, "</b>"});
 
     // ---- The net-flow strip ----
-    ShowLegendLines(legendViewers[1],
+    ShowLegendLines(legendViewers_[1],
                     {"<b>", Text(59) + Text(PriceTextFor(bar->screenFigure2),
                                             static_cast<double>(std::fabs(bar->screenFigure2)))});
 
@@ -185,126 +185,132 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
         sub = Text(n > 0 ? texts::kNetBuy : texts::kNetSell) +
               std::to_string(std::llabs(static_cast<long long>(n))) + " " + Text(texts::kLots);
     };
-    switch (subChart) {
-    case kTypeVolume: {
-        sub = Text(texts::kVolume, bar->volume);
-        struct VolumeAverage {
-            int32_t period;
-            Cell volume;
-            Cell price;
-        };
-        auto add = [&](CheckBox box, int32_t firstColour, bool byPrice, std::initializer_list<VolumeAverage> list) {
-            if (!IsOverlayOn(box))
-                return;
-            int32_t colour = firstColour;
-            for (const VolumeAverage& average : list) {
-                // The long averages are listed while the price average of the period exists.
-                if ((byPrice ? average.price(*bar) : average.volume(*bar)) > 0.0f)
-                    sub += Text(7201, Text(colour), average.period, cells.Trend(average.volume),
-                                static_cast<double>(average.volume(*bar)));
-                ++colour;
-            }
-        };
-        add(kShortCheck, 7001, false,
-            {{5, [](const IndicatorBar& b) { return b.volSma5; }, [](const IndicatorBar& b) { return b.sma5; }},
-             {10, [](const IndicatorBar& b) { return b.volSma10; }, [](const IndicatorBar& b) { return b.sma10; }},
-             {20, [](const IndicatorBar& b) { return b.volSma20; }, [](const IndicatorBar& b) { return b.sma20; }}});
-        add(kLongCheck, 7004, true,
-            {{60, [](const IndicatorBar& b) { return b.volSma60; }, [](const IndicatorBar& b) { return b.sma60; }},
-             {120, [](const IndicatorBar& b) { return b.volSma120; }, [](const IndicatorBar& b) { return b.sma120; }},
-             {240, [](const IndicatorBar& b) { return b.volSma240; },
-              [](const IndicatorBar& b) { return b.sma240; }}});
-        break;
+    switch (subChart_) {
+        case kTypeVolume: {
+            sub = Text(texts::kVolume, bar->volume);
+            struct VolumeAverage {
+                int32_t period;
+                Cell volume;
+                Cell price;
+            };
+            auto add = [&](CheckBox box, int32_t firstColour, bool byPrice,
+                           std::initializer_list<VolumeAverage> list) {
+                if (!IsOverlayOn(box))
+                    return;
+                int32_t colour = firstColour;
+                for (const VolumeAverage& average : list) {
+                    // The long averages are listed while the price average of the period exists.
+                    if ((byPrice ? average.price(*bar) : average.volume(*bar)) > 0.0f)
+                        sub += Text(7201, Text(colour), average.period, cells.Trend(average.volume),
+                                    static_cast<double>(average.volume(*bar)));
+                    ++colour;
+                }
+            };
+            add(kShortCheck, 7001, false,
+                {{5, [](const IndicatorBar& b) { return b.volSma5; },
+                  [](const IndicatorBar& b) { return b.sma5; }},
+                 {10, [](const IndicatorBar& b) { return b.volSma10; },
+                  [](const IndicatorBar& b) { return b.sma10; }},
+                 {20, [](const IndicatorBar& b) { return b.volSma20; },
+                  [](const IndicatorBar& b) { return b.sma20; }}});
+            add(kLongCheck, 7004, true,
+                {{60, [](const IndicatorBar& b) { return b.volSma60; },
+                  [](const IndicatorBar& b) { return b.sma60; }},
+                 {120, [](const IndicatorBar& b) { return b.volSma120; },
+                  [](const IndicatorBar& b) { return b.sma120; }},
+                 {240, [](const IndicatorBar& b) { return b.volSma240; },
+                  [](const IndicatorBar& b) { return b.sma240; }}});
+            break;
+        }
+        case 1:
+            sub = Text(126, cells.Mark([](const IndicatorBar& b) { return b.k9; }),
+                       cells.Mark([](const IndicatorBar& b) { return b.d9; }));
+            break;
+        case 2:
+            sub = Text(125, cells.Mark([](const IndicatorBar& b) { return b.macd + b.osc; }),
+                       cells.Mark([](const IndicatorBar& b) { return b.macd; }),
+                       cells.Mark([](const IndicatorBar& b) { return b.osc; }));
+            break;
+        case 3:
+            sub = Text(127, GetMaShortPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi5; }),
+                       GetMaLongPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi10; }));
+            break;
+        case 4:
+            sub = Text(131, cells.Mark([](const IndicatorBar& b) { return b.plusDi14; }),
+                       cells.Mark([](const IndicatorBar& b) { return b.minusDi14; }),
+                       cells.Mark([](const IndicatorBar& b) { return b.adx14; }));
+            break;
+        case 5:
+            institutional(bar->screenCount2);
+            break;
+        case 6:
+            institutional(bar->screenCount3);
+            break;
+        case 7:
+            institutional(bar->screenCount4);
+            if (!sub.empty())
+                sub += Text(51, bar->screenCount5);
+            break;
+        case 8:
+            institutional(bar->screenCount1);
+            break;
+        case 9:
+            sub = Printf("ATR <font color=\"#e8f589\">%.02f</font>", bar->atr14);
+            break;
+        case 10:
+            sub = Text(296) + Printf(" <font color=\"#e8f589\">%.02f%%</font>", bar->bias20);
+            break;
+        case 12: {
+            const int32_t n = bar->screenCount6;
+            char text[kLegendTextLimit + 1];
+            if (n > 0)
+                std::snprintf(text, sizeof text, " <font color=\"%s\">%d</font>", palette::kRise.html, n);
+            else if (n < 0)
+                std::snprintf(text, sizeof text, " <font color=\"%s\">%lld</font>", palette::kFall.html,
+                              -static_cast<long long>(n));
+            else
+                std::snprintf(text, sizeof text, " %s", kDetailNoValue);
+            sub = Text(297) + text;
+            break;
+        }
+        case 13:
+            // No trades that day: no share to show rather than a division by zero.
+            if (bar->screenCount7 > 0 && bar->volume > 0)
+                sub = Text(8187, static_cast<double>(static_cast<float>(bar->screenCount7) * 100.0f /
+                                                     static_cast<float>(bar->volume)));
+            else if (bar->screenCount7 > 0)
+                sub = kDetailNoValue;
+            else
+                sub = Text(8229);
+            break;
+        default:
+            break;
     }
-    case 1:
-        sub = Text(126, cells.Mark([](const IndicatorBar& b) { return b.k9; }),
-                   cells.Mark([](const IndicatorBar& b) { return b.d9; }));
-        break;
-    case 2:
-        sub = Text(125, cells.Mark([](const IndicatorBar& b) { return b.macd + b.osc; }),
-                   cells.Mark([](const IndicatorBar& b) { return b.macd; }),
-                   cells.Mark([](const IndicatorBar& b) { return b.osc; }));
-        break;
-    case 3:
-        sub = Text(127, GetMaShortPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi5; }),
-                   GetMaLongPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi10; }));
-        break;
-    case 4:
-        sub = Text(131, cells.Mark([](const IndicatorBar& b) { return b.plusDi14; }),
-                   cells.Mark([](const IndicatorBar& b) { return b.minusDi14; }),
-                   cells.Mark([](const IndicatorBar& b) { return b.adx14; }));
-        break;
-    case 5:
-        institutional(bar->screenCount2);
-        break;
-    case 6:
-        institutional(bar->screenCount3);
-        break;
-    case 7:
-        institutional(bar->screenCount4);
-        if (!sub.empty())
-            sub += Text(51, bar->screenCount5);
-        break;
-    case 8:
-        institutional(bar->screenCount1);
-        break;
-    case 9:
-        sub = Printf("ATR <font color=\"#e8f589\">%.02f</font>", bar->atr14);
-        break;
-    case 10:
-        sub = Text(296) + Printf(" <font color=\"#e8f589\">%.02f%%</font>", bar->bias20);
-        break;
-    case 12: {
-        const int32_t n = bar->screenCount6;
-        char text[kLegendTextLimit + 1];
-        if (n > 0)
-            std::snprintf(text, sizeof text, " <font color=\"%s\">%d</font>", palette::kRise.html, n);
-        else if (n < 0)
-            std::snprintf(text, sizeof text, " <font color=\"%s\">%lld</font>", palette::kFall.html,
-                          -static_cast<long long>(n));
-        else
-            std::snprintf(text, sizeof text, " %s", kDetailNoValue);
-        sub = Text(297) + text;
-        break;
-    }
-    case 13:
-        // No trades that day: no share to show rather than a division by zero.
-        if (bar->screenCount7 > 0 && bar->volume > 0)
-            sub = Text(8187, static_cast<double>(static_cast<float>(bar->screenCount7) * 100.0f /
-                                                 static_cast<float>(bar->volume)));
-        else if (bar->screenCount7 > 0)
-            sub = kDetailNoValue;
-        else
-            sub = Text(8229);
-        break;
-    default:
-        break;
-    }
-    ShowLegendLines(legendViewers[2], {"<b>", sub, "</b>"});
+    ShowLegendLines(legendViewers_[2], {"<b>", sub, "</b>"});
 }
 
 void ViewDetailUI::ShowLatestLegends() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    const int64_t newest = static_cast<int64_t>(bars.size()) - 1;
+    const int64_t newest = static_cast<int64_t>(bars_.size()) - 1;
     // The cross-hair on an older bar keeps that bar's legends.
-    if (cursorShown && static_cast<int64_t>(FirstVisibleBar()) + cursorIndex < newest)
+    if (cursorShown_ && static_cast<int64_t>(FirstVisibleBar()) + cursorIndex_ < newest)
         return;
-    BuildLegends(&bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+    BuildLegends(&bars_.back(), bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr);
 }
 
 void ViewDetailUI::MoveCrossHair() {
-    if (bars.empty() || visibleCount <= 0)
+    if (bars_.empty() || visibleCount_ <= 0)
         return;
     const int64_t first = FirstVisibleBar();
-    const float half = 0.5f * barWidth;
-    const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
-    const float x = static_cast<float>(cursorX);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    const float half = 0.5f * barWidth_;
+    const float chartWidth = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
+    const float x = static_cast<float>(cursorX_);
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = first + i;
-        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+        if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             break;
-        const float c = (static_cast<float>(i) + 0.5f) * barWidth;
+        const float c = (static_cast<float>(i) + 0.5f) * barWidth_;
         if (c + half < 0.0f || c - half > chartWidth)
             continue;
         int32_t hitSlot = 0;
@@ -325,59 +331,59 @@ void ViewDetailUI::MoveCrossHair() {
         } else {
             continue;
         }
-        const IndicatorBar& bar = bars[static_cast<size_t>(hitBar)];
-        cursorIndex = hitSlot;
-        legendBar = static_cast<int32_t>(hitBar);
-        cursorPointX = static_cast<int32_t>(c);
-        const float range = priceTop - priceBottom;
-        const float y = chartPanel && range != 0.0f
-                            ? static_cast<float>(chartPanel->height) * (priceTop - bar.close) / range
+        const IndicatorBar& bar = bars_[static_cast<size_t>(hitBar)];
+        cursorIndex_ = hitSlot;
+        legendBar_ = static_cast<int32_t>(hitBar);
+        cursorPointX_ = static_cast<int32_t>(c);
+        const float range = priceTop_ - priceBottom_;
+        const float y = chartPanel_ && range != 0.0f
+                            ? static_cast<float>(chartPanel_->height) * (priceTop_ - bar.close) / range
                             : 0.0f;
-        cursorPointY = std::isfinite(y) && std::fabs(y) < 1e9f ? static_cast<int32_t>(y) : 0;
-        cursorShown = true;
-        holdPosition = true;
-        if (xLabel)
-            xLabel->caption = bar.shortDate;
-        if (yLabel)
-            yLabel->caption = Text(texts::kOneDecimal, static_cast<double>(bar.close));
+        cursorPointY_ = std::isfinite(y) && std::fabs(y) < 1e9f ? static_cast<int32_t>(y) : 0;
+        cursorShown_ = true;
+        holdPosition_ = true;
+        if (xLabel_)
+            xLabel_->caption = bar.shortDate;
+        if (yLabel_)
+            yLabel_->caption = Text(texts::kOneDecimal, static_cast<double>(bar.close));
         return;
     }
 }
 
 void ViewDetailUI::HoverPriceLevel(int32_t y) {
-    if (!priceViewer)
+    if (!priceViewer_)
         return;
     // The format is the viewer's first text, or its hint in a layout that leaves the viewer empty.
-    if (priceTipFormat.empty()) {
-        for (const std::string& piece : priceViewer->source)
-            priceTipFormat += piece;
-        if (priceTipFormat.empty())
-            priceTipFormat = priceViewer->hint;
+    if (priceTipFormat_.empty()) {
+        for (const std::string& piece : priceViewer_->source)
+            priceTipFormat_ += piece;
+        if (priceTipFormat_.empty())
+            priceTipFormat_ = priceViewer_->hint;
     }
-    priceViewer->Hide();
-    const float h = chartPanel ? static_cast<float>(chartPanel->height) : 0.0f;
-    const float range = priceTop - priceBottom;
-    for (PriceLevel& level : priceLevels) {
+    priceViewer_->Hide();
+    const float h = chartPanel_ ? static_cast<float>(chartPanel_->height) : 0.0f;
+    const float range = priceTop_ - priceBottom_;
+    for (PriceLevel& level : priceLevels_) {
         level.hovered = false;
         if (!(range > 0.0f) || !(h > 0.0f))
             continue;
-        const float y0 = h * (priceTop - level.price) / range;
+        const float y0 = h * (priceTop_ - level.price) / range;
         const float dy = h * (static_cast<float>(level.tick) * 0.01f) / range;
         const float at = static_cast<float>(y);
         if (!(y0 > at && at > y0 - dy))
             continue;
-        priceViewer->Show();
+        priceViewer_->Show();
         level.hovered = true;
         // The layout's format goes through the bounded formatter: a stray conversion cannot read past the
         // two values given.
         std::string text;
-        FormatTextArgs(text, priceTipFormat, static_cast<double>(level.price), level.volume);
-        priceViewer->source = {CutUtf8(std::move(text), kLegendTextLimit)};
-        priceViewer->Reformat(false, 0);
-        if (chartPanel) {
-            priceViewer->top = chartPanel->top;
-            if (y < chartPanel->height / 2)
-                priceViewer->top += chartPanel->height - priceViewer->height;
+        FormatTextArgs(text, priceTipFormat_, static_cast<double>(level.price), level.volume);
+        priceViewer_->source = {CutUtf8(std::move(text), kLegendTextLimit)};
+        priceViewer_->Reformat(false, 0);
+        if (chartPanel_) {
+            priceViewer_->top = chartPanel_->top;
+            if (y < chartPanel_->height / 2)
+                priceViewer_->top += chartPanel_->height - priceViewer_->height;
         }
     }
 }
@@ -388,7 +394,7 @@ bool ViewDetailUI::FindCalendarTag(int32_t type, std::string& name, int32_t& but
     const std::vector<std::string> names = SplitKeepingEmpty(Text(175), ',');
     const std::vector<std::string> buttons = SplitKeepingEmpty(Text(177), ',');
     const size_t index = static_cast<size_t>(type);
-    if (index >= names.size() || index >= buttons.size() || index >= palette.size())
+    if (index >= names.size() || index >= buttons.size() || index >= palette_.size())
         return false;
     const std::string& piece = buttons[index];
     int32_t number = -1;

@@ -90,47 +90,47 @@ bool DetailFinite(const IndicatorBar& bar) {
 // The main chart
 
 void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender || sender != chartPanel)
+    if (!ControlsComplete() || !sender || sender != chartPanel_)
         return;
-    chartPanel->canvas.SetClip(nullptr);
-    const float L = static_cast<float>(chartPanel->left);
-    const float T = static_cast<float>(chartPanel->top);
-    const float W = static_cast<float>(chartPanel->width);
-    const float H = static_cast<float>(chartPanel->height);
+    chartPanel_->canvas.SetClip(nullptr);
+    const float L = static_cast<float>(chartPanel_->left);
+    const float T = static_cast<float>(chartPanel_->top);
+    const float W = static_cast<float>(chartPanel_->width);
+    const float H = static_cast<float>(chartPanel_->height);
 
     // The price grid: one label stamped at every line, at its own left, then put back.
     {
-        const int32_t labelLeft = numLabel->left;
-        const int32_t labelTop = numLabel->top;
-        const int32_t gridTop = chartPanel->top - numLabel->height / 2;
-        numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-        for (const DetailAxisLabel& label : priceLabels) {
-            numLabel->caption = label.text;
+        const int32_t labelLeft = numLabel_->left;
+        const int32_t labelTop = numLabel_->top;
+        const int32_t gridTop = chartPanel_->top - numLabel_->height / 2;
+        numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+        for (const DetailAxisLabel& label : priceLabels_) {
+            numLabel_->caption = label.text;
             GLSetColor(kGridGrey);
             GLDrawLine(L, T + static_cast<float>(label.y), L + W, T + static_cast<float>(label.y), 1.0f);
-            DrawPlaced(numLabel, labelLeft, gridTop + label.y);
+            DrawPlaced(numLabel_, labelLeft, gridTop + label.y);
         }
-        numLabel->left = labelLeft;
-        numLabel->top = labelTop;
+        numLabel_->left = labelLeft;
+        numLabel_->top = labelTop;
     }
 
-    const float range = priceTop - priceBottom;
+    const float range = priceTop_ - priceBottom_;
     // Without a range no price has a place; the scales always give one for a series, so this is a page
     // that has not scaled yet.
-    if (bars.empty() || !(range > 0.0f) || !std::isfinite(range) || !(barWidth > 0.0f))
+    if (bars_.empty() || !(range > 0.0f) || !std::isfinite(range) || !(barWidth_ > 0.0f))
         return;
-    auto y = [&](float value) { return (priceTop - value) * H / range; };
+    auto y = [&](float value) { return (priceTop_ - value) * H / range; };
     const int32_t first = FirstVisibleBar();
-    const int32_t count = static_cast<int32_t>(bars.size());
+    const int32_t count = static_cast<int32_t>(bars_.size());
     // Bar i of the window, or null when it is outside the series or the chart.
     auto barAt = [&](int32_t i, float slack) -> const IndicatorBar* {
         const int64_t index = static_cast<int64_t>(first) + i;
         if (i < 0 || index < 0 || index >= count)
             return nullptr;
-        const float x = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > W + slack)
+        const float x = (static_cast<float>(i) + 0.5f) * barWidth_;
+        if (x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > W + slack)
             return nullptr;
-        return &bars[static_cast<size_t>(index)];
+        return &bars_[static_cast<size_t>(index)];
     };
 
     charts::PaneFrame frame;
@@ -139,21 +139,22 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     frame.width = W;
     frame.height = H;
     frame.firstBar = first;
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
+    frame.visibleCount = visibleCount_;
+    frame.barWidth = barWidth_;
     frame.chartWidth = W;
-    frame.valueTop = priceTop;
-    frame.valueBottom = priceBottom;
+    frame.valueTop = priceTop_;
+    frame.valueBottom = priceBottom_;
     charts::CandlePane pane(charts::CandleLook::kPage, frame, count, [this](int64_t index) {
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
     });
     auto cell = [this](float IndicatorBar::*member) {
-        return [this, member](int64_t index) { return bars[static_cast<size_t>(index)].*member; };
+        return [this, member](int64_t index) { return bars_[static_cast<size_t>(index)].*member; };
     };
     auto line = [&](float IndicatorBar::*member, int32_t colour, CheckBox box) {
         if (IsOverlayOn(box))
-            pane.AddOverlay(charts::CandleOverlay::Line(seriesColours[static_cast<size_t>(colour)], cell(member)));
+            pane.AddOverlay(
+                charts::CandleOverlay::Line(seriesColours_[static_cast<size_t>(colour)], cell(member)));
     };
     // The bar that leaves an average when the next one arrives: a marker of the marker panel's size on the
     // chart's bottom edge, in the line's colour.
@@ -161,29 +162,29 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         if (!IsOverlayOn(box))
             return;
         charts::CandleOverlay overlay =
-            charts::CandleOverlay::Line(seriesColours[static_cast<size_t>(colour)], cell(member));
+            charts::CandleOverlay::Line(seriesColours_[static_cast<size_t>(colour)], cell(member));
         overlay.taken = [&, colour, length, count](int64_t index, int32_t slot) {
             if (index != count - length)
                 return;
             const float x = frame.SlotCentre(slot);
-            const ColorValue& c = seriesColours[static_cast<size_t>(colour)];
-            chartPanel->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
-            const float mw = static_cast<float>(trianglePanel->width);
-            const float mh = static_cast<float>(trianglePanel->height);
+            const ColorValue& c = seriesColours_[static_cast<size_t>(colour)];
+            chartPanel_->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
+            const float mw = static_cast<float>(trianglePanel_->width);
+            const float mh = static_cast<float>(trianglePanel_->height);
             const DetailRgba8 b = BytesOf(c, 255);
-            const float half = static_cast<float>(trianglePanel->width / 2);
+            const float half = static_cast<float>(trianglePanel_->width / 2);
             GLDrawColoredTriangles({{L + x, T + H - mh, b.r, b.g, b.b, b.a},
                                     {L + x - half + mw, T + H, b.r, b.g, b.b, b.a},
                                     {L + x - half, T + H, b.r, b.g, b.b, b.a}});
         };
         pane.AddOverlay(std::move(overlay));
     };
-    const DetailRgba8 fillBytes = BytesOf(seriesColours[kBandColour], 32);
+    const DetailRgba8 fillBytes = BytesOf(seriesColours_[kBandColour], 32);
     const chartkit::Rgba8 bandFill{fillBytes.r, fillBytes.g, fillBytes.b, fillBytes.a};
     auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, int32_t colour,
                     CheckBox box) {
         if (IsOverlayOn(box))
-            pane.AddOverlay(charts::CandleOverlay::Band(seriesColours[static_cast<size_t>(colour)], bandFill,
+            pane.AddOverlay(charts::CandleOverlay::Band(seriesColours_[static_cast<size_t>(colour)], bandFill,
                                                         cell(upper), cell(lower), cell(gate)));
     };
     average(&IndicatorBar::sma5, 0, 5, kShortCheck);
@@ -215,22 +216,22 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     // The tag buttons' caption colour from the layout, put back after the pass (a light tag gets dark text).
     std::array<VCColor, 4> tagText{};
     for (size_t k = 0; k < tagText.size(); ++k)
-        tagText[k] = dialogButtons[k]->font.textColor;
-    float sinceMark = static_cast<float>(dateLabel->width);
+        tagText[k] = dialogButtons_[k]->font.textColor;
+    float sinceMark = static_cast<float>(dateLabel_->width);
     std::string tagName;
     charts::CandleHooks hooks;
     hooks.beforeBar = [&](int64_t index, int32_t slot) {
-        const double sar = bars[static_cast<size_t>(index)].sar;
+        const double sar = bars_[static_cast<size_t>(index)].sar;
         if (!sarOn || !(sar > 0.0) || !std::isfinite(sar))
             return;
-        const double sy = (static_cast<double>(priceTop) - sar) * H / static_cast<double>(range);
+        const double sy = (static_cast<double>(priceTop_) - sar) * H / static_cast<double>(range);
         sarPoints.push_back({L + frame.SlotCentre(slot), T + static_cast<float>(sy)});
     };
     hooks.afterBar = [&](int64_t index, int32_t slot) {
-        const IndicatorBar* bar = &bars[static_cast<size_t>(index)];
+        const IndicatorBar* bar = &bars_[static_cast<size_t>(index)];
         const float x = frame.SlotCentre(slot);
         if (calendarOn && !bar->values.empty()) {
-            VCButton* base = dialogButtons[0];
+            VCButton* base = dialogButtons_[0];
             const float edge = tagAbove ? y(bar->high) - 2.0f * static_cast<float>(base->height)
                                         : y(bar->low) + static_cast<float>(base->height);
             const int32_t baseY = std::isfinite(edge) ? static_cast<int32_t>(std::clamp(edge, -1e6f, 1e6f)) : 0;
@@ -240,26 +241,26 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 // An event no text or palette entry names is skipped and leaves no gap in the stack.
                 if (!FindCalendarTag(type, tagName, number))
                     continue;
-                VCButton* button = dialogButtons[static_cast<size_t>(number)];
+                VCButton* button = dialogButtons_[static_cast<size_t>(number)];
                 const int32_t step = stacked * button->height;
-                const ColorValue& colour = palette[static_cast<size_t>(type)];
+                const ColorValue& colour = palette_[static_cast<size_t>(type)];
                 button->caption = tagName;
                 button->color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
                 button->font.textColor = IsLight(colour) ? kDarkText : tagText[static_cast<size_t>(number)];
-                DrawPlaced(button, chartPanel->left + static_cast<int32_t>(x) - button->width / 2,
-                           chartPanel->top + baseY + (tagAbove ? -step : step));
+                DrawPlaced(button, chartPanel_->left + static_cast<int32_t>(x) - button->width / 2,
+                           chartPanel_->top + baseY + (tagAbove ? -step : step));
                 ++stacked;
             }
             tagAbove = !tagAbove;
         }
         // Month and year starts, each at least a date label's width after the last one marked.
-        sinceMark += barWidth;
-        if (!bar->axisLabel.empty() && sinceMark >= static_cast<float>(dateLabel->width)) {
+        sinceMark += barWidth_;
+        if (!bar->axisLabel.empty() && sinceMark >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kGridGrey);
             GLDrawLine(L + x, T, L + x, T + H, 1.0f);
-            dateLabel->caption = bar->axisLabel;
-            DrawPlaced(dateLabel, chartPanel->left + static_cast<int32_t>(x) - dateLabel->width / 2,
-                       volumePanel->top + volumePanel->height);
+            dateLabel_->caption = bar->axisLabel;
+            DrawPlaced(dateLabel_, chartPanel_->left + static_cast<int32_t>(x) - dateLabel_->width / 2,
+                       volumePanel_->top + volumePanel_->height);
             sinceMark = 0.0f;
         }
     };
@@ -267,14 +268,15 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     // range or without volume has no place.
     hooks.afterWalk = [&] {
         for (size_t k = 0; k < tagText.size(); ++k)
-            dialogButtons[k]->font.textColor = tagText[k];
-        if (maxLevelVolume > 0 && !priceLevels.empty()) {
+            dialogButtons_[k]->font.textColor = tagText[k];
+        if (maxLevelVolume_ > 0 && !priceLevels_.empty()) {
             std::vector<ChartColoredVertex> lines, rects;
-            for (const PriceLevel& level : priceLevels) {
-                if (level.volume <= 0 || !(level.price >= priceBottom && level.price <= priceTop))
+            for (const PriceLevel& level : priceLevels_) {
+                if (level.volume <= 0 || !(level.price >= priceBottom_ && level.price <= priceTop_))
                     continue;
                 const float t = static_cast<float>(level.tick) * 0.01f * H / range;
-                const float length = static_cast<float>(level.volume) / static_cast<float>(maxLevelVolume) * W;
+                const float length =
+                    static_cast<float>(level.volume) / static_cast<float>(maxLevelVolume_) * W;
                 const float ly = T + y(level.price);
                 DetailRgba8 c = kLevelBlue;
                 if (level.hovered)
@@ -299,98 +301,102 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     // The highest high and the lowest low, their labels kept inside the chart, over the overlays and under the
     // cross-hair.
     hooks.over = [&] {
-        chartPanel->canvas.SetClip(nullptr);
-        const int32_t halfMark = markLabel->width / 2;
-        for (int32_t i = 0; i < visibleCount; ++i) {
-            if (i != highIndex && i != lowIndex)
+        chartPanel_->canvas.SetClip(nullptr);
+        const int32_t halfMark = markLabel_->width / 2;
+        for (int32_t i = 0; i < visibleCount_; ++i) {
+            if (i != highIndex_ && i != lowIndex_)
                 continue;
             const IndicatorBar* bar = barAt(i, 0.0f);
             if (!bar)
                 continue;
-            const bool high = i == highIndex;
+            const bool high = i == highIndex_;
             const float value = high ? bar->high : bar->low;
             const float vy = y(value);
             if (!std::isfinite(vy))
                 continue;
-            const int32_t x = static_cast<int32_t>((static_cast<float>(i) + 0.5f) * barWidth);
-            const int32_t m = std::max(halfMark, std::min(x, chartPanel->width - halfMark));
-            const int32_t labelY = static_cast<int32_t>(std::clamp(vy, -1e6f, 1e6f)) - (high ? markLabel->height : 0);
-            markLabel->caption.clear();
-            AppendTextFloat(markLabel->caption, value);
-            DrawPlaced(markLabel, chartPanel->left + m - halfMark, chartPanel->top + labelY);
-            chartPanel->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
-            chartPanel->canvas.MoveTo(m - halfMark, labelY);
-            chartPanel->canvas.DrawRect(markLabel->width, markLabel->height);
+            const int32_t x = static_cast<int32_t>((static_cast<float>(i) + 0.5f) * barWidth_);
+            const int32_t m = std::max(halfMark, std::min(x, chartPanel_->width - halfMark));
+            const int32_t labelY =
+                static_cast<int32_t>(std::clamp(vy, -1e6f, 1e6f)) - (high ? markLabel_->height : 0);
+            markLabel_->caption.clear();
+            AppendTextFloat(markLabel_->caption, value);
+            DrawPlaced(markLabel_, chartPanel_->left + m - halfMark, chartPanel_->top + labelY);
+            chartPanel_->canvas.color =
+                high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
+            chartPanel_->canvas.MoveTo(m - halfMark, labelY);
+            chartPanel_->canvas.DrawRect(markLabel_->width, markLabel_->height);
         }
     };
     // The cross-hair through the chart and the sub-chart, with its date below and its close at the right.
-    const IndicatorBar* cursorBar = cursorShown ? barAt(cursorIndex, 0.5f) : nullptr;
+    const IndicatorBar* cursorBar = cursorShown_ ? barAt(cursorIndex_, 0.5f) : nullptr;
     const bool crossShown = cursorBar && std::isfinite(cursorBar->close);
-    const int32_t volumeBottom = volumePanel->top + volumePanel->height;
+    const int32_t volumeBottom = volumePanel_->top + volumePanel_->height;
     if (crossShown)
-        pane.SetCrossHair(cursorIndex, static_cast<float>(volumeBottom), cursorBar->close,
-                          seriesColours[kCrossHairColour]);
+        pane.SetCrossHair(cursorIndex_, static_cast<float>(volumeBottom), cursorBar->close,
+                          seriesColours_[kCrossHairColour]);
     pane.SetHooks(std::move(hooks));
     pane.Paint();
     if (!crossShown)
         return;
     const float yc = pane.LevelOffset(cursorBar->close);
-    const int32_t boxLeft = std::max(
-        chartPanel->left,
-        std::min(chartPanel->left + cursorPointX - xPanel->width / 2, chartPanel->left + chartPanel->width - xPanel->width));
-    const int32_t closeTop = chartPanel->top + static_cast<int32_t>(std::clamp(yc, -1e6f, 1e6f)) - yPanel->height / 2;
-    DrawPlaced(xPanel, boxLeft, volumeBottom);
-    DrawPlaced(xLabel, boxLeft, volumeBottom + xPanel->height - xLabel->height);
-    DrawPlaced(yPanel, chartPanel->left + chartPanel->width, closeTop);
-    DrawPlaced(yLabel, chartPanel->left + chartPanel->width, closeTop);
+    const int32_t boxLeft =
+        std::max(chartPanel_->left, std::min(chartPanel_->left + cursorPointX_ - xPanel_->width / 2,
+                                             chartPanel_->left + chartPanel_->width - xPanel_->width));
+    const int32_t closeTop =
+        chartPanel_->top + static_cast<int32_t>(std::clamp(yc, -1e6f, 1e6f)) - yPanel_->height / 2;
+    DrawPlaced(xPanel_, boxLeft, volumeBottom);
+    DrawPlaced(xLabel_, boxLeft, volumeBottom + xPanel_->height - xLabel_->height);
+    DrawPlaced(yPanel_, chartPanel_->left + chartPanel_->width, closeTop);
+    DrawPlaced(yLabel_, chartPanel_->left + chartPanel_->width, closeTop);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The net-flow strip
 
 void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender || sender != netFlowPanel || bars.empty())
+    if (!ControlsComplete() || !sender || sender != netFlowPanel_ || bars_.empty())
         return;
-    netFlowPanel->canvas.SetClip(nullptr);
-    const ValueRange& flowRange = subRanges[kRangeNetFlow];
+    netFlowPanel_->canvas.SetClip(nullptr);
+    const ValueRange& flowRange = subRanges_[kRangeNetFlow];
     const float top = flowRange.top;
     const float bottom = flowRange.bottom;
-    const float L = static_cast<float>(netFlowPanel->left);
-    const float T = static_cast<float>(netFlowPanel->top);
-    const float W = static_cast<float>(netFlowPanel->width);
-    const int32_t H = netFlowPanel->height;
+    const float L = static_cast<float>(netFlowPanel_->left);
+    const float T = static_cast<float>(netFlowPanel_->top);
+    const float W = static_cast<float>(netFlowPanel_->width);
+    const int32_t H = netFlowPanel_->height;
 
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     auto gridLine = [&](int32_t lineY, const std::string& text) {
         GLSetColor(kStripGrey);
         GLDrawLine(L, T + static_cast<float>(lineY), L + W, T + static_cast<float>(lineY), 1.0f);
-        numLabel->caption = text;
-        DrawPlaced(numLabel, numLabel->left, netFlowPanel->top + lineY - numLabel->height / 2);
+        numLabel_->caption = text;
+        DrawPlaced(numLabel_, numLabel_->left, netFlowPanel_->top + lineY - numLabel_->height / 2);
     };
     std::string text;
     gridLine(0, FormatTextArgs(text, "%.0f", top));
     gridLine(H, FormatTextArgs(text, "%.0f", bottom));
     // The scales give a symmetric range; anything else has no zero line to stand columns on.
-    if (!(top > 0.0f) || !(bottom < 0.0f) || !std::isfinite(top - bottom) || !(barWidth > 0.0f))
+    if (!(top > 0.0f) || !(bottom < 0.0f) || !std::isfinite(top - bottom) || !(barWidth_ > 0.0f))
         return;
     const int32_t z = static_cast<int32_t>(top * static_cast<float>(H) / (top - bottom));
     gridLine(z, "0");
 
     const int32_t first = FirstVisibleBar();
-    const float chartWidth = static_cast<float>(chartPanel->width);
-    const float columnWidth = static_cast<float>(static_cast<int32_t>(0.75f * barWidth));
+    const float chartWidth = static_cast<float>(chartPanel_->width);
+    const float columnWidth = static_cast<float>(static_cast<int32_t>(0.75f * barWidth_));
     const float below = -bottom * static_cast<float>(H) / (top - bottom);
-    float sinceMark = static_cast<float>(dateLabel->width);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    float sinceMark = static_cast<float>(dateLabel_->width);
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = static_cast<int64_t>(first) + i;
-        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+        if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             break;
-        const float x = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > chartWidth + 0.5f)
+        const float x = (static_cast<float>(i) + 0.5f) * barWidth_;
+        if (x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > chartWidth + 0.5f)
             continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         const float flow = bar.screenFigure2;
-        const float columnLeft = L + static_cast<float>(static_cast<int32_t>(x - static_cast<int32_t>(0.375f * barWidth)));
+        const float columnLeft =
+            L + static_cast<float>(static_cast<int32_t>(x - static_cast<int32_t>(0.375f * barWidth_)));
         // A flow past the range (the scales cap it at 100) stops at the strip's edge.
         if (flow > 0.0f && std::isfinite(flow)) {
             const float height = std::min(static_cast<float>(z), std::floor(flow * static_cast<float>(z) / top));
@@ -401,8 +407,8 @@ void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
             GLSetColor(kDetailGreen);
             GLFillRect(columnLeft, T + static_cast<float>(z), columnWidth, height);
         }
-        sinceMark += barWidth;
-        if (!bar.axisLabel.empty() && sinceMark >= static_cast<float>(dateLabel->width)) {
+        sinceMark += barWidth_;
+        if (!bar.axisLabel.empty() && sinceMark >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kGridGrey);
             GLDrawLine(L + x, T, L + x, T + static_cast<float>(H), 1.0f);
             sinceMark = 0.0f;
@@ -414,21 +420,21 @@ void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
 // The guide
 
 void ViewDetailUI::PaintGuide(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender || sender != guideScrollBar || bars.empty())
+    if (!ControlsComplete() || !sender || sender != guideScrollBar_ || bars_.empty())
         return;
-    const float span = guideTop - guideBottom;
+    const float span = guideTop_ - guideBottom_;
     if (!(span > 0.0f) || !std::isfinite(span))
         return;  // the series builder always opens a flat series; a page without one draws nothing
-    const float L = static_cast<float>(guideScrollBar->left);
-    const float T = static_cast<float>(guideScrollBar->top);
-    const float W = static_cast<float>(guideScrollBar->width);
-    const float H = static_cast<float>(guideScrollBar->height);
-    const float d = W / static_cast<float>(bars.size());
-    auto y = [&](float value) { return T + (guideTop - value) * H / span; };
+    const float L = static_cast<float>(guideScrollBar_->left);
+    const float T = static_cast<float>(guideScrollBar_->top);
+    const float W = static_cast<float>(guideScrollBar_->width);
+    const float H = static_cast<float>(guideScrollBar_->height);
+    const float d = W / static_cast<float>(bars_.size());
+    auto y = [&](float value) { return T + (guideTop_ - value) * H / span; };
     std::vector<ChartColoredVertex> candles;
-    candles.reserve(bars.size() * 12);
-    for (size_t i = 0; i < bars.size(); ++i) {
-        const IndicatorBar& bar = bars[i];
+    candles.reserve(bars_.size() * 12);
+    for (size_t i = 0; i < bars_.size(); ++i) {
+        const IndicatorBar& bar = bars_[i];
         if (!DetailFinite(bar))
             continue;
         const float cx = L + (static_cast<float>(i) + 0.5f) * d;

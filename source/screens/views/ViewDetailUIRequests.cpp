@@ -141,24 +141,24 @@ std::string DetailEightDigits(const std::string& date) {
 void ViewDetailUI::Update(float dt) {
     CustomUI::Update(dt);
     TypeRowScroller()->Update(dt);
-    if (stock) {
-        if (subscriptionId.empty()) {
+    if (stock_) {
+        if (subscriptionId_.empty()) {
             std::string id;
-            if (CurrentSubscriber()(stock->stockNo, id)) {
-                stock->RefreshQuote();
+            if (CurrentSubscriber()(stock_->stockNo, id)) {
+                stock_->RefreshQuote();
                 BuildQuoteHeader();
             }
-            subscriptionId = id;
+            subscriptionId_ = id;
         } else {
             // The steps are taken by a frame that moves the clock, the one after the period was chosen (the
             // first update after showing has none). A chain whose lists are all held reaches the rebuild within
             // that frame.
             const bool moving = std::isfinite(dt) && dt > 0.0f;
-            if (moving && std::exchange(chainStart_, false) && period >= kPeriodDay)
-                AskStep(period == kPeriodDay    ? kStepDayChart
-                        : period == kPeriodWeek ? kStepWeekChart
-                                                : kStepMonthChart);
-            if (std::exchange(rebuildPending, false)) {
+            if (moving && std::exchange(chainStart_, false) && period_ >= kPeriodDay)
+                AskStep(period_ == kPeriodDay    ? kStepDayChart
+                        : period_ == kPeriodWeek ? kStepWeekChart
+                                                 : kStepMonthChart);
+            if (std::exchange(rebuildPending_, false)) {
                 // A list of the chain refilled for another stock since the chain passed it (a late reply of the
                 // stock left, another screen's) would give no bars: the chain asks for the stock's own again,
                 // unless it is under way and rebuilds at its end.
@@ -168,22 +168,23 @@ void ViewDetailUI::Update(float dt) {
                     chainStart_ = true;
             }
             // Only the shown minute length asks; the others keep their turn until shown.
-            if (moving && period >= 0 && period < kMinutePeriodCount &&
-                std::exchange(minuteAsk_[static_cast<size_t>(period)], false))
-                KeptSets::AskNow(minuteSets_[static_cast<size_t>(period)]);
+            if (moving && period_ >= 0 && period_ < kMinutePeriodCount &&
+                std::exchange(minuteAsk_[static_cast<size_t>(period_)], false))
+                KeptSets::AskNow(minuteSets_[static_cast<size_t>(period_)]);
             // The net flow is asked for the span of the 1-minute bars, so it waits for them.
-            if (moving && flowAsk_ && period == 0 && !bars.empty()) {
+            if (moving && flowAsk_ && period_ == 0 && !bars_.empty()) {
                 flowAsk_ = false;
                 KeptSets::AskNow(flowSet_);
             }
         }
     }
-    if (legendBar >= 0) {
-        const int32_t k = legendBar;
-        legendBar = -1;
+    if (legendBar_ >= 0) {
+        const int32_t k = legendBar_;
+        legendBar_ = -1;
         // The series may have been rebuilt or grown since the bar was picked.
-        if (k < static_cast<int32_t>(bars.size()))
-            BuildLegends(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
+        if (k < static_cast<int32_t>(bars_.size()))
+            BuildLegends(&bars_[static_cast<size_t>(k)],
+                         k > 0 ? &bars_[static_cast<size_t>(k - 1)] : nullptr);
     }
 }
 
@@ -191,7 +192,7 @@ void ViewDetailUI::Update(float dt) {
 // The kept sets
 
 bool ViewDetailUI::SetsMayAsk() const {
-    return ControlsComplete() && IsVisible() && !IsClosing() && stock && !subscriptionId.empty();
+    return ControlsComplete() && IsVisible() && !IsClosing() && stock_ && !subscriptionId_.empty();
 }
 
 void ViewDetailUI::OnRequestFailed(int32_t status) {
@@ -217,9 +218,9 @@ void ViewDetailUI::KeepRequestSets() {
     chainStart_ = chainRunning_ = flowAsk_ = false;
     minuteAsk_.fill(false);
     minuteFailed_.fill(false);
-    if (!stock)
+    if (!stock_)
         return;
-    const std::string name = std::string(GetClassName()) + " " + stock->stockNo;
+    const std::string name = std::string(GetClassName()) + " " + stock_->stockNo;
     for (int32_t index = 0; index < kChainStepCount; ++index) {
         const auto step = static_cast<ChainStep>(index);
         const DetailChainStep& link = kDetailChain[index];
@@ -228,14 +229,14 @@ void ViewDetailUI::KeepRequestSets() {
         data.message = link.message;
         data.firstDelay = KeptSets::kOnDemand;
         data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return stock && send(*stock, center, tag);
+            return stock_ && send(*stock_, center, tag);
         };
         if (step == kStepMonthCandle) {
             data.untagged = true;
             data.answers = [](const KeptReply& reply) { return reply.p2 == 3; };
         }
         // A failed step is asked again while its period shows.
-        data.due = [this, step] { return period == StepPeriod(step) && SetsMayAsk(); };
+        data.due = [this, step] { return period_ == StepPeriod(step) && SetsMayAsk(); };
         data.changed = [this, step] { OnStepAnswered(step); };
         data.failed = [this](int32_t status) { OnRequestFailed(status); };
         stepSets_[static_cast<size_t>(index)] = keeps_.Keep(std::move(data));
@@ -249,15 +250,15 @@ void ViewDetailUI::KeepRequestSets() {
         data.firstDelay = KeptSets::kOnDemand;
         data.period = kMinutePollSeconds;
         data.send = [this, length](GameCenter& center, const std::string& tag) {
-            return stock && center.RequestMinuteKLineHistory(length, stock->stockNo, false, false, tag);
+            return stock_ && center.RequestMinuteKLineHistory(length, stock_->stockNo, false, false, tag);
         };
         data.due = [this, slot, index] {
-            return period == index && SetsMayAsk() && (minuteFailed_[slot] || MinuteRefreshHours());
+            return period_ == index && SetsMayAsk() && (minuteFailed_[slot] || MinuteRefreshHours());
         };
         data.changed = [this, slot, index] {
             minuteFailed_[slot] = false;
-            if (period == index)
-                rebuildPending = true;
+            if (period_ == index)
+                rebuildPending_ = true;
         };
         data.failed = [this, slot](int32_t status) {
             minuteFailed_[slot] = true;
@@ -270,18 +271,19 @@ void ViewDetailUI::KeepRequestSets() {
     flow.message = GameCenter::kMsgSellBuyMinutes;
     flow.firstDelay = KeptSets::kOnDemand;
     flow.send = [this](GameCenter& center, const std::string& tag) {
-        if (!stock || bars.empty())
+        if (!stock_ || bars_.empty())
             return false;
-        const std::string from = DetailEightDigits(bars.front().pickDate);
-        const std::string to = DetailEightDigits(bars.back().pickDate);
-        return !from.empty() && !to.empty() && center.RequestSellBuyMinutes(from, to, stock->stockNo, true, false, tag);
+        const std::string from = DetailEightDigits(bars_.front().pickDate);
+        const std::string to = DetailEightDigits(bars_.back().pickDate);
+        return !from.empty() && !to.empty() &&
+               center.RequestSellBuyMinutes(from, to, stock_->stockNo, true, false, tag);
     };
-    flow.due = [this] { return period == 0 && SetsMayAsk(); };
+    flow.due = [this] { return period_ == 0 && SetsMayAsk(); };
     flow.changed = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (center && stock && ListIsOf(center->sellBuyMinuteList, stock->stockNo))
+        if (center && stock_ && ListIsOf(center->sellBuyMinuteList, stock_->stockNo))
             ApplyNetFlow();
-        else if (period == 0)
+        else if (period_ == 0)
             flowAsk_ = true;  // another stock's flow: the shown stock's is asked for again
     };
     flow.failed = [this](int32_t status) { OnRequestFailed(status); };
@@ -290,22 +292,22 @@ void ViewDetailUI::KeepRequestSets() {
 
 bool ViewDetailUI::ChainListsOfStock() const {
     GameCenter* center = GameCenter::Instance();
-    if (!center || !stock || period < kPeriodDay)
+    if (!center || !stock_ || period_ < kPeriodDay)
         return true;
     for (int32_t index = 0; index < kChainStepCount; ++index)
-        if (StepPeriod(static_cast<ChainStep>(index)) == period &&
-            !ListIsOf(kDetailChain[index].list(*center), stock->stockNo))
+        if (StepPeriod(static_cast<ChainStep>(index)) == period_ &&
+            !ListIsOf(kDetailChain[index].list(*center), stock_->stockNo))
             return false;
     return true;
 }
 
 void ViewDetailUI::AskStep(ChainStep step) {
     GameCenter* center = GameCenter::Instance();
-    if (!center || !stock)
+    if (!center || !stock_)
         return;
     for (int32_t index = step; index < kChainStepCount; ++index) {
         const DetailChainStep& link = kDetailChain[index];
-        if (!DetailListHolds(link.list(*center), stock->stockNo, link.passAbove)) {
+        if (!DetailListHolds(link.list(*center), stock_->stockNo, link.passAbove)) {
             chainRunning_ = true;
             KeptSets::AskNow(stepSets_[static_cast<size_t>(index)]);
             return;
@@ -314,22 +316,22 @@ void ViewDetailUI::AskStep(ChainStep step) {
             break;
     }
     chainRunning_ = false;
-    rebuildPending = true;
+    rebuildPending_ = true;
 }
 
 void ViewDetailUI::OnStepAnswered(ChainStep step) {
     // Hidden, or showing another period, the page leaves the chain where it is: choosing the period starts it.
     GameCenter* center = GameCenter::Instance();
-    if (!ControlsComplete() || !IsVisible() || !center || !stock || StepPeriod(step) != period)
+    if (!ControlsComplete() || !IsVisible() || !center || !stock_ || StepPeriod(step) != period_)
         return;
     // A list filed for another stock holds nothing of the shown one: the step asks for the stock's own.
-    if (!ListIsOf(kDetailChain[step].list(*center), stock->stockNo)) {
+    if (!ListIsOf(kDetailChain[step].list(*center), stock_->stockNo)) {
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         return;
     }
     if (kDetailChain[step].last) {
         chainRunning_ = false;
-        rebuildPending = true;
+        rebuildPending_ = true;
     } else {
         AskStep(static_cast<ChainStep>(step + 1));
     }
@@ -349,16 +351,16 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         break;
     case LumeriStockRegistry::kMsgQuote:
-        if (stock && !subscriptionId.empty() && message.text && *message.text == subscriptionId) {
-            stock->RefreshQuote();
+        if (stock_ && !subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
+            stock_->RefreshQuote();
             ApplyLiveQuote();
-            UpdateLastBarIndicators(bars);
+            UpdateLastBarIndicators(bars_);
             ShowLatestLegends();
             BuildQuoteHeader();
         }
         break;
     case LumeriStockStomp::kMsgError:
-        subscriptionId.clear();
+        subscriptionId_.clear();
         break;
     case GameCenter::kMsgDayPriceVolume:
     case GameCenter::kMsgCandleChart:
@@ -391,31 +393,31 @@ void ViewDetailUI::OnWheelMessage(const UIMessage& message, bool* handled) {
         return;
     VisualComponent* over = container->HitTest(point[0], point[1]);
     // The guide's thumb and buttons are its children: a wheel over them is the guide's.
-    if (!over || !(mousePanel->Contains(over) || guideScrollBar->Contains(over)))
+    if (!over || !(mousePanel_->Contains(over) || guideScrollBar_->Contains(over)))
         return;
     *handled = true;
-    const int32_t n = static_cast<int32_t>(bars.size());
+    const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0)
         return;
-    const int32_t oldCount = visibleCount;
-    const int32_t oldPosition = scrollBar0->position;
+    const int32_t oldCount = visibleCount_;
+    const int32_t oldPosition = scrollBar0_->position;
     const int64_t delta = static_cast<int64_t>(message.p2) / 100;  // signed: p2 carries delta x 100
-    int64_t v = std::max<int64_t>(0, int64_t{visibleCount} - delta);
+    int64_t v = std::max<int64_t>(0, int64_t{visibleCount_} - delta);
     if (v > n)
         v = n;
     else if (v <= kFewestZoomedBars - 1)
         v = kFewestZoomedBars;
-    visibleCount = static_cast<int32_t>(std::min<int64_t>(v, n));
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar0->max = std::max(0, n - visibleCount);
+    visibleCount_ = static_cast<int32_t>(std::min<int64_t>(v, n));
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar0_->max = std::max(0, n - visibleCount_);
     // The newest bar in view stays where it was.
-    scrollBar0->position = std::clamp(oldPosition + oldCount - visibleCount, 0, scrollBar0->max);
-    guideScrollBar->max = n - visibleCount;
-    guideScrollBar->position = scrollBar0->position;
-    if (guideScrollBar->dragBar)
-        guideScrollBar->dragBar->width =
-            static_cast<int32_t>(int64_t{guideScrollBar->width} * visibleCount / n);
-    holdPosition = true;
+    scrollBar0_->position = std::clamp(oldPosition + oldCount - visibleCount_, 0, scrollBar0_->max);
+    guideScrollBar_->max = n - visibleCount_;
+    guideScrollBar_->position = scrollBar0_->position;
+    if (guideScrollBar_->dragBar)
+        guideScrollBar_->dragBar->width =
+            static_cast<int32_t>(int64_t{guideScrollBar_->width} * visibleCount_ / n);
+    holdPosition_ = true;
     ComputeScales();
     VCEventArgs args;
     args.x = point[0] - over->left;
@@ -427,19 +429,19 @@ void ViewDetailUI::OnWheelMessage(const UIMessage& message, bool* handled) {
 // The quote header
 
 void ViewDetailUI::BuildQuoteHeader() {
-    if (!descriptionViewer || !stock)
+    if (!descriptionViewer_ || !stock_)
         return;
     std::string name;
-    GetText(name, kDetailTextStockName, XmlEscape(stock->stockName), XmlEscape(stock->stockNo));
-    const char* colour = palette::SignHtml(stock->changeRate);
+    GetText(name, kDetailTextStockName, XmlEscape(stock_->stockName), XmlEscape(stock_->stockNo));
+    const char* colour = palette::SignHtml(stock_->changeRate);
     std::string quote;
-    GetText(quote, kTextQuoteLine, colour, stock->totalVolume, stock->lastPrice);
-    descriptionViewer->source = {
+    GetText(quote, kTextQuoteLine, colour, stock_->totalVolume, stock_->lastPrice);
+    descriptionViewer_->source = {
         "<b>",
-        "<a href=\"1=" + XmlEscape(stock->stockNo) + "\">" + name + "</a> <a href=\"2=" +
-            XmlEscape(stock->classifyCode) + "\"><font color=\"#10a9cf\">" + XmlEscape(stock->classification) +
-            "</font></a> " + quote,
+        "<a href=\"1=" + XmlEscape(stock_->stockNo) + "\">" + name +
+            "</a> <a href=\"2=" + XmlEscape(stock_->classifyCode) + "\"><font color=\"#10a9cf\">" +
+            XmlEscape(stock_->classification) + "</font></a> " + quote,
         "</b>",
     };
-    descriptionViewer->Reformat(false, 0);
+    descriptionViewer_->Reformat(false, 0);
 }

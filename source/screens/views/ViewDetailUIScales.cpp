@@ -74,21 +74,21 @@ int64_t ToHundredthsUp(float price) {
 }  // namespace
 
 void ViewDetailUI::ComputeScales() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
     const int32_t first = FirstVisibleBar();
-    const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
-    const int32_t chartHeight = chartPanel ? chartPanel->height : 0;
+    const float chartWidth = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
+    const int32_t chartHeight = chartPanel_ ? chartPanel_->height : 0;
 
     // The bars in view: inside the series and with their left edge not right of the chart.
     std::vector<const IndicatorBar*> taken;
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = static_cast<int64_t>(first) + i;
-        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+        if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             continue;
-        if (static_cast<float>(i) * barWidth > chartWidth)
+        if (static_cast<float>(i) * barWidth_ > chartWidth)
             continue;
-        taken.push_back(&bars[static_cast<size_t>(index)]);
+        taken.push_back(&bars_[static_cast<size_t>(index)]);
     }
 
     const bool shortOn = IsOverlayOn(kShortCheck);
@@ -101,17 +101,17 @@ void ViewDetailUI::ComputeScales() {
         float bottom = 999999.0f;
         float highest = 0.0f;
         float lowest = 999999.0f;
-        highIndex = 0;
-        lowIndex = 0;
+        highIndex_ = 0;
+        lowIndex_ = 0;
         for (size_t i = 0; i < taken.size(); ++i) {
             const IndicatorBar& bar = *taken[i];
             if (bar.high > highest) {
                 highest = bar.high;
-                highIndex = static_cast<int32_t>(i);
+                highIndex_ = static_cast<int32_t>(i);
             }
             if (bar.low < lowest) {
                 lowest = bar.low;
-                lowIndex = static_cast<int32_t>(i);
+                lowIndex_ = static_cast<int32_t>(i);
             }
             top = std::max(top, bar.high);
             bottom = std::min(bottom, bar.low);
@@ -185,20 +185,21 @@ void ViewDetailUI::ComputeScales() {
         // NiceAxisStep never returns 0, so a flat (limit-locked) stretch still gets a span.
         const float span = NiceAxisStep(top - bottom);
         const float middle = (top + bottom) / 2.0f;
-        priceTop = middle + span / 2.0f;
-        priceBottom = middle - span / 2.0f;
+        priceTop_ = middle + span / 2.0f;
+        priceBottom_ = middle - span / 2.0f;
     }
 
     // Six labels from the top down, at fifths of the chart's height.
     std::string format;
-    ChooseTickFormat(format, priceTop);
-    priceLabels.assign(6, DetailAxisLabel{});
+    ChooseTickFormat(format, priceTop_);
+    priceLabels_.assign(6, DetailAxisLabel{});
     for (int32_t k = 0; k < 6; ++k) {
         char text[64];
-        const double value = static_cast<double>(priceTop) - k * (static_cast<double>(priceTop) - priceBottom) / 5.0;
+        const double value =
+            static_cast<double>(priceTop_) - k * (static_cast<double>(priceTop_) - priceBottom_) / 5.0;
         std::snprintf(text, sizeof text, format.c_str(), value);
-        priceLabels[static_cast<size_t>(k)].text = text;
-        priceLabels[static_cast<size_t>(k)].y = DetailToInt(static_cast<double>(chartHeight) * k / 5.0);
+        priceLabels_[static_cast<size_t>(k)].text = text;
+        priceLabels_[static_cast<size_t>(k)].y = DetailToInt(static_cast<double>(chartHeight) * k / 5.0);
     }
 
     if (taken.empty())
@@ -216,12 +217,12 @@ void ViewDetailUI::ComputeScales() {
                 largestVolume = std::max<int64_t>(largestVolume, DetailToInt(value));
     }
     const int64_t volumeStep = largestVolume >= 1000 ? 1000 : 100;
-    volumeTop = static_cast<int32_t>(
-        std::min<int64_t>(volumeStep * (largestVolume / volumeStep + 1), std::numeric_limits<int32_t>::max()));
+    volumeTop_ = static_cast<int32_t>(std::min<int64_t>(volumeStep * (largestVolume / volumeStep + 1),
+                                                        std::numeric_limits<int32_t>::max()));
 
     // Volume at price, on the price grid between the pairs' extremes and never outside the prices in view,
     // so a stray pair cannot make an unbounded list of levels.
-    priceLevels.clear();
+    priceLevels_.clear();
     if (IsOverlayOn(kVolumeCheck)) {
         std::vector<const std::pair<float, float>*> pairs;
         float hi = 0.0f;
@@ -260,22 +261,23 @@ void ViewDetailUI::ComputeScales() {
                 PriceLevel level;
                 level.price = static_cast<float>(c) / 100.0f;
                 level.tick = tick;
-                priceLevels.push_back(level);
+                priceLevels_.push_back(level);
                 c += tick;
             }
             for (const auto* pair : pairs) {
                 if (!std::isfinite(pair->first) || !std::isfinite(pair->second))
                     continue;
-                auto at = std::lower_bound(priceLevels.begin(), priceLevels.end(), pair->first - 0.0001f,
-                                           [](const PriceLevel& level, float price) { return level.price <= price; });
-                if (at == priceLevels.end() || std::fabs(at->price - pair->first) >= 0.0001f)
+                auto at = std::lower_bound(
+                    priceLevels_.begin(), priceLevels_.end(), pair->first - 0.0001f,
+                    [](const PriceLevel& level, float price) { return level.price <= price; });
+                if (at == priceLevels_.end() || std::fabs(at->price - pair->first) >= 0.0001f)
                     continue;
                 at->volume = DetailToInt(static_cast<double>(at->volume) + DetailToInt(pair->second));
             }
-            if (!priceLevels.empty()) {
-                maxLevelVolume = 0;
-                for (const PriceLevel& level : priceLevels)
-                    maxLevelVolume = std::max(maxLevelVolume, level.volume);
+            if (!priceLevels_.empty()) {
+                maxLevelVolume_ = 0;
+                for (const PriceLevel& level : priceLevels_)
+                    maxLevelVolume_ = std::max(maxLevelVolume_, level.volume);
             }
         }
     }
@@ -307,7 +309,7 @@ void ViewDetailUI::ComputeScales() {
             netFlow.Add(bar->screenFigure2);
     }
     auto set = [this](SubRange which, float top, float bottom) {
-        ValueRange& range = subRanges[static_cast<size_t>(which)];
+        ValueRange& range = subRanges_[static_cast<size_t>(which)];
         range.top = top;
         range.bottom = bottom;
         WidenFlat(range);
@@ -323,7 +325,7 @@ void ViewDetailUI::ComputeScales() {
     if (dmi.any) {
         set(kRange4, dmi.max, dmi.min);
     } else {
-        subRanges[kRange4] = ValueRange{-999999.0f, 999999.0f};  // nothing to draw
+        subRanges_[kRange4] = ValueRange{-999999.0f, 999999.0f};  // nothing to draw
     }
     symmetric(kRange5, corp5, true);
     symmetric(kRange6, corp12, true);
@@ -345,11 +347,11 @@ void ViewDetailUI::ComputeScales() {
         if (figureTop % 2 != 0 && figureTop < std::numeric_limits<int32_t>::max())
             ++figureTop;
         const int32_t shareTop = DetailToInt(share.any ? share.max : 0.0f) / 10 * 10 + 10;
-        subRanges[kRange13] = ValueRange{static_cast<float>(figureTop), static_cast<float>(shareTop)};
+        subRanges_[kRange13] = ValueRange{static_cast<float>(figureTop), static_cast<float>(shareTop)};
     }
     {
         const int32_t n = netFlow.any ? DetailToInt(netFlow.LargestMagnitude()) / 10 * 10 + 10 : 100;
         const float top = static_cast<float>(std::min(n, 100));
-        subRanges[kRangeNetFlow] = ValueRange{top, -top};
+        subRanges_[kRangeNetFlow] = ValueRange{top, -top};
     }
 }

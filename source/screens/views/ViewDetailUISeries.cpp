@@ -83,70 +83,71 @@ int32_t VolumeSince(int32_t dayVolume, int32_t earlier) {
 
 void ViewDetailUI::RebuildBars() {
     bool rebuilt = false;
-    if (period == kPeriodDay)
+    if (period_ == kPeriodDay)
         rebuilt = BuildDayBars();
-    else if (period == kPeriodWeek)
+    else if (period_ == kPeriodWeek)
         rebuilt = BuildWeekBars();
-    else if (period == kPeriodMonth)
+    else if (period_ == kPeriodMonth)
         rebuilt = BuildMonthBars();
     else
         rebuilt = BuildMinuteBars();
     RecheckBarIndices();
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    const int32_t count = static_cast<int32_t>(bars.size());
+    const int32_t count = static_cast<int32_t>(bars_.size());
     if (rebuilt) {
-        ComputeIndicatorSeries(bars);
+        ComputeIndicatorSeries(bars_);
         ShowLatestLegends();
     }
 
-    guideTop = 0.0f;
-    guideBottom = 99999.0f;
-    for (const IndicatorBar& bar : bars) {
-        guideTop = std::max(guideTop, bar.high);
-        guideBottom = std::min(guideBottom, bar.low);
+    guideTop_ = 0.0f;
+    guideBottom_ = 99999.0f;
+    for (const IndicatorBar& bar : bars_) {
+        guideTop_ = std::max(guideTop_, bar.high);
+        guideBottom_ = std::min(guideBottom_, bar.low);
     }
-    if (guideTop <= guideBottom) {
+    if (guideTop_ <= guideBottom_) {
         // A series that never moved (a suspended or limit-locked stock) still needs a range to draw in.
-        const float pad = guideTop > 0.0f ? guideTop * 0.01f : 1.0f;
-        guideTop += pad;
-        guideBottom -= pad;
+        const float pad = guideTop_ > 0.0f ? guideTop_ * 0.01f : 1.0f;
+        guideTop_ += pad;
+        guideBottom_ -= pad;
     }
 
     // Never zero bars in view: a page that had none yet shows the default count.
-    if (visibleCount < 1)
-        visibleCount = kDefaultVisibleCount;
-    visibleCount = std::min(visibleCount, count);
-    barWidth = chartPanel ? static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount) : 0.0f;
+    if (visibleCount_ < 1)
+        visibleCount_ = kDefaultVisibleCount;
+    visibleCount_ = std::min(visibleCount_, count);
+    barWidth_ =
+        chartPanel_ ? static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_) : 0.0f;
 
-    const int32_t maximum = std::max(0, count - visibleCount);
-    if (guideScrollBar) {
-        guideScrollBar->max = maximum;
-        guideScrollBar->position = maximum;
-        if (guideScrollBar->dragBar)
-            guideScrollBar->dragBar->width =
-                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar->width) * visibleCount / count);
+    const int32_t maximum = std::max(0, count - visibleCount_);
+    if (guideScrollBar_) {
+        guideScrollBar_->max = maximum;
+        guideScrollBar_->position = maximum;
+        if (guideScrollBar_->dragBar)
+            guideScrollBar_->dragBar->width =
+                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar_->width) * visibleCount_ / count);
     }
-    if (scrollBar0) {
-        const int32_t old = scrollBar0->position;
-        scrollBar0->max = maximum;
-        scrollBar0->position = holdPosition ? std::clamp(old, 0, maximum) : maximum;
+    if (scrollBar0_) {
+        const int32_t old = scrollBar0_->position;
+        scrollBar0_->max = maximum;
+        scrollBar0_->position = holdPosition_ ? std::clamp(old, 0, maximum) : maximum;
     }
     RecheckBarIndices();
     ComputeScales();
 }
 
 void ViewDetailUI::RecheckBarIndices() {
-    const int64_t count = static_cast<int64_t>(bars.size());
-    if (legendBar < 0 || legendBar >= count)
-        legendBar = -1;
-    if (cursorShown) {
-        const int64_t at = static_cast<int64_t>(FirstVisibleBar()) + cursorIndex;
+    const int64_t count = static_cast<int64_t>(bars_.size());
+    if (legendBar_ < 0 || legendBar_ >= count)
+        legendBar_ = -1;
+    if (cursorShown_) {
+        const int64_t at = static_cast<int64_t>(FirstVisibleBar()) + cursorIndex_;
         if (at < 0 || at >= count)
-            cursorShown = false;
+            cursorShown_ = false;
     }
-    if (!cursorShown)
-        cursorIndex = 0;
+    if (!cursorShown_)
+        cursorIndex_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -156,11 +157,11 @@ bool ViewDetailUI::BuildMinuteBars() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return false;
-    const int32_t list = period >= 1 && period < kMinutePeriodCount ? period : 0;
+    const int32_t list = period_ >= 1 && period_ < kMinutePeriodCount ? period_ : 0;
     const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[list];
     // Another stock's bars (another screen's reply) are no series of this one: the bars stay, and a length
     // that no longer asks on its own asks for the stock's own.
-    if (!ListIsOf(records, stock ? stock->stockNo : std::string())) {
+    if (!ListIsOf(records, stock_ ? stock_->stockNo : std::string())) {
         const auto slot = static_cast<size_t>(list);
         if (!minuteFailed_[slot] && !MinuteRefreshHours())
             minuteAsk_[slot] = true;
@@ -174,7 +175,7 @@ bool ViewDetailUI::BuildMinuteBars() {
     const RefPtr<datacenter::MinK> last = records.At(size - 1);
     if (!last)
         return false;
-    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+    for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
         if (bar->date.empty())
             continue;
         if (bar->date == last->time)
@@ -182,7 +183,7 @@ bool ViewDetailUI::BuildMinuteBars() {
         break;
     }
 
-    bars.clear();
+    bars_.clear();
     std::string previousGroup;
     for (size_t i = 0; i < size; ++i) {
         const RefPtr<datacenter::MinK> record = records.At(i);
@@ -191,25 +192,24 @@ bool ViewDetailUI::BuildMinuteBars() {
         if (!record || !ReadMinuteRecord(*record, bar))
             continue;
         // The key is "yyyymmddhhmm": short periods group by hour, longer ones by day.
-        const std::string group = period <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
-        if (bars.empty() || group != previousGroup)
+        const std::string group = period_ <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
+        if (bars_.empty() || group != previousGroup)
             bar.axisLabel = bar.longDate;
         previousGroup = group;
         bar.baseVolume = record->volume;
-        if (!bars.empty() && bars.back().pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0)
-            bar.baseVolume = static_cast<int32_t>(
-                std::clamp<int64_t>(static_cast<int64_t>(bars.back().baseVolume) + record->volume, INT32_MIN,
-                                    INT32_MAX));
-        bars.push_back(std::move(bar));
+        if (!bars_.empty() && bars_.back().pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0)
+            bar.baseVolume = static_cast<int32_t>(std::clamp<int64_t>(
+                static_cast<int64_t>(bars_.back().baseVolume) + record->volume, INT32_MIN, INT32_MAX));
+        bars_.push_back(std::move(bar));
     }
     ApplyLiveQuote();
-    if (period == 0)
+    if (period_ == 0)
         flowAsk_ = true;  // ask for the new bars' net flow
     return true;
 }
 
 bool ViewDetailUI::BuildDayBars() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center) {
         ApplyLiveQuote();
@@ -217,7 +217,7 @@ bool ViewDetailUI::BuildDayBars() {
     }
     // Only the shown stock's records are read: a list that a late reply for another stock refilled counts as
     // empty, and its figures stay zero.
-    const std::string stockNo = stock ? stock->stockNo : std::string();
+    const std::string stockNo = stock_ ? stock_->stockNo : std::string();
     const bool corporateOfStock = ListIsOf(center->corporateList1, stockNo);
     const bool priceVolumeOfStock = ListIsOf(center->dayPriceVolumeList, stockNo);
     const bool indicatorOfStock = ListIsOf(center->indicatorList, stockNo);
@@ -279,7 +279,7 @@ bool ViewDetailUI::BuildDayBars() {
             if (event->index == 1)
                 typeOneMonth = month;
         }
-        bars.push_back(std::move(bar));
+        bars_.push_back(std::move(bar));
     }
     ApplyLiveQuote();
     return true;
@@ -303,12 +303,13 @@ void FillPeriodRecord(IndicatorBar& bar, const datacenter::CandleChartData& reco
 }  // namespace
 
 bool ViewDetailUI::BuildWeekBars() {
-    bars.clear();
+    bars_.clear();
     if (GameCenter* center = GameCenter::Instance()) {
         int32_t previousMonth = 0;
         int32_t previousYear = 0;
-        const size_t size =
-            ListIsOf(center->candleChartList2, stock ? stock->stockNo : std::string()) ? center->candleChartList2.Size() : 0;
+        const size_t size = ListIsOf(center->candleChartList2, stock_ ? stock_->stockNo : std::string())
+                                ? center->candleChartList2.Size()
+                                : 0;
         for (size_t i = size; i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
             RecordDate at;
@@ -324,7 +325,7 @@ bool ViewDetailUI::BuildWeekBars() {
             previousYear = at.year;
             FillPeriodTexts(bar, record->date, at);
             FillPeriodRecord(bar, *record);
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     ApplyLiveQuote();
@@ -332,23 +333,24 @@ bool ViewDetailUI::BuildWeekBars() {
 }
 
 bool ViewDetailUI::BuildMonthBars() {
-    bars.clear();
+    bars_.clear();
     if (GameCenter* center = GameCenter::Instance()) {
         int32_t previousYear = 0;
-        const size_t size =
-            ListIsOf(center->candleChartList3, stock ? stock->stockNo : std::string()) ? center->candleChartList3.Size() : 0;
+        const size_t size = ListIsOf(center->candleChartList3, stock_ ? stock_->stockNo : std::string())
+                                ? center->candleChartList3.Size()
+                                : 0;
         for (size_t i = size; i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
             RecordDate at;
             if (!record || !at.Read(record->date))
                 continue;
             IndicatorBar bar;
-            if (bars.empty() || at.year != previousYear)
+            if (bars_.empty() || at.year != previousYear)
                 bar.axisLabel = record->date.substr(0, 4);
             previousYear = at.year;
             FillPeriodTexts(bar, record->date, at);
             FillPeriodRecord(bar, *record);
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     ApplyLiveQuote();
@@ -359,9 +361,9 @@ bool ViewDetailUI::BuildMonthBars() {
 // The live quote
 
 bool ViewDetailUI::ApplyLiveQuote() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return false;
-    if (!stock || stock->stockNo.empty())
+    if (!stock_ || stock_->stockNo.empty())
         return true;
     double price = 0.0, open = 0.0, high = 0.0, low = 0.0, bid = 0.0, ask = 0.0;
     int32_t volume = 0, dayVolume = 0;
@@ -369,7 +371,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
     bool haveHighLow = false;
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stock->stockNo);
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stock_->stockNo);
         RefMutexLock lock(registry.Mutex());
         if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
             return true;
@@ -388,18 +390,18 @@ bool ViewDetailUI::ApplyLiveQuote() {
     dayVolume = std::max(0, dayVolume);  // a volume that does not read as one is none
     const float p = static_cast<float>(price);
     const std::string date = DateText(texts::kDate, y, m, d);
-    if (period >= 0 && period < kMinutePeriodCount) {
-        MergeLiveMinute(kMinuteLengths[static_cast<size_t>(period)], date, hh, mm, ss, p, dayVolume);
+    if (period_ >= 0 && period_ < kMinutePeriodCount) {
+        MergeLiveMinute(kMinuteLengths[static_cast<size_t>(period_)], date, hh, mm, ss, p, dayVolume);
         return true;
     }
-    if (period != kPeriodDay && period != kPeriodWeek && period != kPeriodMonth)
+    if (period_ != kPeriodDay && period_ != kPeriodWeek && period_ != kPeriodMonth)
         return true;
 
-    IndicatorBar& newest = bars.back();
+    IndicatorBar& newest = bars_.back();
     bool same = false;
-    if (period == kPeriodDay) {
+    if (period_ == kPeriodDay) {
         same = newest.pickDate == date;
-    } else if (period == kPeriodWeek) {
+    } else if (period_ == kPeriodWeek) {
         // Week numbers of the year only, the year itself not compared: a week across New Year is two bars.
         int32_t ny = 0, nm = 0, nd = 0;
         same = std::sscanf(newest.pickDate.c_str(), "%04d/%02d/%02d", &ny, &nm, &nd) == 3 &&
@@ -417,7 +419,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
         bar.high = static_cast<float>(high);
         bar.low = static_cast<float>(low);
         bar.volume = dayVolume;
-        bars.push_back(std::move(bar));
+        bars_.push_back(std::move(bar));
         RecheckBarIndices();
         return true;
     }
@@ -425,7 +427,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
     newest.pickDate = date;
     newest.longDate = date;
     newest.close = p;
-    if (period == kPeriodDay) {
+    if (period_ == kPeriodDay) {
         newest.high = static_cast<float>(high);
         newest.low = static_cast<float>(low);
         newest.volume = dayVolume;
@@ -453,16 +455,16 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
     const std::string label = DateText(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = date + " " + label;
 
-    if (!bars.empty() && bars.back().pickDate == key) {
-        IndicatorBar& newest = bars.back();
+    if (!bars_.empty() && bars_.back().pickDate == key) {
+        IndicatorBar& newest = bars_.back();
         newest.shortDate = label;
         newest.close = price;
         newest.high = std::max(newest.high, price);
         newest.low = std::min(newest.low, price);
         // The bar's volume is the day's total less what the day's earlier bars hold; a bar with none before
         // it holds the whole day.
-        const bool afterSameDay = bars.size() >= 2 && SameDayPrefix(bars[bars.size() - 2].pickDate, date);
-        newest.volume = VolumeSince(dayVolume, afterSameDay ? bars[bars.size() - 2].baseVolume : 0);
+        const bool afterSameDay = bars_.size() >= 2 && SameDayPrefix(bars_[bars_.size() - 2].pickDate, date);
+        newest.volume = VolumeSince(dayVolume, afterSameDay ? bars_[bars_.size() - 2].baseVolume : 0);
         newest.baseVolume = dayVolume;
         return;
     }
@@ -471,20 +473,20 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
     bar.pickDate = key;
     bar.open = bar.close = bar.high = bar.low = price;
     bar.baseVolume = dayVolume;
-    const bool afterSameDay = !bars.empty() && SameDayPrefix(bars.back().pickDate, date);
-    bar.volume = VolumeSince(dayVolume, afterSameDay ? bars.back().baseVolume : 0);
-    bars.push_back(std::move(bar));
+    const bool afterSameDay = !bars_.empty() && SameDayPrefix(bars_.back().pickDate, date);
+    bar.volume = VolumeSince(dayVolume, afterSameDay ? bars_.back().baseVolume : 0);
+    bars_.push_back(std::move(bar));
     RecheckBarIndices();
 }
 
 void ViewDetailUI::ApplyNetFlow() {
-    if (period != 0 || bars.empty())
+    if (period_ != 0 || bars_.empty())
         return;
     GameCenter* center = GameCenter::Instance();
     // Another stock's flow (a late reply for the stock shown before) is not this one's.
-    if (!center || !ListIsOf(center->sellBuyMinuteList, stock ? stock->stockNo : std::string()))
+    if (!center || !ListIsOf(center->sellBuyMinuteList, stock_ ? stock_->stockNo : std::string()))
         return;
-    for (IndicatorBar& bar : bars)
+    for (IndicatorBar& bar : bars_)
         if (const RefPtr<datacenter::FundsNetFlowData> flow = center->sellBuyMinuteList.Find(bar.date))
             bar.screenFigure2 = flow->figure2;
 }

@@ -72,7 +72,7 @@ ViewExpChartUI::~ViewExpChartUI() = default;
 
 void ViewExpChartUI::SetIndex(int32_t textId) {
     nameTextId = textId;
-    subscriptionId.clear();
+    subscriptionId_.clear();
     GetText(quoteSymbol, textId + 2);
 }
 
@@ -81,12 +81,12 @@ void ViewExpChartUI::SetIndex(int32_t textId) {
 
 void ViewExpChartUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!subscriptionId.empty() || quoteSymbol.empty())
+    if (!subscriptionId_.empty() || quoteSymbol.empty())
         return;
     // Updates come as messages once subscribed: there is no polling.
     std::string id;
     const bool subscribed = ExpChartCurrentSubscriber()(quoteSymbol, id);
-    subscriptionId = id;
+    subscriptionId_ = id;
     if (subscribed) {
         BuildSeries();
         AfterRebuild();
@@ -98,11 +98,11 @@ void ViewExpChartUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     switch (message.id) {
     case NyrelExponentStompClient::kMsgError:
-        subscriptionId.clear();
+        subscriptionId_.clear();
         *handled = true;
         return;
     case NyrelExponentStompClient::kMsgIndex:
-        if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
+        if (!subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
             BuildSeries();
             AfterRebuild();
             *handled = true;
@@ -156,7 +156,7 @@ void ViewExpChartUI::ShowNameLine(int32_t fontSize, double price, double change,
 }
 
 void ViewExpChartUI::UpdateNameText() {
-    if (nameTextId < 1 || !nameViewer)
+    if (nameTextId < 1 || !nameViewer_)
         return;
     RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol);
     double price = 0.0, change = 0.0, percent = 0.0, value = 0.0;
@@ -203,7 +203,7 @@ void ViewExpChartUI::BuildSeries() {
     RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol);
     if (!record || record->IsQuoteEmpty())
         return;
-    series.clear();
+    series_.clear();
     double open = 0.0, high = 0.0, low = 0.0, previousClose = 0.0;
     double price = 0.0, change = 0.0, percent = 0.0, value = 0.0;
     int32_t part1 = 0;
@@ -238,8 +238,8 @@ void ViewExpChartUI::BuildSeries() {
         const float close = PartFloat(parts[1]);
         if (hour == 13 && minute > 30) {
             // After the close: the closing value replaces the last bar's.
-            if (!series.empty())
-                series.back().close = close;
+            if (!series_.empty())
+                series_.back().close = close;
             continue;
         }
         if (stamp[5] != 0 && ++minute >= 60) {
@@ -248,11 +248,11 @@ void ViewExpChartUI::BuildSeries() {
         }
         const int64_t x = MarketEpochSeconds(stamp[0], stamp[1], stamp[2], hour, minute, 0) - start;
         const int32_t seconds = static_cast<int32_t>(std::clamp<int64_t>(x, -1000000000, 1000000000));
-        if (!series.empty() && series.back().seconds == seconds) {
-            series.back().close = close;
+        if (!series_.empty() && series_.back().seconds == seconds) {
+            series_.back().close = close;
             continue;
         }
-        IndicatorBar& bar = series.emplace_back();
+        IndicatorBar& bar = series_.emplace_back();
         bar.seconds = seconds;
         if (seconds % 3600 == 0)
             GetText(bar.shortDate, kExpChartTextHourLabel, hour);
@@ -262,11 +262,11 @@ void ViewExpChartUI::BuildSeries() {
     if (!(high > 0.0 && low > 0.0)) {
         high = 0.0;
         low = kUnsetMin;
-        for (const IndicatorBar& bar : series) {
+        for (const IndicatorBar& bar : series_) {
             high = std::max(high, static_cast<double>(bar.close));
             low = std::min(low, static_cast<double>(bar.close));
         }
     }
-    WholePercentRange(high, low, previousClose, maxValue, minValue);
+    WholePercentRange(high, low, previousClose, maxValue_, minValue_);
     referencePrice = FiniteOr0(previousClose);
 }

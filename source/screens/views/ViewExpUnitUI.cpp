@@ -123,7 +123,7 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
         nameTextId = 0;
     }
     AskPeriodAgain();
-    subscriptionId.clear();
+    subscriptionId_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -134,11 +134,11 @@ void ViewExpUnitUI::Update(float dt) {
     ViewUnitUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (subscriptionId.empty()) {
+    if (subscriptionId_.empty()) {
         // A failed subscription is tried again on the next frame.
         std::string id;
         if (ExpUnitSubscriber()(feedSymbol, id)) {
-            subscriptionId = id;
+            subscriptionId_ = id;
             UpdateRealTimeText();
         }
     } else {
@@ -174,19 +174,19 @@ ViewUnitUI::HeldBars ViewExpUnitUI::TakeHeldBars(int32_t) {
 
 bool ViewExpUnitUI::StoredText(std::string& text) const {
     text.clear();
-    if (chartSymbol.empty() || period < 0 || period >= kPeriodCount)
+    if (chartSymbol.empty() || period_ < 0 || period_ >= kPeriodCount)
         return false;
     LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
     RefPtr<LumeriStock> record = registry.GetOrCreate(chartSymbol);
     if (!record)
         return false;
     RefMutexLock lock(registry.Mutex());
-    if (period < kPeriodDay)
-        text = record->GetMinuteBarText(kPeriodMinutes[period]);
+    if (period_ < kPeriodDay)
+        text = record->GetMinuteBarText(kPeriodMinutes[period_]);
     else
-        text = period == kPeriodDay    ? record->destText3202
-               : period == kPeriodWeek ? record->destText3203
-                                       : record->destText3204;
+        text = period_ == kPeriodDay    ? record->destText3202
+               : period_ == kPeriodWeek ? record->destText3203
+                                        : record->destText3204;
     return true;
 }
 
@@ -201,9 +201,9 @@ void ViewExpUnitUI::OnVisibleChanged(bool visible) {
     std::string name, line;
     GetText(name, nameTextId);
     GetText(line, kTextName, name, "");
-    SetLines(nameViewer, {"<b>", line, "</b>"});
-    searchButton->Hide();
-    deleteButton->Hide();
+    SetLines(nameViewer_, {"<b>", line, "</b>"});
+    searchButton_->Hide();
+    deleteButton_->Hide();
 }
 
 bool ViewExpUnitUI::IsRegistryMessageForChart(const UIMessage& message) const {
@@ -231,17 +231,17 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case LumeriStockMinuteKBarStomp::kMsgError:
         // The minute bars' feed dropped: a minute period asks for its bars again.
-        if (period < kPeriodDay)
+        if (period_ < kPeriodDay)
             AskPeriodAgain();
         break;
     case NyrelExponentStompClient::kMsgIndex:
-        if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
+        if (!subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
             UpdateRealTimeText();
             *handled = true;
         }
         break;
     case NyrelExponentStompClient::kMsgError:
-        subscriptionId.clear();
+        subscriptionId_.clear();
         *handled = true;
         break;
     case GameCenter::kMsgMarketChart:
@@ -263,7 +263,7 @@ void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::st
     GetText(priceText, kExpUnitTextPrice, price);
     GetText(coloured, kTextColoured, colour, priceText);
     // The coloured price and the day's figure side by side; the shared two-part text takes a colour first.
-    SetLines(realTimeViewer, {"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});
+    SetLines(realTimeViewer_, {"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});
 }
 
 void ViewExpUnitUI::UpdateRealTimeText() {
@@ -300,7 +300,7 @@ void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar*
         GetText(item, kExpUnitTextFirstAverageItem + k, colour, arrow, value);
         text += item;
     }
-    SetLines(priceViewer, {"<b>", text, "</b>"});
+    SetLines(priceViewer_, {"<b>", text, "</b>"});
 }
 
 void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
@@ -313,28 +313,28 @@ void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
     GetText(caption, kTextTurnoverCaption);
     GetText(amount, kExpUnitTextTurnover, std::isfinite(bar->amount) ? bar->amount : 0.0);
     GetText(coloured, kTextColoured, colour, amount);
-    SetLines(volumeViewer, {"<b>", caption + coloured, "</b>"});
+    SetLines(volumeViewer_, {"<b>", caption + coloured, "</b>"});
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Axis, layout and the turnover panel
 
 void ViewExpUnitUI::UpdateLabels() {
-    if (bars.empty() || !ControlsComplete())
+    if (bars_.empty() || !ControlsComplete())
         return;
     int32_t turnoverTop = 0;
     float highest = 0.0f, lowest = 999999.0f, highestBar = 0.0f, lowestBar = 0.0f;
     int32_t high = 0, low = 0;
     bool anyHigh = false, anyLow = false;
-    const float right = static_cast<float>(chartPanel->width);
-    for (int32_t i = 0; i < visibleBars; ++i) {
+    const float right = static_cast<float>(chartPanel_->width);
+    for (int32_t i = 0; i < visibleBars_; ++i) {
         const int32_t index = BarIndexOfSlot(i);
         if (index < 0)
             break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > right)
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
+        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > right)
             continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         if (std::isfinite(bar.amount) && bar.amount > turnoverTop && bar.amount > 0.0)
             turnoverTop = ExpUnitToInt(bar.amount) + 1;
         for (float value : {bar.high, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
@@ -357,7 +357,7 @@ void ViewExpUnitUI::UpdateLabels() {
     highIndex = high;
     lowIndex = low;
     // Int32 doubling of a runaway turnover stays in range.
-    volumeTop = static_cast<int32_t>(std::min<int64_t>(int64_t{turnoverTop} / 2 * 2 + 2, INT32_MAX - 1));
+    volumeTop_ = static_cast<int32_t>(std::min<int64_t>(int64_t{turnoverTop} / 2 * 2 + 2, INT32_MAX - 1));
 
     // With nothing above 0 in view there is no range to scale: the axis stays as it was.
     if (!(highest > 0.0f) || lowest > highest)
@@ -382,13 +382,14 @@ void ViewExpUnitUI::UpdateLabels() {
     }
     if (!(top > bottom))
         return;
-    priceTop = top;
-    priceBottom = bottom;
-    priceLabels.assign(kPriceLabelCount, PriceAxisLabel());
+    priceTop_ = top;
+    priceBottom_ = bottom;
+    priceLabels_.assign(kPriceLabelCount, PriceAxisLabel());
     for (int32_t k = 0; k < kPriceLabelCount; ++k) {
-        PriceAxisLabel& label = priceLabels[static_cast<size_t>(k)];
-        FormatTextArgs(label.text, format, priceTop - static_cast<float>(k) * (priceTop - priceBottom) / 4.0f);
-        label.y = chartPanel->height * k / 4;
+        PriceAxisLabel& label = priceLabels_[static_cast<size_t>(k)];
+        FormatTextArgs(label.text, format,
+                       priceTop_ - static_cast<float>(k) * (priceTop_ - priceBottom_) / 4.0f);
+        label.y = chartPanel_->height * k / 4;
     }
 }
 
@@ -396,57 +397,59 @@ void ViewExpUnitUI::LayoutPanels() {
     if (!ControlsComplete())
         return;
     // An index has no net flow: the chart takes two thirds and the turnover a third, in every period.
-    fundsPanel->Hide();
-    fundsViewer->Hide();
+    fundsPanel_->Hide();
+    fundsViewer_->Hide();
     ViewUnitUI::LayoutPanels();
 }
 
 void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != volumePanel || !ControlsComplete() || bars.empty())
+    if (sender != volumePanel_ || !ControlsComplete() || bars_.empty())
         return;
-    volumePanel->canvas.SetClip(nullptr);
-    const int32_t h = volumePanel->height;
-    const float left = static_cast<float>(volumePanel->left);
-    const float top = static_cast<float>(volumePanel->top);
-    const float w = static_cast<float>(volumePanel->width);
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    volumePanel_->canvas.SetClip(nullptr);
+    const int32_t h = volumePanel_->height;
+    const float left = static_cast<float>(volumePanel_->left);
+    const float top = static_cast<float>(volumePanel_->top);
+    const float w = static_cast<float>(volumePanel_->width);
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t y = k * h / 2;
         GLSetColor(kExpUnitGrid);
         GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
         std::string number, unit;
-        GetText(number, texts::kInteger, ExpUnitToInt(volumeTop - k * volumeTop * 0.5));
+        GetText(number, texts::kInteger, ExpUnitToInt(volumeTop_ - k * volumeTop_ * 0.5));
         GetText(unit, kTextHundredMillion);
-        ExpUnitDrawTextAt(numLabel, number + unit, numLabel->left, volumePanel->top + y - numLabel->height / 2);
+        ExpUnitDrawTextAt(numLabel_, number + unit, numLabel_->left,
+                          volumePanel_->top + y - numLabel_->height / 2);
     }
-    if (visibleBars <= 0 || volumeTop <= 0 || !(barWidth > 0.0f))
+    if (visibleBars_ <= 0 || volumeTop_ <= 0 || !(barWidth_ > 0.0f))
         return;
-    const float pitch = barWidth;
-    const float chartWidth = static_cast<float>(chartPanel->width);
-    float gap = static_cast<float>(dateLabel->width);
-    for (int32_t i = 0; i < visibleBars; ++i) {
+    const float pitch = barWidth_;
+    const float chartWidth = static_cast<float>(chartPanel_->width);
+    float gap = static_cast<float>(dateLabel_->width);
+    for (int32_t i = 0; i < visibleBars_; ++i) {
         const int32_t j = BarIndexOfSlot(i);
         if (j < 0)
             break;
         const float centre = (static_cast<float>(i) + 0.5f) * pitch;
         if (centre + pitch / 2.0f < 0.0f || centre - pitch / 2.0f > chartWidth)
             continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(j)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(j)];
         // The colour compares with the bar before, also the one left of the view.
-        const palette::Colour& colour =
-            j > 0
-                ? palette::SignColour(static_cast<double>(bar.close) - bars[static_cast<size_t>(j - 1)].close)
-                : palette::kFlat;
+        const palette::Colour& colour = j > 0 ? palette::SignColour(static_cast<double>(bar.close) -
+                                                                    bars_[static_cast<size_t>(j - 1)].close)
+                                              : palette::kFlat;
         GLSetColor(colour.rgba);
-        const double amount = std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop)) : 0.0;
-        const float g = static_cast<float>((volumeTop - amount) * h / volumeTop);
+        const double amount =
+            std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop_)) : 0.0;
+        const float g = static_cast<float>((volumeTop_ - amount) * h / volumeTop_);
         GLFillRect(left + centre - 0.375f * pitch, top + g, 0.75f * pitch, static_cast<float>(h) - g);
         gap += pitch;
-        if (!bar.axisLabel.empty() && gap > static_cast<float>(dateLabel->width)) {
+        if (!bar.axisLabel.empty() && gap > static_cast<float>(dateLabel_->width)) {
             GLSetColor(kDateLine);
             GLDrawLine(left + centre, top, left + centre, top + static_cast<float>(h), 1.0f);
-            ExpUnitDrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
-                       volumePanel->top + h);
+            ExpUnitDrawTextAt(dateLabel_, bar.axisLabel,
+                              static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
+                              volumePanel_->top + h);
             gap = 0.0f;
         }
     }

@@ -26,7 +26,7 @@ using tilekit::SameDay;
 }  // namespace
 
 void ViewExpUnitUI::LoadIntradaySeries() {
-    if (period < 0 || period >= kPeriodDay)
+    if (period_ < 0 || period_ >= kPeriodDay)
         return;
     std::string text;
     if (StoredText(text))
@@ -38,19 +38,19 @@ void ViewExpUnitUI::BuildIntradaySeries(const std::string& text, bool withTurnov
     if (rows.empty())
         return;
     // The same text comes again after every refresh: an unchanged newest row rebuilds nothing.
-    if (!bars.empty() && bars.back().date == rows.back().date + rows.back().hhmm)
+    if (!bars_.empty() && bars_.back().date == rows.back().date + rows.back().hhmm)
         return;
-    bars.clear();
-    bars.reserve(rows.size());
+    bars_.clear();
+    bars_.reserve(rows.size());
     const LumeriKBar* previous = nullptr;
     for (const LumeriKBar& row : rows) {
         AppendMinuteBar(row, previous);
         previous = &row;
         if (!withTurnover)
             continue;
-        IndicatorBar& bar = bars.back();
+        IndicatorBar& bar = bars_.back();
         bar.amount = std::isfinite(row.price) ? row.price / kTurnoverDivisor : 0.0;
-        const IndicatorBar* before = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
+        const IndicatorBar* before = bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr;
         bar.baseAmount = before && SameDay(before->pickDate, bar.pickDate) ? bar.amount + before->baseAmount
                                                                             : bar.amount;
     }
@@ -71,21 +71,21 @@ void ViewExpUnitUI::LoadBarsYearAxis() {
 
 void ViewExpUnitUI::LoadIndexDayBars() {
     std::string text;
-    if (period < kPeriodDay || !StoredText(text))
+    if (period_ < kPeriodDay || !StoredText(text))
         return;
     const std::vector<LumeriKBar> rows = ReadBarRows(text);
-    BuildDayBars(period, rows);
-    for (size_t i = 0; i < rows.size() && i < bars.size(); ++i) {
+    BuildDayBars(period_, rows);
+    for (size_t i = 0; i < rows.size() && i < bars_.size(); ++i) {
         const double amount = std::isfinite(rows[i].price) ? rows[i].price / kDayTurnoverDivisor : 0.0;
-        bars[i].amount = amount;
-        bars[i].baseAmount = amount;
+        bars_[i].amount = amount;
+        bars_[i].baseAmount = amount;
     }
     if (!rows.empty())
         MergeLiveQuote();
 }
 
 void ViewExpUnitUI::MergeLiveQuote() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0) || feedSymbol.empty())
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0) || feedSymbol.empty())
         return;
     RefPtr<SubscribedExponent> record = FindIndexRecord(feedSymbol);
     double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
@@ -101,9 +101,9 @@ void ViewExpUnitUI::MergeLiveQuote() {
     const double amount = std::isfinite(turnover) ? turnover / kTurnoverDivisor : 0.0;
     GetText(live.today, texts::kDate, live.at.year, live.at.month, live.at.day);
     live.price = static_cast<float>(price);
-    if (period >= 0 && period < kPeriodDay) {
-        MergeLiveMinute(kPeriodMinutes[period], live.today, live.at.hour, live.at.minute, live.at.second, volume,
-                        live.price, amount);
+    if (period_ >= 0 && period_ < kPeriodDay) {
+        MergeLiveMinute(kPeriodMinutes[period_], live.today, live.at.hour, live.at.minute, live.at.second,
+                        volume, live.price, amount);
         return;
     }
     live.open = std::isfinite(open) && open > 0.0 ? static_cast<float>(open) : live.price;
@@ -111,12 +111,12 @@ void ViewExpUnitUI::MergeLiveQuote() {
     live.low = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : live.price;
     live.volume = volume;
     live.amount = amount;
-    MergeLiveDayQuote(bars, period, live);
+    MergeLiveDayQuote(bars_, period_, live);
 }
 
 void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute,
                                     int32_t second, int32_t volume, float price, double turnover) {
-    if (hour > 13 || minutes <= 0 || bars.empty())
+    if (hour > 13 || minutes <= 0 || bars_.empty())
         return;
     const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
     const int32_t span = minutes * 60;
@@ -127,10 +127,10 @@ void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     std::string label;
     GetText(label, texts::kHourMinute, end / 3600 + 9, end % 3600 / 60);
     const std::string key = today + " " + label;
-    IndicatorBar& last = bars.back();
+    IndicatorBar& last = bars_.back();
     if (last.pickDate != key) {
         const double before = SameDay(last.pickDate, today) ? last.baseAmount : 0.0;
-        IndicatorBar& bar = bars.emplace_back();
+        IndicatorBar& bar = bars_.emplace_back();
         bar.shortDate = label;
         bar.pickDate = key;
         bar.open = bar.close = bar.high = bar.low = price;
@@ -145,6 +145,6 @@ void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     last.high = std::max(last.high, price);
     last.low = std::min(last.low, price);
     last.baseAmount = turnover;
-    const IndicatorBar* previous = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
+    const IndicatorBar* previous = bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr;
     last.amount = previous && SameDay(previous->pickDate, today) ? turnover - previous->baseAmount : turnover;
 }

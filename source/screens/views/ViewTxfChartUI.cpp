@@ -58,7 +58,7 @@ ViewTxfChartUI::~ViewTxfChartUI() = default;
 
 void ViewTxfChartUI::SetIndex(int32_t textId) {
     nameTextId = textId;
-    subscriptionId.clear();
+    subscriptionId_.clear();
     GetText(quoteSymbol, textId + kQuoteSymbolOffset);
     barSubscriptionId.clear();
     GetText(barSymbol, textId + kBarSymbolOffset);
@@ -71,11 +71,11 @@ void ViewTxfChartUI::Update(float dt) {
     CustomUI::Update(dt);
     if (quoteSymbol.empty())
         return;
-    if (subscriptionId.empty()) {
+    if (subscriptionId_.empty()) {
         std::string id;
         if (TxfChartSubscriber()(quoteSymbol, id))
             UpdateQuote();
-        subscriptionId = id;
+        subscriptionId_ = id;
         return;
     }
     // The bars wait for the quote's reference: without it there is no middle to draw them about.
@@ -97,7 +97,7 @@ void ViewTxfChartUI::OnMessage(const UIMessage& message, bool* handled) {
     };
     switch (message.id) {
     case LumeriFutureStomp::kMsgError:
-        subscriptionId.clear();
+        subscriptionId_.clear();
         barSubscriptionId.clear();
         break;
     case LumeriFutureStomp::kMsgMainQuote:
@@ -109,7 +109,7 @@ void ViewTxfChartUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case LumeriFutureStomp::kMsgQuote:
-        if (carries(subscriptionId))
+        if (carries(subscriptionId_))
             UpdateQuote();
         break;
     case kMsgDayReset:
@@ -169,13 +169,13 @@ void ViewTxfChartUI::UpdateQuote() {
         return;
     const double dHigh = std::fabs(high - reference), dLow = std::fabs(reference - low);
     if (high > 0.0 && low > 0.0 && (dHigh != dLow || high > low)) {
-        WholePercentRange(high, low, reference, maxValue, minValue);
+        WholePercentRange(high, low, reference, maxValue_, minValue_);
         return;
     }
     // A day whose high equals its low says nothing of the range: the last one stays, 1 % either way before any.
-    if (!(maxValue > minValue)) {
-        maxValue = static_cast<float>(reference * 1.01);
-        minValue = static_cast<float>(reference * 0.99);
+    if (!(maxValue_ > minValue_)) {
+        maxValue_ = static_cast<float>(reference * 1.01);
+        minValue_ = static_cast<float>(reference * 0.99);
     }
 }
 
@@ -187,7 +187,7 @@ void ViewTxfChartUI::BuildSeries() {
     if (!record)
         return;
     const std::vector<FutureKBar> rows = record->kbars;
-    series.clear();
+    series_.clear();
     for (const FutureKBar& row : rows) {
         int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
         // A row shorter than its cuts is no minute.
@@ -196,7 +196,7 @@ void ViewTxfChartUI::BuildSeries() {
             continue;
         const int64_t x =
             MarketEpochSeconds(year, month, day, hour, minute, 0) - MarketEpochSeconds(year, month, day, 8, 45, 0);
-        IndicatorBar& bar = series.emplace_back();
+        IndicatorBar& bar = series_.emplace_back();
         bar.seconds = static_cast<int32_t>(x);
         if (row.hhmm.compare(2, 2, "00") == 0)
             bar.shortDate = row.hhmm.substr(0, 2);

@@ -88,7 +88,7 @@ void ViewTxfUnitUI::SetIndex(int32_t code) {
         nameTextId = 0;
     }
     AskPeriodAgain();
-    subscriptionId.clear();
+    subscriptionId_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -99,10 +99,10 @@ void ViewTxfUnitUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (subscriptionId.empty()) {
+    if (subscriptionId_.empty()) {
         std::string id;
         if (TxfUnitSubscriber()(feedSymbol, id)) {
-            subscriptionId = id;
+            subscriptionId_ = id;
             UpdateRealTimeText();
         }
     } else {
@@ -144,7 +144,7 @@ ViewUnitUI::HeldBars ViewTxfUnitUI::TakeHeldBars(int32_t index) {
 
 void ViewTxfUnitUI::OnPeriodAnswered(int32_t index) {
     // The minute bars come through the registry's message; the day, week and month lists are the tile's to read.
-    if (index >= kPeriodDay && index == period && ControlsComplete() && IsVisible())
+    if (index >= kPeriodDay && index == period_ && ControlsComplete() && IsVisible())
         ReloadSeries();
 }
 
@@ -153,7 +153,7 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     switch (message.id) {
     case LumeriFutureStomp::kMsgQuote:
-        if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
+        if (!subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
             UpdateRealTimeText();
             *handled = true;
         }
@@ -161,7 +161,7 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     case LumeriFutureStomp::kMsgMainQuote:
         // The futures bar topic's message: the next update subscribes again, and the feed hands back the id it
         // already gave without subscribing twice.
-        subscriptionId.clear();
+        subscriptionId_.clear();
         *handled = true;
         break;
     case LumeriStockRegistry::kMsgMinuteBar1:
@@ -176,7 +176,7 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case LumeriStockMinuteKBarStomp::kMsgError:
         // The minute bars' feed dropped: a minute period asks for its bars again.
-        if (period < kPeriodDay)
+        if (period_ < kPeriodDay)
             AskPeriodAgain();
         break;
     case GameCenter::kMsgTxfCandle:
@@ -214,8 +214,8 @@ void ViewTxfUnitUI::UpdateRealTimeText() {
     GetText(lots, kTxfUnitTextLots);
     if (!(reference > 0.0)) {
         // Without a reference there is no change to show: the whole price would pass for one.
-        SetLines(realTimeViewer, {"<p align=\"right\"><b>", std::string(kTxfUnitNoValue) + " " + contracts + lots,
-                                  "</b></p>"});
+        SetLines(realTimeViewer_, {"<p align=\"right\"><b>",
+                                   std::string(kTxfUnitNoValue) + " " + contracts + lots, "</b></p>"});
         return;
     }
     double change = match.price - reference;
@@ -235,14 +235,14 @@ void ViewTxfUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
         previous ? palette::SignHtml(static_cast<double>(bar->close) - previous->close) : palette::kFlat.html;
     std::string volume;
     GetText(volume, kTextTxfVolume, colour, bar->volume);
-    SetLines(volumeViewer, {"<b>", volume, "</b>"});
+    SetLines(volumeViewer_, {"<b>", volume, "</b>"});
 }
 
 void ViewTxfUnitUI::UpdateLabels() {
     // The stock tile's price and volume axes; the futures have no net flow.
     ViewUnitUI::UpdateLabels();
-    fundsTop = 0.0f;
-    fundsBottom = 0.0f;
+    fundsTop_ = 0.0f;
+    fundsBottom_ = 0.0f;
 }
 
 void ViewTxfUnitUI::LayoutPanels() {
@@ -257,7 +257,7 @@ void ViewTxfUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
 // Series
 
 void ViewTxfUnitUI::LoadIntradaySeries() {
-    if (period < 0 || period >= kPeriodDay)
+    if (period_ < 0 || period_ >= kPeriodDay)
         return;
     std::string text;
     if (StoredText(text))
@@ -277,13 +277,13 @@ void ViewTxfUnitUI::LoadBarsYearAxis() {
 }
 
 void ViewTxfUnitUI::LoadCandleList() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
-    if (!center || period < kPeriodDay || period >= kPeriodCount)
+    if (!center || period_ < kPeriodDay || period_ >= kPeriodCount)
         return;
-    const GuardedList<GameCenter::TXFCandleData>& list = period == kPeriodDay    ? center->txfCandleList1
-                                                         : period == kPeriodWeek ? center->txfCandleList2
-                                                                                 : center->txfCandleList3;
+    const GuardedList<GameCenter::TXFCandleData>& list = period_ == kPeriodDay    ? center->txfCandleList1
+                                                         : period_ == kPeriodWeek ? center->txfCandleList2
+                                                                                  : center->txfCandleList3;
     int32_t previousYear = -1, previousMonth = -1;
     const size_t count = list.Size();
     for (size_t i = 0; i < count; ++i) {
@@ -293,7 +293,7 @@ void ViewTxfUnitUI::LoadCandleList() {
         int32_t year = 0, month = 0, day = 0;
         if (std::sscanf(record->date.c_str(), "%04d%02d%02d", &year, &month, &day) != 3)
             continue;
-        IndicatorBar& bar = bars.emplace_back();
+        IndicatorBar& bar = bars_.emplace_back();
         bar.date = record->date;
         GetText(bar.shortDate, kTxfUnitTextMonthDay, month, day);
         GetText(bar.longDate, texts::kDate, year, month, day);
@@ -305,7 +305,7 @@ void ViewTxfUnitUI::LoadCandleList() {
         bar.close = record->figure4;
         bar.volume = record->figure7;
         bar.baseVolume = record->figure7;
-        if (period != kPeriodMonth && month != previousMonth)
+        if (period_ != kPeriodMonth && month != previousMonth)
             GetText(bar.axisLabel, texts::kCount, month);
         // A new year's first bar names the year in place of the month.
         if (previousYear >= 0 && year != previousYear)
@@ -317,7 +317,7 @@ void ViewTxfUnitUI::LoadCandleList() {
 }
 
 void ViewTxfUnitUI::MergeLiveQuote() {
-    if (bars.empty() || !IsNowAtOrAfter(8, 45) || feedSymbol.empty())
+    if (bars_.empty() || !IsNowAtOrAfter(8, 45) || feedSymbol.empty())
         return;
     RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol);
     FuturesMatch match;
@@ -330,8 +330,8 @@ void ViewTxfUnitUI::MergeLiveQuote() {
         return;
     GetText(live.today, texts::kDate, live.at.year, live.at.month, live.at.day);
     live.price = static_cast<float>(match.price);
-    if (period >= 0 && period < kPeriodDay) {
-        MergeLiveMinute(kPeriodMinutes[period], live.today, live.at.hour, live.at.minute, live.at.second,
+    if (period_ >= 0 && period_ < kPeriodDay) {
+        MergeLiveMinute(kPeriodMinutes[period_], live.today, live.at.hour, live.at.minute, live.at.second,
                         match.contracts, live.price);
         return;
     }
@@ -339,12 +339,12 @@ void ViewTxfUnitUI::MergeLiveQuote() {
     live.high = std::isfinite(high) && high > 0.0 ? static_cast<float>(high) : live.price;
     live.low = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : live.price;
     live.volume = match.contracts;
-    MergeLiveDayQuote(bars, period, live);
+    MergeLiveDayQuote(bars_, period_, live);
 }
 
 void ViewTxfUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute,
                                     int32_t second, int32_t volume, float price) {
-    if (hour > 13 || minutes <= 0 || bars.empty())
+    if (hour > 13 || minutes <= 0 || bars_.empty())
         return;
     const int32_t t = hour * 3600 + minute * 60 + second - (8 * 3600 + 45 * 60);
     const int32_t span = minutes * 60;
@@ -355,10 +355,10 @@ void ViewTxfUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     std::string label;
     GetText(label, texts::kHourMinute, h, m);
     const std::string key = today + " " + label;
-    IndicatorBar& last = bars.back();
+    IndicatorBar& last = bars_.back();
     if (last.pickDate != key) {
         const int32_t before = SameDay(last.pickDate, today) ? last.baseVolume : 0;
-        IndicatorBar& bar = bars.emplace_back();
+        IndicatorBar& bar = bars_.emplace_back();
         bar.shortDate = label;
         bar.pickDate = key;
         bar.open = bar.close = bar.high = bar.low = price;
@@ -371,7 +371,7 @@ void ViewTxfUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     last.high = std::max(last.high, price);
     last.low = std::min(last.low, price);
     last.baseVolume = volume;
-    const IndicatorBar* previous = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
+    const IndicatorBar* previous = bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr;
     const int32_t before = previous && SameDay(previous->pickDate, today) ? previous->baseVolume : 0;
     last.volume = static_cast<int32_t>(std::max<int64_t>(0, int64_t{volume} - before));
 }

@@ -65,7 +65,7 @@ void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
 // Life
 
 ViewUnitUI::ViewUnitUI() : CustomUI() {
-    colours.fill(ColorValue{0.0f, 0.0f, 0.0f, 1.0f});
+    colours_.fill(ColorValue{0.0f, 0.0f, 0.0f, 1.0f});
 }
 
 ViewUnitUI::~ViewUnitUI() = default;
@@ -76,71 +76,71 @@ bool ViewUnitUI::Open(bool activate) {
 
 void ViewUnitUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel = kit::Bind(this, "BgPanel");
-    minPanel = kit::Bind(this, "MinPanel");
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar", &ViewUnitUI::OnScroll, kHandlerChange);
-    trianglePanel = kit::Bind(this, "TrianglePanel");
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    minPanel_ = kit::Bind(this, "MinPanel");
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &ViewUnitUI::OnScroll, kHandlerChange);
+    trianglePanel_ = kit::Bind(this, "TrianglePanel");
     for (int32_t i = 0; i < kMainPanelCount; ++i)
-        mainPanels[static_cast<size_t>(i)] = kit::Bind(this, "MainPanel" + std::to_string(i));
-    chartPanel = kit::Bind<VCPanel>(this, "ChartPanel", &ViewUnitUI::PaintChartPanel, kHandlerPaint);
-    fundsPanel = kit::Bind<VCPanel>(this, "FundsPanel", &ViewUnitUI::PaintFundsPanel, kHandlerPaint);
-    volumePanel = kit::Bind<VCPanel>(this, "VolumePanel", &ViewUnitUI::HandleVolumePaint, kHandlerPaint);
-    for (VCPanel* panel : {chartPanel, fundsPanel, volumePanel}) {
+        mainPanels_[static_cast<size_t>(i)] = kit::Bind(this, "MainPanel" + std::to_string(i));
+    chartPanel_ = kit::Bind<VCPanel>(this, "ChartPanel", &ViewUnitUI::PaintChartPanel, kHandlerPaint);
+    fundsPanel_ = kit::Bind<VCPanel>(this, "FundsPanel", &ViewUnitUI::PaintFundsPanel, kHandlerPaint);
+    volumePanel_ = kit::Bind<VCPanel>(this, "VolumePanel", &ViewUnitUI::HandleVolumePaint, kHandlerPaint);
+    for (VCPanel* panel : {chartPanel_, fundsPanel_, volumePanel_}) {
         kit::BindHandler(panel, this, &ViewUnitUI::OnChartMouseMove, kHandlerMouseMove);
         kit::BindHandler(panel, this, &ViewUnitUI::OnChartDoubleClick, kHandlerDoubleClick);
     }
-    numLabel = kit::Bind<VCLabel>(this, "NumLabel");
-    dateLabel = kit::Bind<VCLabel>(this, "DateLabel");
-    xPanel = kit::Bind(this, "XPanel");
-    xLabel = kit::Bind(this, "XLabel");
-    deleteButton = kit::Bind<VCButton>(this, "DeleteButton", &ViewUnitUI::OnDeleteButton);
-    searchButton = kit::Bind<VCButton>(this, "SearchButton", &ViewUnitUI::OnSearchButton);
-    dateTimeButton = kit::Bind<VCButton>(this, "DateTimeButton", &ViewUnitUI::OnDateTimeButton);
-    dateTimeArrowButton = kit::Bind<VCButton>(this, "DateTimeArrawButton", &ViewUnitUI::OnDateTimeButton);
-    dateListBox = kit::Bind<VCListBox>(this, "DateListBox", &ViewUnitUI::OnDateListPick, kHandlerMouseDown);
-    typeButton = kit::Bind<VCButton>(this, "TypeButton", &ViewUnitUI::OnTypeButton);
-    typeArrowButton = kit::Bind<VCButton>(this, "TypeArrawButton", &ViewUnitUI::OnTypeButton);
-    typeListBox = kit::Bind<VCListBox>(this, "TypeListBox", &ViewUnitUI::OnTypeListPick, kHandlerMouseDown);
-    nameViewer = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewUnitUI::OnNameLink, kHandlerLink);
-    realTimeViewer = kit::Bind<VCHTMLViewer>(this, "RealTimeViewer");
-    priceViewer = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
-    fundsViewer = kit::Bind<VCHTMLViewer>(this, "FundsViewer");
-    volumeViewer = kit::Bind<VCHTMLViewer>(this, "VolumeViewer");
+    numLabel_ = kit::Bind<VCLabel>(this, "NumLabel");
+    dateLabel_ = kit::Bind<VCLabel>(this, "DateLabel");
+    xPanel_ = kit::Bind(this, "XPanel");
+    xLabel_ = kit::Bind(this, "XLabel");
+    deleteButton_ = kit::Bind<VCButton>(this, "DeleteButton", &ViewUnitUI::OnDeleteButton);
+    searchButton_ = kit::Bind<VCButton>(this, "SearchButton", &ViewUnitUI::OnSearchButton);
+    dateTimeButton_ = kit::Bind<VCButton>(this, "DateTimeButton", &ViewUnitUI::OnDateTimeButton);
+    dateTimeArrowButton_ = kit::Bind<VCButton>(this, "DateTimeArrawButton", &ViewUnitUI::OnDateTimeButton);
+    dateListBox_ = kit::Bind<VCListBox>(this, "DateListBox", &ViewUnitUI::OnDateListPick, kHandlerMouseDown);
+    typeButton_ = kit::Bind<VCButton>(this, "TypeButton", &ViewUnitUI::OnTypeButton);
+    typeArrowButton_ = kit::Bind<VCButton>(this, "TypeArrawButton", &ViewUnitUI::OnTypeButton);
+    typeListBox_ = kit::Bind<VCListBox>(this, "TypeListBox", &ViewUnitUI::OnTypeListPick, kHandlerMouseDown);
+    nameViewer_ = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewUnitUI::OnNameLink, kHandlerLink);
+    realTimeViewer_ = kit::Bind<VCHTMLViewer>(this, "RealTimeViewer");
+    priceViewer_ = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
+    fundsViewer_ = kit::Bind<VCHTMLViewer>(this, "FundsViewer");
+    volumeViewer_ = kit::Bind<VCHTMLViewer>(this, "VolumeViewer");
     kit::AnchorTo(this, bindings);
 
     // Every control the tile lays out, draws or reads unchecked.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"MinPanel", minPanel},
-        {"ScrollBar", scrollBar},
-        {"TrianglePanel", trianglePanel},
-        {"ChartPanel", chartPanel},
-        {"FundsPanel", fundsPanel},
-        {"VolumePanel", volumePanel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"XPanel", xPanel},
-        {"XLabel", xLabel},
-        {"DeleteButton", deleteButton},
-        {"SearchButton", searchButton},
-        {"DateTimeButton", dateTimeButton},
-        {"DateTimeArrawButton", dateTimeArrowButton},
-        {"DateListBox", dateListBox},
-        {"TypeButton", typeButton},
-        {"TypeArrawButton", typeArrowButton},
-        {"TypeListBox", typeListBox},
-        {"NameViewer", nameViewer},
-        {"RealTimeViewer", realTimeViewer},
-        {"PriceViewer", priceViewer},
-        {"FundsViewer", fundsViewer},
-        {"VolumeViewer", volumeViewer},
+        {"BgPanel", bgPanel_},
+        {"MinPanel", minPanel_},
+        {"ScrollBar", scrollBar_},
+        {"TrianglePanel", trianglePanel_},
+        {"ChartPanel", chartPanel_},
+        {"FundsPanel", fundsPanel_},
+        {"VolumePanel", volumePanel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"XPanel", xPanel_},
+        {"XLabel", xLabel_},
+        {"DeleteButton", deleteButton_},
+        {"SearchButton", searchButton_},
+        {"DateTimeButton", dateTimeButton_},
+        {"DateTimeArrawButton", dateTimeArrowButton_},
+        {"DateListBox", dateListBox_},
+        {"TypeButton", typeButton_},
+        {"TypeArrawButton", typeArrowButton_},
+        {"TypeListBox", typeListBox_},
+        {"NameViewer", nameViewer_},
+        {"RealTimeViewer", realTimeViewer_},
+        {"PriceViewer", priceViewer_},
+        {"FundsViewer", fundsViewer_},
+        {"VolumeViewer", volumeViewer_},
     };
-    kit::RequireAll(required, "MainPanel", mainPanels);
+    kit::RequireAll(required, "MainPanel", mainPanels_);
     RequireControls(required);
 
     for (int32_t k = 0; k < kColourCount; ++k) {
         std::string text;
-        colours[static_cast<size_t>(k)] = ParseColorText(GetText(text, kUnitTextFirstColour + k));
+        colours_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kUnitTextFirstColour + k));
     }
     if (ControlsComplete())
         KeepPeriodSets();
@@ -149,7 +149,7 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
 void ViewUnitUI::OnClose() {
     keeps_.ReleaseAll();
     // The creator may free the item as soon as the tile is closed; nothing from here on reads it.
-    stock = nullptr;
+    stock_ = nullptr;
     CustomUI::OnClose();
 }
 
@@ -158,46 +158,46 @@ void ViewUnitUI::OnChildClosed(UI* child, int32_t result) {
 }
 
 StockInfo* ViewUnitUI::LiveStock() const {
-    return stock && !IsClosing() ? stock : nullptr;
+    return stock_ && !IsClosing() ? stock_ : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Stock and periods
 
 void ViewUnitUI::SetStock(StockInfo* newStock) {
-    stock = newStock;
-    stockNo = newStock ? newStock->stockNo : std::string();
-    subscriptionId.clear();
+    stock_ = newStock;
+    stockNo_ = newStock ? newStock->stockNo : std::string();
+    subscriptionId_.clear();
     AskPeriodAgain();
-    period = 0;
-    reloadPending = false;
+    period_ = 0;
+    reloadPending_ = false;
 }
 
 void ViewUnitUI::SelectPeriod(int32_t index) {
     if (!ControlsComplete())
         return;
-    dateListBox->rowIndex = index;
-    if (index < 0 || index >= static_cast<int32_t>(dateListBox->items.size()) || index >= kPeriodCount)
+    dateListBox_->rowIndex = index;
+    if (index < 0 || index >= static_cast<int32_t>(dateListBox_->items.size()) || index >= kPeriodCount)
         return;
-    period = index;
-    dateTimeButton->caption = ItemText(dateListBox, index);
-    reloadPending = true;
+    period_ = index;
+    dateTimeButton_->caption = ItemText(dateListBox_, index);
+    reloadPending_ = true;
     AskPeriodAgain();
-    visibleBars = kDefaultVisibleBars;
-    scrolledBack = false;
-    bars.clear();
-    pendingLegendBar = -1;
-    kit::Show(fundsPanel, period == 0);
-    kit::Show(fundsViewer, period == 0);
+    visibleBars_ = kDefaultVisibleBars;
+    scrolledBack_ = false;
+    bars_.clear();
+    pendingLegendBar_ = -1;
+    kit::Show(fundsPanel_, period_ == 0);
+    kit::Show(fundsViewer_, period_ == 0);
     LayoutPanels();
 }
 
 void ViewUnitUI::SetChartType(int32_t index) {
-    chartType = index;
-    if (!ControlsComplete() || index < 0 || index >= static_cast<int32_t>(typeListBox->items.size()))
+    chartType_ = index;
+    if (!ControlsComplete() || index < 0 || index >= static_cast<int32_t>(typeListBox_->items.size()))
         return;
-    typeListBox->rowIndex = index;
-    typeButton->caption = ItemText(typeListBox, index);
+    typeListBox_->rowIndex = index;
+    typeButton_->caption = ItemText(typeListBox_, index);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ KeepId ViewUnitUI::GetPeriodSet(int32_t index) const {
 }
 
 bool ViewUnitUI::SetsMayAsk() const {
-    return ControlsComplete() && IsVisible() && !IsClosing() && !subscriptionId.empty();
+    return ControlsComplete() && IsVisible() && !IsClosing() && !subscriptionId_.empty();
 }
 
 void ViewUnitUI::OnRequestFailed(int32_t status) {
@@ -234,12 +234,12 @@ void ViewUnitUI::KeepPeriodSets() {
             // Minute requests repeat only while the market is open (and a minute past the close for the last
             // bars), and after a failure at any hour.
             bars.due = [this, slot, index] {
-                return period == index && SetsMayAsk() &&
+                return period_ == index && SetsMayAsk() &&
                        (periodFailed_[slot] || (IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31)));
             };
         } else {
             // Asked once; asked again after a failure only while the period shows.
-            bars.due = [this, index] { return period == index && SetsMayAsk(); };
+            bars.due = [this, index] { return period_ == index && SetsMayAsk(); };
         }
         bars.changed = [this, slot, index] {
             periodFailed_[slot] = false;
@@ -261,26 +261,28 @@ void ViewUnitUI::KeepPeriodSets() {
             return pickDate.size() >= 10 ? pickDate.substr(0, 4) + pickDate.substr(5, 2) + pickDate.substr(8, 2)
                                          : std::string();
         };
-        if (bars.empty())
+        if (bars_.empty())
             return false;
-        const std::string from = eightDigits(bars.front().pickDate);
-        const std::string to = eightDigits(bars.back().pickDate);
-        return !from.empty() && !to.empty() && center.RequestSellBuyMinutes(from, to, stockNo, false, true, tag);
+        const std::string from = eightDigits(bars_.front().pickDate);
+        const std::string to = eightDigits(bars_.back().pickDate);
+        return !from.empty() && !to.empty() &&
+               center.RequestSellBuyMinutes(from, to, stockNo_, false, true, tag);
     };
     flow.firstDelay = KeptSets::kOnDemand;
-    flow.due = [this] { return period == 0 && SetsMayAsk(); };
+    flow.due = [this] { return period_ == 0 && SetsMayAsk(); };
     flow.failed = [this](int32_t status) { OnRequestFailed(status); };
     flowSet_ = keeps_.Keep(std::move(flow));
 }
 
 bool ViewUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
     if (index >= 0 && index < kPeriodDay)
-        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], stockNo, false, true, tag);
+        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], stockNo_, false, true, tag);
     if (index == kPeriodDay)
-        return center.RequestCandleChart10001a(stockNo, kBarRequestCount, false, true, tag);
+        return center.RequestCandleChart10001a(stockNo_, kBarRequestCount, false, true, tag);
     if (index == kPeriodWeek)
-        return center.RequestCandleChart12181a(stockNo, kBarRequestCount, false, true, tag);
-    return index == kPeriodMonth && center.RequestCandleChart12179a(stockNo, kBarRequestCount, false, true, tag);
+        return center.RequestCandleChart12181a(stockNo_, kBarRequestCount, false, true, tag);
+    return index == kPeriodMonth &&
+           center.RequestCandleChart12179a(stockNo_, kBarRequestCount, false, true, tag);
 }
 
 int32_t ViewUnitUI::PeriodReplyMessage(int32_t index) const {
@@ -290,7 +292,7 @@ int32_t ViewUnitUI::PeriodReplyMessage(int32_t index) const {
 ViewUnitUI::HeldBars ViewUnitUI::TakeHeldBars(int32_t index) {
     // What the registry already holds of the stock is rebuilt.
     LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+    RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo_);
     bool stored = false;
     {
         RefMutexLock lock(registry.Mutex());
@@ -303,7 +305,7 @@ ViewUnitUI::HeldBars ViewUnitUI::TakeHeldBars(int32_t index) {
     }
     if (!stored)
         return HeldBars::kMissing;
-    reloadPending = true;
+    reloadPending_ = true;
     return HeldBars::kHeld;
 }
 
@@ -313,18 +315,18 @@ void ViewUnitUI::AskPeriodAgain() {
 }
 
 void ViewUnitUI::AskShownPeriod() {
-    if (period < 0 || period >= kPeriodCount)
+    if (period_ < 0 || period_ >= kPeriodCount)
         return;
     if (periodAsk_) {
-        const HeldBars held = period >= kPeriodDay ? TakeHeldBars(period) : HeldBars::kMissing;
+        const HeldBars held = period_ >= kPeriodDay ? TakeHeldBars(period_) : HeldBars::kMissing;
         if (held != HeldBars::kNotYet) {
             periodAsk_ = false;
             if (held == HeldBars::kMissing)
-                KeptSets::AskNow(periodSets_[static_cast<size_t>(period)]);
+                KeptSets::AskNow(periodSets_[static_cast<size_t>(period_)]);
         }
     }
     // The net flow is asked for the span of the 1-minute bars, so it waits for them.
-    if (flowAsk_ && period == 0 && !bars.empty()) {
+    if (flowAsk_ && period_ == 0 && !bars_.empty()) {
         flowAsk_ = false;
         KeptSets::AskNow(flowSet_);
     }
@@ -339,16 +341,16 @@ void ViewUnitUI::Update(float dt) {
         return;
     StockInfo* item = LiveStock();
     if (item) {
-        if (reloadPending) {
+        if (reloadPending_) {
             ReloadSeries();
-            reloadPending = false;
+            reloadPending_ = false;
         }
-        if (subscriptionId.empty()) {
+        if (subscriptionId_.empty()) {
             std::string id;
-            if (StockSubscriber()(stockNo, id)) {
+            if (StockSubscriber()(stockNo_, id)) {
                 item->RefreshQuote();
                 UpdateRealTimeText();
-                subscriptionId = id;
+                subscriptionId_ = id;
             }
         } else {
             AskShownPeriod();
@@ -359,12 +361,12 @@ void ViewUnitUI::Update(float dt) {
 }
 
 void ViewUnitUI::ShowPendingLegend() {
-    if (pendingLegendBar < 0)
+    if (pendingLegendBar_ < 0)
         return;
-    const int32_t k = pendingLegendBar;
-    pendingLegendBar = -1;
-    if (k < static_cast<int32_t>(bars.size()))
-        UpdateLegend(&bars[static_cast<size_t>(k)], k > 0 ? &bars[static_cast<size_t>(k - 1)] : nullptr);
+    const int32_t k = pendingLegendBar_;
+    pendingLegendBar_ = -1;
+    if (k < static_cast<int32_t>(bars_.size()))
+        UpdateLegend(&bars_[static_cast<size_t>(k)], k > 0 ? &bars_[static_cast<size_t>(k - 1)] : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -376,9 +378,9 @@ void ViewUnitUI::OnVisibleChanged(bool visible) {
         return;
     if (!visible) {
         // Only this stock's stored texts go: the other tiles and pages keep theirs.
-        if (!stockNo.empty()) {
+        if (!stockNo_.empty()) {
             LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-            if (RefPtr<LumeriStock> record = registry.Find(stockNo)) {
+            if (RefPtr<LumeriStock> record = registry.Find(stockNo_)) {
                 RefMutexLock lock(registry.Mutex());
                 record->ClearHistory();
             }
@@ -388,30 +390,30 @@ void ViewUnitUI::OnVisibleChanged(bool visible) {
     std::string name;
     if (const StockInfo* item = LiveStock()) {
         GetText(name, kUnitTextStockName, item->stockName, item->stockNo);
-        SetLines(nameViewer, {"<b>",
-                              "<a href=\"1=" + item->stockNo + "\">" + name + "</a> <a href=\"2=" +
-                                  item->classifyCode + "\"><font color=\"#10a9cf\">" + item->classification +
-                                  "</font></a>",
-                              "</b>"});
+        SetLines(nameViewer_,
+                 {"<b>",
+                  "<a href=\"1=" + item->stockNo + "\">" + name + "</a> <a href=\"2=" + item->classifyCode +
+                      "\"><font color=\"#10a9cf\">" + item->classification + "</font></a>",
+                  "</b>"});
     } else {
-        SetLines(nameViewer, {});
+        SetLines(nameViewer_, {});
     }
-    SetLines(fundsViewer, {});
-    SetSize(bgPanel->width, bgPanel->height);
-    dateListBox->rowIndex = period;
-    dateListBox->Hide();
-    scrolledBack = false;
-    cursorShown = false;
-    pendingLegendBar = -1;
-    cursorIndex = -1;
-    OnDateListPick(dateListBox, VCEventArgs());
+    SetLines(fundsViewer_, {});
+    SetSize(bgPanel_->width, bgPanel_->height);
+    dateListBox_->rowIndex = period_;
+    dateListBox_->Hide();
+    scrolledBack_ = false;
+    cursorShown_ = false;
+    pendingLegendBar_ = -1;
+    cursorIndex_ = -1;
+    OnDateListPick(dateListBox_, VCEventArgs());
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Messages
 
 bool ViewUnitUI::IsForThisStock(const UIMessage& message) const {
-    return !subscriptionId.empty() && message.text && *message.text == subscriptionId;
+    return !subscriptionId_.empty() && message.text && *message.text == subscriptionId_;
 }
 
 void ViewUnitUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -421,24 +423,24 @@ void ViewUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     case LumeriStockRegistry::kMsgQuote:
         if (StockInfo* item = LiveStock(); item && IsForThisStock(message)) {
             item->RefreshQuote();
-            if (period > 4) {
+            if (period_ > 4) {
                 MergeLiveQuote();
-                UpdateLastBarIndicators(bars);
+                UpdateLastBarIndicators(bars_);
             }
             UpdateRealTimeText();
         }
         break;
     case LumeriStockStomp::kMsgError:
-        subscriptionId.clear();
+        subscriptionId_.clear();
         break;
     case LumeriStockRegistry::kMsgMinuteBar1:
-        if (period == 0 && IsForThisStock(message)) {
-            reloadPending = true;
+        if (period_ == 0 && IsForThisStock(message)) {
+            reloadPending_ = true;
             *handled = true;
         }
         break;
     case LumeriStockRegistry::kMsgFlow:
-        if (period == 0 && IsForThisStock(message)) {
+        if (period_ == 0 && IsForThisStock(message)) {
             ApplyFundsFlow();
             *handled = true;
         }
@@ -450,8 +452,8 @@ void ViewUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     case LumeriStockRegistry::kMsgKLine1:
     case LumeriStockRegistry::kMsgKLine2:
     case LumeriStockRegistry::kMsgKLine3:
-        if (period == message.id - LumeriStockRegistry::kMsgFlow && IsForThisStock(message)) {
-            reloadPending = true;
+        if (period_ == message.id - LumeriStockRegistry::kMsgFlow && IsForThisStock(message)) {
+            reloadPending_ = true;
             *handled = true;
         }
         break;
@@ -480,13 +482,13 @@ void ViewUnitUI::OnWheelMessage(const UIMessage& message, bool* handled) {
     if (!point || !container)
         return;
     VisualComponent* over = container->HitTest(point[0], point[1]);
-    if (over != chartPanel && over != fundsPanel && over != volumePanel)
+    if (over != chartPanel_ && over != fundsPanel_ && over != volumePanel_)
         return;
     *handled = true;
-    const int32_t n = static_cast<int32_t>(bars.size());
+    const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0)
         return;
-    const int32_t c = visibleBars;
+    const int32_t c = visibleBars_;
     const int32_t p = ScrollPosition();
     const int64_t delta = static_cast<int64_t>(message.p2) / 100;  // signed: p2 carries delta x 100
     // At least ten slots, and never more slots than bars: a short series fills the view.
@@ -494,16 +496,17 @@ void ViewUnitUI::OnWheelMessage(const UIMessage& message, bool* handled) {
     if (e <= kFewestVisibleBars - 1)
         e = kFewestVisibleBars;
     e = std::min<int64_t>(e, n);
-    visibleBars = static_cast<int32_t>(e);
-    barWidth = visibleBars > 0 ? static_cast<float>(chartPanel->width) / static_cast<float>(visibleBars) : 0.0f;
-    scrollBar->max = std::max(0, n - visibleBars);
+    visibleBars_ = static_cast<int32_t>(e);
+    barWidth_ =
+        visibleBars_ > 0 ? static_cast<float>(chartPanel_->width) / static_cast<float>(visibleBars_) : 0.0f;
+    scrollBar_->max = std::max(0, n - visibleBars_);
     // The newest bar in view stays where it was.
-    scrollBar->position = std::clamp(p + c - visibleBars, 0, scrollBar->max);
-    scrolledBack = true;
+    scrollBar_->position = std::clamp(p + c - visibleBars_, 0, scrollBar_->max);
+    scrolledBack_ = true;
     UpdateLabels();
-    if (cursorShown) {
-        pointerX = point[0] - over->left;
-        pointerY = point[1] - over->top;
+    if (cursorShown_) {
+        pointerX_ = point[0] - over->left;
+        pointerY_ = point[1] - over->top;
         PlaceCursorAt();
     }
 }
@@ -512,43 +515,43 @@ void ViewUnitUI::OnWheelMessage(const UIMessage& message, bool* handled) {
 // Input
 
 void ViewUnitUI::OnScroll(VisualComponent*, const VCEventArgs&) {
-    scrolledBack = scrollBar->position < scrollBar->max;
+    scrolledBack_ = scrollBar_->position < scrollBar_->max;
     UpdateLabels();
 }
 
 void ViewUnitUI::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorShown)
+    if (!cursorShown_)
         return;
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     PlaceCursorAt();
 }
 
 void ViewUnitUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown) {
-        cursorShown = false;
-        scrolledBack = false;
+    if (cursorShown_) {
+        cursorShown_ = false;
+        scrolledBack_ = false;
         ShowLatestLegend();
         return;
     }
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     PlaceCursorAt();
 }
 
 void ViewUnitUI::PlaceCursorAt() {
-    if (bars.empty() || visibleBars <= 0 || barWidth <= 0.0f || !chartPanel)
+    if (bars_.empty() || visibleBars_ <= 0 || barWidth_ <= 0.0f || !chartPanel_)
         return;
-    const float half = barWidth / 2.0f;
-    const float right = static_cast<float>(chartPanel->width);
+    const float half = barWidth_ / 2.0f;
+    const float right = static_cast<float>(chartPanel_->width);
     int32_t found = -1;
-    for (int32_t i = 0; i < visibleBars; ++i) {
+    for (int32_t i = 0; i < visibleBars_; ++i) {
         if (BarIndexOfSlot(i) < 0)
             break;  // slots past the series hold nothing to point at
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
         if (centre + half < 0.0f || centre - half > right)
             continue;
-        const float x = static_cast<float>(pointerX);
+        const float x = static_cast<float>(pointerX_);
         if (x > centre - half && x < centre + half) {
             found = i;
             break;
@@ -560,88 +563,88 @@ void ViewUnitUI::PlaceCursorAt() {
     }
     if (found < 0)
         return;
-    cursorIndex = found;
+    cursorIndex_ = found;
     UpdateCursorPosition();
-    cursorShown = true;
-    scrolledBack = true;
+    cursorShown_ = true;
+    scrolledBack_ = true;
 }
 
 void ViewUnitUI::UpdateCursorPosition() {
-    const int32_t index = BarIndexOfSlot(cursorIndex);
-    pendingLegendBar = index;
-    cursorX = static_cast<int32_t>((static_cast<float>(cursorIndex) + 0.5f) * barWidth);
+    const int32_t index = BarIndexOfSlot(cursorIndex_);
+    pendingLegendBar_ = index;
+    cursorX_ = static_cast<int32_t>((static_cast<float>(cursorIndex_) + 0.5f) * barWidth_);
 }
 
 int32_t ViewUnitUI::ScrollPosition() const {
-    return scrollBar ? scrollBar->position : 0;
+    return scrollBar_ ? scrollBar_->position : 0;
 }
 
 int32_t ViewUnitUI::BarIndexOfSlot(int32_t slot) const {
     if (slot < 0)
         return -1;
     const int64_t index = int64_t{ScrollPosition()} + slot;
-    return index >= 0 && index < static_cast<int64_t>(bars.size()) ? static_cast<int32_t>(index) : -1;
+    return index >= 0 && index < static_cast<int64_t>(bars_.size()) ? static_cast<int32_t>(index) : -1;
 }
 
 void ViewUnitUI::FitDropDown(VCListBox* list) const {
     // The tile's scaling shrinks a list but not its rows: it takes every row and column again, as far as the
     // tile reaches below it (the rest scrolls).
-    const int32_t room = std::max(list->itemHeight, UnitBottom(bgPanel) - list->top);
+    const int32_t room = std::max(list->itemHeight, UnitBottom(bgPanel_) - list->top);
     list->height = std::min(std::max(list->height, list->GetContentHeight(true)), room);
     list->width = std::max(list->width, list->GetTotalColumnWidth());
 }
 
 void ViewUnitUI::OnDateTimeButton(VisualComponent*, const VCEventArgs&) {
-    FitDropDown(dateListBox);
-    kit::Show(dateListBox, !dateTimeArrowButton->down);
-    dateTimeArrowButton->down = !dateTimeArrowButton->down;
+    FitDropDown(dateListBox_);
+    kit::Show(dateListBox_, !dateTimeArrowButton_->down);
+    dateTimeArrowButton_->down = !dateTimeArrowButton_->down;
 }
 
 void ViewUnitUI::OnDateListPick(VisualComponent*, const VCEventArgs&) {
-    const int32_t index = dateListBox->rowIndex;
-    if (index >= 0 && index < static_cast<int32_t>(dateListBox->items.size()))
+    const int32_t index = dateListBox_->rowIndex;
+    if (index >= 0 && index < static_cast<int32_t>(dateListBox_->items.size()))
         SelectPeriod(index);
-    dateListBox->Hide();
-    dateTimeArrowButton->down = false;
+    dateListBox_->Hide();
+    dateTimeArrowButton_->down = false;
 }
 
 void ViewUnitUI::OnTypeButton(VisualComponent*, const VCEventArgs&) {
-    FitDropDown(typeListBox);
-    kit::Show(typeListBox, !typeArrowButton->down);
-    typeArrowButton->down = !typeArrowButton->down;
+    FitDropDown(typeListBox_);
+    kit::Show(typeListBox_, !typeArrowButton_->down);
+    typeArrowButton_->down = !typeArrowButton_->down;
 }
 
 void ViewUnitUI::OnTypeListPick(VisualComponent*, const VCEventArgs&) {
-    const int32_t index = typeListBox->rowIndex;
-    if (index >= 0 && index < static_cast<int32_t>(typeListBox->items.size()))
-        typeButton->caption = ItemText(typeListBox, index);
-    typeListBox->Hide();
-    typeArrowButton->down = false;
+    const int32_t index = typeListBox_->rowIndex;
+    if (index >= 0 && index < static_cast<int32_t>(typeListBox_->items.size()))
+        typeButton_->caption = ItemText(typeListBox_, index);
+    typeListBox_->Hide();
+    typeArrowButton_->down = false;
 }
 
 void ViewUnitUI::OnDeleteButton(VisualComponent*, const VCEventArgs&) {
-    if (owner && !stockNo.empty())
-        owner->RemoveStockFromGroup(stockNo);
+    if (owner_ && !stockNo_.empty())
+        owner_->RemoveStockFromGroup(stockNo_);
 }
 
 void ViewUnitUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {
-    if (stockNo.empty())
+    if (stockNo_.empty())
         return;
     // The owner reads the number while the message is dispatched, so a copy on the stack lasts long enough.
-    const std::string number = stockNo;
+    const std::string number = stockNo_;
     SendMessage(screenmsg::kMsgOpenDetail, reinterpret_cast<uint64_t>(number.c_str()), kDetailMode);
 }
 
 void ViewUnitUI::OnNameLink(VisualComponent*, const VCEventArgs& args) {
     const std::string_view href = args.text ? std::string_view(args.text) : std::string_view();
     PageHost* host = GetHost();
-    if (href.size() < 3 || !host || stockNo.empty())
+    if (href.size() < 3 || !host || stockNo_.empty())
         return;
     // The link names the page; the stock is always the tile's own, whatever the link carries.
     if (href[0] == '1')
-        host->ShowStockInPageframe(stockNo);
+        host->ShowStockInPageframe(stockNo_);
     else if (href[0] == '2')
-        host->OpenStockIndustryPage(stockNo);
+        host->OpenStockIndustryPage(stockNo_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -658,32 +661,32 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(page[2] - page[0], page[3] - page[1], kDesignWidth, kDesignHeight);
     // A cell smaller than the tile at the page's scale gets the tile scaled down to it, so rows never overlap.
     double fit = 1.0;
-    if (requestedWidth_ > 0 && bgPanel->width > requestedWidth_)
-        fit = std::min(fit, static_cast<double>(requestedWidth_) / bgPanel->width);
-    if (requestedHeight_ > 0 && bgPanel->height > requestedHeight_)
-        fit = std::min(fit, static_cast<double>(requestedHeight_) / bgPanel->height);
+    if (requestedWidth_ > 0 && bgPanel_->width > requestedWidth_)
+        fit = std::min(fit, static_cast<double>(requestedWidth_) / bgPanel_->width);
+    if (requestedHeight_ > 0 && bgPanel_->height > requestedHeight_)
+        fit = std::min(fit, static_cast<double>(requestedHeight_) / bgPanel_->height);
     if (fit < 1.0)
         ScaleLayout(static_cast<int32_t>((page[2] - page[0]) * fit), page[3] - page[1], kDesignWidth, kDesignHeight);
 
-    bgPanel->width = std::max(bgPanel->width, requestedWidth_);
-    bgPanel->height = std::max(bgPanel->height, requestedHeight_);
-    SetSize(bgPanel->width, bgPanel->height);
+    bgPanel_->width = std::max(bgPanel_->width, requestedWidth_);
+    bgPanel_->height = std::max(bgPanel_->height, requestedHeight_);
+    SetSize(bgPanel_->width, bgPanel_->height);
 
     // The right-hand buttons keep their distance from the right edge.
-    const int32_t r = Right(minPanel);
-    const int32_t bgRight = Right(bgPanel);
-    deleteButton->left = deleteButton->left - r + bgRight;
-    searchButton->left = searchButton->left - r + bgRight;
-    nameViewer->width = std::max(0, searchButton->left - searchButton->width - nameViewer->left);
+    const int32_t r = Right(minPanel_);
+    const int32_t bgRight = Right(bgPanel_);
+    deleteButton_->left = deleteButton_->left - r + bgRight;
+    searchButton_->left = searchButton_->left - r + bgRight;
+    nameViewer_->width = std::max(0, searchButton_->left - searchButton_->width - nameViewer_->left);
 
-    VisualComponent** mp = mainPanels.data();
-    const int32_t m = mp[0]->left - bgPanel->left;
+    VisualComponent** mp = mainPanels_.data();
+    const int32_t m = mp[0]->left - bgPanel_->left;
     const int32_t x = bgRight - (mp[1]->width + m);
     mp[1]->left = x;
     mp[4]->left = x;
     mp[2]->width = std::max(0, x + m - mp[2]->left);
     mp[5]->width = std::max(0, x + m - mp[5]->left);
-    const int32_t y = UnitBottom(bgPanel) - mp[3]->height;
+    const int32_t y = UnitBottom(bgPanel_) - mp[3]->height;
     mp[3]->top = y;
     mp[4]->top = y;
     mp[5]->top = y;
@@ -692,58 +695,58 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
 
     LayoutPanels();
 
-    scrollBar->top = mp[5]->top;
-    scrollBar->width = std::max(0, bgPanel->width - (2 * m + scrollBar->left));
-    scrollBar->pageSize = std::max(1, chartPanel->width);
+    scrollBar_->top = mp[5]->top;
+    scrollBar_->width = std::max(0, bgPanel_->width - (2 * m + scrollBar_->left));
+    scrollBar_->pageSize = std::max(1, chartPanel_->width);
 
-    for (VCHTMLViewer* viewer : {nameViewer, realTimeViewer, priceViewer, fundsViewer, volumeViewer})
+    for (VCHTMLViewer* viewer : {nameViewer_, realTimeViewer_, priceViewer_, fundsViewer_, volumeViewer_})
         viewer->Reformat(false, 0);
 
     // The layout now stands at the origin: the home position applies from here.
     GetControls()->ClearOffset();
     SetAnchor(0, 0);
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
     ReloadSeries();
 }
 
 void ViewUnitUI::LayoutPanels() {
     if (!ControlsComplete())
         return;
-    const VisualComponent* b = bgPanel;
-    const int32_t w = std::max(0, 2 * b->left + b->width - mainPanels[0]->left - mainPanels[6]->left);
-    mainPanels[6]->width = w;
-    volumeViewer->width = w;
-    priceViewer->width = w;
+    const VisualComponent* b = bgPanel_;
+    const int32_t w = std::max(0, 2 * b->left + b->width - mainPanels_[0]->left - mainPanels_[6]->left);
+    mainPanels_[6]->width = w;
+    volumeViewer_->width = w;
+    priceViewer_->width = w;
     // The quote line ends where the name line's buttons do, so its right-aligned numbers line up with them.
-    realTimeViewer->width = std::max(0, Right(deleteButton) - realTimeViewer->left);
-    const bool withFunds = fundsPanel->visible;
+    realTimeViewer_->width = std::max(0, Right(deleteButton_) - realTimeViewer_->left);
+    const bool withFunds = fundsPanel_->visible;
     if (withFunds)
-        fundsViewer->width = w;
-    const int32_t fixed = UnitBottom(priceViewer) + (withFunds ? fundsViewer->height : 0) + volumeViewer->height +
-                          dateLabel->height;
-    const int32_t free = std::max(0, mainPanels[5]->top - fixed);
-    const int32_t x = std::max(0, Right(b) - (numLabel->width + chartPanel->left));
-    for (VCPanel* panel : {chartPanel, fundsPanel, volumePanel})
+        fundsViewer_->width = w;
+    const int32_t fixed = UnitBottom(priceViewer_) + (withFunds ? fundsViewer_->height : 0) +
+                          volumeViewer_->height + dateLabel_->height;
+    const int32_t free = std::max(0, mainPanels_[5]->top - fixed);
+    const int32_t x = std::max(0, Right(b) - (numLabel_->width + chartPanel_->left));
+    for (VCPanel* panel : {chartPanel_, fundsPanel_, volumePanel_})
         panel->width = x;
-    numLabel->left = Right(b) - numLabel->width;
+    numLabel_->left = Right(b) - numLabel_->width;
     if (withFunds) {
-        chartPanel->height = free / 2;
-        fundsPanel->height = free / 4;
-        volumePanel->height = free / 4;
+        chartPanel_->height = free / 2;
+        fundsPanel_->height = free / 4;
+        volumePanel_->height = free / 4;
     } else {
-        chartPanel->height = (2 * free) / 3;
-        volumePanel->height = free / 3;
+        chartPanel_->height = (2 * free) / 3;
+        volumePanel_->height = free / 3;
     }
     // From the price legend down, each directly below the one before.
-    int32_t top = UnitBottom(priceViewer);
-    std::vector<VisualComponent*> column = {chartPanel};
+    int32_t top = UnitBottom(priceViewer_);
+    std::vector<VisualComponent*> column = {chartPanel_};
     if (withFunds) {
-        column.push_back(fundsViewer);
-        column.push_back(fundsPanel);
+        column.push_back(fundsViewer_);
+        column.push_back(fundsPanel_);
     }
-    column.push_back(volumeViewer);
-    column.push_back(volumePanel);
-    column.push_back(dateLabel);
+    column.push_back(volumeViewer_);
+    column.push_back(volumePanel_);
+    column.push_back(dateLabel_);
     for (VisualComponent* control : column) {
         control->top = top;
         top += control->height;

@@ -90,7 +90,7 @@ public:
     void SetStock(StockInfo* stock);
     // The view that made the tile (its delete button takes the stock out of the owner's group); it closes the
     // tile before it goes. Without one the delete button does nothing.
-    void SetOwner(QuoteTileOwner* tileOwner) { owner = tileOwner; }
+    void SetOwner(QuoteTileOwner* tileOwner) { owner_ = tileOwner; }
     void SelectPeriod(int32_t index);
     // Stores the index; a valid one also picks that entry of the type list.
     void SetChartType(int32_t index);
@@ -124,10 +124,10 @@ public:
     void OnNameLink(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- State ----
-    const StockInfo* GetStock() const { return stock; }
-    const std::string& GetStockNo() const { return stockNo; }
-    const std::string& GetSubscriptionId() const { return subscriptionId; }
-    int32_t GetPeriod() const { return period; }
+    const StockInfo* GetStock() const { return stock_; }
+    const std::string& GetStockNo() const { return stockNo_; }
+    const std::string& GetSubscriptionId() const { return subscriptionId_; }
+    int32_t GetPeriod() const { return period_; }
     // The kept set of a period's bars, and of the 1-minute bars' net flow.
     KeepId GetPeriodSet(int32_t index) const;
     KeepId GetFlowSet() const { return flowSet_; }
@@ -135,22 +135,22 @@ public:
     // and whether it asks for the net flow of the 1-minute bars just rebuilt.
     bool IsPeriodAskPending() const { return periodAsk_; }
     bool IsFlowAskPending() const { return flowAsk_; }
-    bool IsReloadPending() const { return reloadPending; }
-    const std::vector<IndicatorBar>& GetBars() const { return bars; }
-    int32_t GetVisibleBars() const { return visibleBars; }
-    float GetBarWidth() const { return barWidth; }
-    bool IsScrolledBack() const { return scrolledBack; }
-    bool IsCursorShown() const { return cursorShown; }
-    int32_t GetCursorIndex() const { return cursorIndex; }
-    int32_t GetCursorX() const { return cursorX; }
-    int32_t GetChartType() const { return chartType; }
-    const ColorValue& GetColour(int32_t index) const { return colours[static_cast<size_t>(index)]; }
-    const std::vector<PriceAxisLabel>& GetPriceLabels() const { return priceLabels; }
-    float GetPriceTop() const { return priceTop; }
-    float GetPriceBottom() const { return priceBottom; }
-    int32_t GetVolumeTop() const { return volumeTop; }
-    float GetFundsTop() const { return fundsTop; }
-    float GetFundsBottom() const { return fundsBottom; }
+    bool IsReloadPending() const { return reloadPending_; }
+    const std::vector<IndicatorBar>& GetBars() const { return bars_; }
+    int32_t GetVisibleBars() const { return visibleBars_; }
+    float GetBarWidth() const { return barWidth_; }
+    bool IsScrolledBack() const { return scrolledBack_; }
+    bool IsCursorShown() const { return cursorShown_; }
+    int32_t GetCursorIndex() const { return cursorIndex_; }
+    int32_t GetCursorX() const { return cursorX_; }
+    int32_t GetChartType() const { return chartType_; }
+    const ColorValue& GetColour(int32_t index) const { return colours_[static_cast<size_t>(index)]; }
+    const std::vector<PriceAxisLabel>& GetPriceLabels() const { return priceLabels_; }
+    float GetPriceTop() const { return priceTop_; }
+    float GetPriceBottom() const { return priceBottom_; }
+    int32_t GetVolumeTop() const { return volumeTop_; }
+    float GetFundsTop() const { return fundsTop_; }
+    float GetFundsBottom() const { return fundsBottom_; }
 
 protected:
     // The tile's stock while it may be read: set, and the tile not closing.
@@ -198,59 +198,59 @@ protected:
     void FitDropDown(VCListBox* list) const;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* minPanel = nullptr;
-    VCScrollBar* scrollBar = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    std::array<VisualComponent*, kMainPanelCount> mainPanels{};
-    VCPanel* chartPanel = nullptr;
-    VCPanel* fundsPanel = nullptr;
-    VCPanel* volumePanel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* xLabel = nullptr;
-    VCButton* deleteButton = nullptr;
-    VCButton* searchButton = nullptr;
-    VCButton* dateTimeButton = nullptr;
-    VCButton* dateTimeArrowButton = nullptr;
-    VCListBox* dateListBox = nullptr;
-    VCButton* typeButton = nullptr;
-    VCButton* typeArrowButton = nullptr;
-    VCListBox* typeListBox = nullptr;
-    VCHTMLViewer* nameViewer = nullptr;
-    VCHTMLViewer* realTimeViewer = nullptr;
-    VCHTMLViewer* priceViewer = nullptr;
-    VCHTMLViewer* fundsViewer = nullptr;
-    VCHTMLViewer* volumeViewer = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* minPanel_ = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    std::array<VisualComponent*, kMainPanelCount> mainPanels_{};
+    VCPanel* chartPanel_ = nullptr;
+    VCPanel* fundsPanel_ = nullptr;
+    VCPanel* volumePanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* xLabel_ = nullptr;
+    VCButton* deleteButton_ = nullptr;
+    VCButton* searchButton_ = nullptr;
+    VCButton* dateTimeButton_ = nullptr;
+    VCButton* dateTimeArrowButton_ = nullptr;
+    VCListBox* dateListBox_ = nullptr;
+    VCButton* typeButton_ = nullptr;
+    VCButton* typeArrowButton_ = nullptr;
+    VCListBox* typeListBox_ = nullptr;
+    VCHTMLViewer* nameViewer_ = nullptr;
+    VCHTMLViewer* realTimeViewer_ = nullptr;
+    VCHTMLViewer* priceViewer_ = nullptr;
+    VCHTMLViewer* fundsViewer_ = nullptr;
+    VCHTMLViewer* volumeViewer_ = nullptr;
 
     // ---- Quote and series ----
-    std::string subscriptionId;  // empty: not subscribed
-    int32_t period = 0;
-    bool reloadPending = false;
-    std::vector<IndicatorBar> bars;  // oldest first
-    float barWidth = 0.0f;
-    int32_t visibleBars = 0;
-    bool scrolledBack = false;
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-    int32_t cursorX = 0;
-    bool cursorShown = false;
-    int32_t cursorIndex = -1;  // within the view
+    std::string subscriptionId_;  // empty: not subscribed
+    int32_t period_ = 0;
+    bool reloadPending_ = false;
+    std::vector<IndicatorBar> bars_;  // oldest first
+    float barWidth_ = 0.0f;
+    int32_t visibleBars_ = 0;
+    bool scrolledBack_ = false;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    int32_t cursorX_ = 0;
+    bool cursorShown_ = false;
+    int32_t cursorIndex_ = -1;  // within the view
     // The series index whose legend the next update shows, -1 none; checked against the series when used,
     // since a rebuild may have shortened it meanwhile.
-    int32_t pendingLegendBar = -1;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    int32_t volumeTop = 0;
-    float fundsTop = 0.0f;
-    float fundsBottom = 0.0f;
-    StockInfo* stock = nullptr;  // not owned; dropped when the tile closes
-    QuoteTileOwner* owner = nullptr;  // not owned
-    std::string stockNo;
-    int32_t chartType = -1;
-    std::vector<PriceAxisLabel> priceLabels;
-    std::array<ColorValue, kColourCount> colours{};
+    int32_t pendingLegendBar_ = -1;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    int32_t volumeTop_ = 0;
+    float fundsTop_ = 0.0f;
+    float fundsBottom_ = 0.0f;
+    StockInfo* stock_ = nullptr;       // not owned; dropped when the tile closes
+    QuoteTileOwner* owner_ = nullptr;  // not owned
+    std::string stockNo_;
+    int32_t chartType_ = -1;
+    std::vector<PriceAxisLabel> priceLabels_;
+    std::array<ColorValue, kColourCount> colours_{};
 
     // ---- The kept sets ----
     std::array<KeepId, kPeriodCount> periodSets_{};

@@ -94,20 +94,20 @@ void UnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32
 // Ranges and labels
 
 void ViewUnitUI::UpdateLabels() {
-    if (bars.empty() || !ControlsComplete())
+    if (bars_.empty() || !ControlsComplete())
         return;
     int32_t maxVolume = 0;
     float priceMax = 0.0f, priceMin = 999999.0f;
     float fundsMax = -999999.0f, fundsMin = 999999.0f;
-    const float right = static_cast<float>(chartPanel->width);
-    for (int32_t i = 0; i < visibleBars; ++i) {
+    const float right = static_cast<float>(chartPanel_->width);
+    for (int32_t i = 0; i < visibleBars_; ++i) {
         const int32_t index = BarIndexOfSlot(i);
         if (index < 0)
             break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > right)
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
+        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > right)
             continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         if (bar.volume > 0)
             maxVolume = std::max(maxVolume, bar.volume);
         for (float value : {bar.high, bar.low, bar.sma5, bar.sma10, bar.sma20, bar.sma60}) {
@@ -141,25 +141,25 @@ void ViewUnitUI::UpdateLabels() {
                 top -= pad;
                 bottom -= pad;
             }
-            priceTop = top;
-            priceBottom = bottom;
-            priceLabels.assign(4, PriceAxisLabel());
-            const float step = (priceTop - priceBottom) / 3.0f;
+            priceTop_ = top;
+            priceBottom_ = bottom;
+            priceLabels_.assign(4, PriceAxisLabel());
+            const float step = (priceTop_ - priceBottom_) / 3.0f;
             for (int32_t j = 0; j < 4; ++j) {
-                PriceAxisLabel& label = priceLabels[static_cast<size_t>(j)];
-                FormatTextArgs(label.text, format, priceTop - static_cast<float>(j) * step);
-                label.y = static_cast<int32_t>(static_cast<float>(chartPanel->height) * static_cast<float>(j) *
-                                               step / (priceTop - priceBottom));
+                PriceAxisLabel& label = priceLabels_[static_cast<size_t>(j)];
+                FormatTextArgs(label.text, format, priceTop_ - static_cast<float>(j) * step);
+                label.y = static_cast<int32_t>(static_cast<float>(chartPanel_->height) *
+                                               static_cast<float>(j) * step / (priceTop_ - priceBottom_));
             }
         }
     }
 
     // Even and at least 2, and never past the int range for a runaway volume.
-    volumeTop = static_cast<int32_t>(std::min<int64_t>(int64_t{maxVolume & ~1} + 2, INT32_MAX - 1));
+    volumeTop_ = static_cast<int32_t>(std::min<int64_t>(int64_t{maxVolume & ~1} + 2, INT32_MAX - 1));
 
     const float m = std::min(std::max(std::fabs(fundsMax), std::fabs(fundsMin)), 999999.0f);
-    fundsTop = static_cast<float>(std::min(100, 10 * (static_cast<int32_t>(m) / 10) + 10));
-    fundsBottom = -fundsTop;
+    fundsTop_ = static_cast<float>(std::min(100, 10 * (static_cast<int32_t>(m) / 10) + 10));
+    fundsBottom_ = -fundsTop_;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -183,26 +183,26 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
         GetText(item, kUnitTextFirstAverageItem + k, colour, arrow, value);
         price += item;
     }
-    UnitSetLines(priceViewer, {"<b>", price, "</b>"});
+    UnitSetLines(priceViewer_, {"<b>", price, "</b>"});
 
     const float flow = std::isfinite(bar->screenFigure2) ? bar->screenFigure2 : 0.0f;
     std::string caption, amount;
     GetText(caption, kTextFlowCaption);
     // An outflow keeps its sign beside its colour.
     GetText(amount, flow > 0.0f ? kTextRisingNumber : flow < 0.0f ? kTextFallingNumber : kTextUnchangedNumber, flow);
-    UnitSetLines(fundsViewer, {caption + amount});
+    UnitSetLines(fundsViewer_, {caption + amount});
 
     const char* colour = palette::SignHtml(bar->close - bar->open);
     std::string volume;
     GetText(volume, kUnitDrawTextVolume, colour, bar->volume);
-    UnitSetLines(volumeViewer, {"<b>", volume, "</b>"});
+    UnitSetLines(volumeViewer_, {"<b>", volume, "</b>"});
 }
 
 void ViewUnitUI::ShowLatestLegend() {
-    if (cursorShown && ScrollPosition() + cursorIndex < static_cast<int32_t>(bars.size()) - 1)
+    if (cursorShown_ && ScrollPosition() + cursorIndex_ < static_cast<int32_t>(bars_.size()) - 1)
         return;
-    if (!bars.empty())
-        UpdateLegend(&bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+    if (!bars_.empty())
+        UpdateLegend(&bars_.back(), bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr);
 }
 
 void ViewUnitUI::UpdateRealTimeText() {
@@ -214,29 +214,29 @@ void ViewUnitUI::UpdateRealTimeText() {
     std::string line;
     GetText(line, kTextLiveQuote, colour, item->totalVolume, price);
     // Right-aligned, so its numbers end under the name line's buttons.
-    UnitSetLines(realTimeViewer, {"<p align=\"right\"><b>", line, "</b></p>"});
+    UnitSetLines(realTimeViewer_, {"<p align=\"right\"><b>", line, "</b></p>"});
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Paint handlers
 
 void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != chartPanel || !ControlsComplete())
+    if (sender != chartPanel_ || !ControlsComplete())
         return;
-    chartPanel->canvas.SetClip(nullptr);
-    const float left = static_cast<float>(chartPanel->left);
-    const float top = static_cast<float>(chartPanel->top);
-    const float w = static_cast<float>(chartPanel->width);
-    const float h = static_cast<float>(chartPanel->height);
-    const int32_t labelTop = chartPanel->top - numLabel->height / 2;  // half a label above the panel
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const PriceAxisLabel& label : priceLabels) {
+    chartPanel_->canvas.SetClip(nullptr);
+    const float left = static_cast<float>(chartPanel_->left);
+    const float top = static_cast<float>(chartPanel_->top);
+    const float w = static_cast<float>(chartPanel_->width);
+    const float h = static_cast<float>(chartPanel_->height);
+    const int32_t labelTop = chartPanel_->top - numLabel_->height / 2;  // half a label above the panel
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const PriceAxisLabel& label : priceLabels_) {
         GLSetColor(kUnitChartGrid);
         GLDrawLine(left, top + static_cast<float>(label.y), left + w, top + static_cast<float>(label.y), 1.0f);
-        UnitDrawTextAt(numLabel, label.text, numLabel->left, labelTop + label.y);
+        UnitDrawTextAt(numLabel_, label.text, numLabel_->left, labelTop + label.y);
     }
-    const float range = priceTop - priceBottom;
-    if (bars.empty() || !(range > 0.0f) || !(barWidth > 0.0f))
+    const float range = priceTop_ - priceBottom_;
+    if (bars_.empty() || !(range > 0.0f) || !(barWidth_ > 0.0f))
         return;
     charts::PaneFrame frame;
     frame.left = left;
@@ -244,29 +244,29 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     frame.width = w;
     frame.height = h;
     frame.firstBar = ScrollPosition();
-    frame.visibleCount = visibleBars;
-    frame.barWidth = barWidth;
+    frame.visibleCount = visibleBars_;
+    frame.barWidth = barWidth_;
     frame.chartWidth = w;
-    frame.valueTop = priceTop;
-    frame.valueBottom = priceBottom;
-    const int32_t n = static_cast<int32_t>(bars.size());
+    frame.valueTop = priceTop_;
+    frame.valueBottom = priceBottom_;
+    const int32_t n = static_cast<int32_t>(bars_.size());
     charts::CandlePane pane(charts::CandleLook::kTile, frame, n, [this](int64_t index) {
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
     });
     for (int32_t k = 0; k < 4; ++k) {
         charts::CandleOverlay average = charts::CandleOverlay::Line(
-            colours[static_cast<size_t>(k)],
-            [this, k](int64_t index) { return UnitAverageOf(bars[static_cast<size_t>(index)], k); });
+            colours_[static_cast<size_t>(k)],
+            [this, k](int64_t index) { return UnitAverageOf(bars_[static_cast<size_t>(index)], k); });
         // The marker where the average's window starts: a triangle of the marker panel's size.
         average.taken = [&, k, n](int64_t index, int32_t slot) {
             if (index != n - kAverageLengths[k])
                 return;
             float colour[4];
-            ColourOf(colours[static_cast<size_t>(k)], colour);
+            ColourOf(colours_[static_cast<size_t>(k)], colour);
             const float x = left + frame.SlotCentre(slot);
-            const float mw = static_cast<float>(trianglePanel->width);
-            const float mh = static_cast<float>(trianglePanel->height);
+            const float mw = static_cast<float>(trianglePanel_->width);
+            const float mh = static_cast<float>(trianglePanel_->height);
             const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
             const ChartColoredVertex tip[3] = {
                 {x, top + h - mh, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
@@ -278,72 +278,74 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     }
 
     // The crosshair over all three panels, its date below the volume panel and never outside the chart.
-    const int32_t cursorBar = cursorShown ? BarIndexOfSlot(cursorIndex) : -1;
+    const int32_t cursorBar = cursorShown_ ? BarIndexOfSlot(cursorIndex_) : -1;
     if (cursorBar >= 0)
-        pane.SetCrossHair(cursorIndex, static_cast<float>(volumePanel->top + volumePanel->height),
-                          bars[static_cast<size_t>(cursorBar)].close, colours[kCrosshairColour]);
+        pane.SetCrossHair(cursorIndex_, static_cast<float>(volumePanel_->top + volumePanel_->height),
+                          bars_[static_cast<size_t>(cursorBar)].close, colours_[kCrosshairColour]);
     pane.Paint();
     if (cursorBar < 0)
         return;
-    const IndicatorBar& bar = bars[static_cast<size_t>(cursorBar)];
-    int32_t boxLeft = cursorX + chartPanel->left - xPanel->width / 2;
-    boxLeft = std::min(boxLeft, chartPanel->left + chartPanel->width - xPanel->width);
-    boxLeft = std::max(boxLeft, chartPanel->left);
-    const int32_t boxTop = volumePanel->top + volumePanel->height;
+    const IndicatorBar& bar = bars_[static_cast<size_t>(cursorBar)];
+    int32_t boxLeft = cursorX_ + chartPanel_->left - xPanel_->width / 2;
+    boxLeft = std::min(boxLeft, chartPanel_->left + chartPanel_->width - xPanel_->width);
+    boxLeft = std::max(boxLeft, chartPanel_->left);
+    const int32_t boxTop = volumePanel_->top + volumePanel_->height;
     // Left where they were drawn: the crosshair's date box is read back by where it stands.
-    xPanel->left = boxLeft;
-    xPanel->top = boxTop;
-    UnitDrawControlAt(xPanel, boxLeft, boxTop);
-    if (auto* label = dynamic_cast<VCLabel*>(xLabel)) {
+    xPanel_->left = boxLeft;
+    xPanel_->top = boxTop;
+    UnitDrawControlAt(xPanel_, boxLeft, boxTop);
+    if (auto* label = dynamic_cast<VCLabel*>(xLabel_)) {
         label->caption = bar.shortDate;
         label->left = boxLeft;
-        label->top = boxTop + xPanel->height - xLabel->height;
+        label->top = boxTop + xPanel_->height - xLabel_->height;
         UnitDrawControlAt(label, label->left, label->top);
     }
 }
 
 void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fundsPanel || !ControlsComplete() || bars.empty())
+    if (sender != fundsPanel_ || !ControlsComplete() || bars_.empty())
         return;
-    fundsPanel->canvas.SetClip(nullptr);
-    const float left = static_cast<float>(fundsPanel->left);
-    const float top = static_cast<float>(fundsPanel->top);
-    const float w = static_cast<float>(fundsPanel->width);
-    const int32_t h = fundsPanel->height;
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    fundsPanel_->canvas.SetClip(nullptr);
+    const float left = static_cast<float>(fundsPanel_->left);
+    const float top = static_cast<float>(fundsPanel_->top);
+    const float w = static_cast<float>(fundsPanel_->width);
+    const int32_t h = fundsPanel_->height;
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     auto axisLine = [&](int32_t y, const std::string& text) {
         GLSetColor(kUnitGrid);
         GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
-        UnitDrawTextAt(numLabel, text, numLabel->left, fundsPanel->top + y - numLabel->height / 2);
+        UnitDrawTextAt(numLabel_, text, numLabel_->left, fundsPanel_->top + y - numLabel_->height / 2);
     };
     std::string text;
-    axisLine(0, FormatTextArgs(text, "%.0f", fundsTop));
-    axisLine(h, FormatTextArgs(text, "%.0f", fundsBottom));
-    if (!(fundsTop > fundsBottom) || !(barWidth > 0.0f))
+    axisLine(0, FormatTextArgs(text, "%.0f", fundsTop_));
+    axisLine(h, FormatTextArgs(text, "%.0f", fundsBottom_));
+    if (!(fundsTop_ > fundsBottom_) || !(barWidth_ > 0.0f))
         return;
-    const int32_t z = static_cast<int32_t>(fundsTop * static_cast<float>(h) / (fundsTop - fundsBottom));
+    const int32_t z = static_cast<int32_t>(fundsTop_ * static_cast<float>(h) / (fundsTop_ - fundsBottom_));
     axisLine(z, "0");
-    const float chartWidth = static_cast<float>(chartPanel->width);
-    const int32_t barPixels = static_cast<int32_t>(0.75f * barWidth);
-    for (int32_t i = 0; i < visibleBars; ++i) {
+    const float chartWidth = static_cast<float>(chartPanel_->width);
+    const int32_t barPixels = static_cast<int32_t>(0.75f * barWidth_);
+    for (int32_t i = 0; i < visibleBars_; ++i) {
         const int32_t index = BarIndexOfSlot(i);
         if (index < 0)
             break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > chartWidth + 0.5f)
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
+        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > chartWidth + 0.5f)
             continue;
-        const float v = bars[static_cast<size_t>(index)].screenFigure2;
+        const float v = bars_[static_cast<size_t>(index)].screenFigure2;
         if (!std::isfinite(v) || v == 0.0f)
             continue;
-        const float x = left + static_cast<float>(static_cast<int32_t>(centre - static_cast<int32_t>(0.375f * barWidth)));
+        const float x = left + static_cast<float>(
+                                   static_cast<int32_t>(centre - static_cast<int32_t>(0.375f * barWidth_)));
         // A flow past the axis top (capped at 100) stops at the panel's edge.
         if (v > 0.0f) {
-            const float height = std::min(static_cast<float>(z), std::floor(v * static_cast<float>(z) / fundsTop));
+            const float height =
+                std::min(static_cast<float>(z), std::floor(v * static_cast<float>(z) / fundsTop_));
             GLSetColor(kUnitRed);
             GLFillRect(x, top + static_cast<float>(z) - height, static_cast<float>(barPixels), height);
         } else {
             const float height =
-                std::min(static_cast<float>(h - z), std::floor(v * static_cast<float>(h - z) / fundsBottom));
+                std::min(static_cast<float>(h - z), std::floor(v * static_cast<float>(h - z) / fundsBottom_));
             GLSetColor(kUnitGreen);
             GLFillRect(x, top + static_cast<float>(z), static_cast<float>(barPixels), height);
         }
@@ -351,42 +353,46 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != volumePanel || !ControlsComplete() || bars.empty() || volumeTop <= 0 || !(barWidth > 0.0f))
+    if (sender != volumePanel_ || !ControlsComplete() || bars_.empty() || volumeTop_ <= 0 ||
+        !(barWidth_ > 0.0f))
         return;
-    volumePanel->canvas.SetClip(nullptr);
-    const int32_t h = volumePanel->height;
-    const float left = static_cast<float>(volumePanel->left);
-    const float top = static_cast<float>(volumePanel->top);
-    const float w = static_cast<float>(volumePanel->width);
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    volumePanel_->canvas.SetClip(nullptr);
+    const int32_t h = volumePanel_->height;
+    const float left = static_cast<float>(volumePanel_->left);
+    const float top = static_cast<float>(volumePanel_->top);
+    const float w = static_cast<float>(volumePanel_->width);
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     const int32_t lines[3] = {0, h / 2, h};
     for (int32_t i = 0; i < 3; ++i) {
         GLSetColor(kUnitGrid);
         GLDrawLine(left, top + static_cast<float>(lines[i]), left + w, top + static_cast<float>(lines[i]), 1.0f);
         std::string text;
-        FormatTextArgs(text, "%d", static_cast<int32_t>(volumeTop - i * volumeTop / 2));
-        UnitDrawTextAt(numLabel, text, numLabel->left, volumePanel->top + lines[i] - numLabel->height / 2);
+        FormatTextArgs(text, "%d", static_cast<int32_t>(volumeTop_ - i * volumeTop_ / 2));
+        UnitDrawTextAt(numLabel_, text, numLabel_->left,
+                       volumePanel_->top + lines[i] - numLabel_->height / 2);
     }
-    const float chartWidth = static_cast<float>(chartPanel->width);
-    float sinceLabel = static_cast<float>(dateLabel->width);
-    for (int32_t i = 0; i < visibleBars; ++i) {
+    const float chartWidth = static_cast<float>(chartPanel_->width);
+    float sinceLabel = static_cast<float>(dateLabel_->width);
+    for (int32_t i = 0; i < visibleBars_; ++i) {
         const int32_t index = BarIndexOfSlot(i);
         if (index < 0)
             break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (centre + barWidth / 2.0f < 0.0f || centre - barWidth / 2.0f > chartWidth + 0.5f)
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
+        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > chartWidth + 0.5f)
             continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-        const float previous = index > 0 ? bars[static_cast<size_t>(index - 1)].close : bar.close;
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
+        const float previous = index > 0 ? bars_[static_cast<size_t>(index - 1)].close : bar.close;
         GLSetColor(i == 0 || bar.close == previous ? kUnitWhite : bar.close > previous ? kUnitRed : kUnitGreen);
-        const int32_t volume = std::clamp(bar.volume, 0, volumeTop);
-        const float y = top + static_cast<float>(int64_t{volumeTop - volume} * h) / static_cast<float>(volumeTop);
-        GLFillRect(left + centre - 0.375f * barWidth, y, std::max(1.0f, 0.75f * barWidth), top + h - y);
+        const int32_t volume = std::clamp(bar.volume, 0, volumeTop_);
+        const float y =
+            top + static_cast<float>(int64_t{volumeTop_ - volume} * h) / static_cast<float>(volumeTop_);
+        GLFillRect(left + centre - 0.375f * barWidth_, y, std::max(1.0f, 0.75f * barWidth_), top + h - y);
         // Date labels never overlap: one needs a label's width of slots since the last.
-        sinceLabel += barWidth;
-        if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel->width)) {
-            UnitDrawTextAt(dateLabel, bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel->width / 2,
-                       volumePanel->top + h);
+        sinceLabel += barWidth_;
+        if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel_->width)) {
+            UnitDrawTextAt(dateLabel_, bar.axisLabel,
+                           static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
+                           volumePanel_->top + h);
             sinceLabel = 0.0f;
         }
     }

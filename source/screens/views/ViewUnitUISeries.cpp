@@ -68,66 +68,74 @@ int32_t UnitDigits(const std::string& text, size_t offset, size_t width) {
 void ViewUnitUI::ReloadSeries() {
     if (!ControlsComplete())
         return;
-    switch (period) {
-    case kPeriodDay: LoadBarsMonthAxis(); break;
-    case kPeriodWeek: LoadBarsQuarterAxis(); break;
-    case kPeriodMonth: LoadBarsYearAxis(); break;
-    default: LoadIntradaySeries(); break;
+    switch (period_) {
+        case kPeriodDay:
+            LoadBarsMonthAxis();
+            break;
+        case kPeriodWeek:
+            LoadBarsQuarterAxis();
+            break;
+        case kPeriodMonth:
+            LoadBarsYearAxis();
+            break;
+        default:
+            LoadIntradaySeries();
+            break;
     }
-    if (pendingLegendBar >= static_cast<int32_t>(bars.size()))
-        pendingLegendBar = -1;
-    if (bars.empty())
+    if (pendingLegendBar_ >= static_cast<int32_t>(bars_.size()))
+        pendingLegendBar_ = -1;
+    if (bars_.empty())
         return;
-    ComputeIndicatorSeries(bars);
+    ComputeIndicatorSeries(bars_);
     ShowLatestLegend();
     FitView();
     UpdateLabels();
 }
 
 void ViewUnitUI::FitView() {
-    const int32_t n = static_cast<int32_t>(bars.size());
+    const int32_t n = static_cast<int32_t>(bars_.size());
     // A series built before any period was picked starts with the default view, never with no slots.
-    visibleBars = std::min(visibleBars > 0 ? visibleBars : kDefaultVisibleBars, n);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleBars);
-    scrollBar->max = std::max(0, n - visibleBars);
-    if (!scrolledBack || scrollBar->position > scrollBar->max)
-        scrollBar->position = scrollBar->max;
+    visibleBars_ = std::min(visibleBars_ > 0 ? visibleBars_ : kDefaultVisibleBars, n);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleBars_);
+    scrollBar_->max = std::max(0, n - visibleBars_);
+    if (!scrolledBack_ || scrollBar_->position > scrollBar_->max)
+        scrollBar_->position = scrollBar_->max;
 }
 
 void ViewUnitUI::LoadIntradaySeries() {
-    if (stockNo.empty() || period < 0 || period >= kPeriodDay)
+    if (stockNo_.empty() || period_ < 0 || period_ >= kPeriodDay)
         return;
     static constexpr int32_t kMinutes[5] = {1, 5, 15, 30, 60};
     std::string text;
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo_);
         RefMutexLock lock(registry.Mutex());
         if (!record || record->IsQuoteEmpty())
             return;
-        text = record->GetMinuteBarText(kMinutes[period]);
+        text = record->GetMinuteBarText(kMinutes[period_]);
     }
     const std::vector<LumeriKBar> rows = ReadRows(text);
     if (rows.empty())
         return;
     // The registry announces the same text after every refresh: an unchanged newest row rebuilds nothing.
     const std::string key = rows.back().date + rows.back().hhmm;
-    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+    for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
         if (bar->date.empty())
             continue;
         if (bar->date == key)
             return;
         break;
     }
-    bars.clear();
-    bars.reserve(rows.size());
+    bars_.clear();
+    bars_.reserve(rows.size());
     const LumeriKBar* previous = nullptr;
     for (const LumeriKBar& row : rows) {
         AppendMinuteBar(row, previous);
         previous = &row;
     }
     MergeLiveQuote();
-    if (period == 0 && !bars.empty())
+    if (period_ == 0 && !bars_.empty())
         flowAsk_ = true;
 }
 
@@ -136,7 +144,7 @@ std::vector<LumeriKBar> ViewUnitUI::ReadBarRows(const std::string& text) {
 }
 
 void ViewUnitUI::AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previous) {
-    IndicatorBar& bar = bars.emplace_back();
+    IndicatorBar& bar = bars_.emplace_back();
     const std::string y = row.date.substr(0, 4);
     const std::string m = row.date.size() >= 6 ? row.date.substr(4, 2) : std::string();
     const std::string d = row.date.size() >= 8 ? row.date.substr(6, 2) : std::string();
@@ -155,9 +163,10 @@ void ViewUnitUI::AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previo
     bar.close = static_cast<float>(row.close);
     bar.volume = row.volume;
     bar.avgPrice = static_cast<float>(row.avgPrice);
-    const bool sameDay = bars.size() > 1 && bars[bars.size() - 2].pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0;
-    bar.baseVolume = sameDay ? bar.volume + bars[bars.size() - 2].baseVolume : bar.volume;
-    if (period <= 1) {
+    const bool sameDay =
+        bars_.size() > 1 && bars_[bars_.size() - 2].pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0;
+    bar.baseVolume = sameDay ? bar.volume + bars_[bars_.size() - 2].baseVolume : bar.volume;
+    if (period_ <= 1) {
         if (!previous || previous->hhmm.substr(0, 2) != h)
             bar.axisLabel = h == "09" ? m + "/" + d : h;
     } else if (!previous || previous->date.substr(std::min<size_t>(4, previous->date.size())) !=
@@ -179,12 +188,12 @@ void ViewUnitUI::LoadBarsYearAxis() {
 }
 
 void ViewUnitUI::LoadDayBarsOfPeriod(int32_t which) {
-    if (stockNo.empty())
+    if (stockNo_.empty())
         return;
     std::string text;
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo_);
         RefMutexLock lock(registry.Mutex());
         if (!record || record->IsQuoteEmpty())
             return;
@@ -199,13 +208,13 @@ void ViewUnitUI::LoadDayBarsOfPeriod(int32_t which) {
 }
 
 void ViewUnitUI::BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows) {
-    bars.clear();
+    bars_.clear();
     int32_t previousYear = -1, previousMonth = -1;
     for (const LumeriKBar& row : rows) {
         const int32_t year = UnitDigits(row.date, 0, 4);
         const int32_t month = UnitDigits(row.date, 4, 2);
         const int32_t day = UnitDigits(row.date, 6, 2);
-        IndicatorBar& bar = bars.emplace_back();
+        IndicatorBar& bar = bars_.emplace_back();
         bar.date = row.date;
         GetText(bar.shortDate, texts::kMonthDay, month, day);
         GetText(bar.longDate, texts::kDate, year, month, day);
@@ -231,14 +240,14 @@ void ViewUnitUI::BuildDayBars(int32_t which, const std::vector<LumeriKBar>& rows
 }
 
 void ViewUnitUI::MergeLiveQuote() {
-    if (bars.empty() || stockNo.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || stockNo_.empty() || !IsNowAtOrAfter(9, 0))
         return;
     double price = 0.0, open = 0.0, bid = 0.0, ask = 0.0, high = 0.0, low = 0.0;
     int32_t tradeVolume = 0, dayVolume = 0;
     std::string time;
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo_);
         RefMutexLock lock(registry.Mutex());
         if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
             return;
@@ -252,9 +261,9 @@ void ViewUnitUI::MergeLiveQuote() {
         return;
     std::string today;
     GetText(today, texts::kDate, year, month, day);
-    if (period >= 0 && period < kPeriodDay) {
+    if (period_ >= 0 && period_ < kPeriodDay) {
         static constexpr int32_t kMinutes[5] = {1, 5, 15, 30, 60};
-        MergeLiveMinute(kMinutes[period], today, hour, minute, second, static_cast<float>(price), dayVolume);
+        MergeLiveMinute(kMinutes[period_], today, hour, minute, second, static_cast<float>(price), dayVolume);
         return;
     }
     // A day without a high or low yet keeps the match price as both.
@@ -263,11 +272,11 @@ void ViewUnitUI::MergeLiveQuote() {
     const float dayLow = std::isfinite(low) && low > 0.0 ? static_cast<float>(low) : close;
     std::string shortDate;
     GetText(shortDate, texts::kMonthDay, month, day);
-    IndicatorBar& last = bars.back();
+    IndicatorBar& last = bars_.back();
     bool sameBar = false;
-    if (period == kPeriodDay) {
+    if (period_ == kPeriodDay) {
         sameBar = last.pickDate == today;
-    } else if (period == kPeriodWeek) {
+    } else if (period_ == kPeriodWeek) {
         int32_t y = 0, m = 0, d = 0;
         sameBar = std::sscanf(last.pickDate.c_str(), "%04d/%02d/%02d", &y, &m, &d) == 3 &&
                   WeekOfYear(y, m, d) == WeekOfYear(year, month, day);
@@ -275,7 +284,7 @@ void ViewUnitUI::MergeLiveQuote() {
         sameBar = last.pickDate.compare(0, 7, today, 0, 7) == 0 && last.pickDate.size() >= 7;
     }
     if (!sameBar) {
-        IndicatorBar& bar = bars.emplace_back();
+        IndicatorBar& bar = bars_.emplace_back();
         bar.shortDate = shortDate;
         bar.pickDate = today;
         bar.longDate = today;
@@ -289,7 +298,7 @@ void ViewUnitUI::MergeLiveQuote() {
     last.shortDate = shortDate;
     last.pickDate = today;
     last.close = close;
-    if (period == kPeriodDay) {
+    if (period_ == kPeriodDay) {
         last.high = dayHigh;
         last.low = dayLow;
         last.volume = std::max(0, dayVolume);
@@ -305,7 +314,7 @@ void ViewUnitUI::MergeLiveQuote() {
 
 void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute,
                                  int32_t second, float price, int32_t volume) {
-    if (hour > 13 || minutes <= 0 || bars.empty())
+    if (hour > 13 || minutes <= 0 || bars_.empty())
         return;
     const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
     const int32_t span = minutes * 60;
@@ -322,17 +331,17 @@ void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int3
         const bool sameDay = before && before->pickDate.compare(0, 10, today) == 0 && today.size() == 10;
         return sameDay ? std::max(0, volume - before->baseVolume) : std::max(0, volume);
     };
-    IndicatorBar& last = bars.back();
+    IndicatorBar& last = bars_.back();
     if (last.pickDate == key) {
         last.shortDate = hhmm;
         last.close = price;
         last.high = std::max(last.high, price);
         last.low = std::min(last.low, price);
-        last.volume = since(bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+        last.volume = since(bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr);
         return;
     }
     const int32_t appended = since(&last);
-    IndicatorBar& bar = bars.emplace_back();
+    IndicatorBar& bar = bars_.emplace_back();
     bar.shortDate = hhmm;
     bar.pickDate = key;
     bar.open = bar.close = bar.high = bar.low = price;
@@ -340,17 +349,17 @@ void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int3
 }
 
 void ViewUnitUI::ApplyFundsFlow() {
-    if (period != 0 || stockNo.empty())
+    if (period_ != 0 || stockNo_.empty())
         return;
     std::string text;
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo);
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockNo_);
         RefMutexLock lock(registry.Mutex());
         if (record)
             text = record->GetFlowText();
     }
     // The records live only while they are folded in: the tile keeps the figures in its bars.
-    ApplyFundsFlowToBars(ReadFundsFlow(text), bars);
+    ApplyFundsFlowToBars(ReadFundsFlow(text), bars_);
     ShowLatestLegend();
 }

@@ -114,13 +114,13 @@ TEST_F(AnalyseKUIIndicatorsTest, ThePassOverThreeHundredBarsMatchesNumpyAndPanda
     if (!ReferenceToolsPresent())
         GTEST_SKIP() << "Debian's python3-numpy and python3-pandas are not installed";
     OpenPanel();
-    panel->bars = Fixture300();
+    panel->bars_ = Fixture300();
     testsupport::ScopedTempDir folder;
     {
         std::ofstream out(folder.File("bars.csv"));
         out << "open,high,low,close,volume,amount,w1,w2,w3\n";
         char line[256];
-        for (const IndicatorBar& bar : panel->bars) {
+        for (const IndicatorBar& bar : panel->bars_) {
             std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g,%.9g,%d,%.17g,%d,%d,%d\n", bar.open, bar.high, bar.low,
                           bar.close, bar.volume, bar.amount, bar.costWeight1, bar.costWeight2, bar.costWeight3);
             out << line;
@@ -131,7 +131,7 @@ TEST_F(AnalyseKUIIndicatorsTest, ThePassOverThreeHundredBarsMatchesNumpyAndPanda
                                 folder.File("bars.csv") + "' '" + folder.File("reference.csv") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto reference = ReadCsv(folder.File("reference.csv"));
-    ASSERT_EQ(reference.size(), panel->bars.size());
+    ASSERT_EQ(reference.size(), panel->bars_.size());
 
     panel->ComputeIndicators();
 
@@ -139,7 +139,7 @@ TEST_F(AnalyseKUIIndicatorsTest, ThePassOverThreeHundredBarsMatchesNumpyAndPanda
     // and the bias), about ten times what 32-bit floats lose over this walk; a wrong window, seed or weight
     // misses them by orders of magnitude.
     float price = 0.0f, volume = 0.0f;
-    for (const IndicatorBar& bar : panel->bars) {
+    for (const IndicatorBar& bar : panel->bars_) {
         price = std::max(price, bar.high);
         volume = std::max(volume, static_cast<float>(bar.volume));
     }
@@ -166,14 +166,14 @@ TEST_F(AnalyseKUIIndicatorsTest, ThePassOverThreeHundredBarsMatchesNumpyAndPanda
             ASSERT_TRUE(byName.count(name) && reference[0].count(name)) << name;
             double worst = 0.0;
             size_t worstBar = 0;
-            for (size_t i = 0; i < panel->bars.size(); ++i) {
-                const double gap = std::fabs(panel->bars[i].*byName[name] - reference[i].at(name));
+            for (size_t i = 0; i < panel->bars_.size(); ++i) {
+                const double gap = std::fabs(panel->bars_[i].*byName[name] - reference[i].at(name));
                 if (!(gap <= worst))
                     worst = gap, worstBar = i;
             }
             EXPECT_LE(worst, check.relative * check.scale)
-                << name << " at bar " << worstBar << ": " << panel->bars[worstBar].*byName[name] << " against "
-                << reference[worstBar].at(name);
+                << name << " at bar " << worstBar << ": " << panel->bars_[worstBar].*byName[name]
+                << " against " << reference[worstBar].at(name);
         }
     }
 }
@@ -197,37 +197,37 @@ TEST_F(AnalyseKUIIndicatorsTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPas
         SCOPED_TRACE(c.name);
         std::vector<IndicatorBar> fixture = Fixture300();
         fixture.resize(c.bars);
-        panel->barMode = AnalyseKUI::kModeDay;
-        panel->bars = fixture;
-        panel->bars.back().pickDate = c.append ? "2026/01/01" : "2026/01/02";
+        panel->barMode_ = AnalyseKUI::kModeDay;
+        panel->bars_ = fixture;
+        panel->bars_.back().pickDate = c.append ? "2026/01/01" : "2026/01/02";
         panel->ComputeIndicators();
-        const float last = panel->bars.back().close;
+        const float last = panel->bars_.back().close;
         char match[96];
         std::snprintf(match, sizeof match, "%.2f,1,%d,%.2f,20260102103000,0,0", last * 1.03, 51234, last * 0.99);
         char highLow[64];
         std::snprintf(highLow, sizeof highLow, "%.2f,%.2f", last * 1.05, last * 0.97);
         Quote(match, highLow);
         panel->MergeLiveQuote();  // runs the newest bar's pass
-        ASSERT_EQ(panel->bars.size(), c.bars + (c.append ? 1 : 0));
-        EXPECT_EQ(panel->bars.back().volume, 51234);
-        std::vector<IndicatorBar> full = panel->bars;
-        std::swap(full, panel->bars);
+        ASSERT_EQ(panel->bars_.size(), c.bars + (c.append ? 1 : 0));
+        EXPECT_EQ(panel->bars_.back().volume, 51234);
+        std::vector<IndicatorBar> full = panel->bars_;
+        std::swap(full, panel->bars_);
         panel->ComputeIndicators();
-        std::swap(full, panel->bars);
-        EXPECT_EQ(DifferingCells(panel->bars.back(), full.back()), c.differing);
+        std::swap(full, panel->bars_);
+        EXPECT_EQ(DifferingCells(panel->bars_.back(), full.back()), c.differing);
     }
 }
 
 TEST_F(AnalyseKUIIndicatorsTest, FewBarsLeaveTheMeansAndTheBiasAtZero) {
     OpenPanel();
-    panel->bars = Fixture300();
-    panel->bars.resize(4);
+    panel->bars_ = Fixture300();
+    panel->bars_.resize(4);
     panel->ComputeIndicators();
-    for (const IndicatorBar& bar : panel->bars) {
+    for (const IndicatorBar& bar : panel->bars_) {
         EXPECT_EQ(bar.sma5, 0.0f);
         EXPECT_EQ(bar.bias5, 0.0f);
     }
-    EXPECT_FLOAT_EQ(panel->bars[0].ema5, panel->bars[0].close);
+    EXPECT_FLOAT_EQ(panel->bars_[0].ema5, panel->bars_[0].close);
 }
 
 TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverlaysThatAreOn) {
@@ -243,17 +243,19 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
         {"lows and highs from 90 to 110, no overlay: 115 to 85 in six labels",
          AnalyseKUI::kModeDay,
          {},
-         [](auto& bars) { bars = {Bar(100, 110, 100, 105, 10), Bar(100, 105, 90, 95, 10)}; },
+         [](auto& bars) {
+             bars = {Bar(100, 110, 100, 105, 10), Bar(100, 105, 90, 95, 10)};
+         },
          [](const PanelProbe& p) {
-             EXPECT_FLOAT_EQ(p.priceTop, 115.0f);
-             EXPECT_FLOAT_EQ(p.priceBottom, 85.0f);
-             EXPECT_EQ(p.highestSlot, 0);
-             EXPECT_EQ(p.lowestSlot, 1);
-             ASSERT_EQ(p.priceLabels.size(), 6u);
-             EXPECT_EQ(p.priceLabels[0].text, "115.0");
-             EXPECT_EQ(p.priceLabels[5].text, "85.0");
-             EXPECT_EQ(p.priceLabels[0].y, 0);
-             EXPECT_EQ(p.priceLabels[5].y, p.chartPanel->height);
+             EXPECT_FLOAT_EQ(p.priceTop_, 115.0f);
+             EXPECT_FLOAT_EQ(p.priceBottom_, 85.0f);
+             EXPECT_EQ(p.highestSlot_, 0);
+             EXPECT_EQ(p.lowestSlot_, 1);
+             ASSERT_EQ(p.priceLabels_.size(), 6u);
+             EXPECT_EQ(p.priceLabels_[0].text, "115.0");
+             EXPECT_EQ(p.priceLabels_[5].text, "85.0");
+             EXPECT_EQ(p.priceLabels_[0].y, 0);
+             EXPECT_EQ(p.priceLabels_[5].y, p.chartPanel_->height);
          }},
         {"the second band widens the range; its zeros do not",
          AnalyseKUI::kModeDay,
@@ -263,8 +265,8 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              bars[1].bollUpper2 = 120.0f;
          },
          [](const PanelProbe& p) {
-             EXPECT_FLOAT_EQ(p.priceTop, 130.0f);  // 90 to 120: 1.1 x 30 below 50, step 10, span 50
-             EXPECT_FLOAT_EQ(p.priceBottom, 80.0f);
+             EXPECT_FLOAT_EQ(p.priceTop_, 130.0f);  // 90 to 120: 1.1 x 30 below 50, step 10, span 50
+             EXPECT_FLOAT_EQ(p.priceBottom_, 80.0f);
          }},
         {"a cost box the week row does not hold is off",
          AnalyseKUI::kModeWeek,
@@ -273,13 +275,22 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              bars = {Bar(100, 110, 100, 105, 10), Bar(100, 105, 90, 95, 10)};
              bars[0].screenFigure1 = 300.0f;
          },
-         [](const PanelProbe& p) { EXPECT_FLOAT_EQ(p.priceTop, 115.0f); }},
-        {"largest volume 850", AnalyseKUI::kModeDay, {}, [](auto& bars) { bars = {Bar(10, 11, 9, 10, 850)}; },
-         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop, 900); }},
-        {"largest volume 1000", AnalyseKUI::kModeDay, {}, [](auto& bars) { bars = {Bar(10, 11, 9, 10, 1000)}; },
-         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop, 2000); }},
-        {"largest volume 12345", AnalyseKUI::kModeDay, {}, [](auto& bars) { bars = {Bar(10, 11, 9, 10, 12345)}; },
-         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop, 13000); }},
+         [](const PanelProbe& p) { EXPECT_FLOAT_EQ(p.priceTop_, 115.0f); }},
+        {"largest volume 850",
+         AnalyseKUI::kModeDay,
+         {},
+         [](auto& bars) { bars = {Bar(10, 11, 9, 10, 850)}; },
+         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 900); }},
+        {"largest volume 1000",
+         AnalyseKUI::kModeDay,
+         {},
+         [](auto& bars) { bars = {Bar(10, 11, 9, 10, 1000)}; },
+         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 2000); }},
+        {"largest volume 12345",
+         AnalyseKUI::kModeDay,
+         {},
+         [](auto& bars) { bars = {Bar(10, 11, 9, 10, 12345)}; },
+         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 13000); }},
         {"the short averages raise the volume top",
          AnalyseKUI::kModeDay,
          {AnalyseKUI::kShortCheck},
@@ -287,7 +298,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              bars = {Bar(10, 11, 9, 10, 850)};
              bars[0].volSma10 = 1500.7f;
          },
-         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop, 2000); }},
+         [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 2000); }},
         {"a profile of three pairs across two tiers",
          AnalyseKUI::kModeDay,
          {AnalyseKUI::kVolumeCheck},
@@ -296,18 +307,18 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              bars[0].points = {{10.05f, 300.0f}, {10.00f, 200.0f}, {9.99f, 100.0f}};
          },
          [](const PanelProbe& p) {
-             ASSERT_EQ(p.priceLevels.size(), 3u);
+             ASSERT_EQ(p.priceLevels_.size(), 3u);
              const struct {
                  float price;
                  int32_t step, volume;
              } levels[] = {{9.99f, 1, 100}, {10.00f, 5, 200}, {10.05f, 5, 300}};
              for (size_t i = 0; i < 3; ++i) {
-                 EXPECT_NEAR(p.priceLevels[i].price, levels[i].price, 1e-4);
-                 EXPECT_EQ(p.priceLevels[i].step, levels[i].step);
-                 EXPECT_EQ(p.priceLevels[i].volume, levels[i].volume);
-                 EXPECT_FALSE(p.priceLevels[i].hovered);
+                 EXPECT_NEAR(p.priceLevels_[i].price, levels[i].price, 1e-4);
+                 EXPECT_EQ(p.priceLevels_[i].step, levels[i].step);
+                 EXPECT_EQ(p.priceLevels_[i].volume, levels[i].volume);
+                 EXPECT_FALSE(p.priceLevels_[i].hovered);
              }
-             EXPECT_EQ(p.profileMaxVolume, 300);
+             EXPECT_EQ(p.profileMaxVolume_, 300);
          }},
         {"a profile with its box off",
          AnalyseKUI::kModeDay,
@@ -317,8 +328,8 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              bars[0].points = {{10.05f, 300.0f}};
          },
          [](const PanelProbe& p) {
-             EXPECT_TRUE(p.priceLevels.empty());
-             EXPECT_EQ(p.profileMaxVolume, 0);
+             EXPECT_TRUE(p.priceLevels_.empty());
+             EXPECT_EQ(p.profileMaxVolume_, 0);
          }},
         {"pane ranges follow the data; KD stays 20 to 80",
          AnalyseKUI::kModeDay,
@@ -334,30 +345,30 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              bars[1].bias5 = -150.0f;  // no 5-bar mean: out of the range
          },
          [](const PanelProbe& p) {
-             EXPECT_FLOAT_EQ(p.rsiTop, 71.5f);
-             EXPECT_FLOAT_EQ(p.rsiBottom, 0.0f);
-             EXPECT_FLOAT_EQ(p.kdTop, 80.0f);
-             EXPECT_FLOAT_EQ(p.kdBottom, 20.0f);
-             EXPECT_FLOAT_EQ(p.macdTop, 1.1f);
-             EXPECT_FLOAT_EQ(p.macdBottom, -1.1f);
-             EXPECT_EQ(p.candleFigureTop, 8);
-             EXPECT_EQ(p.candleRatioTop, 10);
-             EXPECT_EQ(p.corporate1Top, 1234);
-             EXPECT_EQ(p.corporate1Bottom, -1234);
-             EXPECT_FLOAT_EQ(p.biasTop, 3.0f);  // 2.5, whole part and one; -150 would make it 151
-             EXPECT_FLOAT_EQ(p.biasBottom, -3.0f);
-             EXPECT_FLOAT_EQ(p.dmiTop, -999999.0f);  // no positive DMI value in view
-             EXPECT_FLOAT_EQ(p.dmiBottom, 999999.0f);
+             EXPECT_FLOAT_EQ(p.rsiTop_, 71.5f);
+             EXPECT_FLOAT_EQ(p.rsiBottom_, 0.0f);
+             EXPECT_FLOAT_EQ(p.kdTop_, 80.0f);
+             EXPECT_FLOAT_EQ(p.kdBottom_, 20.0f);
+             EXPECT_FLOAT_EQ(p.macdTop_, 1.1f);
+             EXPECT_FLOAT_EQ(p.macdBottom_, -1.1f);
+             EXPECT_EQ(p.candleFigureTop_, 8);
+             EXPECT_EQ(p.candleRatioTop_, 10);
+             EXPECT_EQ(p.corporate1Top_, 1234);
+             EXPECT_EQ(p.corporate1Bottom_, -1234);
+             EXPECT_FLOAT_EQ(p.biasTop_, 3.0f);  // 2.5, whole part and one; -150 would make it 151
+             EXPECT_FLOAT_EQ(p.biasBottom_, -3.0f);
+             EXPECT_FLOAT_EQ(p.dmiTop_, -999999.0f);  // no positive DMI value in view
+             EXPECT_FLOAT_EQ(p.dmiBottom_, 999999.0f);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->SelectBarMode(panel->dateTimeButtons[static_cast<size_t>(c.mode)], VCEventArgs{});
+        panel->SelectBarMode(panel->dateTimeButtons_[static_cast<size_t>(c.mode)], VCEventArgs{});
         for (int32_t k = 0; k < AnalyseKUI::kCheckBoxCount; ++k)
             panel->Tick(static_cast<Check>(k), false);
         for (Check which : c.ticked)
             panel->Tick(which, true);
-        c.bars(panel->bars);
+        c.bars(panel->bars_);
         panel->ShowAll();
         panel->UpdateView();
         c.check(*panel);

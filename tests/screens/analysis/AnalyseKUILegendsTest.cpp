@@ -127,7 +127,7 @@ TEST_F(AnalyseKUILegendsTest, OverlayItemsFollowTheBoxesThatAreOn) {
     }
     // A ticked box outside the mode's row counts as off.
     panel->Tick(C::kShortCheck, true);
-    panel->checkRow.clear();
+    panel->checkRow_.clear();
     EXPECT_EQ(panel->PriceLegendLine(bar, &before), quote);
 }
 
@@ -202,11 +202,11 @@ TEST_F(AnalyseKUILegendsTest, ThePriceLevelTipMarksTheLevelsUnderThePointer) {
                              Viewer("SubDescriptionViewer0")->height;
     // 200 pixels of prices from 100 to 110: 20 pixels a unit.
     chart->height = reserved + 200;
-    panel->priceTop = 110.0f;
-    panel->priceBottom = 100.0f;
+    panel->priceTop_ = 110.0f;
+    panel->priceBottom_ = 100.0f;
     const int32_t lowerTop = chart->top + reserved;
     const int32_t upperTop = chart->top + chart->height - tip->height;
-    panel->priceLevels = {{109.0f, 1234, 100, false}, {101.0f, 777, 100, false}, {101.5f, 888, 100, false}};
+    panel->priceLevels_ = {{109.0f, 1234, 100, false}, {101.0f, 777, 100, false}, {101.5f, 888, 100, false}};
     const struct {
         const char* name;
         int32_t offset;  // below the prices' top
@@ -222,11 +222,11 @@ TEST_F(AnalyseKUILegendsTest, ThePriceLevelTipMarksTheLevelsUnderThePointer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& level : panel->priceLevels)
+        for (auto& level : panel->priceLevels_)
             level.hovered = true;
         panel->ShowPriceLevelTip(reserved + c.offset);
         for (size_t i = 0; i < c.hovered.size(); ++i)
-            EXPECT_EQ(panel->priceLevels[i].hovered, c.hovered[i]) << i;
+            EXPECT_EQ(panel->priceLevels_[i].hovered, c.hovered[i]) << i;
         EXPECT_EQ(tip->visible, !c.text.empty());
         if (c.text.empty())
             continue;
@@ -236,7 +236,7 @@ TEST_F(AnalyseKUILegendsTest, ThePriceLevelTipMarksTheLevelsUnderThePointer) {
     // No levels: hidden.
     panel->ShowPriceLevelTip(reserved + 10);
     EXPECT_TRUE(tip->visible);
-    panel->priceLevels.clear();
+    panel->priceLevels_.clear();
     panel->ShowPriceLevelTip(reserved + 10);
     EXPECT_FALSE(tip->visible);
 }

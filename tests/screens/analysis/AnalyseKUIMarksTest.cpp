@@ -71,12 +71,12 @@ protected:
         panel->SetHomePosition(static_cast<int32_t>(728 * scale), top);
         panel->SetVisible(true);
         scene->Manager()->Update(0.0f);
-        panel->bars = std::move(series);
-        panel->seriesHigh = 0.0f;
-        panel->seriesLow = 99999.0f;
-        for (const IndicatorBar& bar : panel->bars) {
-            panel->seriesHigh = std::max(panel->seriesHigh, bar.high);
-            panel->seriesLow = std::min(panel->seriesLow, bar.low);
+        panel->bars_ = std::move(series);
+        panel->seriesHigh_ = 0.0f;
+        panel->seriesLow_ = 99999.0f;
+        for (const IndicatorBar& bar : panel->bars_) {
+            panel->seriesHigh_ = std::max(panel->seriesHigh_, bar.high);
+            panel->seriesLow_ = std::min(panel->seriesLow_, bar.low);
         }
         panel->ShowAll();
         panel->UpdateView();
@@ -105,15 +105,15 @@ TEST_P(AnalyseKUIMarksTest, MarksAndCursorStayInsideTheChartAtEveryEdge) {
     series.front().high = 110.0f;
     series.back().low = 55.0f;
     Open(size, std::move(series));
-    ASSERT_EQ(panel->highestSlot, 0);
-    ASSERT_EQ(panel->lowestSlot, 39);
+    ASSERT_EQ(panel->highestSlot_, 0);
+    ASSERT_EQ(panel->lowestSlot_, 39);
     VisualComponent* chartPanel = kit::Find(panel, "ChartPanel");
     VCEventArgs click;
     click.x = chartPanel->width - 2;
     click.y = chartPanel->height / 2;
     panel->OnChartDoubleClick(kit::Find(panel, "MousePanel"), click);
-    ASSERT_TRUE(panel->cursorVisible);
-    ASSERT_EQ(panel->cursorSlot, 39);
+    ASSERT_TRUE(panel->cursorVisible_);
+    ASSERT_EQ(panel->cursorSlot_, 39);
 
     const std::vector<uint32_t> frame = scene->Draw();
     EXPECT_TRUE(SaveFrame(frame, size.width, size.height, FrameName("kline-marks", "panel", size.width, size.height)));
@@ -134,7 +134,7 @@ TEST_P(AnalyseKUIMarksTest, MarksAndCursorStayInsideTheChartAtEveryEdge) {
     EXPECT_LT(red.bottom, green.top);  // the high's label above the low's
 
     // The cursor's colour (text 7029) on the vertical line down to the pane's bottom.
-    const ColorValue& c = panel->lineColors[28];
+    const ColorValue& c = panel->lineColors_[28];
     const int r = static_cast<int>(c.red * 255.0f + 0.5f), g = static_cast<int>(c.green * 255.0f + 0.5f),
               b = static_cast<int>(c.blue * 255.0f + 0.5f);
     const Rect cross = BoxOf(frame, size, r, g, b);

@@ -174,13 +174,14 @@ TEST_F(AnalyseKUICursorPaintTest, TheCursorLineShowsThroughTheChartAndThePane) {
     scene.Manager()->Update(0.0f);
     panel->LoadSeries();
     ASSERT_EQ(panel->GetBars().size(), 300u);
-    panel->cursorVisible = true;
-    panel->cursorSlot = panel->visibleCount / 2;
-    const ColorValue& colour = panel->lineColors[28];
+    panel->cursorVisible_ = true;
+    panel->cursorSlot_ = panel->visibleCount_ / 2;
+    const ColorValue& colour = panel->lineColors_[28];
     const int r = static_cast<int>(colour.red * 255.0f + 0.5f), g = static_cast<int>(colour.green * 255.0f + 0.5f),
               b = static_cast<int>(colour.blue * 255.0f + 0.5f);
-    const int64_t x = panel->chartPanel->left +
-                      static_cast<int64_t>((static_cast<float>(panel->cursorSlot) + 0.5f) * panel->barWidth);
+    const int64_t x =
+        panel->chartPanel_->left +
+        static_cast<int64_t>((static_cast<float>(panel->cursorSlot_) + 0.5f) * panel->barWidth_);
     // Cursor pixels of a column of the panel's rows, one pixel either side of the line.
     auto lineRows = [&](const std::vector<uint32_t>& frame, const Rect& area) {
         int rows = 0;
@@ -194,11 +195,11 @@ TEST_F(AnalyseKUICursorPaintTest, TheCursorLineShowsThroughTheChartAndThePane) {
     };
     for (int32_t pane : {0, 2}) {
         SCOPED_TRACE(pane);
-        panel->SelectSubChart(panel->funcButtons[static_cast<size_t>(pane)], VCEventArgs{});
+        panel->SelectSubChart(panel->funcButtons_[static_cast<size_t>(pane)], VCEventArgs{});
         const std::vector<uint32_t> frame = scene.Draw();
         if (pane == 0)
             EXPECT_TRUE(SaveFrame(frame, kWidth, kHeight, FrameName("kline-cursor", "panel", kWidth, kHeight)));
-        const Rect chart = Extent(panel->chartPanel);
+        const Rect chart = Extent(panel->chartPanel_);
         const Rect volume = Extent(kit::Find(panel, "VolumePanel"));
         // Below the legends of each panel: most rows carry the line.
         const Rect chartBody{chart.left, chart.top + 60, chart.right, chart.bottom};

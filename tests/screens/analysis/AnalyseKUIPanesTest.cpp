@@ -119,7 +119,7 @@ TEST_F(AnalyseKUIPaneScaleTest, RangesAndZeroLinesOfEachPane) {
         {"flat", FlatSeries}, {"zero", ZeroSeries}, {"negative", NegativeSeries}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.series) + " pane " + std::to_string(c.type));
-        panel->bars = series.at(c.series)();
+        panel->bars_ = series.at(c.series)();
         panel->ShowAll();
         panel->UpdateView();
         const AnalyseKUI::PaneScale s = panel->GetPaneScale(c.type, 101);
@@ -138,29 +138,29 @@ namespace {
 // The panel with its sub-chart buttons in reach.
 class PaneProbe : public PanelProbe {
 public:
+    using AnalyseKUI::funcButtons_;
+    using AnalyseKUI::subChartType_;
+    using AnalyseKUI::subDescriptionViewers_;
     using PanelProbe::PanelProbe;
-    using AnalyseKUI::funcButtons;
-    using AnalyseKUI::subChartType;
-    using AnalyseKUI::subDescriptionViewers;
 };
 
 // 300 weekday bars ending 2026-01-02: a wave with a drift, the kit's pass over it, and institutional and figure
 // cells swinging both ways.
 void FillSeries(PaneProbe& panel) {
-    panel.bars.clear();
+    panel.bars_.clear();
     std::tm date{};
     date.tm_year = 2024 - 1900;
     date.tm_mon = 10;
     date.tm_mday = 1;
     float close = 500.0f;
     std::string previous;
-    while (panel.bars.size() < 300) {
+    while (panel.bars_.size() < 300) {
         date.tm_mday += 1;
         const std::time_t t = timegm(&date);
         gmtime_r(&t, &date);
         if (date.tm_wday == 0 || date.tm_wday == 6)
             continue;
-        const float i = static_cast<float>(panel.bars.size());
+        const float i = static_cast<float>(panel.bars_.size());
         const float open = close;
         close = open + 8.0f * std::sin(i * 0.37f) + 0.3f;
         IndicatorBar bar = Bar(open, std::max(open, close) + 3.0f, std::min(open, close) - 3.0f, close,
@@ -174,12 +174,12 @@ void FillSeries(PaneProbe& panel) {
         for (int32_t f = 0; f < 6; ++f)
             *figures[f] = static_cast<int32_t>(std::lround(1000.0 * std::sin(i * 0.3f + static_cast<float>(f))));
         bar.screenCount7 = bar.volume / 3;
-        panel.bars.push_back(bar);
+        panel.bars_.push_back(bar);
     }
     panel.ComputeIndicators();
-    panel.barWidth = static_cast<float>(panel.chartPanel->width) / static_cast<float>(panel.visibleCount);
-    panel.scrollBar0->max = static_cast<int32_t>(panel.bars.size()) - panel.visibleCount;
-    panel.scrollBar0->position = panel.scrollBar0->max;
+    panel.barWidth_ = static_cast<float>(panel.chartPanel_->width) / static_cast<float>(panel.visibleCount_);
+    panel.scrollBar0_->max = static_cast<int32_t>(panel.bars_.size()) - panel.visibleCount_;
+    panel.scrollBar0_->position = panel.scrollBar0_->max;
     panel.UpdateView();
 }
 
@@ -237,11 +237,11 @@ TEST_P(AnalyseKUIPaneRenderTest, ThePaneFillsItsPanelAndStaysInside) {
     scene.Manager()->Update(0.0f);
     static_cast<VCCheckBox*>(kit::Find(panel, "ShortCheckBox"))->checked = true;
     FillSeries(*panel);
-    panel->SelectSubChart(panel->funcButtons[static_cast<size_t>(type)], VCEventArgs{});
-    ASSERT_EQ(panel->subChartType, type);
+    panel->SelectSubChart(panel->funcButtons_[static_cast<size_t>(type)], VCEventArgs{});
+    ASSERT_EQ(panel->subChartType_, type);
 
     // The colours of the pane's shapes, each of which must show.
-    const auto& colours = panel->lineColors;
+    const auto& colours = panel->lineColors_;
     std::vector<std::vector<Rgb>> wanted;
     switch (type) {
     case 0: wanted = {{kRise, kFall}, {RgbOf(colours[0])}}; break;
@@ -275,7 +275,7 @@ TEST_P(AnalyseKUIPaneRenderTest, ThePaneFillsItsPanelAndStaysInside) {
     // What the pane drew is what changes when the type is one of none: the legend alone is drawn then. It lies
     // inside the panel, its value labels right of it; K and D beyond 80 and 20 are drawn beyond the KD grid,
     // unclipped, and so past the panel.
-    panel->subChartType = AnalyseKUI::kSubChartCount;
+    panel->subChartType_ = AnalyseKUI::kSubChartCount;
     const std::vector<uint32_t> legendOnly = scene.Draw();
     const Rect labels = Extent(kit::Find(panel, "NumLabel"));
     const Rect bounds{pane.left, pane.top, std::max(pane.right, labels.right),

@@ -52,12 +52,12 @@ TEST_F(AnalyseKUISeriesTest, DayWeekAndMonthBarsMarkTheirAxisBreaks) {
                                                          : c.mode == AnalyseKUI::kModeWeek ? center.candleChartList2
                                                                                            : center.candleChartList3;
         FillNewestFirst(list, c.dates);
-        panel->barMode = c.mode;
+        panel->barMode_ = c.mode;
         panel->LoadSeries();
-        EXPECT_EQ(Labels(panel->bars), c.labels);
+        EXPECT_EQ(Labels(panel->bars_), c.labels);
     }
     // The texts of a day bar and its record's figures.
-    const IndicatorBar& bar = panel->bars.back();
+    const IndicatorBar& bar = panel->bars_.back();
     EXPECT_EQ(bar.date, "20250201");
     EXPECT_EQ(bar.shortDate, "02/01");
     EXPECT_EQ(bar.pickDate, "2025/02/01");
@@ -97,24 +97,24 @@ TEST_F(AnalyseKUISeriesTest, DayBarsTakeRestoredPricesFiguresProfileAndEventsOfT
 
     for (bool restore : {false, true}) {
         SCOPED_TRACE(restore ? "restored" : "as listed");
-        panel->restoreButton->down = restore;
+        panel->restoreButton_->down = restore;
         panel->LoadSeries();
-        ASSERT_EQ(panel->bars.size(), 3u);
+        ASSERT_EQ(panel->bars_.size(), 3u);
         // A date without a restored record keeps the list's prices.
-        EXPECT_FLOAT_EQ(panel->bars[0].close, 50.0f);
-        EXPECT_FLOAT_EQ(panel->bars[1].close, restore ? 41.0f : 51.0f);
-        EXPECT_FLOAT_EQ(panel->bars[1].high, restore ? 42.0f : 52.0f);
+        EXPECT_FLOAT_EQ(panel->bars_[0].close, 50.0f);
+        EXPECT_FLOAT_EQ(panel->bars_[1].close, restore ? 41.0f : 51.0f);
+        EXPECT_FLOAT_EQ(panel->bars_[1].high, restore ? 42.0f : 52.0f);
     }
-    const IndicatorBar& middle = panel->bars[1];
+    const IndicatorBar& middle = panel->bars_[1];
     EXPECT_EQ(middle.costWeight1, 7);
     EXPECT_EQ(middle.costWeight2, 8);
     EXPECT_EQ(middle.screenCount1, 1);
     EXPECT_EQ(middle.screenCount2, 2);
     EXPECT_FLOAT_EQ(middle.screenFigure1, 45.5f);
-    EXPECT_EQ(panel->bars[0].values, (std::vector<int32_t>{1}));
+    EXPECT_EQ(panel->bars_[0].values, (std::vector<int32_t>{1}));
     EXPECT_EQ(middle.values, (std::vector<int32_t>{0}));
-    EXPECT_EQ(panel->bars[2].values, (std::vector<int32_t>{0}));
-    EXPECT_EQ(panel->bars[2].points, (std::vector<std::pair<float, float>>{{53.0f, 5.0f}, {52.5f, 9.0f}}));
+    EXPECT_EQ(panel->bars_[2].values, (std::vector<int32_t>{0}));
+    EXPECT_EQ(panel->bars_[2].points, (std::vector<std::pair<float, float>>{{53.0f, 5.0f}, {52.5f, 9.0f}}));
 }
 
 TEST_F(AnalyseKUISeriesTest, MinuteBarsReadTheirKeysAddUpTheDayAndIgnoreAnotherStocksList) {
@@ -124,19 +124,19 @@ TEST_F(AnalyseKUISeriesTest, MinuteBarsReadTheirKeysAddUpTheDayAndIgnoreAnotherS
     for (const auto& [key, volume] : std::vector<std::pair<const char*, int32_t>>{
              {"202401021330", 7}, {"202401031000", 10}, {"2024010310", 99}, {"202401031005", 20}})
         list.Add(Minute(key, 50.0f, volume));
-    panel->barMode = 2;
+    panel->barMode_ = 2;
     {
         GuardedListLock lock(list);
         list.name = "2317";
     }
     EXPECT_FALSE(panel->ReadMinuteBars());
-    EXPECT_TRUE(panel->bars.empty());
+    EXPECT_TRUE(panel->bars_.empty());
     {
         GuardedListLock lock(list);
         list.name = "2330";
     }
     EXPECT_TRUE(panel->ReadMinuteBars());
-    ASSERT_EQ(panel->bars.size(), 3u);  // the key too short for a time is skipped
+    ASSERT_EQ(panel->bars_.size(), 3u);  // the key too short for a time is skipped
     const struct {
         const char* shortDate;
         const char* longDate;
@@ -148,16 +148,16 @@ TEST_F(AnalyseKUISeriesTest, MinuteBarsReadTheirKeysAddUpTheDayAndIgnoreAnotherS
                     {"10:05", "01/03 10:05", "2024/01/03 10:05", "", 30}};
     for (size_t k = 0; k < std::size(expected); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(panel->bars[k].shortDate, expected[k].shortDate);
-        EXPECT_EQ(panel->bars[k].longDate, expected[k].longDate);
-        EXPECT_EQ(panel->bars[k].pickDate, expected[k].pickDate);
-        EXPECT_EQ(panel->bars[k].axisLabel, expected[k].axisLabel);
-        EXPECT_EQ(panel->bars[k].dayVolume, expected[k].dayVolume);
+        EXPECT_EQ(panel->bars_[k].shortDate, expected[k].shortDate);
+        EXPECT_EQ(panel->bars_[k].longDate, expected[k].longDate);
+        EXPECT_EQ(panel->bars_[k].pickDate, expected[k].pickDate);
+        EXPECT_EQ(panel->bars_[k].axisLabel, expected[k].axisLabel);
+        EXPECT_EQ(panel->bars_[k].dayVolume, expected[k].dayVolume);
     }
     // An unchanged newest record leaves the series (and what the live merge did to it) alone.
-    panel->bars.back().close = 77.0f;
+    panel->bars_.back().close = 77.0f;
     EXPECT_FALSE(panel->ReadMinuteBars());
-    EXPECT_FLOAT_EQ(panel->bars.back().close, 77.0f);
+    EXPECT_FLOAT_EQ(panel->bars_.back().close, 77.0f);
 }
 
 TEST_F(AnalyseKUISeriesTest, ALiveMatchGoesToTheMinuteBarThatEndsAtOrAfterIt) {
@@ -173,26 +173,26 @@ TEST_F(AnalyseKUISeriesTest, ALiveMatchGoesToTheMinuteBarThatEndsAtOrAfterIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.minutes) + " at " + std::to_string(c.hour) + ":" + std::to_string(c.minute) +
                      ":" + std::to_string(c.second));
-        panel->bars.clear();
+        panel->bars_.clear();
         panel->MergeLiveMinuteBar(c.minutes, "2026/01/02", c.hour, c.minute, c.second, 50.0f, 100);
         if (c.label[0] == '\0') {
-            EXPECT_TRUE(panel->bars.empty());
+            EXPECT_TRUE(panel->bars_.empty());
             continue;
         }
-        ASSERT_EQ(panel->bars.size(), 1u);
-        EXPECT_EQ(panel->bars[0].shortDate, c.label);
-        EXPECT_EQ(panel->bars[0].pickDate, std::string("2026/01/02 ") + c.label);
+        ASSERT_EQ(panel->bars_.size(), 1u);
+        EXPECT_EQ(panel->bars_[0].shortDate, c.label);
+        EXPECT_EQ(panel->bars_[0].pickDate, std::string("2026/01/02 ") + c.label);
     }
     // Within the day the bar holds the day's total less the bar before it; its own day total stays.
-    panel->bars.clear();
+    panel->bars_.clear();
     panel->MergeLiveMinuteBar(5, "2026/01/02", 10, 2, 0, 50.0f, 100);
     panel->MergeLiveMinuteBar(5, "2026/01/02", 10, 7, 0, 51.0f, 130);
     panel->MergeLiveMinuteBar(5, "2026/01/02", 10, 8, 0, 49.0f, 150);
-    ASSERT_EQ(panel->bars.size(), 2u);
-    EXPECT_EQ(panel->bars[1].volume, 50);
-    EXPECT_EQ(panel->bars[1].dayVolume, 130);
-    EXPECT_FLOAT_EQ(panel->bars[1].high, 51.0f);
-    EXPECT_FLOAT_EQ(panel->bars[1].low, 49.0f);
+    ASSERT_EQ(panel->bars_.size(), 2u);
+    EXPECT_EQ(panel->bars_[1].volume, 50);
+    EXPECT_EQ(panel->bars_[1].dayVolume, 130);
+    EXPECT_FLOAT_EQ(panel->bars_[1].high, 51.0f);
+    EXPECT_FLOAT_EQ(panel->bars_[1].low, 49.0f);
 }
 
 TEST_F(AnalyseKUISeriesTest, TheLiveQuoteUpdatesOrAppendsTheNewestDayWeekOrMonthBar) {
@@ -216,19 +216,19 @@ TEST_F(AnalyseKUISeriesTest, TheLiveQuoteUpdatesOrAppendsTheNewestDayWeekOrMonth
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->barMode = c.mode;
+        panel->barMode_ = c.mode;
         IndicatorBar older = Bar(50.0f, 60.0f, 40.0f, 50.0f, 9);
         older.pickDate = "2025/10/01";
         IndicatorBar newest = Bar(49.0f, 53.0f, 48.0f, 50.0f, 1000);
         newest.pickDate = c.newest;
-        panel->bars = {older, newest};
+        panel->bars_ = {older, newest};
         // Today: 50.5, 300 lots so far, open 49, high 52, low 47.
         Quote(std::string("50.5,1,300,49,") + c.stamp + ",0,0", "52,47");
         panel->MergeLiveQuote();
         // The week's volume adds today's once, however often the quote repeats.
         panel->MergeLiveQuote();
-        ASSERT_EQ(panel->bars.size(), c.appended ? 3u : 2u);
-        const IndicatorBar& bar = panel->bars.back();
+        ASSERT_EQ(panel->bars_.size(), c.appended ? 3u : 2u);
+        const IndicatorBar& bar = panel->bars_.back();
         EXPECT_FLOAT_EQ(bar.close, 50.5f);
         EXPECT_FLOAT_EQ(bar.high, c.high);
         EXPECT_FLOAT_EQ(bar.low, 47.0f);
@@ -258,10 +258,10 @@ TEST_F(AnalyseKUISeriesTest, TheLiveDayBarsProfileIsTheTickLadderInsideTheBuffer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->bars = {Bar(1.0f, 1.0f, 1.0f, 1.0f, 1)};
-        panel->bars[0].points = {{9.0f, 9.0f}};
+        panel->bars_ = {Bar(1.0f, 1.0f, 1.0f, 1.0f, 1)};
+        panel->bars_[0].points = {{9.0f, 9.0f}};
         panel->BuildTickLadder(c.high, c.low);
-        const auto& ladder = panel->bars[0].points;
+        const auto& ladder = panel->bars_[0].points;
         ASSERT_EQ(ladder.size(), c.pairs);
         if (c.pairs == 0)
             continue;
@@ -279,41 +279,41 @@ TEST_F(AnalyseKUISeriesTest, ASeriesShorterThanTheWindowFitsItAndStaleIndicesAre
     for (int day = 1; day <= 30; ++day)
         dates.push_back("202511" + std::string(day < 10 ? "0" : "") + std::to_string(day));
     FillNewestFirst(center.candleChartList1, dates);
-    panel->barMode = AnalyseKUI::kModeDay;
-    panel->visibleCount = 60;
-    panel->selectedBar = 45;
-    panel->cursorSlot = 40;
-    panel->cursorVisible = true;
+    panel->barMode_ = AnalyseKUI::kModeDay;
+    panel->visibleCount_ = 60;
+    panel->selectedBar_ = 45;
+    panel->cursorSlot_ = 40;
+    panel->cursorVisible_ = true;
     panel->LoadSeries();
-    EXPECT_EQ(panel->visibleCount, 30);
-    EXPECT_EQ(panel->scrollBar0->max, 0);
-    EXPECT_EQ(panel->scrollBar0->position, 0);
-    EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->chartPanel->width) / 30.0f);
-    EXPECT_EQ(panel->selectedBar, -1);
-    EXPECT_EQ(panel->cursorSlot, -1);
-    EXPECT_FALSE(panel->cursorVisible);
-    EXPECT_FLOAT_EQ(panel->seriesHigh, 80.0f);
-    EXPECT_FLOAT_EQ(panel->seriesLow, 48.0f);
+    EXPECT_EQ(panel->visibleCount_, 30);
+    EXPECT_EQ(panel->scrollBar0_->max, 0);
+    EXPECT_EQ(panel->scrollBar0_->position, 0);
+    EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / 30.0f);
+    EXPECT_EQ(panel->selectedBar_, -1);
+    EXPECT_EQ(panel->cursorSlot_, -1);
+    EXPECT_FALSE(panel->cursorVisible_);
+    EXPECT_FLOAT_EQ(panel->seriesHigh_, 80.0f);
+    EXPECT_FLOAT_EQ(panel->seriesLow_, 48.0f);
 
     // A window kept back by the user stays where it was, within the new range.
-    panel->visibleCount = 10;
-    panel->holdPosition = true;
-    panel->scrollBar0->position = 5;
+    panel->visibleCount_ = 10;
+    panel->holdPosition_ = true;
+    panel->scrollBar0_->position = 5;
     panel->LoadSeries();
-    EXPECT_EQ(panel->scrollBar0->max, 20);
-    EXPECT_EQ(panel->scrollBar0->position, 5);
-    panel->holdPosition = false;
+    EXPECT_EQ(panel->scrollBar0_->max, 20);
+    EXPECT_EQ(panel->scrollBar0_->position, 5);
+    panel->holdPosition_ = false;
     panel->LoadSeries();
-    EXPECT_EQ(panel->scrollBar0->position, 20);
+    EXPECT_EQ(panel->scrollBar0_->position, 20);
 
     // The cursor's bar is read through the window; a slot past the series reads nothing.
-    panel->cursorSlot = 9;
+    panel->cursorSlot_ = 9;
     panel->PlaceCursor();
-    EXPECT_EQ(panel->selectedBar, 29);
-    panel->cursorSlot = 10;
+    EXPECT_EQ(panel->selectedBar_, 29);
+    panel->cursorSlot_ = 10;
     panel->PlaceCursor();
-    EXPECT_EQ(panel->selectedBar, -1);
-    EXPECT_EQ(panel->cursorSlot, -1);
+    EXPECT_EQ(panel->selectedBar_, -1);
+    EXPECT_EQ(panel->cursorSlot_, -1);
 }
 
 }  // namespace analysekuiseriestest

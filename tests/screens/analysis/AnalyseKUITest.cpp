@@ -79,25 +79,25 @@ TEST_F(AnalyseKUITest, AShowOrAStockChangeResetsTheModeAndTheCaption) {
         SCOPED_TRACE(c.stock);
         owner.SetStock(c.stock);
         panel->SetVisible(false);
-        panel->bars = {Bar(1, 1, 1, 1, 1)};
+        panel->bars_ = {Bar(1, 1, 1, 1, 1)};
         panel->SetVisible(true);
-        EXPECT_TRUE(panel->bars.empty());
-        EXPECT_EQ(panel->barMode, AnalyseKUI::kModeDay);
-        EXPECT_TRUE(panel->dateTimeButtons[AnalyseKUI::kModeDay]->down);
-        EXPECT_EQ(panel->checkRow.size(), 15u);
-        EXPECT_EQ(panel->functionRow.size(), 15u);
+        EXPECT_TRUE(panel->bars_.empty());
+        EXPECT_EQ(panel->barMode_, AnalyseKUI::kModeDay);
+        EXPECT_TRUE(panel->dateTimeButtons_[AnalyseKUI::kModeDay]->down);
+        EXPECT_EQ(panel->checkRow_.size(), 15u);
+        EXPECT_EQ(panel->functionRow_.size(), 15u);
         std::string caption;
-        EXPECT_EQ(panel->noDataLabel->caption, GetText(caption, c.caption));
+        EXPECT_EQ(panel->noDataLabel_->caption, GetText(caption, c.caption));
         EXPECT_FALSE(caption.empty());
     }
     // The model tells of another stock: the bars go, the mode stays.
-    panel->SelectBarMode(panel->dateTimeButtons[AnalyseKUI::kModeWeek], VCEventArgs{});
-    EXPECT_EQ(panel->checkRow.size(), 9u);
-    EXPECT_EQ(panel->functionRow.size(), 10u);
-    panel->bars = {Bar(1, 1, 1, 1, 1)};
+    panel->SelectBarMode(panel->dateTimeButtons_[AnalyseKUI::kModeWeek], VCEventArgs{});
+    EXPECT_EQ(panel->checkRow_.size(), 9u);
+    EXPECT_EQ(panel->functionRow_.size(), 10u);
+    panel->bars_ = {Bar(1, 1, 1, 1, 1)};
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(panel->bars.empty());
-    EXPECT_EQ(panel->barMode, AnalyseKUI::kModeWeek);
+    EXPECT_TRUE(panel->bars_.empty());
+    EXPECT_EQ(panel->barMode_, AnalyseKUI::kModeWeek);
 }
 
 TEST_F(AnalyseKUITest, TheAnalysisAreaMakesBothFormsInPlaceOfTheirStandIns) {
@@ -116,10 +116,10 @@ TEST_F(AnalyseKUITest, TheAnalysisAreaMakesBothFormsInPlaceOfTheirStandIns) {
 TEST_F(AnalyseKUITest, ColourTablesComeFromTheTexts) {
     OpenPanel();
     // Text 7001 is the first line colour; text 176's pieces, one per event kind, in order.
-    EXPECT_NEAR(panel->lineColors[0].red, 0xf0 / 255.0f, 1e-6);
-    EXPECT_NEAR(panel->lineColors[0].green, 0xc0 / 255.0f, 1e-6);
-    ASSERT_EQ(panel->eventColors.size(), 6u);
-    EXPECT_NEAR(panel->eventColors[1].red, 0xe1 / 255.0f, 1e-6);
+    EXPECT_NEAR(panel->lineColors_[0].red, 0xf0 / 255.0f, 1e-6);
+    EXPECT_NEAR(panel->lineColors_[0].green, 0xc0 / 255.0f, 1e-6);
+    ASSERT_EQ(panel->eventColors_.size(), 6u);
+    EXPECT_NEAR(panel->eventColors_[1].red, 0xe1 / 255.0f, 1e-6);
 }
 
 // ---- In the frame's panel rectangle, drawn ----

@@ -15,11 +15,11 @@ class AnalyseKUIWindowTest : public PanelFixture {
 protected:
     // `count` bars, a window of `shown` ending `back` bars before the newest.
     void Window(int32_t count, int32_t shown, int32_t back) {
-        panel->bars.assign(static_cast<size_t>(count), Bar(10.0f, 11.0f, 9.0f, 10.5f, 100));
+        panel->bars_.assign(static_cast<size_t>(count), Bar(10.0f, 11.0f, 9.0f, 10.5f, 100));
         panel->ShowAll();
-        panel->visibleCount = shown;
-        panel->scrollBar0->max = std::max(0, count - shown);
-        panel->scrollBar0->position = std::max(0, count - shown - back);
+        panel->visibleCount_ = shown;
+        panel->scrollBar0_->max = std::max(0, count - shown);
+        panel->scrollBar0_->position = std::max(0, count - shown - back);
     }
 };
 
@@ -48,11 +48,11 @@ TEST_F(AnalyseKUIWindowTest, TheWheelZoomsBetweenTenBarsAndTheWholeSeriesKeeping
         SCOPED_TRACE(c.name);
         Window(c.count, c.shown, c.back);
         panel->ZoomBy(c.delta);
-        EXPECT_EQ(panel->visibleCount, c.wantShown);
-        EXPECT_EQ(panel->scrollBar0->position, c.wantFirst);
-        EXPECT_EQ(panel->scrollBar0->max, c.count - c.wantShown);
-        EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->chartPanel->width) / c.wantShown);
-        EXPECT_TRUE(panel->holdPosition);
+        EXPECT_EQ(panel->visibleCount_, c.wantShown);
+        EXPECT_EQ(panel->scrollBar0_->position, c.wantFirst);
+        EXPECT_EQ(panel->scrollBar0_->max, c.count - c.wantShown);
+        EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / c.wantShown);
+        EXPECT_TRUE(panel->holdPosition_);
         // The guide takes its thumb's colour exactly when the window holds the whole series.
         auto* guide = static_cast<VCScrollBar*>(kit::Find(panel, "GuideScrollBar"));
         ASSERT_NE(guide->dragBar, nullptr);
@@ -64,18 +64,18 @@ TEST_F(AnalyseKUIWindowTest, TheWheelZoomsBetweenTenBarsAndTheWholeSeriesKeeping
 TEST_F(AnalyseKUIWindowTest, AZoomDropsACursorWhoseSlotLeavesTheWindow) {
     OpenPanel();
     Window(300, 60, 0);
-    panel->cursorVisible = true;
-    panel->cursorSlot = 50;
+    panel->cursorVisible_ = true;
+    panel->cursorSlot_ = 50;
     panel->ZoomBy(20.0f);  // 40 slots: slot 50 is gone
-    EXPECT_EQ(panel->cursorSlot, -1);
-    EXPECT_FALSE(panel->cursorVisible);
+    EXPECT_EQ(panel->cursorSlot_, -1);
+    EXPECT_FALSE(panel->cursorVisible_);
 
     Window(300, 60, 0);
-    panel->cursorVisible = true;
-    panel->cursorSlot = 5;
+    panel->cursorVisible_ = true;
+    panel->cursorSlot_ = 5;
     panel->ZoomBy(-10.0f);
-    EXPECT_EQ(panel->cursorSlot, 5) << "a slot still in the window stays";
-    EXPECT_TRUE(panel->cursorVisible);
+    EXPECT_EQ(panel->cursorSlot_, 5) << "a slot still in the window stays";
+    EXPECT_TRUE(panel->cursorVisible_);
 }
 
 }  // namespace analysekuiwindowtest

@@ -32,21 +32,21 @@ namespace detailtest {
 class DetailProbe : public ViewDetailUI {
 public:
     using ViewDetailUI::ArrangePanes;
-    using ViewDetailUI::bars;
+    using ViewDetailUI::bars_;
     using ViewDetailUI::chainStart_;
-    using ViewDetailUI::checkSlots;
+    using ViewDetailUI::checkSlots_;
     using ViewDetailUI::flowAsk_;
     using ViewDetailUI::flowSet_;
-    using ViewDetailUI::holdPosition;
+    using ViewDetailUI::holdPosition_;
     using ViewDetailUI::kStepMonthCandle;
     using ViewDetailUI::LayoutCheckRow;
     using ViewDetailUI::minuteAsk_;
     using ViewDetailUI::minuteSets_;
-    using ViewDetailUI::rebuildPending;
+    using ViewDetailUI::rebuildPending_;
     using ViewDetailUI::stepSets_;
-    using ViewDetailUI::timePicker;
-    using ViewDetailUI::typeSlots;
-    using ViewDetailUI::visibleCount;
+    using ViewDetailUI::timePicker_;
+    using ViewDetailUI::typeSlots_;
+    using ViewDetailUI::visibleCount_;
 };
 
 using RecordingConnection = screenhost::QueuedConnection;

@@ -55,12 +55,12 @@ class ViewDetailUILegendsTest : public ::testing::Test, public screenhost::Scree
 protected:
     // Three bars filling the chart, each 200 pixels wide.
     void ThreeBars() {
-        page.bars = {Bar(10, 11, 9, 10), Bar(10, 12, 9, 11), Bar(11, 12, 10, 11)};
-        page.bars[0].shortDate = "05/01";
-        page.bars[1].shortDate = "05/02";
-        page.bars[2].shortDate = "05/05";
-        page.visibleCount = 3;
-        page.barWidth = 200.0f;
+        page.bars_ = {Bar(10, 11, 9, 10), Bar(10, 12, 9, 11), Bar(11, 12, 10, 11)};
+        page.bars_[0].shortDate = "05/01";
+        page.bars_[1].shortDate = "05/02";
+        page.bars_[2].shortDate = "05/05";
+        page.visibleCount_ = 3;
+        page.barWidth_ = 200.0f;
         page.scroll.position = 0;
     }
 
@@ -162,7 +162,7 @@ TEST_F(ViewDetailUILegendsTest, SubChartAndNetFlowLegendsShowTheBarsFiguresOrNot
         SCOPED_TRACE(c.name);
         IndicatorBar bar = Bar(10, 11, 9, 10);
         c.setUp(bar);
-        page.subChart = c.subChart;
+        page.subChart_ = c.subChart;
         page.BuildLegends(&bar, &previous);
         EXPECT_EQ(page.Legend(2), std::string("<b>") + c.text + "</b>");
     }
@@ -178,17 +178,17 @@ TEST_F(ViewDetailUILegendsTest, LatestLegendsFollowTheNewestBarUnlessTheCrossHai
     page.ShowLatestLegends();
     EXPECT_NE(page.Legend(0).find("05/05|"), std::string::npos);
 
-    page.cursorShown = true;
-    page.cursorIndex = 1;
-    page.bars.back().shortDate = "05/06";  // a live quote changed the newest bar
+    page.cursorShown_ = true;
+    page.cursorIndex_ = 1;
+    page.bars_.back().shortDate = "05/06";  // a live quote changed the newest bar
     page.ShowLatestLegends();
     EXPECT_NE(page.Legend(0).find("05/05|"), std::string::npos);
 
-    page.cursorIndex = 2;
+    page.cursorIndex_ = 2;
     page.ShowLatestLegends();
     EXPECT_NE(page.Legend(0).find("05/06|"), std::string::npos);
 
-    page.bars.clear();
+    page.bars_.clear();
     page.ShowLatestLegends();  // no series: the legend stays
     EXPECT_NE(page.Legend(0).find("05/06|"), std::string::npos);
 }
@@ -210,37 +210,38 @@ TEST_F(ViewDetailUILegendsTest, CrossHairTakesTheBarUnderThePointerAndTheOneRigh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ThreeBars();
-        page.bars.push_back(Bar(11, 13, 11, 12));
-        page.bars.back().shortDate = "05/06";
+        page.bars_.push_back(Bar(11, 13, 11, 12));
+        page.bars_.back().shortDate = "05/06";
         page.scroll.max = 1;
         page.scroll.position = c.first;
-        page.priceTop = 14.0f;
-        page.priceBottom = 8.0f;
-        page.cursorShown = false;
-        page.cursorX = c.x;
+        page.priceTop_ = 14.0f;
+        page.priceBottom_ = 8.0f;
+        page.cursorShown_ = false;
+        page.cursorX_ = c.x;
         page.MoveCrossHair();
-        EXPECT_TRUE(page.cursorShown);
-        EXPECT_TRUE(page.holdPosition);
-        EXPECT_EQ(page.cursorIndex, c.slot);
-        EXPECT_EQ(page.legendBar, c.bar);
-        EXPECT_EQ(page.cursorPointX, c.pointX);
-        const IndicatorBar& bar = page.bars[static_cast<size_t>(c.bar)];
-        EXPECT_EQ(page.cursorPointY, static_cast<int32_t>(DetailProbe::kChartHeight * (14.0f - bar.close) / 6.0f));
+        EXPECT_TRUE(page.cursorShown_);
+        EXPECT_TRUE(page.holdPosition_);
+        EXPECT_EQ(page.cursorIndex_, c.slot);
+        EXPECT_EQ(page.legendBar_, c.bar);
+        EXPECT_EQ(page.cursorPointX_, c.pointX);
+        const IndicatorBar& bar = page.bars_[static_cast<size_t>(c.bar)];
+        EXPECT_EQ(page.cursorPointY_,
+                  static_cast<int32_t>(DetailProbe::kChartHeight * (14.0f - bar.close) / 6.0f));
         EXPECT_EQ(page.x.caption, bar.shortDate);
         EXPECT_EQ(page.y.caption, bar.close == 10.0f ? "10.00" : "11.00");
     }
 
-    page.bars.clear();
-    page.cursorShown = false;
+    page.bars_.clear();
+    page.cursorShown_ = false;
     page.MoveCrossHair();
-    EXPECT_FALSE(page.cursorShown);
+    EXPECT_FALSE(page.cursorShown_);
 }
 
 TEST_F(ViewDetailUILegendsTest, PriceTipShowsTheLevelUnderThePointerAwayFromIt) {
-    page.priceTop = 51.0f;
-    page.priceBottom = 49.0f;
+    page.priceTop_ = 51.0f;
+    page.priceBottom_ = 49.0f;
     // 300 pixels for 2.00: the 50.00 level spans y 135..150, the 49.50 level y 210..225.
-    page.priceLevels = {PriceLevel{49.5f, 300, 10, false}, PriceLevel{50.0f, 700, 10, false}};
+    page.priceLevels_ = {PriceLevel{49.5f, 300, 10, false}, PriceLevel{50.0f, 700, 10, false}};
     page.tip.source = {"%.2f @ %d%s"};  // one conversion more than the tip gives
     const struct {
         int32_t y;
@@ -258,8 +259,8 @@ TEST_F(ViewDetailUILegendsTest, PriceTipShowsTheLevelUnderThePointerAwayFromIt) 
         SCOPED_TRACE(c.y);
         page.HoverPriceLevel(c.y);
         EXPECT_EQ(page.tip.visible, c.shown);
-        for (size_t k = 0; k < page.priceLevels.size(); ++k)
-            EXPECT_EQ(page.priceLevels[k].hovered, static_cast<int32_t>(k) == c.hovered);
+        for (size_t k = 0; k < page.priceLevels_.size(); ++k)
+            EXPECT_EQ(page.priceLevels_[k].hovered, static_cast<int32_t>(k) == c.hovered);
         if (!c.shown)
             continue;
         ASSERT_EQ(page.tip.source.size(), 1u);
@@ -269,7 +270,7 @@ TEST_F(ViewDetailUILegendsTest, PriceTipShowsTheLevelUnderThePointerAwayFromIt) 
 }
 
 TEST_F(ViewDetailUILegendsTest, CalendarTagsAreFoundByPositionAndSkippedWithoutAWholeEntry) {
-    page.palette.assign(4, ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+    page.palette_.assign(4, ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
     const struct {
         int32_t type;
         bool found;
@@ -293,7 +294,7 @@ TEST_F(ViewDetailUILegendsTest, CalendarTagsAreFoundByPositionAndSkippedWithoutA
             EXPECT_EQ(button, c.button);
         }
     }
-    page.palette.resize(1);  // no colour for type 1
+    page.palette_.resize(1);  // no colour for type 1
     std::string name;
     int32_t button = 0;
     EXPECT_FALSE(page.FindCalendarTag(1, name, button));

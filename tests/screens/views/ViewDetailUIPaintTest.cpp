@@ -42,20 +42,20 @@ Rgb RgbOf(const ColorValue& c) {
 // The page with the fields its painters read in reach.
 class PaintProbe : public ViewDetailUI {
 public:
-    using ViewDetailUI::bars;
-    using ViewDetailUI::barWidth;
-    using ViewDetailUI::checkBoxes;
-    using ViewDetailUI::cursorX;
-    using ViewDetailUI::guideBottom;
-    using ViewDetailUI::guideTop;
-    using ViewDetailUI::maxLevelVolume;
-    using ViewDetailUI::palette;
-    using ViewDetailUI::priceBottom;
-    using ViewDetailUI::priceLevels;
-    using ViewDetailUI::priceTop;
-    using ViewDetailUI::seriesColours;
-    using ViewDetailUI::subRanges;
-    using ViewDetailUI::visibleCount;
+    using ViewDetailUI::bars_;
+    using ViewDetailUI::barWidth_;
+    using ViewDetailUI::checkBoxes_;
+    using ViewDetailUI::cursorX_;
+    using ViewDetailUI::guideBottom_;
+    using ViewDetailUI::guideTop_;
+    using ViewDetailUI::maxLevelVolume_;
+    using ViewDetailUI::palette_;
+    using ViewDetailUI::priceBottom_;
+    using ViewDetailUI::priceLevels_;
+    using ViewDetailUI::priceTop_;
+    using ViewDetailUI::seriesColours_;
+    using ViewDetailUI::subRanges_;
+    using ViewDetailUI::visibleCount_;
 };
 
 IndicatorBar Candle(float open, float high, float low, float close) {
@@ -96,9 +96,9 @@ protected:
 
     // Every bar of the series in view across the chart, then scaled as the page scales them.
     void Show(std::vector<IndicatorBar> series) {
-        page->bars = std::move(series);
-        page->visibleCount = static_cast<int32_t>(page->bars.size());
-        page->barWidth = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount);
+        page->bars_ = std::move(series);
+        page->visibleCount_ = static_cast<int32_t>(page->bars_.size());
+        page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount_);
         At<VCScrollBar>(page, "ScrollBar0")->position = 0;
         page->ComputeScales();
     }
@@ -125,11 +125,11 @@ protected:
         return Is(column, y, want) || Is(column - 1, y, want);
     }
     float CentreX(int32_t i) const {
-        return static_cast<float>(chart->left) + (static_cast<float>(i) + 0.5f) * page->barWidth;
+        return static_cast<float>(chart->left) + (static_cast<float>(i) + 0.5f) * page->barWidth_;
     }
     float PriceY(float v) const {
-        return static_cast<float>(chart->top) +
-               (page->priceTop - v) * static_cast<float>(chart->height) / (page->priceTop - page->priceBottom);
+        return static_cast<float>(chart->top) + (page->priceTop_ - v) * static_cast<float>(chart->height) /
+                                                    (page->priceTop_ - page->priceBottom_);
     }
     std::string Dump(int x, int y) const {
         const Rgb p = Pixel(x, y);
@@ -159,7 +159,7 @@ TEST_F(ViewDetailUIPaintTest, CandlesAreRedWhenTheyRoseGreenWhenTheyFellAndWhite
         const Rgb want = bar.close > bar.open ? kRising : kFalling;
         // Beside the wick inside the body, and past the body's three quarters of the slot nothing of it.
         EXPECT_TRUE(Is(x - 20, bodyY, want)) << Dump(x - 20, bodyY);
-        EXPECT_FALSE(Is(static_cast<int>(x - 0.45f * page->barWidth), bodyY, want));
+        EXPECT_FALSE(Is(static_cast<int>(x - 0.45f * page->barWidth_), bodyY, want));
         // The wick reaches from the high to the low.
         EXPECT_TRUE(LineAt(CentreX(i) + 0.5f, static_cast<int>(PriceY(bar.high)) + 2, want));
         EXPECT_TRUE(LineAt(CentreX(i) + 0.5f, static_cast<int>(PriceY(bar.low)) - 2, want));
@@ -178,7 +178,7 @@ TEST_F(ViewDetailUIPaintTest, MonthStartsAreMarkedAtLeastADateLabelWidthApart) {
     std::vector<IndicatorBar> series(60, Candle(100, 100, 100, 100));
     Show(series);
     const VCLabel* date = At<VCLabel>(page, "DateLabel");
-    const int32_t slots = static_cast<int32_t>(std::ceil(static_cast<float>(date->width) / page->barWidth));
+    const int32_t slots = static_cast<int32_t>(std::ceil(static_cast<float>(date->width) / page->barWidth_));
     ASSERT_GE(slots, 2) << "the label must span more than one bar for the spacing to show";
     const struct {
         int32_t bar;
@@ -204,7 +204,7 @@ TEST_F(ViewDetailUIPaintTest, TheCrossHairAtTheLastBarKeepsItsDateInsideTheChart
     for (int i = 0; i < 60; ++i)
         series.push_back(Candle(100.0f + i, 102.0f + i, 99.0f + i, 101.0f + i));
     Show(series);
-    page->cursorX = chart->width - 1;
+    page->cursorX_ = chart->width - 1;
     page->MoveCrossHair();
     ASSERT_TRUE(page->IsCursorShown());
     Paint(&ViewDetailUI::PaintChart, "ChartPanel");
@@ -221,14 +221,14 @@ TEST_F(ViewDetailUIPaintTest, TheCrossHairAtTheLastBarKeepsItsDateInsideTheChart
     // Both read-outs are drawn where they stand; the vertical line crosses the sub-chart in its colour.
     EXPECT_FALSE(Is(xPanel->left + 2, xPanel->top + 2, kBlack));
     EXPECT_TRUE(Is(yPanel->left + 2, yPanel->top + 2, Pixel(xPanel->left + 2, xPanel->top + 2)));
-    const Rgb line = RgbOf(page->seriesColours[28]);
+    const Rgb line = RgbOf(page->seriesColours_[28]);
     EXPECT_TRUE(LineAt(CentreX(59) + 0.5f, volume->top + volume->height / 2, line))
         << Dump(static_cast<int>(CentreX(59)), volume->top + volume->height / 2);
     EXPECT_TRUE(LineAt(CentreX(59) + 0.5f, chart->top + 3, line));
 }
 
 TEST_F(ViewDetailUIPaintTest, CalendarTagsOfConsecutiveBarsAlternateAboveTheHighAndBelowTheLow) {
-    page->checkBoxes[ViewDetailUI::kCalendarCheck]->checked = true;
+    page->checkBoxes_[ViewDetailUI::kCalendarCheck]->checked = true;
     ASSERT_TRUE(page->IsOverlayOn(ViewDetailUI::kCalendarCheck));
     constexpr int32_t kMeeting = 3;  // the text table draws it with button 2
     std::vector<IndicatorBar> series = {Candle(100, 110, 99, 101), Candle(100, 101, 99, 100), Candle(100, 101, 99, 100),
@@ -238,7 +238,7 @@ TEST_F(ViewDetailUIPaintTest, CalendarTagsOfConsecutiveBarsAlternateAboveTheHigh
     Show(series);
     Paint(&ViewDetailUI::PaintChart, "ChartPanel");
     const VCButton* button = At<VCButton>(page, "DialogButton2");
-    const Rgb tag = RgbOf(page->palette[kMeeting]);
+    const Rgb tag = RgbOf(page->palette_[kMeeting]);
     const int32_t h = button->height;
     for (int32_t i : {1, 2, 3}) {
         SCOPED_TRACE(i);
@@ -260,7 +260,7 @@ TEST_F(ViewDetailUIPaintTest, PriceLevelsDrawTheirShareOfTheLargestVolumeInsideT
     Show({Candle(100, 106, 99, 105), Candle(105, 106, 99, 100), Candle(101, 104, 100, 103)});
     const Rgb half{69, 82, 117};
     const Rgb full{138, 164, 234};
-    const float above = page->priceTop + 10.0f * (page->priceTop - page->priceBottom) / chart->height;
+    const float above = page->priceTop_ + 10.0f * (page->priceTop_ - page->priceBottom_) / chart->height;
     const struct {
         const char* name;
         float price;
@@ -284,11 +284,11 @@ TEST_F(ViewDetailUIPaintTest, PriceLevelsDrawTheirShareOfTheLargestVolumeInsideT
         level.tick = c.tick;
         level.volume = c.volume;
         level.hovered = c.hovered;
-        page->priceLevels = {level};
-        page->maxLevelVolume = c.largest;
+        page->priceLevels_ = {level};
+        page->maxLevelVolume_ = c.largest;
         Paint(&ViewDetailUI::PaintChart, "ChartPanel");
         const float y = PriceY(c.price);
-        const float t = c.tick * 0.01f * chart->height / (page->priceTop - page->priceBottom);
+        const float t = c.tick * 0.01f * chart->height / (page->priceTop_ - page->priceBottom_);
         // Left of the first candle, inside the level's rectangle or on its line.
         const int x = chart->left + 3;
         const int row = t >= 1.3f ? static_cast<int>(y - 0.4f * t) : static_cast<int>(y);
@@ -309,11 +309,11 @@ TEST_F(ViewDetailUIPaintTest, NetFlowColumnsStandOnTheZeroLineInProportionToTheR
     Show(series);
     auto* strip = At<VCPanel>(page, "NetFlowPanel");
     strip->height = 100;
-    page->subRanges[ViewDetailUI::kRangeNetFlow] = {40.0f, -40.0f};
+    page->subRanges_[ViewDetailUI::kRangeNetFlow] = {40.0f, -40.0f};
     Paint(&ViewDetailUI::PaintNetFlow, "NetFlowPanel");
     const int top = strip->top;
     const int z = top + 50;
-    auto column = [&](int32_t i) { return static_cast<int>(strip->left + (i + 0.5f) * page->barWidth); };
+    auto column = [&](int32_t i) { return static_cast<int>(strip->left + (i + 0.5f) * page->barWidth_); };
     // 20 of 40: 25 pixels up to the zero line.
     EXPECT_TRUE(Is(column(0), z - 1, kRising)) << Dump(column(0), z - 1);
     EXPECT_TRUE(Is(column(0), z - 25, kRising));
@@ -331,7 +331,7 @@ TEST_F(ViewDetailUIPaintTest, NetFlowColumnsStandOnTheZeroLineInProportionToTheR
     EXPECT_TRUE(Is(column(4), top + 99, kFalling));
     EXPECT_FALSE(Is(column(4), top + 100, kFalling));
     // The zero line between two columns.
-    const int gap = static_cast<int>(strip->left + page->barWidth);
+    const int gap = static_cast<int>(strip->left + page->barWidth_);
     EXPECT_TRUE(Is(gap, z, kGrid, 3) || Is(gap, z - 1, kGrid, 3)) << Dump(gap, z);
 }
 
@@ -341,9 +341,9 @@ TEST_F(ViewDetailUIPaintTest, TheGuideDrawsEveryBarAcrossItsWholeSlot) {
     guide->top = 600;
     guide->width = 300;
     guide->height = 90;
-    page->bars = {Candle(10, 13, 9, 12), Candle(12, 12.5f, 9.5f, 10), Candle(11, 12, 10, 11)};
-    page->guideTop = 13;
-    page->guideBottom = 9;
+    page->bars_ = {Candle(10, 13, 9, 12), Candle(12, 12.5f, 9.5f, 10), Candle(11, 12, 10, 11)};
+    page->guideTop_ = 13;
+    page->guideBottom_ = 9;
     Paint(&ViewDetailUI::PaintGuide, "GuideScrollBar");
     const int mid = 600 + 45;  // 11 on the guide's scale
     // Each body fills its slot of 100 pixels from edge to edge.
@@ -357,7 +357,7 @@ TEST_F(ViewDetailUIPaintTest, TheGuideDrawsEveryBarAcrossItsWholeSlot) {
     EXPECT_TRUE(Is(350, mid - 15, kWhite) || Is(349, mid - 15, kWhite));
 
     // A range without a span (a page not yet scaled) draws nothing rather than dividing by zero.
-    page->guideBottom = page->guideTop;
+    page->guideBottom_ = page->guideTop_;
     Paint(&ViewDetailUI::PaintGuide, "GuideScrollBar");
     int lit = 0;
     for (int y = 600; y < 690; ++y)
@@ -440,17 +440,17 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     for (ViewDetailUI::CheckBox box : {ViewDetailUI::kShortCheck, ViewDetailUI::kLongCheck, ViewDetailUI::kBoll1Check,
                                        ViewDetailUI::kSarCheck, ViewDetailUI::kCalendarCheck,
                                        ViewDetailUI::kVolumeCheck})
-        page->checkBoxes[static_cast<size_t>(box)]->checked = true;
-    page->bars = BusySeries();
+        page->checkBoxes_[static_cast<size_t>(box)]->checked = true;
+    page->bars_ = BusySeries();
     const VCPanel* chart = kit::Find<VCPanel>(page, "ChartPanel");
-    page->visibleCount = ViewDetailUI::kDefaultVisibleCount;
-    page->barWidth = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount);
+    page->visibleCount_ = ViewDetailUI::kDefaultVisibleCount;
+    page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount_);
     auto* scroll = kit::Find<VCScrollBar>(page, "ScrollBar0");
-    scroll->max = static_cast<int32_t>(page->bars.size()) - page->visibleCount;
+    scroll->max = static_cast<int32_t>(page->bars_.size()) - page->visibleCount_;
     scroll->position = scroll->max;
     page->ComputeScales();
     page->ShowLatestLegends();
-    page->cursorX = chart->width * 2 / 3;
+    page->cursorX_ = chart->width * 2 / 3;
     page->MoveCrossHair();
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(rendercheck::SaveFrame(frame, kPageWidth, kPageHeight,
@@ -459,16 +459,16 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     // The guide in the sub-chart's place: the whole series under the scroll bar.
     page->SelectSubChartIndex(ViewDetailUI::kTypeGuide);
     scene.Manager()->Update(0.0f);
-    page->bars = BusySeries();  // the update rebuilt them from the empty data centre
+    page->bars_ = BusySeries();  // the update rebuilt them from the empty data centre
     page->ComputeScales();
     auto* guide = kit::Find<VCScrollBar>(page, "GuideScrollBar");
     guide->max = scroll->max;
     guide->position = scroll->position;
-    page->guideTop = 0.0f;
-    page->guideBottom = 1e9f;
-    for (const IndicatorBar& bar : page->bars) {
-        page->guideTop = std::max(page->guideTop, bar.high);
-        page->guideBottom = std::min(page->guideBottom, bar.low);
+    page->guideTop_ = 0.0f;
+    page->guideBottom_ = 1e9f;
+    for (const IndicatorBar& bar : page->bars_) {
+        page->guideTop_ = std::max(page->guideTop_, bar.high);
+        page->guideBottom_ = std::min(page->guideBottom_, bar.low);
     }
     const std::vector<uint32_t> guideFrame = scene.Draw();
     EXPECT_TRUE(rendercheck::SaveFrame(guideFrame, kPageWidth, kPageHeight,
@@ -477,12 +477,12 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     // The 1-minute period with its net-flow strip between the chart and the sub-chart.
     page->SelectPeriodIndex(0);
     scene.Manager()->Update(0.0f);
-    page->bars = BusySeries();
-    for (size_t i = 0; i < page->bars.size(); ++i)
-        page->bars[i].screenFigure2 = 45.0f * std::sin(static_cast<float>(i) * 0.21f);
-    page->visibleCount = ViewDetailUI::kDefaultVisibleCount;
-    page->barWidth = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount);
-    scroll->max = static_cast<int32_t>(page->bars.size()) - page->visibleCount;
+    page->bars_ = BusySeries();
+    for (size_t i = 0; i < page->bars_.size(); ++i)
+        page->bars_[i].screenFigure2 = 45.0f * std::sin(static_cast<float>(i) * 0.21f);
+    page->visibleCount_ = ViewDetailUI::kDefaultVisibleCount;
+    page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount_);
+    scroll->max = static_cast<int32_t>(page->bars_.size()) - page->visibleCount_;
     scroll->position = scroll->max;
     page->ComputeScales();
     const std::vector<uint32_t> flowFrame = scene.Draw();

@@ -52,28 +52,28 @@ public:
         chart.width = kChartWidth;
         chart.height = kChartHeight;
         chart.top = 40;
-        chartPanel = &chart;
-        scrollBar0 = &scroll;
+        chartPanel_ = &chart;
+        scrollBar0_ = &scroll;
         guide.width = 500;
-        guideScrollBar = &guide;
+        guideScrollBar_ = &guide;
         for (size_t k = 0; k < boxes.size(); ++k)
-            checkBoxes[k] = &boxes[k];
+            checkBoxes_[k] = &boxes[k];
         for (size_t k = 0; k < viewers.size(); ++k)
-            legendViewers[k] = &viewers[k];
+            legendViewers_[k] = &viewers[k];
         tip.height = 20;
-        priceViewer = &tip;
-        xLabel = &x;
-        yLabel = &y;
+        priceViewer_ = &tip;
+        xLabel_ = &x;
+        yLabel_ = &y;
     }
 
     // Places the check box in the check row, checked or not.
     void Place(CheckBox which, bool checked) {
-        checkSlots.push_back(CheckSlot{0, 0, checkBoxes[static_cast<size_t>(which)]});
+        checkSlots_.push_back(CheckSlot{0, 0, checkBoxes_[static_cast<size_t>(which)]});
         boxes[static_cast<size_t>(which)].checked = checked;
     }
     void SetStockNumber(const std::string& number) {
-        stock = std::make_unique<StockInfo>();
-        stock->stockNo = number;
+        stock_ = std::make_unique<StockInfo>();
+        stock_->stockNo = number;
     }
     // The pieces of a legend viewer joined, as the viewer joins them.
     std::string Legend(size_t viewer) const {
@@ -83,32 +83,32 @@ public:
         return text;
     }
 
-    using ViewDetailUI::bars;
-    using ViewDetailUI::barWidth;
-    using ViewDetailUI::cursorIndex;
-    using ViewDetailUI::cursorPointX;
-    using ViewDetailUI::cursorPointY;
-    using ViewDetailUI::cursorShown;
-    using ViewDetailUI::cursorX;
+    using ViewDetailUI::bars_;
+    using ViewDetailUI::barWidth_;
+    using ViewDetailUI::cursorIndex_;
+    using ViewDetailUI::cursorPointX_;
+    using ViewDetailUI::cursorPointY_;
+    using ViewDetailUI::cursorShown_;
+    using ViewDetailUI::cursorX_;
     using ViewDetailUI::flowAsk_;
-    using ViewDetailUI::guideBottom;
-    using ViewDetailUI::guideTop;
-    using ViewDetailUI::highIndex;
-    using ViewDetailUI::holdPosition;
-    using ViewDetailUI::legendBar;
-    using ViewDetailUI::lowIndex;
-    using ViewDetailUI::maxLevelVolume;
+    using ViewDetailUI::guideBottom_;
+    using ViewDetailUI::guideTop_;
+    using ViewDetailUI::highIndex_;
+    using ViewDetailUI::holdPosition_;
+    using ViewDetailUI::legendBar_;
+    using ViewDetailUI::lowIndex_;
+    using ViewDetailUI::maxLevelVolume_;
     using ViewDetailUI::minuteAsk_;
-    using ViewDetailUI::palette;
-    using ViewDetailUI::period;
-    using ViewDetailUI::priceBottom;
-    using ViewDetailUI::priceLabels;
-    using ViewDetailUI::priceLevels;
-    using ViewDetailUI::priceTop;
-    using ViewDetailUI::subChart;
-    using ViewDetailUI::subRanges;
-    using ViewDetailUI::visibleCount;
-    using ViewDetailUI::volumeTop;
+    using ViewDetailUI::palette_;
+    using ViewDetailUI::period_;
+    using ViewDetailUI::priceBottom_;
+    using ViewDetailUI::priceLabels_;
+    using ViewDetailUI::priceLevels_;
+    using ViewDetailUI::priceTop_;
+    using ViewDetailUI::subChart_;
+    using ViewDetailUI::subRanges_;
+    using ViewDetailUI::visibleCount_;
+    using ViewDetailUI::volumeTop_;
 
     VCPanel chart;
     VCScrollBar scroll;

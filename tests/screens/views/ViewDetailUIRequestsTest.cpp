@@ -97,9 +97,9 @@ TEST_F(ViewDetailUIRequestsTest, TheDayChainStepsOnEachReplyAndEndsWithARebuild)
         const size_t before = connection.urls.size();
         ASSERT_TRUE(connection.Answer(step.path, step.reply, 0, step.p2));
         if (!step.next) {
-            EXPECT_TRUE(page->rebuildPending);
+            EXPECT_TRUE(page->rebuildPending_);
             Frame(page, 0.016f);
-            EXPECT_FALSE(page->rebuildPending);
+            EXPECT_FALSE(page->rebuildPending_);
             EXPECT_EQ(connection.urls.size(), before);
             continue;
         }
@@ -127,10 +127,10 @@ TEST_F(ViewDetailUIRequestsTest, StepsWhoseListsHoldRecordsCascadeWithinOneFrame
     Fill(center.dayPriceVolumeList, 1);
     Fill(center.stockCalendarList, 1);
     page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
-    page->rebuildPending = false;
+    page->rebuildPending_ = false;
     Frame(page, 0.016f);
     EXPECT_EQ(connection.urls.size(), 1u);
-    EXPECT_FALSE(page->rebuildPending);  // set by the last step and spent by the same update's rebuild
+    EXPECT_FALSE(page->rebuildPending_);  // set by the last step and spent by the same update's rebuild
     EXPECT_FALSE(page->chainStart_);
 }
 
@@ -185,7 +185,7 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
         EXPECT_EQ(connection.Count(c.step), 2);
         if (c.next)
             EXPECT_EQ(connection.Count(c.next), 0);
-        EXPECT_FALSE(page->rebuildPending);
+        EXPECT_FALSE(page->rebuildPending_);
 
         // The stock's own records step on.
         (*c.lists)[c.other]("2330");
@@ -194,7 +194,7 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
             Frame(page, 0.016f);
             EXPECT_EQ(connection.Count(c.next), 1);
         } else {
-            EXPECT_TRUE(page->rebuildPending);
+            EXPECT_TRUE(page->rebuildPending_);
         }
         EXPECT_EQ(connection.Count(c.step), 2);
         page->Close();
@@ -217,15 +217,15 @@ TEST_F(ViewDetailUIRequestsTest, AListRefilledForAnotherStockBeforeTheRebuildIsA
     FillOf(center.candleChartList1, 31, "2317");
     FillOf(center.stockCalendarList, 1, "2330");
     ASSERT_TRUE(connection.Answer(kCalendar, GameCenter::kMsgStockCalendar, 0));
-    EXPECT_TRUE(page->rebuildPending);
+    EXPECT_TRUE(page->rebuildPending_);
     Frame(page, 0.016f);
     Frame(page, 0.016f);
     EXPECT_EQ(connection.Count(kDayChart), 1);
-    EXPECT_FALSE(page->rebuildPending);
+    EXPECT_FALSE(page->rebuildPending_);
     // The stock's own day chart takes the chain to its end again.
     FillOf(center.candleChartList1, 31, "2330");
     ASSERT_TRUE(connection.Answer(kDayChart, GameCenter::kMsgCandleChart, 0, 1));
-    EXPECT_TRUE(page->rebuildPending);
+    EXPECT_TRUE(page->rebuildPending_);
     EXPECT_EQ(connection.Count(kCalendar), 1);
 }
 
@@ -263,11 +263,11 @@ TEST_F(ViewDetailUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing
                                                               HTTPRequest::kMethodGet, "OtherScreen");
             GameCenter::PostReply(week.Get(), GameCenter::kMsgCandleData, 0, 2);
             EXPECT_TRUE(center.Keeper().AwaitsReply(candles));
-            EXPECT_FALSE(page->rebuildPending);
+            EXPECT_FALSE(page->rebuildPending_);
             RefPtr<HTTPRequest> month = GameCenter::NewRequest("https://127.0.0.1/api/data/BU1-10024a/2330/999",
                                                                HTTPRequest::kMethodGet, "");
             GameCenter::PostReply(month.Get(), GameCenter::kMsgCandleData, 0, 3);
-            EXPECT_TRUE(page->rebuildPending);
+            EXPECT_TRUE(page->rebuildPending_);
         }
         page->Close();
         manager->Update(0.0f);
@@ -301,7 +301,7 @@ TEST_F(ViewDetailUIRequestsTest, AFailedStepIsAskedAgainAndTheChainGoesOn) {
 // Another stock's net flow is not put into the 1-minute bars: the shown stock's is asked for again.
 TEST_F(ViewDetailUIRequestsTest, AnotherStocksNetFlowAsksForTheShownStocksOwn) {
     DetailProbe* page = SubscribedPage(0);
-    page->bars = DayBars(3);
+    page->bars_ = DayBars(3);
     page->flowAsk_ = true;
     Frame(page, 0.016f);
     ASSERT_EQ(connection.Count("sellBuyMinutes"), 1);
@@ -335,7 +335,7 @@ TEST_F(ViewDetailUIRequestsTest, TheWeekAndMonthChainsAskForTheirSeriesAndCandle
         ASSERT_TRUE(connection.Answer(c.chart, GameCenter::kMsgCandleChart, 0, c.kind));
         EXPECT_EQ(connection.Count(c.candle), 1);
         ASSERT_TRUE(connection.Answer(c.candle, GameCenter::kMsgCandleData, 0, c.kind));
-        EXPECT_TRUE(page->rebuildPending);
+        EXPECT_TRUE(page->rebuildPending_);
         EXPECT_EQ(connection.Count("BU1-10001a"), 0);
         page->Close();
         manager->Update(0.0f);
@@ -381,7 +381,7 @@ TEST_F(ViewDetailUIRequestsTest, A401InTheDayChainIsRenewedByTheDataCentreAndThe
         for (int frame = 0; frame < 10; ++frame)
             Frame(page, 0.1f);
         EXPECT_EQ(connection.urls.size(), sent);  // waiting for the token
-        EXPECT_FALSE(page->rebuildPending);
+        EXPECT_FALSE(page->rebuildPending_);
 
         center.dataToken = "renewed";
         center.dataTokenPending = false;
@@ -391,7 +391,7 @@ TEST_F(ViewDetailUIRequestsTest, A401InTheDayChainIsRenewedByTheDataCentreAndThe
         if (c.next)
             EXPECT_EQ(connection.Count(c.next), 1);
         else
-            EXPECT_TRUE(page->rebuildPending);
+            EXPECT_TRUE(page->rebuildPending_);
         page->Close();
         manager->Update(0.0f);
     }
@@ -423,7 +423,7 @@ TEST_F(ViewDetailUIRequestsTest, AMinutePeriodPollsEveryFifteenSecondsOnlyInTheT
         EXPECT_EQ(connection.urls.size(), 1u);  // no other period polls, no chain runs
         ASSERT_TRUE(connection.Answer(path, GameCenter::kMsgMinuteKLineHistory, 0,
                                       static_cast<uint64_t>(ViewDetailUI::kMinuteLengths[c.period])));
-        EXPECT_TRUE(page->rebuildPending);
+        EXPECT_TRUE(page->rebuildPending_);
         for (int frame = 0; frame < 20; ++frame)
             Frame(page, 1.0f);
         EXPECT_EQ(connection.Count(path), c.refreshes ? 2 : 1);
@@ -431,7 +431,7 @@ TEST_F(ViewDetailUIRequestsTest, AMinutePeriodPollsEveryFifteenSecondsOnlyInTheT
         if (!c.refreshes) {
             page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
             page->SelectPeriodIndex(c.period);
-            EXPECT_TRUE(page->rebuildPending);
+            EXPECT_TRUE(page->rebuildPending_);
             Frame(page, 1.0f);
             EXPECT_EQ(connection.Count(path), 1);
         }
@@ -469,8 +469,8 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
     auto* guide = At<VCScrollBar>(page, "GuideScrollBar");
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bars << " bars, " << c.visible << " shown, delta " << c.delta);
-        page->bars = DayBars(c.bars);
-        page->visibleCount = c.visible;
+        page->bars_ = DayBars(c.bars);
+        page->visibleCount_ = c.visible;
         scroll->max = c.bars - c.visible;
         scroll->position = std::max(0, c.bars - c.visible - 20);  // scrolled back a little where it can be
         const int32_t newest = scroll->position + c.visible;
@@ -486,12 +486,12 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
         if (newest - c.expected >= 0 && newest <= c.bars)
             EXPECT_EQ(scroll->position + page->GetVisibleCount(), newest);
         EXPECT_EQ(guide->position, scroll->position);
-        EXPECT_TRUE(page->holdPosition);
+        EXPECT_TRUE(page->holdPosition_);
     }
     // The guide, shown in place of the sub-chart, zooms as the chart does.
     page->SelectSubChartIndex(ViewDetailUI::kTypeGuide);
-    page->bars = DayBars(300);
-    page->visibleCount = 120;
+    page->bars_ = DayBars(300);
+    page->visibleCount_ = 120;
     scroll->max = 180;
     scroll->position = 180;
     int32_t onGuide[2] = {guide->left + guide->width / 2, guide->top + guide->height / 2};
@@ -513,7 +513,7 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
     const int32_t before = page->GetVisibleCount();
     EXPECT_FALSE(Offer(page, wheel));
     EXPECT_EQ(page->GetVisibleCount(), before);
-    page->bars.clear();
+    page->bars_.clear();
     int32_t inside[2] = {mouse->left + 10, mouse->top + 10};
     wheel.p1 = reinterpret_cast<uint64_t>(inside);
     EXPECT_TRUE(Offer(page, wheel));
@@ -531,7 +531,7 @@ TEST_F(ViewDetailUIRequestsTest, AHiddenPageTakesNoMessageAndAnotherStocksQuoteC
     EXPECT_TRUE(sizedHost.calls.empty() || sizedHost.calls.back() != "back");
 
     page->SetVisible(true);
-    page->bars = DayBars(5);
+    page->bars_ = DayBars(5);
     UIMessage quote = Reply(LumeriStockRegistry::kMsgQuote, 0);
     quote.text = std::make_shared<const std::string>("sub-2317");
     EXPECT_FALSE(Offer(page, quote));

@@ -112,15 +112,15 @@ TEST_F(ViewDetailUISeriesTest, ALiveTradeGoesToTheBarThatEndsAfterIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.minutes) + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute) +
                      ":" + std::to_string(c.second));
-        page.bars.clear();
+        page.bars_.clear();
         page.MergeLiveMinute(c.minutes, "2025/05/05", c.hour, c.minute, c.second, 50.0f, 100);
         if (c.label[0] == '\0') {
-            EXPECT_TRUE(page.bars.empty());
+            EXPECT_TRUE(page.bars_.empty());
             continue;
         }
-        ASSERT_EQ(page.bars.size(), 1u);
-        EXPECT_EQ(page.bars[0].shortDate, c.label);
-        EXPECT_EQ(page.bars[0].pickDate, std::string("2025/05/05 ") + c.label);
+        ASSERT_EQ(page.bars_.size(), 1u);
+        EXPECT_EQ(page.bars_[0].shortDate, c.label);
+        EXPECT_EQ(page.bars_[0].pickDate, std::string("2025/05/05 ") + c.label);
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(ViewDetailUISeriesTest, LiveMinuteBarsTakeTheDayTotalLessWhatTheDaysEarli
     IndicatorBar yesterday = Bar(49, 49, 49, 49, 30);
     yesterday.pickDate = "2025/05/02 13:30";
     yesterday.baseVolume = 5000;
-    page.bars = {yesterday};
+    page.bars_ = {yesterday};
     const struct {
         int32_t minute, second;
         float price;
@@ -146,22 +146,22 @@ TEST_F(ViewDetailUISeriesTest, LiveMinuteBarsTakeTheDayTotalLessWhatTheDaysEarli
     for (const auto& s : steps) {
         SCOPED_TRACE(s.dayTotal);
         page.MergeLiveMinute(1, "2025/05/05", 9, s.minute, s.second, s.price, s.dayTotal);
-        ASSERT_EQ(page.bars.size(), s.bars);
-        const IndicatorBar& newest = page.bars.back();
+        ASSERT_EQ(page.bars_.size(), s.bars);
+        const IndicatorBar& newest = page.bars_.back();
         EXPECT_EQ(newest.volume, s.volume);
         EXPECT_EQ(newest.baseVolume, s.baseVolume);
         EXPECT_FLOAT_EQ(newest.close, s.price);
         EXPECT_FLOAT_EQ(newest.high, s.high);
         EXPECT_FLOAT_EQ(newest.low, s.low);
     }
-    EXPECT_EQ(page.bars[1].open, 50.0f);
+    EXPECT_EQ(page.bars_[1].open, 50.0f);
 
     // A one-bar series: the bar holds the whole day.
-    page.bars = {};
+    page.bars_ = {};
     page.MergeLiveMinute(1, "2025/05/05", 9, 0, 10, 50.0f, 70);
     page.MergeLiveMinute(1, "2025/05/05", 9, 0, 20, 50.0f, 90);
-    ASSERT_EQ(page.bars.size(), 1u);
-    EXPECT_EQ(page.bars[0].volume, 90);
+    ASSERT_EQ(page.bars_.size(), 1u);
+    EXPECT_EQ(page.bars_[0].volume, 90);
 }
 
 // Stored bars that ran ahead of the quote (their day total above the quote's) leave the live bar no volume
@@ -182,18 +182,18 @@ TEST_F(ViewDetailUISeriesTest, ALiveMinuteBehindTheStoredBarsHasNoVolumeRatherTh
         SCOPED_TRACE(c.name);
         // Five stored minutes of today from 09:01 whose day totals leap to 500 at 09:04 and 510 at 09:05.
         const int32_t totals[5] = {10, 20, 30, 500, 510};
-        page.bars.clear();
+        page.bars_.clear();
         for (int32_t m = 1; m <= 5; ++m) {
             IndicatorBar bar = Bar(50, 50, 50, 50, 10);
             bar.pickDate = "2025/05/05 09:0" + std::to_string(m);
             bar.baseVolume = totals[m - 1];
-            page.bars.push_back(bar);
+            page.bars_.push_back(bar);
         }
         page.MergeLiveMinute(1, "2025/05/05", 9, c.minute, c.second, 50.0f, c.dayTotal);
-        ASSERT_EQ(page.bars.size(), c.bars);
-        EXPECT_EQ(page.bars.back().volume, c.volume);
-        ComputeIndicatorSeries(page.bars);
-        EXPECT_GE(page.bars.back().volSma5, 0.0f);
+        ASSERT_EQ(page.bars_.size(), c.bars);
+        EXPECT_EQ(page.bars_.back().volume, c.volume);
+        ComputeIndicatorSeries(page.bars_);
+        EXPECT_GE(page.bars_.back().volSma5, 0.0f);
     }
 }
 
@@ -220,13 +220,13 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteUpdatesTheNewestDayWeekOrMonthBarOrAp
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        page.period = c.period;
+        page.period_ = c.period;
         // The newest bar spans 53 down to 48 with 1000 lots; today: 50.5, high 52, low 47, 300 lots, open 49.
-        page.bars = {PeriodBar("2025/04/01", 60.0f, 40.0f, 9), PeriodBar(c.newest, 53.0f, 48.0f, 1000)};
+        page.bars_ = {PeriodBar("2025/04/01", 60.0f, 40.0f, 9), PeriodBar(c.newest, 53.0f, 48.0f, 1000)};
         Quote(std::string("50.5,1,300,49,") + c.stamp + ",0,0", "52,47");
         EXPECT_TRUE(page.ApplyLiveQuote());
-        ASSERT_EQ(page.bars.size(), c.appended ? 3u : 2u);
-        const IndicatorBar& newest = page.bars.back();
+        ASSERT_EQ(page.bars_.size(), c.appended ? 3u : 2u);
+        const IndicatorBar& newest = page.bars_.back();
         EXPECT_FLOAT_EQ(newest.close, 50.5f);
         EXPECT_FLOAT_EQ(newest.high, c.high);
         EXPECT_FLOAT_EQ(newest.low, c.low);
@@ -241,7 +241,7 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteUpdatesTheNewestDayWeekOrMonthBarOrAp
 }
 
 TEST_F(ViewDetailUISeriesTest, TheLiveQuoteLeavesTheSeriesAloneWithoutAUsableMatch) {
-    page.period = ViewDetailUI::kPeriodDay;
+    page.period_ = ViewDetailUI::kPeriodDay;
     const std::vector<IndicatorBar> series = {PeriodBar("2025/05/02", 53.0f, 48.0f, 1000)};
     const struct {
         const char* name;
@@ -257,14 +257,14 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteLeavesTheSeriesAloneWithoutAUsableMat
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_now = MarketTime(c.hour, 30);
-        page.bars = series;
+        page.bars_ = series;
         Quote(c.match, "52,47");
         EXPECT_EQ(page.ApplyLiveQuote(), c.result);
-        EXPECT_EQ(page.bars, series);
+        EXPECT_EQ(page.bars_, series);
     }
-    page.bars.clear();
+    page.bars_.clear();
     EXPECT_FALSE(page.ApplyLiveQuote());
-    EXPECT_TRUE(page.bars.empty());
+    EXPECT_TRUE(page.bars_.empty());
 }
 
 TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYearsAndEvents) {
@@ -312,9 +312,9 @@ TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYea
     }
     g_now = MarketTime(8, 0);  // no live merge
 
-    page.period = ViewDetailUI::kPeriodDay;
+    page.period_ = ViewDetailUI::kPeriodDay;
     EXPECT_TRUE(page.BuildDayBars());
-    ASSERT_EQ(page.bars.size(), 5u);  // the 7-character date is skipped
+    ASSERT_EQ(page.bars_.size(), 5u);  // the 7-character date is skipped
     const struct {
         const char* date;
         const char* axisLabel;
@@ -326,11 +326,11 @@ TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYea
                     {"20260102", "2026", {1}}};
     for (size_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(page.bars[k].date, expected[k].date);
-        EXPECT_EQ(page.bars[k].axisLabel, expected[k].axisLabel);
-        EXPECT_EQ(page.bars[k].values, expected[k].events);
+        EXPECT_EQ(page.bars_[k].date, expected[k].date);
+        EXPECT_EQ(page.bars_[k].axisLabel, expected[k].axisLabel);
+        EXPECT_EQ(page.bars_[k].values, expected[k].events);
     }
-    const IndicatorBar& first = page.bars[0];
+    const IndicatorBar& first = page.bars_[0];
     EXPECT_EQ(first.shortDate, "03/28");
     EXPECT_EQ(first.pickDate, "2025/03/28");
     EXPECT_EQ(first.longDate, "2025/03/28");
@@ -338,7 +338,7 @@ TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYea
     EXPECT_DOUBLE_EQ(first.amount, 1500000.0);
     EXPECT_EQ(first.costWeight3, 42);
     EXPECT_EQ(first.screenCount7, 49);
-    const IndicatorBar& second = page.bars[1];
+    const IndicatorBar& second = page.bars_[1];
     EXPECT_EQ(second.costWeight1, 3);
     EXPECT_EQ(second.costWeight2, 10);
     EXPECT_EQ(second.screenCount2, 5);
@@ -348,8 +348,8 @@ TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYea
     EXPECT_EQ(second.screenCount1, 35);
     EXPECT_FLOAT_EQ(second.screenFigure1, 36.5f);
     EXPECT_EQ(second.points, (std::vector<std::pair<float, float>>{{51.0f, 102.0f}, {50.0f, 100.0f}}));
-    EXPECT_EQ(page.bars[2].screenCount6, -4);
-    EXPECT_EQ(page.bars[3].screenCount6, 0);
+    EXPECT_EQ(page.bars_[2].screenCount6, -4);
+    EXPECT_EQ(page.bars_[3].screenCount6, 0);
 }
 
 TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirOwnAxisMarks) {
@@ -368,14 +368,14 @@ TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirO
     FillNewestFirst(center.candleChartList3, {"20241101", "20241201", "20250101", "20250201"}, 60.0f, 200);
     g_now = MarketTime(8, 0);
 
-    page.period = ViewDetailUI::kPeriodWeek;
+    page.period_ = ViewDetailUI::kPeriodWeek;
     EXPECT_TRUE(page.BuildWeekBars());
-    ASSERT_EQ(page.bars.size(), 4u);
+    ASSERT_EQ(page.bars_.size(), 4u);
     std::vector<std::string> labels;
-    for (const IndicatorBar& bar : page.bars)
+    for (const IndicatorBar& bar : page.bars_)
         labels.push_back(bar.axisLabel);
     EXPECT_EQ(labels, (std::vector<std::string>{"12", "", "2025", "02"}));
-    const IndicatorBar& week = page.bars[0];
+    const IndicatorBar& week = page.bars_[0];
     EXPECT_EQ(week.screenCount1, 35);
     EXPECT_EQ(week.screenCount2, 5);
     EXPECT_EQ(week.screenCount3, 12);
@@ -385,10 +385,10 @@ TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirO
     EXPECT_FLOAT_EQ(week.minusDi14, 2.5f);
     EXPECT_FLOAT_EQ(week.adx14, 3.5f);
 
-    page.period = ViewDetailUI::kPeriodMonth;
+    page.period_ = ViewDetailUI::kPeriodMonth;
     EXPECT_TRUE(page.BuildMonthBars());
     labels.clear();
-    for (const IndicatorBar& bar : page.bars)
+    for (const IndicatorBar& bar : page.bars_)
         labels.push_back(bar.axisLabel);
     EXPECT_EQ(labels, (std::vector<std::string>{"2024", "", "2025", ""}));
 }
@@ -399,10 +399,10 @@ TEST_F(ViewDetailUISeriesTest, MinuteBarsAddUpTheDaysVolumeAndAreNotRebuiltForAn
              {"202505021330", 7}, {"202505050901", 10}, {"20250505", 99}, {"202505050902", 5}, {"202505051001", 4}})
         list.Add(Minute(key, 50.0f, volume));
     g_now = MarketTime(8, 0);
-    page.period = 0;
+    page.period_ = 0;
 
     EXPECT_TRUE(page.BuildMinuteBars());
-    ASSERT_EQ(page.bars.size(), 4u);  // the key without a time is skipped
+    ASSERT_EQ(page.bars_.size(), 4u);  // the key without a time is skipped
     const struct {
         const char* shortDate;
         const char* pickDate;
@@ -414,16 +414,16 @@ TEST_F(ViewDetailUISeriesTest, MinuteBarsAddUpTheDaysVolumeAndAreNotRebuiltForAn
                     {"10:01", "2025/05/05 10:01", "05/05 10:01", 19}};
     for (size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(page.bars[k].shortDate, expected[k].shortDate);
-        EXPECT_EQ(page.bars[k].pickDate, expected[k].pickDate);
-        EXPECT_EQ(page.bars[k].axisLabel, expected[k].axisLabel);
-        EXPECT_EQ(page.bars[k].baseVolume, expected[k].baseVolume);
+        EXPECT_EQ(page.bars_[k].shortDate, expected[k].shortDate);
+        EXPECT_EQ(page.bars_[k].pickDate, expected[k].pickDate);
+        EXPECT_EQ(page.bars_[k].axisLabel, expected[k].axisLabel);
+        EXPECT_EQ(page.bars_[k].baseVolume, expected[k].baseVolume);
     }
     EXPECT_TRUE(page.flowAsk_);  // the 1-minute bars ask for their net flow
 
-    page.bars.back().close = 77.0f;  // a live merge since
+    page.bars_.back().close = 77.0f;  // a live merge since
     EXPECT_FALSE(page.BuildMinuteBars());
-    EXPECT_FLOAT_EQ(page.bars.back().close, 77.0f);
+    EXPECT_FLOAT_EQ(page.bars_.back().close, 77.0f);
 }
 
 TEST_F(ViewDetailUISeriesTest, NetFlowGoesToTheOneMinuteBarOfItsKey) {
@@ -434,18 +434,18 @@ TEST_F(ViewDetailUISeriesTest, NetFlowGoesToTheOneMinuteBarOfItsKey) {
         record->figure2 = flow;
         center.sellBuyMinuteList.Add(record);
     }
-    page.bars = {Bar(1, 1, 1, 1), Bar(1, 1, 1, 1), Bar(1, 1, 1, 1)};
-    page.bars[0].date = "202505050901";
-    page.bars[1].date = "202505050902";
-    page.bars[2].date = "202505050903";
-    page.period = 1;
+    page.bars_ = {Bar(1, 1, 1, 1), Bar(1, 1, 1, 1), Bar(1, 1, 1, 1)};
+    page.bars_[0].date = "202505050901";
+    page.bars_[1].date = "202505050902";
+    page.bars_[2].date = "202505050903";
+    page.period_ = 1;
     page.ApplyNetFlow();
-    EXPECT_EQ(page.bars[0].screenFigure2, 0.0f);  // only the 1-minute series
-    page.period = 0;
+    EXPECT_EQ(page.bars_[0].screenFigure2, 0.0f);  // only the 1-minute series
+    page.period_ = 0;
     page.ApplyNetFlow();
-    EXPECT_FLOAT_EQ(page.bars[0].screenFigure2, 12.5f);
-    EXPECT_FLOAT_EQ(page.bars[1].screenFigure2, 0.0f);
-    EXPECT_FLOAT_EQ(page.bars[2].screenFigure2, -4.0f);
+    EXPECT_FLOAT_EQ(page.bars_[0].screenFigure2, 12.5f);
+    EXPECT_FLOAT_EQ(page.bars_[1].screenFigure2, 0.0f);
+    EXPECT_FLOAT_EQ(page.bars_[2].screenFigure2, -4.0f);
 }
 
 // The lists are shared with the other screens and named by their readers with the stock they hold. A list
@@ -509,12 +509,12 @@ TEST_F(ViewDetailUISeriesTest, ListsOfAnotherStockGiveNoBarsAndNoFiguresOfThisOn
         center.stockCalendarList.Add(event);
         NameList(center.stockCalendarList, owner(kCalendar));
 
-        page.period = c.period;
+        page.period_ = c.period;
         page.RebuildBars();
-        ASSERT_EQ(page.bars.size(), c.bars);
+        ASSERT_EQ(page.bars_.size(), c.bars);
         if (c.bars == 0 || c.period != ViewDetailUI::kPeriodDay)
             continue;
-        const IndicatorBar& bar = page.bars[0];
+        const IndicatorBar& bar = page.bars_[0];
         EXPECT_EQ(bar.screenCount2, c.corporate ? 5 : 0);
         EXPECT_EQ(bar.points.size(), c.points ? 1u : 0u);
         EXPECT_EQ(bar.screenCount6, c.indicator ? -4 : 0);
@@ -531,9 +531,9 @@ TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone
     list.Add(Minute("202505050902", 51.0f, 5));
     NameList(list, "2330");
     g_now = MarketTime(8, 0);
-    page.period = 0;
+    page.period_ = 0;
     ASSERT_TRUE(page.BuildMinuteBars());
-    ASSERT_EQ(page.bars.size(), 2u);
+    ASSERT_EQ(page.bars_.size(), 2u);
 
     const struct {
         const char* name;
@@ -549,8 +549,8 @@ TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone
         g_now = MarketTime(c.hour, 0);
         page.minuteAsk_[0] = false;
         EXPECT_FALSE(page.BuildMinuteBars());
-        ASSERT_EQ(page.bars.size(), 2u);
-        EXPECT_FLOAT_EQ(page.bars.back().close, 51.0f);
+        ASSERT_EQ(page.bars_.size(), 2u);
+        EXPECT_FLOAT_EQ(page.bars_.back().close, 51.0f);
         EXPECT_EQ(page.minuteAsk_[0], c.asks);
     }
 
@@ -560,31 +560,31 @@ TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone
     center.sellBuyMinuteList.Add(flow);
     NameList(center.sellBuyMinuteList, "2317");
     page.ApplyNetFlow();
-    EXPECT_FLOAT_EQ(page.bars[0].screenFigure2, 0.0f);
+    EXPECT_FLOAT_EQ(page.bars_[0].screenFigure2, 0.0f);
     NameList(center.sellBuyMinuteList, "2330");
     page.ApplyNetFlow();
-    EXPECT_FLOAT_EQ(page.bars[0].screenFigure2, 12.5f);
+    EXPECT_FLOAT_EQ(page.bars_[0].screenFigure2, 12.5f);
 }
 
 TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSeries) {
     FillNewestFirst(center.candleChartList1, {"20250501", "20250502", "20250505"}, 50.0f, 100);
     g_now = MarketTime(8, 0);
-    page.period = ViewDetailUI::kPeriodDay;
-    page.visibleCount = 120;
-    page.legendBar = 40;  // from a longer series shown before
-    page.cursorShown = true;
-    page.cursorIndex = 30;
+    page.period_ = ViewDetailUI::kPeriodDay;
+    page.visibleCount_ = 120;
+    page.legendBar_ = 40;  // from a longer series shown before
+    page.cursorShown_ = true;
+    page.cursorIndex_ = 30;
     page.RebuildBars();
-    ASSERT_EQ(page.bars.size(), 3u);
-    EXPECT_EQ(page.visibleCount, 3);
-    EXPECT_FLOAT_EQ(page.barWidth, detailprobe::DetailProbe::kChartWidth / 3.0f);
-    EXPECT_EQ(page.legendBar, -1);
-    EXPECT_FALSE(page.cursorShown);
+    ASSERT_EQ(page.bars_.size(), 3u);
+    EXPECT_EQ(page.visibleCount_, 3);
+    EXPECT_FLOAT_EQ(page.barWidth_, detailprobe::DetailProbe::kChartWidth / 3.0f);
+    EXPECT_EQ(page.legendBar_, -1);
+    EXPECT_FALSE(page.cursorShown_);
     EXPECT_EQ(page.scroll.max, 0);
     EXPECT_EQ(page.guide.position, 0);
-    EXPECT_EQ(page.guideTop, 51.0f);
-    EXPECT_EQ(page.guideBottom, 48.0f);
-    EXPECT_GT(page.priceTop, page.priceBottom);
+    EXPECT_EQ(page.guideTop_, 51.0f);
+    EXPECT_EQ(page.guideBottom_, 48.0f);
+    EXPECT_GT(page.priceTop_, page.priceBottom_);
 
     // A flat series still gives the guide a range; the window never shrinks to no bars.
     center.candleChartList1.Clear();
@@ -593,10 +593,10 @@ TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSer
         record->open = record->high = record->low = 50.0f;
         center.candleChartList1.Add(record);
     }
-    page.visibleCount = 0;
+    page.visibleCount_ = 0;
     page.RebuildBars();
-    EXPECT_EQ(page.visibleCount, 2);
-    EXPECT_GT(page.guideTop, page.guideBottom);
+    EXPECT_EQ(page.visibleCount_, 2);
+    EXPECT_GT(page.guideTop_, page.guideBottom_);
 }
 
 }  // namespace

@@ -33,15 +33,15 @@ constexpr Rgb kWhite{255, 255, 255};
 // The page with the fields the painters read in reach.
 class SubChartProbe : public ViewDetailUI {
 public:
-    using ViewDetailUI::bars;
-    using ViewDetailUI::barWidth;
-    using ViewDetailUI::priceBottom;
-    using ViewDetailUI::priceTop;
-    using ViewDetailUI::seriesColours;
-    using ViewDetailUI::subChart;
-    using ViewDetailUI::subRanges;
-    using ViewDetailUI::visibleCount;
-    using ViewDetailUI::volumeTop;
+    using ViewDetailUI::bars_;
+    using ViewDetailUI::barWidth_;
+    using ViewDetailUI::priceBottom_;
+    using ViewDetailUI::priceTop_;
+    using ViewDetailUI::seriesColours_;
+    using ViewDetailUI::subChart_;
+    using ViewDetailUI::subRanges_;
+    using ViewDetailUI::visibleCount_;
+    using ViewDetailUI::volumeTop_;
 };
 
 class ViewDetailUISubChartsTest : public DetailFixture {
@@ -72,9 +72,9 @@ protected:
         panel_->top = kPanelTop;
         panel_->height = kPanelHeight;
         const auto n = static_cast<int32_t>(series.size());
-        page->bars = std::move(series);
-        page->visibleCount = count;
-        page->barWidth = static_cast<float>(At(page, "ChartPanel")->width) / static_cast<float>(count);
+        page->bars_ = std::move(series);
+        page->visibleCount_ = count;
+        page->barWidth_ = static_cast<float>(At(page, "ChartPanel")->width) / static_cast<float>(count);
         auto* scroll = At<VCScrollBar>(page, "ScrollBar0");
         scroll->max = std::max(0, n - count);
         scroll->position = first;
@@ -83,7 +83,7 @@ protected:
     }
     // Clears the frame to black and paints the sub-chart of `type`.
     void Paint(SubChartProbe* page, int32_t type) {
-        page->subChart = type;
+        page->subChart_ = type;
         SetCurrentDisplay(gles_.get());
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
@@ -104,7 +104,7 @@ protected:
     }
     // The centre of window slot i in frame pixels.
     int CentreX(const SubChartProbe* page, int32_t i) const {
-        return panel_->left + static_cast<int>((static_cast<float>(i) + 0.5f) * page->barWidth);
+        return panel_->left + static_cast<int>((static_cast<float>(i) + 0.5f) * page->barWidth_);
     }
     // Pixels of the colour anywhere in the frame, as (x, y).
     std::vector<std::pair<int, int>> PixelsOf(Rgb colour) const {
@@ -149,7 +149,7 @@ TEST_F(ViewDetailUISubChartsTest, VolumeBarsStandOnTheBottomInTheColourOfTheirMo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SubChartProbe* page = Show(series, c.first, c.count);
-        ASSERT_EQ(page->volumeTop, 2000);
+        ASSERT_EQ(page->volumeTop_, 2000);
         Paint(page, ViewDetailUI::kTypeVolume);
         for (int32_t i = 0; i < c.count; ++i) {
             SCOPED_TRACE(i);
@@ -162,7 +162,7 @@ TEST_F(ViewDetailUISubChartsTest, VolumeBarsStandOnTheBottomInTheColourOfTheirMo
             EXPECT_TRUE(Near(Pixel(x, kPanelTop + kPanelHeight - 2), c.colours[static_cast<size_t>(i)]));
             EXPECT_TRUE(Near(Pixel(x, barTop - 3), kBlack));
             // A quarter of a bar's width from its edge lies outside its body.
-            EXPECT_TRUE(Near(Pixel(x + static_cast<int>(0.45f * page->barWidth), barTop + 3), kBlack));
+            EXPECT_TRUE(Near(Pixel(x + static_cast<int>(0.45f * page->barWidth_), barTop + 3), kBlack));
         }
         page->Close();
         manager->Update(0.0f);
@@ -180,8 +180,8 @@ TEST_F(ViewDetailUISubChartsTest, TheMacdHistogramRisesAndHangsFromItsZeroLine) 
     }
     SubChartProbe* page = Show(series, 0, 4);
     // DIF reaches 4 (3 + 1): the range is -4 to 4, so the zero line is halfway and one unit is H / 8.
-    ASSERT_FLOAT_EQ(page->subRanges[ViewDetailUI::kRange2].top, 4.0f);
-    ASSERT_FLOAT_EQ(page->subRanges[ViewDetailUI::kRange2].bottom, -4.0f);
+    ASSERT_FLOAT_EQ(page->subRanges_[ViewDetailUI::kRange2].top, 4.0f);
+    ASSERT_FLOAT_EQ(page->subRanges_[ViewDetailUI::kRange2].bottom, -4.0f);
     Paint(page, 2);
     const int zero = kPanelTop + kPanelHeight / 2;
     for (int32_t i = 0; i < 4; ++i) {
@@ -218,7 +218,7 @@ TEST_F(ViewDetailUISubChartsTest, KdLinesStayInsideThePanelAndStartAtTheFirstBar
     const int firstCentre = CentreX(page, 0);
     for (const int entry : {17, 18}) {
         SCOPED_TRACE(entry);
-        const auto pixels = PixelsOf(Bytes(page->seriesColours[static_cast<size_t>(entry)]));
+        const auto pixels = PixelsOf(Bytes(page->seriesColours_[static_cast<size_t>(entry)]));
         ASSERT_FALSE(pixels.empty());
         for (const auto& [x, y] : pixels) {
             ASSERT_GE(y, kPanelTop - 1);
@@ -367,19 +367,20 @@ TEST_F(ViewDetailUISubChartsTest, EachIndicatorChartDrawsItsCellsInItsColoursOnI
         c.cells(series);
         SubChartProbe* page = Show(series, 0, 4);
         if (c.range < 0) {
-            page->priceTop = c.top;
-            page->priceBottom = c.bottom;
+            page->priceTop_ = c.top;
+            page->priceBottom_ = c.bottom;
         } else {
-            page->subRanges[static_cast<size_t>(c.range)] = {c.top, c.bottom};
+            page->subRanges_[static_cast<size_t>(c.range)] = {c.top, c.bottom};
         }
         Paint(page, c.type);
         // The share chart's two tops are both 100: its probes read on a scale of 100 to 0.
         const float bottom = c.type == 13 ? 0.0f : c.bottom;
         for (const Probe& p : c.probes) {
             SCOPED_TRACE(std::to_string(p.slot) + " at " + std::to_string(p.value));
-            const Rgb want = p.colour.entry >= 0 ? Bytes(page->seriesColours[static_cast<size_t>(p.colour.entry)])
-                                                 : p.colour.fixed;
-            const int x = CentreX(page, p.slot) + static_cast<int>(p.shift * page->barWidth);
+            const Rgb want = p.colour.entry >= 0
+                                 ? Bytes(page->seriesColours_[static_cast<size_t>(p.colour.entry)])
+                                 : p.colour.fixed;
+            const int x = CentreX(page, p.slot) + static_cast<int>(p.shift * page->barWidth_);
             const int y = kPanelTop + static_cast<int>((c.top - p.value) * kPanelHeight / (c.top - bottom));
             // A line of one pixel at a fractional height lies in the row of the value or beside it.
             bool seen = false;
@@ -406,14 +407,14 @@ TEST_F(ViewDetailUISubChartsTest, ChartsWithoutATopDrawNoBars) {
         SCOPED_TRACE(c.name);
         SubChartProbe* page = Show(series, 0, 3);
         if (c.zeroVolumeTop)
-            page->volumeTop = 0;
+            page->volumeTop_ = 0;
         else
-            ASSERT_EQ(page->subRanges[ViewDetailUI::kRange13].top, 0.0f);
+            ASSERT_EQ(page->subRanges_[ViewDetailUI::kRange13].top, 0.0f);
         Paint(page, c.type);
         for (const Rgb colour : {kRising, kFalling, kWhite})
             EXPECT_TRUE(PixelsOf(colour).empty());
         if (!c.zeroVolumeTop) {
-            EXPECT_TRUE(PixelsOf(Bytes(page->seriesColours[31])).empty());
+            EXPECT_TRUE(PixelsOf(Bytes(page->seriesColours_[31])).empty());
             // Not even the grid.
             for (int y = kPanelTop - 2; y <= kPanelTop + kPanelHeight + 2; ++y)
                 ASSERT_TRUE(Near(Pixel(CentreX(page, 1), y), kBlack)) << y;

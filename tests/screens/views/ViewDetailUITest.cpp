@@ -100,8 +100,8 @@ TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnly
         page->SelectPeriodIndex(c.period);
         EXPECT_EQ(page->GetPeriod(), c.period);
         EXPECT_EQ(page->GetSubChart(), c.expected);
-        EXPECT_EQ(page->typeSlots.size(), c.types);
-        EXPECT_EQ(page->checkSlots.size(), c.checks);
+        EXPECT_EQ(page->typeSlots_.size(), c.types);
+        EXPECT_EQ(page->checkSlots_.size(), c.checks);
         EXPECT_EQ(netFlow->visible, c.netFlow);
         EXPECT_EQ(restore->visible, c.period >= ViewDetailUI::kPeriodDay);
         EXPECT_EQ(page->IsCheckPlaced(ViewDetailUI::kSarCheck), c.period == ViewDetailUI::kPeriodDay);
@@ -110,7 +110,7 @@ TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnly
             EXPECT_EQ(At<VCButton>(page, "DateTimeButton" + std::to_string(i))->down, i == c.period);
         // Slots follow each other without a gap, from the row's start.
         int32_t left = 0;
-        for (const ViewDetailUI::TypeSlot& slot : page->typeSlots) {
+        for (const ViewDetailUI::TypeSlot& slot : page->typeSlots_) {
             EXPECT_EQ(slot.left, left);
             left += slot.width;
         }
@@ -153,7 +153,7 @@ TEST_F(ViewDetailUITest, AReleaseWithinTenPixelsOfTravelIsATapOnTheSlotUnderItAt
     checks->width = 120;
     page->LayoutCheckRow();
     ASSERT_GT(checkBar->max, 0);
-    const int32_t offset = std::min(checkBar->max, page->checkSlots[1].left);
+    const int32_t offset = std::min(checkBar->max, page->checkSlots_[1].left);
 
     // Press at x, drag half the travel away and back (an odd pixel more), release: `travel` pixels in all,
     // and the row ends where it started give or take a pixel.
@@ -181,7 +181,7 @@ TEST_F(ViewDetailUITest, AReleaseWithinTenPixelsOfTravelIsATapOnTheSlotUnderItAt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.travel);
         page->SelectSubChartIndex(0);
-        const ViewDetailUI::TypeSlot& third = page->typeSlots[2];
+        const ViewDetailUI::TypeSlot& third = page->typeSlots_[2];
         gesture(bottom, &ViewDetailUI::OnTypeRowDown, &ViewDetailUI::OnTypeRowMove, &ViewDetailUI::OnTypeRowUp,
                 third.left + third.width / 2, c.travel);
         EXPECT_EQ(page->GetSubChart(), c.tap ? 2 : 0);
@@ -189,11 +189,11 @@ TEST_F(ViewDetailUITest, AReleaseWithinTenPixelsOfTravelIsATapOnTheSlotUnderItAt
         // The box drawn under the pointer (from the first box's place, less the row's offset) is the one toggled.
         checkBar->position = offset;
         const int32_t origin = At(page, "ShortCheckBox")->left - checks->left;
-        const ViewDetailUI::CheckSlot& second = page->checkSlots[1];
+        const ViewDetailUI::CheckSlot& second = page->checkSlots_[1];
         gesture(checks, &ViewDetailUI::OnCheckRowDown, &ViewDetailUI::OnCheckRowMove, &ViewDetailUI::OnCheckRowUp,
                 origin + second.left - offset + second.width / 2, c.travel);
-        for (size_t i = 0; i < page->checkSlots.size(); ++i)
-            EXPECT_EQ(page->checkSlots[i].box->checked, c.tap && i == 1) << i;
+        for (size_t i = 0; i < page->checkSlots_.size(); ++i)
+            EXPECT_EQ(page->checkSlots_[i].box->checked, c.tap && i == 1) << i;
         second.box->checked = false;
     }
 }
@@ -233,10 +233,10 @@ TEST_F(ViewDetailUITest, EveryPaneKeepsAPixelHoweverSmallThePageArea) {
 
 TEST_F(ViewDetailUITest, ADateRangeShowsItsBarsAndOneMatchingNoBarKeepsTheWindow) {
     DetailProbe* page = OpenPage();
-    page->bars = DayBars(40);  // 2026/11/01 .. 2026/12/10
+    page->bars_ = DayBars(40);  // 2026/11/01 .. 2026/12/10
     auto* scroll = At<VCScrollBar>(page, "ScrollBar0");
     auto* chart = At<VCPanel>(page, "ChartPanel");
-    page->visibleCount = 40;
+    page->visibleCount_ = 40;
     scroll->max = 0;
     scroll->position = 0;
     struct Case {
@@ -266,8 +266,9 @@ TEST_F(ViewDetailUITest, ADateRangeShowsItsBarsAndOneMatchingNoBarKeepsTheWindow
         EXPECT_EQ(page->GetVisibleCount(), c.visible);
         EXPECT_EQ(page->FirstVisibleBar(), c.first);
         EXPECT_FLOAT_EQ(page->GetBarWidth(), static_cast<float>(chart->width) / static_cast<float>(c.visible));
-        EXPECT_LE(page->FirstVisibleBar() + page->GetVisibleCount(), static_cast<int32_t>(page->bars.size()));
-        EXPECT_TRUE(page->holdPosition);
+        EXPECT_LE(page->FirstVisibleBar() + page->GetVisibleCount(),
+                  static_cast<int32_t>(page->bars_.size()));
+        EXPECT_TRUE(page->holdPosition_);
     }
 }
 
@@ -283,15 +284,15 @@ TEST_F(ViewDetailUITest, TheDatePickerOpensOnTheNewestBarsMonthAndOffersTheDaysO
                  {"202612011000", "2026/12/01 10:00"},
                  {"202612011001", "2026/12/01 10:01"},
                  {"202612031330", "2026/12/03 13:30"}};
-    page->bars.clear();
+    page->bars_.clear();
     for (const auto& k : keyed) {
         IndicatorBar bar;
         bar.date = k.date;
         bar.pickDate = k.pickDate;
-        page->bars.push_back(bar);
+        page->bars_.push_back(bar);
     }
     page->OnEditTap(nullptr, VCEventArgs{});
-    TimePickUI* picker = page->timePicker.Peek();
+    TimePickUI* picker = page->timePicker_.Peek();
     ASSERT_NE(picker, nullptr);
     auto offered = [&] {
         std::vector<int32_t> days;

@@ -197,12 +197,8 @@ bool MainFrameUI::OnRefreshMessage(const UIMessage& message, bool* handled) {
 }
 
 void MainFrameUI::UpdateHollinCountdown(float dt) {
-    if (hollinCountdown_ <= 0.0f)
+    if (!kit::RunsOut(hollinCountdown_, dt))
         return;
-    hollinCountdown_ -= dt;
-    if (hollinCountdown_ > 0.0f)
-        return;
-    hollinCountdown_ = 0.0f;
     GameCenter* center = GameCenter::Instance();
     if (center && center->hollinBondList.Size() == 0)
         center->RequestHollinOverall(kTag, false);

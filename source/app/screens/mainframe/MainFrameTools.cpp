@@ -216,13 +216,8 @@ void MainFrameUI::Logout() {
 }
 
 void MainFrameUI::UpdateReturnCountdown(float dt) {
-    if (returnCountdown_ <= 0.0f)
-        return;
-    returnCountdown_ -= dt;
-    if (returnCountdown_ <= 0.0f) {
-        returnCountdown_ = 0.0f;
+    if (kit::RunsOut(returnCountdown_, dt))
         ReturnToLogin();
-    }
 }
 
 void MainFrameUI::ReturnToLogin() {

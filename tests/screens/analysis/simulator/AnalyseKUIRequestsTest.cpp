@@ -26,29 +26,29 @@ protected:
         SetMarketClock(&klinetest::PinnedClock);
     }
     void SelectMode(int32_t mode) {
-        panel->SelectBarMode(panel->dateTimeButtons[static_cast<size_t>(mode)], VCEventArgs{});
+        panel->SelectBarMode(panel->dateTimeButtons_[static_cast<size_t>(mode)], VCEventArgs{});
     }
 };
 
 TEST_F(AnalyseKUIRequestsTest, TheDayChainAsksOnceForEachSeriesAndALoadedChainSendsNothing) {
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    ASSERT_TRUE(RunPanel([&] { return panel->bars_.size() > 300; }));
     Settle();
     for (const char* part : kDayChain)
         EXPECT_EQ(Sent(part), 1) << part;
     const size_t logged = Logged().size();
     EXPECT_EQ(logged, std::size(kDayChain));
     // The window ends at the newest bar, which the day chart's last record gives.
-    EXPECT_EQ(panel->scrollBar0->position + panel->visibleCount, static_cast<int32_t>(panel->bars.size()));
+    EXPECT_EQ(panel->scrollBar0_->position + panel->visibleCount_, static_cast<int32_t>(panel->bars_.size()));
 
     // Shown again, the panel empties its bars; every list is loaded, so the chain is skipped to the rebuild.
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(panel->bars.empty());
+    ASSERT_TRUE(panel->bars_.empty());
     panel->Update(0.016f);
-    EXPECT_TRUE(panel->bars.empty()) << "the skipped chain asks for the rebuild of the next frame";
+    EXPECT_TRUE(panel->bars_.empty()) << "the skipped chain asks for the rebuild of the next frame";
     panel->Update(0.016f);
-    EXPECT_GT(panel->bars.size(), 300u);
+    EXPECT_GT(panel->bars_.size(), 300u);
     Settle();
     EXPECT_EQ(Logged().size(), logged);
 }
@@ -58,7 +58,7 @@ TEST_F(AnalyseKUIRequestsTest, ADayChartOfThirtyRecordsIsAskedAgainInFull) {
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCandleChart));
     ASSERT_EQ(center.candleChartList1.Size(), 30u);
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    ASSERT_TRUE(RunPanel([&] { return panel->bars_.size() > 300; }));
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1);
 }
 
@@ -97,7 +97,7 @@ TEST_F(AnalyseKUIRequestsTest, MinuteBarsArePolledAgainOnlyInTradingHours) {
         asked = Sent("mkHistory/1/2330");
         EXPECT_EQ(Sent("mkHistory/3/2330"), 0) << "only the shown length counts down";
     }
-    EXPECT_FALSE(panel->bars.empty());
+    EXPECT_FALSE(panel->bars_.empty());
     EXPECT_EQ(panel->GetBarMode(), 0);
 }
 
@@ -121,17 +121,17 @@ TEST_F(AnalyseKUIRequestsTest, AFailedMinuteRequestIsAskedAgainOutsideTradingHou
 
 TEST_F(AnalyseKUIRequestsTest, TwoRebuildRequestsInOneFrameRebuildOnce) {
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    ASSERT_TRUE(RunPanel([&] { return panel->bars_.size() > 300; }));
     Settle();
     // The calendar's and the week candles' replies both end a chain, which asks for the rebuild.
     panel->OnStepAnswered(AnalyseKUI::kCalendarStep);
     panel->OnStepAnswered(AnalyseKUI::kWeekCandleStep);
-    panel->bars.back().close = -1.0f;  // a mark that only a rebuild rewrites
+    panel->bars_.back().close = -1.0f;  // a mark that only a rebuild rewrites
     panel->Update(0.016f);
-    ASSERT_GT(panel->bars.back().close, 0.0f) << "rebuilt in the next frame";
-    panel->bars.back().close = -1.0f;
+    ASSERT_GT(panel->bars_.back().close, 0.0f) << "rebuilt in the next frame";
+    panel->bars_.back().close = -1.0f;
     panel->Update(0.016f);
-    EXPECT_EQ(panel->bars.back().close, -1.0f) << "and not again";
+    EXPECT_EQ(panel->bars_.back().close, -1.0f) << "and not again";
 }
 
 // A 401 renews the token and the link that met it is asked again with the new one; another failure, which
@@ -147,7 +147,7 @@ TEST_P(AnalyseKUIFailedLinkTest, TheFailedLinkIsAskedAgainAndTheChainGoesOn) {
     AddRule(R"("route":"BU1-10021a","status":)" + std::to_string(c.status) + R"(,"times":1)");
     const std::string firstToken = center.dataToken;
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    ASSERT_TRUE(RunPanel([&] { return panel->bars_.size() > 300; }));
     Settle();
     EXPECT_EQ(Sent("BU1-10021a/2330/999"), 2);
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1) << "the link before is not asked again";
@@ -174,7 +174,7 @@ TEST_F(AnalyseKUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing) 
     EXPECT_GT(center.corporateList1.Size(), 0u);
     EXPECT_EQ(Sent("BU1-12189a"), 0);
 
-    ASSERT_TRUE(RunPanel([&] { return panel->bars.size() > 300; }));
+    ASSERT_TRUE(RunPanel([&] { return panel->bars_.size() > 300; }));
     Settle();
     EXPECT_EQ(Sent("BU1-10002a/2330/999"), 2);
     EXPECT_EQ(Sent("BU1-12189a/2330/999"), 1);

@@ -24,7 +24,7 @@ namespace {
 // The page with its chain state in reach.
 class ChainProbe : public ViewDetailUI {
 public:
-    using ViewDetailUI::rebuildPending;
+    using ViewDetailUI::rebuildPending_;
 };
 
 bool SubscribeAlways(const std::string& stockNo, std::string& id) {
@@ -125,8 +125,8 @@ TEST_F(ViewDetailUIChainTest, TheDayChainFillsItsListsInOrderAndEndsWithARebuild
     OpenPage("2330");
     bool rebuilt = false;
     ASSERT_TRUE(RunPage([&] {
-        rebuilt = rebuilt || page->rebuildPending;
-        return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending;
+        rebuilt = rebuilt || page->rebuildPending_;
+        return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending_;
     })) << Trace();
     EXPECT_EQ(ChainPaths(), (std::vector<std::string>{"BU1-10001a", "BU1-10021a", "BU1-10002a", "BU1-12189a",
                                                        "priceVolumeSum", "BU1-10036a"}));
@@ -153,8 +153,9 @@ TEST_F(ViewDetailUIChainTest, A401InsideTheDayChainRenewsTheTokenAndTheChainGoes
         AddRule(std::string(R"("route":")") + c.route + R"(","status":401,"times":1)");
         window.messages.clear();
         OpenPage("2330");
-        ASSERT_TRUE(RunPage([&] { return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending; }))
-            << Trace();
+        ASSERT_TRUE(RunPage([&] {
+            return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending_;
+        })) << Trace();
         const std::vector<std::string> paths = ChainPaths();
         // The failed step is asked twice, the steps before it once: their lists were kept.
         EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string(c.step)), 2);
@@ -183,7 +184,8 @@ TEST_F(ViewDetailUIChainTest, AReopenedDayPeriodAsksAgainForThirtyRecordsButNotF
         ASSERT_TRUE(RunUntil([&] { return !center.dataTokenPending; }));
         window.messages.clear();
         OpenPage(c.number);
-        ASSERT_TRUE(RunPage([&] { return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending; }));
+        ASSERT_TRUE(RunPage(
+            [&] { return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending_; }));
         EXPECT_EQ(center.candleChartList1.Size(), c.records);
         window.messages.clear();
         page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
@@ -245,8 +247,9 @@ TEST_F(ViewDetailUIChainTest, ADaySeriesOfTheStockShownBeforeLandingAfterTheChan
             return true;
         };
         ASSERT_TRUE(RunPage([&] {
-            return page->GetBars().size() == 200u && !page->rebuildPending && listsOfNewStock();
-        })) << Trace() << "; bars: " << page->GetBars().size();
+            return page->GetBars().size() == 200u && !page->rebuildPending_ && listsOfNewStock();
+        })) << Trace()
+            << "; bars: " << page->GetBars().size();
         EXPECT_TRUE(HasLogged("BU1-10001a/DT200"));
         EXPECT_EQ(center.candleChartList1.Size(), 200u);
     }
