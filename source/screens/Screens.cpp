@@ -1,7 +1,6 @@
 // Every area's registration, in the order of the areas.
 #include "screens/Screens.h"
 
-#include "screens/PageStub.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "screens/bonds/BondsScreens.h"
 #include "screens/industry/IndustryScreens.h"
@@ -13,8 +12,6 @@
 #include "screens/watchlists/WatchlistsScreens.h"
 
 void RegisterScreens() {
-    // The stand-ins first: an area that builds one of those pages registers it in the stand-in's place.
-    RegisterPageStubs();
     RegisterListsScreens();
     RegisterViewsScreens();
     RegisterMarketScreens();

@@ -32,6 +32,9 @@ const std::map<std::string, std::string> kNotYetRegistered = {
     // the induction pages bring these (FIXME in MarketRiruvUI.cpp).
     {"MarketInductionUI", "the market induction pages are not built yet"},
     {"MarketTxfInductionUI", "the market induction pages are not built yet"},
+    // The broker page's search button opens nothing until the broker search dialog is built (FIXME in
+    // BrokerPageframeUIPicks.cpp).
+    {"BrokerSearchUI", "the broker search dialog is not built yet"},
 };
 
 // Every place a name is asked for, by name.

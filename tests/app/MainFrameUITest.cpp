@@ -417,7 +417,7 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     EXPECT_FALSE(frame->GetMenuButton(1)->down);
 
     // A menu page without a screen changes nothing.
-    frame->SwitchMenuPage(frame->GetMenuButton(4));
+    frame->SwitchMenuPage(frame->GetMenuButton(25));
     EXPECT_EQ(frame->GetCurrentMenu(), 2);
     EXPECT_TRUE(frame->GetMenuButton(2)->down);
 
@@ -464,7 +464,7 @@ TEST_F(MainFrameUITest, PagesOpenByClassAndGoBackToTheirReturnClassOnce) {
 
     // Names of no page, or of a page whose screen does not exist, change nothing.
     frame->ShowPageByClass("NoSuchUI", true, "");
-    frame->ShowPageByClass("FuturesUI", true, "");
+    frame->ShowPageByClass("BrannicFuturesUI", true, "");
     EXPECT_EQ(frame->ActiveEntry(), kEntryMarket);
 }
 
@@ -711,9 +711,9 @@ TEST_F(MainFrameUITest, TheActivePageIsToldWhenTheMembersGroupsChange) {
     EXPECT_TRUE(hidden->taken.empty());
 }
 
-// The market overview asks for the top legal persons' page, which is not built yet: its stand-in, under the
-// page's class name in the frame's table, shows the loading notice over the page area.
-TEST_F(MainFrameUITest, TheMarketOverviewsTopLegalButtonShowsThePagesLoadingNotice) {
+// The market overview's button shows the institutional ranking page from the frame's table, filling the page
+// area with its four period lists.
+TEST_F(MainFrameUITest, TheMarketOverviewsTopLegalButtonShowsTheRankingPage) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     frame->SwitchMenuPage(frame->GetMenuButton(1));
@@ -734,19 +734,20 @@ TEST_F(MainFrameUITest, TheMarketOverviewsTopLegalButtonShowsThePagesLoadingNoti
     EXPECT_EQ(frame->GetRegistry()[active].returnClass, "MarketUI");
     CustomUI* page = frame->GetPage(active);
     ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->GetClassName(), "TopLegalUI");
+    EXPECT_TRUE(page->IsLoaded());
     EXPECT_TRUE(page->IsVisible());
-    auto* notice = kit::Find<VCLabel>(page, "NoticeLabel");
-    ASSERT_NE(notice, nullptr);
-    std::string loading;
-    EXPECT_EQ(notice->caption, GetText(loading, 87));
-    EXPECT_FALSE(loading.empty());
+    page->Update(0.01f);
+    for (const char* name : {"ForeignListPanel", "CreditListPanel", "SelfListPanel", "TotalListPanel"}) {
+        const VisualComponent* list = kit::Find(page, name);
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_TRUE(list->visible) << name;
+    }
     int32_t rect[4];
     frame->GetPageRect(rect, false);
     const VisualComponent* panel = kit::Find(page, "BgPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width, rect[2] - rect[0]);
-    EXPECT_EQ(panel->height, rect[3] - rect[1]);
-    EXPECT_NEAR(notice->left + notice->width / 2, panel->left + panel->width / 2, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -87,6 +87,10 @@ UNDERLAYS = {
     "CompareUI": {"TopPanel", "TitlePanel", "ItemListPanel", "StockListPanel"},
     # The list's filter strip is the plate its buttons sit on.
     "ViewStockUI": {"FilterPanel"},
+    # The futures board's rows are stamped on its list panel, under its bars.
+    "FuturesUI": {"TopPanel", "HeaderPanel", "ItemListPanel"},
+    # The broker page's grid, stock list and panel plates, and the inline search's frame.
+    "BrokerPageframeUI": {"TopPanel", "BrokerListPanel", "StockListPanel", "BgBasePanel", "SearchPanel"},
 }
 # The strategy pages are page frames: their backdrops are the watch-list page's, with the plate of the tab strip,
 # the scout filters' plate and the sentiment bar, whose marker sits on it.
@@ -94,6 +98,9 @@ for _frame in ("PowerPageframeUI", "PoolPageframeUI", "PowerDrexoPageframeUI", "
                "VolumePageframeUI", "PowerTarvikPageframeUI", "PoolTarvikPageframeUI"):
     UNDERLAYS[_frame] = UNDERLAYS["ViewPageframeUI"] | {"GroupBasePanel", "FilterPanel", "EmotionBgPanel",
                                                        "EmotionPanel"}
+# The ETF page: its cell grid, holdings panel and lists carry their templates, tables and notices.
+UNDERLAYS["EtfPageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"BrokerListPanel", "CreditListPanel", "EtfPanel",
+                                                            "StockListPanel1", "ChangeListBox", "FundsListBox"}
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
 # the main frame's top bar that share a slot (only one of each set shows at a time).
 OVERLAYS = {
@@ -158,6 +165,20 @@ TOUR = [
     ("market-futures-k", ("MarketPageframeUI", "PageButton3"), "MarketFutureBigKUI", False),
     # The member signs in with role 6, whose fifth page is the market chart (role 0 has the reduced screen).
     ("market-chart", ("MarketPageframeUI", "PageButton5"), "MarketPlexaUI", False),
+    # The futures board from the overview's futures button; then the broker page of menu button 4.
+    ("futures", [("MarketPageframeUI", "PageButton0"), ("MarketUI", "ViewFutureButton")], "FuturesUI", False),
+    ("brokers", ("MainFrameUI", "MenuButton4"), "BrokerPageframeUI", False),
+    # The ETF page of menu button 29: the hot ETFs' holdings, then its other three pages and the composition
+    # changes of the captain's choice.
+    ("etf", ("MainFrameUI", "MenuButton29"), "EtfPageframeUI", False),
+    *[(f"etf-{name}", ("EtfPageframeUI", f"FuncButton{page}"), "EtfPageframeUI", False)
+      for name, page in (("fund-holders", 1), ("strategy", 2), ("captain", 3))],
+    ("etf-changes", ("EtfPageframeUI", "ElementButton1"), "EtfPageframeUI", False),
+    # The institutional rankings from the overview's link, then their other three modes.
+    ("rankings", [("MainFrameUI", "MenuButton1"), ("MarketPageframeUI", "PageButton0"), ("MarketUI", "TrackButton")],
+     "TopLegalUI", False),
+    *[(f"rankings-{name}", ("TopLegalUI", f"FuncButton{mode}"), "TopLegalUI", False)
+      for name, mode in (("net", 1), ("net-trend", 2), ("main-force", 3))],
     # The comparison of the member's stocks, from the top bar.
     ("compare", ("MainFrameUI", "CompareButton"), "CompareUI", False),
     # Five more stocks typed into its search, each taken with Return, then compared: ten stocks side by side.
@@ -227,7 +248,8 @@ INSIDE_PAGES = {
     "block-day", "block-week", "block-month", "block-minute",
     *[f"detail-{name}" for name in ("kd", "macd", "rsi", "guide", "week", "5-minute", "1-minute")],
     "compare-ten", "pool-second-set", "power-five-days", "drexo-second-set", "drexo-notices", "scout-pools",
-    "tarvik-bull-bear", "tarvik-joker",
+    "tarvik-bull-bear", "tarvik-joker", "rankings-net", "rankings-net-trend", "rankings-main-force",
+    "etf-fund-holders", "etf-strategy", "etf-captain", "etf-changes",
 }
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7

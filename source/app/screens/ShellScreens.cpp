@@ -13,6 +13,7 @@ void RegisterShellScreens() {
     kit::RegisterScreen<SettingPageframeUI>();
     kit::RegisterScreen<WebUI>();
     kit::RegisterScreen<WarningUI>();
-    // The page frames open the manual by its class name.
+    // The page frames open the manual by its class name; the ETF page opens its own form.
     kit::RegisterScreen<ManualUI>();
+    kit::RegisterScreen<Manual2UI>();
 }

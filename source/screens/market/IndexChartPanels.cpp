@@ -378,6 +378,14 @@ void IndexChartScreen::BindChartControls() {
     kit::Show(emptyLabel, false);
 }
 
+bool IndexChartScreen::SubscribeFutureTopic(const std::string& topic, std::string& id) {
+    return FutureSubscriberSlot()(topic, id);
+}
+
+RefPtr<SubscribedFuture> IndexChartScreen::FindFutureTopic(const std::string& topic) {
+    return FutureFinderSlot()(topic);
+}
+
 void IndexChartScreen::ClearSubscriptions() {
     for (std::string* id : {&tseSubscriptionId, &otcSubscriptionId, &txfSubscriptionId, &index3SubscriptionId,
                             &index4SubscriptionId, &txf2SubscriptionId})

@@ -155,6 +155,9 @@ protected:
     void HandleChartMessage(const UIMessage& message);
     // Empties every subscription id, so the next update subscribes again.
     void ClearSubscriptions();
+    // A futures topic through the feed the charts use (a test's in place of the feed's).
+    static bool SubscribeFutureTopic(const std::string& topic, std::string& id);
+    static RefPtr<SubscribedFuture> FindFutureTopic(const std::string& topic);
     void ClearPoints();
     // The chart heights changed: the grids follow.
     void SpreadGrids();

@@ -1,11 +1,15 @@
 // The market area's screens by class name: one kit::RegisterScreen<X>() line per screen.
 #include "screens/market/MarketScreens.h"
 
+#include "screens/market/BrokerPageframeUI.h"
+#include "screens/market/FuturesUI.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/market/MarketPageframeUI.h"
 #include "screens/market/MarketPlexaUI.h"
 #include "screens/market/MarketRiruvUI.h"
 #include "screens/market/MarketUI.h"
+#include "screens/market/TopLegalLayoutUI.h"
+#include "screens/market/TopLegalUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterMarketScreens() {
@@ -15,4 +19,8 @@ void RegisterMarketScreens() {
     kit::RegisterScreen<MarketPlexaUI>();
     kit::RegisterScreen<MarketBigKUI>();
     kit::RegisterScreen<MarketFutureBigKUI>();
+    kit::RegisterScreen<TopLegalUI>();
+    kit::RegisterScreen<ToplegalLayoutUI>();
+    kit::RegisterScreen<FuturesUI>();
+    kit::RegisterScreen<BrokerPageframeUI>();
 }

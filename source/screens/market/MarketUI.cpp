@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
+#include "controls/VCButton.h"
 #include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
@@ -16,6 +19,9 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
+#include "net/LumeriStock.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -35,11 +41,34 @@ bool IsTradingDay() {
     return Center() && Center()->isTradingDay;
 }
 
+RefPtr<LumeriStock> FindRegistryStock(const std::string& symbol) {
+    return LumeriStockRegistry::Instance().Find(symbol);
+}
+
+MarketUI::StockSubscriber& StockSubscriberSlot() {
+    static MarketUI::StockSubscriber slot = &LumeriStockStomp::SubscribeSymbol;
+    return slot;
+}
+
+MarketUI::StockFinder& StockFinderSlot() {
+    static MarketUI::StockFinder slot = &FindRegistryStock;
+    return slot;
+}
+
 }  // namespace
 
 MarketUI::MarketUI() : IndexChartScreen(true) {}
 
 MarketUI::~MarketUI() = default;
+
+void MarketUI::SetStockFeed(StockSubscriber subscriber, StockFinder finder) {
+    StockSubscriberSlot() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+    StockFinderSlot() = finder ? finder : &FindRegistryStock;
+}
+
+bool MarketUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
 
 bool MarketUI::ShouldRequestNow(const std::string& updatedAt, bool strict) {
     if (IsTradingDay()) {
@@ -111,7 +140,6 @@ KeepId MarketUI::KeepRequest(Request request, float firstDelay, float period, st
     data.firstDelay = firstDelay;
     data.period = period;
     data.due = std::move(due);
-    // FIXME: the sector, weight-stock, institutional and futures-list panels build their rows in `changed`.
     data.changed = std::move(changed);
     // A failure is not shown: the set asks again after its retry delay, as the overview always did.
     return keeps_.Keep(std::move(data));
@@ -127,34 +155,43 @@ void MarketUI::KeepRequests() {
     at(Request::kSectorLong) = KeepRequest(
         Request::kSectorLong, 0.1f, kCycleSeconds, [this] { return ShouldRequestNow(sectorUpdatedAt, true); },
         [this] { KeptSets::AskNow(GetKept(Request::kSectorShort)); });
-    at(Request::kSectorShort) = KeepRequest(Request::kSectorShort, kOnDemand, 0.0f, nullptr,
-                                            [this] { sectorUpdatedAt = MarketNow(); });
+    at(Request::kSectorShort) = KeepRequest(Request::kSectorShort, kOnDemand, 0.0f, nullptr, [this] {
+        BuildSectorRows();
+        sectorUpdatedAt = MarketNow();
+    });
     at(Request::kMoneyFlow) =
         KeepRequest(Request::kMoneyFlow, 0.15f, kCycleSeconds,
                     [this] { return ShouldRequestNow(moneyFlowUpdatedAt, false); },
                     [this] { moneyFlowUpdatedAt = MarketNow(); });
     // The lists fetched once a day are asked for only while nobody has filled them.
     at(Request::kCorporate) =
-        KeepRequest(Request::kCorporate, 0.2f, 0.0f,
-                    [] { return Center() && Center()->corporateList2.Size() == 0; }, nullptr);
+        KeepRequest(Request::kCorporate, 0.2f, 0.0f, [] { return !MarketDailyRecord(); },
+                    [this] { FillInstitutionalFigures(); });
     at(Request::kMarketCorporate) =
         KeepRequest(Request::kMarketCorporate, 0.2f, 0.0f,
-                    [] { return Center() && Center()->marketCorporateList.Size() == 0; }, nullptr);
+                    [] { return Center() && Center()->marketCorporateList.Size() == 0; },
+                    [this] { FillInstitutionalFigures(); });
     at(Request::kEtfHoldings) =
         KeepRequest(Request::kEtfHoldings, 0.25f, 0.0f,
-                    [] { return Center() && Center()->etfHoldings0050.empty(); }, nullptr);
+                    [] { return Center() && Center()->etfHoldings0050.empty(); }, [this] { BuildWeightStocks(); });
     at(Request::kUpDownCount) = KeepRequest(
         Request::kUpDownCount, 0.3f, kCycleSeconds,
         [this] { return ShouldRequestNow(upDownUpdatedAt, true); },
         [this] {
+            ReadUpDownData();
             upDownUpdatedAt = MarketNow();
             KeptSets::AskNow(GetKept(Request::kUpDownTrendline));
         });
-    at(Request::kUpDownTrendline) = KeepRequest(Request::kUpDownTrendline, kOnDemand, 0.0f, nullptr,
-                                                [this] { upDownUpdatedAt = MarketNow(); });
+    at(Request::kUpDownTrendline) = KeepRequest(Request::kUpDownTrendline, kOnDemand, 0.0f, nullptr, [this] {
+        ReadUpDownData();
+        upDownUpdatedAt = MarketNow();
+    });
     at(Request::kFuturesRanking) = KeepRequest(Request::kFuturesRanking, 0.5f, kCycleSeconds,
                                                [this] { return FuturesRankingDue(); },
-                                               [this] { futuresRankingHeld_ = true; });
+                                               [this] {
+                                                   futuresRankingHeld_ = true;
+                                                   BuildFuturesRows();
+                                               });
 }
 
 // ---- Binding ----
@@ -176,8 +213,6 @@ void MarketUI::OnCreate(UIBindings* bindings) {
         groupPanel[i] = kit::Bind(this, "GroupPanel" + std::to_string(i));
     for (int32_t i = 0; i < kVLinePanels; ++i)
         vLinePanel[i] = kit::Bind(this, "VLinePanel" + std::to_string(i));
-    weightStockPanel = kit::Bind(this, "WeightStockPanel");
-    futureListBox = kit::Bind(this, "FutureListBox");
     stdPanel = kit::Bind(this, "StdPanel");
     kit::Show(stdPanel, false);
     kit::Bind(this, "TrackButton", &Self::OnTrackButton);
@@ -186,11 +221,57 @@ void MarketUI::OnCreate(UIBindings* bindings) {
     kit::Bind(this, "ViewButton", &Self::OnViewButton);
     kit::Bind(this, "InfoButton", &Self::OnInfoButton);
     kit::Bind(this, "InfoButton2", &Self::OnInfoButton);
-    // FIXME: the sector, weight-stock, advance/decline, institutional, futures-list and contribution panels
-    // (their controls stay in the layout) and the top-stock and contribution pop-ups come with the panels.
+    BindSectorPanel();
+    BindWeightPanel();
+    BindUpDownPanels();
+    BindFiguresPanels();
+    // FIXME: the top-stock and contribution pop-ups (Top50Button, ViewContribButton) are not built yet.
+    // The rows' heights divide the panels: without these stamps the overview does not open.
+    RequireControls({{"IndustryNameLabel", industryNameLabel},
+                     {"IndustryNumLabel", industryNumLabel},
+                     {"StockNameLabel", stockNameLabel},
+                     {"WeightScoreLabel", weightScoreLabel}});
     if (bgPanel)
         kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
+    if (futureListBox && futureListBox->verticalBar)
+        AddWheelTarget(futureListBox, futureListBox->verticalBar);
+}
+
+bool MarketUI::InPageArea(const VisualComponent* panel) const {
+    if (!panel)
+        return false;
+    if (PageHost* host = GetHost()) {
+        int32_t page[4] = {0, 0, 0, 0};
+        host->GetPageRect(page, true);
+        if (panel->top > page[3] || panel->top + panel->height < page[1])
+            return false;
+    }
+    return true;
+}
+
+// The Hint's fractions of the list's width are where its columns start; each column runs to the next.
+void MarketUI::ReadFutureListColumns() {
+    if (!futureListBox)
+        return;
+    std::vector<int32_t> starts;
+    std::istringstream in(futureListBox->hint);
+    std::string word;
+    while (in >> word) {
+        char* end = nullptr;
+        const float fraction = std::strtof(word.c_str(), &end);
+        if (end == word.c_str() || *end != '\0' || !std::isfinite(fraction))
+            break;
+        starts.push_back(static_cast<int32_t>(std::clamp(fraction, 0.0f, 1.0f) * futureListBox->width));
+    }
+    if (starts.empty())
+        return;
+    futureListBox->SetHeaders(std::vector<std::string>(starts.size()));
+    futureListBox->columnWidths.assign(starts.size(), 0);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int32_t end = i + 1 < starts.size() ? starts[i + 1] : futureListBox->width;
+        futureListBox->columnWidths[i] = std::max(0, end - starts[i]);
+    }
 }
 
 // ---- Showing ----
@@ -210,6 +291,11 @@ void MarketUI::OnVisibleChanged(bool visible) {
     // FIXME: the top-stock and contribution pop-ups are not built; their buttons stay hidden until they are.
     for (const char* name : {"Top50Button", "ViewContribButton"})
         kit::Show(kit::Find(this, name), false);
+    futuresRows.clear();
+    trendHover = false;
+    trendHoverIndex = 0;
+    trendHoverX = 0.0f;
+    ReadFutureListColumns();
     if (bgPanel)
         SetSize(bgPanel->width, bgPanel->height);
     SetPageScroll(nullptr);
@@ -226,6 +312,13 @@ void MarketUI::OnVisibleChanged(bool visible) {
     upDownUpdatedAt.clear();
     futuresRankingHeld_ = false;
     KeepRequests();
+    // The lists fetched once a day are not asked again while held: the panels read them now.
+    if (GameCenter* center = Center()) {
+        if (!center->etfHoldings0050.empty())
+            BuildWeightStocks();
+        if (MarketDailyRecord() || center->marketCorporateList.Size() > 0)
+            FillInstitutionalFigures();
+    }
 }
 
 // ---- Per frame ----
@@ -237,13 +330,45 @@ void MarketUI::Update(float dt) {
     if (kit::RunsOut(realLabelCountdown, dt))
         UpdateRealLabels();
     SubscribeCharts();
-    // FIXME: the futures rows' and weight stocks' subscriptions, the futures list redraw and the two sorts
-    // belong to the futures-list and weight-stock panels.
-    kit::RunsOut(futuresRedrawCountdown, dt);
-    if (kit::RunsOut(futuresSortCountdown, dt))
+    SubscribeRows();
+    if (kit::RunsOut(futuresRedrawCountdown, dt))
+        FillFuturesList();
+    if (kit::RunsOut(futuresSortCountdown, dt)) {
         futuresSortCountdown = 1.0f;
-    if (kit::RunsOut(weightSortCountdown, dt))
+        if (!futuresRows.empty()) {
+            SortFuturesRows();
+            FillFuturesList();
+        }
+    }
+    if (kit::RunsOut(weightSortCountdown, dt)) {
         weightSortCountdown = 1.0f;
+        SortWeightStocks();
+    }
+}
+
+void MarketUI::SubscribeRows() {
+    for (FuturesRow& row : futuresRows) {
+        if (!row.subscriptionId.empty())
+            continue;
+        if (SubscribeFutureTopic(row.futuresSymbol, row.subscriptionId) && !row.subscriptionId.empty()) {
+            UpdateFuturesRowQuote(row);
+            futuresRedrawCountdown = 0.1f;
+        }
+        if (row.subscriptionId.empty())
+            break;
+    }
+    for (WeightStock& stock : weightStocks) {
+        if (!stock.subscriptionId.empty())
+            continue;
+        if (StockSubscriberSlot()(stock.symbol, stock.subscriptionId) && !stock.subscriptionId.empty())
+            UpdateWeightStockQuote(stock);
+        if (stock.subscriptionId.empty())
+            break;
+    }
+}
+
+RefPtr<LumeriStock> MarketUI::FindStockRecord(const std::string& symbol) {
+    return StockFinderSlot()(symbol);
 }
 
 void MarketUI::UpdateRealLabels() {
@@ -280,6 +405,10 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgDayReset:
         // The data centre has started every set's schedule again; the panels count as not arrived.
         HandleChartMessage(message);
+        weightStocks.clear();
+        upDownBuckets.clear();
+        for (FuturesRow& row : futuresRows)
+            row.subscriptionId.clear();
         maxBucketCount = 0;
         sectorUpdatedAt.clear();
         moneyFlowUpdatedAt.clear();
@@ -287,10 +416,38 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
         futuresRankingHeld_ = false;
         mine = false;
         break;
-    case LumeriFutureStomp::kMsgQuote:
-        if (message.text && *message.text == txfSubscriptionId && !txfSubscriptionId.empty())
+    case LumeriFutureStomp::kMsgQuote: {
+        const std::string id = message.text ? *message.text : std::string();
+        if (!id.empty() && id == txfSubscriptionId)
             futuresRedrawCountdown = 0.1f;
+        for (FuturesRow& row : futuresRows) {
+            if (!id.empty() && row.subscriptionId == id) {
+                UpdateFuturesRowQuote(row);
+                futuresRedrawCountdown = 0.1f;
+            }
+        }
         HandleChartMessage(message);
+        mine = false;
+        break;
+    }
+    case LumeriFutureStomp::kMsgError:
+        for (FuturesRow& row : futuresRows)
+            row.subscriptionId.clear();
+        HandleChartMessage(message);
+        mine = false;
+        break;
+    case LumeriStockRegistry::kMsgQuote: {
+        const std::string id = message.text ? *message.text : std::string();
+        for (WeightStock& stock : weightStocks)
+            if (!id.empty() && stock.subscriptionId == id)
+                UpdateWeightStockQuote(stock);
+        mine = false;
+        break;
+    }
+    case LumeriStockStomp::kMsgError:
+        // Only the overview's own ids: the feed's clients and records serve other screens too.
+        for (WeightStock& stock : weightStocks)
+            stock.subscriptionId.clear();
         mine = false;
         break;
     default:
@@ -391,6 +548,8 @@ void MarketUI::OnResize(int32_t width, int32_t height) {
     for (VisualComponent* panel : {weightStockPanel, vLinePanel[2]})
         if (panel)
             panel->height = bottom - reserved - (weightStockPanel ? weightStockPanel->top : panel->top);
-    if (futureListBox)
+    if (futureListBox) {
         futureListBox->height = bottom - reserved - futureListBox->top;
+        ReadFutureListColumns();
+    }
 }

@@ -1,15 +1,71 @@
-// The market overview: the three live index charts and the data sets that keep the overview's panels fed.
+// The market overview: the three live index charts, the data sets that keep the overview's panels fed, and the
+// panels themselves:
+//   MarketUI.cpp         bindings, showing, the kept sets, per-frame subscriptions, messages, navigation, resizing
+//   MarketUISectors.cpp  the main-sector long/short ranking
+//   MarketUIWeights.cpp  the 0050 weight stocks with their live change
+//   MarketUIUpDown.cpp   the advance/decline bars and their intraday trend
+//   MarketUIFigures.cpp  the institutional figures, the stock-futures list and the contribution lists
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "datacenter/KeptSets.h"
 #include "screens/market/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 
+class LumeriStock;
+class VCButton;
+namespace datacenter {
+class CorporateData;
+}
+class VCHTMLViewer;
 class VCLabel;
+class VCListBox;
+
+// One main sector of the ranking: its name and the four values of the ranking record.
+struct SectorRow {
+    std::string name;
+    float value1 = 0.0f;  // net flow
+    float value2 = 0.0f;  // net ratio
+    float value3 = 0.0f;  // carried, not shown
+    float value4 = 0.0f;  // spread
+};
+
+// One constituent of the ETF 0050 with its live change.
+struct WeightStock {
+    std::string symbol;
+    std::string name;
+    std::string subscriptionId;  // empty while not subscribed
+    bool noQuote = false;        // no valid quote for the trading window: neither drawn nor clickable
+    bool noReference = false;    // a price without a reference: "- -", ordered last
+    float changePercent = 0.0f;
+    std::string changeText = "0.00%";
+};
+
+// One stock future of the volume ranking with its live price.
+struct FuturesRow {
+    std::string name;
+    std::string stockId;
+    std::string stockName;
+    double referencePrice = 0.0;
+    double lastPrice = 0.0;
+    float change = 0.0f;
+    float changePercent = 0.0f;
+    int32_t volume = 0;
+    std::string subscriptionId;  // empty while not subscribed
+    std::string futuresSymbol;   // the live topic
+    std::string code;
+};
+
+// The count of one advance/decline bucket (0 "down8" to 11 "up8").
+struct UpDownBucket {
+    int32_t bucketIndex = 0;
+    int32_t count = 0;
+};
 
 class MarketUI : public IndexChartScreen {
     SCREEN_CLASS(MarketUI)
@@ -32,10 +88,21 @@ public:
     static constexpr int32_t kRealLabels = 6;
     static constexpr int32_t kGroupPanels = 6;
     static constexpr int32_t kVLinePanels = 4;
+    static constexpr int32_t kBuckets = 12;
+    static constexpr int32_t kTrendMinutes = 270;  // 09:00 to 13:30
+    static constexpr int32_t kContributionRows = 5;
+
+    // How the weight stocks subscribe and find their live records: the stock feed unless a test replaces
+    // them (null restores the feed).
+    using StockSubscriber = bool (*)(const std::string& symbol, std::string& id);
+    using StockFinder = RefPtr<LumeriStock> (*)(const std::string& symbol);
+    static void SetStockFeed(StockSubscriber subscriber, StockFinder finder);
 
     MarketUI();
     ~MarketUI() override;
 
+    // Opens only with the controls the panels use unchecked.
+    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
@@ -61,6 +128,57 @@ public:
     int32_t maxBucketCount = 0;
     int32_t trendScaleMax = 0;
 
+    // ---- Sector ranking (MarketUISectors.cpp) ----
+    void BuildSectorRows();
+    void SortSectorsByNetFlow();
+    void SortSectorsByNetRatio();
+    void SortSectorsBySpread();
+    // The value text of a row as its column shows it.
+    static std::string SectorValueText(float value, bool netFlow);
+    // The sector under a point of the panel, or -1 (row boundaries select nothing).
+    int32_t SectorAt(int32_t x, int32_t y) const;
+    std::vector<SectorRow> sectors;
+    float sectorScaleTop = 0.0f;
+    float sectorScaleBottom = 0.0f;
+
+    // ---- Weight stocks (MarketUIWeights.cpp) ----
+    void BuildWeightStocks();
+    void UpdateWeightStockQuote(WeightStock& stock);
+    void SortWeightStocks();
+    // The stock under a point of the panel, or -1.
+    int32_t WeightStockAt(int32_t x, int32_t y) const;
+    std::vector<WeightStock> weightStocks;
+
+    // ---- Advance/decline (MarketUIUpDown.cpp) ----
+    void ReadUpDownData();
+    // The rise/fall page text of a bucket caption: "+8" -> "up8", "-2" -> "down2", others as they are.
+    static std::string BucketPageText(const std::string& caption);
+    // The top of the trend axis: max with its two lowest bits cleared, plus 4.
+    static int32_t TrendScaleOf(int32_t max);
+    // The trend polyline of a series in the panel rectangle (minutes above 0 with a value above 0).
+    std::vector<std::pair<float, float>> TrendLine(const std::vector<int32_t>& series, int32_t left, int32_t top,
+                                                   int32_t width, int32_t height) const;
+    void SetTrendHoverAt(int32_t x);
+    std::vector<UpDownBucket> upDownBuckets;
+    std::vector<int32_t> riseSeries, strongRiseSeries, fallSeries, strongFallSeries;
+    bool trendHover = false;
+    int32_t trendHoverIndex = 0;
+    float trendHoverX = 0.0f;
+
+    // ---- Institutional figures, stock futures, contributions (MarketUIFigures.cpp) ----
+    void FillInstitutionalFigures();
+    void BuildFuturesRows();
+    bool UpdateFuturesRowQuote(FuturesRow& row);
+    void SortFuturesRows();
+    void FillFuturesList();
+    // The colour of a change text "x.xx(y.yy%)": white when every digit is 0, green with a leading '-', else red.
+    static const float* ChangeTextColour(const std::string& text);
+    // The contribution lists the chosen market button shows, or null for both when neither is down.
+    void ChosenContributions(const std::vector<ContributionItem>*& up, const std::vector<ContributionItem>*& down) const;
+    // The element of the contribution lists under a point of the panel, or null.
+    const ContributionItem* ContributionAt(int32_t x, int32_t y) const;
+    std::vector<FuturesRow> futuresRows;
+
     VisualComponent* bgPanel = nullptr;
     VisualComponent* bgBasePanel = nullptr;
     VisualComponent* seperatePanel[2] = {nullptr, nullptr};
@@ -69,8 +187,48 @@ public:
     VisualComponent* groupPanel[kGroupPanels] = {};
     VisualComponent* vLinePanel[kVLinePanels] = {};
     VisualComponent* weightStockPanel = nullptr;
-    VisualComponent* futureListBox = nullptr;
+    VCListBox* futureListBox = nullptr;
     VisualComponent* stdPanel = nullptr;
+    // Sector ranking
+    VisualComponent* industryInfoPanel = nullptr;
+    VCLabel* industryNameLabel = nullptr;
+    VCLabel* industryNumLabel = nullptr;
+    VCButton* netFlowButton = nullptr;
+    VCButton* netRatioButton = nullptr;
+    VCButton* spreadButton = nullptr;
+    // Weight stocks
+    VCLabel* stockNameLabel = nullptr;
+    VCLabel* weightScoreLabel = nullptr;
+    // Advance/decline
+    VisualComponent* udPanel = nullptr;
+    VCLabel* udLabel[kBuckets] = {};
+    VCLabel* udNumLabel = nullptr;
+    VisualComponent* ratePanel = nullptr;
+    VCLabel* bullLabel = nullptr;
+    VCLabel* bearLabel = nullptr;
+    VisualComponent* udTrendPanel = nullptr;
+    VCLabel* trendLabel = nullptr;
+    VCLabel* trendDateLabel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCHTMLViewer* infoViewer = nullptr;
+    VCButton* typeButton[2] = {nullptr, nullptr};
+    // Institutional figures
+    VCLabel* financingLabel = nullptr;
+    VCLabel* marginLabel = nullptr;
+    VCLabel* corporateLabel = nullptr;
+    VCLabel* foreignLabel = nullptr;
+    VCLabel* trustLabel = nullptr;
+    VCLabel* selfLabel = nullptr;
+    VCLabel* sumLabel = nullptr;
+    VCLabel* updateLabel = nullptr;
+    // Contribution lists
+    VisualComponent* itemListPanel = nullptr;
+    VisualComponent* linePanel = nullptr;
+    VCLabel* rankLabel = nullptr;
+    VCLabel* nameLabel = nullptr;
+    VCLabel* pointLabel = nullptr;
+    VCButton* contribButton[2] = {nullptr, nullptr};
 
 protected:
     // Sends one request through the data centre under the kept set's `tag`; false when it was not sent. Tests
@@ -93,6 +251,42 @@ private:
     void OnViewFutureButton(VisualComponent* sender, const VCEventArgs& args);
     void OnViewButton(VisualComponent* sender, const VCEventArgs& args);
     void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
+
+    // Binds each panel's controls and handlers.
+    void BindSectorPanel();
+    void BindWeightPanel();
+    void BindUpDownPanels();
+    void BindFiguresPanels();
+    // Whether the panel lies at least partly in the frame's page area (top to bottom).
+    bool InPageArea(const VisualComponent* panel) const;
+    // The futures rows and weight stocks whose ids are empty, subscribed in list order; each walk stops at
+    // its first failure.
+    void SubscribeRows();
+    void ReadFutureListColumns();
+    static RefPtr<LumeriStock> FindStockRecord(const std::string& symbol);
+    // The market's daily institutional record (text 3002's symbol), or null while none is held.
+    static RefPtr<datacenter::CorporateData> MarketDailyRecord();
+
+    void OnSectorModeButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnSectorPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnSectorMouseDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnWeightPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnWeightMouseDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnUpDownPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnUpDownMouseDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnTrendPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnTrendMouseMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnTrendDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnTypeButtonUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args);
+    void OnContribButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnContributionPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnContributionMouseDown(VisualComponent* sender, const VCEventArgs& args);
+    // Sorts by the mode button that is down (net flow when none).
+    void SortSectors();
+    void SelectSectorMode(VCButton* button);
+    bool NetFlowMode() const;
+    float SectorValue(const SectorRow& row) const;
 
     KeptSets keeps_{this};
     KeepId kept_[kRequestCount] = {};

@@ -4,16 +4,10 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/MessagePort.h"
-#include "foundation/RefMutex.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
-#include "net/LumeriFutureStomp.h"
-#include "net/LumeriStockRegistry.h"
-#include "net/LumeriStockStomp.h"
-#include "net/NyrelExponentStompClient.h"
-#include "net/NyrelStockStompClient.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/QuoteFeedReset.h"
 #include "ui/ScrollController.h"
 
 #include <algorithm>
@@ -323,20 +317,7 @@ void StrategyPageframeUI::ResetQuoteFeed() {
     std::vector<std::string> own;
     if (ViewStockUI* panel = stockPanel_.GetOpened())
         panel->CollectStockNumbers(own);
-    LumeriStockStomp::CloseAll();
-    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    {
-        RefMutexLock lock(registry.Mutex());
-        for (const std::string& stockNo : own) {
-            if (RefPtr<LumeriStock> record = registry.Find(stockNo))
-                record->ClearHistory();
-        }
-    }
-    // The other screens' subscriptions went with the feed: each subscribes again on its feed's error.
-    MessagePort& port = GetMessagePort();
-    for (int32_t id : {LumeriFutureStomp::kMsgError, LumeriStockStomp::kMsgError, NyrelExponentStompClient::kMsgError,
-                       NyrelStockStompClient::kMsgError})
-        port.Post(id, 0, 0, MessagePort::kEveryWindow);
+    quotefeed::ResetQuoteFeed(own, quotefeed::FeedScope::kStockFeed);
 }
 
 bool StrategyPageframeUI::SubscribeTopic(const std::string& topic, std::string& id) {

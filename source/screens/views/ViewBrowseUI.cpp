@@ -15,17 +15,14 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/DataNode.h"
 #include "foundation/GuardedList.h"
-#include "foundation/MessagePort.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
-#include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
-#include "net/NyrelExponentStompClient.h"
-#include "net/NyrelStockStompClient.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/QuoteFeedReset.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
@@ -267,21 +264,7 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
 
     // Every feed starts again for the new stock. The other screens lose their subscriptions with the clients:
     // each hears its feed's error and subscribes again; only this page's own symbols lose their history.
-    Shell().CloseAllFeeds();
-    {
-        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefMutexLock lock(registry.Mutex());
-        for (const std::string& own : {previous, symbol}) {
-            if (own.empty())
-                continue;
-            if (RefPtr<LumeriStock> record = registry.Find(own))
-                record->ClearHistory();
-        }
-    }
-    MessagePort& port = GetMessagePort();
-    for (int32_t id : {LumeriFutureStomp::kMsgError, LumeriStockStomp::kMsgError, NyrelExponentStompClient::kMsgError,
-                       NyrelStockStompClient::kMsgError})
-        port.Post(id, 0, 0, MessagePort::kEveryWindow);
+    quotefeed::ResetQuoteFeed({previous, symbol}, quotefeed::FeedScope::kEveryFeed);
     // A reply still on its way for the stock before refills these lists under its own name; the page then
     // neither shows it nor takes it for the new stock's (ListIsForShownStock).
     if (GameCenter* center = GameCenter::Instance()) {

@@ -2,6 +2,7 @@
 #include "screens/views/ViewsScreens.h"
 
 #include "screens/views/CompareUI.h"
+#include "screens/views/EtfPageframeUI.h"
 #include "screens/views/ViewBlockUI.h"
 #include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewChartUI.h"
@@ -17,6 +18,7 @@
 
 void RegisterViewsScreens() {
     kit::RegisterScreen<CompareUI>();
+    kit::RegisterScreen<EtfPageframeUI>();
     kit::RegisterScreen<ViewBlockUI>();
     kit::RegisterScreen<ViewBrowseUI>();
     kit::RegisterScreen<ViewChartUI>();

@@ -95,6 +95,9 @@ TEST_F(MarketUITest, PeriodicRequestsFollowTheTradingDayAndTheClock) {
         {"08:40 on a trading day", true, 8, 40, 0, 1, 0, 1},
         // In the session all three every 30 s, and the futures ranking too.
         {"10:00 on a trading day", true, 10, 0, 4, 4, 4, 4},
+        // Across the open: the strict ones start at 09:00 and go on every 30 s; the money flow, asked once
+        // before, waits for the open as well.
+        {"08:59 on a trading day", true, 8, 59, 2, 3, 2, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

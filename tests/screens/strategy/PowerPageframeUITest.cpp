@@ -58,8 +58,8 @@ constexpr const char* kPowerStockTable =
     "4\t2\t1002\tSecond\tTWSE\t2401\tFoundry\t100\t1\n"
     "5\t2\t1003\tThird\tTWSE\t2401\tFoundry\t100\t1\n";
 
-std::time_t pinnedSeconds = 0;
-std::time_t PinnedClock() { return pinnedSeconds; }
+std::time_t powerPinnedSeconds = 0;
+std::time_t PowerPinnedClock() { return powerPinnedSeconds; }
 
 // The clock the chains' time-out is read on, moved only by the tests.
 uint64_t chainClockMs = 1000;
@@ -289,8 +289,8 @@ TEST_F(PowerPageframeUITest, APageWithTheRefreshFlagRepeatsEvery60SecondsOnlyInT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // 2026-11-30 is a Monday; whether it trades is the data centre's flag.
-        pinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, c.hour, c.minute, 0));
-        SetMarketClock(PinnedClock);
+        powerPinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, c.hour, c.minute, 0));
+        SetMarketClock(PowerPinnedClock);
         center.isTradingDay = c.tradingDay;
         const int before = connection.Count(history);
         PowerPageframeUI* frame = Open<PowerPageframeUI>();
@@ -311,7 +311,7 @@ TEST_F(PowerPageframeUITest, APageWithTheRefreshFlagRepeatsEvery60SecondsOnlyInT
     }
 
     // A page without the flag is asked for once, at the first frame after it opens.
-    pinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, 10, 0, 0));
+    powerPinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, 10, 0, 0));
     center.isTradingDay = true;
     PowerPageframeUI* frame = Open<PowerPageframeUI>();
     ASSERT_NE(frame, nullptr);

@@ -36,15 +36,32 @@ function bondDetails() {
     }).concat([[BONDS[1][0], '1']]);
 }
 
+// The ETF page's holdings fixture: industries in column 4 (the third row's is empty, so the pie leaves its
+// weight out); columns 6 to 8 are the value, the weight in percent and the change.
+const INDUSTRY_HOLDINGS = {
+    '00632R': [['2330', '台積電', '半導體業', '30.00', '30.00', '1.50'], ['2881', '富邦金', '金融保險業', '20.00', '20.00', '-0.35'],
+        ['2317', '鴻海', '', '40.00', '40.00', '0'], ['2454', '聯發科', '半導體業', '10.00', '10.00', '-2.50']],
+};
+
 // BU1-10010a: the ETF's holdings, columns 0 to 5 texts and three amounts.
 function etfHoldings(code) {
+    const fixture = INDUSTRY_HOLDINGS[code];
+    if (fixture) {
+        return fixture.map(([stock, name, industry, value, weight, change]) => ['20261130', code, stock, name, industry,
+            'TW', value, weight, change]);
+    }
     const random = generator(`BU1-10010a/${code}`);
     return [['2330', '台積電', code, '20261130', '股票', 'TW'], ['2317', '鴻海', code, '20261130', '股票', 'TW']]
         .map((texts) => [...texts, ...cells(random, 3)]);
 }
 
+// The ETF page's fund fixture: the ETFs (by the ETF table's names) holding 2317, and one fund that is no ETF.
+const ETF_HOLDERS = { '2317': [['元大台灣50', '1520', '3.10'], ['元大高股息', '860', '1.25'], ['鴻海員工基金', '99', '9.99']] };
+
 // BU1-10032a: the funds holding a stock; column 0 groups them (D1, D1, D2, D1).
 function fundHoldings(symbol) {
+    const holders = ETF_HOLDERS[symbol];
+    if (holders) return holders.map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']);
     const random = generator(`BU1-10032a/${symbol}`);
     return ['D1', 'D1', 'D2', 'D1'].map((group, i) => [group, `基金${i + 1}`, String(1000 + i), String(i),
         ...cells(random, 2)]);
@@ -71,7 +88,13 @@ function handle(rest) {
     let match = /^api\/data\/BU1-10042a\/([^/]*)\/999$/.exec(rest);
     if (match) return { Data: [[decodeURIComponent(match[1]), '20261130', '101.5']] };
     match = /^api\/data\/BU1-10010a\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
-    if (match) return { Data: etfHoldings(decodeURIComponent(match[1])).slice(0, Math.max(0, Number(match[2]))) };
+    if (match) {
+        // The count is of dates: a fixture's rows are one date's, all sent for a count of 1 or more.
+        const code = decodeURIComponent(match[1]);
+        const count = Math.max(0, Number(match[2]));
+        const rows = etfHoldings(code);
+        return { Data: INDUSTRY_HOLDINGS[code] ? (count > 0 ? rows : []) : rows.slice(0, count) };
+    }
     match = /^api\/data\/BU1-10032a\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (match) return { Data: fundHoldings(decodeURIComponent(match[1])) };
     match = /^api\/warrant\/iss\/symbol\/([^/]+)$/.exec(rest);
@@ -85,6 +108,12 @@ function handle(rest) {
     if (match) {
         const code = decodeURIComponent(match[1]);
         if (code === '') return { data: [] };
+        // 00632R has one composition only; 0056 sends its two newest-first (sort 2 before sort 1).
+        if (code === '00632R') return { data: [{ sort: '1', list: [{ stock_code: '2330' }] }] };
+        if (code === '0056') {
+            return { data: [{ sort: '2', list: [{ stock_code: '2454' }] },
+                { sort: '1', list: [{ stock_code: '2330' }, { stock_code: '2317' }] }] };
+        }
         return { data: [{ sort: '1', list: [{ stock_code: '2330' }, { stock_code: '2317' }] },
             { sort: '2', list: [{ stock_code: '2454' }] }] };
     }

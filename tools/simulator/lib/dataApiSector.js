@@ -117,11 +117,23 @@ function sector(random, code) {
         成交比重: (random() * 20).toFixed(2), 上漲家數: String(Math.floor(random() * 40)) };
 }
 
+// The main-sector rankings are the market overview's: the long one rises from its top and ends flat (its last
+// sector's values are 0, a column without a scale), the short one falls.
+function mainSector(random, code, sign) {
+    const value = sector(random, code);
+    if (sign === 0) return { code, 成交值: '0億', 漲跌幅: '0.00', 成交比重: '0.00', 上漲家數: '0' };
+    const signed = (text) => (sign < 0 ? `-${text}` : text);
+    return { ...value, 成交值: signed(value.成交值), 漲跌幅: signed(value.漲跌幅.replace(/^-/, '')) };
+}
+
 function ranking(name) {
     const random = generator(name);
-    const codes = name.includes('main') ? ['M2300', 'M1700', 'M2600'] : ['半導體', '電子零組件', '航運'];
-    const ordered = name.includes('Short') ? [...codes].reverse() : codes;
-    return { data: ordered.map((code) => sector(random, code)) };
+    const main = name.includes('main');
+    const codes = main ? ['M2300', 'M1700', 'M2600'] : ['半導體', '電子零組件', '航運'];
+    const short = name.includes('Short');
+    const ordered = short ? [...codes].reverse() : codes;
+    if (!main) return { data: ordered.map((code) => sector(random, code)) };
+    return { data: ordered.map((code, i) => mainSector(random, code, short ? -1 : (i === ordered.length - 1 ? 0 : 1))) };
 }
 
 // The summaries of 3, 5, 10 and 20 days, and one of 7 days that the terminal does not keep.

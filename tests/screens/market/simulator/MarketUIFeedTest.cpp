@@ -1,7 +1,7 @@
 // The market overview shown signed in against the service simulator: its three charts fill from the index and
 // index-futures feeds (points, whole-percent ranges about the previous closes, quote lines), the contribution
 // lists arrive, every request of its spine is answered and lands in the data centre, and an expired token is
-// renewed once by the data centre, after which each set asks again.
+// renewed once by the data centre, after which each set asks again and the panels fill from the replies.
 #include "screens/market/MarketUI.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/StrategyFixture.h"
 #include "foundation/AsyncTask.h"
 #include "foundation/DataNode.h"
+#include "foundation/FuturePreset.h"
+#include "foundation/StockPreset.h"
 #include "foundation/JsonDoc.h"
 #include "globalfunc/MarketRules.h"
 #include "net/FeedEndpoints.h"
@@ -273,6 +276,104 @@ TEST_F(MarketUIFeedTest, AnExpiredTokenIsRenewedOnceAndEverySetAsksAgain) {
         EXPECT_LE(statuses.size(), 2u) << path;
         EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), static_cast<long>(statuses.size()) - 1) << path;
     }
+}
+
+// The presets the panels name their rows from, for one test.
+class ScopedOverviewPresets {
+public:
+    ScopedOverviewPresets() {
+        testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        testsupport::ScopedFileSystem use(&media);
+        StockPreset::Table().SetNameColumn(2);
+        FuturePreset::Table().SetNameColumn(2);
+        loaded = StockPreset::LoadFile("stock.txt") && FuturePreset::LoadFile("future.txt");
+    }
+    ~ScopedOverviewPresets() {
+        StockPreset::Table().Clear();
+        FuturePreset::Table().Clear();
+    }
+    bool loaded = false;
+};
+
+// With the token expired, every family meets one 401 at most, the token is renewed, and each panel fills from
+// the simulator's replies: the main sectors (the long ranking ends flat), the 0050 constituents, the
+// advance/decline buckets it shares with the overview, the stock futures and the market figures.
+TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFill) {
+    ScopedOverviewPresets presets;
+    ASSERT_TRUE(presets.loaded);
+    // The constituents as the service lists them: the fund, its name, then the stock.
+    AddRule(R"("route":"BU1-10010a","body":"{\"Data\":[[\"0050\",\"元大台灣50\",\"2330\"],)"
+            R"([\"0050\",\"元大台灣50\",\"2317\"],[\"0050\",\"元大台灣50\",\"2454\"]]}")");
+    ExpireTokens();
+    {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        overview = new MarketUI();
+        ASSERT_TRUE(overview->Open(false));
+    }
+    overview->RequestResize(1600, 800);
+    overview->SetVisible(true);
+    const bool filled = RunOverview([&] {
+        return overview->sectors.size() == 6 && !overview->weightStocks.empty() &&
+               !overview->upDownBuckets.empty() && !overview->futuresRows.empty() &&
+               overview->sumLabel->caption != "- -" && Requested("api/realtime/upDownTrendline");
+    });
+    ASSERT_TRUE(filled) << overview->sectors.size() << " sectors, " << overview->weightStocks.size()
+                        << " constituents, " << overview->upDownBuckets.size() << " buckets, "
+                        << overview->futuresRows.size() << " futures, sum " << overview->sumLabel->caption
+;
+    for (const char* path : {"api/realtime/mainSectorLongRanking", "api/realtime/mainSectorShortRanking",
+                             "api/data/BU1-10010a/0050/1", "api/realtime/moneyFlow",
+                             "api/velquor/stockFuturesVolumeRanking", "api/data/BU1-10005b", "api/data/BU1-10002a/",
+                             "api/realtime/upDownCount"}) {
+        const std::vector<int> statuses = Statuses(path);
+        ASSERT_FALSE(statuses.empty()) << path;
+        EXPECT_EQ(statuses.back(), 200) << path;
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), static_cast<long>(statuses.size()) - 1) << path;
+    }
+    // The long ranking's sectors rise and its last is flat; the short one's fall: net flow is chosen and the
+    // largest rise leads.
+    EXPECT_TRUE(overview->netFlowButton->down);
+    EXPECT_GT(overview->sectors.front().value1, 0.0f);
+    EXPECT_LT(overview->sectors.back().value1, 0.0f);
+    EXPECT_GT(overview->sectorScaleTop, 0.0f);
+    // The constituents named from the stock table; the futures rows from the futures table, a live topic each.
+    ASSERT_EQ(overview->weightStocks.size(), 3u);
+    EXPECT_EQ(overview->weightStocks.front().symbol, "2330");
+    EXPECT_EQ(overview->weightStocks.front().name, "台積電");
+    for (const FuturesRow& row : overview->futuresRows) {
+        EXPECT_FALSE(row.name.empty()) << row.stockId;
+        EXPECT_NE(row.futuresSymbol.find(row.code), std::string::npos);
+    }
+    EXPECT_GT(overview->maxBucketCount, 0);
+}
+
+// The twelve buckets of the overview as the service names them, one missing, and trend points inside and
+// outside the session: the bars take the eleven, the series only the session's minutes.
+TEST_F(MarketUIFeedTest, TheRiseFallBucketsAndTheirTrendFillTheAdvanceDeclinePanels) {
+    AddRule(R"("route":"upDownCount","body":"{\"labels\":[\"-8\",\"-6\",\"-4\",\"-2\",\"-1\",\"-0\",)"
+            R"(\"+0\",\"+1\",\"+2\",\"+4\",\"+6\",\"+9\"],\"counts\":[\"3\",\"5\",\"9\",\"20\",)"
+            R"(\"41\",\"60\",\"70\",\"52\",\"30\",\"12\",\"6\",\"4\"]}")");
+    AddRule(R"("route":"upDownTrendline","body":"{\"labels\":[\"-8\",\"-6\",\"-4\",\"-2\",\"-1\",)"
+            R"(\"-0\",\"+0\",\"+1\",\"+2\",\"+4\",\"+6\",\"+9\"],\"trend\":[[],[],[],)"
+            R"([{\"time\":\"0901\",\"count\":\"7\"}],[],[],[],[],)"
+            R"([{\"time\":\"0859\",\"count\":\"99\"},{\"time\":\"0901\",\"count\":\"11\"},)"
+            R"({\"time\":\"1330\",\"count\":\"13\"},{\"time\":\"1340\",\"count\":\"99\"}],[],[],[]]}")");
+    {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        overview = new MarketUI();
+        ASSERT_TRUE(overview->Open(false));
+    }
+    overview->RequestResize(1600, 800);
+    overview->SetVisible(true);
+    ASSERT_TRUE(RunOverview([&] { return !overview->riseSeries.empty(); }));
+    ASSERT_EQ(overview->upDownBuckets.size(), 11u);  // "+9" is none of the twelve
+    EXPECT_EQ(overview->upDownBuckets.back().bucketIndex, 10);
+    EXPECT_EQ(overview->maxBucketCount, 70);
+    ASSERT_EQ(overview->riseSeries.size(), 271u);
+    EXPECT_EQ(overview->riseSeries[1], 11);
+    EXPECT_EQ(overview->riseSeries[270], 13);
+    EXPECT_EQ(overview->fallSeries[1], 7);
+    EXPECT_EQ(overview->trendScaleMax, 16);
 }
 
 // The simulator's fixtures put in place of the overview's topics: an index without a previous close draws no

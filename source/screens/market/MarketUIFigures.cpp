@@ -1,0 +1,318 @@
+// The overview's smaller panels: the market's institutional and margin figures, the stock futures ranked by
+// volume with their live price, and the five largest index contributions each way of the chosen market.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/FuturePreset.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/NumberFormat.h"
+#include "net/SubscribedFuture.h"
+#include "screens/market/MarketUI.h"
+#include "ui/MarketPalette.h"
+#include "ui/PageHost.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kTextMarketSymbol = 3002;
+constexpr int32_t kTextFuturesTopic = 3111;  // the futures feed's topic prefix
+// The category totals: foreign investors, investment trusts, dealers.
+constexpr const char* kCategoryKeys[3] = {"Y9999", "X9999", "Z9999"};
+constexpr double kCategoryUnit = 1000000.0;
+constexpr double kFinancingUnit = 100000.0;
+constexpr size_t kFuturesPrefix = 3;
+constexpr int32_t kFuturesColumns = 4;
+
+const float kFiguresSeparator[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+
+void SetSignedCaption(VCLabel* label, const std::string& text, double value) {
+    if (!label)
+        return;
+    label->caption = text;
+    // Zero counts with the falls here, as the figures always showed it.
+    label->font.textColor = (value > 0.0 ? palette::kRise : palette::kFall).Vc();
+}
+
+std::string LargeAmount(double value) {
+    std::string text;
+    return FormatLargeNumber(text, 2, false, std::isfinite(value) ? std::fabs(value) * kCategoryUnit : 0.0);
+}
+
+}  // namespace
+
+void MarketUI::BindFiguresPanels() {
+    using Self = MarketUI;
+    financingLabel = kit::Bind<VCLabel>(this, "FinancingLabel");
+    marginLabel = kit::Bind<VCLabel>(this, "MarginLabel");
+    corporateLabel = kit::Bind<VCLabel>(this, "CorporateLabel");
+    foreignLabel = kit::Bind<VCLabel>(this, "ForeignLabel");
+    trustLabel = kit::Bind<VCLabel>(this, "TrustLabel");
+    selfLabel = kit::Bind<VCLabel>(this, "SelfLabel");
+    sumLabel = kit::Bind<VCLabel>(this, "SumLabel");
+    updateLabel = kit::Bind<VCLabel>(this, "UpdateLabel");
+    futureListBox = kit::Bind<VCListBox>(this, "FutureListBox", &Self::OnFutureItemDraw, kHandlerItemDraw);
+    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::OnContributionPaint, kHandlerPaint);
+    kit::BindHandler(itemListPanel, this, &Self::OnContributionMouseDown, kHandlerMouseDown);
+    linePanel = kit::Hidden(kit::Bind(this, "LinePanel"));
+    rankLabel = kit::Hidden(kit::Bind<VCLabel>(this, "RankLabel"));
+    nameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    pointLabel = kit::Hidden(kit::Bind<VCLabel>(this, "PointLabel"));
+    contribButton[0] = kit::Bind<VCButton>(this, "ContribButton0", &Self::OnContribButton);
+    contribButton[1] = kit::Bind<VCButton>(this, "ContribButton1", &Self::OnContribButton);
+    if (contribButton[0] && contribButton[1] && !contribButton[1]->down)
+        contribButton[0]->down = true;
+}
+
+// ---- Market figures ----
+
+RefPtr<datacenter::CorporateData> MarketUI::MarketDailyRecord() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return {};
+    if (RefPtr<datacenter::CorporateData> record = center->corporateList2.At(0))
+        return record;
+    // The market code of text 3002 is filed with the one-symbol figures, under its name.
+    std::string symbol;
+    GetText(symbol, kTextMarketSymbol);
+    GuardedListLock lock(center->corporateList1);
+    if (symbol.empty() || center->corporateList1.name != symbol)
+        return {};
+    return center->corporateList1.At(0);
+}
+
+void MarketUI::FillInstitutionalFigures() {
+    char text[64];
+    if (RefPtr<datacenter::CorporateData> record = MarketDailyRecord()) {
+        const int32_t net = record->figure23;  // column 26
+        SetSignedCaption(corporateLabel, std::to_string(std::llabs(static_cast<long long>(net))), net);
+        if (marginLabel)
+            marginLabel->caption =
+                record->figure29 > 0 ? std::to_string(record->figure29) : "-";  // column 32
+        const double financing = record->figure30;                              // column 33
+        if (financingLabel) {
+            if (std::isfinite(financing) && financing > 0.0) {
+                std::snprintf(text, sizeof text, "%.02f", financing / kFinancingUnit);
+                financingLabel->caption = text;
+            } else {
+                financingLabel->caption = "-";
+            }
+        }
+        if (updateLabel) {
+            const std::string& date = record->date;
+            updateLabel->caption = (date.size() > 4 ? date.substr(4) : std::string()) + updateLabel->hint;
+        }
+    }
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    VCLabel* const labels[3] = {foreignLabel, trustLabel, selfLabel};
+    double sum = 0.0;
+    for (int32_t i = 0; i < 3; ++i) {
+        RefPtr<datacenter::MarketCorporateData> record = center->marketCorporateList.Find(kCategoryKeys[i]);
+        if (!record)
+            continue;
+        const double value = std::isfinite(record->figure3) ? record->figure3 : 0.0;  // column 5
+        SetSignedCaption(labels[i], LargeAmount(value), value);
+        sum += value;
+    }
+    SetSignedCaption(sumLabel, LargeAmount(sum), sum);
+}
+
+// ---- Stock futures ----
+
+void MarketUI::BuildFuturesRows() {
+    futuresRows.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    std::string prefix;
+    GetText(prefix, kTextFuturesTopic);
+    for (const std::string& entry : center->stockFuturesVolumeRanking) {
+        const size_t comma = entry.find(',');
+        if (comma == std::string::npos)
+            continue;  // no symbol to find a future by
+        const std::string stock = entry.substr(0, comma);
+        const std::string symbol = entry.substr(comma + 1);
+        const auto* preset = dynamic_cast<const FuturePreset*>(
+            FuturePreset::Table().FindByName(symbol.substr(0, kFuturesPrefix)));
+        if (!preset)
+            continue;
+        if (preset->Name.empty())
+            std::fprintf(stderr, "stock id %s\n", stock.c_str());
+        FuturesRow row;
+        row.name = preset->Name;
+        row.stockId = stock;
+        row.stockName = preset->StockName;
+        row.code = preset->Code;
+        row.futuresSymbol = prefix + preset->Code;
+        futuresRows.push_back(std::move(row));
+    }
+    FillFuturesList();
+}
+
+bool MarketUI::UpdateFuturesRowQuote(FuturesRow& row) {
+    RefPtr<SubscribedFuture> record = FindFutureTopic(row.futuresSymbol);
+    if (!record)
+        return false;
+    double a = 0.0, b = 0.0, reference = 0.0;
+    record->GetBullBearRef(a, b, reference);
+    double price = 0.0, part3 = 0.0, bid = 0.0, ask = 0.0;
+    int32_t volume = 0, part2 = 0;
+    std::string time;
+    record->SubscribedStock::GetLastMatch(price, volume, part2, part3, time, bid, ask);
+    row.lastPrice = std::isfinite(price) ? price : 0.0;
+    row.volume = volume;
+    if (!std::isfinite(reference) || reference <= 0.0)
+        return false;
+    row.referencePrice = reference;
+    row.change = static_cast<float>(row.lastPrice - reference);
+    row.changePercent = static_cast<float>((row.lastPrice - reference) * 100.0 / reference);
+    return true;
+}
+
+void MarketUI::SortFuturesRows() {
+    std::stable_sort(futuresRows.begin(), futuresRows.end(),
+                     [](const FuturesRow& a, const FuturesRow& b) { return a.volume > b.volume; });
+}
+
+void MarketUI::FillFuturesList() {
+    if (!futureListBox)
+        return;
+    std::vector<std::string> items;
+    items.reserve(futuresRows.size() * kFuturesColumns);
+    std::string text, number;
+    for (const FuturesRow& row : futuresRows) {
+        items.push_back(row.name);
+        items.push_back(GetText(text, texts::kInteger, row.volume));
+        items.push_back(GetText(text, texts::kOneDecimal, row.lastPrice));
+        text = GetText(number, texts::kOneDecimal, row.change);
+        text += "(";
+        text += GetText(number, texts::kOneDecimal, row.changePercent);
+        text += "%)";
+        items.push_back(text);
+    }
+    futureListBox->SetItems(items);
+}
+
+const float* MarketUI::ChangeTextColour(const std::string& text) {
+    if (!text.empty() && text[0] == '-')
+        return palette::kFall.rgba;
+    const bool anyDigit = std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
+    return anyDigit ? palette::kRise.rgba : palette::kFlat.rgba;
+}
+
+void MarketUI::OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args) {
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    if (!list || !args.data || !InPageArea(list))
+        return;
+    const int32_t index = args.key;
+    if (index < 0 || static_cast<size_t>(index) >= list->items.size())
+        return;
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    const std::string& item = list->items[static_cast<size_t>(index)];
+    const int32_t column = index % kFuturesColumns;
+    VCCanvas& canvas = list->canvas;
+    if (column == 0) {
+        canvas.font = list->font;
+        int32_t w = 0, h = 0;
+        canvas.TextExtent(item, &w, &h);
+        canvas.MoveTo(rect[0], rect[1] + (rect[3] - rect[1] - h) / 2);
+        canvas.TextOut(item);
+    } else if (column == 1) {
+        canvas.TextOut(item);
+    } else {
+        const size_t changeIndex = static_cast<size_t>(column == 2 ? index + 1 : index);
+        const std::string change =
+            changeIndex < list->items.size() ? list->items[changeIndex] : std::string();
+        const float* colour = ChangeTextColour(change);
+        canvas.font = list->font;
+        canvas.font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        canvas.TextOut(item);
+    }
+    canvas.color =
+        VCColor(kFiguresSeparator[0], kFiguresSeparator[1], kFiguresSeparator[2], kFiguresSeparator[3]);
+    canvas.MoveTo(rect[0], rect[1]);
+    canvas.LineTo(rect[2], rect[1]);
+}
+
+// ---- Contribution lists ----
+
+void MarketUI::OnContribButton(VisualComponent* sender, const VCEventArgs&) {
+    for (VCButton* button : contribButton)
+        if (button)
+            button->down = button == sender;
+}
+
+void MarketUI::ChosenContributions(const std::vector<ContributionItem>*& up,
+                                   const std::vector<ContributionItem>*& down) const {
+    up = down = nullptr;
+    if (contribButton[0] && contribButton[0]->down) {
+        up = &tseUpList;
+        down = &tseDownList;
+    } else if (contribButton[1] && contribButton[1]->down) {
+        up = &otcUpList;
+        down = &otcDownList;
+    }
+}
+
+void MarketUI::OnContributionPaint(VisualComponent* sender, const VCEventArgs&) {
+    VisualComponent* panel = sender;
+    const std::vector<ContributionItem>* lists[2] = {nullptr, nullptr};
+    ChosenContributions(lists[0], lists[1]);
+    if (!InPageArea(panel) || !lists[0] || !linePanel || !rankLabel || !nameLabel || !pointLabel)
+        return;
+    const int32_t pitch = linePanel->top - panel->top;
+    for (int32_t side = 0; side < 2; ++side) {
+        const std::vector<ContributionItem>& list = *lists[side];
+        const int32_t dx = side == 1 ? panel->width / 2 : 0;
+        pointLabel->font.textColor = (side == 0 ? palette::kRise : palette::kFall).Vc();
+        for (int32_t k = 0; k < kContributionRows && static_cast<size_t>(k) < list.size(); ++k) {
+            const ContributionItem& item = list[static_cast<size_t>(k)];
+            const int32_t dy = k * pitch;
+            rankLabel->caption = std::to_string(k + 1);
+            nameLabel->caption = item.name + " " + item.symbol;
+            pointLabel->caption = item.pointText;
+            kit::DrawPlaced(rankLabel, rankLabel->left + dx, rankLabel->top + dy);
+            kit::DrawPlaced(nameLabel, nameLabel->left + dx, nameLabel->top + dy);
+            kit::DrawPlaced(pointLabel, pointLabel->left + dx, pointLabel->top + dy);
+            kit::DrawPlaced(linePanel, linePanel->left, linePanel->top + dy);
+        }
+    }
+}
+
+const ContributionItem* MarketUI::ContributionAt(int32_t x, int32_t y) const {
+    const std::vector<ContributionItem>* lists[2] = {nullptr, nullptr};
+    ChosenContributions(lists[0], lists[1]);
+    if (!itemListPanel || !lists[0])
+        return nullptr;
+    const int32_t rowHeight = itemListPanel->height / kContributionRows;
+    const int32_t half = itemListPanel->width / 2;
+    int32_t side = -1;
+    if (0 <= x && x <= half)
+        side = 0;
+    else if (half <= x && x <= itemListPanel->width)
+        side = 1;
+    if (side < 0)
+        return nullptr;
+    for (int32_t k = 0; k < kContributionRows; ++k) {
+        if (k * rowHeight <= y && y <= (k + 1) * rowHeight)
+            return static_cast<size_t>(k) < lists[side]->size() ? &(*lists[side])[static_cast<size_t>(k)]
+                                                                : nullptr;
+    }
+    return nullptr;
+}
+
+void MarketUI::OnContributionMouseDown(VisualComponent*, const VCEventArgs& args) {
+    const ContributionItem* item = ContributionAt(args.x, args.y);
+    if (!item)
+        return;
+    const std::string symbol = item->symbol;
+    if (PageHost* host = GetHost())
+        host->ShowStockInPageframe(symbol);
+}

@@ -1,0 +1,199 @@
+// The overview's main-sector ranking: the rows of the long and short rankings, the three value modes, the two
+// columns of bars (strongest from the top on the left, weakest from the bottom on the right) and the click
+// that opens a sector's industry page.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "datacenter/GameCenter.h"
+#include "globalfunc/NumberFormat.h"
+#include "screens/market/MarketUI.h"
+#include "ui/MarketPalette.h"
+#include "ui/PageHost.h"
+
+namespace {
+
+void AppendSectorRows(std::vector<SectorRow>& rows, const GuardedList<GameCenter::Industry>& list) {
+    for (size_t i = 0;; ++i) {
+        RefPtr<GameCenter::Industry> record = list.At(i);
+        if (!record)
+            break;
+        rows.push_back({record->key, record->value60, record->value68, record->value152, record->value160});
+    }
+}
+
+// A value as the sorts and bars take it: a non-finite one counts as none.
+float FiniteSectorValue(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+}  // namespace
+
+void MarketUI::BindSectorPanel() {
+    using Self = MarketUI;
+    netFlowButton = kit::Bind<VCButton>(this, "NetFlowButton", &Self::OnSectorModeButton);
+    netRatioButton = kit::Bind<VCButton>(this, "NetRatioButton", &Self::OnSectorModeButton);
+    spreadButton = kit::Bind<VCButton>(this, "SpreadButton", &Self::OnSectorModeButton);
+    industryInfoPanel = kit::Bind(this, "IndustryInfoPanel", &Self::OnSectorPaint, kHandlerPaint);
+    kit::BindHandler(industryInfoPanel, this, &Self::OnSectorMouseDown, kHandlerMouseDown);
+    industryNameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryNameLabel"));
+    industryNumLabel = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryNumLabel"));
+}
+
+void MarketUI::BuildSectorRows() {
+    sectors.clear();
+    if (GameCenter* center = GameCenter::Instance()) {
+        AppendSectorRows(sectors, center->sectorLongRankingList);
+        AppendSectorRows(sectors, center->sectorShortRankingList);
+    }
+    const bool anyDown = (netFlowButton && netFlowButton->down) || (netRatioButton && netRatioButton->down) ||
+                         (spreadButton && spreadButton->down);
+    if (!anyDown)
+        SelectSectorMode(netFlowButton);
+    SortSectors();
+}
+
+void MarketUI::SelectSectorMode(VCButton* button) {
+    for (VCButton* mode : {netFlowButton, netRatioButton, spreadButton}) {
+        if (!mode)
+            continue;
+        mode->down = mode == button;
+        mode->pickable = mode != button;
+    }
+}
+
+void MarketUI::OnSectorModeButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectSectorMode(dynamic_cast<VCButton*>(sender));
+    SortSectors();
+}
+
+void MarketUI::SortSectors() {
+    if (netRatioButton && netRatioButton->down)
+        SortSectorsByNetRatio();
+    else if (spreadButton && spreadButton->down)
+        SortSectorsBySpread();
+    else
+        SortSectorsByNetFlow();
+}
+
+namespace {
+
+void SortSectorRows(std::vector<SectorRow>& rows, float SectorRow::*key, float& top, float& bottom) {
+    if (rows.empty())
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [key](const SectorRow& a, const SectorRow& b) {
+        return FiniteSectorValue(a.*key) > FiniteSectorValue(b.*key);
+    });
+    top = std::fabs(FiniteSectorValue(rows.front().*key));
+    bottom = std::fabs(FiniteSectorValue(rows.back().*key));
+}
+
+}  // namespace
+
+void MarketUI::SortSectorsByNetFlow() {
+    SortSectorRows(sectors, &SectorRow::value1, sectorScaleTop, sectorScaleBottom);
+}
+
+void MarketUI::SortSectorsByNetRatio() {
+    SortSectorRows(sectors, &SectorRow::value2, sectorScaleTop, sectorScaleBottom);
+}
+
+void MarketUI::SortSectorsBySpread() {
+    SortSectorRows(sectors, &SectorRow::value4, sectorScaleTop, sectorScaleBottom);
+}
+
+bool MarketUI::NetFlowMode() const {
+    return !(netRatioButton && netRatioButton->down) && !(spreadButton && spreadButton->down);
+}
+
+float MarketUI::SectorValue(const SectorRow& row) const {
+    if (netRatioButton && netRatioButton->down)
+        return FiniteSectorValue(row.value2);
+    if (spreadButton && spreadButton->down)
+        return FiniteSectorValue(row.value4);
+    return FiniteSectorValue(row.value1);
+}
+
+std::string MarketUI::SectorValueText(float value, bool netFlow) {
+    if (!std::isfinite(value))
+        value = 0.0f;
+    if (netFlow) {
+        std::string text;
+        return FormatLargeNumber(text, 2, true, value);
+    }
+    if (value == 0.0f)
+        return "0.00";
+    char text[48];
+    std::snprintf(text, sizeof text, value > 0 ? "+%.02f%%" : "%.02f%%", static_cast<double>(value));
+    return text;
+}
+
+void MarketUI::OnSectorPaint(VisualComponent* sender, const VCEventArgs&) {
+    VisualComponent* panel = sender;
+    if (!InPageArea(panel) || !industryNameLabel || !industryNumLabel || sectors.empty())
+        return;
+    const int32_t rowHeight = industryNameLabel->height;
+    if (rowHeight <= 0)
+        return;
+    const int32_t rows = panel->height / rowHeight;
+    if (rows <= 0)
+        return;
+    const int32_t barHeight = rowHeight * 3 / 4;
+    const int32_t barTop = (rowHeight - barHeight) / 2;
+    const int32_t longest = panel->width / 4;
+    const int32_t half = panel->width / 2;
+    const int32_t count = static_cast<int32_t>(sectors.size());
+    const bool netFlow = NetFlowMode();
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool right = side == 1;
+        // A zero scale (the column's end value is 0) leaves its bars out rather than dividing by it.
+        const float scale = right ? sectorScaleBottom : sectorScaleTop;
+        for (int32_t i = 0; i < rows && i < count; ++i) {
+            const SectorRow& row = sectors[static_cast<size_t>(right ? count - 1 - i : i)];
+            const float value = SectorValue(row);
+            if (right ? value > 0.0f : value < 0.0f)
+                continue;
+            if (value != 0.0f)
+                panel->canvas.color = palette::SignColour(value).Vc();
+            const int32_t dx = right ? half : 0;
+            if (value != 0.0f && scale > 0.0f) {
+                const double length = std::fabs(static_cast<double>(value)) * longest / scale;
+                panel->canvas.MoveTo(industryNumLabel->left - panel->left + dx, i * rowHeight + barTop);
+                panel->canvas.FillRect(static_cast<int32_t>(std::min(length, 1e6)), barHeight);
+            }
+            industryNameLabel->caption = row.name;
+            kit::DrawPlaced(industryNameLabel, industryNameLabel->left + dx,
+                            industryNameLabel->top + i * rowHeight);
+            industryNumLabel->caption = SectorValueText(value, netFlow);
+            industryNumLabel->Update();
+            kit::DrawPlaced(industryNumLabel, industryNumLabel->left + dx,
+                            industryNumLabel->top + i * rowHeight);
+        }
+    }
+}
+
+int32_t MarketUI::SectorAt(int32_t x, int32_t y) const {
+    if (!industryInfoPanel || !industryNameLabel || industryNameLabel->height <= 0)
+        return -1;
+    const int32_t rowHeight = industryNameLabel->height;
+    const int32_t rows = industryInfoPanel->height / rowHeight;
+    const int32_t count = static_cast<int32_t>(sectors.size());
+    const bool right = x >= industryInfoPanel->width / 2;
+    for (int32_t i = 0; i < rows && i < count; ++i) {
+        if (i * rowHeight < y && y < (i + 1) * rowHeight)
+            return right ? count - 1 - i : i;
+    }
+    return -1;
+}
+
+void MarketUI::OnSectorMouseDown(VisualComponent*, const VCEventArgs& args) {
+    const int32_t index = SectorAt(args.x, args.y);
+    if (index < 0)
+        return;
+    // The name is copied: the page switch may rebuild the rows.
+    const std::string name = sectors[static_cast<size_t>(index)].name;
+    if (PageHost* host = GetHost())
+        host->OpenIndustryPage(name);
+}

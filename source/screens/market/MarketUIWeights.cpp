@@ -1,0 +1,185 @@
+// The overview's weight stocks: the 0050 constituents with their live change against the reference, gainers
+// from the top in the left column and losers from the bottom in the right, and the click that shows a stock.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "controls/VCLabel.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StockPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStock.h"
+#include "net/LumeriStockRegistry.h"
+#include "screens/market/MarketUI.h"
+#include "ui/MarketPalette.h"
+#include "ui/PageHost.h"
+
+namespace {
+
+// A change of this many percent fills the longest bar.
+constexpr double kWeightFullBarPercent = 10.0;
+
+// The index in `stocks` of the k-th shown stock of a column (from the first, or from the last for the right
+// column), or -1.
+int32_t NthShownWeightStock(const std::vector<WeightStock>& stocks, int32_t k, bool fromLast) {
+    const int32_t count = static_cast<int32_t>(stocks.size());
+    int32_t shown = 0;
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t i = fromLast ? count - 1 - n : n;
+        if (stocks[static_cast<size_t>(i)].noQuote)
+            continue;
+        if (shown++ == k)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void MarketUI::BindWeightPanel() {
+    using Self = MarketUI;
+    weightStockPanel = kit::Bind(this, "WeightStockPanel", &Self::OnWeightPaint, kHandlerPaint);
+    kit::BindHandler(weightStockPanel, this, &Self::OnWeightMouseDown, kHandlerMouseDown);
+    stockNameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "StockNameLabel"));
+    weightScoreLabel = kit::Hidden(kit::Bind<VCLabel>(this, "WeightScoreLabel"));
+}
+
+void MarketUI::BuildWeightStocks() {
+    // The rows go; their subscriptions stay with the feed, which other screens share.
+    weightStocks.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    for (const std::string& symbol : center->etfHoldings0050) {
+        const auto* preset = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(symbol));
+        if (!preset || (preset->IsListed != 1 && preset->IsListed != 2))
+            continue;
+        WeightStock stock;
+        stock.symbol = symbol;
+        stock.name = preset->Name;
+        weightStocks.push_back(std::move(stock));
+    }
+}
+
+void MarketUI::UpdateWeightStockQuote(WeightStock& stock) {
+    RefPtr<LumeriStock> record = FindStockRecord(stock.symbol);
+    if (!record)
+        return;
+    RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
+    if (record->IsQuoteEmpty())
+        return;
+    stock.noQuote = false;
+    stock.noReference = false;
+    double a = 0.0, b = 0.0, reference = 0.0;
+    record->GetBullBearRef(a, b, reference);
+    double price = 0.0, value3 = 0.0, bid = 0.0, ask = 0.0;
+    int32_t volume = 0, value2 = 0;
+    std::string time;
+    record->ParseLastMatch(price, volume, value2, value3, time, bid, ask);
+    if (!std::isfinite(reference))
+        reference = 0.0;
+    if (!std::isfinite(price) || price <= 0.0)
+        price = reference;
+    const double change = price - reference;
+    if (reference > 0.0) {
+        const double percent = change / reference * 100.0;
+        stock.changePercent = static_cast<float>(percent);
+        char text[48];
+        std::snprintf(text, sizeof text, change > 0.0 ? "+%.02f%%" : "%.02f%%", percent);
+        stock.changeText = text;
+    } else {
+        // No reference gives no percentage: shown as unknown and ordered after every known change.
+        stock.changePercent = 0.0f;
+        stock.changeText = "- -";
+        stock.noReference = true;
+    }
+    if (record->tradingSession != 1)
+        return;
+    if (IsTradingTime()) {
+        if (!record->lastRowToday || record->lastRowPreOpen || record->lastRowClosingTrial) {
+            stock.changePercent = 0.0f;
+            stock.changeText = "- -";
+            stock.noQuote = true;
+        }
+    } else if (IsBetween0830And0900() || (!IsBetween1325And1330() && IsBetween0825And0830())) {
+        stock.changePercent = 0.0f;
+        stock.changeText = "- -";
+    } else if (!IsBetween1325And1330() && price <= 0.0) {
+        stock.changePercent = 0.0f;
+        stock.changeText = "0.00%";
+        stock.noQuote = true;
+    }
+}
+
+void MarketUI::SortWeightStocks() {
+    std::stable_sort(weightStocks.begin(), weightStocks.end(),
+                     [](const WeightStock& a, const WeightStock& b) {
+                         if (a.noReference != b.noReference)
+                             return b.noReference;
+                         return a.changePercent > b.changePercent;
+                     });
+}
+
+void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
+    VisualComponent* panel = sender;
+    if (!InPageArea(panel) || weightStocks.empty() || !stockNameLabel || !weightScoreLabel ||
+        stockNameLabel->height <= 0)
+        return;
+    const int32_t rows = panel->height / stockNameLabel->height;
+    const int32_t pitch = weightScoreLabel->height;
+    if (rows < 1 || pitch <= 0)
+        return;
+    const int32_t barX = weightScoreLabel->left - panel->left;
+    const int32_t longest = panel->width / 2 - stockNameLabel->width * 3 / 2;
+    const int32_t barHeight = static_cast<int32_t>(0.75 * pitch);
+    const int32_t half = panel->width / 2;
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool right = side == 1;
+        const int32_t dx = right ? half : 0;
+        for (int32_t k = 0; k < rows; ++k) {
+            const int32_t index = NthShownWeightStock(weightStocks, k, right);
+            if (index < 0)
+                break;
+            const WeightStock& stock = weightStocks[static_cast<size_t>(index)];
+            const int32_t centre = static_cast<int32_t>((k + 0.5) * pitch);
+            if (stock.changePercent != 0.0f)
+                panel->canvas.color = palette::SignColour(stock.changePercent).Vc();
+            // No clamping: a move past 10 % draws past the longest bar.
+            const double length =
+                std::fabs(static_cast<double>(stock.changePercent)) * longest / kWeightFullBarPercent;
+            if (longest > 0 && length >= 1.0) {
+                panel->canvas.MoveTo(barX + dx, static_cast<int32_t>(centre - 0.375 * pitch));
+                panel->canvas.FillRect(static_cast<int32_t>(std::min(length, 1e6)), barHeight);
+            }
+            stockNameLabel->caption = stock.name;
+            kit::DrawPlaced(stockNameLabel, stockNameLabel->left + dx,
+                            panel->top + centre - stockNameLabel->height / 2);
+            weightScoreLabel->caption = stock.changeText;
+            weightScoreLabel->Update();
+            kit::DrawPlaced(weightScoreLabel, panel->left + barX + dx,
+                            panel->top + centre - stockNameLabel->height / 2);
+        }
+    }
+}
+
+int32_t MarketUI::WeightStockAt(int32_t x, int32_t y) const {
+    if (!weightStockPanel || !stockNameLabel || !weightScoreLabel || stockNameLabel->height <= 0)
+        return -1;
+    const int32_t rows = weightStockPanel->height / stockNameLabel->height;
+    const int32_t pitch = weightScoreLabel->height;
+    const bool right = x >= weightStockPanel->width / 2;
+    for (int32_t k = 0; k < rows; ++k) {
+        if (k * pitch < y && y < k * pitch + pitch)
+            return NthShownWeightStock(weightStocks, k, right);
+    }
+    return -1;
+}
+
+void MarketUI::OnWeightMouseDown(VisualComponent*, const VCEventArgs& args) {
+    const int32_t index = WeightStockAt(args.x, args.y);
+    if (index < 0)
+        return;
+    const std::string symbol = weightStocks[static_cast<size_t>(index)].symbol;
+    if (PageHost* host = GetHost())
+        host->ShowStockInPageframe(symbol);
+}

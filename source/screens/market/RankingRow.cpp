@@ -1,0 +1,157 @@
+// The ranking row's live-quote fill and its subscription upkeep.
+#include "screens/market/RankingRow.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/RefMutex.h"
+#include "globalfunc/NumberFormat.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "ui/MarketPalette.h"
+#include "ui/PageHost.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kRankingRowTextNetFlow = 59;
+
+TopLegalRow::Subscriber& RankingRowSubscriber() {
+    static TopLegalRow::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
+    return subscriber;
+}
+
+// A figure read from a feed text; anything but a finite number counts as none.
+double RankingRowFinite(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+std::string RankingRowFormat(const char* format, double a, double b, const std::string& suffix) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b, suffix.c_str());
+    return text;
+}
+
+}  // namespace
+
+void TopLegalRow::SetSubscriber(Subscriber subscriber) {
+    RankingRowSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+}
+
+void TopLegalRow::FillFromQuote() {
+    if (code.empty())
+        return;
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    RefPtr<LumeriStock> record = registry.GetOrCreate(code);
+    if (!record)
+        return;
+    bool matched = false;
+    {
+        RefMutexLock lock(registry.Mutex());
+        matched = !record->match.empty();
+    }
+    if (!matched) {
+        // The frame keeps a cached quote of symbols it showed; asking for it may fill the record.
+        if (PageHost* host = GetPageHost())
+            host->GetQuoteStock(code);
+        record = registry.GetOrCreate(code);
+        RefMutexLock lock(registry.Mutex());
+        if (!record || record->match.empty())
+            return;
+    }
+
+    double reference = 0.0, fillRef = 0.0, high = 0.0, low = 0.0, last = 0.0, bid = 0.0, ask = 0.0;
+    int32_t fillVolume = 0, totalVolume = 0;
+    std::string time;
+    {
+        RefMutexLock lock(registry.Mutex());
+        if (!record->GetBullBearRef(limitUp, limitDown, reference))
+            limitUp = limitDown = reference = 0.0;
+        record->ParseLastMatch(last, fillVolume, totalVolume, fillRef, time, bid, ask);
+        if (!record->GetDayHighLow(high, low))
+            high = low = 0.0;
+    }
+    limitUp = RankingRowFinite(limitUp);
+    limitDown = RankingRowFinite(limitDown);
+    reference = RankingRowFinite(reference);
+    price = RankingRowFinite(last);
+    matchRef = RankingRowFinite(fillRef);
+    dayHigh = RankingRowFinite(high);
+    dayLow = RankingRowFinite(low);
+
+    char text[64];
+    std::snprintf(text, sizeof text, "%.02f ", price);
+    priceText = text;
+    volumeText = std::to_string(totalVolume) + texts::Of(texts::kLots);
+    volume = totalVolume;
+
+    colour = palette::kFlat.Bgr();
+    state = "3";
+    if (reference > 0.0) {
+        const auto change = static_cast<float>(price - reference);
+        changePercent = static_cast<float>(change / reference * 100.0);
+        if (!std::isfinite(changePercent))
+            changePercent = 0.0f;
+        std::string suffix;
+        const char* format = "%.02f(%.02f%%)%s";
+        if (change > 0.0f) {
+            suffix = texts::Of(texts::kRiseMark);
+            format = "+%.02f(+%.02f%%)%s";
+            colour = palette::kRise.Bgr();
+        } else if (change < 0.0f) {
+            suffix = texts::Of(texts::kFallMark);
+            colour = palette::kFall.Bgr();
+        }
+        // A limit of 0 is a quote without limits: nothing is at it.
+        if (price > reference) {
+            state = "4";
+            if (limitUp > 0.0 && price >= limitUp) {
+                state = "5";
+                colour = palette::kFlat.Bgr();
+            }
+        } else if (price < reference) {
+            state = "2";
+            if (limitDown > 0.0 && limitDown >= price) {
+                state = "1";
+                colour = palette::kFlat.Bgr();
+            }
+        }
+        changeText = RankingRowFormat(format, change, changePercent, suffix);
+    } else {
+        // Without a reference price there is no change to show.
+        changePercent = 0.0f;
+        changeText = "- -";
+    }
+
+    if (dayHigh > 0.0 || dayLow > 0.0) {
+        amountText.clear();
+        amountLabel = texts::Of(kRankingRowTextNetFlow) + " ";
+        const char* sign = price > matchRef ? "+" : price < matchRef ? "-" : nullptr;
+        if (sign) {
+            tradeAmount = static_cast<float>(price * static_cast<double>(fillVolume) * 1000.0);
+            amountLabel += sign;
+        }
+        FormatLargeNumber(amountText, 2, false, std::fabs(static_cast<double>(tradeAmount)));
+    } else {
+        amountText.clear();
+        amountLabel.clear();
+    }
+    hasData = true;
+}
+
+void TopLegalRow::KeepSubscribed(float dt) {
+    if (subscriptionId.empty()) {
+        std::string id;
+        if (RankingRowSubscriber()(code, id))
+            FillFromQuote();
+        if (!id.empty()) {
+            subscriptionId = id;
+            subscribedFor = 0.0f;
+        }
+    }
+    if (!subscriptionId.empty() && !hasData) {
+        subscribedFor += dt;
+        if (subscribedFor > kNoDataSeconds)
+            subscriptionId.clear();
+    }
+}

@@ -1,0 +1,664 @@
+// The institutional ranking screen's spine: binding, the mode, tab and range selections, building the eight
+// row lists from the data centre, the per-frame subscriptions and countdowns, the replies and the resize.
+#include "screens/market/TopLegalUI.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/ValueText.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kTopLegalLayoutWidth = 1920;
+constexpr int32_t kTopLegalLayoutHeight = 800;
+constexpr int32_t kTopLegalMainForceRole = 3;
+constexpr size_t kTopLegalTitleBytes = 31;
+constexpr char kTopLegalRequester[] = "TopLegalUI";
+// The first checks of the four sources after the first update or the daily reset.
+constexpr float kTopLegalFirstChecks[4] = {0.1f, 0.15f, 0.2f, 0.25f};
+
+// Each list's scroll bar: 0 foreign, 1 credit, 2 self, 3 total.
+constexpr int32_t kTopLegalListBar[TopLegalUI::kListCount] = {0, 1, 2, 3, 1, 3, 1, 3};
+constexpr const char* kTopLegalListPanelNames[TopLegalUI::kListCount] = {
+    "ForeignListPanel", "CreditListPanel", "SelfListPanel",    "TotalListPanel",
+    "ITrustPanel",      "ForeignIPanel",   "MForceRatioPanel", "MForceBuyPanel"};
+constexpr const char* kTopLegalScrollBarNames[4] = {"ForeignScrollBar", "CreditScrollBar", "SelfScrollBar",
+                                                    "TotalScrollBar"};
+
+GameCenter* TopLegalCenter() {
+    return GameCenter::Instance();
+}
+
+int32_t TopLegalStatus(const UIMessage& message) {
+    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
+}
+
+template <size_t N>
+int32_t TopLegalIndexOf(const std::array<VCButton*, N>& buttons, const VisualComponent* sender) {
+    for (size_t i = 0; i < N; ++i) {
+        if (sender && buttons[i] == sender)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+template <class Control, size_t N>
+void TopLegalBindFamily(TopLegalUI* screen, std::array<Control*, N>& controls, const char* stem) {
+    for (size_t i = 0; i < N; ++i)
+        controls[i] = kit::Bind<Control>(screen, stem + std::to_string(i));
+}
+
+template <class Control, size_t N>
+void TopLegalHideFamily(const std::array<Control*, N>& controls) {
+    for (Control* control : controls)
+        kit::Show(control, false);
+}
+
+const StockPreset* TopLegalFindStock(const std::string& code) {
+    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(code));
+}
+
+}  // namespace
+
+TopLegalUI::TopLegalUI(int32_t mode, int32_t tab)
+    : mode_(mode >= 0 && mode < kModeCount ? mode : 0), tab_(tab == 1 ? 1 : 0) {
+    sortSlots_.fill(kSortNone);
+}
+
+TopLegalUI::~TopLegalUI() = default;
+
+std::unique_ptr<UI> TopLegalUI::New() const {
+    return std::make_unique<TopLegalUI>(mode_, tab_);
+}
+
+bool TopLegalUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+bool TopLegalUI::ListInMode(int32_t list, int32_t mode) {
+    switch (mode) {
+    case 0: return list >= 0 && list <= 3;
+    case 1:
+    case 2: return list == 4 || list == 5;
+    case 3: return list == 6 || list == 7;
+    default: return false;
+    }
+}
+
+VCScrollBar* TopLegalUI::GetListScrollBar(int32_t list) const {
+    if (list < 0 || list >= kListCount)
+        return nullptr;
+    return scrollBars_[static_cast<size_t>(kTopLegalListBar[list])];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+void TopLegalUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = TopLegalUI;
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    kit::Bind(this, "ExpPanel");
+    TopLegalBindFamily(this, listBasePanels_, "ListBasePanel");
+    TopLegalBindFamily(this, nameButtons_, "NameButton");
+    TopLegalBindFamily(this, arrowButtons_, "ArrawButton");
+    // The row and column templates are drawn by hand.
+    kit::Hidden(kit::Bind(this, "MainLabel"));
+    TopLegalBindFamily(this, titleLabels_, "TitleLabel");
+    TopLegalHideFamily(titleLabels_);
+    TopLegalBindFamily(this, groupPanels_, "GroupPanel");
+    TopLegalHideFamily(groupPanels_);
+    currStatePanel_ = kit::Hidden(kit::Bind(this, "CurrStatePanel"));
+    nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    difLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DifLabel"));
+    volLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "VolLabel"));
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    TopLegalBindFamily(this, captionLabels_, "CaptionLabel");
+    TopLegalHideFamily(captionLabels_);
+    TopLegalBindFamily(this, numLabels_, "NumLabel");
+    TopLegalHideFamily(numLabels_);
+
+    for (int32_t list = 0; list < kListCount; ++list) {
+        VisualComponent* panel = kit::Bind(this, kTopLegalListPanelNames[list], &Self::OnRowDown, kHandlerMouseDown);
+        kit::BindHandler(panel, this, &Self::OnRowUp, kHandlerMouseUp);
+        kit::BindHandler(panel, this, list < 4 ? &Self::DrawPeriodPanel : &Self::DrawDetailPanel, kHandlerPaint);
+        listPanels_[static_cast<size_t>(list)] = panel;
+    }
+    for (size_t i = 0; i < scrollBars_.size(); ++i)
+        scrollBars_[i] = kit::Bind<VCScrollBar>(this, kTopLegalScrollBarNames[i]);
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton);
+    for (size_t i = 0; i < dateButtons_.size(); ++i)
+        dateButtons_[i] = kit::Bind<VCButton>(this, "DateButton" + std::to_string(i), &Self::OnDateButton);
+    for (size_t i = 0; i < pageButtons_.size(); ++i)
+        pageButtons_[i] = kit::Bind<VCButton>(this, "PageButton" + std::to_string(i), &Self::OnPageButton);
+    for (size_t i = 0; i < fSortButtons_.size(); ++i)
+        fSortButtons_[i] = kit::Bind<VCButton>(this, "FSortButton" + std::to_string(i), &Self::OnFSortButton);
+    for (size_t i = 0; i < sSortButtons_.size(); ++i)
+        sSortButtons_[i] = kit::Bind<VCButton>(this, "SSortButton" + std::to_string(i), &Self::OnSSortButton);
+    for (size_t i = 0; i < iSortButtons_.size(); ++i)
+        iSortButtons_[i] = kit::Bind<VCButton>(this, "ISortButton" + std::to_string(i), &Self::OnISortButton);
+    for (size_t i = 0; i < tSortButtons_.size(); ++i)
+        tSortButtons_[i] = kit::Bind<VCButton>(this, "TSortButton" + std::to_string(i), &Self::OnTSortButton);
+
+    // The two net-list titles are formats taking the side's caption; the layout keeps them in the hint.
+    for (size_t i = 0; i < titleFormats_.size(); ++i) {
+        if (const VCLabel* title = titleLabels_[4 + i])
+            titleFormats_[i] = title->hint.empty() ? title->caption : title->hint;
+    }
+
+    if (bgPanel_)
+        kit::AnchorTo(this, bindings);
+    CMessageBoxUI::Attach(this, bindings);
+    for (int32_t list = 0; list < kListCount; ++list) {
+        VisualComponent* panel = listPanels_[static_cast<size_t>(list)];
+        VCScrollBar* bar = GetListScrollBar(list);
+        if (panel && bar)
+            AddWheelTarget(panel, bar);
+    }
+
+    // Every control the screen lays out, draws or reads unchecked.
+    kit::Required required = {
+        {"BgPanel", bgPanel_},         {"LinePanel", linePanel_}, {"CurrStatePanel", currStatePanel_},
+        {"NameLabel", nameLabel_},     {"DifLabel", difLabel_},   {"VolLabel", volLabel_},
+    };
+    for (int32_t list = 0; list < kListCount; ++list)
+        required.emplace_back(kTopLegalListPanelNames[list], listPanels_[static_cast<size_t>(list)]);
+    for (size_t i = 0; i < scrollBars_.size(); ++i)
+        required.emplace_back(kTopLegalScrollBarNames[i], scrollBars_[i]);
+    kit::RequireAll(required, "GroupPanel", groupPanels_);
+    kit::RequireAll(required, "NumLabel", numLabels_);
+    kit::RequireAll(required, "CaptionLabel", captionLabels_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    kit::RequireAll(required, "DateButton", dateButtons_);
+    kit::RequireAll(required, "PageButton", pageButtons_);
+    kit::RequireAll(required, "FSortButton", fSortButtons_);
+    kit::RequireAll(required, "ISortButton", iSortButtons_);
+    kit::RequireAll(required, "SSortButton", sSortButtons_);
+    kit::RequireAll(required, "TSortButton", tSortButtons_);
+    kit::RequireAll(required, "ArrawButton", arrowButtons_);
+    RequireControls(required);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Mode, tab and range
+
+void TopLegalUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
+    const int32_t mode = TopLegalIndexOf(funcButtons_, sender);
+    if (mode >= 0)
+        SelectMode(mode);
+}
+
+void TopLegalUI::SelectMode(int32_t mode) {
+    if (!ControlsComplete() || mode < 0 || mode >= kModeCount)
+        return;
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i]->down = static_cast<int32_t>(i) == mode;
+    mode_ = mode;
+
+    for (VisualComponent* panel : listPanels_)
+        kit::Show(panel, false);
+    TopLegalHideFamily(scrollBars_);
+    for (size_t i = 1; i < listBasePanels_.size(); ++i)
+        kit::Show(listBasePanels_[i], false);
+    TopLegalHideFamily(titleLabels_);
+    TopLegalHideFamily(nameButtons_);
+    TopLegalHideFamily(dateButtons_);
+    TopLegalHideFamily(fSortButtons_);
+    TopLegalHideFamily(sSortButtons_);
+    TopLegalHideFamily(iSortButtons_);
+    TopLegalHideFamily(tSortButtons_);
+    TopLegalHideFamily(pageButtons_);
+    TopLegalHideFamily(arrowButtons_);
+    sortSlots_.fill(kSortNone);
+
+    // Each shown sort button carries its arrow at its right end.
+    const auto showSort = [this](VCButton* button, int32_t arrow) {
+        button->Show();
+        VCButton* mark = arrowButtons_[static_cast<size_t>(arrow)];
+        mark->left = button->left + button->width - (3 * mark->width) / 2;
+    };
+    if (mode == 0) {
+        for (int32_t list = 0; list < 4; ++list)
+            listPanels_[static_cast<size_t>(list)]->Show();
+        for (VCScrollBar* bar : scrollBars_)
+            bar->Show();
+        for (size_t i = 1; i < listBasePanels_.size(); ++i)
+            kit::Show(listBasePanels_[i], true);
+        for (VisualComponent* button : nameButtons_)
+            kit::Show(button, true);
+        for (size_t i = 0; i < 4; ++i)
+            kit::Show(titleLabels_[i], true);
+        for (int32_t k = 0; k < 2; ++k) {
+            showSort(fSortButtons_[static_cast<size_t>(k)], k);
+            showSort(iSortButtons_[static_cast<size_t>(k)], 2 + k);
+            showSort(sSortButtons_[static_cast<size_t>(k)], 6 + k);
+            showSort(tSortButtons_[static_cast<size_t>(k)], 8 + k);
+        }
+    } else {
+        const size_t left = mode == 3 ? 6 : 4;
+        listPanels_[left]->Show();
+        listPanels_[left + 1]->Show();
+        scrollBars_[1]->Show();
+        scrollBars_[3]->Show();
+        kit::Show(listBasePanels_[2], true);
+        kit::Show(titleLabels_[mode == 3 ? 6 : 4], true);
+        kit::Show(titleLabels_[mode == 3 ? 7 : 5], true);
+        kit::Show(nameButtons_[0], true);
+        kit::Show(nameButtons_[2], true);
+        for (int32_t k = 0; k < 6; ++k) {
+            showSort(fSortButtons_[static_cast<size_t>(k)], k);
+            showSort(sSortButtons_[static_cast<size_t>(k)], 6 + k);
+        }
+    }
+
+    if (mode == 3) {
+        const std::string& side = pageButtons_[0]->caption;
+        for (VCButton* button : {tSortButtons_[1], sSortButtons_[1], iSortButtons_[1], fSortButtons_[1]})
+            button->caption = side;
+        LoadMainForceLists();
+    } else {
+        SelectTab(tab_);
+    }
+}
+
+void TopLegalUI::SetTab(int32_t tab) {
+    if (tab != 0 && tab != 1)
+        return;
+    tab_ = tab;
+    if (IsLoaded())
+        SelectTab(tab);
+}
+
+void TopLegalUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
+    const int32_t tab = TopLegalIndexOf(pageButtons_, sender);
+    if (tab >= 0)
+        SelectTab(tab);
+}
+
+void TopLegalUI::SelectTab(int32_t tab) {
+    if (!ControlsComplete() || tab < 0 || tab > 1)
+        return;
+    for (VCButton* button : pageButtons_)
+        button->down = false;
+    VCButton* pressed = pageButtons_[static_cast<size_t>(tab)];
+    pressed->down = true;
+    for (VCButton* button : {tSortButtons_[1], sSortButtons_[1], iSortButtons_[1], fSortButtons_[1]})
+        button->caption = pressed->caption;
+    for (size_t i = 0; i < titleFormats_.size(); ++i) {
+        if (VCLabel* title = titleLabels_[4 + i]) {
+            std::string text;
+            FormatTextArgs(text, titleFormats_[i], pressed->caption);
+            title->caption = CutUtf8(std::move(text), kTopLegalTitleBytes);
+        }
+    }
+    // Every stock client forgets its symbols; the rows' ids stay and the feed reports what it lost.
+    LumeriStockStomp::ResetAll();
+    if (mode_ != 0)
+        LoadNetLists();
+    else
+        SelectRange(range_);
+}
+
+void TopLegalUI::SetRange(int32_t range) {
+    if (range < 0 || range >= kRangeCount)
+        return;
+    range_ = range;
+    ApplyRange();
+}
+
+void TopLegalUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectRange(TopLegalIndexOf(dateButtons_, sender));
+}
+
+void TopLegalUI::SelectRange(int32_t range) {
+    if (!ControlsComplete())
+        return;
+    for (size_t i = 0; i < dateButtons_.size(); ++i)
+        dateButtons_[i]->down = static_cast<int32_t>(i) == range;
+    if (range < 0 || range >= kRangeCount)
+        return;
+    range_ = range;
+    ApplyRange();
+}
+
+void TopLegalUI::ApplyRange() {
+    GameCenter* center = TopLegalCenter();
+    if (!center)
+        return;
+    if (!center->sectorPeriodTable.stamp.empty())
+        LoadPeriodLists();
+    else
+        center->RequestSectorData(true, kTopLegalRequester);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lists
+
+int32_t TopLegalUI::RowHeight() const {
+    return nameLabel_ ? std::max(1, nameLabel_->height) : 1;
+}
+
+void TopLegalUI::ClearRows(int32_t list) {
+    lists_[static_cast<size_t>(list)].clear();
+    if (pressed_.list == list) {
+        pressed_ = RowRef();
+        pressedCode_.clear();
+    }
+}
+
+void TopLegalUI::AppendRow(int32_t list, std::unique_ptr<TopLegalRow> row) {
+    Rows& rows = lists_[static_cast<size_t>(list)];
+    const int32_t height = RowHeight();
+    row->y = rows.empty() ? 0 : rows.back()->y + rows.back()->height;
+    row->height = height;
+    row->FillFromQuote();
+    rows.push_back(std::move(row));
+}
+
+void TopLegalUI::LoadPeriodLists() {
+    GameCenter* center = TopLegalCenter();
+    if (!center || !ControlsComplete())
+        return;
+    for (int32_t list = 0; list < 4; ++list) {
+        ClearRows(list);
+        const int32_t slot = (2 * list + tab_) * kRangeCount + range_;
+        if (slot < 0 || slot >= datacenter::PeriodRankTable::kSlots)
+            continue;
+        const std::vector<std::string>& pairs = center->sectorPeriodTable.slots[slot].rows;
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const StockPreset* stock = TopLegalFindStock(pairs[i]);
+            // The period rankings show listed and over-the-counter stocks only.
+            if (!stock || (stock->IsListed != 1 && stock->IsListed != 2))
+                continue;
+            auto row = std::make_unique<TopLegalRow>();
+            row->code = pairs[i];
+            row->name = stock->Name;
+            ParseInt(pairs[i + 1], row->value);
+            AppendRow(list, std::move(row));
+        }
+    }
+    LayoutRows();
+}
+
+void TopLegalUI::LoadNetLists() {
+    GameCenter* center = TopLegalCenter();
+    if (!center || !ControlsComplete())
+        return;
+    const GuardedList<GameCenter::NetSellBuyInShares>* sources[2] = {
+        tab_ == 0 ? &center->strategy10025bBuyList : &center->strategy10025bSellList,
+        tab_ == 0 ? &center->strategy10024bBuyList : &center->strategy10024bSellList,
+    };
+    for (int32_t k = 0; k < 2; ++k) {
+        const int32_t list = 4 + k;
+        ClearRows(list);
+        for (size_t i = 0;; ++i) {
+            RefPtr<GameCenter::NetSellBuyInShares> record = sources[k]->At(i);
+            if (!record)
+                break;
+            const StockPreset* stock = TopLegalFindStock(record->code);
+            if (!stock)
+                continue;
+            auto row = std::make_unique<TopLegalRow>();
+            row->code = record->code;
+            row->name = stock->Name;
+            row->value = record->count4;
+            row->figure1 = record->value5;
+            row->figure2 = record->value8;
+            row->count1 = record->count6;
+            row->count2 = record->count7;
+            AppendRow(list, std::move(row));
+        }
+    }
+    LayoutRows();
+}
+
+void TopLegalUI::LoadMainForceLists() {
+    GameCenter* center = TopLegalCenter();
+    if (!center || !ControlsComplete())
+        return;
+    const GuardedList<GameCenter::MainforceOverBuyInShares>* sources[2] = {&center->brokerStrategyListD101,
+                                                                            &center->brokerStrategyListD102};
+    for (int32_t k = 0; k < 2; ++k) {
+        const int32_t list = 6 + k;
+        ClearRows(list);
+        for (size_t i = 0;; ++i) {
+            RefPtr<GameCenter::MainforceOverBuyInShares> record = sources[k]->At(i);
+            if (!record)
+                break;
+            const StockPreset* stock = TopLegalFindStock(record->symbol);
+            if (!stock)
+                continue;
+            auto row = std::make_unique<TopLegalRow>();
+            row->code = record->symbol;
+            row->name = stock->Name;
+            if (k == 0)
+                row->figure1 = record->figure1;
+            else
+                row->amount = record->figure2;
+            row->value = record->figure3;
+            row->count3 = record->figure4;
+            row->count4 = record->figure5;
+            AppendRow(list, std::move(row));
+        }
+    }
+    LayoutRows();
+}
+
+void TopLegalUI::LayoutRows() {
+    if (!ControlsComplete())
+        return;
+    const int32_t height = RowHeight();
+    for (int32_t list = 0; list < kListCount; ++list) {
+        VisualComponent* panel = listPanels_[static_cast<size_t>(list)];
+        if (!panel->visible)
+            continue;
+        Rows& rows = lists_[static_cast<size_t>(list)];
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i]->y = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(i) * height, INT32_MAX));
+            rows[i]->height = height;
+        }
+        VCScrollBar* bar = GetListScrollBar(list);
+        const int64_t content = static_cast<int64_t>(rows.size()) * height;
+        bar->max = static_cast<int32_t>(std::clamp<int64_t>(content - panel->height, 0, INT32_MAX));
+        bar->pageSize = height;
+        bar->position = bar->Clamped(bar->position);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Per frame
+
+void TopLegalUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!IsLoaded() || !ControlsComplete())
+        return;
+    if (firstUpdate_) {
+        SelectMode(mode_);
+        // Emptied so that the next range change asks for today's table again.
+        if (GameCenter* center = TopLegalCenter())
+            datacenter::ClearPeriodRankTable(center->sectorPeriodTable);
+        std::copy(std::begin(kTopLegalFirstChecks), std::end(kTopLegalFirstChecks), countdowns_.begin());
+        firstUpdate_ = false;
+    }
+    for (Rows& rows : lists_) {
+        for (std::unique_ptr<TopLegalRow>& row : rows) {
+            if (row->shown)
+                row->KeepSubscribed(dt);
+        }
+    }
+    RunCountdowns(dt);
+}
+
+void TopLegalUI::RunCountdowns(float dt) {
+    GameCenter* center = TopLegalCenter();
+    if (!center)
+        return;
+    if (kit::RunsOut(countdowns_[0], dt)) {
+        if (center->strategy10024bBuyList.Size() > 0 || center->strategy10024bSellList.Size() > 0) {
+            if (mode_ == 1 || mode_ == 2)
+                LoadNetLists();
+        } else {
+            center->RequestNyrelStrategy10024b(true, kTopLegalRequester);
+        }
+    }
+    if (kit::RunsOut(countdowns_[1], dt)) {
+        if (center->strategy10025bBuyList.Size() > 0 || center->strategy10025bSellList.Size() > 0) {
+            if (mode_ == 1 || mode_ == 2)
+                LoadNetLists();
+        } else {
+            center->RequestNyrelStrategy10025b(true, kTopLegalRequester);
+        }
+    }
+    // The main-force lists belong to one service role.
+    if (center->serverRole != kTopLegalMainForceRole)
+        return;
+    if (kit::RunsOut(countdowns_[2], dt)) {
+        if (center->brokerStrategyListD101.Size() > 0) {
+            if (mode_ == 3)
+                LoadMainForceLists();
+        } else {
+            center->RequestOrvathBrokerStrategyD101(kTopLegalRequester, true);
+        }
+    }
+    if (kit::RunsOut(countdowns_[3], dt)) {
+        if (center->brokerStrategyListD102.Size() > 0) {
+            if (mode_ == 3)
+                LoadMainForceLists();
+        } else {
+            center->RequestOrvathBrokerStrategyD102(kTopLegalRequester, true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void TopLegalUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsLoaded() || !ControlsComplete())
+        return;
+    const int32_t status = TopLegalStatus(message);
+    bool mine = false;
+    switch (message.id) {
+    case LumeriStockRegistry::kMsgQuote: {
+        const std::string id = message.text ? *message.text : std::string();
+        if (id.empty())
+            break;
+        for (Rows& rows : lists_) {
+            auto it = std::find_if(rows.begin(), rows.end(),
+                                   [&id](const std::unique_ptr<TopLegalRow>& row) { return row->subscriptionId == id; });
+            if (it != rows.end())
+                (*it)->FillFromQuote();
+        }
+        break;
+    }
+    case LumeriStockStomp::kMsgError:
+        LumeriStockStomp::ResetAll();
+        for (Rows& rows : lists_) {
+            for (std::unique_ptr<TopLegalRow>& row : rows)
+                row->subscriptionId.clear();
+        }
+        break;
+    case GameCenter::kMsgSectorData:
+    case GameCenter::kMsgNyrelStrategy10024b:
+    case GameCenter::kMsgNyrelStrategy10025b:
+    case GameCenter::kMsgOrvathBrokerD101:
+    case GameCenter::kMsgOrvathBrokerD102:
+        HandleReply(status, message.id);
+        mine = true;
+        break;
+    case GameCenter::kMsgDataToken:
+        // A source refused for an expired token is asked again with the new one.
+        if (status == 0) {
+            if (tokenWaits_[0] && mode_ == 0)
+                ApplyRange();
+            if (tokenWaits_[1])
+                countdowns_[0] = kTopLegalFirstChecks[0];
+            if (tokenWaits_[2])
+                countdowns_[1] = kTopLegalFirstChecks[1];
+            tokenWaits_.fill(false);
+        }
+        break;
+    case GameCenter::kMsgOrvathToken:
+        if (status == 0) {
+            countdowns_[2] = 0.1f;
+            countdowns_[3] = 0.2f;
+        }
+        break;
+    case kMsgDayReset:
+        firstUpdate_ = true;
+        break;
+    default:
+        break;
+    }
+    if (mine)
+        *handled = true;
+    else
+        CustomUI::OnMessage(message, handled);
+}
+
+void TopLegalUI::HandleReply(int32_t status, int32_t id) {
+    const bool mainForce = id == GameCenter::kMsgOrvathBrokerD101 || id == GameCenter::kMsgOrvathBrokerD102;
+    if (status == 401) {
+        GameCenter* center = TopLegalCenter();
+        if (!center)
+            return;
+        if (mainForce) {
+            center->RequestOrvathToken(kTopLegalRequester);
+            return;
+        }
+        center->RequestDataToken(true, "");
+        tokenWaits_[id == GameCenter::kMsgSectorData ? 0 : id == GameCenter::kMsgNyrelStrategy10024b ? 1 : 2] = true;
+        return;
+    }
+    if (status != 0) {
+        ShowErrorCode(status);
+        return;
+    }
+    if (id == GameCenter::kMsgSectorData) {
+        if (mode_ == 0)
+            LoadPeriodLists();
+    } else if (mainForce) {
+        if (mode_ == 3)
+            LoadMainForceLists();
+    } else if (mode_ == 1) {
+        // Mode 2 takes the new rows at its next tab change or mode press.
+        LoadNetLists();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Resize
+
+void TopLegalUI::OnResize(int32_t width, int32_t height) {
+    if (!ControlsComplete()) {
+        CustomUI::OnResize(width, height);
+        return;
+    }
+    ScaleLayout(width, height, kTopLegalLayoutWidth, kTopLegalLayoutHeight);
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t listTop = listPanels_[0]->top;
+    const int32_t barTop = scrollBars_[3]->top;
+    for (VisualComponent* panel : listPanels_)
+        panel->height = std::max(0, bottom - listTop);
+    for (VCScrollBar* bar : scrollBars_)
+        bar->height = std::max(0, bottom - barTop);
+    for (VisualComponent* base : listBasePanels_) {
+        if (base)
+            base->height = std::max(0, bottom - base->top);
+    }
+    LayoutRows();
+}

@@ -1,0 +1,153 @@
+// The overview with every panel filled, drawn through OpenGL (OSMesa) in the main frame's page area: the
+// sector bars, the weight stocks, the advance/decline bars and the contribution lists show red and green
+// where their data rise and fall. The frame is written as a PNG for a look by eye.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "controls/VCListBox.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStock.h"
+#include "screens/market/MarketUI.h"
+#include "screens/views/FrameAreaHost.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+#include "ui/UIManager.h"
+
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace marketuirendertest {
+namespace {
+
+using namespace rendercheck;
+
+std::map<std::string, RefPtr<LumeriStock>> g_renderStocks;
+
+RefPtr<LumeriStock> FindRenderStock(const std::string& symbol) {
+    const auto it = g_renderStocks.find(symbol);
+    return it == g_renderStocks.end() ? RefPtr<LumeriStock>() : it->second;
+}
+bool SubscribeRenderStock(const std::string& symbol, std::string& id) {
+    id = "sub-" + symbol;
+    return true;
+}
+bool SubscribeRenderTopic(const std::string& topic, std::string& id) {
+    id = "sub " + topic;
+    return true;
+}
+
+std::time_t g_renderNow = 0;
+std::time_t RenderClock() {
+    return g_renderNow;
+}
+
+bool IsRiseRed(uint32_t pixel) {
+    return NearColour(pixel, 225, 59, 59, 3);
+}
+bool IsFallGreen(uint32_t pixel) {
+    return NearColour(pixel, 49, 169, 49, 3);
+}
+
+void AddSector(GuardedList<GameCenter::Industry>& list, const std::string& name, float netFlow) {
+    RefPtr<GameCenter::Industry> record = MakeRef<GameCenter::Industry>();
+    record->key = name;
+    record->value60 = netFlow;
+    list.Add(record);
+}
+
+void AddBucket(GameCenter& center, const std::string& key, int32_t count) {
+    RefPtr<GameCenter::UpDown> bucket = MakeRef<GameCenter::UpDown>();
+    bucket->key = bucket->label = key;
+    bucket->count = count;
+    center.upDownList.Add(bucket);
+}
+
+TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
+    constexpr int32_t width = 1600, height = 900;
+    RenderScene scene(width, height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::FrameAreaHost host(width, height);
+    SetPageHost(&host);
+    g_renderNow = 1795996800 - 8 * 3600 + 10 * 3600;  // 2026-11-30 10:00 in Taipei
+    SetMarketClock(&RenderClock);
+    {
+        testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
+        testsupport::ScopedFileSystem useMedia{&media};
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        StockPreset::Table().RegisterPrototype(new StockPreset());
+        StockPreset::Table().Clear();
+        StockPreset::Table().SetNameColumn(2);
+        ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
+    }
+    MarketUI::SetStockFeed(&SubscribeRenderStock, &FindRenderStock);
+    IndexChartScreen::SetFeeds(&SubscribeRenderTopic, nullptr, &SubscribeRenderTopic, nullptr);
+    GameCenter center{nullptr};
+    center.isTradingDay = true;
+    for (const auto& [name, flow] : {std::pair{"半導體", 30e8f}, std::pair{"航運", 12e8f}})
+        AddSector(center.sectorLongRankingList, name, flow);
+    for (const auto& [name, flow] : {std::pair{"金融", -8e8f}, std::pair{"塑膠", -20e8f}})
+        AddSector(center.sectorShortRankingList, name, flow);
+    const char* buckets[] = {"down8", "down6", "down4", "down2", "down1", "down0",
+                             "up0",   "up1",   "up2",   "up4",   "up6",   "up8"};
+    const int32_t counts[] = {4, 9, 20, 60, 120, 150, 180, 140, 70, 30, 12, 6};
+    for (int i = 0; i < 12; ++i)
+        AddBucket(center, buckets[i], counts[i]);
+    center.etfHoldings0050 = {"2330", "2317", "2454", "2303"};
+    const double prices[][2] = {{1000, 1032}, {200, 194}, {1200, 1236}, {50, 49.5}};
+    for (size_t i = 0; i < 4; ++i) {
+        RefPtr<LumeriStock> record = MakeRef<LumeriStock>();
+        record->bullBearRefPx = "0,0," + std::to_string(prices[i][0]);
+        record->match = std::to_string(prices[i][1]) + ",10,0,0,20261130100000,0,0";
+        g_renderStocks[center.etfHoldings0050[i]] = record;
+    }
+
+    auto* overview = new MarketUI();  // the manager deletes it
+    ASSERT_TRUE(overview->Open(false));
+    int32_t area[4];
+    host.GetPageRect(area, true);
+    overview->SetHomePosition(0, area[1]);
+    overview->RequestResize(width, area[3] - area[1]);
+    overview->SetVisible(true);
+    overview->BuildSectorRows();
+    overview->ReadUpDownData();
+    scene.Manager()->Update(0.05f);  // subscribes the constituents and the index topics
+    overview->Update(1.0f);          // the second's ordering
+    overview->tseUpList = {{"2330", "台積電", "+25.3"}, {"2454", "聯發科", "+8.1"}};
+    overview->tseDownList = {{"2317", "鴻海", "-6.2"}, {"2303", "聯電", "-3.8"}, {"2881", "富邦金", "-1.4"}};
+    EXPECT_EQ(overview->weightStocks.front().symbol, "2330");
+    EXPECT_EQ(overview->weightStocks.back().symbol, "2317");
+    ASSERT_EQ(overview->weightStocks.size(), 4u);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("market", "overview", width, height)));
+
+    int32_t x = 0, y = 0;
+    overview->GetPosition(x, y);
+    for (const char* name : {"IndustryInfoPanel", "WeightStockPanel", "UDPanel", "ItemListPanel"}) {
+        SCOPED_TRACE(name);
+        const VisualComponent* panel = kit::Find(overview, name);
+        ASSERT_NE(panel, nullptr);
+        // The ratio strip and the totals stand just above the bars.
+        const int32_t above = std::string(name) == "UDPanel" ? 60 : 0;
+        const Rect inside{x + panel->left, y + panel->top - above, x + panel->left + panel->width,
+                          y + panel->top + panel->height};
+        // A few short figures in the contribution lists; bars elsewhere.
+        EXPECT_GT(CountWhere(frame, width, inside, &IsRiseRed), 10);
+        EXPECT_GT(CountWhere(frame, width, inside, &IsFallGreen), 10);
+    }
+
+    overview->Close();
+    scene.Manager()->Update(0.0f);
+    MarketUI::SetStockFeed(nullptr, nullptr);
+    IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+    SetMarketClock(nullptr);
+    StockPreset::Table().Clear();
+    g_renderStocks.clear();
+    SetPageHost(nullptr);
+}
+
+}  // namespace
+}  // namespace marketuirendertest

@@ -1,0 +1,115 @@
+// The ETF page drawn through OpenGL (OSMesa) in the main frame's page area on its captain's-choice page, with a
+// holdings reply of two industries and a row without one: the pie shows each industry's sector in its palette
+// colour and leaves the unassigned weight's sector empty, the tables are drawn and every shown control stays on
+// the page. The frame is written as a PNG for a look by eye.
+#include "screens/views/EtfPageframeUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/VCObjectList.h"
+#include "controls/VCPicture.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
+#include "net/HTTPConnection.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/views/FrameAreaHost.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+#include "ui/UIManager.h"
+
+namespace etfpageframeuirendertest {
+namespace {
+
+using namespace rendercheck;
+
+TEST(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUnassignedWeightEmpty) {
+    const int32_t width = 1920, height = 1010;
+    RenderScene scene(width, height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::FrameAreaHost host(width, height);
+    SetPageHost(&host);
+    {
+        testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
+        testsupport::ScopedFileSystem useMedia{&media};
+        ASSERT_TRUE(StringPreset::LoadDefault());
+    }
+    HTTPConnection connection;  // requests are queued, never transferred
+    GameCenter center{&connection};
+    center.dataToken = "data-token";
+    auto etf = MakeRef<GameCenter::EtfStock>();
+    etf->etf_id = "00632R";
+    etf->etf_name = "元大台灣50反1";
+    etf->is_captain_choose = true;
+    center.etfList.Add(etf);
+
+    auto* page = new EtfPageframeUI();  // the manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    int32_t area[4];
+    host.GetPageRect(area, true);
+    page->SetHomePosition(0, area[1]);
+    page->SetVisible(true);
+    page->OnFuncButton(page->GetFuncButton(EtfPageframeUI::kCaptainPage), VCEventArgs{});
+    ASSERT_EQ(page->GetCurrentCode(), "00632R");
+    const struct {
+        const char* stock;
+        const char* name;
+        const char* industry;
+        float weight;
+        float change;
+    } rows[] = {{"2330", "台積電", "半導體業", 30, 1.5f}, {"2881", "富邦金", "金融保險業", 20, -0.35f},
+                {"2454", "聯發科", "半導體業", 10, -2.5f}, {"2317", "鴻海", "", 40, 0}};
+    for (const auto& r : rows) {
+        auto row = MakeRef<GameCenter::ETF_ShareHolding>();
+        row->text3 = r.stock;
+        row->text4 = r.name;
+        row->text5 = r.industry;
+        row->figure1 = r.weight * 10;
+        row->figure2 = r.weight;
+        row->figure3 = r.change;
+        center.etfShareHoldingList.Add(row);
+    }
+    center.etfShareHoldingList.name = "00632R";
+    page->RebuildHoldings();
+    ASSERT_EQ(page->GetSlices().size(), 2u);
+    scene.Manager()->Update(0.5f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("etf", "holdings", width, height)));
+
+    Layout layout;
+    layout.board = kit::Find(page, "BgPanel");
+    layout.underlays = {"TopPanel", "BrokerListPanel", "EtfPanel", "BgBasePanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(page->GetControls(), layout, width, height));
+
+    // Points half way out from the pie's centre: the first industry's sector (0 to 144 degrees, palette entry
+    // 0, red with a touch of blue), the second's (144 to 216, entry 19, more blue) and the gap (216 to 360).
+    const auto* circle = kit::Find<VCCustomPicture>(page, "CirclePanel");
+    ASSERT_NE(circle, nullptr);
+    // Placed on the page, controls stand in window pixels.
+    const double cx = circle->left + circle->width / 2.0, cy = circle->top + circle->height / 2.0;
+    const double radius = circle->width / 4.0;
+    auto at = [&](double degrees) {
+        const double rad = degrees * 3.14159265358979 / 180.0;
+        return PixelAt(frame, width, static_cast<int64_t>(cx + radius * std::sin(rad)),
+                       static_cast<int64_t>(cy - radius * std::cos(rad)));
+    };
+    EXPECT_TRUE(NearColour(at(72), 255, 0, 4, 6)) << std::hex << at(72);
+    EXPECT_TRUE(NearColour(at(180), 255, 0, 80, 6)) << std::hex << at(180);
+    EXPECT_LT(Channel(at(288), 0), 100) << std::hex << at(288);
+    // The tables under the pie are drawn: light text in the panel below the pie area.
+    const VisualComponent* panel = page->GetHoldingsPanel();
+    const Rect tables{panel->left, panel->top + 300, int64_t{panel->left} + panel->width,
+                      int64_t{panel->top} + panel->height};
+    EXPECT_GT(CountLight(frame, width, tables, 0x90), 200);
+
+    page->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+}  // namespace
+}  // namespace etfpageframeuirendertest
