@@ -350,32 +350,46 @@ void IndexChartScreen::SetFeeds(IndexSubscriber indexSubscriber, IndexFinder ind
 }
 
 IndexChartScreen::IndexChartScreen(bool withContributions) : withContributions_(withContributions) {
-    GetText(tseTopicKey, kTextListedTopic);
-    GetText(otcTopicKey, kTextCounterTopic);
-    GetText(txfTopicKey, kTextFuturesTopic);
-    GetText(txf2TopicKey, kTextFuturesBarsTopic);
+    GetText(tseTopicKey_, kTextListedTopic);
+    GetText(otcTopicKey_, kTextCounterTopic);
+    GetText(txfTopicKey_, kTextFuturesTopic);
+    GetText(txf2TopicKey_, kTextFuturesBarsTopic);
     if (withContributions_) {
-        GetText(index3TopicKey, kTextListedListTopic);
-        GetText(index4TopicKey, kTextCounterListTopic);
+        GetText(index3TopicKey_, kTextListedListTopic);
+        GetText(index4TopicKey_, kTextCounterListTopic);
     }
 }
 
 IndexChartScreen::~IndexChartScreen() = default;
 
+const std::vector<ContributionItem>& IndexChartScreen::GetUpList(Chart market) const {
+    return market == kTse ? tseUpList_ : otcUpList_;
+}
+
+const std::vector<ContributionItem>& IndexChartScreen::GetDownList(Chart market) const {
+    return market == kTse ? tseDownList_ : otcDownList_;
+}
+
+void IndexChartScreen::SetContributionLists(Chart market, std::vector<ContributionItem> up,
+                                            std::vector<ContributionItem> down) {
+    (market == kTse ? tseUpList_ : otcUpList_) = std::move(up);
+    (market == kTse ? tseDownList_ : otcDownList_) = std::move(down);
+}
+
 void IndexChartScreen::BindChartControls() {
     using Self = IndexChartScreen;
-    chartPanel[kTse] = kit::Bind(this, "TSEChartPanel", &Self::OnTsePaint, kHandlerPaint);
-    chartPanel[kTwo] = kit::Bind(this, "TWOChartPanel", &Self::OnTwoPaint, kHandlerPaint);
-    chartPanel[kTxf] = kit::Bind(this, "TXFChartPanel", &Self::OnTxfPaint, kHandlerPaint);
-    viewer[kTse] = kit::Bind<VCHTMLViewer>(this, "TSEViewer");
-    viewer[kTwo] = kit::Bind<VCHTMLViewer>(this, "TWOViewer");
-    viewer[kTxf] = kit::Bind<VCHTMLViewer>(this, "TXFViewer");
-    twseLabel = kit::Bind<VCLabel>(this, "TwseLabel");
-    timeLabel = kit::Bind<VCLabel>(this, "TimeLabel");
-    emptyLabel = kit::Bind<VCLabel>(this, "EmptyLabel");
-    kit::Show(twseLabel, false);
-    kit::Show(timeLabel, false);
-    kit::Show(emptyLabel, false);
+    chartPanel_[kTse] = kit::Bind(this, "TSEChartPanel", &Self::OnTsePaint, kHandlerPaint);
+    chartPanel_[kTwo] = kit::Bind(this, "TWOChartPanel", &Self::OnTwoPaint, kHandlerPaint);
+    chartPanel_[kTxf] = kit::Bind(this, "TXFChartPanel", &Self::OnTxfPaint, kHandlerPaint);
+    viewer_[kTse] = kit::Bind<VCHTMLViewer>(this, "TSEViewer");
+    viewer_[kTwo] = kit::Bind<VCHTMLViewer>(this, "TWOViewer");
+    viewer_[kTxf] = kit::Bind<VCHTMLViewer>(this, "TXFViewer");
+    twseLabel_ = kit::Bind<VCLabel>(this, "TwseLabel");
+    timeLabel_ = kit::Bind<VCLabel>(this, "TimeLabel");
+    emptyLabel_ = kit::Bind<VCLabel>(this, "EmptyLabel");
+    kit::Show(twseLabel_, false);
+    kit::Show(timeLabel_, false);
+    kit::Show(emptyLabel_, false);
 }
 
 bool IndexChartScreen::SubscribeFutureTopic(const std::string& topic, std::string& id) {
@@ -387,37 +401,37 @@ RefPtr<SubscribedFuture> IndexChartScreen::FindFutureTopic(const std::string& to
 }
 
 void IndexChartScreen::ClearSubscriptions() {
-    for (std::string* id : {&tseSubscriptionId, &otcSubscriptionId, &txfSubscriptionId, &index3SubscriptionId,
-                            &index4SubscriptionId, &txf2SubscriptionId})
+    for (std::string* id : {&tseSubscriptionId_, &otcSubscriptionId_, &txfSubscriptionId_,
+                            &index3SubscriptionId_, &index4SubscriptionId_, &txf2SubscriptionId_})
         id->clear();
 }
 
 void IndexChartScreen::ClearPoints() {
-    for (auto& series : points)
+    for (auto& series : points_)
         series.clear();
 }
 
 void IndexChartScreen::SpreadGrids() {
     for (int32_t chart = 0; chart < kChartCount; ++chart)
-        if (chartPanel[chart])
-            indexchart::SpreadGrid(grids[chart], chartPanel[chart]->height);
+        if (chartPanel_[chart])
+            indexchart::SpreadGrid(grids_[chart], chartPanel_[chart]->height);
 }
 
 void IndexChartScreen::SubscribeCharts() {
-    if (tseSubscriptionId.empty() && IndexSubscriberSlot()(tseTopicKey, tseSubscriptionId))
-        UpdateIndexQuote(tseSubscriptionId);
-    if (otcSubscriptionId.empty() && IndexSubscriberSlot()(otcTopicKey, otcSubscriptionId))
-        UpdateIndexQuote(otcSubscriptionId);
-    if (txfSubscriptionId.empty() && FutureSubscriberSlot()(txfTopicKey, txfSubscriptionId))
+    if (tseSubscriptionId_.empty() && IndexSubscriberSlot()(tseTopicKey_, tseSubscriptionId_))
+        UpdateIndexQuote(tseSubscriptionId_);
+    if (otcSubscriptionId_.empty() && IndexSubscriberSlot()(otcTopicKey_, otcSubscriptionId_))
+        UpdateIndexQuote(otcSubscriptionId_);
+    if (txfSubscriptionId_.empty() && FutureSubscriberSlot()(txfTopicKey_, txfSubscriptionId_))
         UpdateFutureQuote();
-    if (txf2SubscriptionId.empty() && FutureSubscriberSlot()(txf2TopicKey, txf2SubscriptionId))
+    if (txf2SubscriptionId_.empty() && FutureSubscriberSlot()(txf2TopicKey_, txf2SubscriptionId_))
         UpdateFutureSeries();
     if (!withContributions_)
         return;
-    if (index3SubscriptionId.empty() && IndexSubscriberSlot()(index3TopicKey, index3SubscriptionId))
-        UpdateIndexQuote(index3SubscriptionId);
-    if (index4SubscriptionId.empty() && IndexSubscriberSlot()(index4TopicKey, index4SubscriptionId))
-        UpdateIndexQuote(index4SubscriptionId);
+    if (index3SubscriptionId_.empty() && IndexSubscriberSlot()(index3TopicKey_, index3SubscriptionId_))
+        UpdateIndexQuote(index3SubscriptionId_);
+    if (index4SubscriptionId_.empty() && IndexSubscriberSlot()(index4TopicKey_, index4SubscriptionId_))
+        UpdateIndexQuote(index4SubscriptionId_);
 }
 
 void IndexChartScreen::HandleChartMessage(const UIMessage& message) {
@@ -427,22 +441,22 @@ void IndexChartScreen::HandleChartMessage(const UIMessage& message) {
         UpdateIndexQuote(id);
         break;
     case LumeriFutureStomp::kMsgQuote:
-        if (!id.empty() && id == txfSubscriptionId)
+        if (!id.empty() && id == txfSubscriptionId_)
             UpdateFutureQuote();
         break;
     case LumeriFutureStomp::kMsgMainQuote:
-        if (!id.empty() && id == txf2SubscriptionId)
+        if (!id.empty() && id == txf2SubscriptionId_)
             UpdateFutureSeries();
         break;
     case NyrelExponentStompClient::kMsgError:
-        tseSubscriptionId.clear();
-        otcSubscriptionId.clear();
-        index3SubscriptionId.clear();
-        index4SubscriptionId.clear();
+        tseSubscriptionId_.clear();
+        otcSubscriptionId_.clear();
+        index3SubscriptionId_.clear();
+        index4SubscriptionId_.clear();
         break;
     case LumeriFutureStomp::kMsgError:
-        txfSubscriptionId.clear();
-        txf2SubscriptionId.clear();
+        txfSubscriptionId_.clear();
+        txf2SubscriptionId_.clear();
         break;
     case kMsgDayReset:
         ClearSubscriptions();
@@ -455,29 +469,29 @@ void IndexChartScreen::HandleChartMessage(const UIMessage& message) {
 bool IndexChartScreen::UpdateIndexQuote(const std::string& id) {
     if (id.empty())
         return false;
-    if (withContributions_ && (id == index3SubscriptionId || id == index4SubscriptionId)) {
-        const bool listed = id == index3SubscriptionId;
-        std::vector<ContributionItem>& up = listed ? tseUpList : otcUpList;
-        std::vector<ContributionItem>& down = listed ? tseDownList : otcDownList;
+    if (withContributions_ && (id == index3SubscriptionId_ || id == index4SubscriptionId_)) {
+        const bool listed = id == index3SubscriptionId_;
+        std::vector<ContributionItem>& up = listed ? tseUpList_ : otcUpList_;
+        std::vector<ContributionItem>& down = listed ? tseDownList_ : otcDownList_;
         up.clear();
         down.clear();
-        if (RefPtr<SubscribedExponent> record = IndexFinderSlot()(listed ? index3TopicKey : index4TopicKey))
+        if (RefPtr<SubscribedExponent> record = IndexFinderSlot()(listed ? index3TopicKey_ : index4TopicKey_))
             indexchart::ReadContributionLists(up, down, record->contentText);
         return true;
     }
     Chart chart;
-    if (id == tseSubscriptionId)
+    if (id == tseSubscriptionId_)
         chart = kTse;
-    else if (id == otcSubscriptionId)
+    else if (id == otcSubscriptionId_)
         chart = kTwo;
     else
         return false;
-    const std::string& topic = chart == kTse ? tseTopicKey : otcTopicKey;
+    const std::string& topic = chart == kTse ? tseTopicKey_ : otcTopicKey_;
     RefPtr<SubscribedExponent> record = IndexFinderSlot()(topic);
     double price = 0, change = 0, percent = 0, amount = 0;
     int32_t part1 = 0;
     std::string time;
-    if (record && !record->IsQuoteEmpty() && viewer[chart] &&
+    if (record && !record->IsQuoteEmpty() && viewer_[chart] &&
         record->GetLatest(price, change, percent, part1, amount, time)) {
         const bool gameTradingDay = GameCenter::Instance() && GameCenter::Instance()->isTradingDay;
         if (gameTradingDay && (IsBetween0825And0830() || IsBetween0830And0900())) {
@@ -486,9 +500,9 @@ bool IndexChartScreen::UpdateIndexQuote(const std::string& id) {
         }
         std::string colour, changeText, line, amountText;
         ChangeText(static_cast<float>(change), static_cast<float>(percent), colour, changeText);
-        line = QuoteLine(viewer[chart], colour, static_cast<float>(price), changeText);
+        line = QuoteLine(viewer_[chart], colour, static_cast<float>(price), changeText);
         GetText(amountText, kTextTurnoverAmount, amount / 1e8);
-        SetViewerLines(viewer[chart], {"<b>", line + "  " + amountText, "</b>"});
+        SetViewerLines(viewer_[chart], {"<b>", line + "  " + amountText, "</b>"});
     }
     BuildIndexSeries(chart);
     return true;
@@ -503,20 +517,20 @@ void IndexChartScreen::ReadIndexTicks(std::vector<IndexChartPoint>& series, cons
 }
 
 void IndexChartScreen::BuildIndexSeries(Chart chart) {
-    const std::string& topic = chart == kTse ? tseTopicKey : otcTopicKey;
-    ReadIndexTicks(points[chart], topic);
+    const std::string& topic = chart == kTse ? tseTopicKey_ : otcTopicKey_;
+    ReadIndexTicks(points_[chart], topic);
     RefPtr<SubscribedExponent> record = IndexFinderSlot()(topic);
     if (!record || record->IsQuoteEmpty()) {
-        maxValue[chart] = indexchart::kUnsetMax;
-        minValue[chart] = indexchart::kUnsetMin;
+        maxValue_[chart] = indexchart::kUnsetMax;
+        minValue_[chart] = indexchart::kUnsetMin;
         return;
     }
     double open = 0, high = 0, low = 0, previousClose = 0;
     record->GetOpenHighLowClose(open, high, low, previousClose);
     // Without a previous close there is no reference line to draw the curve about: the grid stays alone.
     if (!(previousClose > 0)) {
-        maxValue[chart] = indexchart::kUnsetMax;
-        minValue[chart] = indexchart::kUnsetMin;
+        maxValue_[chart] = indexchart::kUnsetMax;
+        minValue_[chart] = indexchart::kUnsetMin;
         return;
     }
     float max = indexchart::kUnsetMax, min = indexchart::kUnsetMin;
@@ -524,20 +538,20 @@ void IndexChartScreen::BuildIndexSeries(Chart chart) {
         max = static_cast<float>(high);
         min = static_cast<float>(low);
     } else {
-        for (const IndexChartPoint& point : points[chart]) {
+        for (const IndexChartPoint& point : points_[chart]) {
             max = std::max(max, point.value);
             min = std::min(min, point.value);
         }
     }
     indexchart::CentreRange(max, min, static_cast<float>(previousClose));
-    if (chartPanel[chart])
-        indexchart::BuildGrid(grids[chart], max, min, chartPanel[chart]->height);
-    maxValue[chart] = max;
-    minValue[chart] = min;
+    if (chartPanel_[chart])
+        indexchart::BuildGrid(grids_[chart], max, min, chartPanel_[chart]->height);
+    maxValue_[chart] = max;
+    minValue_[chart] = min;
 }
 
 bool IndexChartScreen::UpdateFutureQuote() {
-    RefPtr<SubscribedFuture> record = FutureFinderSlot()(txfTopicKey);
+    RefPtr<SubscribedFuture> record = FutureFinderSlot()(txfTopicKey_);
     if (!record || record->IsQuoteEmpty())
         return false;
     double limitUp = 0, limitDown = 0, reference = 0;
@@ -553,20 +567,22 @@ bool IndexChartScreen::UpdateFutureQuote() {
         change = 0.0f;
         percent = 0.0f;
     }
-    if (!viewer[kTxf])
+    if (!viewer_[kTxf])
         return true;
     std::string colour, changeText, volumeText;
     ChangeText(change, percent, colour, changeText);
     GetText(volumeText, texts::kVolume, total);
-    SetViewerLines(viewer[kTxf],
-                   {"<b>", QuoteLine(viewer[kTxf], colour, static_cast<float>(price), changeText + volumeText), "</b>"});
+    SetViewerLines(
+        viewer_[kTxf],
+        {"<b>", QuoteLine(viewer_[kTxf], colour, static_cast<float>(price), changeText + volumeText),
+         "</b>"});
     return true;
 }
 
 void IndexChartScreen::UpdateFutureSeries() {
-    if (RefPtr<SubscribedFuture> bars = FutureFinderSlot()(txf2TopicKey))
-        indexchart::ReadFutureBars(points[kTxf], bars->kbars);
-    RefPtr<SubscribedFuture> quote = FutureFinderSlot()(txfTopicKey);
+    if (RefPtr<SubscribedFuture> bars = FutureFinderSlot()(txf2TopicKey_))
+        indexchart::ReadFutureBars(points_[kTxf], bars->kbars);
+    RefPtr<SubscribedFuture> quote = FutureFinderSlot()(txfTopicKey_);
     if (!quote || quote->IsQuoteEmpty())
         return;
     double limitUp = 0, limitDown = 0, reference = 0, high = 0, low = 0;
@@ -575,7 +591,7 @@ void IndexChartScreen::UpdateFutureSeries() {
     float max = static_cast<float>(high), min = static_cast<float>(low);
     if (!(max > min)) {
         // A day without a range yet (high = low) keeps the range it had, or starts at one percent each side.
-        if (indexchart::IsDrawableRange(maxValue[kTxf], minValue[kTxf]))
+        if (indexchart::IsDrawableRange(maxValue_[kTxf], minValue_[kTxf]))
             return;
         max = static_cast<float>(reference) * 1.01f;
         min = static_cast<float>(reference) * 0.99f;
@@ -584,10 +600,10 @@ void IndexChartScreen::UpdateFutureSeries() {
     }
     if (!indexchart::IsDrawableRange(max, min))
         return;
-    if (chartPanel[kTxf])
-        indexchart::BuildGrid(grids[kTxf], max, min, chartPanel[kTxf]->height);
-    maxValue[kTxf] = max;
-    minValue[kTxf] = min;
+    if (chartPanel_[kTxf])
+        indexchart::BuildGrid(grids_[kTxf], max, min, chartPanel_[kTxf]->height);
+    maxValue_[kTxf] = max;
+    minValue_[kTxf] = min;
 }
 
 // ---- Painting ----
@@ -603,7 +619,7 @@ void IndexChartScreen::OnTxfPaint(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
-    if (!panel || !twseLabel || !timeLabel)
+    if (!panel || !twseLabel_ || !timeLabel_)
         return;
     if (PageHost* host = GetHost()) {
         int32_t page[4] = {0, 0, 0, 0};
@@ -613,47 +629,47 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
     }
     panel->canvas.SetClip(nullptr);
     const int32_t left = panel->left, top = panel->top, width = panel->width, height = panel->height;
-    const std::vector<IndexChartPoint>& series = points[chart];
+    const std::vector<IndexChartPoint>& series = points_[chart];
     if (series.empty()) {
-        twseLabel->caption = "0";
-        twseLabel->font.textColor = VCColor(kWhiteText[0], kWhiteText[1], kWhiteText[2], kWhiteText[3]);
+        twseLabel_->caption = "0";
+        twseLabel_->font.textColor = VCColor(kWhiteText[0], kWhiteText[1], kWhiteText[2], kWhiteText[3]);
         const int32_t step = height / 4;
         for (int32_t k = 0; k <= 4; ++k) {
             GLSetColor(kGridColour);
             GLDrawLine(static_cast<float>(left), static_cast<float>(top + k * step), static_cast<float>(left + width),
                        static_cast<float>(top + k * step), 1.0f);
-            kit::DrawPlaced(twseLabel, twseLabel->left, top + k * step - twseLabel->height / 2);
+            kit::DrawPlaced(twseLabel_, twseLabel_->left, top + k * step - twseLabel_->height / 2);
         }
         GLSetColor(kGridColour);
         GLDrawLine(static_cast<float>(left), static_cast<float>(top), static_cast<float>(left),
                    static_cast<float>(top + height), 1.0f);
         // Each empty chart says so in its own middle, not at the label's one place in the layout.
-        if (emptyLabel)
-            kit::DrawPlaced(emptyLabel, left + (width - emptyLabel->width) / 2,
-                            top + (height - emptyLabel->height) / 2);
-        twseLabel->caption.clear();
+        if (emptyLabel_)
+            kit::DrawPlaced(emptyLabel_, left + (width - emptyLabel_->width) / 2,
+                            top + (height - emptyLabel_->height) / 2);
+        twseLabel_->caption.clear();
         return;
     }
-    const std::vector<ChartGridLine>& grid = grids[chart];
+    const std::vector<ChartGridLine>& grid = grids_[chart];
     const int32_t n = static_cast<int32_t>(grid.size());
     for (int32_t i = 0; i < n; ++i) {
         GLSetColor(kGridColour);
         const float y = static_cast<float>(top + grid[i].offset);
         GLDrawLine(static_cast<float>(left), y, static_cast<float>(left + width), y, 1.0f);
         const float* colour = i < n / 2 ? palette::kRise.rgba : i == n / 2 ? kWhiteText : palette::kFall.rgba;
-        twseLabel->caption = grid[i].label;
-        twseLabel->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-        kit::DrawPlaced(twseLabel, twseLabel->left, top - twseLabel->height / 2 + grid[i].offset);
+        twseLabel_->caption = grid[i].label;
+        twseLabel_->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        kit::DrawPlaced(twseLabel_, twseLabel_->left, top - twseLabel_->height / 2 + grid[i].offset);
     }
-    twseLabel->caption.clear();
+    twseLabel_->caption.clear();
     charts::IntradayChart pane;
-    if (!indexchart::SetUpPane(pane, maxValue[chart], minValue[chart], left, top, width, height))
+    if (!indexchart::SetUpPane(pane, maxValue_[chart], minValue_[chart], left, top, width, height))
         return;
     for (const auto& [x, text] : indexchart::TimeLabels(pane, series)) {
-        timeLabel->caption = text;
-        kit::DrawPlaced(timeLabel, static_cast<int32_t>(x - static_cast<float>(timeLabel->width) / 2.0f),
+        timeLabel_->caption = text;
+        kit::DrawPlaced(timeLabel_, static_cast<int32_t>(x - static_cast<float>(timeLabel_->width) / 2.0f),
                         top + height);
     }
-    timeLabel->caption.clear();
+    timeLabel_->caption.clear();
     pane.PaintCloseLine(indexchart::MinutesOf(series));
 }

@@ -127,24 +127,22 @@ public:
     void OnTwoPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnTxfPaint(VisualComponent* sender, const VCEventArgs& args);
 
-    // ---- Chart state ----
-    std::string tseSubscriptionId, tseTopicKey;
-    std::string otcSubscriptionId, otcTopicKey;
-    std::string txfSubscriptionId, txfTopicKey;
-    std::string index3SubscriptionId, index3TopicKey;  // contribution lists, listed market
-    std::string index4SubscriptionId, index4TopicKey;  // contribution lists, over-the-counter market
-    std::string txf2TopicKey, txf2SubscriptionId;
-    float maxValue[kChartCount] = {0.0f, 0.0f, 0.0f};
-    float minValue[kChartCount] = {0.0f, 0.0f, 0.0f};
-    std::vector<IndexChartPoint> points[kChartCount];
-    std::vector<ContributionItem> tseUpList, tseDownList, otcUpList, otcDownList;
-    std::vector<ChartGridLine> grids[kChartCount];
-
-    VisualComponent* chartPanel[kChartCount] = {nullptr, nullptr, nullptr};
-    VCHTMLViewer* viewer[kChartCount] = {nullptr, nullptr, nullptr};
-    VCLabel* twseLabel = nullptr;
-    VCLabel* timeLabel = nullptr;
-    VCLabel* emptyLabel = nullptr;
+    // ---- State, for the owner and the tests ----
+    const std::vector<IndexChartPoint>& GetPoints(Chart chart) const { return points_[chart]; }
+    float GetMaxValue(Chart chart) const { return maxValue_[chart]; }
+    float GetMinValue(Chart chart) const { return minValue_[chart]; }
+    const std::vector<ChartGridLine>& GetGrid(Chart chart) const { return grids_[chart]; }
+    VisualComponent* GetChartPanel(Chart chart) const { return chartPanel_[chart]; }
+    VCHTMLViewer* GetViewer(Chart chart) const { return viewer_[chart]; }
+    const std::string& GetTseSubscriptionId() const { return tseSubscriptionId_; }
+    const std::string& GetTxfSubscriptionId() const { return txfSubscriptionId_; }
+    const std::string& GetTxf2SubscriptionId() const { return txf2SubscriptionId_; }
+    // The contribution lists of the listed (kTse) or over-the-counter (kTwo) market.
+    const std::vector<ContributionItem>& GetUpList(Chart market) const;
+    const std::vector<ContributionItem>& GetDownList(Chart market) const;
+    // Replaces a market's contribution lists as its list record would; for tests that draw given lists.
+    void SetContributionLists(Chart market, std::vector<ContributionItem> up,
+                              std::vector<ContributionItem> down);
 
 protected:
     // Binds the chart panels, viewers and the three hidden stamps.
@@ -161,6 +159,28 @@ protected:
     void ClearPoints();
     // The chart heights changed: the grids follow.
     void SpreadGrids();
+
+    // ---- Controls the owning screens lay out (the layout's; never deleted here) ----
+    VisualComponent* chartPanel_[kChartCount] = {nullptr, nullptr, nullptr};
+    VCHTMLViewer* viewer_[kChartCount] = {nullptr, nullptr, nullptr};
+    VCLabel* twseLabel_ = nullptr;
+    VCLabel* timeLabel_ = nullptr;
+
+    // The contribution lists the overview draws; empty on the reduced screen.
+    std::vector<ContributionItem> tseUpList_, tseDownList_, otcUpList_, otcDownList_;
+
+private:
+    std::string tseSubscriptionId_, tseTopicKey_;
+    std::string otcSubscriptionId_, otcTopicKey_;
+    std::string txfSubscriptionId_, txfTopicKey_;
+    std::string index3SubscriptionId_, index3TopicKey_;  // contribution lists, listed market
+    std::string index4SubscriptionId_, index4TopicKey_;  // contribution lists, over-the-counter market
+    std::string txf2TopicKey_, txf2SubscriptionId_;
+    float maxValue_[kChartCount] = {0.0f, 0.0f, 0.0f};
+    float minValue_[kChartCount] = {0.0f, 0.0f, 0.0f};
+    std::vector<IndexChartPoint> points_[kChartCount];
+    std::vector<ChartGridLine> grids_[kChartCount];
+    VCLabel* emptyLabel_ = nullptr;
 
     const bool withContributions_;
 };

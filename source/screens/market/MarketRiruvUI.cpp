@@ -34,24 +34,24 @@ std::unique_ptr<CustomUI> MarketRiruvUI::MakeSectionScreen(const std::string& ke
 
 void MarketRiruvUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel = kit::Bind(this, "BgPanel");
-    bgBasePanel = kit::Bind(this, "BgBasePanel", &MarketRiruvUI::OnBasePanelDown, kHandlerMouseDown);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    bgBasePanel_ = kit::Bind(this, "BgBasePanel", &MarketRiruvUI::OnBasePanelDown, kHandlerMouseDown);
     BindChartControls();
-    seperatePanel[0] = kit::Bind(this, "SeperatePanel0");
-    seperatePanel[1] = kit::Bind(this, "SeperatePanel1");
+    seperatePanel_[0] = kit::Bind(this, "SeperatePanel0");
+    seperatePanel_[1] = kit::Bind(this, "SeperatePanel1");
     kit::Show(kit::Bind(this, "MarkLabel"), false);
-    stockBasePanel = kit::Bind(this, "StockBasePanel");
-    kit::Show(stockBasePanel, false);
+    stockBasePanel_ = kit::Bind(this, "StockBasePanel");
+    kit::Show(stockBasePanel_, false);
     for (int32_t i = 0; i < 3; ++i) {
-        gridPanel[i] = kit::Bind(this, "GridPanel" + std::to_string(i));
-        kit::Show(gridPanel[i], false);
+        gridPanel_[i] = kit::Bind(this, "GridPanel" + std::to_string(i));
+        kit::Show(gridPanel_[i], false);
     }
-    bound_ = bgPanel && bgBasePanel && stockBasePanel && seperatePanel[0] && seperatePanel[1] && gridPanel[0] &&
-             gridPanel[1] && gridPanel[2] && chartPanel[kTse] && chartPanel[kTwo] && chartPanel[kTxf] &&
-             viewer[kTse] && viewer[kTwo] && viewer[kTxf] && timeLabel && twseLabel;
+    bound_ = bgPanel_ && bgBasePanel_ && stockBasePanel_ && seperatePanel_[0] && seperatePanel_[1] &&
+             gridPanel_[0] && gridPanel_[1] && gridPanel_[2] && chartPanel_[kTse] && chartPanel_[kTwo] &&
+             chartPanel_[kTxf] && viewer_[kTse] && viewer_[kTwo] && viewer_[kTxf] && timeLabel_ && twseLabel_;
     if (!bound_)
         std::fprintf(stderr, "MarketRiruvUI: %s lacks a control it needs\n", GetLayoutName().c_str());
-    if (bgPanel)
+    if (bgPanel_)
         kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     for (const char* key : kSectionKeys)
@@ -73,10 +73,10 @@ CustomUI* MarketRiruvUI::OpenedSection(Section& section) {
 }
 
 void MarketRiruvUI::PlaceSection(CustomUI* screen) {
-    if (!screen || !stockBasePanel)
+    if (!screen || !stockBasePanel_)
         return;
-    screen->RequestResize(stockBasePanel->width, stockBasePanel->height);
-    screen->SetHomePosition(stockBasePanel->left, stockBasePanel->top);
+    screen->RequestResize(stockBasePanel_->width, stockBasePanel_->height);
+    screen->SetHomePosition(stockBasePanel_->left, stockBasePanel_->top);
 }
 
 CustomUI* MarketRiruvUI::ShownSectionScreen() const {
@@ -96,28 +96,28 @@ void MarketRiruvUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, kRiruvLayoutWidth, kRiruvLayoutHeight);
     int32_t clientWidth = 0, clientHeight = 0;
     GetSize(clientWidth, clientHeight);
-    bgPanel->width = clientWidth;
-    bgPanel->height = clientHeight;
+    bgPanel_->width = clientWidth;
+    bgPanel_->height = clientHeight;
     if (VCObjectList* controls = GetControls()) {
         int32_t x = 0, y = 0;
         controls->GetOffset(&x, &y);
         if (x != 0 || y != 0)
             controls->ClearOffset();
     }
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    bgBasePanel->height = bottom - bgBasePanel->top;
-    const int32_t c = bgBasePanel->height / 3 - viewer[kTse]->height - timeLabel->height;
-    for (VisualComponent* panel : chartPanel)
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    bgBasePanel_->height = bottom - bgBasePanel_->top;
+    const int32_t c = bgBasePanel_->height / 3 - viewer_[kTse]->height - timeLabel_->height;
+    for (VisualComponent* panel : chartPanel_)
         panel->height = c;
-    int32_t y = bgBasePanel->top;
+    int32_t y = bgBasePanel_->top;
     for (int32_t chart = 0; chart < kChartCount; ++chart) {
         if (chart > 0)
-            seperatePanel[chart - 1]->top = y;
-        viewer[chart]->top = y;
-        chartPanel[chart]->top = y + viewer[chart]->height;
-        y = chartPanel[chart]->top + c + timeLabel->height;
+            seperatePanel_[chart - 1]->top = y;
+        viewer_[chart]->top = y;
+        chartPanel_[chart]->top = y + viewer_[chart]->height;
+        y = chartPanel_[chart]->top + c + timeLabel_->height;
     }
-    stockBasePanel->height = bottom - stockBasePanel->top;
+    stockBasePanel_->height = bottom - stockBasePanel_->top;
     SpreadGrids();
     for (auto& [key, section] : sections_)
         if (section.shown)
@@ -128,8 +128,8 @@ void MarketRiruvUI::SetHomePosition(int32_t x, int32_t y) {
     CustomUI::SetHomePosition(x, y);
     for (auto& [key, section] : sections_)
         if (section.shown)
-            if (CustomUI* screen = OpenedSection(section); screen && stockBasePanel)
-                screen->SetHomePosition(stockBasePanel->left, stockBasePanel->top);
+            if (CustomUI* screen = OpenedSection(section); screen && stockBasePanel_)
+                screen->SetHomePosition(stockBasePanel_->left, stockBasePanel_->top);
 }
 
 // ---- Sections ----
@@ -139,9 +139,12 @@ int32_t MarketRiruvUI::SectionBound(int32_t i) const {
         return 0;
     switch (i) {
     case 0: return 0;
-    case 1: return seperatePanel[0]->top - bgBasePanel->top;
-    case 2: return seperatePanel[1]->top - bgBasePanel->top;
-    default: return bgBasePanel->height;
+    case 1:
+        return seperatePanel_[0]->top - bgBasePanel_->top;
+    case 2:
+        return seperatePanel_[1]->top - bgBasePanel_->top;
+    default:
+        return bgBasePanel_->height;
     }
 }
 
@@ -158,14 +161,14 @@ void MarketRiruvUI::SelectSection(int32_t y) {
             section = i;
     if (section < 0)
         return;
-    sectionIndex = section;
-    gridPanel[0]->top = bgBasePanel->top + SectionBound(section) - gridPanel[0]->height * 2 / 3;
-    gridPanel[2]->top = bgBasePanel->top + SectionBound(section + 1) - gridPanel[2]->height / 3;
-    gridPanel[1]->top = gridPanel[0]->top + gridPanel[0]->height;
-    gridPanel[1]->height = gridPanel[2]->top - gridPanel[1]->top;
-    for (VisualComponent* panel : gridPanel)
+    sectionIndex_ = section;
+    gridPanel_[0]->top = bgBasePanel_->top + SectionBound(section) - gridPanel_[0]->height * 2 / 3;
+    gridPanel_[2]->top = bgBasePanel_->top + SectionBound(section + 1) - gridPanel_[2]->height / 3;
+    gridPanel_[1]->top = gridPanel_[0]->top + gridPanel_[0]->height;
+    gridPanel_[1]->height = gridPanel_[2]->top - gridPanel_[1]->top;
+    for (VisualComponent* panel : gridPanel_)
         panel->Show();
-    sectionKey = kSectionKeys[section];
+    sectionKey_ = kSectionKeys[section];
     ShowSectionScreen();
 }
 
@@ -175,7 +178,7 @@ void MarketRiruvUI::ShowSectionScreen() {
         if (section.shown && !old)
             old = &section;
     Section* next = nullptr;
-    if (auto found = sections_.find(sectionKey); !sectionKey.empty() && found != sections_.end())
+    if (auto found = sections_.find(sectionKey_); !sectionKey_.empty() && found != sections_.end())
         next = &found->second;
     if (old == next)
         return;
@@ -203,11 +206,11 @@ void MarketRiruvUI::OnVisibleChanged(bool visible) {
     if (!bound_)
         return;
     if (!visible) {
-        sectionKey.clear();
+        sectionKey_.clear();
         ShowSectionScreen();
         return;
     }
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
     ClearPoints();
     ClearSubscriptions();
     SelectSection(1);
@@ -224,12 +227,12 @@ void MarketRiruvUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsLoaded() || !IsVisible())
         return;
     if (message.id == kMsgKeyDown) {
-        if (message.p1 == kit::kKeyUp && sectionIndex > 0)
-            --sectionIndex;
-        else if (message.p1 == kit::kKeyDown && sectionIndex < kSections - 1)
-            ++sectionIndex;
+        if (message.p1 == kit::kKeyUp && sectionIndex_ > 0)
+            --sectionIndex_;
+        else if (message.p1 == kit::kKeyDown && sectionIndex_ < kSections - 1)
+            ++sectionIndex_;
         if (message.p1 == kit::kKeyUp || message.p1 == kit::kKeyDown)
-            SelectSection(SectionBound(sectionIndex) + 1);
+            SelectSection(SectionBound(sectionIndex_) + 1);
         *handled = true;
         return;
     }

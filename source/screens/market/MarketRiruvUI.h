@@ -37,14 +37,11 @@ public:
     // The section screen shown, or null.
     CustomUI* ShownSectionScreen() const;
 
-    std::string sectionKey;
-    int32_t sectionIndex = 0;
-
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* bgBasePanel = nullptr;
-    VisualComponent* seperatePanel[2] = {nullptr, nullptr};
-    VisualComponent* gridPanel[3] = {nullptr, nullptr, nullptr};
-    VisualComponent* stockBasePanel = nullptr;
+    // ---- State, for the tests ----
+    const std::string& GetSectionKey() const { return sectionKey_; }
+    int32_t GetSectionIndex() const { return sectionIndex_; }
+    VisualComponent* GetBgBasePanel() const { return bgBasePanel_; }
+    VisualComponent* GetGridPanel(int32_t i) const { return gridPanel_[i]; }
 
 protected:
     // The induction screen of a section key ("Y9999", "OTC99", "TXF"), or null when there is none.
@@ -58,6 +55,16 @@ private:
     // Opens the section's screen when it is not yet loaded; null when it has none or it failed.
     CustomUI* OpenedSection(Section& section);
     void PlaceSection(CustomUI* screen);
+
+    std::string sectionKey_;
+    int32_t sectionIndex_ = 0;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* bgBasePanel_ = nullptr;
+    VisualComponent* seperatePanel_[2] = {nullptr, nullptr};
+    VisualComponent* gridPanel_[3] = {nullptr, nullptr, nullptr};
+    VisualComponent* stockBasePanel_ = nullptr;
 
     std::map<std::string, Section> sections_;
     bool bound_ = false;

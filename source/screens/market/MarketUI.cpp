@@ -153,16 +153,17 @@ void MarketUI::KeepRequests() {
     constexpr float kOnDemand = KeptSets::kOnDemand;
     // The strict refresh gate keeps the sector and the advance/decline count back before the open.
     at(Request::kSectorLong) = KeepRequest(
-        Request::kSectorLong, 0.1f, kCycleSeconds, [this] { return ShouldRequestNow(sectorUpdatedAt, true); },
+        Request::kSectorLong, 0.1f, kCycleSeconds,
+        [this] { return ShouldRequestNow(sectorUpdatedAt_, true); },
         [this] { KeptSets::AskNow(GetKept(Request::kSectorShort)); });
     at(Request::kSectorShort) = KeepRequest(Request::kSectorShort, kOnDemand, 0.0f, nullptr, [this] {
         BuildSectorRows();
-        sectorUpdatedAt = MarketNow();
+        sectorUpdatedAt_ = MarketNow();
     });
-    at(Request::kMoneyFlow) =
-        KeepRequest(Request::kMoneyFlow, 0.15f, kCycleSeconds,
-                    [this] { return ShouldRequestNow(moneyFlowUpdatedAt, false); },
-                    [this] { moneyFlowUpdatedAt = MarketNow(); });
+    at(Request::kMoneyFlow) = KeepRequest(
+        Request::kMoneyFlow, 0.15f, kCycleSeconds,
+        [this] { return ShouldRequestNow(moneyFlowUpdatedAt_, false); },
+        [this] { moneyFlowUpdatedAt_ = MarketNow(); });
     // The lists fetched once a day are asked for only while nobody has filled them.
     at(Request::kCorporate) =
         KeepRequest(Request::kCorporate, 0.2f, 0.0f, [] { return !MarketDailyRecord(); },
@@ -176,15 +177,15 @@ void MarketUI::KeepRequests() {
                     [] { return Center() && Center()->etfHoldings0050.empty(); }, [this] { BuildWeightStocks(); });
     at(Request::kUpDownCount) = KeepRequest(
         Request::kUpDownCount, 0.3f, kCycleSeconds,
-        [this] { return ShouldRequestNow(upDownUpdatedAt, true); },
+        [this] { return ShouldRequestNow(upDownUpdatedAt_, true); },
         [this] {
             ReadUpDownData();
-            upDownUpdatedAt = MarketNow();
+            upDownUpdatedAt_ = MarketNow();
             KeptSets::AskNow(GetKept(Request::kUpDownTrendline));
         });
     at(Request::kUpDownTrendline) = KeepRequest(Request::kUpDownTrendline, kOnDemand, 0.0f, nullptr, [this] {
         ReadUpDownData();
-        upDownUpdatedAt = MarketNow();
+        upDownUpdatedAt_ = MarketNow();
     });
     at(Request::kFuturesRanking) = KeepRequest(Request::kFuturesRanking, 0.5f, kCycleSeconds,
                                                [this] { return FuturesRankingDue(); },
@@ -199,22 +200,22 @@ void MarketUI::KeepRequests() {
 void MarketUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = MarketUI;
-    bgPanel = kit::Bind(this, "BgPanel");
-    bgBasePanel = kit::Bind(this, "BgBasePanel");
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    bgBasePanel_ = kit::Bind(this, "BgBasePanel");
     BindChartControls();
-    seperatePanel[0] = kit::Bind(this, "SeperatePanel0");
-    seperatePanel[1] = kit::Bind(this, "SeperatePanel1");
-    netFlowLabel[0] = kit::Bind<VCLabel>(this, "NetFlow1Label");
-    netFlowLabel[1] = kit::Bind<VCLabel>(this, "NetFlow3Label");
-    netFlowLabel[2] = kit::Bind<VCLabel>(this, "NetFlow10Label");
+    seperatePanel_[0] = kit::Bind(this, "SeperatePanel0");
+    seperatePanel_[1] = kit::Bind(this, "SeperatePanel1");
+    netFlowLabel_[0] = kit::Bind<VCLabel>(this, "NetFlow1Label");
+    netFlowLabel_[1] = kit::Bind<VCLabel>(this, "NetFlow3Label");
+    netFlowLabel_[2] = kit::Bind<VCLabel>(this, "NetFlow10Label");
     for (int32_t i = 0; i < kRealLabels; ++i)
-        realLabel[i] = kit::Bind<VCLabel>(this, "RealLabel" + std::to_string(i));
+        realLabel_[i] = kit::Bind<VCLabel>(this, "RealLabel" + std::to_string(i));
     for (int32_t i = 0; i < kGroupPanels; ++i)
-        groupPanel[i] = kit::Bind(this, "GroupPanel" + std::to_string(i));
+        groupPanel_[i] = kit::Bind(this, "GroupPanel" + std::to_string(i));
     for (int32_t i = 0; i < kVLinePanels; ++i)
-        vLinePanel[i] = kit::Bind(this, "VLinePanel" + std::to_string(i));
-    stdPanel = kit::Bind(this, "StdPanel");
-    kit::Show(stdPanel, false);
+        vLinePanel_[i] = kit::Bind(this, "VLinePanel" + std::to_string(i));
+    stdPanel_ = kit::Bind(this, "StdPanel");
+    kit::Show(stdPanel_, false);
     kit::Bind(this, "TrackButton", &Self::OnTrackButton);
     kit::Bind(this, "FullButton", &Self::OnFullButton);
     kit::Bind(this, "ViewFutureButton", &Self::OnViewFutureButton);
@@ -227,15 +228,15 @@ void MarketUI::OnCreate(UIBindings* bindings) {
     BindFiguresPanels();
     // FIXME: the top-stock and contribution pop-ups (Top50Button, ViewContribButton) are not built yet.
     // The rows' heights divide the panels: without these stamps the overview does not open.
-    RequireControls({{"IndustryNameLabel", industryNameLabel},
-                     {"IndustryNumLabel", industryNumLabel},
-                     {"StockNameLabel", stockNameLabel},
-                     {"WeightScoreLabel", weightScoreLabel}});
-    if (bgPanel)
+    RequireControls({{"IndustryNameLabel", industryNameLabel_},
+                     {"IndustryNumLabel", industryNumLabel_},
+                     {"StockNameLabel", stockNameLabel_},
+                     {"WeightScoreLabel", weightScoreLabel_}});
+    if (bgPanel_)
         kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (futureListBox && futureListBox->verticalBar)
-        AddWheelTarget(futureListBox, futureListBox->verticalBar);
+    if (futureListBox_ && futureListBox_->verticalBar)
+        AddWheelTarget(futureListBox_, futureListBox_->verticalBar);
 }
 
 bool MarketUI::InPageArea(const VisualComponent* panel) const {
@@ -252,25 +253,25 @@ bool MarketUI::InPageArea(const VisualComponent* panel) const {
 
 // The Hint's fractions of the list's width are where its columns start; each column runs to the next.
 void MarketUI::ReadFutureListColumns() {
-    if (!futureListBox)
+    if (!futureListBox_)
         return;
     std::vector<int32_t> starts;
-    std::istringstream in(futureListBox->hint);
+    std::istringstream in(futureListBox_->hint);
     std::string word;
     while (in >> word) {
         char* end = nullptr;
         const float fraction = std::strtof(word.c_str(), &end);
         if (end == word.c_str() || *end != '\0' || !std::isfinite(fraction))
             break;
-        starts.push_back(static_cast<int32_t>(std::clamp(fraction, 0.0f, 1.0f) * futureListBox->width));
+        starts.push_back(static_cast<int32_t>(std::clamp(fraction, 0.0f, 1.0f) * futureListBox_->width));
     }
     if (starts.empty())
         return;
-    futureListBox->SetHeaders(std::vector<std::string>(starts.size()));
-    futureListBox->columnWidths.assign(starts.size(), 0);
+    futureListBox_->SetHeaders(std::vector<std::string>(starts.size()));
+    futureListBox_->columnWidths.assign(starts.size(), 0);
     for (size_t i = 0; i < starts.size(); ++i) {
-        const int32_t end = i + 1 < starts.size() ? starts[i + 1] : futureListBox->width;
-        futureListBox->columnWidths[i] = std::max(0, end - starts[i]);
+        const int32_t end = i + 1 < starts.size() ? starts[i + 1] : futureListBox_->width;
+        futureListBox_->columnWidths[i] = std::max(0, end - starts[i]);
     }
 }
 
@@ -291,25 +292,25 @@ void MarketUI::OnVisibleChanged(bool visible) {
     // FIXME: the top-stock and contribution pop-ups are not built; their buttons stay hidden until they are.
     for (const char* name : {"Top50Button", "ViewContribButton"})
         kit::Show(kit::Find(this, name), false);
-    futuresRows.clear();
-    trendHover = false;
-    trendHoverIndex = 0;
-    trendHoverX = 0.0f;
+    futuresRows_.clear();
+    trendHover_ = false;
+    trendHoverIndex_ = 0;
+    trendHoverX_ = 0.0f;
     ReadFutureListColumns();
-    if (bgPanel)
-        SetSize(bgPanel->width, bgPanel->height);
+    if (bgPanel_)
+        SetSize(bgPanel_->width, bgPanel_->height);
     SetPageScroll(nullptr);
     ClearPoints();
     ClearSubscriptions();
-    maxBucketCount = 0;
-    trendScaleMax = 0;
-    realLabelCountdown = 1.0f;
-    futuresSortCountdown = 0.1f;
-    futuresRedrawCountdown = 0.0f;
-    weightSortCountdown = 0.1f;
-    sectorUpdatedAt.clear();
-    moneyFlowUpdatedAt.clear();
-    upDownUpdatedAt.clear();
+    maxBucketCount_ = 0;
+    trendScaleMax_ = 0;
+    realLabelCountdown_ = 1.0f;
+    futuresSortCountdown_ = 0.1f;
+    futuresRedrawCountdown_ = 0.0f;
+    weightSortCountdown_ = 0.1f;
+    sectorUpdatedAt_.clear();
+    moneyFlowUpdatedAt_.clear();
+    upDownUpdatedAt_.clear();
     futuresRankingHeld_ = false;
     KeepRequests();
     // The lists fetched once a day are not asked again while held: the panels read them now.
@@ -327,37 +328,37 @@ void MarketUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!IsLoaded())
         return;
-    if (kit::RunsOut(realLabelCountdown, dt))
+    if (kit::RunsOut(realLabelCountdown_, dt))
         UpdateRealLabels();
     SubscribeCharts();
     SubscribeRows();
-    if (kit::RunsOut(futuresRedrawCountdown, dt))
+    if (kit::RunsOut(futuresRedrawCountdown_, dt))
         FillFuturesList();
-    if (kit::RunsOut(futuresSortCountdown, dt)) {
-        futuresSortCountdown = 1.0f;
-        if (!futuresRows.empty()) {
+    if (kit::RunsOut(futuresSortCountdown_, dt)) {
+        futuresSortCountdown_ = 1.0f;
+        if (!futuresRows_.empty()) {
             SortFuturesRows();
             FillFuturesList();
         }
     }
-    if (kit::RunsOut(weightSortCountdown, dt)) {
-        weightSortCountdown = 1.0f;
+    if (kit::RunsOut(weightSortCountdown_, dt)) {
+        weightSortCountdown_ = 1.0f;
         SortWeightStocks();
     }
 }
 
 void MarketUI::SubscribeRows() {
-    for (FuturesRow& row : futuresRows) {
+    for (FuturesRow& row : futuresRows_) {
         if (!row.subscriptionId.empty())
             continue;
         if (SubscribeFutureTopic(row.futuresSymbol, row.subscriptionId) && !row.subscriptionId.empty()) {
             UpdateFuturesRowQuote(row);
-            futuresRedrawCountdown = 0.1f;
+            futuresRedrawCountdown_ = 0.1f;
         }
         if (row.subscriptionId.empty())
             break;
     }
-    for (WeightStock& stock : weightStocks) {
+    for (WeightStock& stock : weightStocks_) {
         if (!stock.subscriptionId.empty())
             continue;
         if (StockSubscriberSlot()(stock.symbol, stock.subscriptionId) && !stock.subscriptionId.empty())
@@ -372,9 +373,9 @@ RefPtr<LumeriStock> MarketUI::FindStockRecord(const std::string& symbol) {
 }
 
 void MarketUI::UpdateRealLabels() {
-    realLabelCountdown = 60.0f;
+    realLabelCountdown_ = 60.0f;
     const bool open = IsTradingDay() && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29);
-    for (VCLabel* label : realLabel) {
+    for (VCLabel* label : realLabel_) {
         if (label)
             label->caption = open ? label->hint : std::string();
     }
@@ -393,7 +394,7 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
     case GameCenter::kMsgMoneyFlowLarge:
     case GameCenter::kMsgMoneyFlowMedium:
     case GameCenter::kMsgMoneyFlowSmall: {
-        VCLabel* label = netFlowLabel[message.id - GameCenter::kMsgMoneyFlowLarge];
+        VCLabel* label = netFlowLabel_[message.id - GameCenter::kMsgMoneyFlowLarge];
         const float value = GameCenter::MoneyFlowOf(message.p1);
         if (label && std::isfinite(value)) {
             char text[64];
@@ -405,25 +406,25 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgDayReset:
         // The data centre has started every set's schedule again; the panels count as not arrived.
         HandleChartMessage(message);
-        weightStocks.clear();
-        upDownBuckets.clear();
-        for (FuturesRow& row : futuresRows)
+        weightStocks_.clear();
+        upDownBuckets_.clear();
+        for (FuturesRow& row : futuresRows_)
             row.subscriptionId.clear();
-        maxBucketCount = 0;
-        sectorUpdatedAt.clear();
-        moneyFlowUpdatedAt.clear();
-        upDownUpdatedAt.clear();
+        maxBucketCount_ = 0;
+        sectorUpdatedAt_.clear();
+        moneyFlowUpdatedAt_.clear();
+        upDownUpdatedAt_.clear();
         futuresRankingHeld_ = false;
         mine = false;
         break;
     case LumeriFutureStomp::kMsgQuote: {
         const std::string id = message.text ? *message.text : std::string();
-        if (!id.empty() && id == txfSubscriptionId)
-            futuresRedrawCountdown = 0.1f;
-        for (FuturesRow& row : futuresRows) {
+        if (!id.empty() && id == GetTxfSubscriptionId())
+            futuresRedrawCountdown_ = 0.1f;
+        for (FuturesRow& row : futuresRows_) {
             if (!id.empty() && row.subscriptionId == id) {
                 UpdateFuturesRowQuote(row);
-                futuresRedrawCountdown = 0.1f;
+                futuresRedrawCountdown_ = 0.1f;
             }
         }
         HandleChartMessage(message);
@@ -431,14 +432,14 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     }
     case LumeriFutureStomp::kMsgError:
-        for (FuturesRow& row : futuresRows)
+        for (FuturesRow& row : futuresRows_)
             row.subscriptionId.clear();
         HandleChartMessage(message);
         mine = false;
         break;
     case LumeriStockRegistry::kMsgQuote: {
         const std::string id = message.text ? *message.text : std::string();
-        for (WeightStock& stock : weightStocks)
+        for (WeightStock& stock : weightStocks_)
             if (!id.empty() && stock.subscriptionId == id)
                 UpdateWeightStockQuote(stock);
         mine = false;
@@ -446,7 +447,7 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     case LumeriStockStomp::kMsgError:
         // Only the overview's own ids: the feed's clients and records serve other screens too.
-        for (WeightStock& stock : weightStocks)
+        for (WeightStock& stock : weightStocks_)
             stock.subscriptionId.clear();
         mine = false;
         break;
@@ -498,58 +499,59 @@ void MarketUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
 // ---- Layout ----
 
 void MarketUI::OnResize(int32_t width, int32_t height) {
-    if (!bgPanel || !bgBasePanel || !chartPanel[kTse] || !chartPanel[kTwo] || !chartPanel[kTxf] || !viewer[kTse] ||
-        !viewer[kTwo] || !viewer[kTxf] || !timeLabel) {
+    if (!bgPanel_ || !bgBasePanel_ || !chartPanel_[kTse] || !chartPanel_[kTwo] || !chartPanel_[kTxf] ||
+        !viewer_[kTse] || !viewer_[kTwo] || !viewer_[kTxf] || !timeLabel_) {
         CustomUI::OnResize(width, height);
         return;
     }
     ScaleLayout(width, height, kLayoutWidth, kLayoutHeight);
     int32_t clientWidth = 0, clientHeight = 0;
     GetSize(clientWidth, clientHeight);
-    bgPanel->width = clientWidth;
-    bgPanel->height = clientHeight;
+    bgPanel_->width = clientWidth;
+    bgPanel_->height = clientHeight;
     if (VCObjectList* controls = GetControls()) {
         int32_t x = 0, y = 0;
         controls->GetOffset(&x, &y);
         if (x != 0 || y != 0)
             controls->ClearOffset();
     }
-    bgBasePanel->height = bgPanel->height + bgPanel->top - bgBasePanel->top;
-    const int32_t g = bgBasePanel->height / 3 - viewer[kTse]->height - timeLabel->height;
-    for (VisualComponent* panel : chartPanel)
+    bgBasePanel_->height = bgPanel_->height + bgPanel_->top - bgBasePanel_->top;
+    const int32_t g = bgBasePanel_->height / 3 - viewer_[kTse]->height - timeLabel_->height;
+    for (VisualComponent* panel : chartPanel_)
         panel->height = g;
-    int32_t y = bgBasePanel->top;
-    viewer[kTse]->top = y;
-    chartPanel[kTse]->top = y + viewer[kTse]->height;
-    y += viewer[kTse]->height + g + timeLabel->height;
-    if (seperatePanel[0])
-        seperatePanel[0]->top = y;
-    viewer[kTwo]->top = y;
-    chartPanel[kTwo]->top = y + viewer[kTwo]->height;
-    y += viewer[kTwo]->height + timeLabel->height + g;
-    if (seperatePanel[1])
-        seperatePanel[1]->top = y;
-    viewer[kTxf]->top = y;
-    chartPanel[kTxf]->top = y + viewer[kTxf]->height;
+    int32_t y = bgBasePanel_->top;
+    viewer_[kTse]->top = y;
+    chartPanel_[kTse]->top = y + viewer_[kTse]->height;
+    y += viewer_[kTse]->height + g + timeLabel_->height;
+    if (seperatePanel_[0])
+        seperatePanel_[0]->top = y;
+    viewer_[kTwo]->top = y;
+    chartPanel_[kTwo]->top = y + viewer_[kTwo]->height;
+    y += viewer_[kTwo]->height + timeLabel_->height + g;
+    if (seperatePanel_[1])
+        seperatePanel_[1]->top = y;
+    viewer_[kTxf]->top = y;
+    chartPanel_[kTxf]->top = y + viewer_[kTxf]->height;
     SpreadGrids();
-    const int32_t bottom = bgBasePanel->top + bgBasePanel->height;
-    const int32_t reserved = stdPanel ? stdPanel->height : 0;
+    const int32_t bottom = bgBasePanel_->top + bgBasePanel_->height;
+    const int32_t reserved = stdPanel_ ? stdPanel_->height : 0;
     // The contribution list keeps its margin to the foot of its frame, which reaches the bottom.
     VisualComponent* itemList = kit::Find(this, "ItemListPanel");
-    if (itemList && groupPanel[2]) {
-        const int32_t margin = groupPanel[2]->top + groupPanel[2]->height - itemList->top - itemList->height;
+    if (itemList && groupPanel_[2]) {
+        const int32_t margin =
+            groupPanel_[2]->top + groupPanel_[2]->height - itemList->top - itemList->height;
         itemList->height = std::max(0, bottom - margin - itemList->top);
     }
     // The frames and the lines between the columns run the page's height.
-    for (VisualComponent* panel : {groupPanel[2], groupPanel[5], groupPanel[3], vLinePanel[0], vLinePanel[1],
-                                   vLinePanel[3]})
+    for (VisualComponent* panel :
+         {groupPanel_[2], groupPanel_[5], groupPanel_[3], vLinePanel_[0], vLinePanel_[1], vLinePanel_[3]})
         if (panel)
             panel->height = bottom - panel->top;
-    for (VisualComponent* panel : {weightStockPanel, vLinePanel[2]})
+    for (VisualComponent* panel : {weightStockPanel_, vLinePanel_[2]})
         if (panel)
-            panel->height = bottom - reserved - (weightStockPanel ? weightStockPanel->top : panel->top);
-    if (futureListBox) {
-        futureListBox->height = bottom - reserved - futureListBox->top;
+            panel->height = bottom - reserved - (weightStockPanel_ ? weightStockPanel_->top : panel->top);
+    if (futureListBox_) {
+        futureListBox_->height = bottom - reserved - futureListBox_->top;
         ReadFutureListColumns();
     }
 }

@@ -116,18 +116,6 @@ public:
     // The set kept for a request while the overview is shown; kNone while it is hidden.
     KeepId GetKept(Request request) const { return kept_[static_cast<int32_t>(request)]; }
 
-    // When the periodic panels last arrived (Taipei time); empty until they do.
-    std::string sectorUpdatedAt;
-    std::string moneyFlowUpdatedAt;
-    std::string upDownUpdatedAt;
-    // ---- Countdowns in seconds of the panels' own timing; at or below 0 idle ----
-    float realLabelCountdown = 0.0f;
-    float futuresSortCountdown = 0.0f;
-    float futuresRedrawCountdown = 0.0f;
-    float weightSortCountdown = 0.0f;
-    int32_t maxBucketCount = 0;
-    int32_t trendScaleMax = 0;
-
     // ---- Sector ranking (MarketUISectors.cpp) ----
     void BuildSectorRows();
     void SortSectorsByNetFlow();
@@ -137,9 +125,6 @@ public:
     static std::string SectorValueText(float value, bool netFlow);
     // The sector under a point of the panel, or -1 (row boundaries select nothing).
     int32_t SectorAt(int32_t x, int32_t y) const;
-    std::vector<SectorRow> sectors;
-    float sectorScaleTop = 0.0f;
-    float sectorScaleBottom = 0.0f;
 
     // ---- Weight stocks (MarketUIWeights.cpp) ----
     void BuildWeightStocks();
@@ -147,7 +132,6 @@ public:
     void SortWeightStocks();
     // The stock under a point of the panel, or -1.
     int32_t WeightStockAt(int32_t x, int32_t y) const;
-    std::vector<WeightStock> weightStocks;
 
     // ---- Advance/decline (MarketUIUpDown.cpp) ----
     void ReadUpDownData();
@@ -159,11 +143,6 @@ public:
     std::vector<std::pair<float, float>> TrendLine(const std::vector<int32_t>& series, int32_t left, int32_t top,
                                                    int32_t width, int32_t height) const;
     void SetTrendHoverAt(int32_t x);
-    std::vector<UpDownBucket> upDownBuckets;
-    std::vector<int32_t> riseSeries, strongRiseSeries, fallSeries, strongFallSeries;
-    bool trendHover = false;
-    int32_t trendHoverIndex = 0;
-    float trendHoverX = 0.0f;
 
     // ---- Institutional figures, stock futures, contributions (MarketUIFigures.cpp) ----
     void FillInstitutionalFigures();
@@ -177,58 +156,59 @@ public:
     void ChosenContributions(const std::vector<ContributionItem>*& up, const std::vector<ContributionItem>*& down) const;
     // The element of the contribution lists under a point of the panel, or null.
     const ContributionItem* ContributionAt(int32_t x, int32_t y) const;
-    std::vector<FuturesRow> futuresRows;
 
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* bgBasePanel = nullptr;
-    VisualComponent* seperatePanel[2] = {nullptr, nullptr};
-    VCLabel* netFlowLabel[3] = {nullptr, nullptr, nullptr};
-    VCLabel* realLabel[kRealLabels] = {};
-    VisualComponent* groupPanel[kGroupPanels] = {};
-    VisualComponent* vLinePanel[kVLinePanels] = {};
-    VisualComponent* weightStockPanel = nullptr;
-    VCListBox* futureListBox = nullptr;
-    VisualComponent* stdPanel = nullptr;
-    // Sector ranking
-    VisualComponent* industryInfoPanel = nullptr;
-    VCLabel* industryNameLabel = nullptr;
-    VCLabel* industryNumLabel = nullptr;
-    VCButton* netFlowButton = nullptr;
-    VCButton* netRatioButton = nullptr;
-    VCButton* spreadButton = nullptr;
-    // Weight stocks
-    VCLabel* stockNameLabel = nullptr;
-    VCLabel* weightScoreLabel = nullptr;
-    // Advance/decline
-    VisualComponent* udPanel = nullptr;
-    VCLabel* udLabel[kBuckets] = {};
-    VCLabel* udNumLabel = nullptr;
-    VisualComponent* ratePanel = nullptr;
-    VCLabel* bullLabel = nullptr;
-    VCLabel* bearLabel = nullptr;
-    VisualComponent* udTrendPanel = nullptr;
-    VCLabel* trendLabel = nullptr;
-    VCLabel* trendDateLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCHTMLViewer* infoViewer = nullptr;
-    VCButton* typeButton[2] = {nullptr, nullptr};
-    // Institutional figures
-    VCLabel* financingLabel = nullptr;
-    VCLabel* marginLabel = nullptr;
-    VCLabel* corporateLabel = nullptr;
-    VCLabel* foreignLabel = nullptr;
-    VCLabel* trustLabel = nullptr;
-    VCLabel* selfLabel = nullptr;
-    VCLabel* sumLabel = nullptr;
-    VCLabel* updateLabel = nullptr;
-    // Contribution lists
-    VisualComponent* itemListPanel = nullptr;
-    VisualComponent* linePanel = nullptr;
-    VCLabel* rankLabel = nullptr;
-    VCLabel* nameLabel = nullptr;
-    VCLabel* pointLabel = nullptr;
-    VCButton* contribButton[2] = {nullptr, nullptr};
+    // ---- State, for the tests ----
+    const std::string& GetSectorUpdatedAt() const { return sectorUpdatedAt_; }
+    const std::string& GetMoneyFlowUpdatedAt() const { return moneyFlowUpdatedAt_; }
+    const std::string& GetUpDownUpdatedAt() const { return upDownUpdatedAt_; }
+    float GetFuturesRedrawCountdown() const { return futuresRedrawCountdown_; }
+    const std::vector<SectorRow>& GetSectors() const { return sectors_; }
+    float GetSectorScaleTop() const { return sectorScaleTop_; }
+    float GetSectorScaleBottom() const { return sectorScaleBottom_; }
+    const std::vector<WeightStock>& GetWeightStocks() const { return weightStocks_; }
+    const std::vector<UpDownBucket>& GetUpDownBuckets() const { return upDownBuckets_; }
+    int32_t GetMaxBucketCount() const { return maxBucketCount_; }
+    int32_t GetTrendScaleMax() const { return trendScaleMax_; }
+    const std::vector<int32_t>& GetRiseSeries() const { return riseSeries_; }
+    const std::vector<int32_t>& GetStrongRiseSeries() const { return strongRiseSeries_; }
+    const std::vector<int32_t>& GetFallSeries() const { return fallSeries_; }
+    const std::vector<int32_t>& GetStrongFallSeries() const { return strongFallSeries_; }
+    bool IsTrendHovered() const { return trendHover_; }
+    int32_t GetTrendHoverIndex() const { return trendHoverIndex_; }
+    float GetTrendHoverX() const { return trendHoverX_; }
+    const std::vector<FuturesRow>& GetFuturesRows() const { return futuresRows_; }
+
+    // ---- Controls, for the tests (the layout's; never deleted here) ----
+    VCLabel* GetNetFlowLabel(int32_t i) const { return netFlowLabel_[i]; }
+    VisualComponent* GetIndustryInfoPanel() const { return industryInfoPanel_; }
+    VCLabel* GetIndustryNameLabel() const { return industryNameLabel_; }
+    VCLabel* GetIndustryNumLabel() const { return industryNumLabel_; }
+    VCButton* GetNetFlowButton() const { return netFlowButton_; }
+    VCButton* GetNetRatioButton() const { return netRatioButton_; }
+    VCButton* GetSpreadButton() const { return spreadButton_; }
+    VisualComponent* GetWeightStockPanel() const { return weightStockPanel_; }
+    VCLabel* GetStockNameLabel() const { return stockNameLabel_; }
+    VCLabel* GetWeightScoreLabel() const { return weightScoreLabel_; }
+    VisualComponent* GetUdPanel() const { return udPanel_; }
+    VCLabel* GetUdLabel(int32_t i) const { return udLabel_[i]; }
+    VisualComponent* GetRatePanel() const { return ratePanel_; }
+    VCLabel* GetBullLabel() const { return bullLabel_; }
+    VCLabel* GetBearLabel() const { return bearLabel_; }
+    VisualComponent* GetUdTrendPanel() const { return udTrendPanel_; }
+    VCLabel* GetXLabel() const { return xLabel_; }
+    VCHTMLViewer* GetInfoViewer() const { return infoViewer_; }
+    VCButton* GetTypeButton(int32_t i) const { return typeButton_[i]; }
+    VCListBox* GetFutureListBox() const { return futureListBox_; }
+    VCLabel* GetFinancingLabel() const { return financingLabel_; }
+    VCLabel* GetMarginLabel() const { return marginLabel_; }
+    VCLabel* GetCorporateLabel() const { return corporateLabel_; }
+    VCLabel* GetForeignLabel() const { return foreignLabel_; }
+    VCLabel* GetTrustLabel() const { return trustLabel_; }
+    VCLabel* GetSelfLabel() const { return selfLabel_; }
+    VCLabel* GetSumLabel() const { return sumLabel_; }
+    VCLabel* GetUpdateLabel() const { return updateLabel_; }
+    VisualComponent* GetItemListPanel() const { return itemListPanel_; }
+    VCButton* GetContribButton(int32_t i) const { return contribButton_[i]; }
 
 protected:
     // Sends one request through the data centre under the kept set's `tag`; false when it was not sent. Tests
@@ -287,6 +267,82 @@ private:
     void SelectSectorMode(VCButton* button);
     bool NetFlowMode() const;
     float SectorValue(const SectorRow& row) const;
+
+    // When the periodic panels last arrived (Taipei time); empty until they do.
+    std::string sectorUpdatedAt_;
+    std::string moneyFlowUpdatedAt_;
+    std::string upDownUpdatedAt_;
+    // ---- Countdowns in seconds of the panels' own timing; at or below 0 idle ----
+    float realLabelCountdown_ = 0.0f;
+    float futuresSortCountdown_ = 0.0f;
+    float futuresRedrawCountdown_ = 0.0f;
+    float weightSortCountdown_ = 0.0f;
+
+    // ---- Panel data ----
+    std::vector<SectorRow> sectors_;
+    float sectorScaleTop_ = 0.0f;
+    float sectorScaleBottom_ = 0.0f;
+    std::vector<WeightStock> weightStocks_;
+    std::vector<UpDownBucket> upDownBuckets_;
+    int32_t maxBucketCount_ = 0;
+    int32_t trendScaleMax_ = 0;
+    std::vector<int32_t> riseSeries_, strongRiseSeries_, fallSeries_, strongFallSeries_;
+    bool trendHover_ = false;
+    int32_t trendHoverIndex_ = 0;
+    float trendHoverX_ = 0.0f;
+    std::vector<FuturesRow> futuresRows_;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* bgBasePanel_ = nullptr;
+    VisualComponent* seperatePanel_[2] = {nullptr, nullptr};
+    VCLabel* netFlowLabel_[3] = {nullptr, nullptr, nullptr};
+    VCLabel* realLabel_[kRealLabels] = {};
+    VisualComponent* groupPanel_[kGroupPanels] = {};
+    VisualComponent* vLinePanel_[kVLinePanels] = {};
+    VisualComponent* weightStockPanel_ = nullptr;
+    VCListBox* futureListBox_ = nullptr;
+    VisualComponent* stdPanel_ = nullptr;
+    // Sector ranking
+    VisualComponent* industryInfoPanel_ = nullptr;
+    VCLabel* industryNameLabel_ = nullptr;
+    VCLabel* industryNumLabel_ = nullptr;
+    VCButton* netFlowButton_ = nullptr;
+    VCButton* netRatioButton_ = nullptr;
+    VCButton* spreadButton_ = nullptr;
+    // Weight stocks
+    VCLabel* stockNameLabel_ = nullptr;
+    VCLabel* weightScoreLabel_ = nullptr;
+    // Advance/decline
+    VisualComponent* udPanel_ = nullptr;
+    VCLabel* udLabel_[kBuckets] = {};
+    VCLabel* udNumLabel_ = nullptr;
+    VisualComponent* ratePanel_ = nullptr;
+    VCLabel* bullLabel_ = nullptr;
+    VCLabel* bearLabel_ = nullptr;
+    VisualComponent* udTrendPanel_ = nullptr;
+    VCLabel* trendLabel_ = nullptr;
+    VCLabel* trendDateLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCHTMLViewer* infoViewer_ = nullptr;
+    VCButton* typeButton_[2] = {nullptr, nullptr};
+    // Institutional figures
+    VCLabel* financingLabel_ = nullptr;
+    VCLabel* marginLabel_ = nullptr;
+    VCLabel* corporateLabel_ = nullptr;
+    VCLabel* foreignLabel_ = nullptr;
+    VCLabel* trustLabel_ = nullptr;
+    VCLabel* selfLabel_ = nullptr;
+    VCLabel* sumLabel_ = nullptr;
+    VCLabel* updateLabel_ = nullptr;
+    // Contribution lists
+    VisualComponent* itemListPanel_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VCLabel* rankLabel_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VCLabel* pointLabel_ = nullptr;
+    VCButton* contribButton_[2] = {nullptr, nullptr};
 
     KeptSets keeps_{this};
     KeepId kept_[kRequestCount] = {};

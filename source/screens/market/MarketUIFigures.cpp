@@ -48,25 +48,25 @@ std::string LargeAmount(double value) {
 
 void MarketUI::BindFiguresPanels() {
     using Self = MarketUI;
-    financingLabel = kit::Bind<VCLabel>(this, "FinancingLabel");
-    marginLabel = kit::Bind<VCLabel>(this, "MarginLabel");
-    corporateLabel = kit::Bind<VCLabel>(this, "CorporateLabel");
-    foreignLabel = kit::Bind<VCLabel>(this, "ForeignLabel");
-    trustLabel = kit::Bind<VCLabel>(this, "TrustLabel");
-    selfLabel = kit::Bind<VCLabel>(this, "SelfLabel");
-    sumLabel = kit::Bind<VCLabel>(this, "SumLabel");
-    updateLabel = kit::Bind<VCLabel>(this, "UpdateLabel");
-    futureListBox = kit::Bind<VCListBox>(this, "FutureListBox", &Self::OnFutureItemDraw, kHandlerItemDraw);
-    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::OnContributionPaint, kHandlerPaint);
-    kit::BindHandler(itemListPanel, this, &Self::OnContributionMouseDown, kHandlerMouseDown);
-    linePanel = kit::Hidden(kit::Bind(this, "LinePanel"));
-    rankLabel = kit::Hidden(kit::Bind<VCLabel>(this, "RankLabel"));
-    nameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    pointLabel = kit::Hidden(kit::Bind<VCLabel>(this, "PointLabel"));
-    contribButton[0] = kit::Bind<VCButton>(this, "ContribButton0", &Self::OnContribButton);
-    contribButton[1] = kit::Bind<VCButton>(this, "ContribButton1", &Self::OnContribButton);
-    if (contribButton[0] && contribButton[1] && !contribButton[1]->down)
-        contribButton[0]->down = true;
+    financingLabel_ = kit::Bind<VCLabel>(this, "FinancingLabel");
+    marginLabel_ = kit::Bind<VCLabel>(this, "MarginLabel");
+    corporateLabel_ = kit::Bind<VCLabel>(this, "CorporateLabel");
+    foreignLabel_ = kit::Bind<VCLabel>(this, "ForeignLabel");
+    trustLabel_ = kit::Bind<VCLabel>(this, "TrustLabel");
+    selfLabel_ = kit::Bind<VCLabel>(this, "SelfLabel");
+    sumLabel_ = kit::Bind<VCLabel>(this, "SumLabel");
+    updateLabel_ = kit::Bind<VCLabel>(this, "UpdateLabel");
+    futureListBox_ = kit::Bind<VCListBox>(this, "FutureListBox", &Self::OnFutureItemDraw, kHandlerItemDraw);
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnContributionPaint, kHandlerPaint);
+    kit::BindHandler(itemListPanel_, this, &Self::OnContributionMouseDown, kHandlerMouseDown);
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    rankLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "RankLabel"));
+    nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    pointLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "PointLabel"));
+    contribButton_[0] = kit::Bind<VCButton>(this, "ContribButton0", &Self::OnContribButton);
+    contribButton_[1] = kit::Bind<VCButton>(this, "ContribButton1", &Self::OnContribButton);
+    if (contribButton_[0] && contribButton_[1] && !contribButton_[1]->down)
+        contribButton_[0]->down = true;
 }
 
 // ---- Market figures ----
@@ -90,28 +90,28 @@ void MarketUI::FillInstitutionalFigures() {
     char text[64];
     if (RefPtr<datacenter::CorporateData> record = MarketDailyRecord()) {
         const int32_t net = record->figure23;  // column 26
-        SetSignedCaption(corporateLabel, std::to_string(std::llabs(static_cast<long long>(net))), net);
-        if (marginLabel)
-            marginLabel->caption =
+        SetSignedCaption(corporateLabel_, std::to_string(std::llabs(static_cast<long long>(net))), net);
+        if (marginLabel_)
+            marginLabel_->caption =
                 record->figure29 > 0 ? std::to_string(record->figure29) : "-";  // column 32
         const double financing = record->figure30;                              // column 33
-        if (financingLabel) {
+        if (financingLabel_) {
             if (std::isfinite(financing) && financing > 0.0) {
                 std::snprintf(text, sizeof text, "%.02f", financing / kFinancingUnit);
-                financingLabel->caption = text;
+                financingLabel_->caption = text;
             } else {
-                financingLabel->caption = "-";
+                financingLabel_->caption = "-";
             }
         }
-        if (updateLabel) {
+        if (updateLabel_) {
             const std::string& date = record->date;
-            updateLabel->caption = (date.size() > 4 ? date.substr(4) : std::string()) + updateLabel->hint;
+            updateLabel_->caption = (date.size() > 4 ? date.substr(4) : std::string()) + updateLabel_->hint;
         }
     }
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    VCLabel* const labels[3] = {foreignLabel, trustLabel, selfLabel};
+    VCLabel* const labels[3] = {foreignLabel_, trustLabel_, selfLabel_};
     double sum = 0.0;
     for (int32_t i = 0; i < 3; ++i) {
         RefPtr<datacenter::MarketCorporateData> record = center->marketCorporateList.Find(kCategoryKeys[i]);
@@ -121,13 +121,13 @@ void MarketUI::FillInstitutionalFigures() {
         SetSignedCaption(labels[i], LargeAmount(value), value);
         sum += value;
     }
-    SetSignedCaption(sumLabel, LargeAmount(sum), sum);
+    SetSignedCaption(sumLabel_, LargeAmount(sum), sum);
 }
 
 // ---- Stock futures ----
 
 void MarketUI::BuildFuturesRows() {
-    futuresRows.clear();
+    futuresRows_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
@@ -151,7 +151,7 @@ void MarketUI::BuildFuturesRows() {
         row.stockName = preset->StockName;
         row.code = preset->Code;
         row.futuresSymbol = prefix + preset->Code;
-        futuresRows.push_back(std::move(row));
+        futuresRows_.push_back(std::move(row));
     }
     FillFuturesList();
 }
@@ -177,17 +177,17 @@ bool MarketUI::UpdateFuturesRowQuote(FuturesRow& row) {
 }
 
 void MarketUI::SortFuturesRows() {
-    std::stable_sort(futuresRows.begin(), futuresRows.end(),
+    std::stable_sort(futuresRows_.begin(), futuresRows_.end(),
                      [](const FuturesRow& a, const FuturesRow& b) { return a.volume > b.volume; });
 }
 
 void MarketUI::FillFuturesList() {
-    if (!futureListBox)
+    if (!futureListBox_)
         return;
     std::vector<std::string> items;
-    items.reserve(futuresRows.size() * kFuturesColumns);
+    items.reserve(futuresRows_.size() * kFuturesColumns);
     std::string text, number;
-    for (const FuturesRow& row : futuresRows) {
+    for (const FuturesRow& row : futuresRows_) {
         items.push_back(row.name);
         items.push_back(GetText(text, texts::kInteger, row.volume));
         items.push_back(GetText(text, texts::kOneDecimal, row.lastPrice));
@@ -197,7 +197,7 @@ void MarketUI::FillFuturesList() {
         text += "%)";
         items.push_back(text);
     }
-    futureListBox->SetItems(items);
+    futureListBox_->SetItems(items);
 }
 
 const float* MarketUI::ChangeTextColour(const std::string& text) {
@@ -244,7 +244,7 @@ void MarketUI::OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args
 // ---- Contribution lists ----
 
 void MarketUI::OnContribButton(VisualComponent* sender, const VCEventArgs&) {
-    for (VCButton* button : contribButton)
+    for (VCButton* button : contribButton_)
         if (button)
             button->down = button == sender;
 }
@@ -252,12 +252,12 @@ void MarketUI::OnContribButton(VisualComponent* sender, const VCEventArgs&) {
 void MarketUI::ChosenContributions(const std::vector<ContributionItem>*& up,
                                    const std::vector<ContributionItem>*& down) const {
     up = down = nullptr;
-    if (contribButton[0] && contribButton[0]->down) {
-        up = &tseUpList;
-        down = &tseDownList;
-    } else if (contribButton[1] && contribButton[1]->down) {
-        up = &otcUpList;
-        down = &otcDownList;
+    if (contribButton_[0] && contribButton_[0]->down) {
+        up = &tseUpList_;
+        down = &tseDownList_;
+    } else if (contribButton_[1] && contribButton_[1]->down) {
+        up = &otcUpList_;
+        down = &otcDownList_;
     }
 }
 
@@ -265,23 +265,23 @@ void MarketUI::OnContributionPaint(VisualComponent* sender, const VCEventArgs&) 
     VisualComponent* panel = sender;
     const std::vector<ContributionItem>* lists[2] = {nullptr, nullptr};
     ChosenContributions(lists[0], lists[1]);
-    if (!InPageArea(panel) || !lists[0] || !linePanel || !rankLabel || !nameLabel || !pointLabel)
+    if (!InPageArea(panel) || !lists[0] || !linePanel_ || !rankLabel_ || !nameLabel_ || !pointLabel_)
         return;
-    const int32_t pitch = linePanel->top - panel->top;
+    const int32_t pitch = linePanel_->top - panel->top;
     for (int32_t side = 0; side < 2; ++side) {
         const std::vector<ContributionItem>& list = *lists[side];
         const int32_t dx = side == 1 ? panel->width / 2 : 0;
-        pointLabel->font.textColor = (side == 0 ? palette::kRise : palette::kFall).Vc();
+        pointLabel_->font.textColor = (side == 0 ? palette::kRise : palette::kFall).Vc();
         for (int32_t k = 0; k < kContributionRows && static_cast<size_t>(k) < list.size(); ++k) {
             const ContributionItem& item = list[static_cast<size_t>(k)];
             const int32_t dy = k * pitch;
-            rankLabel->caption = std::to_string(k + 1);
-            nameLabel->caption = item.name + " " + item.symbol;
-            pointLabel->caption = item.pointText;
-            kit::DrawPlaced(rankLabel, rankLabel->left + dx, rankLabel->top + dy);
-            kit::DrawPlaced(nameLabel, nameLabel->left + dx, nameLabel->top + dy);
-            kit::DrawPlaced(pointLabel, pointLabel->left + dx, pointLabel->top + dy);
-            kit::DrawPlaced(linePanel, linePanel->left, linePanel->top + dy);
+            rankLabel_->caption = std::to_string(k + 1);
+            nameLabel_->caption = item.name + " " + item.symbol;
+            pointLabel_->caption = item.pointText;
+            kit::DrawPlaced(rankLabel_, rankLabel_->left + dx, rankLabel_->top + dy);
+            kit::DrawPlaced(nameLabel_, nameLabel_->left + dx, nameLabel_->top + dy);
+            kit::DrawPlaced(pointLabel_, pointLabel_->left + dx, pointLabel_->top + dy);
+            kit::DrawPlaced(linePanel_, linePanel_->left, linePanel_->top + dy);
         }
     }
 }
@@ -289,14 +289,14 @@ void MarketUI::OnContributionPaint(VisualComponent* sender, const VCEventArgs&) 
 const ContributionItem* MarketUI::ContributionAt(int32_t x, int32_t y) const {
     const std::vector<ContributionItem>* lists[2] = {nullptr, nullptr};
     ChosenContributions(lists[0], lists[1]);
-    if (!itemListPanel || !lists[0])
+    if (!itemListPanel_ || !lists[0])
         return nullptr;
-    const int32_t rowHeight = itemListPanel->height / kContributionRows;
-    const int32_t half = itemListPanel->width / 2;
+    const int32_t rowHeight = itemListPanel_->height / kContributionRows;
+    const int32_t half = itemListPanel_->width / 2;
     int32_t side = -1;
     if (0 <= x && x <= half)
         side = 0;
-    else if (half <= x && x <= itemListPanel->width)
+    else if (half <= x && x <= itemListPanel_->width)
         side = 1;
     if (side < 0)
         return nullptr;

@@ -33,30 +33,30 @@ float FiniteSectorValue(float value) {
 
 void MarketUI::BindSectorPanel() {
     using Self = MarketUI;
-    netFlowButton = kit::Bind<VCButton>(this, "NetFlowButton", &Self::OnSectorModeButton);
-    netRatioButton = kit::Bind<VCButton>(this, "NetRatioButton", &Self::OnSectorModeButton);
-    spreadButton = kit::Bind<VCButton>(this, "SpreadButton", &Self::OnSectorModeButton);
-    industryInfoPanel = kit::Bind(this, "IndustryInfoPanel", &Self::OnSectorPaint, kHandlerPaint);
-    kit::BindHandler(industryInfoPanel, this, &Self::OnSectorMouseDown, kHandlerMouseDown);
-    industryNameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryNameLabel"));
-    industryNumLabel = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryNumLabel"));
+    netFlowButton_ = kit::Bind<VCButton>(this, "NetFlowButton", &Self::OnSectorModeButton);
+    netRatioButton_ = kit::Bind<VCButton>(this, "NetRatioButton", &Self::OnSectorModeButton);
+    spreadButton_ = kit::Bind<VCButton>(this, "SpreadButton", &Self::OnSectorModeButton);
+    industryInfoPanel_ = kit::Bind(this, "IndustryInfoPanel", &Self::OnSectorPaint, kHandlerPaint);
+    kit::BindHandler(industryInfoPanel_, this, &Self::OnSectorMouseDown, kHandlerMouseDown);
+    industryNameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryNameLabel"));
+    industryNumLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryNumLabel"));
 }
 
 void MarketUI::BuildSectorRows() {
-    sectors.clear();
+    sectors_.clear();
     if (GameCenter* center = GameCenter::Instance()) {
-        AppendSectorRows(sectors, center->sectorLongRankingList);
-        AppendSectorRows(sectors, center->sectorShortRankingList);
+        AppendSectorRows(sectors_, center->sectorLongRankingList);
+        AppendSectorRows(sectors_, center->sectorShortRankingList);
     }
-    const bool anyDown = (netFlowButton && netFlowButton->down) || (netRatioButton && netRatioButton->down) ||
-                         (spreadButton && spreadButton->down);
+    const bool anyDown = (netFlowButton_ && netFlowButton_->down) ||
+                         (netRatioButton_ && netRatioButton_->down) || (spreadButton_ && spreadButton_->down);
     if (!anyDown)
-        SelectSectorMode(netFlowButton);
+        SelectSectorMode(netFlowButton_);
     SortSectors();
 }
 
 void MarketUI::SelectSectorMode(VCButton* button) {
-    for (VCButton* mode : {netFlowButton, netRatioButton, spreadButton}) {
+    for (VCButton* mode : {netFlowButton_, netRatioButton_, spreadButton_}) {
         if (!mode)
             continue;
         mode->down = mode == button;
@@ -70,9 +70,9 @@ void MarketUI::OnSectorModeButton(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void MarketUI::SortSectors() {
-    if (netRatioButton && netRatioButton->down)
+    if (netRatioButton_ && netRatioButton_->down)
         SortSectorsByNetRatio();
-    else if (spreadButton && spreadButton->down)
+    else if (spreadButton_ && spreadButton_->down)
         SortSectorsBySpread();
     else
         SortSectorsByNetFlow();
@@ -93,25 +93,25 @@ void SortSectorRows(std::vector<SectorRow>& rows, float SectorRow::*key, float& 
 }  // namespace
 
 void MarketUI::SortSectorsByNetFlow() {
-    SortSectorRows(sectors, &SectorRow::value1, sectorScaleTop, sectorScaleBottom);
+    SortSectorRows(sectors_, &SectorRow::value1, sectorScaleTop_, sectorScaleBottom_);
 }
 
 void MarketUI::SortSectorsByNetRatio() {
-    SortSectorRows(sectors, &SectorRow::value2, sectorScaleTop, sectorScaleBottom);
+    SortSectorRows(sectors_, &SectorRow::value2, sectorScaleTop_, sectorScaleBottom_);
 }
 
 void MarketUI::SortSectorsBySpread() {
-    SortSectorRows(sectors, &SectorRow::value4, sectorScaleTop, sectorScaleBottom);
+    SortSectorRows(sectors_, &SectorRow::value4, sectorScaleTop_, sectorScaleBottom_);
 }
 
 bool MarketUI::NetFlowMode() const {
-    return !(netRatioButton && netRatioButton->down) && !(spreadButton && spreadButton->down);
+    return !(netRatioButton_ && netRatioButton_->down) && !(spreadButton_ && spreadButton_->down);
 }
 
 float MarketUI::SectorValue(const SectorRow& row) const {
-    if (netRatioButton && netRatioButton->down)
+    if (netRatioButton_ && netRatioButton_->down)
         return FiniteSectorValue(row.value2);
-    if (spreadButton && spreadButton->down)
+    if (spreadButton_ && spreadButton_->down)
         return FiniteSectorValue(row.value4);
     return FiniteSectorValue(row.value1);
 }
@@ -132,9 +132,9 @@ std::string MarketUI::SectorValueText(float value, bool netFlow) {
 
 void MarketUI::OnSectorPaint(VisualComponent* sender, const VCEventArgs&) {
     VisualComponent* panel = sender;
-    if (!InPageArea(panel) || !industryNameLabel || !industryNumLabel || sectors.empty())
+    if (!InPageArea(panel) || !industryNameLabel_ || !industryNumLabel_ || sectors_.empty())
         return;
-    const int32_t rowHeight = industryNameLabel->height;
+    const int32_t rowHeight = industryNameLabel_->height;
     if (rowHeight <= 0)
         return;
     const int32_t rows = panel->height / rowHeight;
@@ -144,14 +144,14 @@ void MarketUI::OnSectorPaint(VisualComponent* sender, const VCEventArgs&) {
     const int32_t barTop = (rowHeight - barHeight) / 2;
     const int32_t longest = panel->width / 4;
     const int32_t half = panel->width / 2;
-    const int32_t count = static_cast<int32_t>(sectors.size());
+    const int32_t count = static_cast<int32_t>(sectors_.size());
     const bool netFlow = NetFlowMode();
     for (int32_t side = 0; side < 2; ++side) {
         const bool right = side == 1;
         // A zero scale (the column's end value is 0) leaves its bars out rather than dividing by it.
-        const float scale = right ? sectorScaleBottom : sectorScaleTop;
+        const float scale = right ? sectorScaleBottom_ : sectorScaleTop_;
         for (int32_t i = 0; i < rows && i < count; ++i) {
-            const SectorRow& row = sectors[static_cast<size_t>(right ? count - 1 - i : i)];
+            const SectorRow& row = sectors_[static_cast<size_t>(right ? count - 1 - i : i)];
             const float value = SectorValue(row);
             if (right ? value > 0.0f : value < 0.0f)
                 continue;
@@ -160,27 +160,27 @@ void MarketUI::OnSectorPaint(VisualComponent* sender, const VCEventArgs&) {
             const int32_t dx = right ? half : 0;
             if (value != 0.0f && scale > 0.0f) {
                 const double length = std::fabs(static_cast<double>(value)) * longest / scale;
-                panel->canvas.MoveTo(industryNumLabel->left - panel->left + dx, i * rowHeight + barTop);
+                panel->canvas.MoveTo(industryNumLabel_->left - panel->left + dx, i * rowHeight + barTop);
                 panel->canvas.FillRect(static_cast<int32_t>(std::min(length, 1e6)), barHeight);
             }
-            industryNameLabel->caption = row.name;
-            kit::DrawPlaced(industryNameLabel, industryNameLabel->left + dx,
-                            industryNameLabel->top + i * rowHeight);
-            industryNumLabel->caption = SectorValueText(value, netFlow);
-            industryNumLabel->Update();
-            kit::DrawPlaced(industryNumLabel, industryNumLabel->left + dx,
-                            industryNumLabel->top + i * rowHeight);
+            industryNameLabel_->caption = row.name;
+            kit::DrawPlaced(industryNameLabel_, industryNameLabel_->left + dx,
+                            industryNameLabel_->top + i * rowHeight);
+            industryNumLabel_->caption = SectorValueText(value, netFlow);
+            industryNumLabel_->Update();
+            kit::DrawPlaced(industryNumLabel_, industryNumLabel_->left + dx,
+                            industryNumLabel_->top + i * rowHeight);
         }
     }
 }
 
 int32_t MarketUI::SectorAt(int32_t x, int32_t y) const {
-    if (!industryInfoPanel || !industryNameLabel || industryNameLabel->height <= 0)
+    if (!industryInfoPanel_ || !industryNameLabel_ || industryNameLabel_->height <= 0)
         return -1;
-    const int32_t rowHeight = industryNameLabel->height;
-    const int32_t rows = industryInfoPanel->height / rowHeight;
-    const int32_t count = static_cast<int32_t>(sectors.size());
-    const bool right = x >= industryInfoPanel->width / 2;
+    const int32_t rowHeight = industryNameLabel_->height;
+    const int32_t rows = industryInfoPanel_->height / rowHeight;
+    const int32_t count = static_cast<int32_t>(sectors_.size());
+    const bool right = x >= industryInfoPanel_->width / 2;
     for (int32_t i = 0; i < rows && i < count; ++i) {
         if (i * rowHeight < y && y < (i + 1) * rowHeight)
             return right ? count - 1 - i : i;
@@ -193,7 +193,7 @@ void MarketUI::OnSectorMouseDown(VisualComponent*, const VCEventArgs& args) {
     if (index < 0)
         return;
     // The name is copied: the page switch may rebuild the rows.
-    const std::string name = sectors[static_cast<size_t>(index)].name;
+    const std::string name = sectors_[static_cast<size_t>(index)].name;
     if (PageHost* host = GetHost())
         host->OpenIndustryPage(name);
 }

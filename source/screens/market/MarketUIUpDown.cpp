@@ -61,29 +61,29 @@ std::vector<ChartPoint> TrendPoints(const std::vector<std::pair<float, float>>& 
 
 void MarketUI::BindUpDownPanels() {
     using Self = MarketUI;
-    udPanel = kit::Bind(this, "UDPanel", &Self::OnUpDownPaint, kHandlerPaint);
-    kit::BindHandler(udPanel, this, &Self::OnUpDownMouseDown, kHandlerMouseDown);
+    udPanel_ = kit::Bind(this, "UDPanel", &Self::OnUpDownPaint, kHandlerPaint);
+    kit::BindHandler(udPanel_, this, &Self::OnUpDownMouseDown, kHandlerMouseDown);
     for (int32_t i = 0; i < kBuckets; ++i)
-        udLabel[i] = kit::Bind<VCLabel>(this, "UDLabel" + std::to_string(i));
-    udNumLabel = kit::Hidden(kit::Bind<VCLabel>(this, "UDNumLabel"));
-    ratePanel = kit::Hidden(kit::Bind(this, "RatePanel"));
-    bullLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BullLabel"));
-    bearLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BearLabel"));
-    udTrendPanel = kit::Hidden(kit::Bind(this, "UDTrendPanel", &Self::OnTrendPaint, kHandlerPaint));
-    kit::BindHandler(udTrendPanel, this, &Self::OnTrendMouseMove, kHandlerMouseMove);
-    kit::BindHandler(udTrendPanel, this, &Self::OnTrendDoubleClick, kHandlerDoubleClick);
-    trendLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TrendLabel"));
-    trendDateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TrendDateLabel"));
-    xPanel = kit::Hidden(kit::Bind(this, "XPanel"));
-    xLabel = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    infoViewer = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "InfoViewer"));
-    typeButton[0] = kit::Bind<VCButton>(this, "TypeButton0", &Self::OnTypeButtonUp, kHandlerMouseUp);
-    typeButton[1] = kit::Bind<VCButton>(this, "TypeButton1", &Self::OnTypeButtonUp, kHandlerMouseUp);
-    if (typeButton[0])
-        typeButton[0]->down = true;
-    if (infoViewer) {
-        infoViewer->source = {infoViewer->hint};
-        infoViewer->Reformat(false, 0);
+        udLabel_[i] = kit::Bind<VCLabel>(this, "UDLabel" + std::to_string(i));
+    udNumLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "UDNumLabel"));
+    ratePanel_ = kit::Hidden(kit::Bind(this, "RatePanel"));
+    bullLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "BullLabel"));
+    bearLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "BearLabel"));
+    udTrendPanel_ = kit::Hidden(kit::Bind(this, "UDTrendPanel", &Self::OnTrendPaint, kHandlerPaint));
+    kit::BindHandler(udTrendPanel_, this, &Self::OnTrendMouseMove, kHandlerMouseMove);
+    kit::BindHandler(udTrendPanel_, this, &Self::OnTrendDoubleClick, kHandlerDoubleClick);
+    trendLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "TrendLabel"));
+    trendDateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "TrendDateLabel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    infoViewer_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "InfoViewer"));
+    typeButton_[0] = kit::Bind<VCButton>(this, "TypeButton0", &Self::OnTypeButtonUp, kHandlerMouseUp);
+    typeButton_[1] = kit::Bind<VCButton>(this, "TypeButton1", &Self::OnTypeButtonUp, kHandlerMouseUp);
+    if (typeButton_[0])
+        typeButton_[0]->down = true;
+    if (infoViewer_) {
+        infoViewer_->source = {infoViewer_->hint};
+        infoViewer_->Reformat(false, 0);
     }
 }
 
@@ -92,79 +92,79 @@ int32_t MarketUI::TrendScaleOf(int32_t max) {
 }
 
 void MarketUI::ReadUpDownData() {
-    upDownBuckets.clear();
-    riseSeries.clear();
-    strongRiseSeries.clear();
-    fallSeries.clear();
-    strongFallSeries.clear();
+    upDownBuckets_.clear();
+    riseSeries_.clear();
+    strongRiseSeries_.clear();
+    fallSeries_.clear();
+    strongFallSeries_.clear();
     int32_t max = 0;
     GameCenter* center = GameCenter::Instance();
     for (int32_t i = 0; center && i < kBuckets; ++i) {
         RefPtr<GameCenter::UpDown> record = center->upDownList.Find(kBucketNames[i]);
         if (!record)
             continue;
-        upDownBuckets.push_back({i, record->count});
+        upDownBuckets_.push_back({i, record->count});
         for (const auto& [hhmm, value] : record->trend) {
             if (i <= 3)
-                AddTrendPoint(fallSeries, hhmm, value, max);
+                AddTrendPoint(fallSeries_, hhmm, value, max);
             if (i <= 2)
-                AddTrendPoint(strongFallSeries, hhmm, value, max);
+                AddTrendPoint(strongFallSeries_, hhmm, value, max);
             if (i >= 9)
-                AddTrendPoint(strongRiseSeries, hhmm, value, max);
+                AddTrendPoint(strongRiseSeries_, hhmm, value, max);
             if (i >= 8)
-                AddTrendPoint(riseSeries, hhmm, value, max);
+                AddTrendPoint(riseSeries_, hhmm, value, max);
         }
     }
-    trendScaleMax = TrendScaleOf(max);
-    maxBucketCount = 0;
-    for (const UpDownBucket& bucket : upDownBuckets)
-        maxBucketCount = std::max(maxBucketCount, bucket.count);
+    trendScaleMax_ = TrendScaleOf(max);
+    maxBucketCount_ = 0;
+    for (const UpDownBucket& bucket : upDownBuckets_)
+        maxBucketCount_ = std::max(maxBucketCount_, bucket.count);
 }
 
 // ---- Bar view ----
 
 void MarketUI::OnUpDownPaint(VisualComponent* sender, const VCEventArgs&) {
     VisualComponent* panel = sender;
-    if (!panel || maxBucketCount < 1 || !udNumLabel)
+    if (!panel || maxBucketCount_ < 1 || !udNumLabel_)
         return;
     panel->canvas.SetClip(nullptr);
     int64_t falling = 0, rising = 0;
-    for (const UpDownBucket& bucket : upDownBuckets) {
-        if (bucket.bucketIndex < 0 || bucket.bucketIndex >= kBuckets || !udLabel[bucket.bucketIndex])
+    for (const UpDownBucket& bucket : upDownBuckets_) {
+        if (bucket.bucketIndex < 0 || bucket.bucketIndex >= kBuckets || !udLabel_[bucket.bucketIndex])
             continue;
-        const VCLabel* label = udLabel[bucket.bucketIndex];
+        const VCLabel* label = udLabel_[bucket.bucketIndex];
         const int32_t count = std::max(bucket.count, 0);
         const int32_t height =
-            static_cast<int32_t>(static_cast<int64_t>(count) * panel->height / maxBucketCount);
+            static_cast<int32_t>(static_cast<int64_t>(count) * panel->height / maxBucketCount_);
         // The side is the bucket's own, whichever buckets the reply left out.
         const bool fallingSide = bucket.bucketIndex < kFirstRisingBucket;
         (fallingSide ? falling : rising) += count;
         panel->canvas.color = (fallingSide ? palette::kFall : palette::kRise).Vc();
         panel->canvas.MoveTo(label->left - panel->left + label->width * 3 / 8, panel->height - height);
         panel->canvas.FillRect(label->width / 2, height);
-        udNumLabel->caption = std::to_string(count);
-        udNumLabel->Update();
-        kit::DrawPlaced(udNumLabel, label->left, panel->top + panel->height - height - udNumLabel->height);
+        udNumLabel_->caption = std::to_string(count);
+        udNumLabel_->Update();
+        kit::DrawPlaced(udNumLabel_, label->left, panel->top + panel->height - height - udNumLabel_->height);
     }
-    if (ratePanel && falling + rising > 0) {
+    if (ratePanel_ && falling + rising > 0) {
         const float fallShare =
             static_cast<float>(static_cast<double>(falling) / static_cast<double>(falling + rising));
-        const int32_t fallWidth = static_cast<int32_t>(ratePanel->width * fallShare);
+        const int32_t fallWidth = static_cast<int32_t>(ratePanel_->width * fallShare);
         panel->canvas.color = palette::kFall.Vc();
-        panel->canvas.MoveTo(ratePanel->left - panel->left, ratePanel->top - panel->top);
-        panel->canvas.FillRect(fallWidth, ratePanel->height);
+        panel->canvas.MoveTo(ratePanel_->left - panel->left, ratePanel_->top - panel->top);
+        panel->canvas.FillRect(fallWidth, ratePanel_->height);
         panel->canvas.color = palette::kRise.Vc();
-        panel->canvas.MoveTo(ratePanel->left - panel->left + fallWidth, ratePanel->top - panel->top);
-        panel->canvas.FillRect(ratePanel->width - fallWidth, ratePanel->height);
+        panel->canvas.MoveTo(ratePanel_->left - panel->left + fallWidth, ratePanel_->top - panel->top);
+        panel->canvas.FillRect(ratePanel_->width - fallWidth, ratePanel_->height);
     }
     std::string count;
-    if (bearLabel) {
-        bearLabel->caption = bearLabel->hint + GetText(count, texts::kInteger, falling);
-        kit::DrawPlaced(bearLabel, bearLabel->left, bearLabel->top);
+    if (bearLabel_) {
+        bearLabel_->caption = bearLabel_->hint + GetText(count, texts::kInteger, falling);
+        kit::DrawPlaced(bearLabel_, bearLabel_->left, bearLabel_->top);
     }
-    if (bullLabel) {
-        bullLabel->caption = bullLabel->hint + GetText(count, texts::kInteger, rising);
-        kit::DrawPlaced(bullLabel, bullLabel->left, bullLabel->top);
+    if (bullLabel_) {
+        bullLabel_->caption = bullLabel_->hint + GetText(count, texts::kInteger, rising);
+        kit::DrawPlaced(bullLabel_, bullLabel_->left, bullLabel_->top);
     }
 }
 
@@ -179,9 +179,9 @@ std::string MarketUI::BucketPageText(const std::string& caption) {
 void MarketUI::OnUpDownMouseDown(VisualComponent* sender, const VCEventArgs& args) {
     if (!sender)
         return;
-    const size_t labels = std::clamp<size_t>(upDownBuckets.size(), 1, kBuckets);
+    const size_t labels = std::clamp<size_t>(upDownBuckets_.size(), 1, kBuckets);
     for (size_t i = 0; i < labels; ++i) {
-        const VCLabel* label = udLabel[i];
+        const VCLabel* label = udLabel_[i];
         if (!label)
             continue;
         const int32_t left = label->left - sender->left;
@@ -199,24 +199,24 @@ void MarketUI::OnUpDownMouseDown(VisualComponent* sender, const VCEventArgs& arg
 std::vector<std::pair<float, float>> MarketUI::TrendLine(const std::vector<int32_t>& series, int32_t left,
                                                          int32_t top, int32_t width, int32_t height) const {
     std::vector<std::pair<float, float>> line;
-    if (trendScaleMax <= 0 || width <= 0)
+    if (trendScaleMax_ <= 0 || width <= 0)
         return line;
     const double step = width / static_cast<double>(kTrendMinutes);
-    const int32_t last = static_cast<int32_t>(riseSeries.size()) - 1;
+    const int32_t last = static_cast<int32_t>(riseSeries_.size()) - 1;
     for (int32_t k = 1; k <= last && k <= kTrendMinutes; ++k) {
         const int32_t value = ValueAtMinute(series, k);
         if (value <= 0)
             continue;
         line.emplace_back(
             static_cast<float>(left + k * step),
-            static_cast<float>(top + static_cast<double>(trendScaleMax - value) * height / trendScaleMax));
+            static_cast<float>(top + static_cast<double>(trendScaleMax_ - value) * height / trendScaleMax_));
     }
     return line;
 }
 
 void MarketUI::OnTrendPaint(VisualComponent* sender, const VCEventArgs&) {
     VisualComponent* panel = sender;
-    if (!panel || trendScaleMax <= 0)
+    if (!panel || trendScaleMax_ <= 0)
         return;
     panel->canvas.SetClip(nullptr);
     const int32_t left = panel->left, top = panel->top, width = panel->width, height = panel->height;
@@ -226,57 +226,58 @@ void MarketUI::OnTrendPaint(VisualComponent* sender, const VCEventArgs&) {
         GLSetColor(kTrendGrid);
         GLDrawLine(static_cast<float>(left), static_cast<float>(y), static_cast<float>(left + width),
                    static_cast<float>(y), 1.0f);
-        if (trendLabel) {
-            trendLabel->caption = GetText(text, texts::kInteger, trendScaleMax - i * trendScaleMax / 4);
-            kit::DrawPlaced(trendLabel, trendLabel->left, top - trendLabel->height / 2 + i * height / 4);
+        if (trendLabel_) {
+            trendLabel_->caption = GetText(text, texts::kInteger, trendScaleMax_ - i * trendScaleMax_ / 4);
+            kit::DrawPlaced(trendLabel_, trendLabel_->left, top - trendLabel_->height / 2 + i * height / 4);
         }
     }
-    if (trendDateLabel) {
+    if (trendDateLabel_) {
         for (int32_t j = 0; j <= 8; j += 2) {
-            trendDateLabel->caption = GetText(text, texts::kInteger, 9 + j / 2);
-            kit::DrawPlaced(trendDateLabel, left - trendDateLabel->width / 2 + j * width / 9,
-                            trendDateLabel->top);
+            trendDateLabel_->caption = GetText(text, texts::kInteger, 9 + j / 2);
+            kit::DrawPlaced(trendDateLabel_, left - trendDateLabel_->width / 2 + j * width / 9,
+                            trendDateLabel_->top);
         }
     }
     const std::pair<const std::vector<int32_t>*, const float*> lines[] = {
-        {&riseSeries, kTrendRise},
-        {&strongRiseSeries, kTrendStrongRise},
-        {&fallSeries, kTrendFall},
-        {&strongFallSeries, kTrendStrongFall}};
+        {&riseSeries_, kTrendRise},
+        {&strongRiseSeries_, kTrendStrongRise},
+        {&fallSeries_, kTrendFall},
+        {&strongFallSeries_, kTrendStrongFall}};
     for (const auto& [series, colour] : lines) {
         GLSetColor(colour);
         GLDrawLineStrip(TrendPoints(TrendLine(*series, left, top, width, height)), 1.0f);
     }
-    if (!trendHover)
+    if (!trendHover_)
         return;
-    const float x = static_cast<float>(left) + trendHoverX;
+    const float x = static_cast<float>(left) + trendHoverX_;
     GLSetColor(kTrendHover);
     GLDrawLine(x, static_cast<float>(top), x, static_cast<float>(top + height), 1.0f);
-    if (xPanel && xLabel) {
-        const int32_t crossLeft = static_cast<int32_t>(x - xPanel->width / 2.0f);
+    if (xPanel_ && xLabel_) {
+        const int32_t crossLeft = static_cast<int32_t>(x - xPanel_->width / 2.0f);
         const int32_t panelTop = top + height;
-        kit::DrawPlaced(xPanel, crossLeft, panelTop);
-        kit::DrawPlaced(xLabel, crossLeft, panelTop + xPanel->height - xLabel->height);
+        kit::DrawPlaced(xPanel_, crossLeft, panelTop);
+        kit::DrawPlaced(xLabel_, crossLeft, panelTop + xPanel_->height - xLabel_->height);
     }
 }
 
 void MarketUI::SetTrendHoverAt(int32_t x) {
-    if (!udTrendPanel || udTrendPanel->width <= 0)
+    if (!udTrendPanel_ || udTrendPanel_->width <= 0)
         return;
-    const float step = udTrendPanel->width / static_cast<float>(kTrendMinutes);
+    const float step = udTrendPanel_->width / static_cast<float>(kTrendMinutes);
     const int32_t near = std::max(static_cast<int32_t>(x / step), 10);
     for (int32_t h = near - 10; h <= near + 9; ++h) {
         if ((h - 0.5f) * step < x && x < (h + 0.5f) * step) {
-            trendHoverIndex = h;
-            trendHoverX = step * h;
+            trendHoverIndex_ = h;
+            trendHoverX_ = step * h;
             std::string text;
-            if (xLabel)
-                xLabel->caption = GetText(text, texts::kHourMinute, 9 + h / 60, h % 60);
-            if (infoViewer) {
-                infoViewer->source = {GetText(
-                    text, kTextTrendCounts, ValueAtMinute(riseSeries, h), ValueAtMinute(strongRiseSeries, h),
-                    ValueAtMinute(fallSeries, h), ValueAtMinute(strongFallSeries, h))};
-                infoViewer->Reformat(false, 0);
+            if (xLabel_)
+                xLabel_->caption = GetText(text, texts::kHourMinute, 9 + h / 60, h % 60);
+            if (infoViewer_) {
+                infoViewer_->source = {GetText(text, kTextTrendCounts, ValueAtMinute(riseSeries_, h),
+                                               ValueAtMinute(strongRiseSeries_, h),
+                                               ValueAtMinute(fallSeries_, h),
+                                               ValueAtMinute(strongFallSeries_, h))};
+                infoViewer_->Reformat(false, 0);
             }
             return;
         }
@@ -284,29 +285,29 @@ void MarketUI::SetTrendHoverAt(int32_t x) {
 }
 
 void MarketUI::OnTrendMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (trendHover)
+    if (trendHover_)
         SetTrendHoverAt(args.x);
 }
 
 void MarketUI::OnTrendDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    trendHover = !trendHover;
-    if (trendHover) {
+    trendHover_ = !trendHover_;
+    if (trendHover_) {
         SetTrendHoverAt(args.x);
-    } else if (infoViewer) {
-        infoViewer->source = {infoViewer->hint};
-        infoViewer->Reformat(false, 0);
+    } else if (infoViewer_) {
+        infoViewer_->source = {infoViewer_->hint};
+        infoViewer_->Reformat(false, 0);
     }
 }
 
 void MarketUI::OnTypeButtonUp(VisualComponent* sender, const VCEventArgs&) {
-    if (!typeButton[0] || !typeButton[1] || (sender != typeButton[0] && sender != typeButton[1]))
+    if (!typeButton_[0] || !typeButton_[1] || (sender != typeButton_[0] && sender != typeButton_[1]))
         return;
-    const bool trend = sender == typeButton[1];
-    typeButton[0]->down = !trend;
-    typeButton[1]->down = trend;
-    kit::Show(udTrendPanel, trend);
-    kit::Show(infoViewer, trend);
-    kit::Show(udPanel, !trend);
-    for (VCLabel* label : udLabel)
+    const bool trend = sender == typeButton_[1];
+    typeButton_[0]->down = !trend;
+    typeButton_[1]->down = trend;
+    kit::Show(udTrendPanel_, trend);
+    kit::Show(infoViewer_, trend);
+    kit::Show(udPanel_, !trend);
+    for (VCLabel* label : udLabel_)
         kit::Show(label, !trend);
 }

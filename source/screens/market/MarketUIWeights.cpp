@@ -38,15 +38,15 @@ int32_t NthShownWeightStock(const std::vector<WeightStock>& stocks, int32_t k, b
 
 void MarketUI::BindWeightPanel() {
     using Self = MarketUI;
-    weightStockPanel = kit::Bind(this, "WeightStockPanel", &Self::OnWeightPaint, kHandlerPaint);
-    kit::BindHandler(weightStockPanel, this, &Self::OnWeightMouseDown, kHandlerMouseDown);
-    stockNameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "StockNameLabel"));
-    weightScoreLabel = kit::Hidden(kit::Bind<VCLabel>(this, "WeightScoreLabel"));
+    weightStockPanel_ = kit::Bind(this, "WeightStockPanel", &Self::OnWeightPaint, kHandlerPaint);
+    kit::BindHandler(weightStockPanel_, this, &Self::OnWeightMouseDown, kHandlerMouseDown);
+    stockNameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "StockNameLabel"));
+    weightScoreLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "WeightScoreLabel"));
 }
 
 void MarketUI::BuildWeightStocks() {
     // The rows go; their subscriptions stay with the feed, which other screens share.
-    weightStocks.clear();
+    weightStocks_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
@@ -57,7 +57,7 @@ void MarketUI::BuildWeightStocks() {
         WeightStock stock;
         stock.symbol = symbol;
         stock.name = preset->Name;
-        weightStocks.push_back(std::move(stock));
+        weightStocks_.push_back(std::move(stock));
     }
 }
 
@@ -112,7 +112,7 @@ void MarketUI::UpdateWeightStockQuote(WeightStock& stock) {
 }
 
 void MarketUI::SortWeightStocks() {
-    std::stable_sort(weightStocks.begin(), weightStocks.end(),
+    std::stable_sort(weightStocks_.begin(), weightStocks_.end(),
                      [](const WeightStock& a, const WeightStock& b) {
                          if (a.noReference != b.noReference)
                              return b.noReference;
@@ -122,25 +122,25 @@ void MarketUI::SortWeightStocks() {
 
 void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
     VisualComponent* panel = sender;
-    if (!InPageArea(panel) || weightStocks.empty() || !stockNameLabel || !weightScoreLabel ||
-        stockNameLabel->height <= 0)
+    if (!InPageArea(panel) || weightStocks_.empty() || !stockNameLabel_ || !weightScoreLabel_ ||
+        stockNameLabel_->height <= 0)
         return;
-    const int32_t rows = panel->height / stockNameLabel->height;
-    const int32_t pitch = weightScoreLabel->height;
+    const int32_t rows = panel->height / stockNameLabel_->height;
+    const int32_t pitch = weightScoreLabel_->height;
     if (rows < 1 || pitch <= 0)
         return;
-    const int32_t barX = weightScoreLabel->left - panel->left;
-    const int32_t longest = panel->width / 2 - stockNameLabel->width * 3 / 2;
+    const int32_t barX = weightScoreLabel_->left - panel->left;
+    const int32_t longest = panel->width / 2 - stockNameLabel_->width * 3 / 2;
     const int32_t barHeight = static_cast<int32_t>(0.75 * pitch);
     const int32_t half = panel->width / 2;
     for (int32_t side = 0; side < 2; ++side) {
         const bool right = side == 1;
         const int32_t dx = right ? half : 0;
         for (int32_t k = 0; k < rows; ++k) {
-            const int32_t index = NthShownWeightStock(weightStocks, k, right);
+            const int32_t index = NthShownWeightStock(weightStocks_, k, right);
             if (index < 0)
                 break;
-            const WeightStock& stock = weightStocks[static_cast<size_t>(index)];
+            const WeightStock& stock = weightStocks_[static_cast<size_t>(index)];
             const int32_t centre = static_cast<int32_t>((k + 0.5) * pitch);
             if (stock.changePercent != 0.0f)
                 panel->canvas.color = palette::SignColour(stock.changePercent).Vc();
@@ -151,26 +151,26 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
                 panel->canvas.MoveTo(barX + dx, static_cast<int32_t>(centre - 0.375 * pitch));
                 panel->canvas.FillRect(static_cast<int32_t>(std::min(length, 1e6)), barHeight);
             }
-            stockNameLabel->caption = stock.name;
-            kit::DrawPlaced(stockNameLabel, stockNameLabel->left + dx,
-                            panel->top + centre - stockNameLabel->height / 2);
-            weightScoreLabel->caption = stock.changeText;
-            weightScoreLabel->Update();
-            kit::DrawPlaced(weightScoreLabel, panel->left + barX + dx,
-                            panel->top + centre - stockNameLabel->height / 2);
+            stockNameLabel_->caption = stock.name;
+            kit::DrawPlaced(stockNameLabel_, stockNameLabel_->left + dx,
+                            panel->top + centre - stockNameLabel_->height / 2);
+            weightScoreLabel_->caption = stock.changeText;
+            weightScoreLabel_->Update();
+            kit::DrawPlaced(weightScoreLabel_, panel->left + barX + dx,
+                            panel->top + centre - stockNameLabel_->height / 2);
         }
     }
 }
 
 int32_t MarketUI::WeightStockAt(int32_t x, int32_t y) const {
-    if (!weightStockPanel || !stockNameLabel || !weightScoreLabel || stockNameLabel->height <= 0)
+    if (!weightStockPanel_ || !stockNameLabel_ || !weightScoreLabel_ || stockNameLabel_->height <= 0)
         return -1;
-    const int32_t rows = weightStockPanel->height / stockNameLabel->height;
-    const int32_t pitch = weightScoreLabel->height;
-    const bool right = x >= weightStockPanel->width / 2;
+    const int32_t rows = weightStockPanel_->height / stockNameLabel_->height;
+    const int32_t pitch = weightScoreLabel_->height;
+    const bool right = x >= weightStockPanel_->width / 2;
     for (int32_t k = 0; k < rows; ++k) {
         if (k * pitch < y && y < k * pitch + pitch)
-            return NthShownWeightStock(weightStocks, k, right);
+            return NthShownWeightStock(weightStocks_, k, right);
     }
     return -1;
 }
@@ -179,7 +179,7 @@ void MarketUI::OnWeightMouseDown(VisualComponent*, const VCEventArgs& args) {
     const int32_t index = WeightStockAt(args.x, args.y);
     if (index < 0)
         return;
-    const std::string symbol = weightStocks[static_cast<size_t>(index)].symbol;
+    const std::string symbol = weightStocks_[static_cast<size_t>(index)].symbol;
     if (PageHost* host = GetHost())
         host->ShowStockInPageframe(symbol);
 }

@@ -74,7 +74,7 @@ protected:
         SetCurrentDisplay(gles_.get());
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
-        overview->PaintIndexChart(IndexChartScreen::kTse, overview->chartPanel[IndexChartScreen::kTse]);
+        overview->PaintIndexChart(IndexChartScreen::kTse, overview->GetChartPanel(IndexChartScreen::kTse));
         frame_ = gl_->ReadPixels();
         SetCurrentDisplay(&display);
     }
@@ -106,10 +106,10 @@ protected:
 
 TEST_F(IndexChartPaintTest, TheCurveIsRedAboveThePreviousCloseGreenBelowOverAGreyGrid) {
     FeedListedIndex();
-    ASSERT_FLOAT_EQ(overview->maxValue[IndexChartScreen::kTse], 10100.0f);
-    ASSERT_FLOAT_EQ(overview->minValue[IndexChartScreen::kTse], 9900.0f);
+    ASSERT_FLOAT_EQ(overview->GetMaxValue(IndexChartScreen::kTse), 10100.0f);
+    ASSERT_FLOAT_EQ(overview->GetMinValue(IndexChartScreen::kTse), 9900.0f);
     Paint();
-    const VisualComponent* panel = overview->chartPanel[IndexChartScreen::kTse];
+    const VisualComponent* panel = overview->GetChartPanel(IndexChartScreen::kTse);
     const int left = panel->left, top = panel->top, w = panel->width, h = panel->height;
     // 09:00 to 10:00 at the high, along the top edge; 10:01 to 13:00 at the low, along the bottom.
     EXPECT_TRUE(Near(left + w / 10, top, IsRed));
@@ -126,21 +126,24 @@ TEST_F(IndexChartPaintTest, TheCurveIsRedAboveThePreviousCloseGreenBelowOverAGre
     EXPECT_TRUE(greenBelow);
     // After 13:00 nothing is drawn but the grid: its five lines grey, the previous close's in the middle.
     const int pastCurve = left + (w * 19) / 20;
-    for (const ChartGridLine& line : overview->grids[IndexChartScreen::kTse]) {
+    for (const ChartGridLine& line : overview->GetGrid(IndexChartScreen::kTse)) {
         if (line.offset > 0 && line.offset < h)
             EXPECT_TRUE(Near(pastCurve, top + line.offset, IsGrey)) << line.label;
     }
-    EXPECT_EQ(overview->grids[IndexChartScreen::kTse][2].label, "10000.00");
+    EXPECT_EQ(overview->GetGrid(IndexChartScreen::kTse)[2].label, "10000.00");
     EXPECT_FALSE(Near(pastCurve, top + h / 4 + 3, IsGrey));
 }
 
 TEST_F(IndexChartPaintTest, AnUnsetRangeDrawsTheGridWithoutTheCurve) {
     FeedListedIndex();
-    // As the daily reset leaves it: points still there, the range unset.
-    overview->maxValue[IndexChartScreen::kTse] = indexchart::kUnsetMax;
-    overview->minValue[IndexChartScreen::kTse] = indexchart::kUnsetMin;
+    // As the daily reset leaves it: the record's quote cleared, the points still there, the range unset.
+    markettest::g_index->ClearQuote();
+    overview->BuildIndexSeries(IndexChartScreen::kTse);
+    ASSERT_FALSE(overview->GetPoints(IndexChartScreen::kTse).empty());
+    ASSERT_EQ(overview->GetMaxValue(IndexChartScreen::kTse), indexchart::kUnsetMax);
+    ASSERT_EQ(overview->GetMinValue(IndexChartScreen::kTse), indexchart::kUnsetMin);
     Paint();
-    const VisualComponent* panel = overview->chartPanel[IndexChartScreen::kTse];
+    const VisualComponent* panel = overview->GetChartPanel(IndexChartScreen::kTse);
     const int left = panel->left, top = panel->top, w = panel->width, h = panel->height;
     EXPECT_FALSE(AnyIn(left, top - 2, w, h + 4, [](Pixel p) { return IsRed(p) || IsGreen(p); }));
     EXPECT_FALSE(AnyIn(left, top + 2, w, h - 4, [](Pixel p) { return p.r != p.g || p.g != p.b; }));

@@ -30,13 +30,13 @@ protected:
 
 TEST_F(MarketRiruvUITest, SectionsStackInThirdsAndShowingPicksTheListedMarket) {
     MarketRiruvUI* screen = OpenScreen();
-    const int32_t third = screen->bgBasePanel->height / 3;
+    const int32_t third = screen->GetBgBasePanel()->height / 3;
     EXPECT_NEAR(screen->SectionBound(1), third, 1);
     EXPECT_NEAR(screen->SectionBound(2), 2 * third, 2);
-    EXPECT_EQ(screen->sectionKey, "Y9999");
-    EXPECT_EQ(screen->sectionIndex, 0);
-    EXPECT_TRUE(screen->gridPanel[0]->visible);
-    EXPECT_EQ(screen->gridPanel[1]->top, screen->gridPanel[0]->top + screen->gridPanel[0]->height);
+    EXPECT_EQ(screen->GetSectionKey(), "Y9999");
+    EXPECT_EQ(screen->GetSectionIndex(), 0);
+    EXPECT_TRUE(screen->GetGridPanel(0)->visible);
+    EXPECT_EQ(screen->GetGridPanel(1)->top, screen->GetGridPanel(0)->top + screen->GetGridPanel(0)->height);
     screen->Close();
 }
 
@@ -57,7 +57,7 @@ TEST_F(MarketRiruvUITest, PressesSelectTheSectionUnderThePointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         screen->SelectSection(c.y);
-        EXPECT_EQ(screen->sectionKey, c.key);
+        EXPECT_EQ(screen->GetSectionKey(), c.key);
     }
     screen->Close();
 }
@@ -65,36 +65,36 @@ TEST_F(MarketRiruvUITest, PressesSelectTheSectionUnderThePointer) {
 TEST_F(MarketRiruvUITest, ArrowKeysMoveBetweenSectionsAndEveryKeyIsConsumed) {
     MarketRiruvUI* screen = OpenScreen();
     EXPECT_TRUE(Key(screen, kit::kKeyUp));
-    EXPECT_EQ(screen->sectionIndex, 0);
+    EXPECT_EQ(screen->GetSectionIndex(), 0);
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(Key(screen, kit::kKeyDown));
-    EXPECT_EQ(screen->sectionIndex, 2);
-    EXPECT_EQ(screen->sectionKey, "TXF");
+    EXPECT_EQ(screen->GetSectionIndex(), 2);
+    EXPECT_EQ(screen->GetSectionKey(), "TXF");
     EXPECT_TRUE(Key(screen, 'A'));
-    EXPECT_EQ(screen->sectionIndex, 2);
+    EXPECT_EQ(screen->GetSectionIndex(), 2);
     // Hidden, the screen hears no keys, and showing it again starts on the listed market.
     screen->SetVisible(false);
-    EXPECT_EQ(screen->sectionKey, "");
+    EXPECT_EQ(screen->GetSectionKey(), "");
     EXPECT_FALSE(Key(screen, kit::kKeyUp));
-    EXPECT_EQ(screen->sectionIndex, 2);
+    EXPECT_EQ(screen->GetSectionIndex(), 2);
     screen->SetVisible(true);
-    EXPECT_EQ(screen->sectionKey, "Y9999");
+    EXPECT_EQ(screen->GetSectionKey(), "Y9999");
     screen->Close();
 }
 
 TEST_F(MarketRiruvUITest, FeedErrorsAndTheDailyResetEmptyTheSubscriptions) {
     MarketRiruvUI* screen = OpenScreen();
     screen->Update(0.01f);
-    ASSERT_FALSE(screen->tseSubscriptionId.empty());
-    ASSERT_FALSE(screen->txf2SubscriptionId.empty());
+    ASSERT_FALSE(screen->GetTseSubscriptionId().empty());
+    ASSERT_FALSE(screen->GetTxf2SubscriptionId().empty());
     for (int32_t id : {60, 39, static_cast<int>(kMsgDayReset)}) {
         screen->Update(0.01f);
         UIMessage message;
         message.id = id;
         bool handled = false;
         screen->OnMessage(message, &handled);
-        EXPECT_EQ(screen->tseSubscriptionId.empty(), id != 39) << id;
-        EXPECT_EQ(screen->txfSubscriptionId.empty(), id != 60) << id;
+        EXPECT_EQ(screen->GetTseSubscriptionId().empty(), id != 39) << id;
+        EXPECT_EQ(screen->GetTxfSubscriptionId().empty(), id != 60) << id;
     }
     screen->Close();
 }

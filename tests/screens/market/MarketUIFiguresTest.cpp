@@ -76,19 +76,19 @@ TEST_F(MarketUIFiguresTest, TheMarketFiguresShowTheirSignsUnitsAndDate) {
     center.marketCorporateList.Add(Category("X9999", 3.0));
     center.marketCorporateList.Add(Category("Z9999", 0.0));
     overview->FillInstitutionalFigures();
-    EXPECT_EQ(overview->corporateLabel->caption, "4321");
-    EXPECT_EQ(ColourOf(overview->corporateLabel), overviewtest::Packed(palette::kFall));
-    EXPECT_EQ(overview->marginLabel->caption, "-");
-    EXPECT_EQ(overview->financingLabel->caption, "123.46");
-    EXPECT_EQ(overview->updateLabel->caption, "1211" + overview->updateLabel->hint);
+    EXPECT_EQ(overview->GetCorporateLabel()->caption, "4321");
+    EXPECT_EQ(ColourOf(overview->GetCorporateLabel()), overviewtest::Packed(palette::kFall));
+    EXPECT_EQ(overview->GetMarginLabel()->caption, "-");
+    EXPECT_EQ(overview->GetFinancingLabel()->caption, "123.46");
+    EXPECT_EQ(overview->GetUpdateLabel()->caption, "1211" + overview->GetUpdateLabel()->hint);
     std::string text;
-    EXPECT_EQ(overview->foreignLabel->caption, FormatLargeNumber(text, 2, false, 1500000.0));
-    EXPECT_EQ(ColourOf(overview->foreignLabel), overviewtest::Packed(palette::kFall));
-    EXPECT_EQ(ColourOf(overview->trustLabel), overviewtest::Packed(palette::kRise));
-    EXPECT_EQ(ColourOf(overview->selfLabel),
+    EXPECT_EQ(overview->GetForeignLabel()->caption, FormatLargeNumber(text, 2, false, 1500000.0));
+    EXPECT_EQ(ColourOf(overview->GetForeignLabel()), overviewtest::Packed(palette::kFall));
+    EXPECT_EQ(ColourOf(overview->GetTrustLabel()), overviewtest::Packed(palette::kRise));
+    EXPECT_EQ(ColourOf(overview->GetSelfLabel()),
               overviewtest::Packed(palette::kFall));  // 0 counts with the falls
-    EXPECT_EQ(overview->sumLabel->caption, FormatLargeNumber(text, 2, false, 1500000.0));
-    EXPECT_EQ(ColourOf(overview->sumLabel), overviewtest::Packed(palette::kRise));
+    EXPECT_EQ(overview->GetSumLabel()->caption, FormatLargeNumber(text, 2, false, 1500000.0));
+    EXPECT_EQ(ColourOf(overview->GetSumLabel()), overviewtest::Packed(palette::kRise));
 
     // The market's code of text 3002 is filed with the one-symbol figures under its name; another symbol
     // there is not the market's.
@@ -98,14 +98,14 @@ TEST_F(MarketUIFiguresTest, TheMarketFiguresShowTheirSignsUnitsAndDate) {
     center.corporateList1.Add(DailyRecord("20261212", 800, 55, 0));
     center.corporateList1.name = "2330";
     overview->FillInstitutionalFigures();
-    EXPECT_EQ(overview->corporateLabel->caption, "4321");
+    EXPECT_EQ(overview->GetCorporateLabel()->caption, "4321");
     center.corporateList1.name = market;
     overview->FillInstitutionalFigures();
-    EXPECT_EQ(overview->corporateLabel->caption, "800");
-    EXPECT_EQ(ColourOf(overview->corporateLabel), overviewtest::Packed(palette::kRise));
-    EXPECT_EQ(overview->marginLabel->caption, "55");
-    EXPECT_EQ(overview->financingLabel->caption, "-");
-    EXPECT_EQ(overview->updateLabel->caption, "1212" + overview->updateLabel->hint);
+    EXPECT_EQ(overview->GetCorporateLabel()->caption, "800");
+    EXPECT_EQ(ColourOf(overview->GetCorporateLabel()), overviewtest::Packed(palette::kRise));
+    EXPECT_EQ(overview->GetMarginLabel()->caption, "55");
+    EXPECT_EQ(overview->GetFinancingLabel()->caption, "-");
+    EXPECT_EQ(overview->GetUpdateLabel()->caption, "1212" + overview->GetUpdateLabel()->hint);
 }
 
 // Each future's live record in place of the feed.
@@ -136,27 +136,27 @@ TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
     // without a name still does.
     center.stockFuturesVolumeRanking = {"2330,CDFL6", "2317", "2454,ZZZL6", "2317,DHFL6", "9999,QQFL6"};
     overview->BuildFuturesRows();
-    ASSERT_EQ(overview->futuresRows.size(), 3u);
-    EXPECT_EQ(overview->futuresRows[0].name, "TSMC futures");
-    EXPECT_EQ(overview->futuresRows[0].stockId, "2330");
-    EXPECT_EQ(overview->futuresRows[0].code, "CDF");
+    ASSERT_EQ(overview->GetFuturesRows().size(), 3u);
+    EXPECT_EQ(overview->GetFuturesRows()[0].name, "TSMC futures");
+    EXPECT_EQ(overview->GetFuturesRows()[0].stockId, "2330");
+    EXPECT_EQ(overview->GetFuturesRows()[0].code, "CDF");
     std::string prefix;
     GetText(prefix, 3111);
-    EXPECT_EQ(overview->futuresRows[1].futuresSymbol, prefix + "DHF");
-    EXPECT_EQ(overview->futuresRows[2].stockName, "Unnamed");
+    EXPECT_EQ(overview->GetFuturesRows()[1].futuresSymbol, prefix + "DHF");
+    EXPECT_EQ(overview->GetFuturesRows()[2].stockName, "Unnamed");
 
     overview->Update(0.01f);  // subscribes the rows and reads their quotes
-    EXPECT_EQ(overview->futuresRows[0].subscriptionId, "sub " + prefix + "CDF");
-    EXPECT_DOUBLE_EQ(overview->futuresRows[0].referencePrice, 1000.0);
-    EXPECT_FLOAT_EQ(overview->futuresRows[0].changePercent, 1.0f);
-    EXPECT_EQ(overview->futuresRows[1].volume, 900);
+    EXPECT_EQ(overview->GetFuturesRows()[0].subscriptionId, "sub " + prefix + "CDF");
+    EXPECT_DOUBLE_EQ(overview->GetFuturesRows()[0].referencePrice, 1000.0);
+    EXPECT_FLOAT_EQ(overview->GetFuturesRows()[0].changePercent, 1.0f);
+    EXPECT_EQ(overview->GetFuturesRows()[1].volume, 900);
     // Without a record the row keeps its zeros.
-    EXPECT_EQ(overview->futuresRows[2].volume, 0);
+    EXPECT_EQ(overview->GetFuturesRows()[2].volume, 0);
 
     // The second's ordering puts the largest volume first and refills the list, four items a row.
     overview->Update(1.0f);
-    EXPECT_EQ(overview->futuresRows[0].code, "DHF");
-    VCListBox* list = overview->futureListBox;
+    EXPECT_EQ(overview->GetFuturesRows()[0].code, "DHF");
+    VCListBox* list = overview->GetFutureListBox();
     ASSERT_EQ(list->items.size(), 12u);
     EXPECT_EQ(list->items[0], "HonHai futures");
     EXPECT_EQ(list->items[1], "900");
@@ -169,21 +169,21 @@ TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
     g_cdf = FutureRecord(1000, 1050, 1500);
     UIMessage quote;
     quote.id = LumeriFutureStomp::kMsgQuote;
-    quote.text = std::make_shared<const std::string>(overview->futuresRows[1].subscriptionId);
+    quote.text = std::make_shared<const std::string>(overview->GetFuturesRows()[1].subscriptionId);
     bool handled = false;
     overview->OnMessage(quote, &handled);
-    EXPECT_EQ(overview->futuresRows[1].volume, 1500);
-    EXPECT_EQ(overview->futuresRows[0].volume, 900);
-    EXPECT_FLOAT_EQ(overview->futuresRedrawCountdown, 0.1f);
+    EXPECT_EQ(overview->GetFuturesRows()[1].volume, 1500);
+    EXPECT_EQ(overview->GetFuturesRows()[0].volume, 900);
+    EXPECT_FLOAT_EQ(overview->GetFuturesRedrawCountdown(), 0.1f);
 
     // The futures feed's error empties every row's id; the next frame subscribes again.
     UIMessage error;
     error.id = LumeriFutureStomp::kMsgError;
     overview->OnMessage(error, &handled);
-    for (const FuturesRow& row : overview->futuresRows)
+    for (const FuturesRow& row : overview->GetFuturesRows())
         EXPECT_TRUE(row.subscriptionId.empty());
     overview->Update(0.01f);
-    EXPECT_FALSE(overview->futuresRows[2].subscriptionId.empty());
+    EXPECT_FALSE(overview->GetFuturesRows()[2].subscriptionId.empty());
     g_cdf = g_dhf = RefPtr<SubscribedFuture>();
 }
 
@@ -203,13 +203,14 @@ TEST_F(MarketUIFiguresTest, TheChangeColourComesFromTheChangeText) {
 }
 
 TEST_F(MarketUIFiguresTest, TheContributionListsOfTheChosenMarketAreDrawnAndClicked) {
-    overview->tseUpList = {
-        {"2330", "TSMC", "+12.5"}, {"2317", "HonHai", "+3.1"}, {"2454", "MediaTek", "+1.0"}};
-    overview->tseDownList = {{"2303", "UMC", "-2.0"}};
-    overview->otcUpList = {{"6488", "GlobalWafers", "+0.8"}};
+    overview->SetContributionLists(
+        IndexChartScreen::kTse,
+        {{"2330", "TSMC", "+12.5"}, {"2317", "HonHai", "+3.1"}, {"2454", "MediaTek", "+1.0"}},
+        {{"2303", "UMC", "-2.0"}});
+    overview->SetContributionLists(IndexChartScreen::kTwo, {{"6488", "GlobalWafers", "+0.8"}}, {});
     // The listed market is chosen at first.
-    EXPECT_TRUE(overview->contribButton[0]->down);
-    VisualComponent* panel = overview->itemListPanel;
+    EXPECT_TRUE(overview->GetContribButton(0)->down);
+    VisualComponent* panel = overview->GetItemListPanel();
     Paint(panel);
     for (const char* text : {"TSMC 2330", "+12.5", "3", "UMC 2303", "-2.0"})
         EXPECT_TRUE(Drew(text)) << text;
@@ -236,9 +237,9 @@ TEST_F(MarketUIFiguresTest, TheContributionListsOfTheChosenMarketAreDrawnAndClic
     }
 
     // The other market: its lists, the button down and the first up.
-    overview->contribButton[1]->CallHandler(kHandlerClick, VCEventArgs{});
-    EXPECT_TRUE(overview->contribButton[1]->down);
-    EXPECT_FALSE(overview->contribButton[0]->down);
+    overview->GetContribButton(1)->CallHandler(kHandlerClick, VCEventArgs{});
+    EXPECT_TRUE(overview->GetContribButton(1)->down);
+    EXPECT_FALSE(overview->GetContribButton(0)->down);
     Paint(panel);
     EXPECT_TRUE(Drew("GlobalWafers 6488"));
     EXPECT_FALSE(Drew("TSMC 2330"));

@@ -116,11 +116,12 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     overview->ReadUpDownData();
     scene.Manager()->Update(0.05f);  // subscribes the constituents and the index topics
     overview->Update(1.0f);          // the second's ordering
-    overview->tseUpList = {{"2330", "台積電", "+25.3"}, {"2454", "聯發科", "+8.1"}};
-    overview->tseDownList = {{"2317", "鴻海", "-6.2"}, {"2303", "聯電", "-3.8"}, {"2881", "富邦金", "-1.4"}};
-    EXPECT_EQ(overview->weightStocks.front().symbol, "2330");
-    EXPECT_EQ(overview->weightStocks.back().symbol, "2317");
-    ASSERT_EQ(overview->weightStocks.size(), 4u);
+    overview->SetContributionLists(
+        IndexChartScreen::kTse, {{"2330", "台積電", "+25.3"}, {"2454", "聯發科", "+8.1"}},
+        {{"2317", "鴻海", "-6.2"}, {"2303", "聯電", "-3.8"}, {"2881", "富邦金", "-1.4"}});
+    EXPECT_EQ(overview->GetWeightStocks().front().symbol, "2330");
+    EXPECT_EQ(overview->GetWeightStocks().back().symbol, "2317");
+    ASSERT_EQ(overview->GetWeightStocks().size(), 4u);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("market", "overview", width, height)));
 

@@ -37,7 +37,9 @@ protected:
         overview->BuildSectorRows();
     }
     // Ten rows of 24 pixels.
-    void TenRows() { overview->industryInfoPanel->height = 10 * overview->industryNameLabel->height; }
+    void TenRows() {
+        overview->GetIndustryInfoPanel()->height = 10 * overview->GetIndustryNameLabel()->height;
+    }
 };
 
 TEST_F(MarketUISectorsTest, EachColumnWalksFromItsEndAndTheLargestBarIsAQuarterOfThePanel) {
@@ -45,19 +47,19 @@ TEST_F(MarketUISectorsTest, EachColumnWalksFromItsEndAndTheLargestBarIsAQuarterO
     SetRankings({{"A", 3e8f, 0, 0}, {"B", 2e8f, 0, 0}, {"C", 1e8f, 0, 0}},
                 {{"X", -0.5e8f, 0, 0}, {"Y", -1e8f, 0, 0}, {"Z", -4e8f, 0, 0}});
     // The first build chooses net flow.
-    EXPECT_TRUE(overview->netFlowButton->down);
-    EXPECT_FALSE(overview->netFlowButton->pickable);
-    EXPECT_TRUE(overview->netRatioButton->pickable);
-    ASSERT_EQ(overview->sectors.size(), 6u);
-    EXPECT_EQ(overview->sectors.front().name, "A");
-    EXPECT_EQ(overview->sectors.back().name, "Z");
+    EXPECT_TRUE(overview->GetNetFlowButton()->down);
+    EXPECT_FALSE(overview->GetNetFlowButton()->pickable);
+    EXPECT_TRUE(overview->GetNetRatioButton()->pickable);
+    ASSERT_EQ(overview->GetSectors().size(), 6u);
+    EXPECT_EQ(overview->GetSectors().front().name, "A");
+    EXPECT_EQ(overview->GetSectors().back().name, "Z");
 
-    VisualComponent* panel = overview->industryInfoPanel;
+    VisualComponent* panel = overview->GetIndustryInfoPanel();
     Paint(panel);
     const int32_t quarter = panel->width / 4;
-    const int32_t rowHeight = overview->industryNameLabel->height;
+    const int32_t rowHeight = overview->GetIndustryNameLabel()->height;
     const int32_t barHeight = rowHeight * 3 / 4;
-    const int32_t barX = overview->industryNumLabel->left;
+    const int32_t barX = overview->GetIndustryNumLabel()->left;
     // Left: the three rising rows from the top, the falling ones after them left empty.
     const std::vector<Fill> red = FillsOf(palette::kRise);
     ASSERT_EQ(red.size(), 3u);
@@ -81,24 +83,24 @@ TEST_F(MarketUISectorsTest, EachColumnWalksFromItsEndAndTheLargestBarIsAQuarterO
     for (const char* name : {"A", "B", "C", "X", "Y", "Z"})
         EXPECT_TRUE(Drew(name)) << name;
     // The labels are back in their layout places.
-    EXPECT_EQ(overview->industryNameLabel->top, panel->top);
+    EXPECT_EQ(overview->GetIndustryNameLabel()->top, panel->top);
 }
 
 TEST_F(MarketUISectorsTest, TheModesSortAndWriteTheirValues) {
     TenRows();
     SetRankings({{"A", 1, 1.25f, -3}, {"Z", 2, 0.0f, 5}}, {{"B", 3, -0.5f, 0}});
     // Net ratio: A, Z, B; the left shows A and the zero, the right B and the zero.
-    overview->netRatioButton->CallHandler(kHandlerClick, VCEventArgs{});
-    EXPECT_TRUE(overview->netRatioButton->down);
-    EXPECT_FALSE(overview->netRatioButton->pickable);
-    EXPECT_FALSE(overview->netFlowButton->down);
-    EXPECT_TRUE(overview->netFlowButton->pickable);
-    ASSERT_EQ(overview->sectors.size(), 3u);
-    EXPECT_EQ(overview->sectors[0].name, "A");
-    EXPECT_EQ(overview->sectors[2].name, "B");
-    EXPECT_FLOAT_EQ(overview->sectorScaleTop, 1.25f);
-    EXPECT_FLOAT_EQ(overview->sectorScaleBottom, 0.5f);
-    Paint(overview->industryInfoPanel);
+    overview->GetNetRatioButton()->CallHandler(kHandlerClick, VCEventArgs{});
+    EXPECT_TRUE(overview->GetNetRatioButton()->down);
+    EXPECT_FALSE(overview->GetNetRatioButton()->pickable);
+    EXPECT_FALSE(overview->GetNetFlowButton()->down);
+    EXPECT_TRUE(overview->GetNetFlowButton()->pickable);
+    ASSERT_EQ(overview->GetSectors().size(), 3u);
+    EXPECT_EQ(overview->GetSectors()[0].name, "A");
+    EXPECT_EQ(overview->GetSectors()[2].name, "B");
+    EXPECT_FLOAT_EQ(overview->GetSectorScaleTop(), 1.25f);
+    EXPECT_FLOAT_EQ(overview->GetSectorScaleBottom(), 0.5f);
+    Paint(overview->GetIndustryInfoPanel());
     EXPECT_TRUE(Drew("+1.25%"));
     EXPECT_TRUE(Drew("-0.50%"));
     EXPECT_TRUE(Drew("0.00"));
@@ -106,12 +108,12 @@ TEST_F(MarketUISectorsTest, TheModesSortAndWriteTheirValues) {
     EXPECT_EQ(FillsOf(palette::kFall).size(), 1u);
 
     // Spread: Z 5, B 0, A -3; a new reply keeps the mode.
-    overview->spreadButton->CallHandler(kHandlerClick, VCEventArgs{});
+    overview->GetSpreadButton()->CallHandler(kHandlerClick, VCEventArgs{});
     overview->BuildSectorRows();
-    EXPECT_TRUE(overview->spreadButton->down);
-    EXPECT_EQ(overview->sectors[0].name, "Z");
-    EXPECT_EQ(overview->sectors[2].name, "A");
-    Paint(overview->industryInfoPanel);
+    EXPECT_TRUE(overview->GetSpreadButton()->down);
+    EXPECT_EQ(overview->GetSectors()[0].name, "Z");
+    EXPECT_EQ(overview->GetSectors()[2].name, "A");
+    Paint(overview->GetIndustryInfoPanel());
     EXPECT_TRUE(Drew("+5.00%"));
     EXPECT_TRUE(Drew("-3.00%"));
 }
@@ -121,15 +123,15 @@ TEST_F(MarketUISectorsTest, TheModesSortAndWriteTheirValues) {
 TEST_F(MarketUISectorsTest, AZeroScaleDrawsNoBar) {
     TenRows();
     SetRankings({{"A", 0, 0, 0}}, {{"B", -2e8f, 0, 0}});
-    EXPECT_FLOAT_EQ(overview->sectorScaleTop, 0.0f);
-    Paint(overview->industryInfoPanel);
+    EXPECT_FLOAT_EQ(overview->GetSectorScaleTop(), 0.0f);
+    Paint(overview->GetIndustryInfoPanel());
     EXPECT_TRUE(FillsOf(palette::kRise).empty());
     ASSERT_EQ(FillsOf(palette::kFall).size(), 1u);
-    EXPECT_EQ(FillsOf(palette::kFall)[0].width, overview->industryInfoPanel->width / 4);
+    EXPECT_EQ(FillsOf(palette::kFall)[0].width, overview->GetIndustryInfoPanel()->width / 4);
     EXPECT_TRUE(Drew("A"));
     // Nothing at all without rows.
     SetRankings({}, {});
-    Paint(overview->industryInfoPanel);
+    Paint(overview->GetIndustryInfoPanel());
     EXPECT_TRUE(fills.empty());
     EXPECT_TRUE(drawn.empty());
 }
@@ -137,8 +139,8 @@ TEST_F(MarketUISectorsTest, AZeroScaleDrawsNoBar) {
 TEST_F(MarketUISectorsTest, AClickOpensTheSectorOfItsRowAndRowBoundariesSelectNothing) {
     TenRows();
     SetRankings({{"A", 3, 0, 0}, {"B", 2, 0, 0}}, {{"C", -1, 0, 0}});
-    VisualComponent* panel = overview->industryInfoPanel;
-    const int32_t r = overview->industryNameLabel->height;
+    VisualComponent* panel = overview->GetIndustryInfoPanel();
+    const int32_t r = overview->GetIndustryNameLabel()->height;
     const int32_t right = panel->width / 2 + 10;
     struct Case {
         int32_t x, y;

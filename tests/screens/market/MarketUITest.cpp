@@ -166,8 +166,8 @@ TEST_F(MarketUITest, AFailedReplyIsAskedAgainAfterFiveSeconds) {
     Answer(Last(screen, Request::kSectorLong)->tag, GameCenter::kMsgSectorLongRanking, 0);
     ASSERT_EQ(Count(screen, Request::kSectorShort), 1);
     Answer(Last(screen, Request::kSectorShort)->tag, GameCenter::kMsgSectorShortRanking, 9045);
-    EXPECT_TRUE(screen->moneyFlowUpdatedAt.empty());
-    EXPECT_TRUE(screen->sectorUpdatedAt.empty());
+    EXPECT_TRUE(screen->GetMoneyFlowUpdatedAt().empty());
+    EXPECT_TRUE(screen->GetSectorUpdatedAt().empty());
     Frame(screen, 4.9f);
     EXPECT_EQ(Count(screen, Request::kMoneyFlow), 1);
     EXPECT_EQ(Count(screen, Request::kSectorShort), 1);
@@ -176,7 +176,7 @@ TEST_F(MarketUITest, AFailedReplyIsAskedAgainAfterFiveSeconds) {
     EXPECT_EQ(Count(screen, Request::kSectorShort), 2);
     EXPECT_EQ(Count(screen, Request::kSectorLong), 1);
     Answer(Last(screen, Request::kSectorShort)->tag, GameCenter::kMsgSectorShortRanking, 0);
-    EXPECT_FALSE(screen->sectorUpdatedAt.empty());
+    EXPECT_FALSE(screen->GetSectorUpdatedAt().empty());
     screen->Close();
 }
 
@@ -191,12 +191,12 @@ TEST_F(MarketUITest, AnotherScreensReplyToTheSameRequestDoesNotMoveTheOverview) 
     Answer("OtherScreen", GameCenter::kMsgUpDownCount, 0);
     Answer("OtherScreen", GameCenter::kMsgMoneyFlow, 0);
     EXPECT_EQ(Count(screen, Request::kUpDownTrendline), 0);
-    EXPECT_TRUE(screen->upDownUpdatedAt.empty());
-    EXPECT_TRUE(screen->moneyFlowUpdatedAt.empty());
+    EXPECT_TRUE(screen->GetUpDownUpdatedAt().empty());
+    EXPECT_TRUE(screen->GetMoneyFlowUpdatedAt().empty());
     EXPECT_TRUE(center.Keeper().AwaitsReply(screen->GetKept(Request::kUpDownCount)));
     Answer(Last(screen, Request::kUpDownCount)->tag, GameCenter::kMsgUpDownCount, 0);
     EXPECT_EQ(Count(screen, Request::kUpDownTrendline), 1);
-    EXPECT_FALSE(screen->upDownUpdatedAt.empty());
+    EXPECT_FALSE(screen->GetUpDownUpdatedAt().empty());
     screen->Close();
 }
 
@@ -246,7 +246,7 @@ TEST_F(MarketUITest, MoneyFlowMessagesCarryTheirValue) {
     bool handled = false;
     screen->OnMessage(message, &handled);
     EXPECT_TRUE(handled);
-    EXPECT_EQ(screen->netFlowLabel[1]->caption, "-12.35");
+    EXPECT_EQ(screen->GetNetFlowLabel(1)->caption, "-12.35");
     screen->Close();
 }
 
@@ -269,11 +269,11 @@ TEST_F(MarketUITest, QuoteLinesShowZeroChangeBeforeTheOpen) {
         RecordingMarketUI* screen = OpenOverview();
         Frame(screen, 0.01f);
         std::string line;
-        for (const std::string& part : screen->viewer[IndexChartScreen::kTse]->source)
+        for (const std::string& part : screen->GetViewer(IndexChartScreen::kTse)->source)
             line += part;
         EXPECT_NE(line.find(c.change), std::string::npos) << line;
-        EXPECT_FLOAT_EQ(screen->maxValue[IndexChartScreen::kTse], 10200.0f);
-        EXPECT_FLOAT_EQ(screen->minValue[IndexChartScreen::kTse], 9800.0f);
+        EXPECT_FLOAT_EQ(screen->GetMaxValue(IndexChartScreen::kTse), 10200.0f);
+        EXPECT_FLOAT_EQ(screen->GetMinValue(IndexChartScreen::kTse), 9800.0f);
         screen->Close();
     }
 }

@@ -43,23 +43,23 @@ TEST_F(MarketUIUpDownTest, BucketsAddIntoTheirSeriesByMinute) {
     AddBucket("up10", 99, {{901, 99}});  // not one of the twelve
     overview->ReadUpDownData();
     const std::vector<UpDownBucket> expected = {{0, 3}, {2, 5}, {3, 7}, {8, 11}, {11, 13}};
-    ASSERT_EQ(overview->upDownBuckets.size(), expected.size());
+    ASSERT_EQ(overview->GetUpDownBuckets().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(overview->upDownBuckets[i].bucketIndex, expected[i].bucketIndex);
-        EXPECT_EQ(overview->upDownBuckets[i].count, expected[i].count);
+        EXPECT_EQ(overview->GetUpDownBuckets()[i].bucketIndex, expected[i].bucketIndex);
+        EXPECT_EQ(overview->GetUpDownBuckets()[i].count, expected[i].count);
     }
-    EXPECT_EQ(overview->maxBucketCount, 13);
+    EXPECT_EQ(overview->GetMaxBucketCount(), 13);
     // Minute 1 of the falls: down8 + down4 (+ down2 at minute 2); strong falls without down2.
-    ASSERT_GE(overview->fallSeries.size(), 271u);
-    EXPECT_EQ(overview->fallSeries[1], 3);
-    EXPECT_EQ(overview->fallSeries[2], 4);
-    EXPECT_EQ(overview->fallSeries[270], 6);  // 13:30 is the chart's right edge
-    EXPECT_EQ(overview->strongFallSeries[1], 3);
-    EXPECT_EQ(overview->strongFallSeries.size(), 271u);
-    EXPECT_EQ(overview->riseSeries[1], 39);
-    EXPECT_EQ(overview->riseSeries.size(), 61u);
-    EXPECT_EQ(overview->strongRiseSeries[60], 7);
-    EXPECT_EQ(overview->trendScaleMax, 40);  // the largest point is 39
+    ASSERT_GE(overview->GetFallSeries().size(), 271u);
+    EXPECT_EQ(overview->GetFallSeries()[1], 3);
+    EXPECT_EQ(overview->GetFallSeries()[2], 4);
+    EXPECT_EQ(overview->GetFallSeries()[270], 6);  // 13:30 is the chart's right edge
+    EXPECT_EQ(overview->GetStrongFallSeries()[1], 3);
+    EXPECT_EQ(overview->GetStrongFallSeries().size(), 271u);
+    EXPECT_EQ(overview->GetRiseSeries()[1], 39);
+    EXPECT_EQ(overview->GetRiseSeries().size(), 61u);
+    EXPECT_EQ(overview->GetStrongRiseSeries()[60], 7);
+    EXPECT_EQ(overview->GetTrendScaleMax(), 40);  // the largest point is 39
 }
 
 // With the falling buckets missing, the rising ones stay on the rising side: the bars are red and the ratio
@@ -69,20 +69,20 @@ TEST_F(MarketUIUpDownTest, BarsTakeTheSideOfTheirOwnBucket) {
     AddBucket("up4", 20);
     AddBucket("up8", 40);
     overview->ReadUpDownData();
-    VisualComponent* panel = overview->udPanel;
+    VisualComponent* panel = overview->GetUdPanel();
     Paint(panel);
     const std::vector<overviewtest::Fill> red = FillsOf(palette::kRise);
     ASSERT_EQ(red.size(), 4u);  // three bars and the strip
     EXPECT_TRUE(FillsOf(palette::kFall).empty() || FillsOf(palette::kFall).front().width == 0);
-    const VCLabel* up8 = overview->udLabel[11];
+    const VCLabel* up8 = overview->GetUdLabel(11);
     EXPECT_EQ(red[2].x, up8->left + up8->width * 3 / 8);
     EXPECT_EQ(red[2].height, panel->height);
     EXPECT_EQ(red[2].y, panel->top);
     EXPECT_EQ(red[0].height, panel->height / 4);
-    EXPECT_EQ(red[3].width, overview->ratePanel->width);
+    EXPECT_EQ(red[3].width, overview->GetRatePanel()->width);
     EXPECT_TRUE(Drew("40"));
-    EXPECT_TRUE(Drew(overview->bullLabel->hint + "70"));
-    EXPECT_TRUE(Drew(overview->bearLabel->hint + "0"));
+    EXPECT_TRUE(Drew(overview->GetBullLabel()->hint + "70"));
+    EXPECT_TRUE(Drew(overview->GetBearLabel()->hint + "0"));
 
     // Both sides: the strip splits by the falling share.
     center.upDownList.Clear();
@@ -91,14 +91,14 @@ TEST_F(MarketUIUpDownTest, BarsTakeTheSideOfTheirOwnBucket) {
     overview->ReadUpDownData();
     Paint(panel);
     ASSERT_FALSE(FillsOf(palette::kFall).empty());
-    EXPECT_EQ(FillsOf(palette::kFall).back().width, overview->ratePanel->width / 4);
+    EXPECT_EQ(FillsOf(palette::kFall).back().width, overview->GetRatePanel()->width / 4);
 
     // All counts 0: nothing.
     center.upDownList.Clear();
     AddBucket("down8", 0);
     overview->ReadUpDownData();
-    EXPECT_EQ(overview->maxBucketCount, 0);
-    EXPECT_EQ(overview->trendScaleMax, 4);
+    EXPECT_EQ(overview->GetMaxBucketCount(), 0);
+    EXPECT_EQ(overview->GetTrendScaleMax(), 4);
     Paint(panel);
     EXPECT_TRUE(fills.empty());
 }
@@ -113,7 +113,7 @@ TEST_F(MarketUIUpDownTest, ABucketClickOpensTheRiseFallPageOfItsCaption) {
          {"down8", "down6", "down4", "down2", "down1", "down0", "up0", "up1", "up2", "up4", "up6", "up8"})
         AddBucket(key, 5);
     overview->ReadUpDownData();
-    VisualComponent* panel = overview->udPanel;
+    VisualComponent* panel = overview->GetUdPanel();
     struct Case {
         int32_t label;  // the label whose middle is clicked; -1 for its left edge
         const char* page;
@@ -121,13 +121,13 @@ TEST_F(MarketUIUpDownTest, ABucketClickOpensTheRiseFallPageOfItsCaption) {
     for (const Case& c : {Case{11, "up8"}, Case{3, "down2"}, Case{0, "down8"}, Case{6, "up0"}}) {
         SCOPED_TRACE(c.page);
         panelHost.calls.clear();
-        const VCLabel* label = overview->udLabel[c.label];
+        const VCLabel* label = overview->GetUdLabel(c.label);
         Press(panel, label->left - panel->left + label->width / 2, 10);
         EXPECT_EQ(panelHost.calls, std::vector<std::string>{std::string("risefall ") + c.page});
     }
     // A label's own edge is no label's.
     panelHost.calls.clear();
-    Press(panel, overview->udLabel[1]->left - panel->left, 10);
+    Press(panel, overview->GetUdLabel(1)->left - panel->left, 10);
     EXPECT_TRUE(panelHost.calls.empty());
 }
 
@@ -136,35 +136,35 @@ TEST_F(MarketUIUpDownTest, TheCrosshairFollowsThePointerOnlyAfterADoubleClick) {
     AddBucket("up8", 1, {{1000, 2}});
     AddBucket("down2", 1, {{1000, 5}});
     overview->ReadUpDownData();
-    VisualComponent* trend = overview->udTrendPanel;
-    const std::string hint = overview->infoViewer->hint;
+    VisualComponent* trend = overview->GetUdTrendPanel();
+    const std::string hint = overview->GetInfoViewer()->hint;
     const float step = trend->width / 270.0f;
     const int32_t atTen = static_cast<int32_t>(60 * step);
     Press(trend, atTen, 10, kHandlerMouseMove);
-    EXPECT_FALSE(overview->trendHover);
-    EXPECT_EQ(overview->trendHoverIndex, 0);
+    EXPECT_FALSE(overview->IsTrendHovered());
+    EXPECT_EQ(overview->GetTrendHoverIndex(), 0);
 
     Press(trend, atTen, 10, kHandlerDoubleClick);
-    EXPECT_TRUE(overview->trendHover);
-    EXPECT_EQ(overview->trendHoverIndex, 60);
-    EXPECT_FLOAT_EQ(overview->trendHoverX, step * 60);
-    EXPECT_EQ(overview->xLabel->caption, "10:00");
+    EXPECT_TRUE(overview->IsTrendHovered());
+    EXPECT_EQ(overview->GetTrendHoverIndex(), 60);
+    EXPECT_FLOAT_EQ(overview->GetTrendHoverX(), step * 60);
+    EXPECT_EQ(overview->GetXLabel()->caption, "10:00");
     std::string info;
-    for (const std::string& line : overview->infoViewer->source)
+    for (const std::string& line : overview->GetInfoViewer()->source)
         info += line;
     EXPECT_NE(info.find(">10<"), std::string::npos) << info;  // up 2 %: 8 + 2
     EXPECT_NE(info.find(">5<"), std::string::npos) << info;
 
     Press(trend, static_cast<int32_t>(1 * step), 10, kHandlerMouseMove);
-    EXPECT_EQ(overview->trendHoverIndex, 1);
-    EXPECT_EQ(overview->xLabel->caption, "09:01");
+    EXPECT_EQ(overview->GetTrendHoverIndex(), 1);
+    EXPECT_EQ(overview->GetXLabel()->caption, "09:01");
 
     Press(trend, atTen, 10, kHandlerDoubleClick);
-    EXPECT_FALSE(overview->trendHover);
-    EXPECT_EQ(overview->infoViewer->source, std::vector<std::string>{hint});
+    EXPECT_FALSE(overview->IsTrendHovered());
+    EXPECT_EQ(overview->GetInfoViewer()->source, std::vector<std::string>{hint});
 
     // The trend line: minute 0 is not drawn, minute 60 at its x, the value from the top of the axis.
-    const auto line = overview->TrendLine(overview->riseSeries, 0, 0, 270, 100);
+    const auto line = overview->TrendLine(overview->GetRiseSeries(), 0, 0, 270, 100);
     ASSERT_EQ(line.size(), 2u);
     EXPECT_FLOAT_EQ(line[0].first, 1.0f);
     EXPECT_FLOAT_EQ(line[1].first, 60.0f);
@@ -172,20 +172,20 @@ TEST_F(MarketUIUpDownTest, TheCrosshairFollowsThePointerOnlyAfterADoubleClick) {
 }
 
 TEST_F(MarketUIUpDownTest, TheViewButtonsSwitchBetweenBarsAndTrend) {
-    EXPECT_TRUE(overview->udPanel->visible);
-    EXPECT_FALSE(overview->udTrendPanel->visible);
-    Press(overview->typeButton[1], 5, 5, kHandlerMouseUp);
-    EXPECT_TRUE(overview->typeButton[1]->down);
-    EXPECT_FALSE(overview->typeButton[0]->down);
-    EXPECT_TRUE(overview->udTrendPanel->visible);
-    EXPECT_TRUE(overview->infoViewer->visible);
-    EXPECT_FALSE(overview->udPanel->visible);
-    EXPECT_FALSE(overview->udLabel[5]->visible);
-    Press(overview->typeButton[0], 5, 5, kHandlerMouseUp);
-    EXPECT_TRUE(overview->udPanel->visible);
-    EXPECT_TRUE(overview->udLabel[5]->visible);
-    EXPECT_FALSE(overview->udTrendPanel->visible);
-    EXPECT_FALSE(overview->infoViewer->visible);
+    EXPECT_TRUE(overview->GetUdPanel()->visible);
+    EXPECT_FALSE(overview->GetUdTrendPanel()->visible);
+    Press(overview->GetTypeButton(1), 5, 5, kHandlerMouseUp);
+    EXPECT_TRUE(overview->GetTypeButton(1)->down);
+    EXPECT_FALSE(overview->GetTypeButton(0)->down);
+    EXPECT_TRUE(overview->GetUdTrendPanel()->visible);
+    EXPECT_TRUE(overview->GetInfoViewer()->visible);
+    EXPECT_FALSE(overview->GetUdPanel()->visible);
+    EXPECT_FALSE(overview->GetUdLabel(5)->visible);
+    Press(overview->GetTypeButton(0), 5, 5, kHandlerMouseUp);
+    EXPECT_TRUE(overview->GetUdPanel()->visible);
+    EXPECT_TRUE(overview->GetUdLabel(5)->visible);
+    EXPECT_FALSE(overview->GetUdTrendPanel()->visible);
+    EXPECT_FALSE(overview->GetInfoViewer()->visible);
 }
 
 }  // namespace

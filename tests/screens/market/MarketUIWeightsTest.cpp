@@ -73,7 +73,7 @@ protected:
         overview->Update(0.01f);  // subscribes every row and reads its quote
     }
     const WeightStock* Stock(const std::string& symbol) const {
-        for (const WeightStock& stock : overview->weightStocks)
+        for (const WeightStock& stock : overview->GetWeightStocks())
             if (stock.symbol == symbol)
                 return &stock;
         return nullptr;
@@ -82,10 +82,10 @@ protected:
 
 TEST_F(MarketUIWeightsTest, OnlyListedConstituentsBecomeRows) {
     Hold({"2330", "9999", "0000", "6488"});
-    ASSERT_EQ(overview->weightStocks.size(), 2u);
-    EXPECT_EQ(overview->weightStocks[0].name, "TSMC");
-    EXPECT_EQ(overview->weightStocks[1].symbol, "6488");
-    EXPECT_EQ(overview->weightStocks[1].changeText, "0.00%");
+    ASSERT_EQ(overview->GetWeightStocks().size(), 2u);
+    EXPECT_EQ(overview->GetWeightStocks()[0].name, "TSMC");
+    EXPECT_EQ(overview->GetWeightStocks()[1].symbol, "6488");
+    EXPECT_EQ(overview->GetWeightStocks()[1].changeText, "0.00%");
 }
 
 TEST_F(MarketUIWeightsTest, TheChangeFollowsTheTradingWindow) {
@@ -133,14 +133,14 @@ TEST_F(MarketUIWeightsTest, TheColumnsSkipHiddenStocksAndBarsAreNotClamped) {
     Record("1101", 100, 95);
     Hold({"6488", "2317", "1101", "2330"});
     overview->SortWeightStocks();
-    ASSERT_EQ(overview->weightStocks.size(), 4u);
-    EXPECT_EQ(overview->weightStocks.front().symbol, "2330");
-    EXPECT_EQ(overview->weightStocks.back().symbol, "6488");
+    ASSERT_EQ(overview->GetWeightStocks().size(), 4u);
+    EXPECT_EQ(overview->GetWeightStocks().front().symbol, "2330");
+    EXPECT_EQ(overview->GetWeightStocks().back().symbol, "6488");
     EXPECT_EQ(Stock("6488")->changeText, "- -");
 
-    VisualComponent* panel = overview->weightStockPanel;
+    VisualComponent* panel = overview->GetWeightStockPanel();
     Paint(panel);
-    const int32_t longest = panel->width / 2 - overview->stockNameLabel->width * 3 / 2;
+    const int32_t longest = panel->width / 2 - overview->GetStockNameLabel()->width * 3 / 2;
     ASSERT_GT(longest, 0);
     const std::vector<overviewtest::Fill> red = FillsOf(palette::kRise);
     const std::vector<overviewtest::Fill> green = FillsOf(palette::kFall);
@@ -149,14 +149,14 @@ TEST_F(MarketUIWeightsTest, TheColumnsSkipHiddenStocksAndBarsAreNotClamped) {
     ASSERT_EQ(green.size(), 2u);
     EXPECT_GT(red[0].width, longest);
     EXPECT_EQ(red[0].width, static_cast<int32_t>(12.0 * longest / 10.0));
-    EXPECT_EQ(red[0].x, overview->weightScoreLabel->left);
+    EXPECT_EQ(red[0].x, overview->GetWeightScoreLabel()->left);
     EXPECT_EQ(green[0].width, static_cast<int32_t>(5.0 * longest / 10.0));
     EXPECT_TRUE(Drew("TSMC"));
     EXPECT_TRUE(Drew("+12.00%"));
     EXPECT_FALSE(Drew("HonHai"));
 
     // Clicks: left row 0 the gainer, right row 0 the last shown (no reference), between rows nothing.
-    const int32_t pitch = overview->weightScoreLabel->height;
+    const int32_t pitch = overview->GetWeightScoreLabel()->height;
     struct Case {
         int32_t x, y;
         const char* stock;
@@ -209,10 +209,10 @@ TEST_F(MarketUIWeightsTest, FeedMessagesReachTheirStocks) {
     UIMessage reset;
     reset.id = kMsgDayReset;
     overview->OnMessage(reset, &handled);
-    EXPECT_EQ(overview->weightStocks.size(), 2u);
+    EXPECT_EQ(overview->GetWeightStocks().size(), 2u);
     overview->SetVisible(true);
     overview->OnMessage(reset, &handled);
-    EXPECT_TRUE(overview->weightStocks.empty());
+    EXPECT_TRUE(overview->GetWeightStocks().empty());
 }
 
 }  // namespace

@@ -167,9 +167,12 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
     overview->RequestResize(1600, 800);
     overview->SetVisible(true);
     auto filled = [&] {
-        return !overview->points[IndexChartScreen::kTse].empty() && !overview->points[IndexChartScreen::kTwo].empty() &&
-               !overview->points[IndexChartScreen::kTxf].empty() && !overview->tseUpList.empty() &&
-               !overview->otcDownList.empty() && !overview->viewer[IndexChartScreen::kTxf]->source.empty();
+        return !overview->GetPoints(IndexChartScreen::kTse).empty() &&
+               !overview->GetPoints(IndexChartScreen::kTwo).empty() &&
+               !overview->GetPoints(IndexChartScreen::kTxf).empty() &&
+               !overview->GetUpList(IndexChartScreen::kTse).empty() &&
+               !overview->GetDownList(IndexChartScreen::kTwo).empty() &&
+               !overview->GetViewer(IndexChartScreen::kTxf)->source.empty();
     };
     ASSERT_TRUE(RunOverview(filled));
 
@@ -182,11 +185,11 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
     for (const IndexCase& c : {IndexCase{IndexChartScreen::kTse, kListedClose},
                                IndexCase{IndexChartScreen::kTwo, kCounterClose}}) {
         SCOPED_TRACE(c.chart);
-        const std::vector<IndexChartPoint>& points = overview->points[c.chart];
+        const std::vector<IndexChartPoint>& points = overview->GetPoints(c.chart);
         EXPECT_EQ(points.front().seconds, 0);  // the day's first row, 09:00:00
         for (size_t i = 1; i < points.size(); ++i)
             EXPECT_EQ(points[i].seconds % 60, 0);
-        const float max = overview->maxValue[c.chart], min = overview->minValue[c.chart];
+        const float max = overview->GetMaxValue(c.chart), min = overview->GetMinValue(c.chart);
         ASSERT_TRUE(indexchart::IsDrawableRange(max, min));
         EXPECT_NEAR(max - c.previousClose, c.previousClose - min, c.previousClose * 1e-5f);
         const float percent = (max - c.previousClose) * 100.0f / c.previousClose;
@@ -195,43 +198,48 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
             EXPECT_LE(point.value, max);
             EXPECT_GE(point.value, min);
         }
-        EXPECT_EQ(overview->grids[c.chart].size(), static_cast<size_t>(indexchart::kGridLines));
-        EXPECT_FALSE(overview->viewer[c.chart]->source.empty());
+        EXPECT_EQ(overview->GetGrid(c.chart).size(), static_cast<size_t>(indexchart::kGridLines));
+        EXPECT_FALSE(overview->GetViewer(c.chart)->source.empty());
     }
     // The middle grid line is the previous close; the first point carries the hour label.
     char close[16];
     std::snprintf(close, sizeof close, "%.02f", kListedClose);
-    EXPECT_EQ(overview->grids[IndexChartScreen::kTse][2].label, close);
-    EXPECT_FALSE(overview->points[IndexChartScreen::kTse].front().label.empty());
+    EXPECT_EQ(overview->GetGrid(IndexChartScreen::kTse)[2].label, close);
+    EXPECT_FALSE(overview->GetPoints(IndexChartScreen::kTse).front().label.empty());
 
     // The future: its bars from 08:45, one a minute, in a range about its reference.
-    const std::vector<IndexChartPoint>& futures = overview->points[IndexChartScreen::kTxf];
+    const std::vector<IndexChartPoint>& futures = overview->GetPoints(IndexChartScreen::kTxf);
     EXPECT_EQ(futures.front().seconds, 0);
     for (size_t i = 1; i < futures.size(); ++i)
         EXPECT_EQ(futures[i].seconds - futures[i - 1].seconds, 60);
-    const float fmax = overview->maxValue[IndexChartScreen::kTxf], fmin = overview->minValue[IndexChartScreen::kTxf];
+    const float fmax = overview->GetMaxValue(IndexChartScreen::kTxf),
+                fmin = overview->GetMinValue(IndexChartScreen::kTxf);
     ASSERT_TRUE(indexchart::IsDrawableRange(fmax, fmin));
     EXPECT_NEAR(fmax - kFuturesReference, kFuturesReference - fmin, 0.01f);
     // The quote line names the futures price: the last bar's close.
     std::string quoteLine;
-    for (const std::string& line : overview->viewer[IndexChartScreen::kTxf]->source)
+    for (const std::string& line : overview->GetViewer(IndexChartScreen::kTxf)->source)
         quoteLine += line;
     char last[16];
     std::snprintf(last, sizeof last, ">%.0f.", futures.back().value);
     EXPECT_NE(quoteLine.find(last), std::string::npos) << quoteLine;
 
     // The contribution lists: five each way, signed.
-    for (const std::vector<ContributionItem>* list : {&overview->tseUpList, &overview->otcUpList}) {
+    for (const std::vector<ContributionItem>* list :
+         {&overview->GetUpList(IndexChartScreen::kTse), &overview->GetUpList(IndexChartScreen::kTwo)}) {
         ASSERT_EQ(list->size(), 5u);
         for (const ContributionItem& item : *list)
             EXPECT_EQ(item.pointText.front(), '+') << item.symbol;
     }
-    for (const std::vector<ContributionItem>* list : {&overview->tseDownList, &overview->otcDownList}) {
+    for (const std::vector<ContributionItem>* list :
+         {&overview->GetDownList(IndexChartScreen::kTse), &overview->GetDownList(IndexChartScreen::kTwo)}) {
         ASSERT_EQ(list->size(), 5u);
         for (const ContributionItem& item : *list)
             EXPECT_EQ(item.pointText.front(), '-') << item.symbol;
     }
-    EXPECT_EQ(overview->tseUpList.size() + overview->tseDownList.size(), 10u);
+    EXPECT_EQ(overview->GetUpList(IndexChartScreen::kTse).size() +
+                  overview->GetDownList(IndexChartScreen::kTse).size(),
+              10u);
 
     // The spine: every request sent and its reply kept by the data centre. The market's corporate figures are
     // asked for under text 3002's symbol; the data centre files only "TSE" and "OTC" as the market's, so only
@@ -262,7 +270,7 @@ TEST_F(MarketUIFeedTest, AnExpiredTokenIsRenewedOnceAndEverySetAsksAgain) {
     ASSERT_TRUE(RunOverview([&] {
         return center.sectorLongRankingList.Size() > 0 && !center.etfHoldings0050.empty() &&
                center.marketCorporateList.Size() > 0 && !center.stockFuturesVolumeRanking.empty() &&
-               !overview->moneyFlowUpdatedAt.empty();
+               !overview->GetMoneyFlowUpdatedAt().empty();
     }));
     // The sign-in's token and one renewal. The first set to ask met the expired token and asked again; the
     // others asked once the renewal had dropped it, or met it as well, and each got its answer in the end.
@@ -313,14 +321,14 @@ TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFil
     overview->RequestResize(1600, 800);
     overview->SetVisible(true);
     const bool filled = RunOverview([&] {
-        return overview->sectors.size() == 6 && !overview->weightStocks.empty() &&
-               !overview->upDownBuckets.empty() && !overview->futuresRows.empty() &&
-               overview->sumLabel->caption != "- -" && Requested("api/realtime/upDownTrendline");
+        return overview->GetSectors().size() == 6 && !overview->GetWeightStocks().empty() &&
+               !overview->GetUpDownBuckets().empty() && !overview->GetFuturesRows().empty() &&
+               overview->GetSumLabel()->caption != "- -" && Requested("api/realtime/upDownTrendline");
     });
-    ASSERT_TRUE(filled) << overview->sectors.size() << " sectors, " << overview->weightStocks.size()
-                        << " constituents, " << overview->upDownBuckets.size() << " buckets, "
-                        << overview->futuresRows.size() << " futures, sum " << overview->sumLabel->caption
-;
+    ASSERT_TRUE(filled) << overview->GetSectors().size() << " sectors, " << overview->GetWeightStocks().size()
+                        << " constituents, " << overview->GetUpDownBuckets().size() << " buckets, "
+                        << overview->GetFuturesRows().size() << " futures, sum "
+                        << overview->GetSumLabel()->caption;
     for (const char* path : {"api/realtime/mainSectorLongRanking", "api/realtime/mainSectorShortRanking",
                              "api/data/BU1-10010a/0050/1", "api/realtime/moneyFlow",
                              "api/velquor/stockFuturesVolumeRanking", "api/data/BU1-10005b", "api/data/BU1-10002a/",
@@ -332,19 +340,19 @@ TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFil
     }
     // The long ranking's sectors rise and its last is flat; the short one's fall: net flow is chosen and the
     // largest rise leads.
-    EXPECT_TRUE(overview->netFlowButton->down);
-    EXPECT_GT(overview->sectors.front().value1, 0.0f);
-    EXPECT_LT(overview->sectors.back().value1, 0.0f);
-    EXPECT_GT(overview->sectorScaleTop, 0.0f);
+    EXPECT_TRUE(overview->GetNetFlowButton()->down);
+    EXPECT_GT(overview->GetSectors().front().value1, 0.0f);
+    EXPECT_LT(overview->GetSectors().back().value1, 0.0f);
+    EXPECT_GT(overview->GetSectorScaleTop(), 0.0f);
     // The constituents named from the stock table; the futures rows from the futures table, a live topic each.
-    ASSERT_EQ(overview->weightStocks.size(), 3u);
-    EXPECT_EQ(overview->weightStocks.front().symbol, "2330");
-    EXPECT_EQ(overview->weightStocks.front().name, "台積電");
-    for (const FuturesRow& row : overview->futuresRows) {
+    ASSERT_EQ(overview->GetWeightStocks().size(), 3u);
+    EXPECT_EQ(overview->GetWeightStocks().front().symbol, "2330");
+    EXPECT_EQ(overview->GetWeightStocks().front().name, "台積電");
+    for (const FuturesRow& row : overview->GetFuturesRows()) {
         EXPECT_FALSE(row.name.empty()) << row.stockId;
         EXPECT_NE(row.futuresSymbol.find(row.code), std::string::npos);
     }
-    EXPECT_GT(overview->maxBucketCount, 0);
+    EXPECT_GT(overview->GetMaxBucketCount(), 0);
 }
 
 // The twelve buckets of the overview as the service names them, one missing, and trend points inside and
@@ -365,15 +373,15 @@ TEST_F(MarketUIFeedTest, TheRiseFallBucketsAndTheirTrendFillTheAdvanceDeclinePan
     }
     overview->RequestResize(1600, 800);
     overview->SetVisible(true);
-    ASSERT_TRUE(RunOverview([&] { return !overview->riseSeries.empty(); }));
-    ASSERT_EQ(overview->upDownBuckets.size(), 11u);  // "+9" is none of the twelve
-    EXPECT_EQ(overview->upDownBuckets.back().bucketIndex, 10);
-    EXPECT_EQ(overview->maxBucketCount, 70);
-    ASSERT_EQ(overview->riseSeries.size(), 271u);
-    EXPECT_EQ(overview->riseSeries[1], 11);
-    EXPECT_EQ(overview->riseSeries[270], 13);
-    EXPECT_EQ(overview->fallSeries[1], 7);
-    EXPECT_EQ(overview->trendScaleMax, 16);
+    ASSERT_TRUE(RunOverview([&] { return !overview->GetRiseSeries().empty(); }));
+    ASSERT_EQ(overview->GetUpDownBuckets().size(), 11u);  // "+9" is none of the twelve
+    EXPECT_EQ(overview->GetUpDownBuckets().back().bucketIndex, 10);
+    EXPECT_EQ(overview->GetMaxBucketCount(), 70);
+    ASSERT_EQ(overview->GetRiseSeries().size(), 271u);
+    EXPECT_EQ(overview->GetRiseSeries()[1], 11);
+    EXPECT_EQ(overview->GetRiseSeries()[270], 13);
+    EXPECT_EQ(overview->GetFallSeries()[1], 7);
+    EXPECT_EQ(overview->GetTrendScaleMax(), 16);
 }
 
 // The simulator's fixtures put in place of the overview's topics: an index without a previous close draws no
@@ -417,9 +425,9 @@ TEST_F(MarketUIFeedTest, AnIndexWithoutPreviousCloseHasNoCurveAndAFlatFutureKeep
     const bool filled = RunOverview([&] {
         if (++frames % 200 == 0)
             testsupport::Simulator::Control("POST", "/feeds/tick", R"({"path":")" + scope + R"("})");
-        return !overview->points[IndexChartScreen::kTse].empty() &&
-               indexchart::IsDrawableRange(overview->maxValue[IndexChartScreen::kTxf],
-                                           overview->minValue[IndexChartScreen::kTxf]);
+        return !overview->GetPoints(IndexChartScreen::kTse).empty() &&
+               indexchart::IsDrawableRange(overview->GetMaxValue(IndexChartScreen::kTxf),
+                                           overview->GetMinValue(IndexChartScreen::kTxf));
     });
     IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(filled);
@@ -428,13 +436,14 @@ TEST_F(MarketUIFeedTest, AnIndexWithoutPreviousCloseHasNoCurveAndAFlatFutureKeep
     EXPECT_TRUE(record->previousClose.empty());
     // The points are there, but no curve: the range is not one a curve can be drawn in.
     indexchart::ChartCurve curve;
-    indexchart::BuildCurve(curve, overview->points[IndexChartScreen::kTse], overview->maxValue[IndexChartScreen::kTse],
-                           overview->minValue[IndexChartScreen::kTse], 0, 0, 800, 200);
+    indexchart::BuildCurve(curve, overview->GetPoints(IndexChartScreen::kTse),
+                           overview->GetMaxValue(IndexChartScreen::kTse),
+                           overview->GetMinValue(IndexChartScreen::kTse), 0, 0, 800, 200);
     EXPECT_TRUE(curve.segments.empty());
-    EXPECT_FALSE(indexchart::IsDrawableRange(overview->maxValue[IndexChartScreen::kTse],
-                                             overview->minValue[IndexChartScreen::kTse]));
-    EXPECT_FLOAT_EQ(overview->maxValue[IndexChartScreen::kTxf], 17200.0f * 1.01f);
-    EXPECT_FLOAT_EQ(overview->minValue[IndexChartScreen::kTxf], 17200.0f * 0.99f);
+    EXPECT_FALSE(indexchart::IsDrawableRange(overview->GetMaxValue(IndexChartScreen::kTse),
+                                             overview->GetMinValue(IndexChartScreen::kTse)));
+    EXPECT_FLOAT_EQ(overview->GetMaxValue(IndexChartScreen::kTxf), 17200.0f * 1.01f);
+    EXPECT_FLOAT_EQ(overview->GetMinValue(IndexChartScreen::kTxf), 17200.0f * 0.99f);
 }
 
 }  // namespace
