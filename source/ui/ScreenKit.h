@@ -1,7 +1,7 @@
 // What every screen uses: its class line (SCREEN_CLASS), registration by class name, its controls found and
-// bound by name and type, its anchor, the controls it requires and opening only when it has them, countdowns,
-// template controls drawn at each row's place and put back, closing with a result, showing and hiding controls
-// and the text-table error box.
+// bound by name and type (one by one or as an indexed family), its anchor, the controls it requires and
+// opening only when it has them, stretching controls down, countdowns, template controls drawn at each row's
+// place and put back, closing with a result, showing and hiding controls and the text-table error box.
 #pragma once
 
 #include "controls/VCObjectList.h"
@@ -10,7 +10,10 @@
 #include "ui/UI.h"
 #include "ui/UIList.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -88,6 +91,21 @@ Control* Bind(Screen* screen, const std::string& name, Handler<Listener> handler
     return control;
 }
 
+// Binds "<stem>0", "<stem>1", ... into an indexed family of controls; a missing one stays null.
+template <class Control, size_t N>
+void BindFamily(UI* screen, std::array<Control*, N>& controls, const char* stem) {
+    for (size_t i = 0; i < N; ++i)
+        controls[i] = Bind<Control>(screen, stem + std::to_string(i));
+}
+
+// The same with the screen's handler set on each member of the family.
+template <class Control, size_t N, class Listener, class Screen>
+void BindFamily(Screen* screen, std::array<Control*, N>& controls, const char* stem,
+                Handler<Listener> handler, int32_t slot = kHandlerClick) {
+    for (size_t i = 0; i < N; ++i)
+        controls[i] = Bind<Control>(screen, stem + std::to_string(i), handler, slot);
+}
+
 // Stores the result and hides the screen; a modal screen's owner hears of it through OnChildClosed.
 inline void Finish(UI* screen, int32_t result) {
     screen->SetResult(result);
@@ -102,6 +120,16 @@ inline void Show(VisualComponent* control, bool show) {
         control->Show();
     else
         control->Hide();
+}
+
+// Shows or hides each control of an indexed family, or of a list; null ones are passed over.
+template <class Controls>
+void ShowAll(const Controls& controls, bool show) {
+    for (VisualComponent* control : controls)
+        Show(control, show);
+}
+inline void ShowAll(std::initializer_list<VisualComponent*> controls, bool show) {
+    ShowAll<std::initializer_list<VisualComponent*>>(controls, show);
 }
 
 // The control hidden, for bindings whose layouts show them only on demand; nothing for a null one.
@@ -139,6 +167,19 @@ bool OpenWhenComplete(CustomUI& screen, bool activate, const bool& complete);
 // Stretches the background over the rectangle the frame asked for (the layout's own size stays without one)
 // and moves the screen's origin to the top left, where the frame places it.
 void FillRequestedRect(UI& screen, VisualComponent* bgPanel);
+
+// Each control's height brought down to `bottom` (none for a control whose top lies below it), for a family
+// or a list; null ones are passed over.
+template <class Controls>
+void StretchDownTo(int32_t bottom, const Controls& controls) {
+    for (VisualComponent* control : controls) {
+        if (control)
+            control->height = std::max(0, bottom - control->top);
+    }
+}
+inline void StretchDownTo(int32_t bottom, std::initializer_list<VisualComponent*> controls) {
+    StretchDownTo<std::initializer_list<VisualComponent*>>(bottom, controls);
+}
 
 // ---- Timing ----
 

@@ -1,13 +1,18 @@
 // What an area's screen test starts from: a screen manager over a layout folder, and a page host and shell
-// services that record what the screen asked of them, installed in place of the main frame and the shell.
+// services that record what the screen asked of them, installed in place of the main frame and the shell; the
+// program's text table and layouts, and a stock table of the test's own.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/IFileSystem.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
 #include "net/LumeriStock.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
@@ -40,6 +45,15 @@ public:
 
     std::vector<std::string> calls;
     std::string lastPageId;
+};
+
+// The main frame logging the stock pages it was asked to open ("stock <number>").
+class StockPageHost : public RecordingPageHost {
+public:
+    bool ShowStockInPageframe(const std::string& number) override {
+        calls.push_back("stock " + number);
+        return true;
+    }
 };
 
 // The shell as a screen sees it: links handed to the browser are kept, nothing else happens.
@@ -76,6 +90,12 @@ public:
     void WriteLayout(const std::string& file, const std::string& xml) {
         testsupport::WriteFileBytes(layouts.File(file), xml);
     }
+    // Copies the program's own layouts of these names from media/ui into the layout folder.
+    void WriteMediaLayouts(std::initializer_list<const char*> files) {
+        for (const char* file : files)
+            WriteLayout(file,
+                        testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + file)));
+    }
 
     testsupport::ScopedTempDir layouts;
     testsupport::FolderFileSystem files{layouts.Path()};
@@ -85,5 +105,39 @@ public:
     RecordingShell shell;
     std::unique_ptr<CustomUIManager> manager;
 };
+
+// The program's text table, read from media; for a suite's set-up. The folder outlives the call: the table
+// may read from it later.
+inline bool LoadDefaultStrings() {
+    static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+    SetFileSystem(&media);
+    const bool loaded = StringPreset::LoadDefault();
+    ResetFileSystem();
+    return loaded;
+}
+
+// The program's own stock table, read from media and indexed by the stock number, as the program indexes it.
+inline bool LoadProgramStockTable() {
+    testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
+    testsupport::ScopedFileSystem useMedia{&media};
+    StockPreset::Table().Clear();
+    StockPreset::Table().SetNameColumn(2);
+    return StockPreset::LoadDefault();
+}
+
+// A stock table of these stocks (number, name, 1 listed, 2 over the counter, 0 neither), written into the
+// folder and loaded in place of the program's, indexed by the stock number.
+using StockRows = std::vector<std::tuple<std::string, std::string, int>>;
+inline bool LoadStockTable(const testsupport::ScopedTempDir& folder, const StockRows& stocks) {
+    StockPreset::Table().RegisterPrototype(new StockPreset());
+    StockPreset::Table().Clear();
+    StockPreset::Table().SetNameColumn(2);
+    std::string table = "id\ttype\tStockNo\tName\tIsListed\n";
+    int32_t id = 1;
+    for (const auto& [number, name, listed] : stocks)
+        table += std::to_string(id++) + "\t2\t" + number + "\t" + name + "\t" + std::to_string(listed) + "\n";
+    testsupport::WriteFileBytes(folder.File("stock.txt"), table);
+    return StockPreset::Table().Load(folder.File("stock.txt").c_str(), true);
+}
 
 }  // namespace screenhost

@@ -1,10 +1,13 @@
 // The ranking row's live-quote fill and its subscription upkeep.
 #include "screens/market/RankingRow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "datacenter/RankingRecords.h"
 #include "foundation/RefMutex.h"
+#include "foundation/StockPreset.h"
 #include "globalfunc/NumberFormat.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
@@ -153,5 +156,51 @@ void TopLegalRow::KeepSubscribed(float dt) {
         subscribedFor += dt;
         if (subscribedFor > kNoDataSeconds)
             subscriptionId.clear();
+    }
+}
+
+std::unique_ptr<TopLegalRow> TopLegalRow::FromNetRecord(const datacenter::NetSellBuyInShares& record) {
+    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(record.code));
+    if (!stock)
+        return nullptr;
+    auto row = std::make_unique<TopLegalRow>();
+    row->code = record.code;
+    row->name = stock->Name;
+    row->value = record.count4;
+    row->figure1 = record.value5;
+    row->figure2 = record.value8;
+    row->count1 = record.count6;
+    row->count2 = record.count7;
+    return row;
+}
+
+int32_t TopLegalRow::Stack(Rows& rows, int32_t height, int32_t panelHeight) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->y = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(i) * height, INT32_MAX));
+        rows[i]->height = height;
+    }
+    const int64_t content = static_cast<int64_t>(rows.size()) * height;
+    return static_cast<int32_t>(std::clamp<int64_t>(content - panelHeight, 0, INT32_MAX));
+}
+
+void TopLegalRow::RefillSubscribed(Rows& rows, const std::string& id) {
+    if (id.empty())
+        return;
+    auto it = std::find_if(rows.begin(), rows.end(), [&id](const std::unique_ptr<TopLegalRow>& row) {
+        return row->subscriptionId == id;
+    });
+    if (it != rows.end())
+        (*it)->FillFromQuote();
+}
+
+void TopLegalRow::ForgetSubscriptions(Rows& rows) {
+    for (std::unique_ptr<TopLegalRow>& row : rows)
+        row->subscriptionId.clear();
+}
+
+void TopLegalRow::KeepShownSubscribed(Rows& rows, float dt) {
+    for (std::unique_ptr<TopLegalRow>& row : rows) {
+        if (row->shown)
+            row->KeepSubscribed(dt);
     }
 }

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace datacenter {
+class NetSellBuyInShares;
+}
 
 class TopLegalRow {
 public:
+    using Rows = std::vector<std::unique_ptr<TopLegalRow>>;
+
     // Seconds a subscription may go without data before it is made again.
     static constexpr float kNoDataSeconds = 10.0f;
 
@@ -21,6 +29,21 @@ public:
     // One frame of a shown row: subscribes while it holds no id, and drops an id that brought no data for
     // kNoDataSeconds, so the next frame subscribes again.
     void KeepSubscribed(float dt);
+
+    // A net buy/sell ranking record as a row: its figures and the stock's name, the quote not read yet; null
+    // when the code names no stock of the table.
+    static std::unique_ptr<TopLegalRow> FromNetRecord(const datacenter::NetSellBuyInShares& record);
+
+    // ---- A list of rows, as both ranking screens keep them ----
+    // Stacks the rows from 0 down, each `height` tall; returns the scroll range that brings the whole of the
+    // last row into a panel `panelHeight` tall.
+    static int32_t Stack(Rows& rows, int32_t height, int32_t panelHeight);
+    // A quote message: the row subscribed under `id` takes its stock's live quote; nothing for an empty id.
+    static void RefillSubscribed(Rows& rows, const std::string& id);
+    // The feed lost its symbols: each row subscribes again on its next frame on screen.
+    static void ForgetSubscriptions(Rows& rows);
+    // One frame of the rows drawn in the last paint.
+    static void KeepShownSubscribed(Rows& rows, float dt);
 
     int32_t y = 0;
     int32_t height = 0;

@@ -12,7 +12,6 @@
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
@@ -64,10 +63,8 @@ void ToplegalLayoutUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = ToplegalLayoutUI;
     bgPanel_ = kit::Bind(this, "BgPanel");
-    for (size_t i = 0; i < 2; ++i) {
-        typeButtons_[i] = kit::Bind<VCButton>(this, "TypeButton" + std::to_string(i), &Self::OnTypeButton);
-        filterButtons_[i] = kit::Bind<VCButton>(this, "FilterButton" + std::to_string(i), &Self::OnFilterButton);
-    }
+    kit::BindFamily(this, typeButtons_, "TypeButton", &Self::OnTypeButton);
+    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::OnFilterButton);
     headListBox_ = kit::Hidden(kit::Bind<VCListBox>(this, "HeadListBox"));
     kit::Hidden(kit::Bind(this, "ArrawButton"));
     kit::Hidden(kit::Bind(this, "SelectPanel"));
@@ -147,17 +144,9 @@ void ToplegalLayoutUI::BuildRows() {
         RefPtr<GameCenter::NetSellBuyInShares> record = list.At(i);
         if (!record)
             break;
-        const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(record->code));
-        if (!stock)
+        std::unique_ptr<TopLegalRow> row = TopLegalRow::FromNetRecord(*record);
+        if (!row)
             continue;
-        auto row = std::make_unique<TopLegalRow>();
-        row->code = record->code;
-        row->name = stock->Name;
-        row->value = record->count4;
-        row->figure1 = record->value5;
-        row->figure2 = record->value8;
-        row->count1 = record->count6;
-        row->count2 = record->count7;
         row->FillFromQuote();
         rows_.push_back(std::move(row));
     }
@@ -167,14 +156,7 @@ void ToplegalLayoutUI::BuildRows() {
 void ToplegalLayoutUI::LayoutRows() {
     if (!ControlsComplete())
         return;
-    const int32_t height = RowHeight();
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->y = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(i) * height, INT32_MAX));
-        rows_[i]->height = height;
-    }
-    // The whole of the last row can be scrolled into the panel.
-    const int64_t content = static_cast<int64_t>(rows_.size()) * height;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(content - stockListPanel_->height, 0, INT32_MAX));
+    scrollBar_->max = TopLegalRow::Stack(rows_, RowHeight(), stockListPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -189,10 +171,7 @@ void ToplegalLayoutUI::Update(float dt) {
         countdownB_ = kLayoutRankingFirstCheckB;
         firstUpdate_ = false;
     }
-    for (std::unique_ptr<TopLegalRow>& row : rows_) {
-        if (row->shown)
-            row->KeepSubscribed(dt);
-    }
+    TopLegalRow::KeepShownSubscribed(rows_, dt);
     if (kit::RunsOut(countdownA_, dt))
         CheckReport(kLayoutRankingFirst);
     if (kit::RunsOut(countdownB_, dt))
@@ -226,21 +205,13 @@ void ToplegalLayoutUI::OnMessage(const UIMessage& message, bool* handled) {
     const auto status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
     bool mine = false;
     switch (message.id) {
-    case LumeriStockRegistry::kMsgQuote: {
-        const std::string id = message.text ? *message.text : std::string();
-        if (id.empty())
-            break;
-        auto it = std::find_if(rows_.begin(), rows_.end(),
-                               [&id](const std::unique_ptr<TopLegalRow>& row) { return row->subscriptionId == id; });
-        if (it != rows_.end())
-            (*it)->FillFromQuote();
+    case LumeriStockRegistry::kMsgQuote:
+        TopLegalRow::RefillSubscribed(rows_, message.text ? *message.text : std::string());
         break;
-    }
     case LumeriStockStomp::kMsgError:
         // The clients forgot their symbols: the rows subscribe again on their next frame on screen.
         LumeriStockStomp::ResetAll();
-        for (std::unique_ptr<TopLegalRow>& row : rows_)
-            row->subscriptionId.clear();
+        TopLegalRow::ForgetSubscriptions(rows_);
         break;
     case GameCenter::kMsgNyrelStrategy10024b:
     case GameCenter::kMsgNyrelStrategy10025b: {
@@ -353,9 +324,7 @@ void ToplegalLayoutUI::OnResize(int32_t width, int32_t height) {
     kit::FillRequestedRect(*this, bgPanel_);
     // The scaling scales the header's item width, not the columns made from it.
     headListBox_->columnWidths.assign(headListBox_->columnWidths.size(), headListBox_->itemWidth);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
-    for (VisualComponent* control : {stockListPanel_, static_cast<VisualComponent*>(scrollBar_), bgBasePanel_})
-        control->height = std::max(0, bottom - control->top);
+    kit::StretchDownTo(bgPanel_->top + bgPanel_->height, {stockListPanel_, scrollBar_, bgBasePanel_});
     LayoutRows();
 }
 

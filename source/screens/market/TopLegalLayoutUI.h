@@ -26,7 +26,7 @@ public:
     static constexpr int32_t kBuySide = 0;
     static constexpr int32_t kSellSide = 1;
 
-    using Rows = std::vector<std::unique_ptr<TopLegalRow>>;
+    using Rows = TopLegalRow::Rows;
 
     ToplegalLayoutUI();
     ~ToplegalLayoutUI() override;

@@ -54,18 +54,6 @@ int32_t TopLegalIndexOf(const std::array<VCButton*, N>& buttons, const VisualCom
     return -1;
 }
 
-template <class Control, size_t N>
-void TopLegalBindFamily(TopLegalUI* screen, std::array<Control*, N>& controls, const char* stem) {
-    for (size_t i = 0; i < N; ++i)
-        controls[i] = kit::Bind<Control>(screen, stem + std::to_string(i));
-}
-
-template <class Control, size_t N>
-void TopLegalHideFamily(const std::array<Control*, N>& controls) {
-    for (Control* control : controls)
-        kit::Show(control, false);
-}
-
 const StockPreset* TopLegalFindStock(const std::string& code) {
     return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(code));
 }
@@ -111,24 +99,24 @@ void TopLegalUI::OnCreate(UIBindings* bindings) {
     using Self = TopLegalUI;
     bgPanel_ = kit::Bind(this, "BgPanel");
     kit::Bind(this, "ExpPanel");
-    TopLegalBindFamily(this, listBasePanels_, "ListBasePanel");
-    TopLegalBindFamily(this, nameButtons_, "NameButton");
-    TopLegalBindFamily(this, arrowButtons_, "ArrawButton");
+    kit::BindFamily(this, listBasePanels_, "ListBasePanel");
+    kit::BindFamily(this, nameButtons_, "NameButton");
+    kit::BindFamily(this, arrowButtons_, "ArrawButton");
     // The row and column templates are drawn by hand.
     kit::Hidden(kit::Bind(this, "MainLabel"));
-    TopLegalBindFamily(this, titleLabels_, "TitleLabel");
-    TopLegalHideFamily(titleLabels_);
-    TopLegalBindFamily(this, groupPanels_, "GroupPanel");
-    TopLegalHideFamily(groupPanels_);
+    kit::BindFamily(this, titleLabels_, "TitleLabel");
+    kit::ShowAll(titleLabels_, false);
+    kit::BindFamily(this, groupPanels_, "GroupPanel");
+    kit::ShowAll(groupPanels_, false);
     currStatePanel_ = kit::Hidden(kit::Bind(this, "CurrStatePanel"));
     nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     difLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DifLabel"));
     volLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "VolLabel"));
     linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
-    TopLegalBindFamily(this, captionLabels_, "CaptionLabel");
-    TopLegalHideFamily(captionLabels_);
-    TopLegalBindFamily(this, numLabels_, "NumLabel");
-    TopLegalHideFamily(numLabels_);
+    kit::BindFamily(this, captionLabels_, "CaptionLabel");
+    kit::ShowAll(captionLabels_, false);
+    kit::BindFamily(this, numLabels_, "NumLabel");
+    kit::ShowAll(numLabels_, false);
 
     for (int32_t list = 0; list < kListCount; ++list) {
         VisualComponent* panel = kit::Bind(this, kTopLegalListPanelNames[list], &Self::OnRowDown, kHandlerMouseDown);
@@ -138,20 +126,13 @@ void TopLegalUI::OnCreate(UIBindings* bindings) {
     }
     for (size_t i = 0; i < scrollBars_.size(); ++i)
         scrollBars_[i] = kit::Bind<VCScrollBar>(this, kTopLegalScrollBarNames[i]);
-    for (size_t i = 0; i < funcButtons_.size(); ++i)
-        funcButtons_[i] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton);
-    for (size_t i = 0; i < dateButtons_.size(); ++i)
-        dateButtons_[i] = kit::Bind<VCButton>(this, "DateButton" + std::to_string(i), &Self::OnDateButton);
-    for (size_t i = 0; i < pageButtons_.size(); ++i)
-        pageButtons_[i] = kit::Bind<VCButton>(this, "PageButton" + std::to_string(i), &Self::OnPageButton);
-    for (size_t i = 0; i < fSortButtons_.size(); ++i)
-        fSortButtons_[i] = kit::Bind<VCButton>(this, "FSortButton" + std::to_string(i), &Self::OnFSortButton);
-    for (size_t i = 0; i < sSortButtons_.size(); ++i)
-        sSortButtons_[i] = kit::Bind<VCButton>(this, "SSortButton" + std::to_string(i), &Self::OnSSortButton);
-    for (size_t i = 0; i < iSortButtons_.size(); ++i)
-        iSortButtons_[i] = kit::Bind<VCButton>(this, "ISortButton" + std::to_string(i), &Self::OnISortButton);
-    for (size_t i = 0; i < tSortButtons_.size(); ++i)
-        tSortButtons_[i] = kit::Bind<VCButton>(this, "TSortButton" + std::to_string(i), &Self::OnTSortButton);
+    kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
+    kit::BindFamily(this, dateButtons_, "DateButton", &Self::OnDateButton);
+    kit::BindFamily(this, pageButtons_, "PageButton", &Self::OnPageButton);
+    kit::BindFamily(this, fSortButtons_, "FSortButton", &Self::OnFSortButton);
+    kit::BindFamily(this, sSortButtons_, "SSortButton", &Self::OnSSortButton);
+    kit::BindFamily(this, iSortButtons_, "ISortButton", &Self::OnISortButton);
+    kit::BindFamily(this, tSortButtons_, "TSortButton", &Self::OnTSortButton);
 
     // The two net-list titles are formats taking the side's caption; the layout keeps them in the hint.
     for (size_t i = 0; i < titleFormats_.size(); ++i) {
@@ -208,20 +189,19 @@ void TopLegalUI::SelectMode(int32_t mode) {
         funcButtons_[i]->down = static_cast<int32_t>(i) == mode;
     mode_ = mode;
 
-    for (VisualComponent* panel : listPanels_)
-        kit::Show(panel, false);
-    TopLegalHideFamily(scrollBars_);
+    kit::ShowAll(listPanels_, false);
+    kit::ShowAll(scrollBars_, false);
     for (size_t i = 1; i < listBasePanels_.size(); ++i)
         kit::Show(listBasePanels_[i], false);
-    TopLegalHideFamily(titleLabels_);
-    TopLegalHideFamily(nameButtons_);
-    TopLegalHideFamily(dateButtons_);
-    TopLegalHideFamily(fSortButtons_);
-    TopLegalHideFamily(sSortButtons_);
-    TopLegalHideFamily(iSortButtons_);
-    TopLegalHideFamily(tSortButtons_);
-    TopLegalHideFamily(pageButtons_);
-    TopLegalHideFamily(arrowButtons_);
+    kit::ShowAll(titleLabels_, false);
+    kit::ShowAll(nameButtons_, false);
+    kit::ShowAll(dateButtons_, false);
+    kit::ShowAll(fSortButtons_, false);
+    kit::ShowAll(sSortButtons_, false);
+    kit::ShowAll(iSortButtons_, false);
+    kit::ShowAll(tSortButtons_, false);
+    kit::ShowAll(pageButtons_, false);
+    kit::ShowAll(arrowButtons_, false);
     sortSlots_.fill(kSortNone);
 
     // Each shown sort button carries its arrow at its right end.
@@ -408,18 +388,8 @@ void TopLegalUI::LoadNetLists() {
             RefPtr<GameCenter::NetSellBuyInShares> record = sources[k]->At(i);
             if (!record)
                 break;
-            const StockPreset* stock = TopLegalFindStock(record->code);
-            if (!stock)
-                continue;
-            auto row = std::make_unique<TopLegalRow>();
-            row->code = record->code;
-            row->name = stock->Name;
-            row->value = record->count4;
-            row->figure1 = record->value5;
-            row->figure2 = record->value8;
-            row->count1 = record->count6;
-            row->count2 = record->count7;
-            AppendRow(list, std::move(row));
+            if (std::unique_ptr<TopLegalRow> row = TopLegalRow::FromNetRecord(*record))
+                AppendRow(list, std::move(row));
         }
     }
     LayoutRows();
@@ -465,14 +435,8 @@ void TopLegalUI::LayoutRows() {
         VisualComponent* panel = listPanels_[static_cast<size_t>(list)];
         if (!panel->visible)
             continue;
-        Rows& rows = lists_[static_cast<size_t>(list)];
-        for (size_t i = 0; i < rows.size(); ++i) {
-            rows[i]->y = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(i) * height, INT32_MAX));
-            rows[i]->height = height;
-        }
         VCScrollBar* bar = GetListScrollBar(list);
-        const int64_t content = static_cast<int64_t>(rows.size()) * height;
-        bar->max = static_cast<int32_t>(std::clamp<int64_t>(content - panel->height, 0, INT32_MAX));
+        bar->max = TopLegalRow::Stack(lists_[static_cast<size_t>(list)], height, panel->height);
         bar->pageSize = height;
         bar->position = bar->Clamped(bar->position);
     }
@@ -493,12 +457,8 @@ void TopLegalUI::Update(float dt) {
         std::copy(std::begin(kTopLegalFirstChecks), std::end(kTopLegalFirstChecks), countdowns_.begin());
         firstUpdate_ = false;
     }
-    for (Rows& rows : lists_) {
-        for (std::unique_ptr<TopLegalRow>& row : rows) {
-            if (row->shown)
-                row->KeepSubscribed(dt);
-        }
-    }
+    for (Rows& rows : lists_)
+        TopLegalRow::KeepShownSubscribed(rows, dt);
     RunCountdowns(dt);
 }
 
@@ -554,22 +514,14 @@ void TopLegalUI::OnMessage(const UIMessage& message, bool* handled) {
     switch (message.id) {
     case LumeriStockRegistry::kMsgQuote: {
         const std::string id = message.text ? *message.text : std::string();
-        if (id.empty())
-            break;
-        for (Rows& rows : lists_) {
-            auto it = std::find_if(rows.begin(), rows.end(),
-                                   [&id](const std::unique_ptr<TopLegalRow>& row) { return row->subscriptionId == id; });
-            if (it != rows.end())
-                (*it)->FillFromQuote();
-        }
+        for (Rows& rows : lists_)
+            TopLegalRow::RefillSubscribed(rows, id);
         break;
     }
     case LumeriStockStomp::kMsgError:
         LumeriStockStomp::ResetAll();
-        for (Rows& rows : lists_) {
-            for (std::unique_ptr<TopLegalRow>& row : rows)
-                row->subscriptionId.clear();
-        }
+        for (Rows& rows : lists_)
+            TopLegalRow::ForgetSubscriptions(rows);
         break;
     case GameCenter::kMsgSectorData:
     case GameCenter::kMsgNyrelStrategy10024b:
@@ -656,9 +608,6 @@ void TopLegalUI::OnResize(int32_t width, int32_t height) {
         panel->height = std::max(0, bottom - listTop);
     for (VCScrollBar* bar : scrollBars_)
         bar->height = std::max(0, bottom - barTop);
-    for (VisualComponent* base : listBasePanels_) {
-        if (base)
-            base->height = std::max(0, bottom - base->top);
-    }
+    kit::StretchDownTo(bottom, listBasePanels_);
     LayoutRows();
 }

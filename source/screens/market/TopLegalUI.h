@@ -33,7 +33,7 @@ public:
     static constexpr int32_t kSortNone = 2;
     static constexpr float kNoCountdown = 0.0f;
 
-    using Rows = std::vector<std::unique_ptr<TopLegalRow>>;
+    using Rows = TopLegalRow::Rows;
     // A row by its list and place; list -1 for none.
     struct RowRef {
         int32_t list = -1;

@@ -34,6 +34,26 @@ void FitEtfColumns(VCListBox* list) {
         list->columnWidths = etf::ColumnWidthsFromHint(list->hint, list->width, EtfColumnsOf(list));
 }
 
+// The family's button that sent the press goes down, the others up; its index, or -1 when none sent it.
+template <size_t N>
+int32_t EtfPressOnly(const std::array<VCButton*, N>& buttons, const VisualComponent* sender) {
+    int32_t chosen = -1;
+    for (size_t i = 0; i < N; ++i) {
+        buttons[i]->down = buttons[i] == sender;
+        if (buttons[i] == sender)
+            chosen = static_cast<int32_t>(i);
+    }
+    return chosen;
+}
+
+// The list whose item the draw event names, with its cell rectangle; null for any other event.
+VCListBox* EtfItemList(VisualComponent* sender, const VCEventArgs& args) {
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    if (!list || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+        return nullptr;
+    return list;
+}
+
 // A preset's name cell of the change list: "<name> <number>".
 std::string EtfChangeName(const StockPreset& preset) {
     return preset.Name + " " + preset.StockNo;
@@ -64,9 +84,7 @@ bool EtfPageframeUI::Open(bool activate) {
 void EtfPageframeUI::OnCreate(UIBindings* bindings) {
     ViewPageframeUI::OnCreate(bindings);
     using Self = EtfPageframeUI;
-    for (int32_t i = 0; i < kPageCount; ++i)
-        funcButtons_[static_cast<size_t>(i)] =
-            kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton, kHandlerMouseUp);
+    kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton, kHandlerMouseUp);
     stockListPanel1_ = kit::Hidden(kit::Bind(this, "StockListPanel1"));
     for (VisualComponent** panel : {&brokerListPanel_, &creditListPanel_}) {
         *panel = kit::Bind(this, panel == &brokerListPanel_ ? "BrokerListPanel" : "CreditListPanel",
@@ -95,9 +113,7 @@ void EtfPageframeUI::OnCreate(UIBindings* bindings) {
     noCompanyLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoCompanyLabel"));
     noChangeLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoChangeLabel"));
     arrawButton_ = kit::Hidden(kit::Bind<VCButton>(this, "ArrawButton"));
-    for (int32_t i = 0; i < 2; ++i)
-        elementButtons_[static_cast<size_t>(i)] = kit::Bind<VCButton>(this, "ElementButton" + std::to_string(i),
-                                                                     &Self::OnElementButton, kHandlerMouseUp);
+    kit::BindFamily(this, elementButtons_, "ElementButton", &Self::OnElementButton, kHandlerMouseUp);
     scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0");
     scrollBar3_ = kit::Bind<VCScrollBar>(this, "ScrollBar3");
 
@@ -143,13 +159,7 @@ void EtfPageframeUI::OnChildClosed(UI* child, int32_t result) {
 void EtfPageframeUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    int32_t chosen = -1;
-    for (int32_t i = 0; i < kPageCount; ++i) {
-        VCButton* button = funcButtons_[static_cast<size_t>(i)];
-        button->down = button == sender;
-        if (button == sender)
-            chosen = i;
-    }
+    const int32_t chosen = EtfPressOnly(funcButtons_, sender);
     if (chosen < 0)
         return;
     page_ = chosen;
@@ -157,13 +167,10 @@ void EtfPageframeUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
     // A page switch stops what the last page asked for: its replies would build the wrong page.
     keeps_.ReleaseAll();
     pageListSet_ = holdingsSet_ = equitySet_ = fundSet_ = KeepId::kNone;
-    for (VisualComponent* control :
-         {brokerListPanel_, creditListPanel_, static_cast<VisualComponent*>(scrollBar3_), stockListPanel_, etfPanel_,
-          static_cast<VisualComponent*>(scrollBar0_), static_cast<VisualComponent*>(fundsListBox_),
-          static_cast<VisualComponent*>(changeListBox_), static_cast<VisualComponent*>(noChangeLabel_),
-          static_cast<VisualComponent*>(noDataLabel_), static_cast<VisualComponent*>(titleLabel_),
-          static_cast<VisualComponent*>(elementButtons_[0]), static_cast<VisualComponent*>(elementButtons_[1])})
-        kit::Show(control, false);
+    kit::ShowAll({brokerListPanel_, creditListPanel_, scrollBar3_, stockListPanel_, etfPanel_, scrollBar0_,
+                  fundsListBox_, changeListBox_, noChangeLabel_, noDataLabel_, titleLabel_,
+                  elementButtons_[0], elementButtons_[1]},
+                 false);
     titleLabel_->caption = funcButtons_[static_cast<size_t>(chosen)]->hint;
     switch (page_) {
     case kHotPage: OpenHotEtfPage(); break;
@@ -192,17 +199,9 @@ void EtfPageframeUI::ShowStockPanelIn(VisualComponent* area) {
 void EtfPageframeUI::OpenEtfCellPage() {
     if (ViewStockUI* panel = GetStockPanel())
         panel->SetVisible(false);
-    for (VisualComponent* control : {brokerListPanel_, static_cast<VisualComponent*>(scrollBar3_),
-                                     static_cast<VisualComponent*>(titleLabel_),
-                                     static_cast<VisualComponent*>(elementButtons_[0]),
-                                     static_cast<VisualComponent*>(elementButtons_[1])})
-        kit::Show(control, true);
+    kit::ShowAll({brokerListPanel_, scrollBar3_, titleLabel_, elementButtons_[0], elementButtons_[1]}, true);
     PlaceTitleAbove(etfPanel_);
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->etfList.Size() > 0)
-        BuildPageList();
-    else
-        AskPageList();
+    LoadPageList();
 }
 
 void EtfPageframeUI::OpenHotEtfPage() {
@@ -216,24 +215,29 @@ void EtfPageframeUI::OpenCaptainEtfPage() {
 }
 
 void EtfPageframeUI::OpenFundHoldingPage() {
-    for (VisualComponent* control : {stockListPanel_, static_cast<VisualComponent*>(fundsListBox_),
-                                     static_cast<VisualComponent*>(titleLabel_)})
-        kit::Show(control, true);
+    kit::ShowAll({stockListPanel_, fundsListBox_, titleLabel_}, true);
     PlaceTitleAbove(fundsListBox_);
     ShowStockPanelIn(stockListPanel_);
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->strategy10030bList.Size() > 0)
-        BuildPageList();
-    else
-        AskPageList();
+    LoadPageList();
 }
 
 void EtfPageframeUI::OpenStrategyEtfPage() {
-    for (VisualComponent* control : {creditListPanel_, static_cast<VisualComponent*>(scrollBar3_), stockListPanel1_})
-        kit::Show(control, true);
+    kit::ShowAll({creditListPanel_, scrollBar3_, stockListPanel1_}, true);
     ShowStockPanelIn(stockListPanel1_);
+    LoadPageList();
+}
+
+void EtfPageframeUI::LoadPageList() {
     GameCenter* center = GameCenter::Instance();
-    if (center && center->strategy10031bList.Size() > 0)
+    size_t held = 0;
+    if (center) {
+        switch (page_) {
+        case kFundHoldingPage: held = center->strategy10030bList.Size(); break;
+        case kStrategyPage: held = center->strategy10031bList.Size(); break;
+        default: held = center->etfList.Size(); break;
+        }
+    }
+    if (held > 0)
         BuildPageList();
     else
         AskPageList();
@@ -416,20 +420,11 @@ void EtfPageframeUI::ChooseCell(size_t index) {
 void EtfPageframeUI::OnElementButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    int32_t chosen = -1;
-    for (int32_t i = 0; i < 2; ++i) {
-        VCButton* button = elementButtons_[static_cast<size_t>(i)];
-        button->down = button == sender;
-        if (button == sender)
-            chosen = i;
-    }
+    const int32_t chosen = EtfPressOnly(elementButtons_, sender);
     if (chosen < 0)
         return;
     element_ = chosen;
-    for (VisualComponent* control : {static_cast<VisualComponent*>(scrollBar0_), etfPanel_,
-                                     static_cast<VisualComponent*>(changeListBox_),
-                                     static_cast<VisualComponent*>(noChangeLabel_)})
-        kit::Show(control, false);
+    kit::ShowAll({scrollBar0_, etfPanel_, changeListBox_, noChangeLabel_}, false);
     if (element_ == kHoldingsElement) {
         kit::Show(scrollBar0_, true);
         kit::Show(etfPanel_, true);
@@ -585,22 +580,14 @@ void EtfPageframeUI::RebuildChangeList() {
 }
 
 void EtfPageframeUI::DrawChangeCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    if (!list || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    VCListBox* list = EtfItemList(sender, args);
+    if (!list)
         return;
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    VCCanvas& canvas = list->canvas;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
-    if (args.key % 2 != 0) {
-        canvas.TextOut(text);
-        return;
-    }
-    const VCFontStyle saved = canvas.font;
-    canvas.font.horizontalAlignment = kAlignLeft;
-    canvas.font.verticalAlignment = kAlignMiddle;
-    canvas.MoveTo(rect[0] + list->textPadding, (rect[1] + rect[3]) / 2);
-    canvas.TextOut(text);
-    canvas.font = saved;
+    if (args.key % 2 != 0)
+        list->canvas.TextOut(text);
+    else
+        DrawCellText(*list, static_cast<const int32_t*>(args.data), text, kAlignLeft);
 }
 
 void EtfPageframeUI::OnChangeListDown(VisualComponent*, const VCEventArgs&) {
@@ -646,20 +633,24 @@ void EtfPageframeUI::RebuildFundList() {
 }
 
 void EtfPageframeUI::DrawFundCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    if (!list || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    VCListBox* list = EtfItemList(sender, args);
+    if (!list)
         return;
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    VCCanvas& canvas = list->canvas;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
-    if (args.key % static_cast<int32_t>(EtfColumnsOf(list)) == 0) {
-        canvas.TextOut(text);
-        return;
-    }
+    if (args.key % static_cast<int32_t>(EtfColumnsOf(list)) == 0)
+        list->canvas.TextOut(text);
+    else
+        DrawCellText(*list, static_cast<const int32_t*>(args.data), text, kAlignCenter);
+}
+
+void EtfPageframeUI::DrawCellText(VCListBox& list, const int32_t rect[4], const std::string& text,
+                                  int32_t alignment) {
+    VCCanvas& canvas = list.canvas;
     const VCFontStyle saved = canvas.font;
-    canvas.font.horizontalAlignment = kAlignCenter;
+    canvas.font.horizontalAlignment = alignment;
     canvas.font.verticalAlignment = kAlignMiddle;
-    canvas.MoveTo((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+    const int32_t x = alignment == kAlignCenter ? (rect[0] + rect[2]) / 2 : rect[0] + list.textPadding;
+    canvas.MoveTo(x, (rect[1] + rect[3]) / 2);
     canvas.TextOut(text);
     canvas.font = saved;
 }
@@ -676,13 +667,8 @@ void EtfPageframeUI::FitToMainFrame() {
         host->GetPageRect(area, true);
     bgPanel_->height = std::max(area[3] - area[1], 0);
     SetSize(bgPanel_->width, bgPanel_->height);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
-    auto stretch = [bottom](VisualComponent* control) { control->height = std::max(bottom - control->top, 0); };
-    for (VisualComponent* control : {bgBasePanel_, etfPanel_, static_cast<VisualComponent*>(scrollBar0_),
-                                     static_cast<VisualComponent*>(fundsListBox_),
-                                     static_cast<VisualComponent*>(changeListBox_), brokerListPanel_,
-                                     stockListPanel_})
-        stretch(control);
+    kit::StretchDownTo(bgPanel_->top + bgPanel_->height, {bgBasePanel_, etfPanel_, scrollBar0_, fundsListBox_,
+                                                          changeListBox_, brokerListPanel_, stockListPanel_});
     creditListPanel_->height = brokerListPanel_->height;
     scrollBar3_->height = brokerListPanel_->height;
     stockListPanel1_->height = stockListPanel_->height;

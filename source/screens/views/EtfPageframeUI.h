@@ -139,11 +139,17 @@ private:
     // earlier one (another ETF's) is not awaited any more. A 401 renews the token and asks again.
     void AskOnce(KeepId& slot, const char* what, int32_t message,
                  std::function<bool(GameCenter&, const std::string&)> send, void (EtfPageframeUI::*changed)());
+    // The current page's list built from what the data centre holds, or asked for when it holds none.
+    void LoadPageList();
     // The list asked for on the current page (its kept set).
     void AskPageList();
     // Whether the data centre's list was read for the current ETF.
     bool ListIsOfCurrent(const GuardedListBase& list) const;
     VisualComponent* CellPanelOfPage() const;
+    // A list cell's text, middled in its rectangle and centred (kAlignCenter) or left after the list's
+    // padding (kAlignLeft); the canvas font is put back after.
+    static void DrawCellText(VCListBox& list, const int32_t rect[4], const std::string& text,
+                             int32_t alignment);
 
     // ---- Bound controls (the layout's; every one is required) ----
     VCLabel* topLabel_ = nullptr;

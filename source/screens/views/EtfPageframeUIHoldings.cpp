@@ -282,16 +282,10 @@ void EtfPageframeUI::DrawIndustryHeaderCell(VisualComponent* sender, const VCEve
                    static_cast<float>(width / 2), static_cast<float>(height / 2));
         return;
     }
-    if (column == 1) {
+    if (column == 1)
         canvas.TextOut(text);
-        return;
-    }
-    const VCFontStyle saved = canvas.font;
-    canvas.font.horizontalAlignment = kAlignCenter;
-    canvas.font.verticalAlignment = kAlignMiddle;
-    canvas.MoveTo((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
-    canvas.TextOut(text);
-    canvas.font = saved;
+    else
+        DrawCellText(*list, rect, text, kAlignCenter);
 }
 
 void EtfPageframeUI::DrawConstituentHeaderCell(VisualComponent* sender, const VCEventArgs& args) {
@@ -301,15 +295,14 @@ void EtfPageframeUI::DrawConstituentHeaderCell(VisualComponent* sender, const VC
     const auto* rect = static_cast<const int32_t*>(args.data);
     const size_t column = static_cast<size_t>(args.key) % 4;
     const std::string text = EtfHeaderText(*list, column);
+    if (column == 0) {
+        DrawCellText(*list, rect, text, kAlignLeft);
+        return;
+    }
     VCCanvas& canvas = list->canvas;
     const VCFontStyle saved = canvas.font;
-    if (column == 0) {
-        canvas.font.horizontalAlignment = kAlignLeft;
-        canvas.font.verticalAlignment = kAlignMiddle;
-        canvas.MoveTo(rect[0] + list->textPadding, (rect[1] + rect[3]) / 2);
-    } else if (column == 3 && text != "0.00%") {
+    if (column == 3 && text != "0.00%")
         canvas.font.textColor = !text.empty() && text[0] == '-' ? palette::kFall.Vc() : palette::kRise.Vc();
-    }
     canvas.TextOut(text);
     canvas.font = saved;
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "../QueuedConnection.h"
@@ -29,39 +28,20 @@ inline bool HoldEverySymbol(const std::string& code, std::string& id) {
     return true;
 }
 
-// The frame as the ranking pages see it: the stock pages it was asked to open are logged.
-class StockPageHost : public screenhost::RecordingPageHost {
-public:
-    bool ShowStockInPageframe(const std::string& number) override {
-        calls.push_back("stock " + number);
-        return true;
-    }
-};
-
 class RankingFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
     void SetUp() override {
         SetPageHost(&stockHost);
-        for (const char* file : {"toplegalui.xml", "toplegallayoutui.xml", "messageboxui.xml"})
-            WriteLayout(file, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + file)));
-        StockPreset::Table().RegisterPrototype(new StockPreset());
-        StockPreset::Table().Clear();
-        StockPreset::Table().SetNameColumn(2);
-        std::string table = "id\ttype\tStockNo\tName\tIsListed\n";
-        int32_t id = 1;
+        WriteMediaLayouts({"toplegalui.xml", "toplegallayoutui.xml", "messageboxui.xml"});
         // 9999 is in the table but neither listed nor over the counter.
-        for (const auto& [number, name, listed] : std::vector<std::tuple<std::string, std::string, int>>{
-                 {"2330", "台積電", 1}, {"2317", "鴻海", 1}, {"2454", "聯發科", 1}, {"3008", "大立光", 2},
-                 {"2603", "長榮", 1}, {"3481", "群創", 1}, {"9999", "興櫃股", 0}})
-            table += std::to_string(id++) + "\t2\t" + number + "\t" + name + "\t" + std::to_string(listed) + "\n";
-        testsupport::WriteFileBytes(documents.File("stock.txt"), table);
-        ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
+        ASSERT_TRUE(screenhost::LoadStockTable(documents, {{"2330", "台積電", 1},
+                                                           {"2317", "鴻海", 1},
+                                                           {"2454", "聯發科", 1},
+                                                           {"3008", "大立光", 2},
+                                                           {"2603", "長榮", 1},
+                                                           {"3481", "群創", 1},
+                                                           {"9999", "興櫃股", 0}}));
         center.dataToken = "data-token";
         center.orvathToken = "orvath-token";
         center.serverRole = 3;
@@ -113,7 +93,7 @@ protected:
     testsupport::ScopedTempDir documents;
     screenhost::QueuedConnection connection;
     GameCenter center{&connection};
-    StockPageHost stockHost;
+    screenhost::StockPageHost stockHost;
 };
 
 }  // namespace rankingtest

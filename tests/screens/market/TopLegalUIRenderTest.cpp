@@ -13,7 +13,6 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/RefMutex.h"
 #include "foundation/StockPreset.h"
-#include "foundation/StringPreset.h"
 #include "net/HTTPConnection.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/views/FrameAreaHost.h"
@@ -54,14 +53,7 @@ TEST(TopLegalUIRenderTest, TheNetListsShowTheirRowsInTheQuotesColours) {
     ASSERT_EQ(scene.Failure(), "");
     screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
-    {
-        testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
-        testsupport::ScopedFileSystem useMedia{&media};
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        StockPreset::Table().Clear();
-        StockPreset::Table().SetNameColumn(2);  // the stock number, as the program indexes it
-        ASSERT_TRUE(StockPreset::LoadDefault());
-    }
+    ASSERT_TRUE(screenhost::LoadProgramStockTable());
     TopLegalRow::SetSubscriber(&HoldSymbol);
     LumeriStockRegistry::Instance().Clear();
     HTTPConnection connection;  // requests are queued, never transferred
@@ -96,11 +88,7 @@ TEST(TopLegalUIRenderTest, TheNetListsShowTheirRowsInTheQuotesColours) {
 
     auto* page = new TopLegalUI(1, 0);  // the manager deletes it
     ASSERT_TRUE(page->Open(false));
-    int32_t area[4];
-    host.GetPageRect(area, false);
-    page->SetHomePosition(0, area[1]);
-    page->RequestResize(area[2] - area[0], area[3] - area[1]);
-    page->SetVisible(true);
+    host.ShowPage(*page, true);
     scene.Manager()->Update(0.05f);
     ASSERT_EQ(page->GetRows(4).size(), 4u);
     ASSERT_EQ(page->GetRows(5).size(), 4u);
@@ -108,10 +96,8 @@ TEST(TopLegalUIRenderTest, TheNetListsShowTheirRowsInTheQuotesColours) {
     EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("rankings", "net", width, height)));
     EXPECT_TRUE(page->GetRows(4)[0]->shown);
 
-    Layout layout;
-    layout.board = kit::Find(page, "BgPanel");
-    layout.underlays = {"ListBasePanel0", "ITrustPanel", "ForeignIPanel"};
-    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(page->GetControls(), layout, width, height));
+    ASSERT_NO_FATAL_FAILURE(screenhost::ExpectPageLaidOut(
+        *page, {"ListBasePanel0", "ITrustPanel", "ForeignIPanel"}, width, height));
 
     // Row 0 rises (red), row 1 falls (green), in the price column of the left list.
     int32_t x = 0, y = 0;

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
-#include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "net/HTTPConnection.h"
 #include "screens/ScreenHostFixture.h"
@@ -37,21 +37,11 @@ TEST_P(CompareUIRenderTest, ControlsStayOnThePageWithoutOverlapAndTheTableIsDraw
     ASSERT_EQ(scene.Failure(), "");
     screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
-    {
-        testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
-        testsupport::ScopedFileSystem useMedia{&media};
-        ASSERT_TRUE(StringPreset::LoadDefault());
-    }
     testsupport::ScopedTempDir documents;
-    StockPreset::Table().RegisterPrototype(new StockPreset());
-    StockPreset::Table().Clear();
-    StockPreset::Table().SetNameColumn(2);
-    std::string table = "id\ttype\tStockNo\tName\tIsListed\n";
-    int32_t id = 1;
+    screenhost::StockRows stocks;
     for (const char* number : kStocks)
-        table += std::to_string(id++) + "\t2\t" + number + "\t股票" + number + "\t1\n";
-    testsupport::WriteFileBytes(documents.File("stock.txt"), table);
-    ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
+        stocks.emplace_back(number, std::string("股票") + number, 1);
+    ASSERT_TRUE(screenhost::LoadStockTable(documents, stocks));
     UserProfile profile{documents.Path()};
     profile.profilePath = documents.File("profile.xml");
     profile.CompareHistory.assign(std::begin(kStocks), std::end(kStocks));
@@ -71,10 +61,7 @@ TEST_P(CompareUIRenderTest, ControlsStayOnThePageWithoutOverlapAndTheTableIsDraw
 
     auto* page = new CompareUI();  // the manager deletes it
     ASSERT_TRUE(page->Open(false));
-    int32_t area[4];
-    host.GetPageRect(area, true);
-    page->SetHomePosition(0, area[1]);
-    page->SetVisible(true);
+    const std::array<int32_t, 4> area = host.ShowPage(*page);
     page->FitToMainFrame();
     page->Update(0.016f);
     page->Confirm();
@@ -87,11 +74,9 @@ TEST_P(CompareUIRenderTest, ControlsStayOnThePageWithoutOverlapAndTheTableIsDraw
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("compare", "page", width, height)));
 
-    Layout layout;
-    layout.board = kit::Find(page, "BgPanel");
-    layout.underlays = {"StockListPanel", "ItemListPanel", "TopPanel", "TitlePanel"};
-    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(page->GetControls(), layout, width, height));
-    const VisualComponent* bg = layout.board;
+    ASSERT_NO_FATAL_FAILURE(screenhost::ExpectPageLaidOut(
+        *page, {"StockListPanel", "ItemListPanel", "TopPanel", "TitlePanel"}, width, height));
+    const VisualComponent* bg = kit::Find(page, "BgPanel");
     EXPECT_EQ(bg->height, area[3] - area[1]);
     // Not blank: the chosen rows and the table's titles, names and cells are drawn.
     for (const char* name : {"StockListPanel", "ItemListPanel"}) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "controls/VCEdit.h"
@@ -35,38 +34,24 @@ public:
     std::vector<std::string> sent;
 };
 
-class StockPageHost : public screenhost::RecordingPageHost {
-public:
-    bool ShowStockInPageframe(const std::string& number) override {
-        calls.push_back("pageframe " + number);
-        return true;
-    }
-};
-
 class CompareUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
     void SetUp() override {
         SetPageHost(&pageHost);
-        for (const char* file : {"compareui.xml", "messageboxui.xml"})
-            WriteLayout(file, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + file)));
-        StockPreset::Table().RegisterPrototype(new StockPreset());
-        StockPreset::Table().Clear();
-        StockPreset::Table().SetNameColumn(2);
-        std::string table = "id\ttype\tStockNo\tName\tIsListed\n";
-        int32_t id = 1;
-        for (const auto& [number, name, listed] : std::vector<std::tuple<std::string, std::string, int>>{
-                 {"2330", "台積電", 1}, {"2317", "鴻海", 1}, {"2303", "聯電", 1}, {"2454", "聯發科", 1},
-                 {"3008", "大立光", 2}, {"2308", "台達電", 1}, {"2382", "廣達", 1}, {"2412", "中華電", 1},
-                 {"2881", "富邦金", 1}, {"2882", "國泰金", 1}, {"2891", "中信金", 1}, {"2399", "映泰", 0}})
-            table += std::to_string(id++) + "\t2\t" + number + "\t" + name + "\t" + std::to_string(listed) + "\n";
-        testsupport::WriteFileBytes(documents.File("stock.txt"), table);
-        ASSERT_TRUE(StockPreset::Table().Load(documents.File("stock.txt").c_str(), true));
+        WriteMediaLayouts({"compareui.xml", "messageboxui.xml"});
+        ASSERT_TRUE(screenhost::LoadStockTable(documents, {{"2330", "台積電", 1},
+                                                           {"2317", "鴻海", 1},
+                                                           {"2303", "聯電", 1},
+                                                           {"2454", "聯發科", 1},
+                                                           {"3008", "大立光", 2},
+                                                           {"2308", "台達電", 1},
+                                                           {"2382", "廣達", 1},
+                                                           {"2412", "中華電", 1},
+                                                           {"2881", "富邦金", 1},
+                                                           {"2882", "國泰金", 1},
+                                                           {"2891", "中信金", 1},
+                                                           {"2399", "映泰", 0}}));
         center.memberInfo.memberToken = "mt-test";
         profile.profilePath = documents.File("profile.xml");
         profile.CompareHistory = {"2330", "9999", "2317"};  // 9999 is not in the table
@@ -134,7 +119,7 @@ protected:
         return text;
     }
 
-    StockPageHost pageHost;
+    screenhost::StockPageHost pageHost;
     testsupport::ScopedTempDir documents;
     RecordingConnection connection;
     GameCenter center{&connection};
@@ -274,7 +259,7 @@ TEST_F(CompareUITest, DraggingByTheMoveColumnPutsTheRowWhereItIsDropped) {
     }
     EXPECT_TRUE(pageHost.calls.end() ==
                 std::find_if(pageHost.calls.begin(), pageHost.calls.end(),
-                             [](const std::string& call) { return call.rfind("pageframe", 0) == 0; }));
+                             [](const std::string& call) { return call.rfind("stock ", 0) == 0; }));
 }
 
 TEST_F(CompareUITest, ATapOnTheDeleteColumnRemovesTheRowAndElsewhereOpensTheStock) {
@@ -295,7 +280,7 @@ TEST_F(CompareUITest, ATapOnTheDeleteColumnRemovesTheRowAndElsewhereOpensTheStoc
     EXPECT_EQ(Numbers(*page), (std::vector<std::string>{"2330", "2303"}));
     page->ListDown(10, RowY(*page, 1));
     page->ListUp(10, RowY(*page, 1));
-    EXPECT_EQ(pageHost.calls.back(), "pageframe 2303");
+    EXPECT_EQ(pageHost.calls.back(), "stock 2303");
     // A release without a press (the search list was hidden under the pointer) opens nothing.
     const size_t calls = pageHost.calls.size();
     page->ListUp(10, RowY(*page, 0));

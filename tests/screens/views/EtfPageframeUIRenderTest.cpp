@@ -14,7 +14,6 @@
 #include "controls/VCPicture.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
-#include "foundation/StringPreset.h"
 #include "net/HTTPConnection.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/views/FrameAreaHost.h"
@@ -33,11 +32,6 @@ TEST(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUna
     ASSERT_EQ(scene.Failure(), "");
     screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
-    {
-        testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
-        testsupport::ScopedFileSystem useMedia{&media};
-        ASSERT_TRUE(StringPreset::LoadDefault());
-    }
     HTTPConnection connection;  // requests are queued, never transferred
     GameCenter center{&connection};
     center.dataToken = "data-token";
@@ -49,10 +43,7 @@ TEST(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUna
 
     auto* page = new EtfPageframeUI();  // the manager deletes it
     ASSERT_TRUE(page->Open(false));
-    int32_t area[4];
-    host.GetPageRect(area, true);
-    page->SetHomePosition(0, area[1]);
-    page->SetVisible(true);
+    host.ShowPage(*page);
     page->OnFuncButton(page->GetFuncButton(EtfPageframeUI::kCaptainPage), VCEventArgs{});
     ASSERT_EQ(page->GetCurrentCode(), "00632R");
     const struct {
@@ -80,10 +71,8 @@ TEST(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUna
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("etf", "holdings", width, height)));
 
-    Layout layout;
-    layout.board = kit::Find(page, "BgPanel");
-    layout.underlays = {"TopPanel", "BrokerListPanel", "EtfPanel", "BgBasePanel"};
-    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(page->GetControls(), layout, width, height));
+    ASSERT_NO_FATAL_FAILURE(screenhost::ExpectPageLaidOut(
+        *page, {"TopPanel", "BrokerListPanel", "EtfPanel", "BgBasePanel"}, width, height));
 
     // Points half way out from the pie's centre: the first industry's sector (0 to 144 degrees, palette entry
     // 0, red with a touch of blue), the second's (144 to 216, entry 19, more blue) and the gap (216 to 360).

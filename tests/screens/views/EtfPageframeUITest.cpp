@@ -69,17 +69,11 @@ public:
 
 class EtfPageframeUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
-    static void SetUpTestSuite() {
-        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-        SetFileSystem(&media);
-        ASSERT_TRUE(StringPreset::LoadDefault());
-        ResetFileSystem();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
     EtfPageframeUITest() {
         SetPageHost(&openingHost);
-        for (const char* layout : {"etfpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                                   "analyserealtimechartui.xml", "messageboxui.xml"})
-            WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
+        WriteMediaLayouts({"etfpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
+                           "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         WriteLayout("stock.txt", kEtfStockTable);
         StockPreset::Table().SetNameColumn(2);
