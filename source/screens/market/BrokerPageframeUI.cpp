@@ -88,15 +88,21 @@ void BrokerPageframeUI::FitToMainFrame() {
     brokerGrid_->height = std::max(bottom - brokerGrid_->top, 0);
     gridScrollBar_->height = brokerGrid_->height;
     SetSize(bgPanel_->width, bgPanel_->height);
-    // Page buttons 1 and 2 stand to the left of button 0, the plus button one and a half widths before them.
+    ArrangeControls(ProductRole());
+    PlaceStockPanel();
+    PlaceShownPanel();
+}
+
+void BrokerPageframeUI::ArrangeControls(int32_t role) {
+    ViewPageframeUI::ArrangeControls(role);
+    // Page buttons 1 and 2 stand to the left of button 0, the plus button one and a half widths before them;
+    // the frame's own arrangement runs again on every stock and role change, so this follows it each time.
     VCButton* buttons[3] = {GetPageButton(0), GetPageButton(1), GetPageButton(2)};
     for (int32_t i = 1; i < 3; ++i)
         if (buttons[i] && buttons[i - 1])
             buttons[i]->left = buttons[i - 1]->left - buttons[i]->width;
     if (plusButton_ && buttons[2])
         plusButton_->left = buttons[2]->left - (plusButton_->width * 3) / 2;
-    PlaceStockPanel();
-    PlaceShownPanel();
 }
 
 void BrokerPageframeUI::OnVisibleChanged(bool visible) {

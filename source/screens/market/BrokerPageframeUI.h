@@ -53,6 +53,7 @@ public:
     void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
+    void ArrangeControls(int32_t role) override;
     // The broker frame has no watch-group pages.
     void LoadGroups() override {}
     void ReloadPages() override {}

@@ -180,6 +180,24 @@ TEST_F(BrokerPageframeUITest, ACategoryListsItsBrokersAndChoosesTheFirstAndAnEmp
     }
 }
 
+// Buttons 1 and 2 stand left of button 0 and the plus button before them, also after the frame lays its
+// buttons out again (as it does on every stock and role change).
+TEST_F(BrokerPageframeUITest, PageButtonsStandRightToLeftFromButtonZeroAfterEveryArrangement) {
+    BrokerPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        VCButton* buttons[3] = {frame->GetPageButton(0), frame->GetPageButton(1), frame->GetPageButton(2)};
+        for (VCButton* button : buttons)
+            ASSERT_NE(button, nullptr);
+        EXPECT_EQ(buttons[1]->left + buttons[1]->width, buttons[0]->left);
+        EXPECT_EQ(buttons[2]->left + buttons[2]->width, buttons[1]->left);
+        ASSERT_NE(frame->GetPlusButton(), nullptr);
+        EXPECT_LT(frame->GetPlusButton()->left + frame->GetPlusButton()->width, buttons[2]->left);
+        frame->ArrangeControls(6);
+    }
+}
+
 TEST_F(BrokerPageframeUITest, TheGridScrollsOverWholeRowsOfTheTemplatesHeight) {
     BrokerPageframeUI* frame = Open();
     ASSERT_NE(frame, nullptr);

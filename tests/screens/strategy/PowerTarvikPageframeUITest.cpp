@@ -59,7 +59,7 @@ std::tm TaipeiAt(int hour, int minute, int second = 0) {
     return at;
 }
 
-std::string Text(int32_t id) {
+std::string TarvikText(int32_t id) {
     std::string text;
     return GetText(text, id);
 }
@@ -246,7 +246,7 @@ TEST_F(PowerTarvikPageframeUITest, SentimentBodiesSetTheSharesAndPlaceTheMarker)
             continue;
         const double split = bar->left + bar->width * static_cast<double>(c.down) / 100.0;
         EXPECT_EQ(marker->down, c.leansDown);
-        EXPECT_EQ(marker->caption, Text(c.leansDown ? 8207 : 8206));
+        EXPECT_EQ(marker->caption, TarvikText(c.leansDown ? 8207 : 8206));
         if (c.leansDown)
             EXPECT_LE(marker->left + marker->width, split);
         else
@@ -343,7 +343,7 @@ TEST_F(PowerTarvikPageframeUITest, TomorrowButtonIsRefusedOnATradingMorningAndAc
         tomorrow->down = true;  // the toggle flips before its click
         frame->OnTomorrowButton(tomorrow, VCEventArgs());
         if (c.refused) {
-            EXPECT_EQ(frame->TakeBoxes(), std::vector<std::string>{"err: " + Text(8208)});
+            EXPECT_EQ(frame->TakeBoxes(), std::vector<std::string>{"err: " + TarvikText(8208)});
             EXPECT_FALSE(tomorrow->down);
             EXPECT_TRUE(history->down);
         } else {

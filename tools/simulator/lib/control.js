@@ -250,6 +250,16 @@ class Control {
             sendJson(res, 200, { path: scope, expiring: this.service.services.setExpiringBonds(scope, body.expiring === true) });
             return;
         }
+        case 'POST /service/branches': {
+            // The scope's broker ids reply lists the whole branch table ("all": true), not the readers' five.
+            const body = await readJson(req);
+            const scope = optionalString(body, 'path');
+            if (!scope.startsWith('/') || !scope.endsWith('/')) {
+                throw new ControlError(400, '"path" must be a scope such as "/prefix/"');
+            }
+            sendJson(res, 200, { path: scope, all: this.service.services.setAllBranches(scope, body.all === true) });
+            return;
+        }
         case 'POST /service/reset': {
             const body = await readJson(req);
             this.service.services.reset(optionalString(body, 'path'));

@@ -7,6 +7,8 @@
 const marketSeries = require('./marketSeries');
 const brokerDaily = require('./brokerDaily');
 const brokerTop15 = require('./brokerTop15');
+const { generator } = require('./seeded');
+const stockQuotes = require('./stockQuotes');
 
 // Row width of each symbol dataset: wide enough for every column its reader takes.
 const WIDTHS = {
@@ -54,11 +56,20 @@ function treasuryShares() {
 
 // Broker branches: code, a blank, the name. The last two items are too short to hold a code and a name.
 const BRANCHES = ['9800 元大', '9801 元大-竹北', '1020 合庫', '5920 元富', '9A00 永豐金', '12', ''];
-// Tag groups: the service's names, in the order of the terminal's flags, and one it does not know.
+// The rest of the branch table, listed only in a scope switched to the whole table (POST /service/branches):
+// foreign houses, head offices and branches, and one branch whose name holds a blank.
+const MORE_BRANCHES = ['1360 港商麥格理', '1440 美林', '1470 台灣摩根士丹利', '1480 美商高盛', '1560 港商野村',
+    '8440 摩根大通', '9200 凱基', '9268 凱基-台北', '9600 富邦', '9658 富邦-建國', '5850 統一', '585c 統一-敦南',
+    '9A9R 永豐金-新店', '9100 群益金鼎', '1160 日盛', '7000 兆豐 忠孝', '6160 中國信託', '2180 亞東'];
+// Tag groups: the service's names, in the order of the terminal's flags, and one it does not know. Codes after
+// the readers' own are those of the whole table (a reader's five-branch table skips them); 投信 lists no broker.
 const TAG_GROUPS = [
-    { name: '外資', brokers: ['1020', '9999'] },
-    { name: '隔日沖', brokers: ['9801-元大-竹北', '5920'] },
-    { name: '官股', brokers: ['1020'] },
+    { name: '外資', brokers: ['1020', '9999', '1360', '1440', '1470', '1480', '1560', '8440'] },
+    { name: '投信', brokers: [] },
+    { name: '自營', brokers: ['9200', '9600', '5850', '9100', '1160', '6160'] },
+    { name: '隔日沖', brokers: ['9801-元大-竹北', '5920', '9268', '585c', '9A9R'] },
+    { name: '地緣', brokers: ['9658', '7000', '2180', '9268'] },
+    { name: '官股', brokers: ['1020', '6160', '2180'] },
     { name: '新分類', brokers: ['9800'] },
 ];
 
@@ -73,17 +84,38 @@ function tradeRows(brokerId, days) {
         avg_price: '10.5', buy_avg_price: '11.25', sell_avg_price: '9.75' }));
 }
 
+// A branch's latest top 10 bought and top 10 sold as the broker page asks for them (the key is the branch's
+// code, a blank and its name): twenty distinct stocks of the stock table, seeded by the code, each with its
+// net shares in whole lots, the bought largest first and positive, the sold largest first and negative.
+function latestTop10(code) {
+    const random = generator(`latestTop10/${code}`);
+    const pool = stockQuotes.presetNumbers().filter((symbol) => /^[1-9][0-9]{3}$/.test(symbol));
+    const picked = [];
+    while (picked.length < 20 && picked.length < pool.length) {
+        const symbol = pool[Math.floor(random() * pool.length)];
+        if (!picked.includes(symbol)) picked.push(symbol);
+    }
+    const rows = (from, sign) => {
+        const lots = picked.slice(from, from + 10).map(() => 20 + Math.floor(random() * 4000)).sort((a, b) => b - a);
+        return picked.slice(from, from + 10).map((symbol, k) => ({ symbol, total: String(sign * lots[k] * 1000) }));
+    };
+    return { buyTop10: rows(0, 1), sellTop10: rows(10, -1) };
+}
+
 // `rawUrl` is the request's own path and query; the query holds what the broker requests send.
-function brokers(path, rawUrl) {
+function brokers(path, rawUrl, scope) {
     const query = new URL(rawUrl ?? '/', 'http://x/').searchParams;
-    if (path === 'api/sc/brokerIds') return { data: BRANCHES };
+    if (path === 'api/sc/brokerIds') return { data: scope?.allBranches ? [...BRANCHES, ...MORE_BRANCHES] : BRANCHES };
     if (path === 'api/sc/brokerTags') return { data: TAG_GROUPS };
     if (path === 'api/broker/daysTop15') {
         const days = Number(query.get('days'));
         return { buyTop15: topRows(`B${days}-`, days), sellTop15: topRows(`S${days}-`, days) };
     }
     if (path === 'api/broker/latestTop10') {
-        const id = query.get('brokerId');
+        const id = query.get('brokerId') ?? '';
+        // The page's key, code and name; a bare code is the readers' fixture of two rows a side.
+        const line = /^(\S{4}) \S/.exec(id);
+        if (line) return latestTop10(line[1]);
         return { buyTop10: topRows(`${id}B`, 1), sellTop10: topRows(`${id}S`, 2) };
     }
     let match = /^api\/broker\/buysellTop15\/([^/]+)$/.exec(path);
@@ -113,8 +145,8 @@ function brokers(path, rawUrl) {
     return undefined;
 }
 
-function handle(rest, body, method, rawUrl) {
-    if (rest.startsWith('api/sc/broker') || rest.startsWith('api/broker/')) return brokers(rest, rawUrl);
+function handle(rest, body, method, rawUrl, scope) {
+    if (rest.startsWith('api/sc/broker') || rest.startsWith('api/broker/')) return brokers(rest, rawUrl, scope);
     if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (!match || !(match[1] in WIDTHS)) return undefined;
@@ -127,4 +159,4 @@ function handle(rest, body, method, rawUrl) {
     return { Data: dataset(match[1], decodeURIComponent(match[2]), Number(match[3])) };
 }
 
-module.exports = { handle, WIDTHS, MARKETS, BRANCHES, TAG_GROUPS };
+module.exports = { handle, WIDTHS, MARKETS, BRANCHES, MORE_BRANCHES, TAG_GROUPS };

@@ -267,6 +267,12 @@ class Services {
         return on;
     }
 
+    // The whole branch table in the broker ids reply, on or off for one scope (lib/dataApiCompany.js).
+    setAllBranches(scopeName, on) {
+        this.scope(scopeName).allBranches = on;
+        return on;
+    }
+
     // Every bearer token issued under the prefix (one family, or all) stops being accepted.
     expire(prefix, family) {
         let count = 0;
@@ -569,7 +575,7 @@ class Services {
             dataApiListing]) {
             let value;
             try {
-                value = family.handle(rest, body.toString('utf8'), req.method, req.url);
+                value = family.handle(rest, body.toString('utf8'), req.method, req.url, scope);
             } catch (error) {
                 if (error instanceof URIError) return { message: 'bad path key' };
                 throw error;

@@ -1,0 +1,168 @@
+// The broker page against the service simulator: the broker table and its categories as the data centre reads
+// them (an empty category, a branch whose name holds a blank), the latest top 10 (message 222) of the broker
+// chosen in the grid filling the stock list bought rows first, and an expired token renewed before the lists are
+// asked again.
+#include "screens/market/BrokerPageframeUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "datacenter/DataApiFixture.h"
+#include "foundation/BrokerPreset.h"
+#include "foundation/StockPreset.h"
+#include "foundation/UserProfile.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/Screens.h"
+#include "screens/lists/ViewStockUI.h"
+#include "screens/stock/StockInfo.h"
+#include "support/RecordingDisplay.h"
+
+namespace brokersimulatortest {
+namespace {
+
+class BrokerPageframeUISimulatorTest : public replytest::DataApiFixture {
+protected:
+    void SetUp() override {
+        DataApiFixture::SetUp();
+        SetPageHost(&host);
+        SetCurrentDisplay(&display);
+        window.Resize(1600, 900);
+        {
+            testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+            testsupport::ScopedFileSystem useMedia(&media);
+            StockPreset::Table().Clear();
+            StockPreset::Table().SetNameColumn(2);
+            ASSERT_TRUE(StockPreset::LoadDefault());
+        }
+        RegisterScreens();
+        // The resource table first, as at the program's start; then the whole branch table read from the
+        // simulator, as the program does after its data token.
+        profile.profilePath = documents.File("user_profile.xml");
+        BrokerPreset::Table().Clear();
+        BrokerPreset::Table().SetNameColumn(2);
+        ASSERT_TRUE(BrokerPreset::LoadFile(testsupport::SourcePath("media/broker.txt")));
+        testsupport::Simulator::Control("POST", "/service/branches", R"({"path":")" + scope + R"(","all":true})");
+        ASSERT_TRUE(center.RequestBrokerIds(false, ""));
+        ASSERT_TRUE(RunUntil([&] { return !profile.LastBrokersUpdateTime.empty(); }));
+        window.messages.clear();
+    }
+    void TearDown() override {
+        if (frame)
+            frame->Close();
+        window.Update(0.0f);
+        BrokerPreset::Table().Clear();
+        StockPreset::Table().Clear();
+        ClearUIPrototypes();
+        SetCurrentDisplay(nullptr);
+        SetPageHost(nullptr);
+        DataApiFixture::TearDown();
+    }
+    void OpenFrame() {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        frame = new BrokerPageframeUI();  // its manager deletes it once it closes
+        ASSERT_TRUE(frame->Open(false));
+        frame->SetVisible(true);
+        window.Update(0.0f);  // the manager tells the frame it shows
+    }
+    // Frames of the page until `done`, the window's messages handed to it.
+    bool Run(const std::function<bool()>& done) {
+        size_t seen = window.messages.size();
+        return RunUntil([&] {
+            frame->Update(0.05f);
+            window.Pump();
+            for (; seen < window.messages.size(); ++seen) {
+                bool handled = false;
+                frame->OnMessage(window.messages[seen], &handled);
+            }
+            return done();
+        });
+    }
+    std::vector<std::string> Queries(const std::string& path) {
+        std::vector<std::string> queries;
+        for (const replytest::LoggedRequest& request : Logged())
+            if (request.path.find(path) != std::string::npos)
+                queries.push_back(request.query);
+        return queries;
+    }
+    const std::vector<MyStockInfo*>& Rows() { return frame->GetStockPanel()->GetRows(); }
+    // The stock numbers of the list, and whether the first `bought` rows are bought and the rest sold.
+    std::vector<std::string> Stocks() {
+        std::vector<std::string> stocks;
+        for (const MyStockInfo* row : Rows())
+            stocks.push_back(row->stockNo);
+        return stocks;
+    }
+    void ExpectBoughtThenSold(size_t bought) {
+        ASSERT_GT(Rows().size(), bought);
+        for (size_t i = 0; i < Rows().size(); ++i)
+            EXPECT_EQ(Rows()[i]->brokerColour, i < bought ? StockInfo::kRising : StockInfo::kFalling) << i;
+    }
+    int32_t CellOf(const std::string& code) const {
+        for (size_t i = 0; i < frame->GetItems().size(); ++i)
+            if (frame->GetItems()[i].CodeNo == code)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    testsupport::ScopedTempDir documents;
+    UserProfile profile{documents.Path()};
+    screenhost::RecordingPageHost host;
+    testsupport::RecordingDisplay display;
+    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
+    BrokerPageframeUI* frame = nullptr;
+};
+
+TEST_F(BrokerPageframeUISimulatorTest, TheCategoriesListTheirBrokersAndTheChosenOnesTopTenFillTheList) {
+    OpenFrame();
+    // The first foreign house is chosen and asked for under its code and name.
+    ASSERT_FALSE(frame->GetItems().empty());
+    const BrokerItem first = frame->GetItems().front();
+    EXPECT_EQ(frame->GetBrokerCode(), first.CodeNo + " " + first.Name);
+    ASSERT_TRUE(Run([&] { return Rows().size() == 20; }));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoughtThenSold(10));
+    const std::vector<std::string> firstStocks = Stocks();
+
+    // 投信 lists no broker: nothing is chosen or asked for, and the list is emptied.
+    const size_t asked = Queries("latestTop10").size();
+    frame->SelectCategory(frame->GetCategoryButton(1), VCEventArgs{});
+    EXPECT_TRUE(frame->GetItems().empty());
+    EXPECT_EQ(frame->GetBrokerCode(), "");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Queries("latestTop10").size(), asked);
+
+    // 地緣 holds the branch whose name has a blank: its cell shows the name whole, and a press and release on it
+    // asks for its lists under the whole key, percent-encoded.
+    frame->SelectCategory(frame->GetCategoryButton(4), VCEventArgs{});
+    ASSERT_TRUE(Run([&] { return Rows().size() == 20 && Stocks() != firstStocks; }));
+    const std::vector<std::string> categoryStocks = Stocks();
+    const int32_t cell = CellOf("7000");
+    ASSERT_GE(cell, 0);
+    EXPECT_EQ(frame->GetItems()[static_cast<size_t>(cell)].Name, "兆豐 忠孝");
+    const VCButton* stamp = frame->GetCellTemplate();
+    const int32_t x = stamp->left - frame->GetBrokerGrid()->left + (cell % 3) * stamp->width + stamp->width / 2;
+    const int32_t y = (cell / 3) * stamp->height + stamp->height / 2;
+    frame->OnBrokerGridPress(nullptr, VCEventArgs{0, x, y});
+    frame->OnBrokerGridRelease(nullptr, VCEventArgs{0, x, y});
+    EXPECT_EQ(frame->GetBrokerCode(), "7000 兆豐 忠孝");
+    ASSERT_TRUE(Run([&] { return Rows().size() == 20 && Stocks() != categoryStocks; }));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoughtThenSold(10));
+    EXPECT_EQ(Queries("latestTop10").back(), "?brokerId=7000%20%E5%85%86%E8%B1%90%20%E5%BF%A0%E5%AD%9D");
+}
+
+TEST_F(BrokerPageframeUISimulatorTest, AnExpiredTokenIsRenewedAndTheListsAskedAgain) {
+    ExpireTokens();
+    OpenFrame();
+    ASSERT_TRUE(Run([&] { return Rows().size() == 20; })) << Rows().size() << " rows, " << frame->GetBrokerCode();
+    const std::vector<std::string> queries = Queries("latestTop10");
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_EQ(queries[0], queries[1]);
+    ASSERT_NO_FATAL_FAILURE(ExpectBoughtThenSold(10));
+}
+
+}  // namespace
+}  // namespace brokersimulatortest
