@@ -22,8 +22,11 @@ void RunFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    // A weak symbol: null when the target defines no initializer. The volatile read keeps GCC from assuming
+    // the function's address is never null.
+    int (*volatile initialize)(int*, char***) = LLVMFuzzerInitialize;
+    if (initialize)
+        initialize(&argc, &argv);
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path path(argv[i]);

@@ -31,7 +31,7 @@ public:
         for (int i = 0; i < count; ++i) {
             MinuteBar bar;
             const int minutes = 9 * 60 + i;
-            char raw[16], label[24];
+            char raw[32], label[40];
             std::snprintf(raw, sizeof raw, "20261130%02d%02d", minutes / 60, minutes % 60);
             std::snprintf(label, sizeof label, "2026/11/30 %02d:%02d", minutes / 60, minutes % 60);
             bar.rawTime = raw;

@@ -286,7 +286,7 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, AnEmaLineStartsAt0900WithTheCarriedValu
     for (int i = 0; i < 30; ++i) {
         auto bar = MakeRef<datacenter::MinK>();
         bar->close = closes[static_cast<size_t>(i)];
-        char key[16];
+        char key[32];
         if (i < 25)
             std::snprintf(key, sizeof key, "20261127%02d%02d", 9 + i / 12, (i % 12) * 5);
         else

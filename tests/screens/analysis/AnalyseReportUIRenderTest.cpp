@@ -50,7 +50,7 @@ protected:
         std::vector<float> monthCloses;
         for (int back = 35; back >= 0; --back) {
             const int index = 2024 * 12 + 5 - back;  // 2024/06 newest
-            char key[8];
+            char key[24];
             std::snprintf(key, sizeof key, "%04d%02d", index / 12, index % 12 + 1);
             monthBars.push_back(std::string(key) + "28");
             monthCloses.push_back(500.0f + static_cast<float>((index * 37) % 90));

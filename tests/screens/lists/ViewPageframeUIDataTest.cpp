@@ -170,7 +170,7 @@ TEST_F(ViewPageframeUIDataTest, MinuteBarsOfTheTradeDayWithAveragesOnceEachHasIt
     // A bar of the day before, then 25 bars from 09:01 closing at 10, 11, 12, ...
     std::vector<std::pair<std::string, float>> bars = {{"202611271330", 99.0f}};
     for (int i = 0; i < 25; ++i) {
-        char time[16];
+        char time[32];
         std::snprintf(time, sizeof time, "2026113009%02d", i + 1);
         bars.push_back({time, 10.0f + static_cast<float>(i)});
     }
