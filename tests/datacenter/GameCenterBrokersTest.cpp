@@ -67,20 +67,24 @@ TEST_F(GameCenterBrokersTest, IdsThenTagsRebuildTheTableWhichTheNextStartTakes) 
     EXPECT_EQ(paths[1], "nyrel2-api/api/sc/brokerTags");
     EXPECT_EQ(Logged()[1].method, "GET");
 
-    // Seven items, two of them too short for a code and a name.
+    // The readers' seven items, two of them too short for a code and a name, then eighteen more branches.
     PresetDB& table = BrokerPreset::Table();
-    ASSERT_EQ(table.Count(), 5);
+    ASSERT_EQ(table.Count(), 23);
     ASSERT_TRUE(Branch("9801"));
     EXPECT_EQ(Branch("9801")->Name, "元大-竹北");
     EXPECT_EQ(Branch("9801")->Keyword, "9801 元大-竹北");
     EXPECT_EQ(Branch("9A00")->Name, "永豐金");
     EXPECT_FALSE(Branch("12"));
+    // A name holding a blank stays whole.
+    ASSERT_TRUE(Branch("7000"));
+    EXPECT_EQ(Branch("7000")->Name, "兆豐 忠孝");
     // Groups by name: 1020 in the first and sixth, 9801 and 5920 in the fourth; the unknown group leaves 9800
     // unmarked, and a code not in the table is skipped.
     EXPECT_EQ(Flags(Branch("1020")), (std::vector<int32_t>{1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(Flags(Branch("9801")), (std::vector<int32_t>{0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(Flags(Branch("5920")), (std::vector<int32_t>{0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(Flags(Branch("9800")), (std::vector<int32_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Flags(Branch("6160")), (std::vector<int32_t>{0, 0, 1, 0, 0, 1}));
 
     // The saved table: a UTF-8 mark, the header, one line per branch.
     const std::string bytes = testsupport::ReadFileBytes(saved);
@@ -92,11 +96,11 @@ TEST_F(GameCenterBrokersTest, IdsThenTagsRebuildTheTableWhichTheNextStartTakes) 
     // broker update time.
     ASSERT_FALSE(profile.LastBrokersUpdateTime.empty());
     LoadResourceTable();
-    ASSERT_GT(table.Count(), 5);
+    ASSERT_GT(table.Count(), 23);
     EXPECT_EQ(Flags(Branch("9800")), (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));  // the resource copy's
     std::string lastUpdateTime;
     AppReloadPresetTables(documents.Path(), lastUpdateTime, profile.LastBrokersUpdateTime);
-    ASSERT_EQ(table.Count(), 5);
+    ASSERT_EQ(table.Count(), 23);
     EXPECT_FALSE(Branch("12"));
     ASSERT_TRUE(Branch("9801"));
     EXPECT_EQ(Branch("9801")->Keyword, "9801 元大-竹北");
@@ -129,8 +133,8 @@ TEST_F(GameCenterBrokersTest, EmptyOrFailedRepliesLeaveTheSavedTable) {
         // One known branch stands for the table held before the reply.
         BrokerPreset::Table().Clear();
         auto* earlier = new BrokerPreset();
-        earlier->CodeNo = "7000";
-        earlier->Keyword = "7000 earlier";
+        earlier->CodeNo = "8888";
+        earlier->Keyword = "8888 earlier";
         BrokerPreset::Table().Add(earlier);
         const size_t logged = Logged().size();
         const int replies = BusyOff();
@@ -140,8 +144,8 @@ TEST_F(GameCenterBrokersTest, EmptyOrFailedRepliesLeaveTheSavedTable) {
         EXPECT_EQ(Logged().size(), logged + (c.tagsSent ? 2 : 1));
         EXPECT_EQ(testsupport::ReadFileBytes(saved), before);
         EXPECT_TRUE(profile.LastBrokersUpdateTime.empty());
-        EXPECT_EQ(BrokerPreset::Table().Count(), c.tagsSent ? 5 : 1);
-        EXPECT_EQ(Branch("7000") != nullptr, !c.tagsSent);
+        EXPECT_EQ(BrokerPreset::Table().Count(), c.tagsSent ? 23 : 1);
+        EXPECT_EQ(Branch("8888") != nullptr, !c.tagsSent);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "controls/VCButton.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "ui/LayoutScaling.h"
 #include "ui/ScreenKit.h"
 
 namespace {
@@ -158,7 +159,21 @@ void AnalysisPanelBar::Place(CustomUI* panel) const {
     if (!panel || !panel->IsLoaded() || !basePanel_)
         return;
     panel->RequestResize(basePanel_->width, basePanel_->height);
+    // A panel scales its layout with the window's width alone, so on a narrower base panel it would run past
+    // the window's edge: it is laid out for the window width at which its design width fills the base. The
+    // watch-list page's own base (within rounding) keeps the window's layout.
+    if (windowWidth_ > 0) {
+        const int64_t drawnFor = int64_t{windowWidth_} * kPanelDesignWidth / kDesignWidth;
+        const int64_t fitted = int64_t{basePanel_->width} * kDesignWidth / kPanelDesignWidth;
+        if (basePanel_->width + 2 < drawnFor && fitted > 0)
+            panel->OnResize(static_cast<int32_t>(fitted), windowHeight_);
+    }
     panel->SetHomePosition(basePanel_->left, basePanel_->top);
+}
+
+void AnalysisPanelBar::SetWindowSize(int32_t width, int32_t height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
 }
 
 void AnalysisPanelBar::Show(VCButton* button) {

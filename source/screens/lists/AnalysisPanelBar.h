@@ -67,6 +67,11 @@ public:
     std::string GetShownClass() const;
     // Fits the shown panel to the base panel again.
     void PlaceShown();
+    // The window the panels are scaled for; the frame tells it before it places a panel. On a base panel
+    // narrower than the watch-list page's a panel shrinks as a whole to the base panel's width.
+    void SetWindowSize(int32_t width, int32_t height);
+    // The panels' layouts are drawn for the watch-list page's base panel, this wide at the design width.
+    static constexpr int32_t kPanelDesignWidth = 1184;
     // Puts the shown panel just above the frame again.
     void BringShownToFront();
 
@@ -90,4 +95,6 @@ private:
     std::map<std::string, PanelSlot> panels_;
     int32_t selected_ = 0;
     bool arrangedWithBond_ = false;
+    int32_t windowWidth_ = 0;
+    int32_t windowHeight_ = 0;
 };

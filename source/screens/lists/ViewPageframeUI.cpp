@@ -303,7 +303,19 @@ void ViewPageframeUI::FitToMainFrame() {
     PlaceShownPanel();
 }
 
+void ViewPageframeUI::TellPanelArea() {
+    int32_t width = 0, height = 0;
+    GetWindowSize(width, height);
+    panelBar_.SetWindowSize(width, height);
+}
+
+void ViewPageframeUI::PlaceShownPanel() {
+    TellPanelArea();
+    panelBar_.PlaceShown();
+}
+
 void ViewPageframeUI::ArrangeControls(int32_t role) {
+    TellPanelArea();
     panelBar_.Arrange(role, HasBondStock(), IsWatchListPage(), plusButton_);
 }
 

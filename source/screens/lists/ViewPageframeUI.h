@@ -102,7 +102,10 @@ public:
 
     // ---- Panels ----
     // Shows the panel named by the button's hint and hides the one shown; null only hides.
-    void ShowAnalysisPanel(VCButton* button) { panelBar_.Show(button); }
+    void ShowAnalysisPanel(VCButton* button) {
+        TellPanelArea();
+        panelBar_.Show(button);
+    }
     // The panel of that class while it lives, else null.
     CustomUI* FindAnalysisPanel(const std::string& className) const { return panelBar_.FindPanel(className); }
     // The class name of the panel shown, or empty.
@@ -171,7 +174,9 @@ protected:
     bool HasBondStock() const;
     // The data centre's product role, -1 without one.
     static int32_t ProductRole();
-    void PlaceShownPanel() { panelBar_.PlaceShown(); }
+    void PlaceShownPanel();
+    // Tells the panel bar the window the panels are laid out for, before it places one.
+    void TellPanelArea();
     // Stretches BgPanel, BgBasePanel and the list's panel (above the search strip) to the page area's height.
     void FitPanelsToPage();
     // Shows the list panel on StockListPanel's rectangle.

@@ -98,6 +98,10 @@ void BrokerPageframeUI::ArrangeControls(int32_t role) {
     // Page buttons 1 and 2 stand to the left of button 0, the plus button one and a half widths before them;
     // the frame's own arrangement runs again on every stock and role change, so this follows it each time.
     VCButton* buttons[3] = {GetPageButton(0), GetPageButton(1), GetPageButton(2)};
+    // Button 0 ends at the analysis area's right edge: the base's arrangement moves it left of button 1,
+    // which would walk the row leftwards a little more at every arrangement.
+    if (buttons[0] && bgBasePanel_)
+        buttons[0]->left = bgBasePanel_->left + bgBasePanel_->width - buttons[0]->width;
     for (int32_t i = 1; i < 3; ++i)
         if (buttons[i] && buttons[i - 1])
             buttons[i]->left = buttons[i - 1]->left - buttons[i]->width;

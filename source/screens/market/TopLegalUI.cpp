@@ -16,6 +16,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
@@ -601,6 +602,27 @@ void TopLegalUI::OnResize(int32_t width, int32_t height) {
     }
     ScaleLayout(width, height, kTopLegalLayoutWidth, kTopLegalLayoutHeight);
     kit::FillRequestedRect(*this, bgPanel_);
+    int32_t clientWidth = 0, clientHeight = 0;
+    GetSize(clientWidth, clientHeight);
+    // Without a requested rectangle the screen would count as zero wide and be centred on the page's middle.
+    if (clientWidth <= 0 || clientHeight <= 0)
+        FitToMainFrame();
+    else
+        StretchLists();
+}
+
+void TopLegalUI::FitToMainFrame() {
+    if (!ControlsComplete())
+        return;
+    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
+    if (PageHost* host = GetHost())
+        host->GetPageRect(area, true);
+    bgPanel_->height = std::max(area[3] - area[1], 0);
+    SetSize(bgPanel_->width, bgPanel_->height);
+    StretchLists();
+}
+
+void TopLegalUI::StretchLists() {
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
     const int32_t listTop = listPanels_[0]->top;
     const int32_t barTop = scrollBars_[3]->top;

@@ -56,6 +56,8 @@ public:
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
+    // Standalone in the main frame: the screen takes the page area's size.
+    void FitToMainFrame() override;
 
     // The side the page frame chose (0 buy, 1 sell); other values are refused.
     void SetTab(int32_t tab);
@@ -96,6 +98,8 @@ private:
     void LoadMainForceLists();
     // Row places and the scroll ranges of the visible list panels.
     void LayoutRows();
+    // Stretches the lists, their bars and their separators down to the bottom of BgPanel.
+    void StretchLists();
     int32_t RowHeight() const;
     void RunCountdowns(float dt);
     void HandleReply(int32_t status, int32_t id);

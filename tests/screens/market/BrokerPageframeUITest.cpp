@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCPropertyTable.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/BrokerPreset.h"
@@ -194,7 +197,46 @@ TEST_F(BrokerPageframeUITest, PageButtonsStandRightToLeftFromButtonZeroAfterEver
         EXPECT_EQ(buttons[2]->left + buttons[2]->width, buttons[1]->left);
         ASSERT_NE(frame->GetPlusButton(), nullptr);
         EXPECT_LT(frame->GetPlusButton()->left + frame->GetPlusButton()->width, buttons[2]->left);
+        // The row keeps its place: button 0 ends where the analysis area does.
+        const VisualComponent* base = kit::Find(frame, "BgBasePanel");
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(buttons[0]->left + buttons[0]->width, base->left + base->width);
         frame->ArrangeControls(6);
+    }
+}
+
+TEST_F(BrokerPageframeUITest, AnAnalysisPanelShrinksToTheNarrowerBasePanelAndEndsAtItsRightEdge) {
+    // The panels' layouts are drawn for the watch-list page's wider base panel; laid out for the window
+    // alone they would run past the window's right edge here.
+    BrokerPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->FitToMainFrame();
+    const VisualComponent* base = kit::Find(frame, "BgBasePanel");
+    ASSERT_NE(base, nullptr);
+    for (const char* className : {"AnalyseKlineUI", "AnalyseRealtimeChartUI"}) {
+        SCOPED_TRACE(className);
+        for (int32_t i = 0; i < 3; ++i) {
+            VCButton* button = frame->GetPageButton(i);
+            ASSERT_NE(button, nullptr);
+            if (button->hint == className)
+                button->OnMouseUp(0, 1, 1, false);
+        }
+        ASSERT_EQ(frame->GetShownPanelClass(), className);
+        CustomUI* panel = frame->FindAnalysisPanel(className);
+        ASSERT_NE(panel, nullptr);
+        int32_t x = 0, y = 0;
+        panel->GetHomePosition(x, y);
+        EXPECT_EQ(x, base->left);
+        int32_t widest = 0;
+        VCObjectList* controls = panel->GetControls();
+        for (int32_t k = 0; k < controls->GetObjectCount(); ++k) {
+            const VisualComponent* control = controls->GetObject(k)->GetComponent();
+            if (control && control->visible)
+                widest = std::max(widest, control->left + control->width);
+        }
+        // The controls stand where the panel is placed.
+        EXPECT_GT(widest, x + base->width * 9 / 10);
+        EXPECT_LE(widest, x + base->width + 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCScrollBar.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/views/FrameAreaHost.h"
 #include "ui/ScreenKit.h"
 
 namespace {
@@ -122,6 +123,38 @@ TEST_F(TopLegalUITest, ScrollMaximumIsTheRowsBeyondThePanelAndNeverNegative) {
         for (int32_t list = 1; list < 4; ++list)
             EXPECT_EQ(screen->GetListScrollBar(list)->max, 0);
     }
+}
+
+TEST_F(TopLegalUITest, StandaloneTheScreenFillsThePageAreaInEveryMode) {
+    // Opened by the main frame nobody asks for a rectangle; a zero-wide screen would be centred on the
+    // page's middle and show only its left half there.
+    screenhost::FrameAreaHost host(1600, 900);
+    SetPageHost(&host);
+    const struct {
+        int32_t mode;
+        int32_t rightList;  // the rightmost list the mode shows
+    } cases[] = {{0, 3}, {1, 5}, {3, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto* screen = new TopLegalUI(c.mode, 0);  // its manager deletes it once it closes
+        ASSERT_TRUE(screen->Open(false));
+        const auto area = host.ShowPage(*screen);
+        screen->OnResize(1600, 900);
+        screen->Update(0.01f);
+        int32_t width = 0, height = 0;
+        screen->GetSize(width, height);
+        EXPECT_EQ(width, area[2] - area[0]);
+        EXPECT_EQ(height, area[3] - area[1]);
+        const VisualComponent* left = screen->GetListPanel(c.rightList == 3 ? 0 : c.rightList - 1);
+        const VisualComponent* right = screen->GetListPanel(c.rightList);
+        EXPECT_TRUE(left->visible && right->visible);
+        EXPECT_LT(left->left, width / 8);
+        EXPECT_GT(right->left + right->width, width * 7 / 8);
+        EXPECT_LE(right->left + right->width, width);
+        EXPECT_EQ(right->top + right->height, height);
+        screen->Close();
+    }
+    SetPageHost(&stockHost);
 }
 
 TEST_F(TopLegalUITest, ARowOpensOnlyWhenPressedAndReleasedOnItself) {

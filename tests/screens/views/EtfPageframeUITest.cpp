@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCPropertyTable.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/EtfPreset.h"
@@ -23,6 +26,7 @@
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
 
@@ -223,6 +227,34 @@ TEST_F(EtfPageframeUITest, FirstShowAsksTheListThenTheFirstHotEtfsHoldingsAndCom
     Frame(0.02f);
     EXPECT_EQ(connection.Count("BU1-10010a/00632R/1"), 2);
     EXPECT_EQ(connection.Count("equity/00632R"), 2);
+}
+
+TEST_F(EtfPageframeUITest, TheShownAnalysisPanelEndsAtTheBasePanelsRightEdge) {
+    // The panel's layout is drawn for the watch-list page's wider base panel; it shrinks as a whole here
+    // rather than running past the window's right edge.
+    EtfPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Answer("api/sc/etf", GameCenter::kMsgEtfList, 0, [&] { FillEtfList(); });
+    Frame(0.02f);
+    frame->FitToMainFrame();
+    ASSERT_EQ(frame->GetShownPanelClass(), "AnalyseRealtimeChartUI");
+    CustomUI* panel = frame->FindAnalysisPanel("AnalyseRealtimeChartUI");
+    ASSERT_NE(panel, nullptr);
+    const VisualComponent* base = kit::Find(frame, "BgBasePanel");
+    ASSERT_NE(base, nullptr);
+    int32_t x = 0, y = 0;
+    panel->GetHomePosition(x, y);
+    EXPECT_EQ(x, base->left);
+    int32_t widest = 0;
+    VCObjectList* controls = panel->GetControls();
+    for (int32_t k = 0; k < controls->GetObjectCount(); ++k) {
+        const VisualComponent* control = controls->GetObject(k)->GetComponent();
+        if (control && control->visible)
+            widest = std::max(widest, control->left + control->width);
+    }
+    // The controls stand where the panel is placed.
+    EXPECT_GT(widest, x + base->width * 9 / 10);
+    EXPECT_LE(widest, x + base->width + 1);
 }
 
 TEST_F(EtfPageframeUITest, CellsAreChosenOnlyByAPressAndReleaseOnTheSameCell) {

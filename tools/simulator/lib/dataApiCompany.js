@@ -56,8 +56,9 @@ function treasuryShares() {
 
 // Broker branches: code, a blank, the name. The last two items are too short to hold a code and a name.
 const BRANCHES = ['9800 元大', '9801 元大-竹北', '1020 合庫', '5920 元富', '9A00 永豐金', '12', ''];
-// The rest of the branch table, listed only in a scope switched to the whole table (POST /service/branches):
-// foreign houses, head offices and branches, and one branch whose name holds a blank.
+// The rest of the branch table, listed unless a scope is switched to the readers' seven items
+// (POST /service/branches with "all": false): foreign houses, head offices and branches, and one branch whose
+// name holds a blank.
 const MORE_BRANCHES = ['1360 港商麥格理', '1440 美林', '1470 台灣摩根士丹利', '1480 美商高盛', '1560 港商野村',
     '8440 摩根大通', '9200 凱基', '9268 凱基-台北', '9600 富邦', '9658 富邦-建國', '5850 統一', '585c 統一-敦南',
     '9A9R 永豐金-新店', '9100 群益金鼎', '1160 日盛', '7000 兆豐 忠孝', '6160 中國信託', '2180 亞東'];
@@ -105,7 +106,9 @@ function latestTop10(code) {
 // `rawUrl` is the request's own path and query; the query holds what the broker requests send.
 function brokers(path, rawUrl, scope) {
     const query = new URL(rawUrl ?? '/', 'http://x/').searchParams;
-    if (path === 'api/sc/brokerIds') return { data: scope?.allBranches ? [...BRANCHES, ...MORE_BRANCHES] : BRANCHES };
+    if (path === 'api/sc/brokerIds') {
+        return { data: scope?.allBranches === false ? BRANCHES : [...BRANCHES, ...MORE_BRANCHES] };
+    }
     if (path === 'api/sc/brokerTags') return { data: TAG_GROUPS };
     if (path === 'api/broker/daysTop15') {
         const days = Number(query.get('days'));
