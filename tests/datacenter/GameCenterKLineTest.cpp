@@ -158,15 +158,6 @@ std::vector<Bar> CandleBars(GuardedList<T>& list) {
     return out;
 }
 
-std::vector<Bar> FuturesBars(GuardedList<datacenter::TXFCandleData>& list) {
-    std::vector<Bar> out;
-    for (size_t i = 0; i < list.Size(); ++i) {
-        RefPtr<datacenter::TXFCandleData> bar = list.At(i);
-        out.push_back({bar->date, 0.0, 0.0});
-    }
-    return out;
-}
-
 class GameCenterKLineReaderTest : public DataApiFixture, public ::testing::WithParamInterface<ReaderCase> {};
 
 const ReaderCase kReaderCases[] = {
@@ -354,8 +345,14 @@ TEST_F(GameCenterKLineTest, MarketSymbolsFillTheirOwnInstitutionalList) {
     ASSERT_TRUE(center.RequestMarketCorporateData10005b(false, "K"));
     ASSERT_TRUE(RunUntilMessage(150));
     ASSERT_EQ(center.marketCorporateList.Size(), 5u);
-    EXPECT_EQ(center.marketCorporateList.At(0)->code, "FI");
-    EXPECT_NE(center.marketCorporateList.At(0)->figure1, 0.0);
+    // Foreign investors first, under the code the overview finds them by; net = bought - sold.
+    EXPECT_EQ(center.marketCorporateList.At(0)->code, "Y9999");
+    ASSERT_NE(center.marketCorporateList.Find("Z9999"), nullptr);
+    for (size_t i = 0; i < 4; ++i) {
+        RefPtr<datacenter::MarketCorporateData> row = center.marketCorporateList.At(i);
+        EXPECT_NE(row->figure1, 0.0);
+        EXPECT_NEAR(row->figure3, row->figure1 - row->figure2, 0.02) << row->code;
+    }
     // The short last row stays at the defaults and is still kept.
     EXPECT_EQ(center.marketCorporateList.At(4)->code, "");
 }
