@@ -163,8 +163,16 @@ TEST_F(GameCenterListsTest, EtfAndWarrantListsFillFromTheirReplies) {
         return window.Count(230) && window.Count(232) && window.Count(233) && window.Count(234) && window.Count(236);
     }));
     EXPECT_EQ(center.etfShareHoldingList.name, "0050");
-    ASSERT_EQ(center.etfShareHoldingList.Size(), 2u);
-    EXPECT_EQ(center.etfShareHoldingList.At(1)->text2, "鴻海");
+    // One date's holdings (a count of dates), the ETF in column 1 and each constituent with its name after
+    // it; the weights make up the whole fund.
+    ASSERT_GT(center.etfShareHoldingList.Size(), 10u);
+    EXPECT_EQ(center.etfShareHoldingList.At(1)->text2, "0050");
+    EXPECT_EQ(center.etfShareHoldingList.At(1)->text3, "2317");
+    EXPECT_EQ(center.etfShareHoldingList.At(1)->text4, "鴻海");
+    double weights = 0.0;
+    for (size_t i = 0; i < center.etfShareHoldingList.Size(); ++i)
+        weights += center.etfShareHoldingList.At(i)->figure2;
+    EXPECT_NEAR(weights, 100.0, 0.5);
 
     EXPECT_EQ(center.warrantList.name, "2330");
     ASSERT_EQ(center.warrantList.Size(), 3u);

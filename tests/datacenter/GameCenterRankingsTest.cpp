@@ -141,8 +141,12 @@ TEST_F(GameCenterRankingsTest, FuturesVolumeRankingWaitsForItsToken) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].path, "nyrel2-api/api/velquor/stockFuturesVolumeRanking");
     EXPECT_EQ(log[0].authorization, "Bearer " + token);
-    // The item without its future's symbol is left out.
-    EXPECT_EQ(center.stockFuturesVolumeRanking, (std::vector<std::string>{"2330,CDFL6", "2317,DHFL6"}));
+    // In the reply's order, stock then future; the item without its future's symbol is left out.
+    ASSERT_EQ(center.stockFuturesVolumeRanking.size(), 12u);
+    EXPECT_EQ(center.stockFuturesVolumeRanking[0], "2330,CDFL6");
+    EXPECT_EQ(center.stockFuturesVolumeRanking[1], "2317,DHFL6");
+    for (const std::string& entry : center.stockFuturesVolumeRanking)
+        EXPECT_NE(entry.find(','), std::string::npos) << entry;
 
     // Sent once only; logout forgets a waiting request.
     center.UpdateWaitingRankings();

@@ -1,7 +1,7 @@
 // GameCenter's sector and real-time market requests against the simulator: what each builder sends, failures
 // keeping the lists, the period table fetched once a day and never doubled, the price-volume pairing, the
-// day profiles queued in the current window, money flows that must be whole, the rise/fall buckets ("+1" and
-// "+10" apart) and the 0050 constituents.
+// day profiles queued in the current window, money flows that must be whole, the rise/fall buckets ("-0" and
+// "+0" apart) and the 0050 constituents.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -118,7 +118,7 @@ TEST_F(GameCenterSectorTest, FailedRepliesKeepTheListAndReportTheirStatus) {
         {"offline", R"("route":"sectorLongRanking","status":503,"times":1)", true, 9039},
     };
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMainSectorLongRanking(false, "K"); }, 132));
-    ASSERT_EQ(center.sectorLongRankingList.Size(), 3u);
+    ASSERT_EQ(center.sectorLongRankingList.Size(), 7u);
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         AddRule(c.rule);
@@ -127,8 +127,8 @@ TEST_F(GameCenterSectorTest, FailedRepliesKeepTheListAndReportTheirStatus) {
         ASSERT_TRUE(Ask([](GameCenter& g) { return g.RequestSectorLongRanking(false, "K"); }, 132));
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         EXPECT_EQ(Status(Last(132)), c.status);
-        ASSERT_EQ(center.sectorLongRankingList.Size(), 3u);
-        EXPECT_EQ(center.sectorLongRankingList.At(0)->code, "M2300");  // still the main-sector ranking
+        ASSERT_EQ(center.sectorLongRankingList.Size(), 7u);
+        EXPECT_EQ(center.sectorLongRankingList.At(0)->code, "半導體業");  // still the main-sector ranking
     }
 }
 
@@ -144,7 +144,12 @@ TEST_F(GameCenterSectorTest, SectorMembersAndRankingsFillTheirLists) {
     }
     // The main-sector and sector rankings share their lists: the last reply wins, in reply order.
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMainSectorShortRanking(false, "K"); }, 133));
-    EXPECT_EQ(center.sectorShortRankingList.At(0)->code, "M2600");
+    // Main sectors are named, and the name opens the sector's members.
+    EXPECT_EQ(center.sectorShortRankingList.Size(), 6u);
+    EXPECT_EQ(center.sectorShortRankingList.At(0)->code, "航運業");
+    ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMainSectorStocks("航運業", false, "K"); }, 99));
+    ASSERT_EQ(center.sectorStockList.Size(), 3u);
+    EXPECT_EQ(center.sectorStockList.At(0)->sector, "航運業");
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestSectorShortRanking(false, "K"); }, 133));
     ASSERT_EQ(center.sectorShortRankingList.Size(), 3u);
     EXPECT_EQ(center.sectorShortRankingList.At(0)->code, "航運");
@@ -325,23 +330,25 @@ TEST_F(GameCenterSectorTest, RiseFallBucketsKeepEveryLabelApart) {
     EXPECT_EQ(center.upDownList.Size(), 0u);
 
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestUpDownCount(false, "K"); }, 142));
-    const std::vector<std::string> keys = {"down10", "down7", "down5", "down3", "down1", "",
-                                           "up1",    "up3",   "up5",   "up7",   "up9",   "up10"};
+    // The overview's twelve buckets, "-0" and "+0" apart, each with a count.
+    const std::vector<std::string> keys = {"down8", "down6", "down4", "down2", "down1", "down0",
+                                           "up0",   "up1",   "up2",   "up4",   "up6",   "up8"};
     EXPECT_EQ(BucketKeys(), keys);
-    EXPECT_EQ(center.upDownList.Find("up10")->count, 10 + 11 * 7);
-    EXPECT_EQ(center.upDownList.Find("up1")->count, 10 + 6 * 7);
-    EXPECT_EQ(center.upDownList.Find("down10")->label, "down10");
+    EXPECT_EQ(center.upDownList.Find("up8")->count, 37);
+    EXPECT_EQ(center.upDownList.Find("up1")->count, 268);
+    EXPECT_EQ(center.upDownList.Find("down0")->count, 162);
+    EXPECT_EQ(center.upDownList.Find("down8")->label, "down8");
 
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestUpDownList(false, "K"); }, 143));
     // Bucket i holds i % 3 of the simulator's members, from member i on.
-    EXPECT_TRUE(center.upDownList.Find("down10")->symbols.empty());
-    EXPECT_EQ(center.upDownList.Find("down5")->symbols, (std::vector<std::string>{"2454", "0050"}));
-    EXPECT_EQ(center.upDownList.At(5)->symbols, (std::vector<std::string>{"3711", "2308"}));  // the flat bucket
-    EXPECT_EQ(center.upDownList.Find("up10")->symbols, (std::vector<std::string>{"00632R", "3711"}));
-    EXPECT_EQ(center.upDownList.Find("up1")->symbols, std::vector<std::string>{});
+    EXPECT_TRUE(center.upDownList.Find("down8")->symbols.empty());
+    EXPECT_EQ(center.upDownList.Find("down4")->symbols, (std::vector<std::string>{"2454", "0050"}));
+    EXPECT_EQ(center.upDownList.At(5)->symbols, (std::vector<std::string>{"3711", "2308"}));
+    EXPECT_EQ(center.upDownList.Find("up8")->symbols, (std::vector<std::string>{"00632R", "3711"}));
+    EXPECT_EQ(center.upDownList.Find("up0")->symbols, std::vector<std::string>{});
 
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestUpDownTrendline(false, "K"); }, 144));
-    for (const char* key : {"down10", "up1", "up10"}) {
+    for (const char* key : {"down8", "up1", "up8"}) {
         const std::vector<std::pair<int32_t, int32_t>>& trend = center.upDownList.Find(key)->trend;
         ASSERT_EQ(trend.size(), 3u) << key;
         EXPECT_EQ(trend[0].first, 901);
@@ -349,12 +356,13 @@ TEST_F(GameCenterSectorTest, RiseFallBucketsKeepEveryLabelApart) {
     }
 
     // Points without both values are skipped; a reply of fewer than 24 values is unreadable and changes nothing.
-    AddRule(R"("route":"upDownTrendline","times":1,"body":"{\"labels\":[\"-10\",\"-7\",\"-5\",\"-3\",\"-1\",)"
-            R"(\"0\",\"+1\",\"+3\",\"+5\",\"+7\",\"+9\",\"+10\"],\"trend\":[[[\"930\",\"4\"],[\"931\"]],[],[],[],[],[],)"
-            R"([],[],[],[],[],[{\"t\":\"932\",\"n\":\"6\"}]]}")");
+    AddRule(
+        R"("route":"upDownTrendline","times":1,"body":"{\"labels\":[\"-8\",\"-6\",\"-4\",\"-2\",\"-1\",)"
+        R"(\"-0\",\"+0\",\"+1\",\"+2\",\"+4\",\"+6\",\"+8\"],\"trend\":[[[\"930\",\"4\"],[\"931\"]],[],[],[],[],[],)"
+        R"([],[],[],[],[],[{\"t\":\"932\",\"n\":\"6\"}]]}")");
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestUpDownTrendline(false, "K"); }, 144));
-    EXPECT_EQ(center.upDownList.Find("down10")->trend, (std::vector<std::pair<int32_t, int32_t>>{{930, 4}}));
-    EXPECT_EQ(center.upDownList.Find("up10")->trend, (std::vector<std::pair<int32_t, int32_t>>{{932, 6}}));
+    EXPECT_EQ(center.upDownList.Find("down8")->trend, (std::vector<std::pair<int32_t, int32_t>>{{930, 4}}));
+    EXPECT_EQ(center.upDownList.Find("up8")->trend, (std::vector<std::pair<int32_t, int32_t>>{{932, 6}}));
     EXPECT_TRUE(center.upDownList.Find("up1")->trend.empty());
     AddRule(R"("route":"upDownCount","times":1,"body":"{\"labels\":[\"+1\",\"+10\"],\"counts\":[\"3\",\"4\"]}")");
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestUpDownCount(false, "K"); }, 142));

@@ -222,7 +222,13 @@ void MarketUI::OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args
         canvas.font = list->font;
         int32_t w = 0, h = 0;
         canvas.TextExtent(item, &w, &h);
-        canvas.MoveTo(rect[0], rect[1] + (rect[3] - rect[1] - h) / 2);
+        // The name's top edge centres it in the row; the font's own alignment says where TextOut anchors it.
+        int32_t y = rect[1] + (rect[3] - rect[1] - h) / 2;
+        if (canvas.font.verticalAlignment == kAlignMiddle)
+            y += h / 2;
+        else if (canvas.font.verticalAlignment == kAlignBottom)
+            y += h;
+        canvas.MoveTo(rect[0], y);
         canvas.TextOut(item);
     } else if (column == 1) {
         canvas.TextOut(item);

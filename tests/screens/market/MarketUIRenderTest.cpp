@@ -1,14 +1,17 @@
 // The overview with every panel filled, drawn through OpenGL (OSMesa) in the main frame's page area: the
 // sector bars, the weight stocks, the advance/decline bars and the contribution lists show red and green
-// where their data rise and fall. The frame is written as a PNG for a look by eye.
+// where their data rise and fall, and the stock-futures names stand inside their rows. The frame is written
+// as a PNG for a look by eye.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FuturePreset.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
@@ -82,6 +85,9 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
         StockPreset::Table().Clear();
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadFile("stock.txt"));
+        FuturePreset::Table().Clear();
+        FuturePreset::Table().SetNameColumn(2);
+        ASSERT_TRUE(FuturePreset::LoadFile("future.txt"));
     }
     MarketUI::SetStockFeed(&SubscribeRenderStock, &FindRenderStock);
     IndexChartScreen::SetFeeds(&SubscribeRenderTopic, nullptr, &SubscribeRenderTopic, nullptr);
@@ -114,6 +120,9 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     overview->SetVisible(true);
     overview->BuildSectorRows();
     overview->ReadUpDownData();
+    center.stockFuturesVolumeRanking = {"2330,CDFL6", "2317,DHFL6"};
+    overview->BuildFuturesRows();
+    overview->FillFuturesList();
     scene.Manager()->Update(0.05f);  // subscribes the constituents and the index topics
     overview->Update(1.0f);          // the second's ordering
     overview->SetContributionLists(
@@ -140,12 +149,28 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
         EXPECT_GT(CountWhere(frame, width, inside, &IsFallGreen), 10);
     }
 
+    // The first future's name (the list's item 0) is centred in its row, not cut in half by the row's top.
+    VCListBox* futures = overview->GetFutureListBox();
+    ASSERT_NE(futures, nullptr);
+    int32_t cell[4];
+    ASSERT_TRUE(futures->GetItemRect(0, cell));
+    const int64_t left = x + futures->left + cell[0], top = y + futures->top + cell[1];
+    const int64_t rowHeight = cell[3] - cell[1], middle = top + rowHeight / 2;
+    const Rect upper{left, top + 1, x + futures->left + cell[2], middle};
+    const Rect lower{left, middle, x + futures->left + cell[2], top + rowHeight};
+    const int above = CountLight(frame, width, upper, 160), below = CountLight(frame, width, lower, 160);
+    EXPECT_GT(above, 5);
+    EXPECT_GT(below, 5);
+    EXPECT_LT(std::abs(above - below), (above + below) / 2)
+        << above << " above the middle, " << below << " below";
+
     overview->Close();
     scene.Manager()->Update(0.0f);
     MarketUI::SetStockFeed(nullptr, nullptr);
     IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
     SetMarketClock(nullptr);
     StockPreset::Table().Clear();
+    FuturePreset::Table().Clear();
     g_renderStocks.clear();
     SetPageHost(nullptr);
 }

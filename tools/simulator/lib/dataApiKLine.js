@@ -132,14 +132,49 @@ function series(dataset, symbol, count) {
     return out;
 }
 
-// The market-wide institutional figures: code, name, unit, then four amounts; the last row is short.
-function marketInstitutional() {
+// The market-wide institutional figures in millions: code, name, unit, then bought, sold, net and the day's
+// turnover; the three categories under the codes the overview finds them by, their total, and a short row.
+const MARKET_CATEGORIES = [['Y9999', '外資及陸資'], ['X9999', '投信'], ['Z9999', '自營商']];
+// How large each category's trade is, in millions.
+const CATEGORY_SCALE = { Y9999: 180000, X9999: 12000, Z9999: 25000 };
+
+function marketCategoryRows() {
     const random = generator('BU1-10005b');
-    const groups = [['FI', '外資'], ['IT', '投信'], ['DL', '自營商'], ['TT', '合計']];
-    const rows = groups.map(([code, name]) => [code, name, '億', ...[0, 1, 2, 3].map(
-        () => ((random() - 0.5) * 400).toFixed(2))]);
-    rows.push(['XX', '短列', '億']);
-    return rows;
+    return MARKET_CATEGORIES.map(([code, name]) => {
+        const bought = CATEGORY_SCALE[code] * (0.8 + random() * 0.4);
+        const sold = CATEGORY_SCALE[code] * (0.8 + random() * 0.4);
+        return { code, name, bought, sold };
+    });
+}
+
+function marketInstitutional() {
+    const categories = marketCategoryRows();
+    const total = { code: 'TT', name: '合計', bought: 0, sold: 0 };
+    for (const category of categories) {
+        total.bought += category.bought;
+        total.sold += category.sold;
+    }
+    const row = ({ code, name, bought, sold }) => [code, name, '百萬', bought.toFixed(2), sold.toFixed(2),
+        (bought - sold).toFixed(2), (bought + sold).toFixed(2)];
+    return [...categories, total].map(row).concat([['XX', '短列', '百萬']]);
+}
+
+// The market's daily institutional rows (BU1-10002a of the market code): column 26 the three categories' net
+// in hundred millions, as BU1-10005b sums it on the newest day; column 32 the short balance in lots and
+// column 33 the margin balance in thousands.
+const MARKET_CODE = 'IX0001';
+
+function marketDaily(rows) {
+    const random = generator(`BU1-10002a/${MARKET_CODE}/balances`);
+    const net = marketCategoryRows().reduce((sum, { bought, sold }) => sum + bought - sold, 0) / 100;
+    return rows.map((cells, i) => {
+        const out = [...cells];
+        const newest = i === rows.length - 1;
+        out[26] = String(Math.round(newest ? net : (random() - 0.5) * 600));
+        out[32] = String(380000 + Math.floor(random() * 60000));
+        out[33] = String(Math.round((2950 + random() * 150) * 100000));
+        return out;
+    });
 }
 
 // The strategies whose pool lists both sides, each row marked in column 3.
@@ -174,7 +209,11 @@ function handle(rest) {
         if (series_[1] === 'BU1-10001a' && symbol === marketSeries.MARKET_SYMBOL) {
             return { Data: marketSeries.klineRows(Number(series_[3])) };
         }
-        return { Data: series(series_[1], symbol, Number(series_[3])) };
+        const rows = series(series_[1], symbol, Number(series_[3]));
+        if (series_[1] === 'BU1-10002a' && symbol === MARKET_CODE && Number(series_[3]) !== FIXTURE_COUNT) {
+            return { Data: marketDaily(rows) };
+        }
+        return { Data: rows };
     }
     if (rest === 'api/data/BU1-10005b') return { Data: marketInstitutional() };
     const strategy = /^api\/strategy\/([^/]+)$/.exec(rest);

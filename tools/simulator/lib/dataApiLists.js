@@ -4,6 +4,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const stockQuotes = require('./stockQuotes');
 
 // Bonds of the table: id, underlying stock and its name. The last id of the detail dataset has no bond.
 const BONDS = [['23301', '2330', '台積電'], ['00501', '0050', '元大台灣50'], ['24541', '2454', '聯發科']];
@@ -43,16 +44,53 @@ const INDUSTRY_HOLDINGS = {
         ['2317', '鴻海', '', '40.00', '40.00', '0'], ['2454', '聯發科', '半導體業', '10.00', '10.00', '-2.50']],
 };
 
-// BU1-10010a: the ETF's holdings, columns 0 to 5 texts and three amounts.
+// The big listed stocks an index ETF holds: stock, industry and the weight a market-value index gives it.
+const INDEX_STOCKS = [['2330', '半導體業', 56.2], ['2317', '其他電子業', 5.1], ['2454', '半導體業', 4.4],
+    ['2308', '電子零組件業', 2.4], ['2382', '電腦及週邊設備業', 1.9], ['2881', '金融保險業', 1.8],
+    ['2891', '金融保險業', 1.6], ['2882', '金融保險業', 1.5], ['3711', '半導體業', 1.3], ['2303', '半導體業', 1.1],
+    ['2412', '通信網路業', 1.1], ['2886', '金融保險業', 1.0], ['2884', '金融保險業', 0.9], ['2885', '金融保險業', 0.8],
+    ['3008', '光電業', 0.7], ['2357', '電腦及週邊設備業', 0.7], ['1301', '塑膠工業', 0.6], ['2002', '鋼鐵工業', 0.6],
+    ['2603', '航運業', 0.6], ['1216', '食品工業', 0.6], ['2892', '金融保險業', 0.5], ['1303', '塑膠工業', 0.5],
+    ['3045', '通信網路業', 0.5], ['2207', '汽車工業', 0.4], ['1101', '水泥工業', 0.4], ['3661', '半導體業', 0.4],
+    ['2345', '通信網路業', 0.4], ['2379', '半導體業', 0.4], ['3034', '半導體業', 0.4], ['2327', '電子零組件業', 0.4],
+    ['3231', '電腦及週邊設備業', 0.4], ['6669', '電腦及週邊設備業', 0.4], ['2880', '金融保險業', 0.4],
+    ['5880', '金融保險業', 0.4], ['2887', '金融保險業', 0.3], ['2890', '金融保險業', 0.3], ['2883', '金融保險業', 0.3],
+    ['2301', '電腦及週邊設備業', 0.3], ['2395', '電腦及週邊設備業', 0.3], ['4938', '電腦及週邊設備業', 0.3],
+    ['3037', '電子零組件業', 0.3], ['2408', '半導體業', 0.3], ['4904', '通信網路業', 0.3], ['2912', '貿易百貨業', 0.3],
+    ['1326', '塑膠工業', 0.3], ['6505', '油電燃氣業', 0.3], ['5876', '金融保險業', 0.2], ['2474', '其他電子業', 0.2],
+    ['1402', '紡織纖維', 0.2], ['2609', '航運業', 0.2]];
+// A high-dividend ETF spreads its weight more evenly.
+const DIVIDEND_STOCKS = [['2454', '半導體業', 9.8], ['2303', '半導體業', 8.6], ['2382', '電腦及週邊設備業', 7.9],
+    ['2357', '電腦及週邊設備業', 6.4], ['3711', '半導體業', 6.1], ['2891', '金融保險業', 5.5],
+    ['2886', '金融保險業', 5.2], ['2412', '通信網路業', 4.9], ['3045', '通信網路業', 4.4], ['1216', '食品工業', 4.1],
+    ['2884', '金融保險業', 3.9], ['2892', '金融保險業', 3.7], ['1101', '水泥工業', 3.2], ['2207', '汽車工業', 2.8],
+    ['2603', '航運業', 2.5]];
+const HOLDING_DATE = '20261130';
+// The fund's market value in hundred millions, so a holding's value is its weight's share of it.
+const FUND_SIZES = { '0050': 4120, '0056': 3650 };
+
+function stockName(symbol) {
+    const preset = stockQuotes.presetTable().get(symbol);
+    return preset ? preset.name : symbol;
+}
+
+// BU1-10010a: the date, the ETF, the stock, its name, industry and market, then its value (hundred millions),
+// weight (percent, summing to 100) and change of the day (percent). A fixture keeps its own rows.
 function etfHoldings(code) {
     const fixture = INDUSTRY_HOLDINGS[code];
     if (fixture) {
-        return fixture.map(([stock, name, industry, value, weight, change]) => ['20261130', code, stock, name, industry,
-            'TW', value, weight, change]);
+        return fixture.map(([stock, name, industry, value, weight, change]) => [HOLDING_DATE, code, stock, name,
+            industry, 'TW', value, weight, change]);
     }
+    const stocks = code === '0056' ? DIVIDEND_STOCKS : INDEX_STOCKS;
+    const total = stocks.reduce((sum, [, , weight]) => sum + weight, 0);
+    const size = FUND_SIZES[code] ?? 800;
     const random = generator(`BU1-10010a/${code}`);
-    return [['2330', '台積電', code, '20261130', '股票', 'TW'], ['2317', '鴻海', code, '20261130', '股票', 'TW']]
-        .map((texts) => [...texts, ...cells(random, 3)]);
+    return stocks.map(([stock, industry, share]) => {
+        const weight = (share * 100) / total;
+        return [HOLDING_DATE, code, stock, stockName(stock), industry, 'TW', ((size * weight) / 100).toFixed(1),
+            weight.toFixed(2), ((random() - 0.45) * 6).toFixed(2)];
+    });
 }
 
 // The ETF page's fund fixture: the ETFs (by the ETF table's names) holding 2317, and one fund that is no ETF.
@@ -89,11 +127,9 @@ function handle(rest) {
     if (match) return { Data: [[decodeURIComponent(match[1]), '20261130', '101.5']] };
     match = /^api\/data\/BU1-10010a\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (match) {
-        // The count is of dates: a fixture's rows are one date's, all sent for a count of 1 or more.
-        const code = decodeURIComponent(match[1]);
+        // The count is of dates: the rows are one date's, all sent for a count of 1 or more.
         const count = Math.max(0, Number(match[2]));
-        const rows = etfHoldings(code);
-        return { Data: INDUSTRY_HOLDINGS[code] ? (count > 0 ? rows : []) : rows.slice(0, count) };
+        return { Data: count > 0 ? etfHoldings(decodeURIComponent(match[1])) : [] };
     }
     match = /^api\/data\/BU1-10032a\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (match) return { Data: fundHoldings(decodeURIComponent(match[1])) };

@@ -17,10 +17,16 @@ function velquor(name) {
     return { symbols: [0, 1, 2].map((i) => STOCKS[(start + i) % STOCKS.length]), name };
 }
 
-// Futures on stocks: the stock, the future's symbol and its volume; the last item lacks its symbol.
+// Futures on stocks, by volume: the stock, the future's symbol (the futures table's code, month and year) and
+// its volume; the last item lacks its symbol.
+const STOCK_FUTURES = [['2330', 'CDFL6', 12034], ['2317', 'DHFL6', 8120], ['2454', 'DVFL6', 6315],
+    ['2303', 'CCFL6', 5402], ['2603', 'CZFL6', 4876], ['2881', 'CEFL6', 3911], ['2382', 'DJFL6', 3350],
+    ['2002', 'CBFL6', 2764], ['2609', 'GXFL6', 2208], ['2882', 'CFFL6', 1930], ['2409', 'CHFL6', 1477],
+    ['1303', 'CAFL6', 865]];
+
 function futuresVolume() {
-    return { data: [{ stock: '2330', symbol: 'CDFL6', volume: '12034' }, { stock: '2317', symbol: 'DHFL6',
-        volume: '8120' }, { stock: '2454', volume: '10' }] };
+    return { data: STOCK_FUTURES.map(([stock, symbol, volume]) => ({ stock, symbol, volume: String(volume) }))
+        .concat([{ stock: '2454', volume: '10' }]) };
 }
 
 // Bull/bear types: matched stocks with their symbol; the middle item has none.

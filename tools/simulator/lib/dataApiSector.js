@@ -11,14 +11,34 @@ const SECTORS = {
     '半導體': [['2330', '台積電'], ['2454', '聯發科'], ['3711', '日月光投控']],
     '電子 零組件': [['2308', '台達電'], ['00632R', '元大台灣50反1']],
     'M2300': [['2317', '鴻海'], ['0050', '元大台灣50']],
+    // The main sectors of the overview's ranking, by the name the ranking shows.
+    '半導體業': [['2330', '台積電'], ['2454', '聯發科'], ['2303', '聯電'], ['3711', '日月光投控']],
+    '電腦及週邊設備業': [['2382', '廣達'], ['2357', '華碩'], ['3231', '緯創']],
+    '通信網路業': [['2412', '中華電'], ['3045', '台灣大'], ['4904', '遠傳']],
+    '電子零組件業': [['2308', '台達電'], ['2327', '國巨'], ['3037', '欣興']],
+    '光電業': [['3008', '大立光'], ['2409', '友達'], ['3481', '群創']],
+    '其他電子業': [['2317', '鴻海'], ['2360', '致茂']],
+    '電機機械': [['1504', '東元'], ['1590', '亞德客-KY']],
+    '生技醫療業': [['6446', '藥華藥'], ['4743', '合一']],
+    '食品工業': [['1216', '統一'], ['1210', '大成']],
+    '塑膠工業': [['1301', '台塑'], ['1303', '南亞']],
+    '鋼鐵工業': [['2002', '中鋼'], ['2014', '中鴻']],
+    '金融保險業': [['2881', '富邦金'], ['2882', '國泰金'], ['2891', '中信金']],
+    '航運業': [['2603', '長榮'], ['2609', '陽明'], ['2615', '萬海']],
 };
+
+// The main-sector rankings by name: the long one's sectors rise (its last is flat), the short one's fall.
+const MAIN_LONG = ['半導體業', '電腦及週邊設備業', '通信網路業', '電子零組件業', '光電業', '其他電子業', '電機機械'];
+const MAIN_SHORT = ['航運業', '鋼鐵工業', '塑膠工業', '金融保險業', '食品工業', '生技醫療業'];
 
 // The money-flow keys: large, medium and small orders' net inflow.
 const MONEY_FLOW_KEYS = ['大單淨流入', '中單淨流入', '小單淨流入'];
 
-// The rise/fall buckets, by the change of the day: limit down, ..., flat, ..., limit up. "+1" and "+10" (and
-// "-1"/"-10") are different buckets.
-const BUCKET_LABELS = ['-10', '-7', '-5', '-3', '-1', '0', '+1', '+3', '+5', '+7', '+9', '+10'];
+// The rise/fall buckets, by the change of the day in percent: down more than 8 ... down less than 0 ("-0"), up
+// less than 0 ("+0") ... up more than 8.
+const BUCKET_LABELS = ['-8', '-6', '-4', '-2', '-1', '-0', '+0', '+1', '+2', '+4', '+6', '+8'];
+// A day that rises a little: most stocks within 2 % of their close, a tail to each side, about 1,800 in all.
+const BUCKET_COUNTS = [9, 21, 64, 187, 243, 162, 131, 268, 291, 176, 83, 37];
 
 // The period table's kinds, sides and periods (BU1-10004b columns 6, 4 and 5).
 const RANK_KINDS = ['q', 'f', 'd', 't'];
@@ -93,7 +113,7 @@ function moneyFlow() {
 
 // The rise/fall replies: the twelve labels, then each bucket's data in the same order.
 function upDownCount() {
-    return { labels: BUCKET_LABELS, counts: BUCKET_LABELS.map((_, i) => String(10 + i * 7)) };
+    return { labels: BUCKET_LABELS, counts: BUCKET_COUNTS.map(String) };
 }
 
 const MEMBERS = ['2330', '2317', '2454', '0050', '00632R', '3711', '2308'];
@@ -128,12 +148,13 @@ function mainSector(random, code, sign) {
 
 function ranking(name) {
     const random = generator(name);
-    const main = name.includes('main');
-    const codes = main ? ['M2300', 'M1700', 'M2600'] : ['半導體', '電子零組件', '航運'];
     const short = name.includes('Short');
-    const ordered = short ? [...codes].reverse() : codes;
-    if (!main) return { data: ordered.map((code) => sector(random, code)) };
-    return { data: ordered.map((code, i) => mainSector(random, code, short ? -1 : (i === ordered.length - 1 ? 0 : 1))) };
+    if (!name.includes('main')) {
+        const codes = ['半導體', '電子零組件', '航運'];
+        return { data: (short ? [...codes].reverse() : codes).map((code) => sector(random, code)) };
+    }
+    if (short) return { data: MAIN_SHORT.map((code) => mainSector(random, code, -1)) };
+    return { data: MAIN_LONG.map((code, i) => mainSector(random, code, i === MAIN_LONG.length - 1 ? 0 : 1)) };
 }
 
 // The summaries of 3, 5, 10 and 20 days, and one of 7 days that the terminal does not keep.
@@ -168,4 +189,4 @@ function handle(rest) {
     return undefined;
 }
 
-module.exports = { handle, SECTORS, MONEY_FLOW_KEYS, BUCKET_LABELS };
+module.exports = { handle, SECTORS, MONEY_FLOW_KEYS, BUCKET_LABELS, BUCKET_COUNTS, MAIN_LONG, MAIN_SHORT };

@@ -309,9 +309,9 @@ public:
 TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFill) {
     ScopedOverviewPresets presets;
     ASSERT_TRUE(presets.loaded);
-    // The constituents as the service lists them: the fund, its name, then the stock.
-    AddRule(R"("route":"BU1-10010a","body":"{\"Data\":[[\"0050\",\"元大台灣50\",\"2330\"],)"
-            R"([\"0050\",\"元大台灣50\",\"2317\"],[\"0050\",\"元大台灣50\",\"2454\"]]}")");
+    // The constituents as the service lists them: the date, the fund, then the stock.
+    AddRule(R"("route":"BU1-10010a","body":"{\"Data\":[[\"20261130\",\"0050\",\"2330\"],)"
+            R"([\"20261130\",\"0050\",\"2317\"],[\"20261130\",\"0050\",\"2454\"]]}")");
     ExpireTokens();
     {
         testsupport::ScopedFileSystem layouts(&uiFiles);
@@ -321,8 +321,8 @@ TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFil
     overview->RequestResize(1600, 800);
     overview->SetVisible(true);
     const bool filled = RunOverview([&] {
-        return overview->GetSectors().size() == 6 && !overview->GetWeightStocks().empty() &&
-               !overview->GetUpDownBuckets().empty() && !overview->GetFuturesRows().empty() &&
+        return overview->GetSectors().size() == 13 && !overview->GetWeightStocks().empty() &&
+               overview->GetUpDownBuckets().size() == 12 && !overview->GetFuturesRows().empty() &&
                overview->GetSumLabel()->caption != "- -" && Requested("api/realtime/upDownTrendline");
     });
     ASSERT_TRUE(filled) << overview->GetSectors().size() << " sectors, " << overview->GetWeightStocks().size()
@@ -344,15 +344,28 @@ TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFil
     EXPECT_GT(overview->GetSectors().front().value1, 0.0f);
     EXPECT_LT(overview->GetSectors().back().value1, 0.0f);
     EXPECT_GT(overview->GetSectorScaleTop(), 0.0f);
+    for (const SectorRow& sector : overview->GetSectors())  // a sector's Chinese name, not its code
+        EXPECT_TRUE(!sector.name.empty() && static_cast<unsigned char>(sector.name[0]) >= 0x80)
+            << sector.name;
     // The constituents named from the stock table; the futures rows from the futures table, a live topic each.
     ASSERT_EQ(overview->GetWeightStocks().size(), 3u);
     EXPECT_EQ(overview->GetWeightStocks().front().symbol, "2330");
     EXPECT_EQ(overview->GetWeightStocks().front().name, "台積電");
+    EXPECT_GE(overview->GetFuturesRows().size(), 10u);
     for (const FuturesRow& row : overview->GetFuturesRows()) {
         EXPECT_FALSE(row.name.empty()) << row.stockId;
         EXPECT_NE(row.futuresSymbol.find(row.code), std::string::npos);
     }
     EXPECT_GT(overview->GetMaxBucketCount(), 0);
+    for (const UpDownBucket& bucket : overview->GetUpDownBuckets())
+        EXPECT_GT(bucket.count, 0) << bucket.bucketIndex;
+    // The three institutional categories are found by their codes, and the margin balance is a real figure.
+    for (VCLabel* label : {overview->GetForeignLabel(), overview->GetTrustLabel(), overview->GetSelfLabel(),
+                           overview->GetFinancingLabel(), overview->GetMarginLabel()}) {
+        EXPECT_NE(label->caption, "- -");
+        EXPECT_NE(label->caption, "-");
+        EXPECT_NE(label->caption, "0.00");
+    }
 }
 
 // The twelve buckets of the overview as the service names them, one missing, and trend points inside and

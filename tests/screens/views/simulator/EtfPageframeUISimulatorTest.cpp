@@ -100,7 +100,14 @@ TEST_F(EtfPageframeUISimulatorTest, TheHotListLeadsToTheFirstEtfsHoldingsAndComp
     EXPECT_EQ(Codes(), (std::vector<std::string>{"0050"}));
     EXPECT_EQ(frame->GetCurrentCode(), "0050");
     ASSERT_TRUE(RunPage([&] { return !frame->GetRows().empty(); }));
-    EXPECT_EQ(frame->GetRows().size(), 1u);  // the simulator's one row of a count of 1
+    // Every holding of the one date a count of 1 asks for; the biggest weight first, industries from
+    // column 4.
+    EXPECT_GT(frame->GetRows().size(), 10u);
+    EXPECT_EQ(frame->GetRows().size(), center.etfShareHoldingList.Size());
+    EXPECT_EQ(frame->GetRows()[0].code, "2330");
+    EXPECT_EQ(frame->GetRows()[0].name, "台積電");
+    ASSERT_GT(frame->GetSlices().size(), 5u);
+    EXPECT_EQ(frame->GetSlices()[0].name, "半導體業");
     frame->OnElementButton(frame->GetElementButton(1), VCEventArgs{});
     ASSERT_TRUE(RunPage([&] { return !frame->GetChangeListBox()->items.empty(); }));
     EXPECT_EQ(frame->GetChangeListBox()->items,
@@ -112,7 +119,8 @@ TEST_F(EtfPageframeUISimulatorTest, TheHotListLeadsToTheFirstEtfsHoldingsAndComp
 
 TEST_F(EtfPageframeUISimulatorTest, TheCaptainsChoiceFoldsAnIndustrylessHoldingAndOneCompositionShowsNoChange) {
     OpenFrame();
-    ASSERT_TRUE(RunPage([&] { return !frame->GetCells().empty(); }));
+    // The first ETF's holdings are in before the page changes: their reply cannot land after the captain's.
+    ASSERT_TRUE(RunPage([&] { return !frame->GetCells().empty() && !frame->GetRows().empty(); }));
     frame->OnElementButton(frame->GetElementButton(1), VCEventArgs{});
     Press(EtfPageframeUI::kCaptainPage);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"00632R"}));
@@ -174,9 +182,14 @@ TEST_F(EtfPageframeUISimulatorTest, TheStrategyPageListsTheEtfsConstituentsInThe
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(RunPage([&] { return !panel->GetRows().empty(); }));
     EXPECT_EQ(frame->GetCells()[0].code, "3711");  // 00632R of the strategy list is not in the stock table
-    // The list panel holds the reply's constituents (column 2), as many as the reply has rows.
+    // The list panel holds the reply's constituents (column 2), as many as the reply has rows. Opening the
+    // first of them empties the per-stock lists, so the same reply is asked for again to compare.
     std::vector<std::string> listed, constituents;
     panel->CollectStockNumbers(listed);
+    const int replies = window.Count(GameCenter::kMsgEtfShareHolding);
+    ASSERT_TRUE(center.RequestEtfShareHolding10010a(first, 1, "test", false));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgEtfShareHolding, replies + 1));
+    GuardedListLock lock(center.etfShareHoldingList);
     for (size_t i = 0; i < center.etfShareHoldingList.Size(); ++i)
         constituents.push_back(center.etfShareHoldingList.At(i)->text3);
     std::sort(listed.begin(), listed.end());
