@@ -51,14 +51,20 @@ protected:
                 out.push_back(request.path);
         return out;
     }
-    // The texts kept as the simulator's dataset bodies: JSON with the preset rows, as received.
-    static void ExpectDataset(const std::string& text) {
+    // The texts kept as the simulator's dataset bodies: JSON with the preset rows, as received. The futures
+    // contracts (the first step) hold one row per stock future instead: code, stock, stock name, contract name.
+    static void ExpectDataset(const std::string& text, bool contracts = false) {
         DataNode tree;
         ASSERT_TRUE(JsonDoc(&tree).Parse(text)) << text;
         std::vector<DataNode*> rows = replytest::Children(tree, "Data");
-        ASSERT_EQ(rows.size(), 6u) << text;
-        ASSERT_FALSE(rows[1]->children.empty());
-        EXPECT_EQ(rows[1]->children[0].value, "0050");
+        ASSERT_EQ(rows.size(), contracts ? 12u : 6u) << text;
+        const size_t row = contracts ? 3 : 1;
+        ASSERT_GE(rows[row]->children.size(), contracts ? 4u : 1u);
+        EXPECT_EQ(rows[row]->children[0].value, contracts ? "CDF" : "0050");
+        if (contracts) {
+            EXPECT_EQ(rows[row]->children[1].value, "2330");
+            EXPECT_EQ(rows[row]->children[3].value, "台積電期貨");
+        }
     }
 };
 
@@ -70,7 +76,7 @@ TEST_F(GameCenterReferenceChainTest, EightStepsRunInOrderAndArmTheBondList) {
         UIMessage message = Last(step.message);
         EXPECT_EQ(Status(message), 0);
         EXPECT_EQ(message.p2, step.p2);
-        ExpectDataset(center.*step.text);
+        ExpectDataset(center.*step.text, step.text == &GameCenter::data13028bText);
     }
     // Only the last step shows the busy indicator.
     int shown = 0;
@@ -153,7 +159,7 @@ TEST_F(GameCenterReferenceChainTest, TokenExpiringMidChainRenewsAndResumesAtTheR
     EXPECT_EQ(paths[4], kSteps[3].path);
     EXPECT_EQ(paths[8], kSteps[7].path);
     for (const Step& step : kSteps)
-        ExpectDataset(center.*step.text);
+        ExpectDataset(center.*step.text, step.text == &GameCenter::data13028bText);
 }
 
 TEST_F(GameCenterReferenceChainTest, SuffixOfTheLastStepIsEscapedIntoThePath) {

@@ -1,7 +1,11 @@
 // The data API's reference datasets, fetched one after another after each stock table refresh: one row per
-// preset symbol, a few positional texts generated from a fixed seed per dataset.
+// preset symbol, a few positional texts generated from a fixed seed per dataset. The first, E4-13028b, is the
+// stock futures contracts instead: code, stock number, stock name and contract name of each stock future of the
+// source tree's futures table, from which the terminal marks the stocks that have a future.
 'use strict';
 
+const fs = require('fs');
+const path = require('path');
 const { generator } = require('./dataApiKLine');
 
 const DATASETS = ['E4-13028b', 'BU1-12734b', 'BU1-12995b', 'BU1-12735b', 'BU1-13277b', 'D6-12981b', 'BU1-14955b',
@@ -15,11 +19,33 @@ function rows(code, suffix) {
         ...[0, 1, 2, 3, 4].map(() => (random() * 100).toFixed(2)), suffix]);
 }
 
+let contracts = null;
+function futuresContracts() {
+    if (!contracts) {
+        contracts = [];
+        try {
+            const lines = fs.readFileSync(path.join(__dirname, '..', '..', '..', 'media', 'future.txt'), 'utf8')
+                .replace(/^\uFEFF/, '').split(/\r?\n/).filter((line) => line.trim() !== '');
+            const header = lines[0].split('\t');
+            const at = (name) => header.indexOf(name);
+            for (const line of lines.slice(1)) {
+                const cells = line.split('\t');
+                const row = [at('Code'), at('StockNo'), at('StockName'), at('Name')].map((i) => (cells[i] ?? '').trim());
+                if (row[0] && row[1]) contracts.push(row);
+            }
+        } catch {
+            // Without the table no stock has a future.
+        }
+    }
+    return contracts;
+}
+
 // The reply value of a path of this family, or undefined when the path is not one of it.
 function handle(rest) {
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+b)(?:\/([^/]+))?$/.exec(rest);
     if (!match || !DATASETS.includes(match[1])) return undefined;
     if (match[2] !== undefined && match[1] !== 'BU1-10009b') return undefined;
+    if (match[1] === 'E4-13028b') return { Data: futuresContracts() };
     return { Data: rows(match[1], match[2] === undefined ? '' : decodeURIComponent(match[2])) };
 }
 
