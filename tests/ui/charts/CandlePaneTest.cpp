@@ -3,10 +3,9 @@
 // cross-hair at each edge.
 #include "ui/charts/CandlePane.h"
 
-#include "graphics/OffscreenGL.h"
-#include "graphics/glesDisplay.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/charts/PaneCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +27,11 @@ using charts::CandlePane;
 using charts::Ohlc;
 using charts::PaneFrame;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+using panecanvas::kHeight;
+using panecanvas::kWidth;
+using panecanvas::Rgb;
 const float kNoPrice = std::nanf("");
 
-struct Rgb {
-    int r, g, b;
-};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kRise{palette::kRise.r, palette::kRise.g, palette::kRise.b};
 constexpr Rgb kFall{palette::kFall.r, palette::kFall.g, palette::kFall.b};
@@ -44,25 +41,8 @@ const ColorValue kBlueLine{0.0f, 0.0f, 1.0f, 1.0f};
 
 // The pane at (20, 40), 240 x 100; twelve slots 20 wide, slot k centred on x = 30 + 20k, its body 15 wide.
 // Prices 10 at the top to 0 at the bottom: 10 pixels a unit, price v on row 40 + (10 - v) * 10.
-class CandlePaneTest : public ::testing::Test {
+class CandlePaneTest : public panecanvas::PaneCanvasTest {
 protected:
-    void SetUp() override {
-        gl_ = std::make_unique<OffscreenGL>(kWidth, kHeight);
-        ASSERT_TRUE(gl_->IsValid());
-        display_ = std::make_unique<glesDisplay>();
-        display_->SetSize(kWidth, kHeight);
-        display_->SetViewport(nullptr);
-        ASSERT_TRUE(display_->Init());
-        SetCurrentDisplay(display_.get());
-        display_->Clear(0xff000000u);
-        display_->BeginDraw();
-    }
-    void TearDown() override {
-        SetCurrentDisplay(nullptr);
-        display_.reset();
-        gl_.reset();
-    }
-
     static PaneFrame Frame(int64_t firstBar = 0) {
         PaneFrame frame;
         frame.left = 20.0f;
@@ -86,35 +66,8 @@ protected:
     }
     void Paint(const CandlePane& pane) {
         pane.Paint();
-        frame_ = gl_->ReadPixels();
+        ReadBack();
     }
-    Rgb At(int x, int y) const {
-        const uint32_t p = frame_[static_cast<size_t>(y) * kWidth + x];
-        return {static_cast<int>(p & 0xff), static_cast<int>(p >> 8 & 0xff), static_cast<int>(p >> 16 & 0xff)};
-    }
-    static bool Near(Rgb a, Rgb b) {
-        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
-    }
-    // Whether column x shows the colour within a row of y (a line on a whole row lies on the pixels' edge).
-    bool Touches(int x, int y, Rgb colour) const {
-        for (int row = y - 1; row <= y + 1; ++row)
-            if (Near(At(x, row), colour))
-                return true;
-        return false;
-    }
-    // The same for a vertical line at column x.
-    bool Beside(int x, int y, Rgb colour) const { return Near(At(x, y), colour) || Near(At(x - 1, y), colour); }
-    int64_t CountOf(Rgb colour) const {
-        int64_t n = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                n += Near(At(x, y), colour);
-        return n;
-    }
-
-    std::unique_ptr<OffscreenGL> gl_;
-    std::unique_ptr<glesDisplay> display_;
-    std::vector<uint32_t> frame_;
 };
 
 const CandleLook kLooks[] = {CandleLook::kPanel, CandleLook::kPage, CandleLook::kTile};

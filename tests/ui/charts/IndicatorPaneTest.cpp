@@ -4,9 +4,8 @@
 #include "ui/charts/IndicatorPane.h"
 
 #include "controls/VCPanel.h"
-#include "graphics/OffscreenGL.h"
-#include "graphics/glesDisplay.h"
 #include "ui/MarketPalette.h"
+#include "ui/charts/PaneCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +29,11 @@ using charts::PaneLook;
 using charts::PaneScale;
 using charts::PaneStyle;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+using panecanvas::kHeight;
+using panecanvas::kWidth;
+using panecanvas::Rgb;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
-struct Rgb {
-    int r, g, b;
-};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kYellow{255, 255, 0};
@@ -46,29 +43,15 @@ const ColorValue kYellowLine{1.0f, 1.0f, 0.0f, 1.0f};
 
 // The panel at (20, 40), 240 x 100; twelve slots 20 wide, slot k centred on x = 30 + 20k. Values 10 at the
 // top to 0 at the bottom: 10 pixels a unit, value v on row 40 + (10 - v) * 10.
-class IndicatorPaneTest : public ::testing::Test {
+class IndicatorPaneTest : public panecanvas::PaneCanvasTest {
 protected:
     void SetUp() override {
-        gl_ = std::make_unique<OffscreenGL>(kWidth, kHeight);
-        ASSERT_TRUE(gl_->IsValid());
-        display_ = std::make_unique<glesDisplay>();
-        display_->SetSize(kWidth, kHeight);
-        display_->SetViewport(nullptr);
-        ASSERT_TRUE(display_->Init());
-        SetCurrentDisplay(display_.get());
-        display_->Clear(0xff000000u);
-        display_->BeginDraw();
+        PaneCanvasTest::SetUp();
         panel_.left = 20;
         panel_.top = 40;
         panel_.width = 240;
         panel_.height = 100;
     }
-    void TearDown() override {
-        SetCurrentDisplay(nullptr);
-        display_.reset();
-        gl_.reset();
-    }
-
     static PaneFrame Frame(double top = 10.0, double bottom = 0.0) {
         PaneFrame frame;
         frame.left = 20.0f;
@@ -88,36 +71,9 @@ protected:
     }
     void Paint(const IndicatorPane& pane) {
         pane.Paint(&panel_);
-        frame_ = gl_->ReadPixels();
-    }
-    Rgb At(int x, int y) const {
-        const uint32_t p = frame_[static_cast<size_t>(y) * kWidth + x];
-        return {static_cast<int>(p & 0xff), static_cast<int>(p >> 8 & 0xff), static_cast<int>(p >> 16 & 0xff)};
-    }
-    static bool Near(Rgb a, Rgb b) {
-        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
-    }
-    // Whether column x shows the colour within a row of y.
-    bool Touches(int x, int y, Rgb colour) const {
-        for (int row = y - 1; row <= y + 1; ++row)
-            if (row >= 0 && row < kHeight && Near(At(x, row), colour))
-                return true;
-        return false;
-    }
-    // Whether row y shows the colour at column x or the one left of it: a vertical line on a whole x lies on
-    // the pixels' edge and may fall on either.
-    bool Beside(int x, int y, Rgb colour) const { return Near(At(x, y), colour) || Near(At(x - 1, y), colour); }
-    int64_t CountOf(Rgb colour) const {
-        int64_t n = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                n += Near(At(x, y), colour);
-        return n;
+        ReadBack();
     }
 
-    std::unique_ptr<OffscreenGL> gl_;
-    std::unique_ptr<glesDisplay> display_;
-    std::vector<uint32_t> frame_;
     VCPanel panel_;
 };
 
