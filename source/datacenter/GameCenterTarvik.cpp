@@ -17,6 +17,7 @@
 #include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
 #include "net/HTTPRequest.h"
 
 namespace {
@@ -303,8 +304,9 @@ bool GameCenter::RequestTarvikCowbearHistory(const std::string& symbol, bool tod
 }
 
 bool GameCenter::RequestTarvikCowbearTypeHistory(const std::string& type, bool showBusy, const std::string& tag) {
+    // The morning window is the market clock's, as every clock rule reads it (pinned in tests).
     std::tm now{};
-    GetTaipeiTime(now);
+    GetMarketTime(now);
     RefPtr<HTTPRequest> request = NewTarvikRequest(
         *this, CowbearTypeHistoryPath(now, isTradingDay) + UrlPathKey(type) + CowbearQuery(nullptr), tag, {type});
     return SendRequest(request, OnTarvikCowbearTypeHistoryReply, showBusy);

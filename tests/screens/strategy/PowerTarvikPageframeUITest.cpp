@@ -338,7 +338,9 @@ TEST_F(PowerTarvikPageframeUITest, TomorrowButtonIsRefusedOnATradingMorningAndAc
         frame->TakeBoxes();
         Frame(1.0f);  // the page's first load is done
         const int asked = connection.Count("/903");
-        const int typeAsked = connection.Count("cowbear/typeAllDayAndHistory/903");
+        // The type history's path follows the morning window of the pinned clock (08:25 to 09:29 on a trading
+        // day asks for the morning's form), so either form counts.
+        const int typeAsked = connection.Count("AndHistory/903");
         history->down = true;
         tomorrow->down = true;  // the toggle flips before its click
         frame->OnTomorrowButton(tomorrow, VCEventArgs());
@@ -355,7 +357,7 @@ TEST_F(PowerTarvikPageframeUITest, TomorrowButtonIsRefusedOnATradingMorningAndAc
             EXPECT_EQ(connection.Count("/903"), asked);
             Frame(0.04f);
             EXPECT_EQ(connection.Count("/903"), asked + 1);
-            EXPECT_EQ(connection.Count("cowbear/typeAllDayAndHistory/903"), typeAsked + 1);
+            EXPECT_EQ(connection.Count("AndHistory/903"), typeAsked + 1);
         }
     }
     Close(frame);
