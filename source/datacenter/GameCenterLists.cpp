@@ -163,7 +163,9 @@ bool GameCenter::RequestEtfList(const std::string& tag, bool showBusy) {
 }
 
 bool GameCenter::RequestEtfEquity(const std::string& etfCode, const std::string& tag, bool showBusy) {
-    return RequestDataApi(FormattedPath("%sapi/sc/etf/equity/%s", etfCode), OnEtfEquityReply, showBusy, tag);
+    // Named by the ETF, so a page that moved on can tell a late reply for the last one from its own.
+    return RequestDataApi(FormattedPath("%sapi/sc/etf/equity/%s", etfCode), OnEtfEquityReply, showBusy, tag,
+                          {etfCode});
 }
 
 void GameCenter::OnEtfListReply(HTTPRequest* request) {
@@ -172,6 +174,6 @@ void GameCenter::OnEtfListReply(HTTPRequest* request) {
 }
 
 void GameCenter::OnEtfEquityReply(HTTPRequest* request) {
-    ReadListReply(request, &GameCenter::etfEquityList, RestShape("data", false, kMsgEtfEquity),
+    ReadListReply(request, &GameCenter::etfEquityList, RestShape("data", true, kMsgEtfEquity),
                   [](EtfEquity& record, const DataNode& item) { record.Read(item); });
 }

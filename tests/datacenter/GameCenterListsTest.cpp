@@ -190,6 +190,7 @@ TEST_F(GameCenterListsTest, EtfAndWarrantListsFillFromTheirReplies) {
     EXPECT_TRUE(center.etfList.At(1)->is_captain_choose);
 
     ASSERT_EQ(center.etfEquityList.Size(), 2u);
+    EXPECT_EQ(center.etfEquityList.name, "0050");  // named by the ETF asked for
     EXPECT_EQ(center.etfEquityList.At(0)->stocks.Size(), 2u);
     EXPECT_EQ(center.etfEquityList.At(1)->stocks.At(0)->stockNo, "2454");
 }

@@ -432,7 +432,8 @@ void EtfPageframeUI::OnElementButton(VisualComponent* sender, const VCEventArgs&
     }
     kit::Show(changeListBox_, true);
     GameCenter* center = GameCenter::Instance();
-    if (center && center->etfEquityList.Size() > 0 && changeListBox_->items.empty())
+    if (center && center->etfEquityList.Size() > 0 && ListIsOfCurrent(center->etfEquityList) &&
+        changeListBox_->items.empty())
         kit::Show(noChangeLabel_, true);
 }
 
@@ -482,7 +483,7 @@ void EtfPageframeUI::Update(float dt) {
                     &EtfPageframeUI::RebuildHoldings);
     }
     if (kit::RunsOut(equityCountdown_, dt)) {
-        if (center->etfEquityList.Size() > 0)
+        if (center->etfEquityList.Size() > 0 && ListIsOfCurrent(center->etfEquityList))
             RebuildChangeList();
         else
             AskOnce(equitySet_, "equity", GameCenter::kMsgEtfEquity,
@@ -546,10 +547,13 @@ void EtfPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
 void EtfPageframeUI::RebuildChangeList() {
     if (!ControlsComplete())
         return;
+    GameCenter* center = GameCenter::Instance();
+    // A late reply for the ETF shown before leaves the list as it is; the current one's is still to come.
+    if (center && !ListIsOfCurrent(center->etfEquityList))
+        return;
     changeListBox_->SetItems({});
     changeListBox_->verticalBar->position = 0;
     changeListBox_->scrollY = 0;
-    GameCenter* center = GameCenter::Instance();
     if (center && center->etfEquityList.Size() >= 2) {
         std::vector<etf::Composition> compositions;
         for (size_t i = 0; i < center->etfEquityList.Size(); ++i) {

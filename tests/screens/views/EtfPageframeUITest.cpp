@@ -150,8 +150,10 @@ protected:
         }
         center.etfShareHoldingList.name = code;
     }
-    void FillEquity(const std::vector<std::pair<std::string, std::vector<std::string>>>& records) {
+    void FillEquity(const std::vector<std::pair<std::string, std::vector<std::string>>>& records,
+                    const std::string& code = "0050") {
         center.etfEquityList.Clear();
+        center.etfEquityList.name = code;
         for (const auto& [sort, stocks] : records) {
             auto record = MakeRef<GameCenter::EtfEquity>();
             record->sort = sort;
@@ -371,6 +373,29 @@ TEST_F(EtfPageframeUITest, CompositionChangesListTheStocksOnlyInOneOfTwoComposit
     frame->GetChangeListBox()->rowIndex = 1;
     frame->OnChangeListDown(frame->GetChangeListBox(), VCEventArgs{});
     EXPECT_EQ(openingHost.opened, std::vector<std::string>{"2317"});
+}
+
+TEST_F(EtfPageframeUITest, ALateCompositionReplyForTheEtfShownBeforeIsNotTakenForTheCurrentOnes) {
+    FillEtfList();
+    EtfPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->OnElementButton(frame->GetElementButton(1), VCEventArgs{});
+    Frame(0.02f);
+    ASSERT_EQ(connection.Count("equity/0050"), 1);
+    ClickCell(*frame, frame->GetCellPanel(), 1, 1);
+    ASSERT_EQ(frame->GetCurrentCode(), "0056");
+
+    // 0050's two compositions land after the page moved on: neither a change list nor "no change" for 0056.
+    FillEquity({{"1", {"2330", "2317"}}, {"2", {"2330", "2454"}}}, "0050");
+    frame->RebuildChangeList();
+    EXPECT_TRUE(frame->GetChangeListBox()->items.empty());
+    EXPECT_FALSE(frame->GetNoChangeLabel()->visible);
+    Frame(0.02f);
+    EXPECT_EQ(connection.Count("equity/0056"), 1);  // 0056's own are still asked for
+
+    FillEquity({{"1", {"2330"}}}, "0056");
+    frame->RebuildChangeList();
+    EXPECT_TRUE(frame->GetNoChangeLabel()->visible);
 }
 
 TEST_F(EtfPageframeUITest, TheFundPageAsksForTheHoldersOfTheSelectedStockAndCountsTheKnownEtfs) {

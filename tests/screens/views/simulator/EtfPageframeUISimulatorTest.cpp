@@ -146,7 +146,9 @@ TEST_F(EtfPageframeUISimulatorTest, CompositionsSentNewestFirstCompareAsThoseSen
     ASSERT_TRUE(center.RequestEtfEquity("0056", "test", false));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgEtfEquity, replies + 1));
     ASSERT_EQ(center.etfEquityList.Size(), 2u);
+    EXPECT_EQ(center.etfEquityList.name, "0056");
     EXPECT_EQ(center.etfEquityList.At(0)->sort, "2");
+    frame->SelectStock("0056", "");
     frame->RebuildChangeList();
     EXPECT_EQ(frame->GetChangeListBox()->items,
               (std::vector<std::string>{Name("2454"), texts::Of(EtfPageframeUI::kTextAdded), Name("2330"),
