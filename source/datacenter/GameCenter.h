@@ -191,6 +191,11 @@ public:
     // The process's data centre, or null before it is made and after it is gone. Reply readers, which are
     // plain functions, reach it only through this.
     static GameCenter* Instance();
+    // The signed-in member's product role (`serverRole`); -1 without a data centre.
+    static int32_t ServerRole() {
+        const GameCenter* center = Instance();
+        return center ? center->serverRole : -1;
+    }
 
     // --- Service role ---
     void SetServerRole(int32_t role);

@@ -76,6 +76,14 @@ public:
     virtual void ShowBars(int32_t) {}
     virtual void PrepareToolButtons(bool) {}
     virtual void SetToolButtonsShown(bool) {}
+    // What a page frame asks of the frame when it shows: tool buttons prepared and hidden, these bars, no
+    // title.
+    void ShowPageFrame(int32_t bars) {
+        PrepareToolButtons(true);
+        ShowBars(bars);
+        SetToolButtonsShown(false);
+        SetTitle("");
+    }
     // Places the active page below the bars again and activates it.
     virtual void LayoutActivePage() {}
 

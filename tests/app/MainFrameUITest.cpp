@@ -20,12 +20,11 @@
 #include "app/screens/WarningUI.h"
 #include "app/screens/mainframe/BgUI.h"
 #include "app/screens/mainframe/EditPhotoUI.h"
-#include "screens/watchlists/SearchUI.h"
-#include "screens/views/ViewExponentUI.h"
 #include "controls/VCButton.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/ConvertibleBondPreset.h"
 #include "foundation/EtfPreset.h"
@@ -36,13 +35,15 @@
 #include "foundation/UserProfile.h"
 #include "globalfunc/MarketRules.h"
 #include "net/HTTPConnection.h"
-#include "net/LumeriStock.h"
 #include "net/HTTPRequest.h"
+#include "net/LumeriStock.h"
 #include "screens/Screens.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "screens/market/MarketPageframeUI.h"
 #include "screens/views/ViewBrowseUI.h"
+#include "screens/views/ViewExponentUI.h"
 #include "screens/views/ViewGroupUI.h"
+#include "screens/watchlists/SearchUI.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
@@ -417,7 +418,7 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     EXPECT_FALSE(frame->GetMenuButton(1)->down);
 
     // A menu page without a screen changes nothing.
-    frame->SwitchMenuPage(frame->GetMenuButton(25));
+    frame->SwitchMenuPage(frame->GetMenuButton(24));
     EXPECT_EQ(frame->GetCurrentMenu(), 2);
     EXPECT_TRUE(frame->GetMenuButton(2)->down);
 
@@ -490,7 +491,7 @@ TEST_F(MainFrameUITest, APageRegisteredByClassNameOpensFromItsMenuButtonAndUsesI
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->GetMenuButton(2)->enabled);
-    EXPECT_FALSE(frame->GetMenuButton(3)->enabled);  // the next area's page is not registered
+    EXPECT_FALSE(frame->GetMenuButton(22)->enabled);  // a page of an area not built yet is not registered
     frame->SwitchMenuPage(frame->GetMenuButton(2));
     ASSERT_EQ(frame->ActiveEntry(), kEntryIndustry);
     auto* page = dynamic_cast<IndustryPageframeUI*>(frame->GetPage(kEntryIndustry));
@@ -620,6 +621,13 @@ TEST_F(MainFrameUITest, TheWarningPageShowsModallyWithoutChangingTheActivePage) 
     EXPECT_TRUE(warning->IsVisible());
     EXPECT_TRUE(warning->IsModal());
     EXPECT_EQ(frame->ActiveEntry(), kEntryStockList);
+    // Centred, the short text moves down inside its boundary and still ends where the boundary ends, above
+    // the buttons.
+    auto* viewer = kit::Find<VCHTMLViewer>(warning, "HTMLViewer");
+    VisualComponent* boundary = kit::Find(warning, "BoundaryPanel");
+    ASSERT_TRUE(viewer && boundary);
+    EXPECT_GT(viewer->top, boundary->top);
+    EXPECT_EQ(viewer->top + viewer->height, boundary->top + boundary->height);
 }
 
 // Each page operation hands its page the arguments through the one call, before the page shows, whatever the

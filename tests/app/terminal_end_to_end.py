@@ -91,13 +91,26 @@ UNDERLAYS = {
     "FuturesUI": {"TopPanel", "HeaderPanel", "ItemListPanel"},
     # The broker page's grid, stock list and panel plates, and the inline search's frame.
     "BrokerPageframeUI": {"TopPanel", "BrokerListPanel", "StockListPanel", "BgBasePanel", "SearchPanel"},
+    # The institutional-investor frame's button row lies on its top plate, its pages on the content plate.
+    "ToplegalPageframeUI": {"TopPanel", "BgBasePanel"},
 }
 # The strategy pages are page frames: their backdrops are the watch-list page's, with the plate of the tab strip,
 # the scout filters' plate and the sentiment bar, whose marker sits on it.
 for _frame in ("PowerPageframeUI", "PoolPageframeUI", "PowerDrexoPageframeUI", "ScoutPageframeUI",
-               "VolumePageframeUI", "PowerTarvikPageframeUI", "PoolTarvikPageframeUI"):
+               "VolumePageframeUI", "PowerTarvikPageframeUI", "PoolTarvikPageframeUI", "PowerOstrelPageframeUI",
+               "TreasurePageframeUI"):
     UNDERLAYS[_frame] = UNDERLAYS["ViewPageframeUI"] | {"GroupBasePanel", "FilterPanel", "EmotionBgPanel",
                                                        "EmotionPanel"}
+# The Quenda frames: the watch-list page's backdrops.
+for _frame in ("PowerQuendaPageframeUI", "PowerQuendaFilterPageframeUI", "PowerQuendaFivePageframeUI"):
+    UNDERLAYS[_frame] = UNDERLAYS["ViewPageframeUI"]
+# The robot-pick page: its strategy grid is stamped on its plate.
+UNDERLAYS["AIPageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"BrokerListPanel"}
+# The combined-strategy page: its cards are stamped on their column and its conditions on the grid's plate.
+UNDERLAYS["ConbinePageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"BrokerListPanel", "ConditionListPanel",
+                                                                "NoDataPanel"}
+# The rise/fall page: its histogram, rate bar, separator, trend title, cursor text and trend lie on its right plate.
+UNDERLAYS["RiseFallPageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"GroupBasePanel"}
 # The ETF page: its cell grid, holdings panel and lists carry their templates, tables and notices.
 UNDERLAYS["EtfPageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"BrokerListPanel", "CreditListPanel", "EtfPanel",
                                                             "StockListPanel1", "ChangeListBox", "FundsListBox"}
@@ -160,7 +173,8 @@ TOUR = [
       for name, slot in (("kd", 1), ("macd", 2), ("rsi", 3), ("guide", 14))],
     *[(f"detail-{name}", ("ViewDetailUI", f"DateTimeButton{period}"), "ViewDetailUI", False)
       for name, period in (("week", 7), ("5-minute", 2), ("1-minute", 0))],
-    ("market", ("MainFrameUI", "MenuButton1"), "MarketUI", False),
+    # The overview subscribes its weight stocks and stock futures a few a second: their live figures need a while.
+    ("market", [("MainFrameUI", "MenuButton1"), ("wait", 8)], "MarketUI", False),
     ("market-taiex-k", ("MarketPageframeUI", "PageButton1"), "MarketBigKUI", False),
     ("market-futures-k", ("MarketPageframeUI", "PageButton3"), "MarketFutureBigKUI", False),
     # The member signs in with role 6, whose fifth page is the market chart (role 0 has the reduced screen).
@@ -168,6 +182,15 @@ TOUR = [
     # The futures board from the overview's futures button; then the broker page of menu button 4.
     ("futures", [("MarketPageframeUI", "PageButton0"), ("MarketUI", "ViewFutureButton")], "FuturesUI", False),
     ("brokers", ("MainFrameUI", "MenuButton4"), "BrokerPageframeUI", False),
+    # The rise/fall page from the overview's rise/fall button (its "+8%" bucket), then its "-2%" bucket.
+    ("risefall", [("MainFrameUI", "MenuButton1"), ("MarketPageframeUI", "PageButton0"), ("MarketUI", "ViewButton")],
+     "RiseFallPageframeUI", False),
+    ("risefall-down2", ("RiseFallPageframeUI", "GroupButton3"), "RiseFallPageframeUI", False),
+    # The institutional-investor page of menu button 3: the futures chips page first, then the period rankings
+    # with their date row and the net buy/sell rankings (role 6 offers pages 0 to 2).
+    ("toplegal-chips", ("MainFrameUI", "MenuButton3"), "ToplegalChipsUI", False),
+    *[(f"toplegal-{name}", ("ToplegalPageframeUI", f"PageButton{page}"), "TopLegalUI", False)
+      for name, page in (("rankings", 1), ("net", 2))],
     # The ETF page of menu button 29: the hot ETFs' holdings, then its other three pages and the composition
     # changes of the captain's choice.
     ("etf", ("MainFrameUI", "MenuButton29"), "EtfPageframeUI", False),
@@ -185,6 +208,18 @@ TOUR = [
     ("compare-ten", [step for stock in ("2881", "2882", "1301", "2412", "2308")
                      for step in (("CompareUI", "StockEdit"), ("type", stock), ("key", "Return"), ("wait", 1))]
      + [("CompareUI", "ConfirmButton"), ("wait", 2)], "CompareUI", False),
+    # The Quenda screening lists of menu button 25; the star lists of 27 with their note in the warning page;
+    # the member's screening tactics of 26.
+    ("quenda", ("MainFrameUI", "MenuButton25"), "PowerQuendaPageframeUI", False),
+    ("quenda-stars", ("MainFrameUI", "MenuButton27"), "PowerQuendaFivePageframeUI", False),
+    ("quenda-stars-note", ("PowerQuendaFivePageframeUI", "InfoButton"), "WarningUI", True),
+    ("quenda-stars-note-closed", ("WarningUI", "CancelButton"), "PowerQuendaFivePageframeUI", False),
+    ("quenda-tactics", ("MainFrameUI", "MenuButton26"), "PowerQuendaFilterPageframeUI", False),
+    # The screening tactics' editor from the Quenda filter page, its first category opened, then cancelled.
+    ("filter-editor", [("MainFrameUI", "MenuButton26"), ("PowerQuendaFilterPageframeUI", "EditButton")],
+     "FilterEditUI", True),
+    ("filter-editor-group", ("FilterEditUI", "ItemListPanel", (0.5, 0.03)), "FilterEditUI", True),
+    ("filter-editor-closed", ("FilterEditUI", "CancelButton"), "PowerQuendaFilterPageframeUI", False),
     ("settings", ("MainFrameUI", "MenuButton31"), "SettingPageframeUI", False),
     ("settings-password", ("SettingPageframeUI", "FuncButton0"), "ChangePasswordUI", False),
     ("settings-feedback", ("SettingPageframeUI", "FuncButton3"), "SettingMailUI", False),
@@ -218,12 +253,25 @@ ROLE_TOURS = [
         ("scout", ("MainFrameUI", "MenuButton11"), "ScoutPageframeUI", False),
         ("scout-pools", ("ScoutPageframeUI", "HistoryButton"), "ScoutPageframeUI", False),
         ("volume", ("MainFrameUI", "MenuButton12"), "VolumePageframeUI", False),
+        # The treasure lists of menu button 8, then the combined view of all three.
+        ("treasure", ("MainFrameUI", "MenuButton8"), "TreasurePageframeUI", False),
+        ("treasure-all", ("TreasurePageframeUI", "HistoryButton"), "TreasurePageframeUI", False),
+        # The robot picks of menu button 9: the long side's strategies, then the short side's.
+        ("robot", ("MainFrameUI", "MenuButton9"), "AIPageframeUI", False),
+        ("robot-short", ("AIPageframeUI", "FuncButton1"), "AIPageframeUI", False),
+        # The member's combined tactics of menu button 10, then a new one in the editor over the condition grid.
+        ("combined", ("MainFrameUI", "MenuButton10"), "ConbinePageframeUI", False),
+        ("combined-editor", [("ConbinePageframeUI", "EditButton"), ("ConbinePageframeUI", "NewButton")],
+         "ConbinePageframeUI", False),
     ]),
     (4, [
         # Role 4's stock page has the plain K-line panel and its full-width form.
         ("role4-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
         ("role4-kline", ("ViewPageframeUI", "PageButton20"), "AnalyseKUI", False),
         ("role4-kline-full", ("ViewPageframeUI", "PageButton25"), "AnalyseFullKUI", False),
+        # The sector engine's pools of menu button 20, then its second set.
+        ("ostrel", ("MainFrameUI", "MenuButton20"), "PowerOstrelPageframeUI", False),
+        ("ostrel-second-set", ("PowerOstrelPageframeUI", "FuncButton1"), "PowerOstrelPageframeUI", False),
     ]),
     (2, [
         ("tarvik", ("MainFrameUI", "MenuButton13"), "PowerTarvikPageframeUI", False),
@@ -236,7 +284,9 @@ ROLE_TOURS = [
 # stays empty against the simulator's lists is a fault, not a page at rest.
 WITH_ROWS = {"role0-watch-list", "pool", "pool-second-set", "power", "power-five-days", "role1-watch-list", "drexo",
              "drexo-second-set", "drexo-notices", "scout", "scout-pools", "volume", "tarvik", "tarvik-bull-bear",
-             "tarvik-joker", "tarvik-pool"}
+             "tarvik-joker", "tarvik-pool", "treasure", "treasure-all", "robot", "robot-short", "ostrel", "ostrel-second-set", "risefall",
+             "combined",
+             "risefall-down2"}
 # Stops that change what the member keeps (the comparison's stocks): run on a fresh profile only, not again in the
 # tour after a live resize.
 FRESH_PROFILE_ONLY = {"compare-ten"}
@@ -249,7 +299,8 @@ INSIDE_PAGES = {
     *[f"detail-{name}" for name in ("kd", "macd", "rsi", "guide", "week", "5-minute", "1-minute")],
     "compare-ten", "pool-second-set", "power-five-days", "drexo-second-set", "drexo-notices", "scout-pools",
     "tarvik-bull-bear", "tarvik-joker", "rankings-net", "rankings-net-trend", "rankings-main-force",
-    "etf-fund-holders", "etf-strategy", "etf-captain", "etf-changes",
+    "etf-fund-holders", "etf-strategy", "etf-captain", "etf-changes", "risefall-down2", "treasure-all",
+    "ostrel-second-set", "combined-editor",
 }
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7
@@ -665,7 +716,12 @@ def run_size(program, base_env, width, height, resize_to):
         size_name = f"{width}x{height}"
         # The home panel loads the member's data and then starts the product's services, which open the
         # watch-list page; that page at rest costs next to nothing: frames are drawn only when something changed.
-        terminal.settle(shows("ViewPageframeUI"), "the watch-list page after the home panel")
+        dump = terminal.settle(shows("ViewPageframeUI"), "the watch-list page after the home panel")
+        # While the market is open the intraday chart pulses its last price, by design: the page at rest is
+        # measured with the K-line panel, which draws nothing new until data change; the intraday chart comes
+        # back before the tour.
+        terminal.press(dump, ("ViewPageframeUI", "PageButton1"))
+        terminal.settle(shows("AnalyseKlineUI"), "the watch-list page's K-line panel")
         terminal.xdo("mousemove", "--window", terminal.window, width - 1, height - 1)
         time.sleep(2)
         # The rest of a parallel test run shares the machine and inflates single readings; a page that really
@@ -679,6 +735,8 @@ def run_size(program, base_env, width, height, resize_to):
         print(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
         if share > IDLE_CPU_LIMIT:
             terminal.failures.append(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
+        terminal.press(terminal.capture(), ("ViewPageframeUI", "PageButton0"))
+        terminal.settle(shows("AnalyseRealtimeChartUI"), "the watch-list page's intraday chart")
         tour(terminal, size_name, every_stop)
         if resize_to:
             terminal.resize(*resize_to)
@@ -723,6 +781,8 @@ def run_one_size(program, index, state, ports):
     # Every feed subscription gets the topic's snapshot (the index strip, the rows' quotes), and nothing streams
     # after it, so the page at rest stays at rest.
     post("/feeds", {"path": scope, "snapshots": True, "rate": 0})
+    # The futures chips page charts the market's chips on the index's days, not the readers' fixture rows.
+    post("/service/marketChips", {"path": scope, "on": True})
 
     xvfb, display = start_xvfb()
     try:

@@ -127,6 +127,23 @@ protected:
         return out;
     }
 
+    // How many logged requests have `part` in their path and `query` in their query.
+    int Sent(const std::string& part, const std::string& query = "") {
+        int n = 0;
+        for (const LoggedRequest& request : Logged())
+            n += request.path.find(part) != std::string::npos &&
+                 request.query.find(query) != std::string::npos;
+        return n;
+    }
+    // The queries of the logged requests with `part` in their path, in the order they arrived.
+    std::vector<std::string> Queries(const std::string& part) {
+        std::vector<std::string> queries;
+        for (const LoggedRequest& request : Logged())
+            if (request.path.find(part) != std::string::npos)
+                queries.push_back(request.query);
+        return queries;
+    }
+
     std::string scope;
     RecordingManager window;
     HTTPConnectionImp connection;

@@ -184,7 +184,7 @@ TEST_F(GameCenterListsTest, EtfAndWarrantListsFillFromTheirReplies) {
     EXPECT_EQ(center.warrantFlowList.At(2)->symbol, "00632R");
     EXPECT_GT(center.warrantFlowList.At(0)->flow1, 0.0);
 
-    ASSERT_EQ(center.etfList.Size(), 3u);
+    ASSERT_EQ(center.etfList.Size(), 9u);
     EXPECT_EQ(center.etfList.At(0)->etf_id, "0050");
     EXPECT_TRUE(center.etfList.At(0)->is_hot);
     EXPECT_TRUE(center.etfList.At(1)->is_captain_choose);

@@ -247,7 +247,7 @@ TEST_F(GameCenterSkelvarTest, SmallListsAndReportLinks) {
     EXPECT_EQ(center.surpriseIndexList.At(998)->trading_date, "20261130");
 
     Run([](GameCenter& c) { return c.RequestSkelvarFilterConditions(); }, kMsgFilterConditions);
-    ASSERT_EQ(center.filterConditionList.Size(), 2u);
+    ASSERT_EQ(center.filterConditionList.Size(), 10u);
     EXPECT_EQ(center.filterConditionList.At(0)->sort, 2);
     EXPECT_TRUE(center.filterConditionList.At(0)->show_data);
     EXPECT_FALSE(center.filterConditionList.At(1)->show_data);

@@ -24,6 +24,33 @@
 
 namespace screenhost {
 
+// Replaces a text of the program's table in every language for the holder's lifetime; nothing when the table
+// has no such text.
+class ScopedText {
+public:
+    ScopedText(int32_t id, const std::string& text)
+        : preset_(dynamic_cast<StringPreset*>(StringPreset::Table().Find(id))) {
+        if (!preset_)
+            return;
+        kept_ = {preset_->Text, preset_->TextTC, preset_->TextSC};
+        preset_->Text = preset_->TextTC = preset_->TextSC = text;
+    }
+    ~ScopedText() {
+        if (preset_) {
+            preset_->Text = kept_[0];
+            preset_->TextTC = kept_[1];
+            preset_->TextSC = kept_[2];
+        }
+    }
+    ScopedText(const ScopedText&) = delete;
+    ScopedText& operator=(const ScopedText&) = delete;
+    bool Found() const { return preset_ != nullptr; }
+
+private:
+    StringPreset* preset_;
+    std::vector<std::string> kept_;
+};
+
 // The main frame as a page sees it: a fixed page area below a 100-pixel bar, and a log of the requests.
 class RecordingPageHost : public PageHost {
 public:

@@ -241,9 +241,12 @@ function register({ check, request, control, sim, Peer, stompText }) {
             const path = `/drexo-shape-${process.pid}/`;
             await control(ports, 'POST', '/feeds', { path, snapshots: true, rate: 0 });
             const peer = await drexoFeed(path);
-            const lists = ['/topic/longShortWarning', '/topic/poolFilter', '/topic/poolEmptyFilter',
+            const lists = [
+                '/topic/longShortWarning', '/topic/poolFilter', '/topic/poolEmptyFilter',
                 '/topic/strongAttack', '/topic/weakAttack', '/topic/bigBuy', '/topic/bigSell', '/topic/gapUp',
-                '/topic/gapDown', '/topic/breakHigh'];
+                '/topic/gapDown', '/topic/breakHigh', '/topic/rebot.1', '/topic/rebot.2', '/topic/rebot.3',
+                '/topic/rebotEmpty.1', '/topic/rebotEmpty.2', '/topic/rebotEmpty.3'
+            ];
             for (const [i, destination] of lists.entries()) {
                 const stocks = JSON.parse(await subscribe(peer, destination, `sub-${i}`)).stocks;
                 assert.ok(stocks.length > 0, destination);
@@ -349,6 +352,76 @@ function register({ check, request, control, sim, Peer, stompText }) {
         ];
         for (const [route, headers, wanted] of cases) assert.equal(await connect(route, headers), wanted, route);
         await control(ports, 'POST', '/service/reset', { path: scope });
+    });
+
+    check(
+        'strategy: Skelvar tactics are kept per member, new ones named by the service, their values read back',
+        async () => {
+            const strategy = require('./lib/strategy');
+            const envelope = require('./lib/envelope');
+            const scope = {};
+            // The fields as the client sends them, summed in the code's order (member id and condition
+            // unsummed).
+            const send = (txid, member, extra = {}) => {
+                const fields = {deviceToken: 'dt', deviceUUID: 'du', deviceType: 'M', memberToken: 'mt'};
+                if (member !== null)
+                    fields.memberId = member;
+                Object.assign(fields, extra);
+                const summed = Object.entries(fields)
+                                   .filter(([key]) => key !== 'memberId' && key !== 'condition')
+                                   .map(([, value]) => value);
+                fields.checksum = envelope.checksumOf(txid, summed).checksum;
+                return strategy.dataTrans(
+                    'SkelvarApi', txid, fields, scope, (reply) => ({result: '0', ...reply}),
+                    () => ({result: '1009'}));
+            };
+            const condition = [{id: 'A02', val: '5'}, {id: 'B"1\\', val: 'x"y'}];
+            assert.equal(
+                send('KSV_O_61', 'm1', {tacticsId: '', tacticsName: '我的 "策略"', condition}).result, '0');
+            assert.equal(
+                send('KSV_O_61', 'm2', {tacticsId: '', tacticsName: 'other', condition: []}).result, '0');
+            const mine = send('KSV_O_102', 'm1').tactics;
+            assert.equal(mine.length, 1);
+            assert.match(mine[0].id, /^T\d+$/);
+            assert.equal(mine[0].title, '我的 "策略"');
+            assert.deepEqual(
+                mine[0].condition, [{id: 'A02', default_limit: '5'}, {id: 'B"1\\', default_limit: 'x"y'}]);
+            const theirs = send('KSV_O_102', 'm2').tactics;
+            assert.notEqual(theirs[0].id, mine[0].id);
+            // A saved tactic's stocks narrow with its conditions; an unknown id keeps the plain answer.
+            assert.equal(send('KSV_O_63', null, {tacticsId: mine[0].id}).stocks.length, 7);
+            assert.equal(send('KSV_O_63', null, {tacticsId: theirs[0].id}).stocks.length, 9);
+            assert.equal(send('KSV_O_63', null, {tacticsId: 'none'}).stocks[0].stockNo, '3008');
+            assert.equal(send('KSV_O_62', 'm1', {tacticsId: mine[0].id}).result, '0');
+            assert.deepEqual(send('KSV_O_102', 'm1').tactics, []);
+            assert.equal(send('KSV_O_102', 'm2').tactics.length, 1);
+            const catalogue = send('KSV_O_101', null).condition;
+            assert.ok(
+                catalogue.some((item) => item.title.includes('"')) &&
+                catalogue.some((item) => item.title.includes('\\')));
+        });
+
+    check('strategy: Drexo combined tactics are kept per member, with their names as sent', async () => {
+        const strategy = require('./lib/strategy');
+        const envelope = require('./lib/envelope');
+        const scope = {};
+        const send = (txid, member, extra = {}) => {
+            const fields =
+                {deviceToken: 'dt', deviceUUID: 'du', deviceType: 'W', memberUid: member, ...extra};
+            const summed = ['deviceToken', 'deviceUUID', 'deviceType', 'memberUid'].map((key) => fields[key]);
+            fields.checksum = envelope.checksumOf(txid, summed).checksum;
+            return strategy.dataTrans(
+                'FinancialDrexoApi', txid, fields, scope, (reply) => ({result: '0', ...reply}),
+                () => ({result: '1009'}));
+        };
+        // The test account's one tactic of two rankings; the group fixture account has none.
+        assert.deepEqual(
+            JSON.parse(send('DKF_O_137', 'M10024680').strategy).map((t) => t.tactics), ['301,304']);
+        assert.deepEqual(JSON.parse(send('DKF_O_137', 'M10000050').strategy), []);
+        const saved = [{uid: '1797211800', name: 'say "hi" \\ back', tactics: '201,301'}];
+        assert.equal(send('DKF_O_138', 'M10000050', {strategy: saved}).result, '0');
+        assert.deepEqual(JSON.parse(send('DKF_O_137', 'M10000050').strategy), saved);
+        assert.deepEqual(JSON.parse(send('DKF_O_137', 'M10024680').strategy).map((t) => t.uid), ['u0']);
     });
 }
 

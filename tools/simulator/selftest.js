@@ -1089,6 +1089,7 @@ async function main() {
     require('./selftest-brokerdaily').register({ check, request, sim });
     require('./selftest-brokerTop15').register({ check, request, control, sim });
     require('./selftest-financial').register({ check, request, control, sim });
+    require('./selftest-rankings').register({check, request, sim});
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

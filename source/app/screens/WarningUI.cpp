@@ -53,8 +53,10 @@ void WarningUI::TakePageArguments(const PageArguments& arguments) {
 void WarningUI::SetMessage(const std::vector<std::string>& lines, int32_t centred) {
     if (!viewer_)
         return;
-    if (boundary_)
+    if (boundary_) {
         viewer_->top = boundary_->top;
+        viewer_->height = boundary_->height;
+    }
     viewer_->source.clear();
     if (centred == 1)
         viewer_->source.push_back("<center>");
@@ -63,8 +65,11 @@ void WarningUI::SetMessage(const std::vector<std::string>& lines, int32_t centre
     if (centred == 1) {
         viewer_->source.push_back("</center>");
         viewer_->Reformat(false, 0);
-        if (boundary_ && viewer_->contentHeight < boundary_->height)
+        if (boundary_ && viewer_->contentHeight < boundary_->height) {
+            // Moved down, the text keeps the boundary's bottom edge and never reaches the buttons below.
             viewer_->top = boundary_->top + (boundary_->height - viewer_->contentHeight) / 2;
+            viewer_->height = boundary_->top + boundary_->height - viewer_->top;
+        }
     } else {
         viewer_->Reformat(false, 0);
     }

@@ -234,8 +234,7 @@ void ViewPageframeUI::OnChildClosed(UI* child, int32_t result) {
 // Sizing and the panels in front
 
 int32_t ViewPageframeUI::ProductRole() {
-    GameCenter* center = GameCenter::Instance();
-    return center ? center->serverRole : -1;
+    return GameCenter::ServerRole();
 }
 
 bool ViewPageframeUI::HasBondStock() const {
@@ -347,10 +346,7 @@ void ViewPageframeUI::OnVisibleChanged(bool visible) {
         return;
     }
     if (host) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(kPageBars);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(kPageBars);
     }
     FitToMainFrame();
     if (bgPanel_)

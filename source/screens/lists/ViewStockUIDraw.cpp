@@ -176,7 +176,10 @@ void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, 
     DrawLabelAt(c_.banLabel, row->dayTradeTag, dx, dy);
     DrawLabelAt(c_.stateLabel, row->warningTags, dx, dy);
     DrawLabelAt(c_.volLabel, row->volumeText, dx, dy);
-    DrawLabelAt(c_.fundsLabel, row->netAmountLabel + row->netAmountText, dx, dy);
+    // Until a row's buy and sell figures arrive (they come in batches after its quote) its net value is not
+    // known, which is not the same as a net of 0.00.
+    if (row->buyAmount != 0.0 || row->sellAmount != 0.0)
+        DrawLabelAt(c_.fundsLabel, row->netAmountLabel + row->netAmountText, dx, dy);
 
     // The marks' defaults (9999 and -9999) never trigger; the label's font shows "0" and "1" as icons.
     std::string mark;
@@ -186,15 +189,18 @@ void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, 
         mark = "1";
     DrawLabelAt(c_.chiliLabel, mark, dx, dy);
 
+    // A broker's net text takes the EPS and PER column, which its label covers: the figures are left out
+    // rather than written under it.
     if (!row->brokerText.empty()) {
         if (c_.brokerLabel)
             c_.brokerLabel->font.textColor = PackedColour(row->brokerColour);
         DrawLabelAt(c_.brokerLabel, row->brokerText, dx, dy);
+    } else {
+        if (!row->epsText.empty())
+            DrawLabelAt(c_.epsLabel, row->epsText, dx, dy);
+        if (!row->perText.empty())
+            DrawLabelAt(c_.perLabel, row->perText, dx, dy);
     }
-    if (!row->epsText.empty())
-        DrawLabelAt(c_.epsLabel, row->epsText, dx, dy);
-    if (!row->perText.empty())
-        DrawLabelAt(c_.perLabel, row->perText, dx, dy);
     if (!row->warningLines.empty())
         DrawControlAt(c_.warningPanel, dx, dy);
 

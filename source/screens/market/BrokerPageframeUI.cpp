@@ -119,10 +119,7 @@ void BrokerPageframeUI::OnVisibleChanged(bool visible) {
     if (!ControlsComplete())
         return;
     if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(kBrokerBars);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(kBrokerBars);
     }
     FitToMainFrame();
     // The inline search is offered beside the broker's name.

@@ -11,16 +11,6 @@
 #include "screens/market/MarketPlexaUI.h"
 #include "ui/UIList.h"
 
-namespace {
-
-
-int32_t ProductRole() {
-    const GameCenter* center = GameCenter::Instance();
-    return center ? center->serverRole : -1;
-}
-
-}  // namespace
-
 MarketPageframeUI::MarketPageframeUI() = default;
 
 MarketPageframeUI::~MarketPageframeUI() = default;
@@ -159,13 +149,10 @@ void MarketPageframeUI::OnVisibleChanged(bool visible) {
         return;
     }
     if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch);
     }
     FitToMainFrame();
-    ArrangeControls(ProductRole());
+    ArrangeControls(GameCenter::ServerRole());
     applied_ = false;
 }
 

@@ -419,14 +419,16 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case LumeriFutureStomp::kMsgQuote: {
         const std::string id = message.text ? *message.text : std::string();
-        if (!id.empty() && id == GetTxfSubscriptionId())
-            futuresRedrawCountdown_ = 0.1f;
+        bool changed = !id.empty() && id == GetTxfSubscriptionId();
         for (FuturesRow& row : futuresRows_) {
             if (!id.empty() && row.subscriptionId == id) {
                 UpdateFuturesRowQuote(row);
-                futuresRedrawCountdown_ = 0.1f;
+                changed = true;
             }
         }
+        // Armed only while idle: re-armed on every quote, the refill waited for as long as quotes streamed.
+        if (changed && futuresRedrawCountdown_ <= 0.0f)
+            futuresRedrawCountdown_ = 0.1f;
         HandleChartMessage(message);
         mine = false;
         break;

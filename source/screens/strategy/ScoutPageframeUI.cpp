@@ -44,10 +44,7 @@ void ScoutPageframeUI::OnVisibleChanged(bool visible) {
         return;
     }
     if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(kStrategyBars);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(kStrategyBars);
     }
     FitToMainFrame();
     waiting_ = false;

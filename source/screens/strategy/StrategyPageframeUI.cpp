@@ -72,10 +72,7 @@ void StrategyPageframeUI::OnVisibleChanged(bool visible) {
     }
     CustomUI::OnVisibleChanged(true);
     if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(kStrategyBars);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(kStrategyBars);
     }
     FitToMainFrame();
     SelectStock("", "");

@@ -710,10 +710,7 @@ void EtfPageframeUI::OnVisibleChanged(bool visible) {
     if (!ControlsComplete())
         return;
     if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(kEtfPageBars);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(kEtfPageBars);
     }
     FitToMainFrame();
     if (GameCenter* center = GameCenter::Instance()) {

@@ -125,10 +125,7 @@ void ViewBlockUI::OnVisibleChanged(bool visible) {
         return;
     PageHost* host = GetHost();
     if (host) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(PageHost::kBarDetail | PageHost::kBarLogout);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(PageHost::kBarDetail | PageHost::kBarLogout);
     }
     FitToMainFrame();
     if (const UserProfile* profile = UserProfile::Instance()) {

@@ -320,10 +320,7 @@ void ViewDetailUI::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(PageHost::kBarExit | PageHost::kBarLogout);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
+        host->ShowPageFrame(PageHost::kBarExit | PageHost::kBarLogout);
     }
     FitToMainFrame();
     SelectPeriod(periodButtons_[static_cast<size_t>(std::clamp(period_, 0, kPeriodCount - 1))],

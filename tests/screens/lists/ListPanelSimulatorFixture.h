@@ -20,35 +20,29 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "screens/lists/ViewStockUI.h"
+#include "support/PinnedSimulator.h"
 #include "support/RecordingDisplay.h"
 
 namespace listsim {
-
-inline std::time_t pinnedSeconds = 0;
-inline std::time_t PinnedClock() { return pinnedSeconds; }
-inline std::unique_ptr<testsupport::OwnSimulator> ownSimulator;
 
 class ListPanelSimulatorFixture : public replytest::StrategyFixture {
 protected:
     // The clock is pinned on a simulator of the suite's own.
     static void SetUpTestSuite() {
         StrategyFixture::SetUpTestSuite();
-        if (testsupport::Simulator::Available())
-            ownSimulator = std::make_unique<testsupport::OwnSimulator>();
+        testsupport::PinnedSimulator::Start();
     }
-    static void TearDownTestSuite() { ownSimulator.reset(); }
+    static void TearDownTestSuite() { testsupport::PinnedSimulator::Stop(); }
 
     void SetUp() override {
-        ASSERT_TRUE(ownSimulator && ownSimulator->Started())
-            << "the suite's own simulator did not start: " << (ownSimulator ? ownSimulator->StateDir() : "");
+        ASSERT_TRUE(testsupport::PinnedSimulator::Started())
+            << "the suite's own simulator did not start: " << testsupport::PinnedSimulator::StateDir();
         StrategyFixture::SetUp();
         SetPageHost(&host);
         SetCurrentDisplay(&display);
         window.Resize(1600, 900);
         // The simulator and the terminal read the same second: 2026-12-09 10:00:00 UTC+8, a trading Wednesday.
-        testsupport::Simulator::Control("POST", "/clock", R"({"time":"2026-12-09 10:00"})");
-        pinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 12, 9, 10, 0, 0));
-        SetMarketClock(PinnedClock);
+        testsupport::PinnedSimulator::Pin(2026, 12, 9, 10, 0);
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
         StockPreset::Table().SetNameColumn(2);
@@ -63,8 +57,7 @@ protected:
         if (panel)
             panel->Close();
         window.Update(0.0f);
-        testsupport::Simulator::Control("POST", "/clock", R"({"time":""})");
-        SetMarketClock(nullptr);
+        testsupport::PinnedSimulator::Unpin();
         LumeriStockRegistry::Instance().Clear();
         StockPreset::Table().Clear();
         ConvertibleBondPreset::Table().Clear();

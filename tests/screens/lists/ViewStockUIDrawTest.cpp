@@ -345,3 +345,70 @@ TEST_F(ViewStockUIDrawTest, ColumnLinesDotsTakeTheRowTypesColour) {
 }
 
 }  // namespace
+
+// The broker page's rows carry a net text in the EPS and PER column: its label covers both, so a row with one
+// draws the column exactly as the text alone, while a row without one shows its figures there.
+TEST_F(ViewStockUIDrawTest, BrokerNetTextTakesTheEpsAndPerColumnAlone) {
+    struct Case {
+        bool broker;
+        bool figures;
+    };
+    const Case cases[] = {{true, false}, {true, true}, {false, true}};
+    for (const Case& c : cases) {
+        MyStockInfo* row = panel_->Push();
+        if (c.broker) {
+            row->brokerText = "買超 1234張";
+            row->brokerColour = StockInfo::kRising;
+        }
+        if (c.figures) {
+            row->epsText = "EPS 62.80";
+            row->perText = "本益比 58.20";
+        }
+    }
+    Draw();
+    const VCLabel& column = *C().brokerLabel;
+    const auto box = [&](int rowIndex) {
+        std::vector<uint32_t> pixels;
+        const int top = column.top + rowIndex * kRow;
+        for (int y = top; y < top + column.height; ++y)
+            for (int x = column.left; x < column.left + column.width; ++x)
+                pixels.push_back(At(x, y));
+        return pixels;
+    };
+    const auto ink = [&](int rowIndex) {
+        const int top = column.top + rowIndex * kRow;
+        // The row's sell/buy bar runs along its last two lines.
+        return InkColumns(column.left, column.left + column.width - 1, top, top + column.height - 3).first;
+    };
+    ASSERT_GE(ink(0), 0) << "the net text is drawn";
+    ASSERT_GE(ink(2), 0) << "the figures are drawn";
+    EXPECT_EQ(box(1), box(0)) << "no EPS or PER under the net text";
+    EXPECT_NE(box(2), box(0)) << "without a net text the figures show";
+}
+
+// A row's net value shows once its buy and sell figures are in; before that its label stays blank rather than
+// claiming a net of 0.00, while a real tie of buys and sells still shows.
+TEST_F(ViewStockUIDrawTest, NetValueShowsOnlyOnceTheBuyAndSellFiguresAreIn) {
+    struct Case {
+        double buy;
+        double sell;
+        bool drawn;
+    };
+    const Case cases[] = {{0.0, 0.0, false}, {5.0e7, 2.0e7, true}, {3.0e7, 3.0e7, true}, {0.0, 4.0e7, true}};
+    for (const Case& c : cases) {
+        MyStockInfo* row = panel_->Push();
+        row->buyAmount = c.buy;
+        row->sellAmount = c.sell;
+        row->netAmountLabel = "成交值";
+        row->netAmountText = c.buy == c.sell ? "0.00" : "0.30億";
+    }
+    Draw();
+    const VCLabel& funds = *C().fundsLabel;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int top = funds.top + static_cast<int>(i) * kRow;
+        // The label's last two lines hold the row's sell/buy bar.
+        const int first =
+            InkColumns(funds.left, funds.left + funds.width - 1, top, top + funds.height - 3).first;
+        EXPECT_EQ(first >= 0, cases[i].drawn) << i;
+    }
+}

@@ -187,6 +187,33 @@ TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
     g_cdf = g_dhf = RefPtr<SubscribedFuture>();
 }
 
+TEST_F(MarketUIFiguresTest, QuotesStreamingFasterThanTheRedrawStillRefillTheListWithinItsDelay) {
+    IndexChartScreen::SetFeeds(&markettest::Subscribe, &markettest::FindIndex, &markettest::Subscribe,
+                               &FindOverviewFuture);
+    g_cdf = FutureRecord(1000, 1000, 100);
+    center.stockFuturesVolumeRanking = {"2330,CDFL6"};
+    overview->BuildFuturesRows();
+    overview->Update(0.01f);  // subscribes the row
+    ASSERT_FALSE(overview->GetFuturesRows()[0].subscriptionId.empty());
+    overview->Update(0.2f);  // the first ordering fills the list; the next is a second away
+    ASSERT_EQ(overview->GetFutureListBox()->items.at(2), "1000.0");
+    // A quote every 0.06 s, each a new price: the first arms the refill and the others do not put it off, so
+    // the list shows a live price 0.1 s after the first.
+    UIMessage quote;
+    quote.id = LumeriFutureStomp::kMsgQuote;
+    quote.text = std::make_shared<const std::string>(overview->GetFuturesRows()[0].subscriptionId);
+    bool handled = false;
+    for (int32_t price : {1010, 1020, 1030}) {
+        g_cdf = FutureRecord(1000, price, 100);
+        overview->OnMessage(quote, &handled);
+        overview->Update(0.06f);
+    }
+    VCListBox* list = overview->GetFutureListBox();
+    ASSERT_EQ(list->items.size(), 4u);
+    EXPECT_EQ(list->items[2], "1020.0");  // refilled at 0.12 s, from the second quote
+    g_cdf = RefPtr<SubscribedFuture>();
+}
+
 TEST_F(MarketUIFiguresTest, TheChangeColourComesFromTheChangeText) {
     struct Case {
         const char* text;

@@ -65,32 +65,6 @@ std::time_t PowerPinnedClock() { return powerPinnedSeconds; }
 uint64_t chainClockMs = 1000;
 uint64_t ChainClock() { return chainClockMs; }
 
-// Replaces a text of the table in every language for the test's lifetime.
-class ScopedText {
-public:
-    ScopedText(int32_t id, const std::string& text) : preset_(Find(id)) {
-        if (!preset_)
-            return;
-        kept_ = {preset_->Text, preset_->TextTC, preset_->TextSC};
-        preset_->Text = preset_->TextTC = preset_->TextSC = text;
-    }
-    ~ScopedText() {
-        if (preset_) {
-            preset_->Text = kept_[0];
-            preset_->TextTC = kept_[1];
-            preset_->TextSC = kept_[2];
-        }
-    }
-    ScopedText(const ScopedText&) = delete;
-    ScopedText& operator=(const ScopedText&) = delete;
-    bool Found() const { return preset_ != nullptr; }
-
-private:
-    static StringPreset* Find(int32_t id) { return dynamic_cast<StringPreset*>(StringPreset::Table().Find(id)); }
-    StringPreset* preset_;
-    std::vector<std::string> kept_;
-};
-
 class FrameFixture : public screenhost::ScreenHostFixture {
 protected:
     static void LoadTexts() {
@@ -244,7 +218,7 @@ TEST_F(PowerPageframeUITest, PoolCountsAreLeadingDigitsCappedSoNeitherSetReadsTh
     };
     for (const Case& c : {Case{"4", 4}, Case{"20", 13}, Case{"0", 0}, Case{"x", 0}}) {
         SCOPED_TRACE(c.text700);
-        ScopedText count(700, c.text700);
+        screenhost::ScopedText count(700, c.text700);
         ASSERT_TRUE(count.Found());
         PoolPageframeUI* frame = Open<PoolPageframeUI>();
         ASSERT_NE(frame, nullptr);

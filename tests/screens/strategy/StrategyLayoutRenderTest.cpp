@@ -1,5 +1,5 @@
-// The scout and volume layouts drawn off-screen at the end-to-end test's window sizes: every shown control
-// inside the page, none over another, every caption fitting its control, and text on the page.
+// The scout, volume and Quenda layouts drawn off-screen at the end-to-end test's window sizes: every shown
+// control inside the page, none over another, every caption fitting its control, and text on the page.
 #include "screens/strategy/ScoutPageframeUI.h"
 #include "screens/strategy/VolumePageframeUI.h"
 
@@ -85,14 +85,21 @@ TEST_P(StrategyLayoutRenderTest, EveryShownControlLiesInsideThePageApartFromTheO
     SetPageHost(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, StrategyLayoutRenderTest,
-                         testing::Values(Case{"ScoutPageframeUI", 1280, 720}, Case{"ScoutPageframeUI", 1600, 900},
-                                         Case{"ScoutPageframeUI", 1920, 1010}, Case{"VolumePageframeUI", 1280, 720},
-                                         Case{"VolumePageframeUI", 1600, 900}, Case{"VolumePageframeUI", 1920, 1010}),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.frame) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, StrategyLayoutRenderTest,
+    testing::Values(Case{"ScoutPageframeUI", 1280, 720}, Case{"ScoutPageframeUI", 1600, 900},
+                    Case{"ScoutPageframeUI", 1920, 1010}, Case{"VolumePageframeUI", 1280, 720},
+                    Case{"VolumePageframeUI", 1600, 900}, Case{"VolumePageframeUI", 1920, 1010},
+                    Case{"PowerQuendaPageframeUI", 1280, 720}, Case{"PowerQuendaPageframeUI", 1600, 900},
+                    Case{"PowerQuendaPageframeUI", 1920, 1010},
+                    Case{"PowerQuendaFilterPageframeUI", 1280, 720},
+                    Case{"PowerQuendaFilterPageframeUI", 1920, 1010},
+                    Case{"PowerQuendaFivePageframeUI", 1280, 720},
+                    Case{"PowerQuendaFivePageframeUI", 1920, 1010}),
+    [](const testing::TestParamInfo<Case>& info) {
+        return std::string(info.param.frame) + "_" + std::to_string(info.param.width) + "x" +
+               std::to_string(info.param.height);
+    });
 
 }  // namespace
 

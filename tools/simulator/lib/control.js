@@ -250,6 +250,18 @@ class Control {
             sendJson(res, 200, { path: scope, expiring: this.service.services.setExpiringBonds(scope, body.expiring === true) });
             return;
         }
+        case 'POST /service/marketChips': {
+            // The scope's futures chips (BU1-10012a) and market institutional series (BU1-10003a) follow the
+            // index's trading days ("on": true), not the readers' fixture rows.
+            const body = await readJson(req);
+            const scope = optionalString(body, 'path');
+            if (!scope.startsWith('/') || !scope.endsWith('/')) {
+                throw new ControlError(400, '"path" must be a scope such as "/prefix/"');
+            }
+            sendJson(
+                res, 200, {path: scope, on: this.service.services.setMarketChips(scope, body.on === true)});
+            return;
+        }
         case 'POST /service/branches': {
             // The scope's broker ids reply lists the whole branch table ("all": true), not the readers' five.
             const body = await readJson(req);

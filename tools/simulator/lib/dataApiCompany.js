@@ -48,6 +48,70 @@ function dataset(code, symbol, count) {
     return count >= 0 ? out.slice(0, Math.max(count, 0)) : out;
 }
 
+// ---- The market's chips, on a scope switch (POST /service/marketChips) ----
+
+// A Saturday the futures chips list although the index has no bar for it: the terminal leaves it out.
+const CHIPS_EXTRA_DAY = '20261128';
+const MARKET_NAMES = {
+    Y9999: '外資及陸資',
+    GB999: '八大行庫',
+    X9999: '投信',
+    Z9999: '自營商'
+};
+// Net buy/sell in millions: about this much either way.
+const MARKET_SCALE = {
+    Y9999: 30000,
+    GB999: 4000,
+    X9999: 3000,
+    Z9999: 5000
+};
+
+// BU1-10012a rows of the index futures, newest first: date, contract, name, two blanks, then the net open
+// interest and its change of foreign investors, investment trusts and dealers (columns 5 to 10), the top-five
+// and top-ten traders (11, 12), the retail long/short ratio in percent (13), the retail open interest (14)
+// and its long and short contracts (15, 16). One row per trading day of the index, and CHIPS_EXTRA_DAY.
+function futuresChipsRows(count) {
+    const days = marketSeries.tradingDays(Math.max(0, Math.min(count, marketSeries.DAYS)));
+    const dates = [...days, CHIPS_EXTRA_DAY].sort();
+    const random = generator('market-chips/TXF');
+    const nets = [-21000, 14000, -2500];
+    const rows = dates.map((date) => {
+        const changes = nets.map((net, k) => {
+            const change = Math.round((random() - 0.5) * [6000, 1500, 2400][k]);
+            nets[k] = net + change;
+            return change;
+        });
+        const ratio = Math.round((random() * 42 - 28) * 100) / 100;
+        const total = 40000 + Math.floor(random() * 30000);
+        const long = Math.round(total * (1 + ratio / 100) / 2);
+        return [
+            date, 'TXF', '臺股期貨', '', '', String(nets[0]), String(changes[0]), String(nets[1]),
+            String(changes[1]), String(nets[2]), String(changes[2]),
+            String(Math.round((random() - 0.6) * 20000)), String(Math.round((random() - 0.6) * 30000)),
+            ratio.toFixed(2), String(total), String(long), String(total - long)
+        ];
+    });
+    return rows.reverse().slice(0, Math.max(0, count));
+}
+
+// BU1-10003a rows of a market symbol, newest first: date, symbol, name, bought, sold and net in millions of
+// dollars (columns 3 to 5), and the net in lots.
+function marketInstitutionalRows(symbol, count) {
+    const random = generator(`market-chips/${symbol}`);
+    const scale = MARKET_SCALE[symbol];
+    const days = marketSeries.tradingDays(Math.max(0, Math.min(count, marketSeries.DAYS)));
+    return days
+        .map((date) => {
+            const bought = Math.round(scale * (2 + random() * 2));
+            const net = Math.round((random() - 0.45) * 2 * scale);
+            return [
+                date, symbol, MARKET_NAMES[symbol], String(bought), String(bought - net), String(net),
+                String(Math.round(net * 2.5))
+            ];
+        })
+        .reverse();
+}
+
 // Treasury-share buy-backs: date, stock and its name, then the period in columns 4 and 5.
 function treasuryShares() {
     return [['2026/11/02', '2330', '台積電', '50000', '2026/11/03', '2027/01/02'],
@@ -156,10 +220,26 @@ function handle(rest, body, method, rawUrl, scope) {
     if (match[1] === 'BU1-12189a' && brokerDaily.servesFigures(decodeURIComponent(match[2]))) {
         return { Data: brokerDaily.indicatorRows(decodeURIComponent(match[2]), Number(match[3])) };
     }
+    if (scope?.marketChips && match[1] === 'BU1-10012a') {
+        return {Data: futuresChipsRows(Number(match[3]))};
+    }
+    if (scope?.marketChips && match[1] === 'BU1-10003a' && MARKETS.includes(decodeURIComponent(match[2]))) {
+        return {Data: marketInstitutionalRows(decodeURIComponent(match[2]), Number(match[3]))};
+    }
     if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {
         return { Data: marketSeries.netProfileRows(Number(match[3])) };
     }
     return { Data: dataset(match[1], decodeURIComponent(match[2]), Number(match[3])) };
 }
 
-module.exports = { handle, WIDTHS, MARKETS, BRANCHES, MORE_BRANCHES, TAG_GROUPS };
+module.exports = {
+    handle,
+    WIDTHS,
+    MARKETS,
+    BRANCHES,
+    MORE_BRANCHES,
+    TAG_GROUPS,
+    CHIPS_EXTRA_DAY,
+    futuresChipsRows,
+    marketInstitutionalRows
+};

@@ -67,7 +67,17 @@ const DIVIDEND_STOCKS = [['2454', '半導體業', 9.8], ['2303', '半導體業',
     ['2603', '航運業', 2.5]];
 const HOLDING_DATE = '20261130';
 // The fund's market value in hundred millions, so a holding's value is its weight's share of it.
-const FUND_SIZES = { '0050': 4120, '0056': 3650 };
+const FUND_SIZES = {
+    '0050': 4120,
+    '0056': 3650,
+    '00878': 3980,
+    '006208': 1720,
+    '00692': 290,
+    '00713': 1280,
+    '00850': 210
+};
+// The high-dividend funds; the others track a market-value index.
+const DIVIDEND_FUNDS = new Set(['0056', '00878', '00713']);
 
 function stockName(symbol) {
     const preset = stockQuotes.presetTable().get(symbol);
@@ -82,7 +92,7 @@ function etfHoldings(code) {
         return fixture.map(([stock, name, industry, value, weight, change]) => [HOLDING_DATE, code, stock, name,
             industry, 'TW', value, weight, change]);
     }
-    const stocks = code === '0056' ? DIVIDEND_STOCKS : INDEX_STOCKS;
+    const stocks = DIVIDEND_FUNDS.has(code) ? DIVIDEND_STOCKS : INDEX_STOCKS;
     const total = stocks.reduce((sum, [, , weight]) => sum + weight, 0);
     const size = FUND_SIZES[code] ?? 800;
     const random = generator(`BU1-10010a/${code}`);
@@ -117,7 +127,13 @@ function warrantFlow() {
         認售資金: (random() * 1e6).toFixed(0) }));
 }
 
-const ETFS = [['0050', '元大台灣50', '1', '0'], ['00632R', '元大台灣50反1', '0', '1'], ['0056', '元大高股息', '0', '0']];
+// The ETF list: id, name, hot ("1" for the popular funds of the ETF page's grid), the captain's choice.
+const ETFS = [
+    ['0050', '元大台灣50', '1', '0'], ['00632R', '元大台灣50反1', '0', '1'], ['0056', '元大高股息', '1', '0'],
+    ['00878', '國泰永續高股息', '1', '0'], ['006208', '富邦台50', '1', '0'],
+    ['00692', '富邦公司治理', '1', '0'], ['00713', '元大台灣高息低波', '0', '1'],
+    ['00850', '元大臺灣ESG永續', '0', '1'], ['0051', '元大中型100', '0', '0']
+];
 
 // The reply value of a path of this family, or undefined when the path is not one of it.
 function handle(rest) {

@@ -35,15 +35,30 @@ function cowbearType(type) {
         { symbol: '00632R', type }] };
 }
 
-// NYRELS-10024b/10025b: code, date, name, side, then five figures; sides "B", "S", "B " and "" are sent, and
-// a short row.
+// NYRELS-10024b/10025b: code, date, name, side, then the net in lots (column 4), its share of the day's
+// volume in percent (5), the days in a row on that side (6), the net of the last five days in lots (7) and
+// the investors' holding in percent of the shares (8). A sell row's net, days and five-day net are negative,
+// and each side comes largest net first. Sides "B", "S", "B " and "" are sent, and a short row.
 function tradeSides(code) {
     const random = generator(code);
-    const figure = () => String(Math.floor(random() * 100000));
-    const row = (stock, name, side) => [stock, '2026/12/11', name, side, figure(), `${figure()}.5`, figure(),
-        figure(), `${figure()}.25`];
-    return [row('2330', '台積電', 'B'), row('2317', '鴻海', 'S'), row('2454', '聯發科', 'B '), row('3711', '日月光', ''),
-        row('0050', '元大台灣50', 'S'), ['2881', '2026/12/11', '富邦金', 'B']];
+    const foreign = code.endsWith('10024b');
+    const row = (stock, name, side, lots) => {
+        const sign = side.trim() === 'S' ? -1 : 1;
+        const days = 1 + Math.floor(random() * 8);
+        // Foreign investors hold far more of the big stocks than the investment trusts do.
+        const held = foreign ? 20 + random() * 55 : 0.5 + random() * 6;
+        return [
+            stock, '2026/12/11', name, side, String(sign * lots), (2 + random() * 18).toFixed(2),
+            String(sign * days), String(sign * Math.round(lots * (2 + random() * 3))), held.toFixed(2)
+        ];
+    };
+    const scale = foreign ? 1 : 0.2;
+    const lots = (n) => Math.round(n * scale);
+    return [
+        row('2330', '台積電', 'B', lots(18450)), row('2317', '鴻海', 'S', lots(9620)),
+        row('2454', '聯發科', 'B ', lots(3210)), row('3711', '日月光', '', lots(2150)),
+        row('0050', '元大台灣50', 'S', lots(1480)), ['2881', '2026/12/11', '富邦金', 'B']
+    ];
 }
 
 // NYRELS-10030b/10031b: the stock in column 0; the last row is empty.

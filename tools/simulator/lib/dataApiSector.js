@@ -49,16 +49,24 @@ function money(random) {
 }
 
 // BU1-10004b: code, date, title, value, side, period, kind. Two rows per kind, side and period, then a row of
-// an unknown kind and one too short to file.
+// an unknown kind and one too short to file. The value is the net in lots, largest first: a buy ranking's are
+// positive, a sell ranking's negative, and a longer period sums more days.
 function periodTable() {
     const random = generator('BU1-10004b');
     const rows = [];
     for (const kind of RANK_KINDS) {
         for (const side of ['B', 'S']) {
+            const sign = side === 'B' ? 1 : -1;
             for (const period of RANK_PERIODS) {
-                for (const symbol of ['2330', '2317']) {
-                    rows.push([symbol, '2026/12/11', `${kind}${side}${period}`, money(random), side, period, kind]);
-                }
+                const lots = [0, 1]
+                                 .map(() => Math.round((500 + random() * 9500) * Math.sqrt(Number(period))))
+                                 .sort((a, b) => b - a);
+                ['2330', '2317'].forEach((symbol, i) => {
+                    rows.push([
+                        symbol, '2026/12/11', `${kind}${side}${period}`, String(sign * lots[i]), side, period,
+                        kind
+                    ]);
+                });
             }
         }
     }
@@ -118,16 +126,70 @@ function upDownCount() {
 
 const MEMBERS = ['2330', '2317', '2454', '0050', '00632R', '3711', '2308'];
 
+// The buckets whose members are drawn from the whole stock table, as many as their counts up to 60; the
+// others hold i % 3 of MEMBERS from member i on (some of them none).
+const TABLE_MEMBER_BUCKETS = new Set([1, 3, 4, 7, 8, 9, 10]);
+const TABLE_MEMBERS_MOST = 60;
+
 function upDownList() {
-    // Bucket i holds i % 3 stocks: some buckets are empty.
-    return { labels: BUCKET_LABELS, stocks: BUCKET_LABELS.map((label, i) => Array.from({ length: i % 3 },
-        (_, j) => ({ symbol: MEMBERS[(i + j) % MEMBERS.length], name: `${label}#${j}` }))) };
+    // Required here: the strategy lists read the stock table, which this module's users load after it.
+    const {shuffled} = require('./strategyLists');
+    return {
+        labels: BUCKET_LABELS,
+        stocks: BUCKET_LABELS.map((label, i) => {
+            if (TABLE_MEMBER_BUCKETS.has(i)) {
+                return shuffled(`upDownList/${label}`)
+                    .slice(0, Math.min(BUCKET_COUNTS[i], TABLE_MEMBERS_MOST))
+                    .map((symbol, j) => ({symbol, name: `${label}#${j}`}));
+            }
+            return Array.from(
+                {length: i % 3},
+                (_, j) => ({symbol: MEMBERS[(i + j) % MEMBERS.length], name: `${label}#${j}`}));
+        })
+    };
 }
+
+// The session's minutes from 09:01 to the quotes' clock (13:30 once the session is over) as HHMM.
+function sessionTimes() {
+    // Required here, as the members are: the quotes' clock is read when a reply is built.
+    const {session} = require('./stockQuotes');
+    return Array.from({length: session().minutes}, (_, k) => {
+        const minute = 9 * 60 + 1 + k;
+        return `${String(Math.floor(minute / 60)).padStart(2, '0')}${String(minute % 60).padStart(2, '0')}`;
+    });
+}
+
+// Buckets -8, +1 and +8 keep three points from 09:01; the others climb through the session towards their
+// counts.
+// "+4" has a point before the session (08:59) and "-2" one whose time is no time: clients leave both out.
+const SHORT_TREND_BUCKETS = new Set([0, 7, 11]);
 
 function upDownTrendline() {
     const random = generator('upDownTrendline');
-    return { labels: BUCKET_LABELS, trend: BUCKET_LABELS.map(() => ['0901', '0902', '0903'].map((time) => ({
-        time, count: String(Math.floor(random() * 50)) }))) };
+    const times = sessionTimes();
+    return {
+        labels: BUCKET_LABELS,
+        trend: BUCKET_LABELS.map((label, i) => {
+            if (SHORT_TREND_BUCKETS.has(i)) {
+                // A handful at the open, so the sums the lines draw do not jump when these points end.
+                return ['0901', '0902', '0903'].map(
+                    (time) => ({time, count: String(Math.floor(random() * 4))}));
+            }
+            const points = times.map(
+                (time, k) => ({
+                    time,
+                    count: String(Math.max(
+                        0,
+                        Math.round(
+                            BUCKET_COUNTS[i] * (0.7 + 0.3 * (k + 1) / 270) * (0.97 + 0.06 * random()))))
+                }));
+            if (label === '+4')
+                points.unshift({time: '0859', count: '999'});
+            if (label === '-2')
+                points.splice(30, 0, {time: '09:3x', count: '999'});
+            return points;
+        })
+    };
 }
 
 // A sector of a ranking: its code first, then its turnover (with the hundred-million unit), change, share of

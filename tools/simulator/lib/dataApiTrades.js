@@ -5,7 +5,7 @@
 const { generator } = require('./dataApiKLine');
 const compareBonds = require('./compareBonds');
 const stockQuotes = require('./stockQuotes');
-const tickBrowser = require('./tickBrowser');
+const stockFutures = require('./stockFutures');
 
 class BodyError extends Error {}
 
@@ -52,29 +52,16 @@ function match(symbol) {
 // The stock future whose snapshot has no reference price yet: the board shows its trade but no change.
 const FUTURE_WITHOUT_REFERENCE = 'GXF';
 
-// A stock future's snapshot item, where its feed quote starts (lib/tickBrowser.js): the underlying stock's last
-// price, open, range, limits and reference, a twentieth of its volume, and the spread against the reference as
-// the feed reports it. A suspended stock's future has no trade; codes that are no stock future of the futures
-// table keep the trade of match().
+// A stock future's snapshot item, where its feed quote starts (lib/stockFutures.js): its price from the
+// underlying stock's last at the day's basis, within its own limits about its own reference, a twentieth of
+// the stock's volume and the spread against the stock. Codes that are no stock future of the futures table
+// keep the trade of match().
 function futuresMatch(code) {
-    const stock = tickBrowser.underlyingOf(code);
-    const model = stock ? stockQuotes.model(stock) : null;
-    if (!model) return match(code);
-    const item = { symbol: code, exchange: 'TAIFEX', tradingSession: 0 };
-    if (code !== FUTURE_WITHOUT_REFERENCE) {
-        item.bullBearRefPx = [model.limitUp, model.limitDown, model.reference].map((v) => v.toFixed(2)).join(',');
-    }
-    if (model.suspended) return item;
-    const tick = stockQuotes.tickOf(model.last, false);
-    const volume = Math.max(1, Math.floor(model.totalVolume / 20));
-    const last = model.last.toFixed(2);
-    // price, trade volume, accumulated volume, open, time, bid, ask, and the feed's two counters
-    item.match = [last, String(Math.max(1, Math.floor(model.lastVolume / 20))), String(volume),
-        model.open.toFixed(2), model.time, Math.max(model.limitDown, model.last - tick).toFixed(2), last, '0', '0']
-        .join(',');
-    item.dayHighLow = `${model.high.toFixed(2)},${model.low.toFixed(2)}`;
-    item.spread = (model.last - model.reference).toFixed(2);
-    item.spreadRatio = ((model.last - model.reference) * 100 / model.reference).toFixed(2);
+    const item = stockFutures.quote(code);
+    if (!item)
+        return match(code);
+    if (code === FUTURE_WITHOUT_REFERENCE)
+        delete item.bullBearRefPx;
     return item;
 }
 

@@ -1,7 +1,7 @@
-// The Drexo feed's list topics: the long/short warnings and the two pool lists, the early volume-energy list, the
-// market sentiment and the PowerDrexo notice lists. Each list grows through the trading day on a timetable seeded
-// per topic and day; a body shows the list as the market clock has it, with stocks of the stock table priced from
-// their seeded days (lib/stockQuotes.js), so the rows agree with the quotes.
+// The Drexo feed's list topics: the long/short warnings and the two pool lists, the early volume-energy list,
+// the market sentiment, the PowerDrexo notice lists and the robot picks. Each list grows through the trading
+// day on a timetable seeded per topic and day; a body shows the list as the market clock has it, with stocks
+// of the stock table priced from their seeded days (lib/stockQuotes.js), so the rows agree with the quotes.
 'use strict';
 
 const clock = require('./marketClock');
@@ -15,18 +15,25 @@ const PERIODS = ['15', '30', '60', '120']; // the four warning kinds, by the per
 // Per topic: its kind, the side of its stocks (1 rising, -1 falling, 0 either), how many events a day and in
 // which minutes of the session (1 = 09:01), and for the PowerDrexo lists the figure under "data".
 const TOPICS = {
-    '/topic/longShortWarning': { kind: 'warning', side: 0, events: 48, first: 1, last: 270 },
-    '/topic/poolFilter': { kind: 'warning', side: 1, events: 24, first: 1, last: 270 },
-    '/topic/poolEmptyFilter': { kind: 'warning', side: -1, events: 24, first: 1, last: 270 },
-    '/topic/volumeEnergyEarly': { kind: 'power', side: 0, events: 20, first: 1, last: 30 },
-    '/topic/sentiment/star': { kind: 'sentiment' },
-    '/topic/strongAttack': { kind: 'list', side: 1, events: 30, first: 1, last: 270, figure: 'attack' },
-    '/topic/weakAttack': { kind: 'list', side: -1, events: 30, first: 1, last: 270, figure: 'attack' },
-    '/topic/bigBuy': { kind: 'list', side: 1, events: 30, first: 1, last: 270, figure: 'lots' },
-    '/topic/bigSell': { kind: 'list', side: -1, events: 30, first: 1, last: 270, figure: 'lots' },
-    '/topic/gapUp': { kind: 'list', side: 1, events: 12, first: 1, last: 5, figure: 'gap' },
-    '/topic/gapDown': { kind: 'list', side: -1, events: 12, first: 1, last: 5, figure: 'gap' },
-    '/topic/breakHigh': { kind: 'list', side: 1, events: 20, first: 10, last: 270, figure: 'high' },
+    '/topic/longShortWarning': {kind: 'warning', side: 0, events: 48, first: 1, last: 270},
+    '/topic/poolFilter': {kind: 'warning', side: 1, events: 24, first: 1, last: 270},
+    '/topic/poolEmptyFilter': {kind: 'warning', side: -1, events: 24, first: 1, last: 270},
+    '/topic/volumeEnergyEarly': {kind: 'power', side: 0, events: 20, first: 1, last: 30},
+    '/topic/sentiment/star': {kind: 'sentiment'},
+    '/topic/strongAttack': {kind: 'list', side: 1, events: 30, first: 1, last: 270, figure: 'attack'},
+    '/topic/weakAttack': {kind: 'list', side: -1, events: 30, first: 1, last: 270, figure: 'attack'},
+    '/topic/bigBuy': {kind: 'list', side: 1, events: 30, first: 1, last: 270, figure: 'lots'},
+    '/topic/bigSell': {kind: 'list', side: -1, events: 30, first: 1, last: 270, figure: 'lots'},
+    '/topic/gapUp': {kind: 'list', side: 1, events: 12, first: 1, last: 5, figure: 'gap'},
+    '/topic/gapDown': {kind: 'list', side: -1, events: 12, first: 1, last: 5, figure: 'gap'},
+    '/topic/breakHigh': {kind: 'list', side: 1, events: 20, first: 10, last: 270, figure: 'high'},
+    // The robot picks: stocks each robot strategy chose through the session, long and short.
+    '/topic/rebot.1': {kind: 'list', side: 1, events: 24, first: 1, last: 270, figure: 'high'},
+    '/topic/rebot.2': {kind: 'list', side: 1, events: 24, first: 1, last: 270, figure: 'attack'},
+    '/topic/rebot.3': {kind: 'list', side: 1, events: 24, first: 1, last: 270, figure: 'lots'},
+    '/topic/rebotEmpty.1': {kind: 'list', side: -1, events: 24, first: 1, last: 270, figure: 'high'},
+    '/topic/rebotEmpty.2': {kind: 'list', side: -1, events: 24, first: 1, last: 270, figure: 'attack'},
+    '/topic/rebotEmpty.3': {kind: 'list', side: -1, events: 24, first: 1, last: 270, figure: 'lots'},
 };
 
 // The sentiment bodies that tests choose through the control port: 13 and 14 characters (too short to carry a

@@ -5,7 +5,7 @@ const zlib = require('zlib');
 const clock = require('./marketClock');
 const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
-const tickBrowser = require('./tickBrowser');
+const stockFutures = require('./stockFutures');
 const analysisTopics = require('./analysisTopics');
 const intradayDay = require('./intradayDay');
 const drexoTopics = require('./drexoTopics');
@@ -22,6 +22,7 @@ const SECONDS_PER_TRADE = 5; // the synthetic clock: twelve trades, and so twelv
 // The destinations of the terminal's text table (media/string.txt) and the fixed minute-bar topics.
 const REQUESTS = { '/app/matchHistory': '/topic/matchHistory', '/app/sellBuy': '/topic/sellBuy' };
 const SENTIMENT_TOPIC = '/topic/sentiment/star';
+const STOCK_QUOTE_TOPIC = '/topic/quote.';
 
 // What a destination carries, or null for one that is not a feed topic.
 function classify(destination) {
@@ -233,6 +234,10 @@ class Series {
             this.stepModel();
             return;
         }
+        if (this.future) {
+            this.stepFuture();
+            return;
+        }
         const move = Math.floor(this.rand() * 5) - 2;
         this.price = Math.max(this.tick, Number((this.price + move * this.tick).toFixed(2)));
         this.high = Math.max(this.high, this.price);
@@ -265,6 +270,31 @@ class Series {
         this.time = `${m.date}${two(Math.floor(s / 3600))}${two(Math.floor(s / 60) % 60)}${two(s % 60)}`;
         const atLimit = this.price >= m.limitUp;
         this.bid = atLimit ? this.price : Number(Math.max(m.limitDown, this.price - this.tick).toFixed(2));
+        this.ask = atLimit ? 0 : this.price;
+        this.stepBar();
+    }
+
+    // A live trade of a stock future: its stock's price now at the day's basis, a tick either way, within the
+    // future's limits; a suspended stock's future does not trade.
+    stepFuture() {
+        this.seq += 1;
+        if (this.future.stock.suspended)
+            return;
+        this.price = stockFutures.nextPrice(this, Math.floor(this.rand() * 3) - 1);
+        this.tick = stockQuotes.tickOf(this.price, false);
+        this.high = Math.max(this.high, this.price);
+        this.low = Math.min(this.low, this.price);
+        this.last = 1 + Math.floor(this.rand() * 20);
+        this.volume += this.last;
+        // On its stock's trading day, five seconds after the trade before, up to the futures' close at 13:45.
+        const m = this.future.stock;
+        const start =
+            m.time ? Number(m.time.slice(8, 10)) * 3600 + Number(m.time.slice(10, 12)) * 60 : 9 * 3600;
+        this.second = Math.min(13 * 3600 + 45 * 60, (this.second ?? start) + SECONDS_PER_TRADE);
+        const s = this.second;
+        this.time = `${m.date}${two(Math.floor(s / 3600))}${two(Math.floor(s / 60) % 60)}${two(s % 60)}`;
+        const atLimit = this.price >= this.future.limitUp;
+        this.bid = Math.max(this.future.limitDown, Number((this.price - this.tick).toFixed(2)));
         this.ask = atLimit ? 0 : this.price;
         this.stepBar();
     }
@@ -303,8 +333,9 @@ class Series {
     depth(side) {
         const out = [];
         const first = side > 0 ? this.ask : this.bid;
-        const up = this.model ? this.model.limitUp : Infinity;
-        const down = this.model ? this.model.limitDown : this.tick;
+        const limits = this.model || this.future;
+        const up = limits ? limits.limitUp : Infinity;
+        const down = limits ? limits.limitDown : this.tick;
         const levels = this.model ? intradayDay.quotedLevels(this.model.symbol, side) : 5;
         for (let level = 0; level < 5; ++level) {
             const price = Number((side > 0 ? first + level * this.tick : first - level * this.tick).toFixed(2));
@@ -335,7 +366,13 @@ class Series {
                 seq: this.seq,
             };
             if (kind === 'future' && indexUnits.withoutReference(this.topic.symbol)) delete content.bullBearRefPx;
-            if (kind === 'future') {
+            if (this.future) {
+                // A stock future's own limits and reference; its spread is against its stock.
+                content.bullBearRefPx = stockFutures.bullBearRefPx(this.future);
+                Object.assign(content, stockFutures.spreadOf(this.price, this.future.stockPrice()));
+                content.depthBuy = this.depth(-1);
+                content.depthSell = this.depth(1);
+            } else if (kind === 'future') {
                 content.spread = fixed(this.price - this.reference);
                 content.spreadRatio = fixed((this.price - this.reference) * 100 / this.reference);
                 content.depthBuy = this.depth(-1);
@@ -426,8 +463,11 @@ class Feeds {
                 this.series.set(destination, series);
                 return series;
             }
-            // A stock future starts where its stock stands (lib/tickBrowser.js).
-            if (topic.kind === 'future') tickBrowser.startStockFutures(series, topic.symbol);
+            // A stock future trades at its stock's live price plus its basis (lib/stockFutures.js).
+            if (topic.kind === 'future') {
+                const stockPrice = (stock) => this.series.get(`${STOCK_QUOTE_TOPIC}${stock}`)?.price;
+                stockFutures.startSeries(series, topic.symbol, stockPrice);
+            }
             // A fresh series starts with a short history, so the first snapshot has rows and bars.
             for (let i = 0; i < SNAPSHOT_ROWS; ++i) {
                 series.step();

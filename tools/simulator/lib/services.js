@@ -267,6 +267,13 @@ class Services {
         return on;
     }
 
+    // The market's futures chips and institutional series in place of the readers' fixture rows, on or off
+    // for one scope (lib/dataApiCompany.js).
+    setMarketChips(scopeName, on) {
+        this.scope(scopeName).marketChips = on;
+        return on;
+    }
+
     // The whole branch table in the broker ids reply, on or off for one scope (lib/dataApiCompany.js).
     setAllBranches(scopeName, on) {
         this.scope(scopeName).allBranches = on;

@@ -296,5 +296,26 @@ function periodBars(symbol, period, count, ms = clock.now()) {
     return merged.slice(Math.max(0, merged.length - count));
 }
 
-module.exports = { model, quoteContent, quoteObject, dayBars, periodBars, session, isKnown, presetNumbers, presetTable,
-    setPresetStocks, tickOf, tickBelow, FIXTURES, LIMIT_UP, SUSPENDED, NO_REFERENCE, NO_DAY_LOW, NO_LIMIT, NEW_LISTING, ETFS };
+module.exports = {
+    model,
+    quoteContent,
+    quoteObject,
+    dayBars,
+    periodBars,
+    session,
+    isKnown,
+    presetNumbers,
+    presetTable,
+    setPresetStocks,
+    tickOf,
+    tickBelow,
+    onTick,
+    FIXTURES,
+    LIMIT_UP,
+    SUSPENDED,
+    NO_REFERENCE,
+    NO_DAY_LOW,
+    NO_LIMIT,
+    NEW_LISTING,
+    ETFS
+};

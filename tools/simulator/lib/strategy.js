@@ -347,27 +347,125 @@ function memberTactics(scope, memberId) {
     return tactics;
 }
 
+// The screening catalogue: the first two have no group (a category that is no letter A to Z, none at all);
+// titles carry quotes, backslashes and markup, which must survive every round trip.
+const SKELVAR_CONDITIONS = [
+    {id: 'C1', title: '營收成長', sort: '2', data_limit: '0,100', category: '財務', show_data: '1'},
+    {id: 'C2', title: '本益比', show_data: '0'},
+    {
+        id: 'A01',
+        title: 'EPS 大於',
+        sort: '1',
+        data_limit: '0,1,2,3,5',
+        show_limit: '元',
+        default_limit: '1',
+        category: 'A1'
+    },
+    {
+        id: 'A02',
+        title: '"殖利率" 高於',
+        sort: '2',
+        data_limit: '3,4,5,6',
+        show_limit: '%',
+        default_limit: '4',
+        category: 'A1'
+    },
+    {id: 'A03', title: 'ROE <近四季> & 穩定', sort: '3', category: 'A2', show_data: '0'},
+    {
+        id: 'B01',
+        title: '站上均線 \\ 多頭排列',
+        sort: '1',
+        data_limit: '5,10,20,60',
+        show_limit: '日',
+        default_limit: '20',
+        category: 'B'
+    },
+    {id: 'B02', title: 'KD 黃金交叉', sort: '2', category: 'B', show_data: '0'},
+    {
+        id: 'C01',
+        title: '外資連買',
+        sort: '1',
+        data_limit: '1,3,5,10',
+        show_limit: '日',
+        default_limit: '3',
+        category: 'C'
+    },
+    {
+        id: 'C02',
+        title: '投信買超 "張數"',
+        sort: '2',
+        data_limit: '100,500,1000',
+        show_limit: '張',
+        default_limit: '500',
+        category: 'C'
+    },
+    {
+        id: 'D01',
+        title: '月營收年增率',
+        sort: '1',
+        data_limit: '10,20,30,50',
+        show_limit: '%',
+        default_limit: '20',
+        category: 'D'
+    },
+];
+
+// A saved condition as the tactics reply gives it back: the chosen value as the condition's "default_limit".
+function savedCondition(item) {
+    if (!item || typeof item !== 'object' || Array.isArray(item))
+        return item;
+    const {val, ...rest} = item;
+    return val === undefined ? rest : {...rest, default_limit: String(val)};
+}
+
+// Ids the service gives new tactics, counted per scope.
+function newTacticId(scope) {
+    scope.skelvarTacticCount = (scope.skelvarTacticCount ?? 0) + 1;
+    return `T${1000 + scope.skelvarTacticCount}`;
+}
+
+// A tactic of any member of the scope by its id, or undefined.
+function savedTactic(scope, id) {
+    for (const tactics of scope.skelvarTactics?.values() ?? []) {
+        if (tactics.has(id))
+            return tactics.get(id);
+    }
+    return undefined;
+}
+
+// The stocks a saved tactic selects: each condition narrows the list by one stock, never below one.
+const TACTIC_POOL = ['2330', '2317', '2454', '2881', '3008', '1101', '2603', '6505', '2882'];
+function tacticStocks(tactic) {
+    const count = Math.max(1, TACTIC_POOL.length - tactic.condition.length);
+    return TACTIC_POOL.slice(0, count).map((stockNo, i) => ({stockNo, sort: String(i + 1)}));
+}
+
 function skelvar(txid, text, fields, scope) {
     const stock = text('stockNo');
     switch (txid) {
     case 'KSV_O_58':
         return { Data: marketSeries.surpriseItems() };
     case 'KSV_O_101':
-        return { condition: [{ id: 'C1', title: '營收成長', sort: '2', data_limit: '0,100', category: '財務',
-            show_data: '1' }, { id: 'C2', title: '本益比', show_data: '0' }] };
+        return {condition: SKELVAR_CONDITIONS};
     case 'KSV_O_102':
         return { tactics: [...memberTactics(scope, text('memberId')).values()] };
     case 'KSV_O_61': {
         if (!Array.isArray(fields.condition)) return { result: '1000', message: '條件錯誤' };
-        memberTactics(scope, text('memberId')).set(text('tacticsId'), { id: text('tacticsId'),
-            title: text('tacticsName'), condition: fields.condition });
+        // A tactic saved without an id is new: the service names it.
+        const id = text('tacticsId') || newTacticId(scope);
+        memberTactics(scope, text('memberId'))
+            .set(id, {id, title: text('tacticsName'), condition: fields.condition.map(savedCondition)});
         return {};
     }
     case 'KSV_O_62':
         memberTactics(scope, text('memberId')).delete(text('tacticsId'));
         return {};
-    case 'KSV_O_63':
+    case 'KSV_O_63': {
+        const saved = savedTactic(scope, text('tacticsId'));
+        if (saved)
+            return {stocks: tacticStocks(saved)};
         return { stocks: [{ stockNo: '3008', sort: '1', PER: '30' }, { stockNo: '2330', sort: '2' }] };
+    }
     case 'KSV_O_78':
     case 'KSV_O_104':
         return { stocks: [{ datetime: '202612010905', symbol: 'A', id: '1', name: '多方', type: '5', price: '10' },
@@ -407,6 +505,14 @@ const DREXO_WRAPPED = {
     DKF_O_54: '',
 };
 
+// The member's combined tactics before any save: one tactic of two rankings (sector inflows 301 and strong
+// stocks 304, whose lists share 2454); the group fixture account starts with none, so a profile's tactics go
+// up.
+const DREXO_DEFAULT_TACTICS = [{uid: 'u0', name: '預設', tactics: '301,304'}];
+const DREXO_MEMBER_TACTICS = {
+    M10000050: []
+};
+
 // The pools of the PowerDrexo pages, chosen afresh each trading day: DKF_O_61 to 64 plain, DKF_O_71 as a JSON
 // text (the wrapped form), eight to fourteen stocks of the table each.
 const DREXO_DAY_POOLS = new Set(['DKF_O_61', 'DKF_O_62', 'DKF_O_63', 'DKF_O_64']);
@@ -441,6 +547,16 @@ function packedSeries(stockNo) {
     return packed.toString('base64');
 }
 
+// A treasure pick at 09:10 of the quotes' day, at the price the stock's own quotes show then.
+function treasurePick(stockNo) {
+    const day = strategyLists.listDays(1)[0];
+    const at = strategyLists.priceAt(stockNo, day, 10);
+    if (!at)
+        return {stockNo};
+    const date = `${day.date.slice(0, 4)}/${day.date.slice(4, 6)}/${day.date.slice(6)}`;
+    return {stockNo, time: `${date} 09:10`, close: at.price, pxSpread: at.change, pxSpreadRate: at.rate};
+}
+
 function drexo(txid, text, fields, scope) {
     const stock = text('stockNo');
     if (!scope.drexoTactics) scope.drexoTactics = new Map();
@@ -451,11 +567,13 @@ function drexo(txid, text, fields, scope) {
         return { stocks: [{ stockNo: stock || '1010', triggerTime: '09051', triggerPrice: '101', pxSpread: '1',
             pxSpreadRate: '0.9' }] };
     case 'DKF_O_120':
-        return { stocks: [{ stockNo: '3008', time: '0910', close: '2500' }, { stockNo: '2603', close: '1',
-            close_price: '2' }] };
+        // 2603 keeps the readers' fixture: "close_price" after "close".
+        return {stocks: [treasurePick('3008'), {stockNo: '2603', close: '1', close_price: '2'}]};
     case 'DKF_O_121':
+        return {stocks: [{...treasurePick('1101'), value3: '3', value4: '4'}]};
     case 'DKF_O_122':
-        return { stocks: [{ stockNo: stock || '1101', value3: '3', value4: '4' }] };
+        // Without a stock, the day's per-stock pick is one that neither timed list holds.
+        return {stocks: [{...treasurePick(stock || '2330'), value3: '3', value4: '4'}]};
     case 'DKF_O_126':
         return { volumeAvg: '1200,,1350,' };
     case 'DKF_O_129':
@@ -463,7 +581,10 @@ function drexo(txid, text, fields, scope) {
         return { data: packedSeries(stock) };
     case 'DKF_O_137': {
         const saved = scope.drexoTactics.get(text('memberUid'));
-        return { strategy: saved ?? JSON.stringify([{ uid: 'u0', name: '預設', tactics: 'A>1' }]) };
+        return {
+            strategy:
+                saved ?? JSON.stringify(DREXO_MEMBER_TACTICS[text('memberUid')] ?? DREXO_DEFAULT_TACTICS)
+        };
     }
     case 'DKF_O_138':
         if (!Array.isArray(fields.strategy)) return { result: '1000', message: '策略格式錯誤' };
@@ -481,6 +602,20 @@ function veldranPool() {
     // "symbol" wins over "stock_no" when both are there.
     return { stocks: [{ stock_no: '1111', symbol: '2330', sort: '1' }, { stockNo: '2317', sort: '2' },
         { stock_no: '2454', sort: '3' }] };
+}
+
+// The PowerOstrel page's pools (Ostrel_O_21 to 29, the codes of its page texts): six to twelve stocks of the
+// table each, chosen afresh each trading day.
+const OSTREL_PAGE_POOLS = new Set(Array.from({length: 9}, (_, i) => `Ostrel_O_${21 + i}`));
+
+function ostrelPagePool(code) {
+    const day = strategyLists.listDays(1)[0];
+    const random = generator(`ostrel-size/${code}/${day.date}`);
+    return {
+        stocks: strategyLists.shuffled(`ostrel/${code}/${day.date}`)
+                    .slice(0, 6 + Math.floor(random() * 7))
+                    .map((stockNo, i) => ({stockNo, sort: String(i + 1)}))
+    };
 }
 
 const TRANS_FAMILIES = new Set(['FinancialDrexoApi', 'VeldranApi', 'SkelvarApi']);
@@ -506,7 +641,8 @@ function dataTrans(family, txid, fields, scope, ok, fail) {
     if (fault) return { ...fail('badChecksum'), fault };
     const text = (key) => (typeof fields[key] === 'string' ? fields[key] : '');
     if (ANSWERS[txid]) return ok(ANSWERS[txid](text, fields, scope));
-    if (family === 'VeldranApi') return ok(veldranPool());
+    if (family === 'VeldranApi')
+        return ok(OSTREL_PAGE_POOLS.has(txid) ? ostrelPagePool(txid) : veldranPool());
     if (family === 'SkelvarApi') return ok(skelvar(txid, text, fields, scope));
     if (family === 'FinancialDrexoApi') return ok(drexo(txid, text, fields, scope));
     return undefined;

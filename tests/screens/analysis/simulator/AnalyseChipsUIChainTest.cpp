@@ -27,13 +27,6 @@ protected:
         owner.SetStock("2330");
     }
     void Settle() { SettleFrames(); }
-    int Sent(const std::string& part, const std::string& query = "") {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos &&
-                 request.query.find(query) != std::string::npos;
-        return n;
-    }
     void Press(int32_t dateButton) {
         panel->OnDateButtonClick(panel->dateTimeButtons[static_cast<size_t>(dateButton)], VCEventArgs{});
     }

@@ -12,6 +12,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/analysis/simulator/KLineRequestsFixture.h"
+#include "support/PinnedSimulator.h"
 
 namespace {
 
@@ -23,12 +24,23 @@ bool SubscribeSent(const std::string& symbol, std::string& id) {
 
 class AnalyseKlineUIRequestsTest : public klinetest::RequestsFixture<AnalyseKlineUI> {
 protected:
+    // The scripted day as it stands at 11:00 on a trading Wednesday, whatever the hour the suite runs at: the
+    // large trades need more than half an hour of minute bars.
+    static void SetUpTestSuite() {
+        RequestsFixture::SetUpTestSuite();
+        testsupport::PinnedSimulator::Start();
+    }
+    static void TearDownTestSuite() { testsupport::PinnedSimulator::Stop(); }
     void SetUp() override {
+        ASSERT_TRUE(testsupport::PinnedSimulator::Started())
+            << "the suite's own simulator did not start: " << testsupport::PinnedSimulator::StateDir();
         RequestsFixture::SetUp();
+        testsupport::PinnedSimulator::Pin(2026, 12, 9, 11, 0);
         SetFivePriceSubscriber(&SubscribeSent);
     }
     void TearDown() override {
         RequestsFixture::TearDown();
+        testsupport::PinnedSimulator::Unpin();
         SetFivePriceSubscriber(nullptr);
     }
     // The model's day of `symbol` as it builds it: the simulator's 1-minute bars as its minute rows, then its

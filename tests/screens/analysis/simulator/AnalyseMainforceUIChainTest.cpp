@@ -24,7 +24,6 @@ protected:
     }
     bool RunPanel(const std::function<bool()>& done) { return RunFrames(done); }
     void Settle() { SettleFrames(); }
-    int Sent(const std::string& part) { return SentOnPath(part); }
 };
 
 TEST_F(AnalyseMainforceUIChainTest, TheChainJoinsTheSimulatorsRowsAndAHeldChainSendsNothing) {

@@ -21,6 +21,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
+#include "support/PinnedSimulator.h"
 #include "support/RecordingDisplay.h"
 
 namespace {
@@ -61,8 +62,17 @@ double TickAt(double price) {
 
 class AnalyseRealtimeChartUIDayTest : public replytest::DataApiFixture {
 protected:
+    // The scripted day as it stands at 11:00 on a trading Wednesday, whatever the hour the suite runs at.
+    static void SetUpTestSuite() {
+        DataApiFixture::SetUpTestSuite();
+        testsupport::PinnedSimulator::Start();
+    }
+    static void TearDownTestSuite() { testsupport::PinnedSimulator::Stop(); }
     void SetUp() override {
+        ASSERT_TRUE(testsupport::PinnedSimulator::Started())
+            << "the suite's own simulator did not start: " << testsupport::PinnedSimulator::StateDir();
         DataApiFixture::SetUp();
+        testsupport::PinnedSimulator::Pin(2026, 12, 9, 11, 0);
         SetPageHost(&host);
         SetCurrentDisplay(&display);
         window.Resize(1600, 900);
@@ -73,6 +83,7 @@ protected:
             panel->Close();
         window.Update(0.0f);
         AnalyseRealtimeChartUI::SetSubscriber(nullptr);
+        testsupport::PinnedSimulator::Unpin();
         SetCurrentDisplay(nullptr);
         SetPageHost(nullptr);
         DataApiFixture::TearDown();
@@ -180,12 +191,6 @@ protected:
     bool AllFourReplied() {
         return Replies(GameCenter::kMsgCandleChart, 1) > 0 && Replies(GameCenter::kMsgMinuteKLineHistory, 5) > 0 &&
                Replies(GameCenter::kMsgMinuteKLineHistory, 30) > 0 && Replies(GameCenter::kMsgSellBuyMinutes) > 0;
-    }
-    int Sent(const std::string& part) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos ? 1 : 0;
-        return n;
     }
 
     screenhost::RecordingPageHost host;

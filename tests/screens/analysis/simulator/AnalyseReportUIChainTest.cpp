@@ -43,7 +43,6 @@ protected:
     }
     bool RunPanel(const std::function<bool()>& done) { return RunFrames(done); }
     void Settle() { SettleFrames(); }
-    int Sent(const std::string& part) { return SentOnPath(part); }
     bool Built() { return !panel->revenueRows.empty() && !panel->epsRows.empty(); }
 };
 

@@ -67,13 +67,6 @@ protected:
             return quiet >= 20;
         }));
     }
-    // How many logged requests have `part` in their path.
-    int SentOnPath(const std::string& part) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
 
     screenhost::RecordingPageHost host;
     testsupport::RecordingDisplay display;

@@ -82,12 +82,6 @@ protected:
             return quiet >= 20;
         }));
     }
-    int Sent(const std::string& part) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
 
     screenhost::RecordingPageHost host;
     testsupport::RecordingDisplay display;

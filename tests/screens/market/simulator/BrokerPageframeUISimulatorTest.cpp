@@ -16,29 +16,18 @@
 #include "foundation/BrokerPreset.h"
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
-#include "screens/ScreenHostFixture.h"
+#include "screens/ScreenSimulatorFixture.h"
 #include "screens/Screens.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/StockInfo.h"
-#include "support/RecordingDisplay.h"
 
 namespace brokersimulatortest {
 namespace {
 
-class BrokerPageframeUISimulatorTest : public replytest::DataApiFixture {
+class BrokerPageframeUISimulatorTest : public screenhost::ScreenSimulatorFixture<replytest::DataApiFixture> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
-        {
-            testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-            testsupport::ScopedFileSystem useMedia(&media);
-            StockPreset::Table().Clear();
-            StockPreset::Table().SetNameColumn(2);
-            ASSERT_TRUE(StockPreset::LoadDefault());
-        }
+        ScreenSimulatorFixture::SetUp();
         RegisterScreens();
         // The resource table first, as at the program's start; then the whole branch table read from the
         // simulator, as the program does after its data token.
@@ -52,42 +41,12 @@ protected:
         window.messages.clear();
     }
     void TearDown() override {
-        if (frame)
-            frame->Close();
-        window.Update(0.0f);
+        ScreenSimulatorFixture::TearDown();
         BrokerPreset::Table().Clear();
-        StockPreset::Table().Clear();
-        ClearUIPrototypes();
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
     }
     void OpenFrame() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        frame = new BrokerPageframeUI();  // its manager deletes it once it closes
-        ASSERT_TRUE(frame->Open(false));
-        frame->SetVisible(true);
+        ASSERT_NE(frame = OpenScreen(new BrokerPageframeUI()), nullptr);
         window.Update(0.0f);  // the manager tells the frame it shows
-    }
-    // Frames of the page until `done`, the window's messages handed to it.
-    bool Run(const std::function<bool()>& done) {
-        size_t seen = window.messages.size();
-        return RunUntil([&] {
-            frame->Update(0.05f);
-            window.Pump();
-            for (; seen < window.messages.size(); ++seen) {
-                bool handled = false;
-                frame->OnMessage(window.messages[seen], &handled);
-            }
-            return done();
-        });
-    }
-    std::vector<std::string> Queries(const std::string& path) {
-        std::vector<std::string> queries;
-        for (const replytest::LoggedRequest& request : Logged())
-            if (request.path.find(path) != std::string::npos)
-                queries.push_back(request.query);
-        return queries;
     }
     const std::vector<MyStockInfo*>& Rows() { return frame->GetStockPanel()->GetRows(); }
     // The stock numbers of the list, and whether the first `bought` rows are bought and the rest sold.
@@ -111,9 +70,6 @@ protected:
 
     testsupport::ScopedTempDir documents;
     UserProfile profile{documents.Path()};
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
     BrokerPageframeUI* frame = nullptr;
 };
 
@@ -123,7 +79,7 @@ TEST_F(BrokerPageframeUISimulatorTest, TheCategoriesListTheirBrokersAndTheChosen
     ASSERT_FALSE(frame->GetItems().empty());
     const BrokerItem first = frame->GetItems().front();
     EXPECT_EQ(frame->GetBrokerCode(), first.CodeNo + " " + first.Name);
-    ASSERT_TRUE(Run([&] { return Rows().size() == 20; }));
+    ASSERT_TRUE(RunScreen([&] { return Rows().size() == 20; }));
     ASSERT_NO_FATAL_FAILURE(ExpectBoughtThenSold(10));
     const std::vector<std::string> firstStocks = Stocks();
 
@@ -138,7 +94,7 @@ TEST_F(BrokerPageframeUISimulatorTest, TheCategoriesListTheirBrokersAndTheChosen
     // 地緣 holds the branch whose name has a blank: its cell shows the name whole, and a press and release on it
     // asks for its lists under the whole key, percent-encoded.
     frame->SelectCategory(frame->GetCategoryButton(4), VCEventArgs{});
-    ASSERT_TRUE(Run([&] { return Rows().size() == 20 && Stocks() != firstStocks; }));
+    ASSERT_TRUE(RunScreen([&] { return Rows().size() == 20 && Stocks() != firstStocks; }));
     const std::vector<std::string> categoryStocks = Stocks();
     const int32_t cell = CellOf("7000");
     ASSERT_GE(cell, 0);
@@ -149,7 +105,7 @@ TEST_F(BrokerPageframeUISimulatorTest, TheCategoriesListTheirBrokersAndTheChosen
     frame->OnBrokerGridPress(nullptr, VCEventArgs{0, x, y});
     frame->OnBrokerGridRelease(nullptr, VCEventArgs{0, x, y});
     EXPECT_EQ(frame->GetBrokerCode(), "7000 兆豐 忠孝");
-    ASSERT_TRUE(Run([&] { return Rows().size() == 20 && Stocks() != categoryStocks; }));
+    ASSERT_TRUE(RunScreen([&] { return Rows().size() == 20 && Stocks() != categoryStocks; }));
     ASSERT_NO_FATAL_FAILURE(ExpectBoughtThenSold(10));
     EXPECT_EQ(Queries("latestTop10").back(), "?brokerId=7000%20%E5%85%86%E8%B1%90%20%E5%BF%A0%E5%AD%9D");
 }
@@ -157,7 +113,8 @@ TEST_F(BrokerPageframeUISimulatorTest, TheCategoriesListTheirBrokersAndTheChosen
 TEST_F(BrokerPageframeUISimulatorTest, AnExpiredTokenIsRenewedAndTheListsAskedAgain) {
     ExpireTokens();
     OpenFrame();
-    ASSERT_TRUE(Run([&] { return Rows().size() == 20; })) << Rows().size() << " rows, " << frame->GetBrokerCode();
+    ASSERT_TRUE(RunScreen([&] { return Rows().size() == 20; }))
+        << Rows().size() << " rows, " << frame->GetBrokerCode();
     const std::vector<std::string> queries = Queries("latestTop10");
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_EQ(queries[0], queries[1]);

@@ -14,8 +14,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/StockPreset.h"
 #include "net/SubscribedFuture.h"
-#include "screens/ScreenHostFixture.h"
-#include "support/RecordingDisplay.h"
+#include "screens/ScreenSimulatorFixture.h"
 
 namespace futuressimulatortest {
 namespace {
@@ -28,57 +27,17 @@ RefPtr<SubscribedFuture> FuturesSimulatorNoQuote(const std::string&) {
     return RefPtr<SubscribedFuture>();
 }
 
-class FuturesUISimulatorTest : public replytest::DataApiFixture {
+class FuturesUISimulatorTest : public screenhost::ScreenSimulatorFixture<replytest::DataApiFixture> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
-        {
-            testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-            testsupport::ScopedFileSystem useMedia(&media);
-            StockPreset::Table().Clear();
-            StockPreset::Table().SetNameColumn(2);
-            ASSERT_TRUE(StockPreset::LoadDefault());
-        }
+        ScreenSimulatorFixture::SetUp();
         FuturesUI::SetFeed(&FuturesSimulatorNoFeed, &FuturesSimulatorNoQuote);
     }
     void TearDown() override {
-        if (board)
-            board->Close();
-        window.Update(0.0f);
+        ScreenSimulatorFixture::TearDown();
         FuturesUI::SetFeed(nullptr, nullptr);
-        StockPreset::Table().Clear();
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
     }
-    void OpenBoard() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        board = new FuturesUI();  // its manager deletes it once it closes
-        ASSERT_TRUE(board->Open(false));
-        board->SetVisible(true);
-    }
-    // Frames of the board until `done`, the window's messages handed to it.
-    bool Run(const std::function<bool()>& done) {
-        size_t seen = window.messages.size();
-        return RunUntil([&] {
-            board->Update(0.05f);
-            window.Pump();
-            for (; seen < window.messages.size(); ++seen) {
-                bool handled = false;
-                board->OnMessage(window.messages[seen], &handled);
-            }
-            return done();
-        });
-    }
-    int Asked(const std::string& path) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(path) != std::string::npos ? 1 : 0;
-        return n;
-    }
+    void OpenBoard() { ASSERT_NE(board = OpenScreen(new FuturesUI()), nullptr); }
     bool Priced() const {
         for (const auto& row : board->GetRows())
             if (row->lastPrice > 0.0)
@@ -111,16 +70,13 @@ protected:
         ASSERT_TRUE(record.SubscribedStock::GetLastMatch(price, volume, total, open, time, bid, ask));
     }
 
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
     FuturesUI* board = nullptr;
 };
 
 TEST_F(FuturesUISimulatorTest, TheSnapshotFillsEveryStockFutureAtItsStocksPriceSortedByVolume) {
     OpenBoard();
-    ASSERT_TRUE(Run([&] { return Priced(); }));
-    EXPECT_EQ(Asked("api/futures/stockFuturesMatch"), 1);
+    ASSERT_TRUE(RunScreen([&] { return Priced(); }));
+    EXPECT_EQ(Sent("api/futures/stockFuturesMatch"), 1);
     const std::string body = Logged().back().body;
     EXPECT_EQ(body.rfind(R"({"codes":["CDF","CCF","DHF","DVF",)", 0), 0u) << body;
 
@@ -136,23 +92,31 @@ TEST_F(FuturesUISimulatorTest, TheSnapshotFillsEveryStockFutureAtItsStocksPriceS
     EXPECT_TRUE(board->GetArrowButton(2)->visible);
     EXPECT_TRUE(board->GetArrowButton(2)->down);
 
-    // The future of 2330 trades where the stock does, against the stock's reference.
+    // The future of 2330 trades at the stock's price plus a basis of about a percent at most, against its own
+    // reference (yesterday's settlement, a little off the stock's); its spread is against the stock, not its
+    // change against its reference.
     double price = 0.0, reference = 0.0;
     ASSERT_NO_FATAL_FAILURE(StockQuote("2330", price, reference));
     const FuturesBoardRow* tsmc = Row("CDF");
     ASSERT_NE(tsmc, nullptr);
     EXPECT_EQ(tsmc->name, "台積電期貨(CDF)");
-    EXPECT_DOUBLE_EQ(tsmc->lastPrice, price);
-    EXPECT_DOUBLE_EQ(tsmc->referencePrice, reference);
+    EXPECT_NEAR(tsmc->lastPrice, price, price * 0.0125);
+    EXPECT_NEAR(tsmc->referencePrice, reference, reference * 0.0075);
     EXPECT_GT(tsmc->volume, 0);
-    EXPECT_NEAR(tsmc->changeRate, (price - reference) * 100.0 / reference, 0.01);
+    EXPECT_NEAR(tsmc->changeRate, (tsmc->lastPrice - tsmc->referencePrice) * 100.0 / tsmc->referencePrice,
+                0.01);
+    EXPECT_NEAR(tsmc->spread, tsmc->lastPrice - price, 0.005);
+    EXPECT_NEAR(tsmc->spreadRatio, (tsmc->lastPrice - price) * 100.0 / price, 0.01);
     EXPECT_FALSE(tsmc->changeRateText.empty());
 
-    // 長榮 stands at limit up: its future's change is about +10 %.
+    // 長榮 stands at limit up: its future's change is near +10 % and never past its own limit.
     const FuturesBoardRow* evergreen = Row("CZF");
     ASSERT_NE(evergreen, nullptr);
     EXPECT_GT(evergreen->changeRate, 9.0f);
+    EXPECT_LE(evergreen->changeRate, 10.0f);
     EXPECT_EQ(evergreen->changeRateText.front(), '+');
+    for (const auto& row : board->GetRows())
+        EXPECT_LE(std::fabs(row->changeRate), 10.0f) << row->name;
 
     // The future without a reference shows its trade but no change and no rate.
     const FuturesBoardRow* yangming = Row("GXF");
@@ -167,8 +131,8 @@ TEST_F(FuturesUISimulatorTest, TheSnapshotFillsEveryStockFutureAtItsStocksPriceS
 TEST_F(FuturesUISimulatorTest, AnExpiredTokenIsRenewedAndTheSnapshotAskedAgain) {
     ExpireTokens();
     OpenBoard();
-    ASSERT_TRUE(Run([&] { return Priced(); }));
-    EXPECT_EQ(Asked("api/futures/stockFuturesMatch"), 2);
+    ASSERT_TRUE(RunScreen([&] { return Priced(); }));
+    EXPECT_EQ(Sent("api/futures/stockFuturesMatch"), 2);
     EXPECT_GE(window.Count(GameCenter::kMsgDataToken), 1);
     EXPECT_FALSE(board->GetRows().empty());
 }

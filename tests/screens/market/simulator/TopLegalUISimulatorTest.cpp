@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "datacenter/StrategyFixture.h"
 #include "foundation/StockPreset.h"
-#include "screens/ScreenHostFixture.h"
+#include "screens/ScreenSimulatorFixture.h"
 #include "screens/market/TopLegalLayoutUI.h"
-#include "support/RecordingDisplay.h"
 
 namespace {
 
@@ -21,77 +22,25 @@ bool TopLegalSimulatorHold(const std::string& code, std::string& id) {
     return true;
 }
 
-class TopLegalUISimulatorTest : public replytest::StrategyFixture {
+class TopLegalUISimulatorTest : public screenhost::ScreenSimulatorFixture<replytest::StrategyFixture> {
 protected:
     void SetUp() override {
-        StrategyFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
-        {
-            testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-            testsupport::ScopedFileSystem useMedia(&media);
-            StockPreset::Table().Clear();
-            StockPreset::Table().SetNameColumn(2);
-            ASSERT_TRUE(StockPreset::LoadDefault());
-        }
+        ScreenSimulatorFixture::SetUp();
         TopLegalRow::SetSubscriber(&TopLegalSimulatorHold);
     }
     void TearDown() override {
-        if (screen)
-            screen->Close();
-        window.Update(0.0f);
+        ScreenSimulatorFixture::TearDown();
         TopLegalRow::SetSubscriber(nullptr);
-        StockPreset::Table().Clear();
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        StrategyFixture::TearDown();
     }
-    template <class Screen>
-    Screen* OpenScreen(std::unique_ptr<Screen> made) {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        Screen* opened = made.release();  // its manager deletes it once it closes
-        if (!opened->Open(false))
-            return nullptr;
-        opened->RequestResize(1600, 800);
-        opened->SetVisible(true);
-        screen = opened;
-        return opened;
-    }
-    // Frames of the screen and the data centre until `done`, the window's messages handed to the screen.
-    bool Run(const std::function<bool()>& done) {
-        size_t seen = window.messages.size();
-        return RunUntil([&] {
-            screen->Update(0.05f);
-            center.UpdateKeptSets(0.05f);
-            window.Pump();
-            for (; seen < window.messages.size(); ++seen) {
-                bool handled = false;
-                screen->OnMessage(window.messages[seen], &handled);
-            }
-            return done();
-        });
-    }
-    int Asked(const std::string& path) {
-        int n = 0;
-        for (const replytest::LoggedRequest& request : Logged())
-            n += request.path.find(path) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
-    CustomUI* screen = nullptr;
 };
 
 TEST_F(TopLegalUISimulatorTest, ThePeriodTableFillsTheFourListsAndAnExpiredTokenIsRenewed) {
     ExpireTokens();
-    TopLegalUI* ranking = OpenScreen(std::make_unique<TopLegalUI>(0, 0));
+    TopLegalUI* ranking = OpenScreen(new TopLegalUI(0, 0), 1600, 800);
     ASSERT_NE(ranking, nullptr);
     // The first ask meets the expired token; the new token brings the table.
-    ASSERT_TRUE(Run([&] { return !ranking->GetRows(0).empty() && !ranking->GetRows(3).empty(); }));
-    EXPECT_EQ(Asked("BU1-10004b"), 2);
+    ASSERT_TRUE(RunScreen([&] { return !ranking->GetRows(0).empty() && !ranking->GetRows(3).empty(); }));
+    EXPECT_EQ(Sent("BU1-10004b"), 2);
     for (int32_t list = 0; list < 4; ++list) {
         ASSERT_EQ(ranking->GetRows(list).size(), 2u) << list;
         EXPECT_EQ(ranking->GetRows(list)[0]->code, "2330");
@@ -101,10 +50,10 @@ TEST_F(TopLegalUISimulatorTest, ThePeriodTableFillsTheFourListsAndAnExpiredToken
 
 TEST_F(TopLegalUISimulatorTest, TheNetReportsFillBothListsAndAnExpiredTokenIsRenewed) {
     ExpireTokens();
-    TopLegalUI* ranking = OpenScreen(std::make_unique<TopLegalUI>(1, 0));
+    TopLegalUI* ranking = OpenScreen(new TopLegalUI(1, 0), 1600, 800);
     ASSERT_NE(ranking, nullptr);
-    ASSERT_TRUE(Run([&] { return !ranking->GetRows(4).empty() && !ranking->GetRows(5).empty(); }));
-    EXPECT_GE(Asked("NYRELS-10024b") + Asked("NYRELS-10025b"), 3);
+    ASSERT_TRUE(RunScreen([&] { return !ranking->GetRows(4).empty() && !ranking->GetRows(5).empty(); }));
+    EXPECT_GE(Sent("NYRELS-10024b") + Sent("NYRELS-10025b"), 3);
     // Buy rows of stocks the preset table knows, in the report's order, with the report's figures.
     for (int32_t list : {4, 5}) {
         const TopLegalUI::Rows& rows = ranking->GetRows(list);
@@ -115,13 +64,63 @@ TEST_F(TopLegalUISimulatorTest, TheNetReportsFillBothListsAndAnExpiredTokenIsRen
     }
 }
 
+// A buy ranking leads with its largest net buy, a positive one; a sell ranking with its largest net sell,
+// shown negative (green). The net reports' share of the volume and holding columns are percentages.
+TEST_F(TopLegalUISimulatorTest, EachSideLeadsWithItsLargestNetAndTheNetFiguresArePercentages) {
+    const struct {
+        int32_t mode;
+        int32_t tab;
+        std::vector<int32_t> lists;
+    } cases[] = {{0, 0, {0, 1, 2, 3}}, {0, 1, {0, 1, 2, 3}}, {1, 0, {4, 5}}, {1, 1, {4, 5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " tab " << c.tab);
+        TopLegalUI* ranking = OpenScreen(new TopLegalUI(c.mode, 0), 1600, 800);
+        ASSERT_NE(ranking, nullptr);
+        const auto filled = [&] {
+            for (int32_t list : c.lists) {
+                const TopLegalUI::Rows& rows = ranking->GetRows(list);
+                if (rows.empty() || (rows[0]->value > 0) != (c.tab == 0))
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(RunScreen([&] { return !ranking->GetRows(c.lists[0]).empty(); }));
+        ranking->SetTab(c.tab);
+        ASSERT_TRUE(RunScreen(filled));
+        const int32_t sign = c.tab == 0 ? 1 : -1;
+        for (int32_t list : c.lists) {
+            const TopLegalUI::Rows& rows = ranking->GetRows(list);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const TopLegalRow& row = *rows[i];
+                if (c.mode == 0 || row.figure1 != 0.0f) {  // the report's short row carries no figures
+                    EXPECT_GT(row.value * sign, 0) << list << " " << row.code;
+                    if (i > 0)
+                        EXPECT_LE(std::abs(row.value), std::abs(rows[i - 1]->value)) << list << " " << i;
+                }
+                if (c.mode == 1 && row.figure1 != 0.0f) {
+                    EXPECT_GT(row.figure1, 0.0f);
+                    EXPECT_LT(row.figure1, 100.0f) << row.code;
+                    EXPECT_GT(row.figure2, 0.0f);
+                    EXPECT_LT(row.figure2, 100.0f) << row.code;
+                    EXPECT_GT(row.count1 * sign, 0) << row.code;
+                    EXPECT_GT(row.count2 * sign, 0) << row.code;
+                }
+            }
+        }
+        screen->Close();
+        window.Update(0.0f);
+        screen = nullptr;
+    }
+}
+
 TEST_F(TopLegalUISimulatorTest, TheMainForceListsFillInRoleThreeAndAnExpiredTokenIsRenewed) {
     center.serverRole = 3;
     ObtainToken(&GameCenter::RequestOrvathToken, &GameCenter::orvathToken);
     testsupport::Simulator::Control("POST", "/service/expire", R"({"path":")" + scope + R"(","family":"OrvathApi"})");
-    TopLegalUI* ranking = OpenScreen(std::make_unique<TopLegalUI>(3, 0));
+    TopLegalUI* ranking = OpenScreen(new TopLegalUI(3, 0), 1600, 800);
     ASSERT_NE(ranking, nullptr);
-    ASSERT_TRUE(Run([&] { return ranking->GetRows(6).size() == 3 && ranking->GetRows(7).size() == 3; }));
+    ASSERT_TRUE(
+        RunScreen([&] { return ranking->GetRows(6).size() == 3 && ranking->GetRows(7).size() == 3; }));
     EXPECT_EQ(ranking->GetRows(6)[0]->code, "2330");
     EXPECT_FLOAT_EQ(ranking->GetRows(6)[1]->figure1, 21.0f);
     EXPECT_DOUBLE_EQ(ranking->GetRows(7)[0]->amount, 123456789.25);
@@ -129,11 +128,12 @@ TEST_F(TopLegalUISimulatorTest, TheMainForceListsFillInRoleThreeAndAnExpiredToke
 }
 
 TEST_F(TopLegalUISimulatorTest, TheRankingTableShowsTheReportsItAsksFor) {
-    ToplegalLayoutUI* table = OpenScreen(std::make_unique<ToplegalLayoutUI>());
+    ToplegalLayoutUI* table = OpenScreen(new ToplegalLayoutUI(), 1600, 800);
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(Run([&] { return !table->GetRows().empty() && center.strategy10024bBuyList.Size() > 0; }));
-    EXPECT_EQ(Asked("NYRELS-10024b"), 1);
-    EXPECT_EQ(Asked("NYRELS-10025b"), 1);
+    ASSERT_TRUE(
+        RunScreen([&] { return !table->GetRows().empty() && center.strategy10024bBuyList.Size() > 0; }));
+    EXPECT_EQ(Sent("NYRELS-10024b"), 1);
+    EXPECT_EQ(Sent("NYRELS-10025b"), 1);
     EXPECT_EQ(table->GetRows()[0]->code, "2330");
 }
 

@@ -19,59 +19,32 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/ScreenSimulatorFixture.h"
 #include "screens/Screens.h"
-#include "screens/ScreenHostFixture.h"
 #include "screens/lists/ViewStockUI.h"
-#include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "ui/TextIds.h"
 
 namespace etfsimulatortest {
 namespace {
 
-class EtfPageframeUISimulatorTest : public replytest::DataApiFixture {
+class EtfPageframeUISimulatorTest : public screenhost::ScreenSimulatorFixture<replytest::DataApiFixture> {
 protected:
     void SetUp() override {
-        DataApiFixture::SetUp();
-        SetPageHost(&host);
-        SetCurrentDisplay(&display);
-        window.Resize(1600, 900);
-        {
-            testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
-            testsupport::ScopedFileSystem useMedia(&media);
-            ASSERT_TRUE(StringPreset::LoadDefault());
-            StockPreset::Table().SetNameColumn(2);
-            ASSERT_TRUE(StockPreset::LoadDefault());
-            EtfPreset::Table().SetNameColumn(2);
-            ASSERT_TRUE(EtfPreset::LoadDefault());
-        }
+        ScreenSimulatorFixture::SetUp();
+        testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        testsupport::ScopedFileSystem useMedia(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        EtfPreset::Table().SetNameColumn(2);
+        ASSERT_TRUE(EtfPreset::LoadDefault());
         RegisterScreens();
     }
     void TearDown() override {
-        if (frame)
-            frame->Close();
-        window.Update(0.0f);
-        StockPreset::Table().Clear();
+        ScreenSimulatorFixture::TearDown();
         EtfPreset::Table().Clear();
-        ClearUIPrototypes();
-        SetCurrentDisplay(nullptr);
-        SetPageHost(nullptr);
-        DataApiFixture::TearDown();
     }
-    void OpenFrame() {
-        testsupport::ScopedFileSystem layouts(&uiFiles);
-        frame = new EtfPageframeUI();  // its manager deletes it once it closes
-        ASSERT_TRUE(frame->Open(false));
-        frame->SetVisible(true);
-    }
-    // Frames of the page and of the kept sets until `done`.
-    bool RunPage(const std::function<bool()>& done) {
-        return RunUntil([&] {
-            frame->Update(0.02f);
-            center.UpdateKeptSets(0.02f);
-            return done();
-        });
-    }
+    void OpenFrame() { ASSERT_NE(frame = OpenScreen(new EtfPageframeUI()), nullptr); }
+    bool RunPage(const std::function<bool()>& done) { return RunScreen(done, 0.02f); }
     void Press(int32_t page) { frame->OnFuncButton(frame->GetFuncButton(page), VCEventArgs{}); }
     std::vector<std::string> Codes() const {
         std::vector<std::string> codes;
@@ -88,16 +61,13 @@ protected:
         return (box && box->IsVisible()) || !frame->GetPendingMessageBoxes().empty();
     }
 
-    screenhost::RecordingPageHost host;
-    testsupport::RecordingDisplay display;
-    testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
     EtfPageframeUI* frame = nullptr;
 };
 
 TEST_F(EtfPageframeUISimulatorTest, TheHotListLeadsToTheFirstEtfsHoldingsAndCompositionChanges) {
     OpenFrame();
     ASSERT_TRUE(RunPage([&] { return !frame->GetCells().empty(); }));
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"0050"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"0050", "0056", "00878", "006208", "00692"}));
     EXPECT_EQ(frame->GetCurrentCode(), "0050");
     ASSERT_TRUE(RunPage([&] { return !frame->GetRows().empty(); }));
     // Every holding of the one date a count of 1 asks for; the biggest weight first, industries from
@@ -123,7 +93,7 @@ TEST_F(EtfPageframeUISimulatorTest, TheCaptainsChoiceFoldsAnIndustrylessHoldingA
     ASSERT_TRUE(RunPage([&] { return !frame->GetCells().empty() && !frame->GetRows().empty(); }));
     frame->OnElementButton(frame->GetElementButton(1), VCEventArgs{});
     Press(EtfPageframeUI::kCaptainPage);
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"00632R"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"00632R", "00713", "00850"}));
     ASSERT_TRUE(RunPage([&] { return frame->GetRows().size() == 4 && frame->GetNoChangeLabel()->visible; }))
         << frame->GetRows().size() << " rows, " << center.etfEquityList.Size() << " compositions, "
         << center.etfShareHoldingList.Size() << " holdings of " << center.etfShareHoldingList.name;

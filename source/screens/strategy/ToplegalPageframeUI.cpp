@@ -1,0 +1,293 @@
+// The institutional-investor page frame: hosting, switching and sizing its five pages.
+#include "screens/strategy/ToplegalPageframeUI.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "controls/VCButton.h"
+#include "datacenter/GameCenter.h"
+#include "screens/market/TopLegalUI.h"
+#include "screens/strategy/TopLegalChipsUI.h"
+#include "ui/PageHost.h"
+
+namespace {
+
+constexpr int32_t kToplegalChipsPage = 0;
+constexpr int32_t kToplegalRangePage = 1;  // the period rankings: the only page with date buttons
+
+template <size_t N>
+int32_t ToplegalIndexOf(const std::array<VCButton*, N>& buttons, const VisualComponent* sender, size_t first,
+                        size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (sender && buttons[first + i] == sender)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+// Moves `button` so that its right edge touches `next`'s left edge.
+void ToplegalPlaceLeftOf(VCButton* button, const VCButton* next) {
+    if (button && next)
+        button->left = next->left - button->width;
+}
+
+}  // namespace
+
+ToplegalPageframeUI::ToplegalPageframeUI() = default;
+
+ToplegalPageframeUI::~ToplegalPageframeUI() = default;
+
+VCButton* ToplegalPageframeUI::GetPageButton(int32_t page) const {
+    return page >= 0 && page < kPageCount ? buttons_[static_cast<size_t>(page)] : nullptr;
+}
+
+VCButton* ToplegalPageframeUI::GetTabButton(int32_t tab) const {
+    return tab >= 0 && tab < kTabCount ? tabButtons_[static_cast<size_t>(tab)] : nullptr;
+}
+
+VCButton* ToplegalPageframeUI::GetDateButton(int32_t range) const {
+    return range >= 0 && range < kDateCount ? buttons_[static_cast<size_t>(kPageCount + range)] : nullptr;
+}
+
+CustomUI* ToplegalPageframeUI::GetPage(int32_t page) const {
+    return page >= 0 && page < static_cast<int32_t>(pages_.size())
+               ? pages_[static_cast<size_t>(page)].slot.Get()
+               : nullptr;
+}
+
+bool ToplegalPageframeUI::IsPageShown(int32_t page) const {
+    return page >= 0 && page < static_cast<int32_t>(pages_.size()) && pages_[static_cast<size_t>(page)].shown;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Creation and closing
+
+void ToplegalPageframeUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = ToplegalPageframeUI;
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    bgBasePanel_ = kit::Bind(this, "BgBasePanel");
+    char name[32];
+    for (int32_t i = 0; i < kPageCount; ++i) {
+        std::snprintf(name, sizeof name, "PageButton%d", i);
+        buttons_[static_cast<size_t>(i)] =
+            kit::Bind<VCButton>(this, name, &Self::OnPageButton, kHandlerMouseUp);
+    }
+    for (int32_t i = 0; i < kTabCount; ++i) {
+        std::snprintf(name, sizeof name, "FuncButton%d", i);
+        tabButtons_[static_cast<size_t>(i)] = kit::Bind<VCButton>(this, name, &Self::OnTabButton);
+    }
+    for (int32_t i = 0; i < kDateCount; ++i) {
+        std::snprintf(name, sizeof name, "DateButton%d", i);
+        buttons_[static_cast<size_t>(kPageCount + i)] = kit::Bind<VCButton>(this, name, &Self::OnDateButton);
+    }
+    if (bgPanel_)
+        kit::AnchorTo(this, bindings);
+
+    // A layout made again makes its pages again, in place of the ones before.
+    for (ToplegalPageSlot& page : pages_)
+        page.slot.Close();
+    pages_.clear();
+    pages_.resize(kPageCount);
+    pages_[0].slot = PageSlot<CustomUI>(std::make_unique<ToplegalChipsUI>());
+    for (int32_t mode = 0; mode < TopLegalUI::kModeCount; ++mode)
+        pages_[static_cast<size_t>(1 + mode)].slot =
+            PageSlot<CustomUI>(std::make_unique<TopLegalUI>(mode, 0));
+}
+
+void ToplegalPageframeUI::OnClose() {
+    // A page never opened is deleted with its slot; an opened one is closed and its manager deletes it.
+    for (ToplegalPageSlot& page : pages_)
+        page.slot.Close();
+    pages_.clear();
+    visibleButtons_.clear();
+    CustomUI::OnClose();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pages
+
+bool ToplegalPageframeUI::EnsureLoaded(ToplegalPageSlot& page) {
+    return page.slot.Open();
+}
+
+void ToplegalPageframeUI::PlacePage(ToplegalPageSlot& page) {
+    CustomUI* screen = page.slot.Get();
+    if (!screen || !bgBasePanel_)
+        return;
+    screen->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
+    screen->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
+}
+
+void ToplegalPageframeUI::SelectPage(VCButton* button) {
+    const ToplegalButtonSlot* chosen = nullptr;
+    for (const ToplegalButtonSlot& slot : visibleButtons_) {
+        slot.button->down = false;
+        if (button && slot.button == button) {
+            slot.button->down = true;
+            selectedPage_ = slot.page;
+            chosen = &slot;
+        }
+    }
+
+    kit::ShowAll(tabButtons_, true);
+    for (int32_t range = 0; range < kDateCount; ++range)
+        kit::Show(GetDateButton(range), false);
+    if (selectedPage_ == kToplegalChipsPage)
+        kit::ShowAll(tabButtons_, false);
+    if (selectedPage_ == kToplegalRangePage) {
+        for (int32_t range = 0; range < kDateCount; ++range)
+            kit::Show(GetDateButton(range), true);
+    }
+
+    const int32_t toShow = chosen ? chosen->page : -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(pages_.size()); ++i) {
+        ToplegalPageSlot& page = pages_[static_cast<size_t>(i)];
+        if (i == toShow || !page.shown)
+            continue;
+        page.shown = false;
+        EnsureLoaded(page);
+        page.slot.Hide();
+    }
+    if (toShow < 0 || toShow >= static_cast<int32_t>(pages_.size()))
+        return;
+    ToplegalPageSlot& page = pages_[static_cast<size_t>(toShow)];
+    page.shown = true;
+    if (!EnsureLoaded(page))
+        return;
+    PlacePage(page);
+    CustomUI* screen = page.slot.Get();
+    screen->SetVisible(true);
+    screen->BringToFront(nullptr);
+}
+
+void ToplegalPageframeUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectPage(dynamic_cast<VCButton*>(sender));
+}
+
+void ToplegalPageframeUI::OnTabButton(VisualComponent* sender, const VCEventArgs&) {
+    for (VCButton* button : tabButtons_) {
+        if (button)
+            button->down = sender && button == sender;
+    }
+    const int32_t tab = ToplegalIndexOf(tabButtons_, sender, 0, kTabCount);
+    if (tab < 0)
+        return;
+    // Every ranking page takes the side, shown or not, so a page shown later opens on it.
+    for (size_t i = 1; i < pages_.size(); ++i) {
+        if (!EnsureLoaded(pages_[i]))
+            continue;
+        if (auto* ranking = dynamic_cast<TopLegalUI*>(pages_[i].slot.Get()))
+            ranking->SetTab(tab);
+    }
+}
+
+void ToplegalPageframeUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
+    for (int32_t range = 0; range < kDateCount; ++range) {
+        if (VCButton* button = GetDateButton(range))
+            button->down = sender && button == sender;
+    }
+    const int32_t range = ToplegalIndexOf(buttons_, sender, kPageCount, kDateCount);
+    if (range < 0)
+        return;
+    for (ToplegalPageSlot& page : pages_) {
+        if (!page.shown || !EnsureLoaded(page))
+            continue;
+        if (auto* ranking = dynamic_cast<TopLegalUI*>(page.slot.Get()))
+            ranking->SetRange(range);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing, sizing and the role's buttons
+
+void ToplegalPageframeUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!firstSelection_) {
+        SelectPage(GetPageButton(selectedPage_));
+        firstSelection_ = true;
+    }
+}
+
+void ToplegalPageframeUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible) {
+        SelectPage(nullptr);
+        return;
+    }
+    if (PageHost* host = GetHost()) {
+        host->ShowPageFrame(PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch);
+    }
+    FitToMainFrame();
+    ArrangeControls(GameCenter::ServerRole());
+    firstSelection_ = false;
+}
+
+void ToplegalPageframeUI::FitToMainFrame() {
+    if (!bgPanel_)
+        return;
+    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
+    if (PageHost* host = GetHost())
+        host->GetPageRect(area, true);
+    const int32_t height = area[3] - area[1];
+    bgPanel_->height = height;
+    if (bgBasePanel_)
+        bgBasePanel_->height = height + bgPanel_->top - bgBasePanel_->top;
+    SetSize(bgPanel_->width, bgPanel_->height);
+
+    // The date row starts a quarter of a button after the last page button of the role.
+    for (int32_t page = 0; page < kPageCount; ++page)
+        kit::Show(GetPageButton(page), page <= 2);
+    const VCButton* last = GetPageButton(2);
+    if (GameCenter::ServerRole() == kMainForceRole) {
+        kit::Show(GetPageButton(3), true);
+        kit::Show(GetPageButton(4), true);
+        kit::Show(GetPageButton(2), false);
+        last = GetPageButton(3);
+    }
+    if (last) {
+        int32_t x = last->left + 5 * last->width / 4;
+        for (int32_t range = 0; range < kDateCount; ++range) {
+            if (VCButton* button = GetDateButton(range)) {
+                button->left = x;
+                x += 5 * button->width / 4;
+            }
+        }
+    }
+
+    for (ToplegalPageSlot& page : pages_) {
+        if (page.shown) {
+            if (EnsureLoaded(page))
+                PlacePage(page);
+            break;
+        }
+    }
+}
+
+void ToplegalPageframeUI::ArrangeControls(int32_t role) {
+    for (int32_t page = 0; page < kPageCount; ++page)
+        kit::Show(GetPageButton(page), false);
+    if (role == kMainForceRole) {
+        for (int32_t page : {4, 3, 1, 0})
+            kit::Show(GetPageButton(page), true);
+        ToplegalPlaceLeftOf(GetPageButton(1), GetPageButton(3));
+        ToplegalPlaceLeftOf(GetPageButton(0), GetPageButton(1));
+    } else {
+        for (int32_t page : {2, 1, 0})
+            kit::Show(GetPageButton(page), true);
+        ToplegalPlaceLeftOf(GetPageButton(0), GetPageButton(1));
+    }
+    visibleButtons_.clear();
+    for (int32_t page = 0; page < kPageCount; ++page) {
+        VCButton* button = GetPageButton(page);
+        if (button && button->visible)
+            visibleButtons_.push_back({button, page});
+    }
+    SelectPage(GetPageButton(selectedPage_));
+}
+
+void ToplegalPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible() || *handled)
+        return;
+    CustomUI::OnMessage(message, handled);
+}
