@@ -15,6 +15,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/market/IndexChartPanels.h"
+#include "screens/stock/TrendSeries.h"
 #include "ui/ScreenKit.h"
 
 class LumeriStock;
@@ -89,7 +90,7 @@ public:
     static constexpr int32_t kGroupPanels = 6;
     static constexpr int32_t kVLinePanels = 4;
     static constexpr int32_t kBuckets = 12;
-    static constexpr int32_t kTrendMinutes = 270;  // 09:00 to 13:30
+    static constexpr int32_t kTrendMinutes = trendseries::kMinutes;  // 09:00 to 13:30
     static constexpr int32_t kContributionRows = 5;
 
     // How the weight stocks subscribe and find their live records: the stock feed unless a test replaces
@@ -138,10 +139,9 @@ public:
     // The rise/fall page text of a bucket caption: "+8" -> "up8", "-2" -> "down2", others as they are.
     static std::string BucketPageText(const std::string& caption);
     // The top of the trend axis: max with its two lowest bits cleared, plus 4.
-    static int32_t TrendScaleOf(int32_t max);
     // The trend polyline of a series in the panel rectangle (minutes above 0 with a value above 0).
-    std::vector<std::pair<float, float>> TrendLine(const std::vector<int32_t>& series, int32_t left, int32_t top,
-                                                   int32_t width, int32_t height) const;
+    std::vector<ChartPoint> TrendLine(const std::vector<int32_t>& series, int32_t left, int32_t top,
+                                      int32_t width, int32_t height) const;
     void SetTrendHoverAt(int32_t x);
 
     // ---- Institutional figures, stock futures, contributions (MarketUIFigures.cpp) ----

@@ -11,6 +11,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "screens/market/MarketUI.h"
+#include "screens/stock/TrendSeries.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
@@ -31,30 +32,11 @@ const float kTrendStrongRise[4] = {1.0f, 0.705882f, 0.0f, 1.0f};            // #
 const float kTrendFall[4] = {0.0f, 1.0f, 0.0f, 1.0f};                       // #00ff00
 const float kTrendStrongFall[4] = {0.462745f, 0.854902f, 0.780392f, 1.0f};  // #76dac7
 
-// Adds a trend point into a minute series; points outside 09:00-13:30 have no minute there and are left out.
+// Adds a trend point into a minute series; points outside 09:00-13:30, or malformed, have no minute there.
 void AddTrendPoint(std::vector<int32_t>& series, int32_t hhmm, int32_t value, int32_t& max) {
-    const int32_t minute = (hhmm / 100) * 60 + hhmm % 100 - 540;
-    if (hhmm < 0 || minute < 0 || minute > MarketUI::kTrendMinutes)
-        return;
-    if (series.size() <= static_cast<size_t>(minute))
-        series.resize(static_cast<size_t>(minute) + 1, 0);
-    int32_t& slot = series[static_cast<size_t>(minute)];
-    const int64_t sum = static_cast<int64_t>(slot) + value;
-    slot = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
-    max = std::max(max, slot);
-}
-
-int32_t ValueAtMinute(const std::vector<int32_t>& series, int32_t minute) {
-    return minute >= 0 && static_cast<size_t>(minute) < series.size() ? series[static_cast<size_t>(minute)]
-                                                                      : 0;
-}
-
-std::vector<ChartPoint> TrendPoints(const std::vector<std::pair<float, float>>& line) {
-    std::vector<ChartPoint> points;
-    points.reserve(line.size());
-    for (const auto& [x, y] : line)
-        points.push_back({x, y});
-    return points;
+    const int32_t minute = trendseries::MinuteOf(hhmm);
+    if (minute >= 0)
+        max = std::max(max, trendseries::Add(series, minute, value));
 }
 
 }  // namespace
@@ -87,10 +69,6 @@ void MarketUI::BindUpDownPanels() {
     }
 }
 
-int32_t MarketUI::TrendScaleOf(int32_t max) {
-    return (std::max(max, 0) & ~3) + 4;
-}
-
 void MarketUI::ReadUpDownData() {
     upDownBuckets_.clear();
     riseSeries_.clear();
@@ -115,7 +93,7 @@ void MarketUI::ReadUpDownData() {
                 AddTrendPoint(riseSeries_, hhmm, value, max);
         }
     }
-    trendScaleMax_ = TrendScaleOf(max);
+    trendScaleMax_ = trendseries::ScaleOf(max);
     maxBucketCount_ = 0;
     for (const UpDownBucket& bucket : upDownBuckets_)
         maxBucketCount_ = std::max(maxBucketCount_, bucket.count);
@@ -196,22 +174,9 @@ void MarketUI::OnUpDownMouseDown(VisualComponent* sender, const VCEventArgs& arg
 
 // ---- Trend view ----
 
-std::vector<std::pair<float, float>> MarketUI::TrendLine(const std::vector<int32_t>& series, int32_t left,
-                                                         int32_t top, int32_t width, int32_t height) const {
-    std::vector<std::pair<float, float>> line;
-    if (trendScaleMax_ <= 0 || width <= 0)
-        return line;
-    const double step = width / static_cast<double>(kTrendMinutes);
-    const int32_t last = static_cast<int32_t>(riseSeries_.size()) - 1;
-    for (int32_t k = 1; k <= last && k <= kTrendMinutes; ++k) {
-        const int32_t value = ValueAtMinute(series, k);
-        if (value <= 0)
-            continue;
-        line.emplace_back(
-            static_cast<float>(left + k * step),
-            static_cast<float>(top + static_cast<double>(trendScaleMax_ - value) * height / trendScaleMax_));
-    }
-    return line;
+std::vector<ChartPoint> MarketUI::TrendLine(const std::vector<int32_t>& series, int32_t left, int32_t top,
+                                            int32_t width, int32_t height) const {
+    return trendseries::Line(series, trendScaleMax_, left, top, width, height);
 }
 
 void MarketUI::OnTrendPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -245,7 +210,7 @@ void MarketUI::OnTrendPaint(VisualComponent* sender, const VCEventArgs&) {
         {&strongFallSeries_, kTrendStrongFall}};
     for (const auto& [series, colour] : lines) {
         GLSetColor(colour);
-        GLDrawLineStrip(TrendPoints(TrendLine(*series, left, top, width, height)), 1.0f);
+        GLDrawLineStrip(TrendLine(*series, left, top, width, height), 1.0f);
     }
     if (!trendHover_)
         return;
@@ -273,10 +238,10 @@ void MarketUI::SetTrendHoverAt(int32_t x) {
             if (xLabel_)
                 xLabel_->caption = GetText(text, texts::kHourMinute, 9 + h / 60, h % 60);
             if (infoViewer_) {
-                infoViewer_->source = {GetText(text, kTextTrendCounts, ValueAtMinute(riseSeries_, h),
-                                               ValueAtMinute(strongRiseSeries_, h),
-                                               ValueAtMinute(fallSeries_, h),
-                                               ValueAtMinute(strongFallSeries_, h))};
+                infoViewer_->source = {GetText(text, kTextTrendCounts, trendseries::ValueAt(riseSeries_, h),
+                                               trendseries::ValueAt(strongRiseSeries_, h),
+                                               trendseries::ValueAt(fallSeries_, h),
+                                               trendseries::ValueAt(strongFallSeries_, h))};
                 infoViewer_->Reformat(false, 0);
             }
             return;

@@ -9,6 +9,7 @@
 #include "globalfunc/MarketRules.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/QuoteFeedReset.h"
+#include "screens/stock/TrendSeries.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageArguments.h"
@@ -54,11 +55,6 @@ constexpr int32_t kRiseFallCursorAfter = 9;
 constexpr int32_t kRiseFallFirstHour = 9;
 constexpr int32_t kRiseFallHourSlots = 9;
 
-int32_t RiseFallValueAt(const std::vector<int32_t>& series, int32_t minute) {
-    return minute >= 0 && static_cast<size_t>(minute) < series.size() ? series[static_cast<size_t>(minute)]
-                                                                      : 0;
-}
-
 // A count as the integer format takes it: int64 sums are held inside the int range.
 int RiseFallTextCount(int64_t value) {
     return static_cast<int>(
@@ -91,17 +87,6 @@ bool RiseFallPageframeUI::SeriesSums(int32_t series, int32_t bucket) {
         return false;
     const RiseFallSeriesRange& range = kRiseFallSeriesRanges[series];
     return bucket >= range.first && bucket <= range.last;
-}
-
-int32_t RiseFallPageframeUI::TrendMinuteOf(int32_t hhmm) {
-    if (hhmm < 0 || hhmm % 100 >= 60)
-        return -1;
-    const int32_t minute = (hhmm / 100) * 60 + hhmm % 100 - 9 * 60;
-    return minute >= 0 && minute <= kTrendMinutes ? minute : -1;
-}
-
-int32_t RiseFallPageframeUI::TrendMaximumOf(int32_t largest) {
-    return (std::max(largest, 0) & ~3) + 4;
 }
 
 int32_t RiseFallPageframeUI::CursorMinuteAt(float x, int32_t width) {
@@ -392,24 +377,19 @@ void RiseFallPageframeUI::RebuildBuckets() {
             entryOfBucket_[static_cast<size_t>(bucket)] = static_cast<int32_t>(pages_.size());
             pages_.push_back(std::move(entry));
             for (const auto& [hhmm, count] : record->trend) {
-                const int32_t minute = TrendMinuteOf(hhmm);
+                const int32_t minute = trendseries::MinuteOf(hhmm);
                 if (minute < 0)
                     continue;
                 for (int32_t s = 0; s < kSeriesCount; ++s) {
                     if (!SeriesSums(s, bucket))
                         continue;
-                    std::vector<int32_t>& series = series_[static_cast<size_t>(s)];
-                    if (series.size() <= static_cast<size_t>(minute))
-                        series.resize(static_cast<size_t>(minute) + 1, 0);
-                    int32_t& slot = series[static_cast<size_t>(minute)];
-                    slot = static_cast<int32_t>(
-                        std::clamp<int64_t>(static_cast<int64_t>(slot) + count, INT32_MIN, INT32_MAX));
-                    largest = std::max(largest, slot);
+                    largest =
+                        std::max(largest, trendseries::Add(series_[static_cast<size_t>(s)], minute, count));
                 }
             }
         }
     }
-    trendMaximum_ = TrendMaximumOf(largest);
+    trendMaximum_ = trendseries::ScaleOf(largest);
     currentPage_ = nullptr;
     const int32_t bucket = currentPageId_.empty() ? kBuckets - 1 : BucketOf(currentPageId_);
     if (pages_.empty() || bucket < 0 || !GetBucketEntry(bucket)) {
@@ -607,22 +587,9 @@ void RiseFallPageframeUI::PaintTrend(VisualComponent* sender, const VCEventArgs&
 
 std::vector<ChartPoint> RiseFallPageframeUI::TrendPoints(int32_t series, int32_t x, int32_t y, int32_t w,
                                                          int32_t h) const {
-    std::vector<ChartPoint> points;
-    const int32_t scale = trendMaximum_;
-    if (series < 0 || series >= kSeriesCount || scale <= 0 || w <= 0)
-        return points;
-    // Each line runs over its own minutes, so a shorter series cuts no other line short.
-    const std::vector<int32_t>& values = series_[static_cast<size_t>(series)];
-    const int32_t last = std::min(static_cast<int32_t>(values.size()) - 1, kTrendMinutes);
-    const double step = static_cast<double>(w) / kTrendMinutes;
-    for (int32_t k = 1; k <= last; ++k) {
-        const int32_t value = values[static_cast<size_t>(k)];
-        if (value <= 0)
-            continue;
-        const int64_t down = static_cast<int64_t>(scale - std::min(value, scale)) * h / scale;
-        points.push_back({static_cast<float>(x + k * step), static_cast<float>(y + down)});
-    }
-    return points;
+    if (series < 0 || series >= kSeriesCount)
+        return {};
+    return trendseries::Line(series_[static_cast<size_t>(series)], trendMaximum_, x, y, w, h);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -647,10 +614,10 @@ void RiseFallPageframeUI::MoveCursorTo(float x) {
     if (xLabel_)
         xLabel_->caption = GetText(text, texts::kHourMinute, minute / 60 + kRiseFallFirstHour, minute % 60);
     if (infoViewer_) {
-        infoViewer_->source = {GetText(text, kTextTrendCounts, RiseFallValueAt(series_[kRise2], minute),
-                                       RiseFallValueAt(series_[kRise4], minute),
-                                       RiseFallValueAt(series_[kFall2], minute),
-                                       RiseFallValueAt(series_[kFall4], minute))};
+        infoViewer_->source = {GetText(text, kTextTrendCounts, trendseries::ValueAt(series_[kRise2], minute),
+                                       trendseries::ValueAt(series_[kRise4], minute),
+                                       trendseries::ValueAt(series_[kFall2], minute),
+                                       trendseries::ValueAt(series_[kFall4], minute))};
         infoViewer_->Reformat(false, 0);
     }
 }

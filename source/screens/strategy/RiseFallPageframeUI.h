@@ -6,6 +6,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/TrendSeries.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     // Buckets 0 to 5 fall, 6 to 11 rise.
     static constexpr int32_t kFirstRisingBucket = 6;
     // The trend's minutes run from 09:00 (minute 0) to 13:30 (minute 270).
-    static constexpr int32_t kTrendMinutes = 270;
+    static constexpr int32_t kTrendMinutes = trendseries::kMinutes;
     // A bucket lists at most this many of its stocks.
     static constexpr size_t kListedStocks = 50;
     // The chain's steps follow each other this soon; the counts are asked again on the period in the window.
@@ -43,11 +44,6 @@ public:
     static int32_t BucketOf(const std::string& key);
     // Whether the series sums the bucket.
     static bool SeriesSums(int32_t series, int32_t bucket);
-    // The minute index of a time of day written HHMM: minutes after 09:00, -1 for a time outside 09:00-13:30
-    // or one that is no time (its minutes 60 or more).
-    static int32_t TrendMinuteOf(int32_t hhmm);
-    // The trend scale over a largest value: its two low bits cleared, plus 4 (at least 4, always above it).
-    static int32_t TrendMaximumOf(int32_t largest);
     // The cursor's minute for a pointer `x` pixels from the left of a trend panel `width` wide; -1 when no
     // minute's half-pixel band holds it (or the panel has no width).
     static int32_t CursorMinuteAt(float x, int32_t width);

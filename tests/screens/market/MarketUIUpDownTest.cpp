@@ -27,12 +27,6 @@ protected:
     }
 };
 
-TEST_F(MarketUIUpDownTest, TheTrendAxisTopIsAMultipleOfFourAboveTheLargestValue) {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 4}, {1, 4}, {3, 4}, {4, 8}, {37, 40}, {40, 44}, {-5, 4}};
-    for (const auto& [max, top] : cases)
-        EXPECT_EQ(MarketUI::TrendScaleOf(max), top) << max;
-}
-
 TEST_F(MarketUIUpDownTest, BucketsAddIntoTheirSeriesByMinute) {
     AddBucket("down8", 3, {{901, 2}});
     AddBucket("down4", 5, {{901, 1}, {1330, 6}});
@@ -166,9 +160,9 @@ TEST_F(MarketUIUpDownTest, TheCrosshairFollowsThePointerOnlyAfterADoubleClick) {
     // The trend line: minute 0 is not drawn, minute 60 at its x, the value from the top of the axis.
     const auto line = overview->TrendLine(overview->GetRiseSeries(), 0, 0, 270, 100);
     ASSERT_EQ(line.size(), 2u);
-    EXPECT_FLOAT_EQ(line[0].first, 1.0f);
-    EXPECT_FLOAT_EQ(line[1].first, 60.0f);
-    EXPECT_FLOAT_EQ(line[1].second, (12.0f - 10.0f) * 100.0f / 12.0f);
+    EXPECT_FLOAT_EQ(line[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(line[1].x, 60.0f);
+    EXPECT_FLOAT_EQ(line[1].y, (12.0f - 10.0f) * 100.0f / 12.0f);
 }
 
 TEST_F(MarketUIUpDownTest, TheViewButtonsSwitchBetweenBarsAndTrend) {

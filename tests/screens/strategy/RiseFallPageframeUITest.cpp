@@ -167,37 +167,6 @@ protected:
     GameCenter center{&connection};
 };
 
-TEST_F(RiseFallPageframeUITest, TrendTimesOutsideTheSessionOrWithoutMinutesHaveNoMinute) {
-    const struct {
-        int32_t hhmm;
-        int32_t minute;
-    } cases[] = {{905, 5},
-                 {1330, 270},
-                 {900, 0},
-                 {859, -1},
-                 {1331, -1},
-                 {1400, -1},
-                 {1275, -1},
-                 {960, -1},
-                 {0, -1},
-                 {-905, -1},
-                 {959, 59},
-                 {1000, 60},
-                 {std::numeric_limits<int32_t>::max(), -1},
-                 {std::numeric_limits<int32_t>::min(), -1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(RiseFallPageframeUI::TrendMinuteOf(c.hhmm), c.minute) << c.hhmm;
-}
-
-TEST_F(RiseFallPageframeUITest, TheTrendScaleClearsTheTwoLowBitsAndAddsFour) {
-    const struct {
-        int32_t largest;
-        int32_t scale;
-    } cases[] = {{12, 16}, {0, 4}, {3, 4}, {4, 8}, {15, 16}, {-7, 4}};
-    for (const auto& c : cases)
-        EXPECT_EQ(RiseFallPageframeUI::TrendMaximumOf(c.largest), c.scale) << c.largest;
-}
-
 TEST_F(RiseFallPageframeUITest, TheCursorTakesTheMinuteWhoseHalfPixelBandHoldsThePointer) {
     const struct {
         float x;

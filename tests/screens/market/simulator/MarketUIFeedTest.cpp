@@ -247,7 +247,7 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
     ASSERT_TRUE(RunOverview([&] {
         return center.sectorLongRankingList.Size() > 0 && !center.etfHoldings0050.empty() &&
                center.marketCorporateList.Size() > 0 && !center.stockFuturesVolumeRanking.empty() &&
-               Requested("api/realtime/upDownTrendline");
+               Requested("api/realtime/upDownTrendline") && !overview->GetMoneyFlowUpdatedAt().empty();
     }));
     for (const char* path : {"api/realtime/mainSectorLongRanking", "api/realtime/mainSectorShortRanking",
                              "api/data/BU1-10010a/0050/1", "api/realtime/moneyFlow",
@@ -320,19 +320,35 @@ TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFil
     }
     overview->RequestResize(1600, 800);
     overview->SetVisible(true);
+    // Every family's request answered, the money flow's too: its first ask comes a little after the others',
+    // and the panels can fill before it.
+    const char* const families[] = {"api/realtime/mainSectorLongRanking",
+                                    "api/realtime/mainSectorShortRanking",
+                                    "api/data/BU1-10010a/0050/1",
+                                    "api/realtime/moneyFlow",
+                                    "api/velquor/stockFuturesVolumeRanking",
+                                    "api/data/BU1-10005b",
+                                    "api/data/BU1-10002a/",
+                                    "api/realtime/upDownCount"};
+    const auto answered = [&] {
+        for (const char* path : families) {
+            const std::vector<int> statuses = Statuses(path);
+            if (statuses.empty() || statuses.back() != 200)
+                return false;
+        }
+        return true;
+    };
     const bool filled = RunOverview([&] {
         return overview->GetSectors().size() == 13 && !overview->GetWeightStocks().empty() &&
                overview->GetUpDownBuckets().size() == 12 && !overview->GetFuturesRows().empty() &&
-               overview->GetSumLabel()->caption != "- -" && Requested("api/realtime/upDownTrendline");
+               overview->GetSumLabel()->caption != "- -" && Requested("api/realtime/upDownTrendline") &&
+               answered();
     });
     ASSERT_TRUE(filled) << overview->GetSectors().size() << " sectors, " << overview->GetWeightStocks().size()
                         << " constituents, " << overview->GetUpDownBuckets().size() << " buckets, "
                         << overview->GetFuturesRows().size() << " futures, sum "
                         << overview->GetSumLabel()->caption;
-    for (const char* path : {"api/realtime/mainSectorLongRanking", "api/realtime/mainSectorShortRanking",
-                             "api/data/BU1-10010a/0050/1", "api/realtime/moneyFlow",
-                             "api/velquor/stockFuturesVolumeRanking", "api/data/BU1-10005b", "api/data/BU1-10002a/",
-                             "api/realtime/upDownCount"}) {
+    for (const char* path : families) {
         const std::vector<int> statuses = Statuses(path);
         ASSERT_FALSE(statuses.empty()) << path;
         EXPECT_EQ(statuses.back(), 200) << path;
