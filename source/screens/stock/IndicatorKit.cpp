@@ -199,6 +199,11 @@ float IndicatorVolumeSma(const std::vector<IndicatorBar>& series, int32_t end, i
     return WindowMean(series, end, n, [](const IndicatorBar& bar) { return static_cast<float>(bar.volume); });
 }
 
+float IndicatorDayVolumeSma(const std::vector<IndicatorBar>& series, int32_t end, int32_t n) {
+    return WindowMean(series, end, n,
+                      [](const IndicatorBar& bar) { return static_cast<float>(bar.dayVolume); });
+}
+
 float IndicatorEmaClose(const std::vector<IndicatorBar>& series, int32_t index, int32_t n) {
     if (!InSeries(series, index))
         return 0.0f;

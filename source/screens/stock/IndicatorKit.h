@@ -62,6 +62,8 @@ void UpdateLastBarIndicators(std::vector<IndicatorBar>& series);
 // Mean close (volume) of bars end-n+1 .. end; 0 while fewer than n bars end there.
 float IndicatorSma(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
 float IndicatorVolumeSma(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
+// The same mean of dayVolume, the volume of every bar on the charts that keep a running day volume there.
+float IndicatorDayVolumeSma(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
 // Exponential average of the close with weight 2/(n+1), continuing the previous bar's cell for n.
 float IndicatorEmaClose(const std::vector<IndicatorBar>& series, int32_t index, int32_t n);
 // 1 above the look-back's closes, -1 below them, else the previous bar's value.

@@ -37,7 +37,8 @@ bool QuoteStamp::Read(const std::string& text) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 60;
 }
 
-void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live) {
+void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live,
+                       const LiveMergeCells& cells) {
     if (bars.empty())
         return;
     std::string shortDate;
@@ -47,8 +48,9 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
         last.close = live.price;
         last.high = live.high;
         last.low = live.low;
-        last.volume = live.volume;
-        last.amount = live.amount;
+        last.*cells.volume = live.volume;
+        if (cells.amount)
+            last.amount = live.amount;
         return;
     }
     bool same = false;
@@ -56,6 +58,8 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
         int32_t y = 0, m = 0, d = 0;
         same = std::sscanf(last.pickDate.c_str(), "%04d/%02d/%02d", &y, &m, &d) == 3 &&
                WeekOfYear(y, m, d) == WeekOfYear(live.at.year, live.at.month, live.at.day);
+        if (same && cells.weekDatedTodayHoldsToday && last.date == live.at.digits8)
+            return;
     } else if (period > kPeriodWeek) {
         same = last.pickDate.size() >= 7 && live.today.size() >= 7 && last.pickDate.compare(0, 7, live.today, 0, 7) == 0;
         // The loaded month already holds today.
@@ -69,9 +73,10 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
         last.close = live.price;
         last.high = std::max(last.high, live.high);
         last.low = std::min(last.low, live.low);
-        last.volume = static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{live.volume} + last.baseVolume, 0, INT32_MAX));
-        last.amount = live.amount + last.baseAmount;
+        last.*cells.volume = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{live.volume} + last.*cells.baseVolume, 0, INT32_MAX));
+        if (cells.amount)
+            last.amount = live.amount + last.baseAmount;
         return;
     }
     IndicatorBar& bar = bars.emplace_back();
@@ -82,6 +87,7 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
     bar.close = live.price;
     bar.high = live.high;
     bar.low = live.low;
-    bar.volume = live.volume;
-    bar.amount = live.amount;
+    bar.*cells.volume = live.volume;
+    if (cells.amount)
+        bar.amount = live.amount;
 }

@@ -28,7 +28,18 @@ struct LiveDayQuote {
     double amount = 0.0;  // the day's turnover so far, 0 where the unit shows none
 };
 
+// The cells the merge writes. The tiles keep a bar's volume in `volume` on top of `baseVolume` and fold the
+// turnover; the Kama chart keeps it in `dayVolume` on top of the record's `volume` and folds no turnover.
+struct LiveMergeCells {
+    int32_t IndicatorBar::*volume = &IndicatorBar::volume;
+    int32_t IndicatorBar::*baseVolume = &IndicatorBar::baseVolume;
+    bool amount = true;
+    // A week bar dated today already holds today, as a month bar dated today always does.
+    bool weekDatedTodayHoldsToday = false;
+};
+
 // Periods 5 to 7: today's figures update the day bar of today, the week bar of today's week number (the
 // year is not compared, so a week across New Year gives two bars) or the month bar of today's month, or a
 // new bar is appended.
-void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live);
+void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live,
+                       const LiveMergeCells& cells = {});

@@ -1,0 +1,582 @@
+// The Kama view's chart series: readers, live merge, indicator pass, value window, bar pick and pane scales.
+#include "screens/views/KamaSeries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "datacenter/InstitutionalRecords.h"
+#include "datacenter/KLineRecords.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/BarRecords.h"
+#include "screens/stock/DayBarRecords.h"
+#include "screens/stock/IndicatorKit.h"
+#include "screens/views/LiveDayQuote.h"
+#include "ui/TextIds.h"
+
+namespace kama {
+
+namespace {
+
+constexpr int32_t kKamaDateKeyText = 108;  // "%04d%02d%02d", as the lists key their bars
+constexpr float kKamaFar = 999999.0f;
+constexpr int32_t kKamaBollingerPeriod = 20;
+constexpr int32_t kKamaBollingerWidth = 2;
+constexpr int32_t kKamaDmiPeriod = 14;
+constexpr int32_t kKamaKeltnerAtrPeriod = 10;
+constexpr int32_t kKamaAverageCostPeriod = 22;
+constexpr int32_t kKamaAverageWindows[] = {5, 10, 20, 60, 120, 240};
+
+int32_t KamaWholePart(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+// A running largest and smallest value; non-finite values never enter it.
+struct KamaExtent {
+    double largest = -kKamaFar;
+    double smallest = kKamaFar;
+
+    void Take(double value) {
+        if (!std::isfinite(value))
+            return;
+        largest = std::max(largest, value);
+        smallest = std::min(smallest, value);
+    }
+    double Magnitude() const { return std::max(std::fabs(largest), std::fabs(smallest)); }
+};
+
+bool KamaSlotVisible(const Window& window, int32_t slot) {
+    const float x = (static_cast<float>(slot) + 0.5f) * window.barWidth;
+    return !(x + window.barWidth / 2.0f < 0.0f || x - window.barWidth / 2.0f > window.panelWidth);
+}
+
+// The carried states of one pass, kept in step with the bars' cells.
+struct KamaStates {
+    RsiState rsiShort;
+    RsiState rsiLong;
+    KdState kd;
+    MacdState macd;
+    float atr14 = 0.0f;
+    float atr10 = 0.0f;
+    DmiPair dm;
+};
+
+void KamaComputeBar(Bars& bars, int32_t i, KamaStates& s) {
+    IndicatorBar& bar = bars[static_cast<size_t>(i)];
+    float* const means[] = {&bar.sma5, &bar.sma10, &bar.sma20, &bar.sma60, &bar.sma120, &bar.sma240};
+    float* const volumeMeans[] = {&bar.volSma5,  &bar.volSma10,  &bar.volSma20,
+                                  &bar.volSma60, &bar.volSma120, &bar.volSma240};
+    for (size_t w = 0; w < std::size(kKamaAverageWindows); ++w) {
+        *means[w] = IndicatorSma(bars, i, kKamaAverageWindows[w]);
+        *volumeMeans[w] = IndicatorDayVolumeSma(bars, i, kKamaAverageWindows[w]);
+    }
+
+    s.rsiShort = IndicatorRsi(bars, i, s.rsiShort, GetMaShortPeriod());
+    s.rsiLong = IndicatorRsi(bars, i, s.rsiLong, GetMaLongPeriod());
+    bar.rsi5 = s.rsiShort.rsi;
+    bar.rsiUp5 = s.rsiShort.up;
+    bar.rsiDown5 = s.rsiShort.down;
+    bar.rsi10 = s.rsiLong.rsi;
+    bar.rsiUp10 = s.rsiLong.up;
+    bar.rsiDown10 = s.rsiLong.down;
+
+    s.kd = IndicatorKd(bars, i, s.kd, GetKdPeriod());
+    bar.k9 = s.kd.k;
+    bar.d9 = s.kd.d;
+
+    const MacdValues macd =
+        IndicatorMacd(bars, i, s.macd, static_cast<float>(GetMacdFastPeriod()),
+                      static_cast<float>(GetMacdSlowPeriod()), static_cast<float>(GetMacdSignalPeriod()));
+    bar.macdFast = s.macd.fast;
+    bar.macdSlow = s.macd.slow;
+    bar.macdSignalState = s.macd.signal;
+    bar.macd = macd.line;
+    bar.osc = macd.osc;
+
+    // The one band of this chart is two deviations wide; the second band stays empty.
+    const BandPair band = IndicatorBollinger(bars, i, kKamaBollingerPeriod, kKamaBollingerWidth);
+    bar.bollUpper1 = band.upper;
+    bar.bollLower1 = band.lower;
+    bar.bollUpper2 = 0.0f;
+    bar.bollLower2 = 0.0f;
+
+    s.atr14 = IndicatorAtrStep(bars, i, kKamaDmiPeriod, s.atr14);
+    s.dm = IndicatorDmiStep(bars, i, kKamaDmiPeriod, s.dm);
+    bar.atr14 = s.atr14;
+    bar.plusDm14 = s.dm.plus;
+    bar.minusDm14 = s.dm.minus;
+    IndicatorAdx(bars, i, kKamaDmiPeriod, s.atr14, s.dm);
+
+    bar.averageCost1 = IndicatorAverageCost(bars, i, kKamaAverageCostPeriod);
+    bar.averageCost2 = IndicatorAverageCost2(bars, i, kKamaAverageCostPeriod);
+    bar.averageCost3 = IndicatorAverageCost3(bars, i, kKamaAverageCostPeriod);
+
+    s.atr10 = IndicatorAtrStep(bars, i, kKamaKeltnerAtrPeriod, s.atr10);
+    bar.atr10 = s.atr10;
+    const KeltnerBands keltner = IndicatorKeltner(bars, i, s.atr10);
+    bar.keltnerUpper = keltner.upper;
+    bar.keltnerMid = keltner.middle;
+    bar.keltnerLower = keltner.lower;
+}
+
+}  // namespace
+
+int32_t MinutesOfMode(int32_t barMode) {
+    return barMode >= 0 && barMode < kModeDay ? kMinuteLengths[barMode] : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Readers
+
+void ReadDayBars(Bars& bars, const GuardedList<datacenter::CandleChartData>& records,
+                 const GuardedList<datacenter::CorporateData>* corporate, const std::string& stockNo) {
+    bars.clear();
+    if (!ListIsOf(records, stockNo))
+        return;
+    const bool corporateOfStock = corporate && ListIsOf(*corporate, stockNo);
+    int32_t previousYear = 0, previousMonth = 0;
+    for (size_t i = records.Size(); i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> record = records.At(i);
+        IndicatorBar bar;
+        int32_t year = 0, month = 0;
+        if (!record || !FillDayBar(bar, *record, year, month))
+            continue;
+        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+        bar.costWeight3 = record->figure20;  // financing net
+        if (const RefPtr<datacenter::CorporateData> corp =
+                corporateOfStock ? corporate->Find(bar.date) : RefPtr<datacenter::CorporateData>()) {
+            bar.screenFigure1 = corp->figure46;  // main-force cost
+            bar.costWeight1 = corp->figure1;     // foreign net
+            bar.costWeight2 = corp->figure8;     // credit net
+            bar.screenCount1 = corp->figure45;
+            bar.screenCount2 = corp->figure3;
+            bar.screenCount3 = corp->figure10;
+            bar.screenCount4 = corp->figure18;
+            bar.screenCount5 = corp->figure14;
+        }
+        bars.push_back(std::move(bar));
+    }
+}
+
+void ReadPeriodBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::CandleChartData>& records,
+                    const std::string& stockNo) {
+    bars.clear();
+    if ((barMode != kModeWeek && barMode != kModeMonth) || !ListIsOf(records, stockNo))
+        return;
+    int32_t previousYear = 0, previousMonth = 0;
+    for (size_t i = records.Size(); i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> record = records.At(i);
+        IndicatorBar bar;
+        int32_t year = 0, month = 0;
+        if (!record || !FillDayBar(bar, *record, year, month))
+            continue;
+        if (barMode == kModeWeek) {
+            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+            // A week is labelled with its year and month.
+            GetText(bar.shortDate, texts::kMonthDay, year, month);
+        } else {
+            // The first month carries its year.
+            if (year != previousYear)
+                bar.axisLabel = bar.date.substr(0, 4);
+            previousYear = year;
+        }
+        bar.screenCount1 = record->figure7;
+        bar.screenCount2 = record->figure8;
+        bar.screenCount3 = record->figure9;
+        bar.screenCount4 = record->figure10;
+        bar.screenCount5 = record->figure11;
+        bar.plusDi14 = record->figure17;
+        bar.minusDi14 = record->figure18;
+        bar.adx14 = record->figure19;
+        bars.push_back(std::move(bar));
+    }
+}
+
+bool ReadMinuteBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::MinK>& records,
+                    const std::string& stockNo) {
+    if (barMode < 0 || barMode >= kModeDay)
+        return false;
+    {
+        // The list answers the stock it was asked for; another stock's series waits for its own reply.
+        GuardedListLock lock(records);
+        if (records.name != stockNo)
+            return false;
+    }
+    const size_t size = records.Size();
+    if (size == 0)
+        return false;
+    const RefPtr<datacenter::MinK> last = records.At(size - 1);
+    if (!last || (!bars.empty() && bars.back().date == last->time))
+        return false;
+
+    bars.clear();
+    std::string previousGroup;
+    for (size_t i = 0; i < size; ++i) {
+        const RefPtr<datacenter::MinK> record = records.At(i);
+        IndicatorBar bar;
+        if (!record || !ReadMinuteRecord(*record, bar))
+            continue;
+        // 1 and 5-minute bars mark each new hour, longer ones each new day; the first bar always.
+        const std::string group = barMode <= 1 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
+        if (bars.empty() || group != previousGroup)
+            bar.axisLabel = bar.longDate;
+        previousGroup = group;
+        bar.dayVolume = bar.volume;
+        bars.push_back(std::move(bar));
+    }
+    return true;
+}
+
+void FillNetFlow(Bars& bars, const GuardedList<datacenter::FundsNetFlowData>& flows,
+                 const std::string& stockNo) {
+    if (!ListIsOf(flows, stockNo))
+        return;
+    for (IndicatorBar& bar : bars) {
+        if (bar.date.empty())
+            continue;
+        if (const RefPtr<datacenter::FundsNetFlowData> flow = flows.Find(bar.date))
+            bar.screenFigure2 = std::isfinite(flow->figure2) ? flow->figure2 : 0.0f;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The live quote
+
+bool MergeLiveQuote(Bars& bars, int32_t barMode, const chartkit::LiveMatch& live) {
+    if (bars.empty())
+        return false;
+    if (barMode != kModeDay && barMode != kModeWeek && barMode != kModeMonth)
+        return true;
+    LiveDayQuote quote;
+    GetText(quote.today, texts::kDate, live.year, live.month, live.day);
+    GetText(quote.at.digits8, kKamaDateKeyText, live.year, live.month, live.day);
+    quote.at.year = live.year;
+    quote.at.month = live.month;
+    quote.at.day = live.day;
+    quote.at.hour = live.hour;
+    quote.at.minute = live.minute;
+    quote.at.second = live.second;
+    quote.price = live.price;
+    quote.open = live.open;
+    quote.high = live.high;
+    quote.low = live.low;
+    quote.volume = live.dayVolume;
+    LiveMergeCells cells;
+    cells.volume = &IndicatorBar::dayVolume;
+    cells.baseVolume = &IndicatorBar::volume;
+    cells.amount = false;
+    cells.weekDatedTodayHoldsToday = true;
+    MergeLiveDayQuote(bars, barMode, quote, cells);
+    return true;
+}
+
+bool MergeLiveQuoteOf(Bars& bars, int32_t barMode, const std::string& stockNo) {
+    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+        return false;
+    chartkit::LiveMatch live;
+    if (chartkit::ReadLiveMatch(stockNo, live))
+        MergeLiveQuote(bars, barMode, live);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Indicators
+
+void ComputeIndicators(Bars& bars) {
+    KamaStates states;
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX));
+    for (int32_t i = 0; i < count; ++i)
+        KamaComputeBar(bars, i, states);
+}
+
+void ComputeLastBarIndicators(Bars& bars) {
+    if (bars.empty())
+        return;
+    const int32_t i = static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX)) - 1;
+    KamaStates states;
+    if (i > 0) {
+        const IndicatorBar& previous = bars[static_cast<size_t>(i - 1)];
+        states.rsiShort = {previous.rsi5, previous.rsiUp5, previous.rsiDown5};
+        states.rsiLong = {previous.rsi10, previous.rsiUp10, previous.rsiDown10};
+        states.kd = {previous.k9, previous.d9};
+        states.macd = {previous.macdFast, previous.macdSlow, previous.macdSignalState};
+        states.atr14 = previous.atr14;
+        states.atr10 = previous.atr10;
+        states.dm = {previous.plusDm14, previous.minusDm14};
+    }
+    KamaComputeBar(bars, i, states);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The window
+
+void FitWindow(Window& window, int32_t barCount, bool holdPosition, int32_t& scrollMaximum) {
+    const int32_t count = std::max(0, barCount);
+    if (window.visibleCount > count)
+        window.visibleCount = count;
+    // An empty window would divide the panel by zero.
+    window.visibleCount = std::max(1, window.visibleCount);
+    window.barWidth = window.panelWidth / static_cast<float>(window.visibleCount);
+    scrollMaximum = std::max(count - window.visibleCount, 0);
+    if (!holdPosition || window.first > scrollMaximum)
+        window.first = scrollMaximum;
+    window.first = std::max(0, window.first);
+}
+
+void PriceAxis(float high, float low, float& top, float& bottom, std::string& format) {
+    ComputePriceAxis(kPriceTickCount, top, bottom, format, high, low);
+    // A flat window (a limit-locked or suspended stock) still spans one grid unit.
+    if (!(top > bottom)) {
+        std::string unused;
+        const int32_t step = ChooseTickFormat(unused, low);
+        top = bottom + static_cast<float>(step * kPriceTickCount) / 100.0f;
+    }
+    const float span = top - bottom;
+    const float data = high - low;
+    if (span > 0.0f && data / span < 0.75f) {
+        const float shift = (span - data) / 2.0f;
+        top -= shift;
+        bottom -= shift;
+    }
+}
+
+bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& overlays, ViewRanges& ranges) {
+    const int64_t count = static_cast<int64_t>(bars.size());
+    float high = 0.0f;
+    float low = kKamaFar;
+    float top = 0.0f;
+    float bottom = kKamaFar;
+    int64_t largestVolume = 0;
+    int32_t highestSlot = 0, lowestSlot = 0;
+    KamaExtent corporate[4], macd, kd, rsi, dmi, netFlow;
+    bool any = false;
+
+    auto widen = [&top, &bottom](float value) {
+        if (!(value > 0.0f) || !std::isfinite(value))
+            return;
+        top = std::max(top, value);
+        bottom = std::min(bottom, value);
+    };
+    auto raiseVolume = [&largestVolume](float value) {
+        if (std::isfinite(value))
+            largestVolume = std::max<int64_t>(largestVolume, static_cast<int64_t>(std::min(value, 2e9f)));
+    };
+    for (int32_t slot = 0; slot < window.visibleCount; ++slot) {
+        const int64_t index = int64_t{window.first} + slot;
+        // Slots past the newest bar (a short series zoomed to its fewest slots) hold nothing.
+        if (index < 0 || index >= count || !KamaSlotVisible(window, slot))
+            continue;
+        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
+        any = true;
+        if (bar.high > high) {
+            high = bar.high;
+            highestSlot = slot;
+        }
+        if (bar.low < low) {
+            low = bar.low;
+            lowestSlot = slot;
+        }
+        largestVolume = std::max<int64_t>(largestVolume, bar.dayVolume);
+        if (overlays.shortMeans) {
+            for (float v : {bar.sma5, bar.sma10, bar.sma20})
+                widen(v);
+            for (float v : {bar.volSma5, bar.volSma10, bar.volSma20})
+                raiseVolume(v);
+        }
+        if (overlays.longMeans) {
+            for (float v : {bar.sma60, bar.sma120, bar.sma240})
+                widen(v);
+            for (float v : {bar.volSma60, bar.volSma120, bar.volSma240})
+                raiseVolume(v);
+        }
+        if (overlays.bollinger) {
+            widen(bar.bollUpper1);
+            widen(bar.bollLower1);
+        }
+        if (overlays.keltner) {
+            widen(bar.keltnerUpper);
+            widen(bar.keltnerLower);
+        }
+        const float costs[4] = {bar.screenFigure1, bar.averageCost1, bar.averageCost2, bar.averageCost3};
+        for (int c = 0; c < 4; ++c)
+            if (overlays.costs[c])
+                widen(costs[c]);
+
+        const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
+        for (int c = 0; c < 4; ++c)
+            corporate[c].Take(figures[c]);
+        macd.Take(static_cast<double>(bar.osc) + bar.macd);
+        macd.Take(bar.macd);
+        kd.Take(bar.k9);
+        kd.Take(bar.d9);
+        rsi.Take(bar.rsi5);
+        rsi.Take(bar.rsi10);
+        for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
+            if (v > 0.0f)
+                dmi.Take(v);
+        if (bar.screenFigure2 != 0.0f)
+            netFlow.Take(bar.screenFigure2);
+    }
+    if (!any)
+        return false;
+
+    // ---- The price pane ----
+    std::string format;
+    PriceAxis(std::max(top, high), std::min(bottom, low), ranges.priceTop, ranges.priceBottom, format);
+    const float range = ranges.priceTop - ranges.priceBottom;
+    ranges.priceTicks.assign(kPriceTickCount, PriceTick{});
+    for (int32_t i = 0; i < kPriceTickCount; ++i) {
+        PriceTick& tick = ranges.priceTicks[static_cast<size_t>(i)];
+        char text[48];
+        std::snprintf(text, sizeof text, format.c_str(),
+                      static_cast<double>(ranges.priceTop - static_cast<float>(i) * range / 5.0f));
+        tick.text = text;
+        tick.y = range > 0.0f
+                     ? KamaWholePart(window.panelHeight * static_cast<float>(i) * (range / 5.0f) / range)
+                     : 0;
+    }
+    ranges.highestIndex = highestSlot;
+    ranges.lowestIndex = lowestSlot;
+
+    // ---- The volume pane ----
+    const int64_t unit = largestVolume < 1000 ? 100 : 1000;
+    ranges.volumeTop = KamaWholePart(static_cast<double>((largestVolume / unit + 1) * unit));
+
+    // ---- The indicator panes ----
+    for (int c = 0; c < 4; ++c) {
+        ranges.corporateTop[c] = KamaWholePart(corporate[c].Magnitude());
+        ranges.corporateBottom[c] = -ranges.corporateTop[c];
+    }
+    ranges.macdTop = static_cast<float>(macd.Magnitude());
+    ranges.macdBottom = -ranges.macdTop;
+    ranges.kdTop = static_cast<float>(kd.largest);
+    ranges.kdBottom = static_cast<float>(kd.smallest);
+    ranges.rsiTop = static_cast<float>(rsi.largest);
+    ranges.rsiBottom = static_cast<float>(rsi.smallest);
+    ranges.dmiTop = static_cast<float>(dmi.largest);
+    ranges.dmiBottom = static_cast<float>(dmi.smallest);
+    // Net flow in steps of 10, at most 100 either way.
+    const int64_t flow = KamaWholePart(netFlow.Magnitude());
+    ranges.netFlowTop = static_cast<float>(std::min<int64_t>(flow / 10 * 10 + 10, 100));
+    ranges.netFlowBottom = -ranges.netFlowTop;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The bar under the pointer
+
+bool SelectBarAt(const Bars& bars, const Window& window, int32_t pointerX, float priceTop, float priceBottom,
+                 BarPick& pick) {
+    const int64_t count = static_cast<int64_t>(bars.size());
+    if (count == 0 || window.visibleCount <= 0 || !(window.barWidth > 0.0f))
+        return false;
+    const float w = window.barWidth;
+    const float x = static_cast<float>(pointerX);
+    int32_t slot = 0;
+    bool found = false;
+    for (int32_t k = 0; k < window.visibleCount && !found; ++k) {
+        if (!KamaSlotVisible(window, k))
+            continue;
+        const float centre = (static_cast<float>(k) + 0.5f) * w;
+        const float left = centre - w / 2.0f, right = centre + w / 2.0f;
+        if (left < x && x < right) {
+            slot = k;
+            found = true;
+        } else if (x <= left) {
+            // Left of this slot, or on its left edge: the bar before it; the first bar at the series' start.
+            slot = int64_t{window.first} + k >= 1 ? k - 1 : 0;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    // A short series zoomed out leaves slots past its newest bar: they take the newest.
+    int64_t index = int64_t{window.first} + slot;
+    if (index >= count) {
+        index = count - 1;
+        slot = static_cast<int32_t>(index - window.first);
+    }
+    if (index < 0)
+        return false;
+    pick.slot = slot;
+    pick.barIndex = static_cast<int32_t>(index);
+    pick.cursorX = KamaWholePart((static_cast<double>(slot) + 0.5) * w);
+    const double span = static_cast<double>(priceTop) - priceBottom;
+    const double close = bars[static_cast<size_t>(index)].close;
+    pick.cursorY = span > 0.0 ? KamaWholePart((priceTop - close) * window.panelHeight / span)
+                              : KamaWholePart(window.panelHeight / 2.0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pane scales
+
+float ZeroLine(double top, double bottom, int32_t height, bool integerDivision) {
+    if (top == bottom || !std::isfinite(top) || !std::isfinite(bottom))
+        return -1.0f;
+    if (integerDivision) {
+        // The int figures' panes: products and differences in 64 bits, the quotient truncated.
+        const int64_t t = static_cast<int64_t>(top), b = static_cast<int64_t>(bottom);
+        if (t == b)
+            return -1.0f;
+        return static_cast<float>(t * height / (t - b));
+    }
+    return static_cast<float>(top * height / (top - bottom));
+}
+
+float LineY(float v, float top, float bottom, int32_t height) {
+    const float range = top - bottom;
+    if (!(range != 0.0f) || !std::isfinite(range))
+        return static_cast<float>(height) / 2.0f;
+    return static_cast<float>(height) * (1.0f - (v - bottom) / range);
+}
+
+float VolumeY(double v, int32_t volumeTop, int32_t height) {
+    if (volumeTop == 0)
+        return static_cast<float>(height);
+    return static_cast<float>((volumeTop - v) * height / volumeTop);
+}
+
+bool HistogramBarAt(double v, float x, float barWidth, double top, double bottom, int32_t height,
+                    bool integerDivision, HistogramBar& bar) {
+    if (v == 0.0 || !std::isfinite(v))
+        return false;
+    const float zero = ZeroLine(top, bottom, height, integerDivision);
+    if (zero < 0.0f)
+        return false;
+    const int32_t body = KamaWholePart(0.75 * barWidth);
+    const int32_t half = KamaWholePart(0.375 * barWidth);
+    bar.x = KamaWholePart(x - half);
+    bar.width = body;
+    if (v > 0.0) {
+        if (top == 0.0)
+            return false;
+        const int32_t h = KamaWholePart(v * zero / top);
+        bar.rising = true;
+        bar.height = h;
+        bar.y = KamaWholePart(zero - h);
+        return true;
+    }
+    if (bottom == 0.0)
+        return false;
+    double negScale = 0.0;
+    if (integerDivision) {
+        const int64_t t = static_cast<int64_t>(top), b = static_cast<int64_t>(bottom);
+        negScale = static_cast<double>(-b * height / (t - b));
+    } else {
+        negScale = -bottom * height / (top - bottom);
+    }
+    bar.rising = false;
+    bar.y = KamaWholePart(zero);
+    bar.height = KamaWholePart(v * negScale / bottom);
+    return true;
+}
+
+}  // namespace kama
