@@ -234,10 +234,12 @@ print('ok')
         const groups = async () => (await member(scope, 'ZRK_O_23',
             { memberToken: signedIn.memberToken, productId: PRODUCT })).groupList;
         const start = await groups();
-        assert.deepEqual(start.map((group) => [group.name, group.stockList.length, group.removed ?? '']),
-            [['長名 "引號" \\ 反斜線', 2, ''], ['換\n行', 1, ''], ['五十檔', 50, ''], ['四十九檔', 49, ''],
-                ['未知股號', 3, ''], ['已刪除', 1, '1']]);
+        assert.deepEqual(start.map((group) => [group.name, group.stockList.length, group.removed ?? '']), [
+            ['長名 "引號" \\ 反斜線', 2, ''], ['換\n行', 1, ''], ['五十檔', 50, ''], ['四十九檔', 49, ''],
+            ['未知股號', 3, ''], ['已刪除', 1, '1'], ['六十檔', 60, '']
+        ]);
         assert.equal(new Set(start[2].stockList.map((stock) => stock.stock_no)).size, 50);
+        assert.equal(new Set(start[6].stockList.map((stock) => stock.stock_no)).size, 60);
         assert.deepEqual(start[4].stockList.map((stock) => stock.stock_no), ['2330', '9999', '2317']);
         const save = (jsonData) => member(scope, 'ZRK_O_27',
             { memberToken: signedIn.memberToken, productId: PRODUCT, jsonData });

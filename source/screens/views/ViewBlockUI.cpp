@@ -559,22 +559,7 @@ void ViewBlockUI::RemoveStockFromGroup(const std::string& stockNo) {
 }
 
 void ViewBlockUI::SaveGroupPool() {
-    // The pages in page order, the open one with the pending change; the pool writer numbers and escapes.
-    std::vector<RefPtr<datacenter::StockGroup>> groups;
-    for (const auto& page : pages_) {
-        RefPtr<datacenter::StockGroup> copy = MakeRef<datacenter::StockGroup>();
-        copy->id = page->id;
-        copy->name = page->name;
-        copy->sort = page->sort;
-        const bool open = page->id == currentPageId_;
-        for (const std::string& number : page->stockNos)
-            if (!open || number != stockToRemove_)
-                copy->stockNos.push_back(number);
-        if (open && !stockToAdd_.empty())
-            copy->stockNos.push_back(stockToAdd_);
-        groups.push_back(std::move(copy));
-    }
-    groupSave_.Send(groups, GetClassName());
+    SaveGroups(stockToRemove_, stockToAdd_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -604,14 +589,8 @@ void ViewBlockUI::OnMessage(const UIMessage& message, bool* handled) {
     case GameCenter::kMsgSaveGroups: {
         // The profile takes the pool and message 24 goes out (the main frame reloads the groups) only when
         // the save was this view's and the service took it; another screen's reply is left to that screen.
-        const auto outcome = groupSave_.OnReply(*this, static_cast<int32_t>(message.p1));
-        if (outcome == watchgroups::GroupSave::Outcome::kNotOurs)
+        if (!TakeGroupSaveReply(message))
             break;
-        if (outcome == watchgroups::GroupSave::Outcome::kSaved) {
-            std::string text;
-            GetText(text, kTextSaved);
-            ShowMessage(text, "input_finish", 0, 0, true);
-        }
         *handled = true;
         return;
     }

@@ -2,10 +2,9 @@
 // units ending with the add cell (mode 1), optionally after the three index tiles.
 #pragma once
 
+#include "screens/stock/WatchGroupPopups.h"
 #include "screens/views/QuoteTileOwner.h"
 #include "screens/views/ViewGroupUI.h"
-#include "screens/stock/WatchGroupPopups.h"
-#include "screens/stock/WatchGroupSave.h"
 #include "ui/RowPickUI.h"
 #include "ui/ScreenKit.h"
 
@@ -37,7 +36,6 @@ public:
     // The index tiles: the text ids of the small charts and the codes of the quote units.
     static constexpr std::array<int32_t, 3> kChartIndexTexts = {3001, 3004, 3007};
     static constexpr std::array<int32_t, 3> kUnitIndexCodes = {1, 101, 9999};
-    static constexpr int32_t kTextSaved = 252;
 
     ViewBlockUI();
     ~ViewBlockUI() override;
@@ -96,7 +94,6 @@ public:
     const std::string& GetStockToAdd() const { return stockToAdd_; }
     const std::string& GetStockToRemove() const { return stockToRemove_; }
     // The pool text of a save waiting for the service; empty when none.
-    const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
     // The watch-group editor (the watch lists' GroupEditUI, made by class name) once made, while it lives.
     CustomUI* GetGroupEditor() const { return groupEditPopup_.Peek(); }
     RowPickUI* GetColumnPicker() const { return columnPicker_.Peek(); }
@@ -139,7 +136,6 @@ private:
     std::string stockToAdd_;
     int32_t columns_ = kDefaultColumns;
     int32_t mode_ = kModeCharts;
-    watchgroups::GroupSave groupSave_;
     PopupSlot<CustomUI> groupEditPopup_{this, watchgroups::PopupByClassName(watchgroups::kGroupEditPopup)};
     PopupSlot<RowPickUI> columnPicker_{this};
     std::unique_ptr<UIList> tiles_;

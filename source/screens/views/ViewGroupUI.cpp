@@ -182,3 +182,33 @@ void ViewGroupUI::OnGroupClick(VisualComponent*, const VCEventArgs&) {
 void ViewGroupUI::OnGroupListPick(VisualComponent*, const VCEventArgs&) {
     OnGroupListSelect(groupListBox_);
 }
+
+void ViewGroupUI::SaveGroups(const std::string& removed, const std::string& added) {
+    std::vector<RefPtr<datacenter::StockGroup>> groups;
+    for (const auto& page : pages_) {
+        RefPtr<datacenter::StockGroup> copy = MakeRef<datacenter::StockGroup>();
+        copy->id = page->id;
+        copy->name = page->name;
+        copy->sort = page->sort;
+        const bool open = page->id == currentPageId_;
+        for (const std::string& number : page->stockNos)
+            if (!open || removed.empty() || number != removed)
+                copy->stockNos.push_back(number);
+        if (open && !added.empty())
+            copy->stockNos.push_back(added);
+        groups.push_back(std::move(copy));
+    }
+    groupSave_.Send(groups, GetClassName());
+}
+
+bool ViewGroupUI::TakeGroupSaveReply(const UIMessage& message) {
+    const auto outcome = groupSave_.OnReply(*this, static_cast<int32_t>(message.p1));
+    if (outcome == watchgroups::GroupSave::Outcome::kNotOurs)
+        return false;
+    if (outcome == watchgroups::GroupSave::Outcome::kSaved) {
+        std::string text;
+        GetText(text, kTextGroupsSaved);
+        ShowMessage(text, "input_finish", 0, 0, true);
+    }
+    return true;
+}

@@ -9,6 +9,7 @@
 
 #include "datacenter/GroupRecords.h"
 #include "foundation/RefCountable.h"
+#include "screens/stock/WatchGroupSave.h"
 #include "ui/CustomUI.h"
 
 class VCButton;
@@ -66,6 +67,9 @@ public:
     const std::vector<std::unique_ptr<GroupViewPage>>& GetPages() const { return pages_; }
     GroupViewPage* GetCurrentPage() const { return currentPage_; }
     const std::string& GetCurrentPageId() const { return currentPageId_; }
+    // The pool text of a save the service has not answered yet.
+    const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
+    static constexpr int32_t kTextGroupsSaved = 252;  // "saved"
 
 protected:
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout, each optional
@@ -77,6 +81,14 @@ protected:
     GroupViewPage* currentPage_ = nullptr;  // one of pages_, or null
     std::string currentPageId_;
     int32_t pendingScrollPos_ = 0;  // restored once by the subclass after it rebuilt a page (0 = none)
+
+    // Saves every group as the pages hold it, in page order, the open page without `removed` and with `added`
+    // at its end (either may be empty); the pool writer numbers and escapes.
+    void SaveGroups(const std::string& removed, const std::string& added);
+    // A group-save reply (message 96): true when it answered this view's save, "saved" (text 252) shown when
+    // the service took it; another screen's reply is left to that screen.
+    bool TakeGroupSaveReply(const UIMessage& message);
+    watchgroups::GroupSave groupSave_;
 
 private:
     void OnEditClick(VisualComponent* sender, const VCEventArgs& args);

@@ -10,6 +10,7 @@
 #include "screens/views/ViewExpChartUI.h"
 #include "screens/views/ViewExpUnitUI.h"
 #include "screens/views/ViewExponentUI.h"
+#include "screens/views/ViewKamaUI.h"
 #include "screens/views/ViewNewUI.h"
 #include "screens/views/ViewTxfChartUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
@@ -26,6 +27,7 @@ void RegisterViewsScreens() {
     kit::RegisterScreen<ViewExpChartUI>();
     kit::RegisterScreen<ViewExpUnitUI>();
     kit::RegisterScreen<ViewExponentUI>();
+    kit::RegisterScreen<ViewKamaUI>();
     kit::RegisterScreen<ViewNewUI>();
     kit::RegisterScreen<ViewTxfChartUI>();
     kit::RegisterScreen<ViewTxfUnitUI>();

@@ -123,7 +123,8 @@ TEST_F(ViewBlockUISaveTest, TheAddCellsStockIsSavedAppendedAndShownAfterTheYes) 
     EXPECT_LT(id, pool.find(R"("stockList")", name));
     EXPECT_EQ(pool.rfind(R"({"pool":[)", 0), 0u);
 
-    EXPECT_EQ(TakeMessage(*block), std::make_pair(Text(ViewBlockUI::kTextSaved), std::string("input_finish")));
+    EXPECT_EQ(TakeMessage(*block),
+              std::make_pair(Text(ViewBlockUI::kTextGroupsSaved), std::string("input_finish")));
     EXPECT_EQ(Shown(*block), (std::vector<std::string>{"2330", "2317", "3008"}));
     EXPECT_EQ(ServiceGroups(), (std::vector<Group>{{"A", {"2330", "2317", "3008"}}, {"B", {"2454"}}}));
 }

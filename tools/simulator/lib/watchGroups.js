@@ -29,13 +29,16 @@ const DEFAULT_GROUPS = [
 // and one of 49 (the add-to-group limit), a stock number the terminal's stock table lacks (9999) among known
 // ones, and a group the service reports as removed ("removed":"1").
 const FIFTY = [...FORTY, '2356', '2357', '2382', '2395', '2409', '2474', '2492', '3037', '3045', '4904'];
+// Sixty stocks for the Kama view's list: more rows than a page shows, so the list scrolls.
+const SIXTY = [...FIFTY, '1101', '1102', '1402', '2105', '2201', '2207', '2301', '2324', '2345', '2353'];
 const FIXTURE_GROUPS = [
-    { name: '長名 "引號" \\ 反斜線', stocks: ['2330', '2317'] },
-    { name: '換\n行', stocks: ['2454'] },
-    { name: '五十檔', stocks: FIFTY },
-    { name: '四十九檔', stocks: FIFTY.slice(0, 49) },
-    { name: '未知股號', stocks: ['2330', '9999', '2317'] },
-    { name: '已刪除', stocks: ['2881'], removed: true },
+    {name: '長名 "引號" \\ 反斜線', stocks: ['2330', '2317']},
+    {name: '換\n行', stocks: ['2454']},
+    {name: '五十檔', stocks: FIFTY},
+    {name: '四十九檔', stocks: FIFTY.slice(0, 49)},
+    {name: '未知股號', stocks: ['2330', '9999', '2317']},
+    {name: '已刪除', stocks: ['2881'], removed: true},
+    {name: '六十檔', stocks: SIXTY},
 ];
 const FIXTURE_ACCOUNT = '0912000050';
 

@@ -1,0 +1,465 @@
+// The Kama view's frame: its members, the binding of the layout, the vertical layout, showing and fitting to
+// the page, the messages it answers and the period buttons.
+#include "screens/views/ViewKamaUI.h"
+
+#include <algorithm>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "screens/stock/StockInfo.h"
+#include "screens/stock/WatchGroupPopups.h"
+#include "ui/PageHost.h"
+#include "ui/ScrollController.h"
+#include "ui/UIManager.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr const char* kKamaViewStripNames[3] = {"TSE", "TWO", "TXF"};
+constexpr const char* kKamaViewDayCheckNames[4] = {"MainforceCheckBox", "ForeignCheckBox", "CreditCheckBox",
+                                                   "FinancingCheckBox"};
+constexpr const char* kKamaViewStripPlaceholder = "- -";
+
+}  // namespace
+
+ViewKamaUI::ViewKamaUI()
+    : search_([this](const std::string& stockNo) { OfferStock(stockNo); }),
+      addStockPopup_(this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)) {
+    for (size_t k = 0; k < stripSymbols_.size(); ++k)
+        GetText(stripSymbols_[k], kStripSymbolTexts[k]);
+    lineColors_.fill(ColorValue{0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+ViewKamaUI::~ViewKamaUI() = default;
+
+bool ViewKamaUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+void ViewKamaUI::OnCreate(UIBindings* bindings) {
+    ViewGroupUI::OnCreate(bindings);
+    using Self = ViewKamaUI;
+    logoPanel_ = kit::Bind(this, "LogoPanel");
+    stockListPanel_ = kit::Bind(this, "StockListPanel");
+    if (stockListPanel_) {
+        kit::BindHandler(stockListPanel_, this, &Self::OnListMove, kHandlerMouseMove);
+        kit::BindHandler(stockListPanel_, this, &Self::OnListDown, kHandlerMouseDown);
+        kit::BindHandler(stockListPanel_, this, &Self::OnListUp, kHandlerMouseUp);
+        kit::BindHandler(stockListPanel_, this, &Self::OnListPaint, kHandlerPaint);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        const std::string stem = kKamaViewStripNames[k];
+        stripLabels_[k] = kit::Bind<VCLabel>(this, stem + "Label");
+        stripDecLabels_[k] = kit::Bind<VCLabel>(this, stem + "DecLabel");
+        stripButtons_[k] = kit::Bind<VCButton>(this, stem + "Button", &Self::OnIndexClick);
+    }
+    // The chart window's scroll handler belongs to the chart's input; it is bound with it.
+    windowScrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar0");
+    listScrollBar_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
+    functionScrollBar_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
+    selectPanel_ = kit::Hidden(kit::Bind(this, "SelectPanel"));
+    stockShinePanel_ = kit::Hidden(kit::Bind(this, "StockShinePanel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    stockNameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "StockNameLabel"));
+    stockNoLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "StockNoLabel"));
+    priceLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    spreadLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "SpreadLabel"));
+    volLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "VolLabel"));
+    evalLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "EvalLabel"));
+    fundsLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "FundsLabel"));
+    industryLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryLabel"));
+    stockBasePanel_ = kit::Hidden(kit::Bind(this, "StockBasePanel"));
+    limitPanel_ = kit::Hidden(kit::Bind(this, "LimitPanel"));
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    nonePanel_ = kit::Hidden(kit::Bind(this, "NonePanel"));
+    noneLabel_ = kit::Hidden(kit::Bind(this, "NoneLabel"));
+    descriptionViewer_ = kit::Bind<VCHTMLViewer>(this, "DescriptionViewer");
+    kit::BindFamily(this, legendViewers_, "SubDescriptionViewer");
+    kit::BindFamily(this, barModeButtons_, "DateTimeButton", &Self::OnBarModeClick);
+    bgBasePanel_ = kit::Bind(this, "BgBasePanel");
+    mousePanel_ = kit::Bind(this, "MousePanel");
+    chartPanel_ = kit::Bind(this, "ChartPanel");
+    netFlowPanel_ = kit::Bind(this, "NetFlowPanel");
+    volumePanel_ = kit::Bind(this, "VolumePanel");
+    kit::BindHandler(chartPanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    kit::BindHandler(netFlowPanel_, this, &Self::OnNetFlowPaint, kHandlerPaint);
+    kit::BindHandler(volumePanel_, this, &Self::OnSubChartsPaint, kHandlerPaint);
+    trianglePanel_ = kit::Hidden(kit::Bind(this, "TrianglePanel"));
+    kit::BindFamily(this, separators_, "SeperatePanel");
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    addPanel_ = kit::Bind(this, "AddPanel");
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    addEdit_ = kit::Bind<VCEdit>(this, "AddEdit");
+    searchListBox_ = kit::Hidden(kit::Bind<VCListBox>(this, "SearchListBox"));
+    // The search strip takes both controls' events: a press empties the box, typing lists the matches.
+    search_.Bind(addEdit_, searchListBox_);
+    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit");
+    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit");
+    editLabel_ = kit::Bind(this, "EditLabel");
+    kit::BindFamily(this, rankButtons_, "RankButton", &Self::OnRankClick);
+    kit::BindFamily(this, arrowButtons_, "ArrawButton");
+    kit::ShowAll(arrowButtons_, false);
+    bottomPanel_ = kit::Bind(this, "BottomPanel");
+    kit::BindFamily(this, typeButtons_, "TypeButton");
+    kit::ShowAll(typeButtons_, false);
+    longCheckBox_ = kit::Bind<VCCheckBox>(this, "LongCheckBox", &Self::OnCheckBoxClick);
+    shortCheckBox_ = kit::Bind<VCCheckBox>(this, "ShortCheckBox", &Self::OnCheckBoxClick);
+    bollCheckBox_ = kit::Bind<VCCheckBox>(this, "BollCheckBox", &Self::OnCheckBoxClick);
+    keltnerCheckBox_ = kit::Bind<VCCheckBox>(this, "KeltnerCheckBox", &Self::OnCheckBoxClick);
+    for (size_t k = 0; k < dayCheckBoxes_.size(); ++k)
+        dayCheckBoxes_[k] =
+            kit::Hidden(kit::Bind<VCCheckBox>(this, kKamaViewDayCheckNames[k], &Self::OnCheckBoxClick));
+
+    for (int32_t k = 0; k < kLineColors; ++k) {
+        std::string text;
+        lineColors_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstLineColor + k));
+    }
+
+    kit::Required required = {
+        {"BgPanel", bgPanel_},
+        {"GroupButton", groupButton_},
+        {"StockListPanel", stockListPanel_},
+        {"StockBasePanel", stockBasePanel_},
+        {"ScrollBar0", windowScrollBar_},
+        {"ScrollBar2", listScrollBar_},
+        {"ScrollBar3", functionScrollBar_},
+        {"LimitPanel", limitPanel_},
+        {"LinePanel", linePanel_},
+        {"NonePanel", nonePanel_},
+        {"NoneLabel", noneLabel_},
+        {"SelectPanel", selectPanel_},
+        {"StockShinePanel", stockShinePanel_},
+        {"XPanel", xPanel_},
+        {"StockNameLabel", stockNameLabel_},
+        {"StockNoLabel", stockNoLabel_},
+        {"PriceLabel", priceLabel_},
+        {"SpreadLabel", spreadLabel_},
+        {"VolLabel", volLabel_},
+        {"EvalLabel", evalLabel_},
+        {"FundsLabel", fundsLabel_},
+        {"IndustryLabel", industryLabel_},
+        {"BgBasePanel", bgBasePanel_},
+        {"MousePanel", mousePanel_},
+        {"ChartPanel", chartPanel_},
+        {"NetFlowPanel", netFlowPanel_},
+        {"VolumePanel", volumePanel_},
+        {"DateLabel", dateLabel_},
+        {"AddPanel", addPanel_},
+        {"FilterPanel", filterPanel_},
+        {"AddEdit", addEdit_},
+        {"StartEdit", startEdit_},
+        {"EndEdit", endEdit_},
+        {"EditLabel", editLabel_},
+        {"SearchListBox", searchListBox_},
+        {"BottomPanel", bottomPanel_},
+        {"ShortCheckBox", shortCheckBox_},
+        {"DescriptionViewer", descriptionViewer_},
+    };
+    kit::RequireAll(required, "SeperatePanel", separators_);
+    kit::RequireAll(required, "SubDescriptionViewer", legendViewers_);
+    kit::RequireAll(required, "DateTimeButton", barModeButtons_);
+    kit::RequireAll(required, "RankButton", rankButtons_);
+    kit::RequireAll(required, "ArrawButton", arrowButtons_);
+    kit::RequireAll(required, "TypeButton", typeButtons_);
+    RequireControls(required);
+}
+
+void ViewKamaUI::OnClose() {
+    OnPageOpening(nullptr);
+    ClearStockCache();
+    ClearPages();
+    functionRowScroller_.reset();
+    ViewGroupUI::OnClose();
+}
+
+UI_ScrollCtrl* ViewKamaUI::GetListScroller() {
+    // The screen's own drag controller (deceleration 2, overscroll a fifth of the window) scrolls the list.
+    return GetScrollCtrl();
+}
+
+UI_ScrollCtrl* ViewKamaUI::GetFunctionRowScroller() {
+    if (!functionRowScroller_) {
+        int32_t width = 0, height = 0;
+        if (UIManager* manager = GetManager())
+            manager->GetScreenSize(width, height);
+        functionRowScroller_ = std::make_unique<UI_ScrollCtrl>(this);
+        functionRowScroller_->SetDeceleration(2.0f);
+        functionRowScroller_->SetOverscroll(static_cast<int32_t>(0.2f * static_cast<float>(height)));
+    }
+    return functionRowScroller_.get();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The vertical layout
+
+KamaLayout ViewKamaUI::ComputeLayout(const KamaLayoutInput& in) {
+    KamaLayout out;
+    out.bgHeight = std::max(in.pageHeight, 0);
+    const int32_t bottom = in.bgTop + out.bgHeight;
+    out.bgBaseHeight = std::max(bottom - in.addHeight - in.bgBaseTop, 0);
+    out.listHeight = std::max(bottom - in.listTop - in.addHeight, 0);
+    out.addTop = bottom - in.addHeight;
+    out.editTop = out.addTop + (in.addHeight - in.addEditHeight) / 2;
+    // The search results open upward, above the search box.
+    out.searchListTop = out.addTop - in.searchListHeight;
+    out.noneTop = in.listTop + (out.listHeight - in.noneHeight - in.noneLabelHeight) / 2;
+    out.noneLabelTop = out.noneTop + in.noneHeight;
+    const int32_t s0 = in.sep0Height;
+    const int32_t s1 = in.sep1Height;
+    out.bottomTop = out.addTop - s0 - in.bottomHeight;
+    out.checkBoxTop = out.bottomTop - s0 - in.checkBoxHeight;
+    out.mouseHeight = std::max(out.checkBoxTop - s0 - in.chartTop, 0);
+    const int32_t a = out.mouseHeight - 2 * s0 - 2 * s1 - in.sub1Height - in.sub2Height - in.dateLabelHeight;
+    // A page too small for the panes still gives each a pixel: the painters divide by these heights.
+    out.chartHeight = std::max(a / 2, 1);
+    out.netFlowHeight = std::max(a / 4, 1);
+    out.paneHeight = out.netFlowHeight;
+    out.sep0Top = in.chartTop + out.chartHeight + s0;
+    out.sub1Top = out.sep0Top + s0;
+    out.netFlowTop = out.sub1Top + in.sub1Height;
+    out.sep1Top = out.netFlowTop + out.netFlowHeight + s1;
+    out.sub2Top = out.sep1Top + s1;
+    out.paneTop = out.sub2Top + in.sub2Height;
+    return out;
+}
+
+void ViewKamaUI::LayOut(bool placeSearchList) {
+    if (!ControlsComplete())
+        return;
+    int32_t page[4] = {0, 0, bgPanel_->width, bgPanel_->height};
+    if (PageHost* host = GetHost())
+        host->GetPageRect(page, true);
+    VisualComponent* sep0 = separators_[0];
+    VisualComponent* sep1 = separators_[1];
+    VCHTMLViewer* sub1 = legendViewers_[1];
+    VCHTMLViewer* sub2 = legendViewers_[2];
+    KamaLayoutInput in;
+    in.bgTop = bgPanel_->top;
+    in.pageHeight = page[3] - page[1];
+    in.addHeight = addPanel_->height;
+    in.addEditHeight = addEdit_->height;
+    in.bgBaseTop = bgBasePanel_->top;
+    in.listTop = stockListPanel_->top;
+    in.noneHeight = nonePanel_->height;
+    in.noneLabelHeight = noneLabel_->height;
+    in.sep0Height = sep0->height;
+    in.sep1Height = sep1->height;
+    in.bottomHeight = bottomPanel_->height;
+    in.checkBoxHeight = shortCheckBox_->height;
+    in.chartTop = chartPanel_->top;
+    in.sub1Height = sub1->height;
+    in.sub2Height = sub2->height;
+    in.dateLabelHeight = dateLabel_->height;
+    in.searchListHeight = searchListBox_->height;
+    const KamaLayout out = ComputeLayout(in);
+
+    bgPanel_->height = out.bgHeight;
+    bgBasePanel_->height = out.bgBaseHeight;
+    stockListPanel_->height = out.listHeight;
+    addPanel_->top = filterPanel_->top = out.addTop;
+    for (VisualComponent* control :
+         {static_cast<VisualComponent*>(addEdit_), static_cast<VisualComponent*>(windowScrollBar_),
+          editLabel_, static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
+        control->top = out.editTop;
+    if (placeSearchList) {
+        searchListBox_->top = out.searchListTop;
+        if (VCScrollBar* bar = searchListBox_->verticalBar)
+            bar->pageSize = std::max(searchListBox_->height, 1);
+    }
+    nonePanel_->top = out.noneTop;
+    noneLabel_->top = out.noneLabelTop;
+    bottomPanel_->top = out.bottomTop;
+    for (VCButton* button : typeButtons_)
+        button->top = out.bottomTop;
+    for (VCCheckBox* box : {longCheckBox_, shortCheckBox_, bollCheckBox_, keltnerCheckBox_})
+        if (box)
+            box->top = out.checkBoxTop;
+    for (VCCheckBox* box : dayCheckBoxes_)
+        if (box)
+            box->top = out.checkBoxTop;
+    mousePanel_->height = out.mouseHeight;
+    chartPanel_->height = out.chartHeight;
+    netFlowPanel_->height = out.netFlowHeight;
+    volumePanel_->height = out.paneHeight;
+    sep0->top = out.sep0Top;
+    sub1->top = out.sub1Top;
+    netFlowPanel_->top = out.netFlowTop;
+    sep1->top = out.sep1Top;
+    sub2->top = out.sub2Top;
+    volumePanel_->top = out.paneTop;
+    SetSize(bgPanel_->width, bgPanel_->height);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and fitting
+
+void ViewKamaUI::ClearTexts() {
+    for (VCHTMLViewer* viewer :
+         {descriptionViewer_, legendViewers_[0], legendViewers_[1], legendViewers_[2]}) {
+        if (!viewer)
+            continue;
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+}
+
+void ViewKamaUI::OnVisibleChanged(bool visible) {
+    ViewGroupUI::OnVisibleChanged(visible);
+    // Hiding keeps everything: subscriptions, countdowns and the series wait for the next showing.
+    if (!visible || !ControlsComplete())
+        return;
+    if (PageHost* host = GetHost()) {
+        host->PrepareToolButtons(true);
+        host->ShowBars(4);
+        host->SetToolButtonsShown(false);
+        host->SetTitle("");
+    }
+    LayOut(true);
+    for (size_t k = 0; k < 3; ++k) {
+        for (VCLabel* label : {stripLabels_[k], stripDecLabels_[k]}) {
+            if (!label)
+                continue;
+            label->caption = kKamaViewStripPlaceholder;
+            label->font.textColor = {1.0f, 1.0f, 1.0f, 1.0f};
+        }
+        stripSubscriptionIds_[k].clear();
+    }
+    windowScrollBar_->pageSize = std::max(chartPanel_->width, 1);
+    kit::Show(nonePanel_, false);
+    kit::Show(noneLabel_, false);
+    ClearTexts();
+    reloadPending_ = holdPosition_ = cursorVisible_ = false;
+    pendingLegendBar_ = -1;
+    cursorIndex_ = -1;
+    ReloadGroups();
+    SelectBarMode(barModeButtons_[static_cast<size_t>(barMode_)]);
+}
+
+void ViewKamaUI::FitToMainFrame() {
+    if (!ControlsComplete())
+        return;
+    LayOut(false);
+    windowScrollBar_->pageSize = std::max(chartPanel_->width, 1);
+    OnPageOpened();
+    holdPosition_ = cursorVisible_ = false;
+    pendingLegendBar_ = -1;
+    cursorIndex_ = -1;
+    // The series is rebuilt for the new chart width at the next frame.
+    reloadPending_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Per frame and messages
+
+void ViewKamaUI::Update(float dt) {
+    ViewGroupUI::Update(dt);
+    if (functionRowScroller_)
+        functionRowScroller_->Update(dt);
+    // FIXME: the request chains, the strip's and the rows' live subscriptions and the legends of the chosen
+    // bar run here once the series is built; until then a pending reload only empties the flag.
+    if (reloadPending_) {
+        LoadSeries();
+        reloadPending_ = false;
+    }
+}
+
+void ViewKamaUI::OnChildClosed(UI* child, int32_t result) {
+    ViewGroupUI::OnChildClosed(child, result);
+}
+
+void ViewKamaUI::OnMessage(const UIMessage& message, bool* handled) {
+    // A hidden view takes no message, not even the base's.
+    if (!IsVisible() || !ControlsComplete() || *handled)
+        return;
+    switch (message.id) {
+        case kMsgBack:
+            SendMessage(PageHost::kMsgLogoutAsk, 0, 0);
+            *handled = true;
+            return;
+        case GameCenter::kMsgSaveGroups: {
+            // Only this view's save is answered here; the profile keeps its pool unless the service said yes.
+            if (!TakeGroupSaveReply(message))
+                break;
+            *handled = true;
+            return;
+        }
+        case kMsgDayReset:
+            for (const auto& row : stockCache_)
+                row->Reset(false);
+            for (size_t k = 0; k < 3; ++k) {
+                stripSubscriptionIds_[k].clear();
+                for (VCLabel* label : {stripLabels_[k], stripDecLabels_[k]}) {
+                    if (!label)
+                        continue;
+                    label->caption = kKamaViewStripPlaceholder;
+                    label->font.textColor = {1.0f, 1.0f, 1.0f, 1.0f};
+                }
+            }
+            minuteCountdowns_.fill(0.1f);
+            break;
+        default:
+            break;
+    }
+    ViewGroupUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Periods
+
+void ViewKamaUI::SelectBarMode(VisualComponent* control) {
+    int32_t chosen = -1;
+    for (int32_t k = 0; k < kBarModes; ++k) {
+        VCButton* button = barModeButtons_[static_cast<size_t>(k)];
+        const bool pressed = button && button == control;
+        if (button)
+            button->down = pressed;
+        if (pressed)
+            chosen = k;
+    }
+    if (chosen < 0)
+        return;
+    barMode_ = chosen;
+    barWidth_ = selectPanel_ ? 0.5f * static_cast<float>(selectPanel_->width) : 0.0f;
+    bars_.clear();
+    for (VCHTMLViewer* viewer : legendViewers_) {
+        if (!viewer)
+            continue;
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+    kit::ShowAll(dayCheckBoxes_, barMode_ == kBarModeDay);
+    netFlowCountdown_ = dayChartCountdown_ = weekChartCountdown_ = monthChartCountdown_ =
+        corporateCountdown_ = 0.0f;
+    holdPosition_ = false;
+    visibleCount_ = kVisibleBarsOnSwitch;
+    // FIXME: the period's sub-chart row and its requests are armed here once the series is built; the
+    // minute periods already read what their lists hold.
+    if (barMode_ < kBarModeDay)
+        reloadPending_ = true;
+    for (size_t k = 0; k < typeButtons_.size(); ++k)
+        if (typeButtons_[k])
+            typeButtons_[k]->down = static_cast<int32_t>(k) == subChartType_;
+    ShowLastBarLegend();
+}
+
+void ViewKamaUI::OnBarModeClick(VisualComponent* sender, const VCEventArgs&) {
+    SelectBarMode(sender);
+}
+
+void ViewKamaUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
+    UpdateView();
+    ShowLastBarLegend();
+}

@@ -1,0 +1,279 @@
+// The Kama view: one of the member's watch groups as a rank-sortable list of live rows beside the K-line
+// chart of the highlighted stock, an index strip on top and a stock search at the bottom of the list.
+//
+// Files:
+//   ViewKamaUI.cpp          members, binding, the vertical layout, showing and fitting, messages, periods
+//   ViewKamaUIList.cpp      the stock rows: pages, sorting and stacking, drawing, touch, the summary line
+//   ViewKamaUIGroups.cpp    the stock search with the add-to-group pop-up, and removing a stock (group save)
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "globalfunc/Geometry.h"
+#include "screens/lists/StockSearchStrip.h"
+#include "screens/stock/IndicatorBar.h"
+#include "screens/views/ViewGroupUI.h"
+#include "ui/ScreenKit.h"
+
+class StockInfo;
+class UI_ScrollCtrl;
+class VCButton;
+class VCCheckBox;
+class VCEdit;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+
+// The heights and tops the vertical layout reads, and what it gives: the chart column and the list column
+// both end above the search bar at the page's bottom edge.
+struct KamaLayoutInput {
+    int32_t bgTop = 0;
+    int32_t pageHeight = 0;  // the page area's height: the background's new height
+    int32_t addHeight = 0;
+    int32_t addEditHeight = 0;
+    int32_t bgBaseTop = 0;
+    int32_t listTop = 0;
+    int32_t noneHeight = 0;
+    int32_t noneLabelHeight = 0;
+    int32_t sep0Height = 0;
+    int32_t sep1Height = 0;
+    int32_t bottomHeight = 0;
+    int32_t checkBoxHeight = 0;
+    int32_t chartTop = 0;
+    int32_t sub1Height = 0;
+    int32_t sub2Height = 0;
+    int32_t dateLabelHeight = 0;
+    int32_t searchListHeight = 0;
+};
+
+struct KamaLayout {
+    int32_t bgHeight = 0;
+    int32_t bgBaseHeight = 0;
+    int32_t listHeight = 0;
+    int32_t addTop = 0;   // also the filter panel's
+    int32_t editTop = 0;  // the search box, the chart's scroll bar, the date range and its label
+    int32_t searchListTop = 0;
+    int32_t noneTop = 0;
+    int32_t noneLabelTop = 0;
+    int32_t bottomTop = 0;  // the sub-chart button row and its buttons
+    int32_t checkBoxTop = 0;
+    int32_t mouseHeight = 0;
+    int32_t chartHeight = 0;
+    int32_t netFlowHeight = 0;
+    int32_t paneHeight = 0;  // the indicator pane ("VolumePanel")
+    int32_t sep0Top = 0;
+    int32_t sub1Top = 0;
+    int32_t netFlowTop = 0;
+    int32_t sep1Top = 0;
+    int32_t sub2Top = 0;
+    int32_t paneTop = 0;
+};
+
+class ViewKamaUI : public ViewGroupUI {
+    SCREEN_CLASS(ViewKamaUI)
+public:
+    static constexpr int32_t kBarModes = 8;  // 1, 5, 15, 30, 60 minutes, day, week, month
+    static constexpr int32_t kBarModeDay = 5;
+    static constexpr int32_t kSubChartTypes = 9;
+    static constexpr int32_t kRankColumns = 4;
+    static constexpr int32_t kLineColors = 32;
+    static constexpr int32_t kTextSummaryName = 99;
+    static constexpr int32_t kTextSummaryQuote = 114;
+    static constexpr std::array<int32_t, 3> kStripSymbolTexts = {3003, 3006, 3009};
+    static constexpr int32_t kTextFirstLineColor = 7001;
+    static constexpr int32_t kVisibleBarsOnSwitch = 120;
+
+    ViewKamaUI();
+    ~ViewKamaUI() override;
+
+    // ---- Overrides of the screen base ----
+    // Fails, closing the view, when the layout lacks a control the view uses unchecked.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void FitToMainFrame() override;
+
+    // ---- The vertical layout ----
+    // Pure arithmetic; no height it gives for the chart and its panes is below 1.
+    static KamaLayout ComputeLayout(const KamaLayoutInput& in);
+    // Reads the controls, computes, writes them back; the search list is placed only when asked.
+    void LayOut(bool placeSearchList);
+
+    // ---- Hooks of the watch-group base (ViewKamaUIList.cpp) ----
+    void OnPageOpening(GroupViewPage* page) override;
+    // The base's opening (the group's name on the group button, each stock, the stacking), then the chart
+    // keeps its stock or starts on the remembered one.
+    void OpenPage(GroupViewPage* page) override;
+    // The stock's row appended to the open page's rows; 0 when the stock table lacks the number.
+    int32_t AddStock(const std::string& stockNo) override;
+    // Sorts by the rank column and stacks the rows.
+    void OnPageOpened() override;
+    // Rebuilds the pages (a confirmed save, message 24 through the main frame, or showing the view).
+    void ReloadGroups() override;
+
+    // ---- The stock rows (ViewKamaUIList.cpp) ----
+    // The stock's item, made once per stock and kept until the groups reload; null when the stock table
+    // lacks the number.
+    StockInfo* FindOrMakeRow(const std::string& stockNo);
+    virtual void DrawRow(VisualComponent* panel, StockInfo* row, int32_t x, int32_t y);
+    void PaintStockList(VisualComponent* panel);
+    // Hit test in window coordinates; null outside the list or its rows.
+    StockInfo* RowAt(int32_t x, int32_t y) const;
+    void StockListDown(int32_t x, int32_t y);
+    void StockListMove(int32_t x, int32_t y);
+    void StockListUp(int32_t x, int32_t y);
+    void PressRankButton(VisualComponent* control);
+    void ShowStockSummary(const StockInfo* row);
+    void ClearStockCache();
+    // The row under the tap becomes the chart's stock: the chart lists emptied and the period started again.
+    void SelectRow(StockInfo* row);
+
+    // ---- Search and group saving (ViewKamaUIGroups.cpp) ----
+    // The chosen stock goes to the add-to-group pop-up, shown modally.
+    void OfferStock(const std::string& stockNo);
+    // Writes the groups without the highlighted stock in the open group and sends them.
+    void SaveGroupPool();
+    CustomUI* GetAddStockPopup() const { return addStockPopup_.Peek(); }
+
+    // ---- Periods ----
+    // Presses the period button; the series is emptied and the sub-chart row rebuilt for the period.
+    void SelectBarMode(VisualComponent* control);
+
+    // ---- Hooks of the chart (the series, its requests and painters plug in here) ----
+    // FIXME: the bar series, its requests and live merge, and the chart, net-flow and indicator painters are
+    // not built yet; these run empty so the list, the layout and the saves stand on their own.
+    virtual void LoadSeries() {}
+    virtual void UpdateView() {}
+    virtual void ShowLastBarLegend() {}
+    virtual void PaintChart(VisualComponent*) {}
+    virtual void PaintNetFlow(VisualComponent*) {}
+    virtual void PaintSubCharts(VisualComponent*) {}
+
+    // ---- Reading the state (tests) ----
+    const std::vector<StockInfo*>& GetStockRows() const { return stockRows_; }
+    size_t GetCachedRowCount() const { return stockCache_.size(); }
+    StockInfo* GetSelectedRow() const { return selectedRow_; }
+    const std::string& GetSelectedStockNo() const { return selectedStockNo_; }
+    int32_t GetSortColumn() const { return sortColumn_; }
+    int32_t GetBarMode() const { return barMode_; }
+    bool IsReloadPending() const { return reloadPending_; }
+    const std::array<float, 5>& GetMinuteCountdowns() const { return minuteCountdowns_; }
+    const ColorValue& GetLineColor(int32_t k) const { return lineColors_[static_cast<size_t>(k)]; }
+    const std::string& GetStripSymbol(int32_t k) const { return stripSymbols_[static_cast<size_t>(k)]; }
+    VCScrollBar* GetListScrollBar() const { return listScrollBar_; }
+    UI_ScrollCtrl* GetListScroller();
+    UI_ScrollCtrl* GetFunctionRowScroller();
+
+private:
+    // The data centre's lists of the chart's stock emptied, so the next period requests them again.
+    void ClearChartLists(bool withCandleData);
+    // A new chart: countdowns armed, cursor dropped, the current period pressed again.
+    void StartChart();
+    void ClearTexts();
+    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnListPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnRankClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnBarModeClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnIndexClick(VisualComponent*, const VCEventArgs&) {}
+    void OnChartPaint(VisualComponent* sender, const VCEventArgs&) { PaintChart(sender); }
+    void OnNetFlowPaint(VisualComponent* sender, const VCEventArgs&) { PaintNetFlow(sender); }
+    void OnSubChartsPaint(VisualComponent* sender, const VCEventArgs&) { PaintSubCharts(sender); }
+    void OnCheckBoxClick(VisualComponent*, const VCEventArgs&);
+
+    // ---- Controls (not owned: the layout's) ----
+    VisualComponent* logoPanel_ = nullptr;
+    VisualComponent* stockListPanel_ = nullptr;
+    VisualComponent* stockBasePanel_ = nullptr;
+    std::array<VCLabel*, 3> stripLabels_{};  // TSE, TWO, TXF
+    std::array<VCLabel*, 3> stripDecLabels_{};
+    std::array<VCButton*, 3> stripButtons_{};
+    VCScrollBar* windowScrollBar_ = nullptr;    // "ScrollBar0": first bar of the chart's window
+    VCScrollBar* listScrollBar_ = nullptr;      // "ScrollBar2": pixels the list is scrolled
+    VCScrollBar* functionScrollBar_ = nullptr;  // "ScrollBar3": the sub-chart row's scroll
+    VisualComponent* limitPanel_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VisualComponent* nonePanel_ = nullptr;
+    VisualComponent* noneLabel_ = nullptr;
+    VisualComponent* selectPanel_ = nullptr;
+    VisualComponent* stockShinePanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* stockNameLabel_ = nullptr;
+    VCLabel* stockNoLabel_ = nullptr;
+    VCLabel* priceLabel_ = nullptr;
+    VCLabel* spreadLabel_ = nullptr;
+    VCLabel* volLabel_ = nullptr;
+    VCLabel* evalLabel_ = nullptr;
+    VCLabel* fundsLabel_ = nullptr;
+    VCLabel* industryLabel_ = nullptr;
+    VisualComponent* bgBasePanel_ = nullptr;
+    VisualComponent* mousePanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* netFlowPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    std::array<VisualComponent*, 2> separators_{};
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VisualComponent* addPanel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCEdit* addEdit_ = nullptr;
+    VCEdit* startEdit_ = nullptr;
+    VCEdit* endEdit_ = nullptr;
+    VisualComponent* editLabel_ = nullptr;
+    VCListBox* searchListBox_ = nullptr;
+    VisualComponent* bottomPanel_ = nullptr;
+    std::array<VCButton*, kSubChartTypes> typeButtons_{};
+    VCCheckBox* longCheckBox_ = nullptr;
+    VCCheckBox* shortCheckBox_ = nullptr;
+    VCCheckBox* bollCheckBox_ = nullptr;
+    VCCheckBox* keltnerCheckBox_ = nullptr;
+    std::array<VCCheckBox*, 4> dayCheckBoxes_{};  // main force, foreign, credit, financing: day bars only
+    std::array<VCButton*, kRankColumns> rankButtons_{};
+    std::array<VCButton*, kRankColumns> arrowButtons_{};
+    std::array<VCButton*, kBarModes> barModeButtons_{};
+    VCHTMLViewer* descriptionViewer_ = nullptr;
+    std::array<VCHTMLViewer*, 3> legendViewers_{};
+
+    // ---- Owned state ----
+    std::unique_ptr<UI_ScrollCtrl> listScroller_;
+    std::unique_ptr<UI_ScrollCtrl> functionRowScroller_;
+    std::vector<StockInfo*> stockRows_;  // the open page's rows in display order, pointing into stockCache_
+    std::vector<std::unique_ptr<StockInfo>> stockCache_;
+    StockInfo* pressedRow_ = nullptr;  // into stockCache_; cleared before the cache empties
+    StockInfo* selectedRow_ = nullptr;
+    std::string selectedStockNo_;
+    std::array<std::string, 3> stripSubscriptionIds_;
+    std::array<std::string, 3> stripSymbols_;
+    std::array<float, 5> minuteCountdowns_{};
+    int32_t barMode_ = 0;
+    bool reloadPending_ = false;
+    std::vector<IndicatorBar> bars_;
+    float barWidth_ = 0.0f;
+    int32_t visibleCount_ = 0;
+    bool holdPosition_ = false;
+    bool cursorVisible_ = false;
+    int32_t cursorIndex_ = -1;
+    int32_t pendingLegendBar_ = -1;  // an index into bars_, checked when it is used
+    int32_t subChartType_ = 0;
+    float dayChartCountdown_ = 0.0f;
+    float weekChartCountdown_ = 0.0f;
+    float monthChartCountdown_ = 0.0f;
+    float corporateCountdown_ = 0.0f;
+    float netFlowCountdown_ = 0.0f;
+    std::array<ColorValue, kLineColors> lineColors_{};
+    int32_t sortColumn_ = -1;
+    StockSearchStrip search_;
+    PopupSlot<CustomUI> addStockPopup_;
+};
