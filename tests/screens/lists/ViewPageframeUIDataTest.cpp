@@ -19,27 +19,28 @@
 #include "../ScreenHostFixture.h"
 #include "app/platform/HTTPConnectionImp.h"
 #include "app/platform/InternetStateImp.h"
-#include "datacenter/ServiceConfig.h"
-#include "foundation/AsyncTask.h"
-#include "net/FeedEndpoints.h"
-#include "net/FeedTokens.h"
-#include "net/LumeriStockStomp.h"
-#include "net/NyrelStompClient.h"
-#include "support/TestSupport.h"
 #include "controls/VCPanel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/StockPreset.h"
+#include "datacenter/ServiceConfig.h"
+#include "foundation/AsyncTask.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "net/FeedEndpoints.h"
+#include "net/FeedTokens.h"
 #include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "net/NyrelStompClient.h"
 #include "net/Subscription.h"
 #include "screens/Screens.h"
 #include "screens/lists/PinnedMarketClock.h"
 #include "screens/stock/StockInfo.h"
+#include "support/PinnedSimulator.h"
 #include "support/TestFileSystems.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -414,9 +415,17 @@ std::string FeedTokenNow() { return testsupport::Simulator::Token(); }
 
 class ViewPageframeUILiveDataTest : public ViewPageframeUIDataTest {
 protected:
+    // The simulator's day stands still at the fixture's 10:30: a minute turning over between the bars and the
+    // quote would move the last price between them.
+    static void SetUpTestSuite() {
+        ViewPageframeUIDataTest::SetUpTestSuite();
+        testsupport::PinnedSimulator::Start();
+    }
+    static void TearDownTestSuite() { testsupport::PinnedSimulator::Stop(); }
     void SetUp() override {
-        ASSERT_TRUE(testsupport::Simulator::Available()) << "the suite needs the simulator fixture";
-        SetMarketClock(nullptr);  // the simulator's day is today's, on the machine's clock
+        ASSERT_TRUE(testsupport::PinnedSimulator::Started())
+            << "the suite's own simulator did not start: " << testsupport::PinnedSimulator::StateDir();
+        testsupport::PinnedSimulator::Pin(2026, 11, 30, 10, 30);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         scope = "/frame-data-" + name + "/";
         // The quote feed, as the shell wires it: connects on a task queue, messages to every screen manager.
@@ -457,6 +466,7 @@ protected:
         FeedTokens::SetDataTokenSource(nullptr);
         FeedTokens::SetRoleTokenSource(nullptr);
         InternetStateImp::Instance()->ForceStatus(-1);
+        testsupport::PinnedSimulator::Unpin();
     }
     // Frames of 50 ms: the feed pool, the transfers and the screens, until `done`.
     bool RunUntil(const std::function<bool()>& done) {
