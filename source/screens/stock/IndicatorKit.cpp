@@ -79,19 +79,13 @@ float WeightedCost(const std::vector<IndicatorBar>& series, int32_t end, int32_t
     return weightSum > 0.0 ? static_cast<float>(costSum / weightSum) : 0.0f;
 }
 
-// The carried states of one pass; the drivers keep them in step with the bars' cells.
-struct CarriedStates {
-    RsiState rsiShort;
-    RsiState rsiLong;
-    KdState kd;
-    MacdState macd;
-    float atr14 = 0.0f;
-    float atr10 = 0.0f;
-    DmiPair dm;
-};
+}  // namespace
 
-// Every cell of bar i, from bar i, the bars before it and the carried states.
-void ComputeBar(std::vector<IndicatorBar>& series, int32_t i, CarriedStates& s) {
+// ---- Drivers ----
+
+void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& s,
+                         IndicatorPass pass) {
+    const bool full = pass == IndicatorPass::kFull;
     IndicatorBar& bar = series[static_cast<size_t>(i)];
 
     float* const sma[] = {&bar.sma5, &bar.sma10, &bar.sma20, &bar.sma60, &bar.sma120, &bar.sma240};
@@ -101,14 +95,16 @@ void ComputeBar(std::vector<IndicatorBar>& series, int32_t i, CarriedStates& s) 
     for (size_t w = 0; w < std::size(kAverageWindows); ++w)
         *sma[w] = IndicatorSma(series, i, kAverageWindows[w]);
     for (size_t w = 0; w < std::size(kAverageWindows); ++w)
-        *ema[w] = IndicatorEmaClose(series, i, kAverageWindows[w]);
-    for (size_t w = 0; w < std::size(kAverageWindows); ++w)
-        *volSma[w] = IndicatorVolumeSma(series, i, kAverageWindows[w]);
-
-    // The first 19 bars have no 20-bar average to measure against.
-    bar.bias20 = bar.sma20 != 0.0f ? (bar.close - bar.sma20) / bar.sma20 * 100.0f : 0.0f;
-    bar.breakout = IndicatorBreakout(series, i);
-    bar.ema23 = IndicatorEmaClose(series, i, 23);
+        *volSma[w] = full ? IndicatorVolumeSma(series, i, kAverageWindows[w])
+                          : IndicatorDayVolumeSma(series, i, kAverageWindows[w]);
+    if (full) {
+        for (size_t w = 0; w < std::size(kAverageWindows); ++w)
+            *ema[w] = IndicatorEmaClose(series, i, kAverageWindows[w]);
+        // The first 19 bars have no 20-bar average to measure against.
+        bar.bias20 = bar.sma20 != 0.0f ? (bar.close - bar.sma20) / bar.sma20 * 100.0f : 0.0f;
+        bar.breakout = IndicatorBreakout(series, i);
+        bar.ema23 = IndicatorEmaClose(series, i, 23);
+    }
 
     s.rsiShort = IndicatorRsi(series, i, s.rsiShort, GetMaShortPeriod());
     s.rsiLong = IndicatorRsi(series, i, s.rsiLong, GetMaLongPeriod());
@@ -132,8 +128,9 @@ void ComputeBar(std::vector<IndicatorBar>& series, int32_t i, CarriedStates& s) 
     bar.macd = macd.line;
     bar.osc = macd.osc;
 
-    const BandPair one = IndicatorBollinger(series, i, kBollingerPeriod, 1);
-    const BandPair two = IndicatorBollinger(series, i, kBollingerPeriod, 2);
+    // The Kama chart has one band, two deviations wide, in the first band's cells; the second stays empty.
+    const BandPair one = IndicatorBollinger(series, i, kBollingerPeriod, full ? 1 : 2);
+    const BandPair two = full ? IndicatorBollinger(series, i, kBollingerPeriod, 2) : BandPair{};
     bar.bollUpper1 = one.upper;
     bar.bollLower1 = one.lower;
     bar.bollUpper2 = two.upper;
@@ -157,28 +154,21 @@ void ComputeBar(std::vector<IndicatorBar>& series, int32_t i, CarriedStates& s) 
     bar.keltnerMid = keltner.middle;
     bar.keltnerLower = keltner.lower;
 
-    IndicatorSar(series, i, kSarStep, kSarMaximum);
+    if (full)
+        IndicatorSar(series, i, kSarStep, kSarMaximum);
 }
-
-}  // namespace
-
-// ---- Drivers ----
 
 void ComputeIndicatorSeries(std::vector<IndicatorBar>& series) {
     if (series.size() < 2)
         return;
-    CarriedStates states;
+    IndicatorStates states;
     const int32_t count = Count(series);
     for (int32_t i = 0; i < count; ++i)
-        ComputeBar(series, i, states);
+        IndicatorComputeBar(series, i, states);
 }
 
-void UpdateLastBarIndicators(std::vector<IndicatorBar>& series) {
-    if (series.size() < 2)
-        return;
-    const int32_t i = Count(series) - 1;
-    const IndicatorBar& previous = series[static_cast<size_t>(i - 1)];
-    CarriedStates states;
+IndicatorStates IndicatorStatesAfter(const IndicatorBar& previous) {
+    IndicatorStates states;
     states.rsiShort = {previous.rsi5, previous.rsiUp5, previous.rsiDown5};
     states.rsiLong = {previous.rsi10, previous.rsiUp10, previous.rsiDown10};
     states.kd = {previous.k9, previous.d9};
@@ -186,7 +176,15 @@ void UpdateLastBarIndicators(std::vector<IndicatorBar>& series) {
     states.atr10 = previous.atr10;
     states.atr14 = previous.atr14;
     states.dm = {previous.plusDm14, previous.minusDm14};
-    ComputeBar(series, i, states);
+    return states;
+}
+
+void UpdateLastBarIndicators(std::vector<IndicatorBar>& series) {
+    if (series.size() < 2)
+        return;
+    const int32_t i = Count(series) - 1;
+    IndicatorStates states = IndicatorStatesAfter(series[static_cast<size_t>(i - 1)]);
+    IndicatorComputeBar(series, i, states);
 }
 
 // ---- Averages and breakout ----

@@ -49,12 +49,33 @@ struct KeltnerBands {
     float lower = 0.0f;
 };
 
+// The states a pass carries from bar to bar; the drivers keep them in step with the bars' cells.
+struct IndicatorStates {
+    RsiState rsiShort;
+    RsiState rsiLong;
+    KdState kd;
+    MacdState macd;
+    float atr14 = 0.0f;
+    float atr10 = 0.0f;
+    DmiPair dm;
+};
+
+// The cells a pass fills: the K-line charts' full set, or the Kama view's, whose volume means are of
+// dayVolume, whose one Bollinger band is two deviations wide, and which keeps no exponential means, bias,
+// breakout or SAR.
+enum class IndicatorPass { kFull, kKama };
+
 // ---- What the screens call ----
 
 // Fills every indicator cell of every bar.
 void ComputeIndicatorSeries(std::vector<IndicatorBar>& series);
 // Fills the newest bar's cells from the bar before it, after a live quote changed or appended that bar.
 void UpdateLastBarIndicators(std::vector<IndicatorBar>& series);
+// Every cell of bar i the pass fills, from bar i, the bars before it and the carried states.
+void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& states,
+                         IndicatorPass pass = IndicatorPass::kFull);
+// The states a pass carried out of `previous`, so the bar after it can be computed again alone.
+IndicatorStates IndicatorStatesAfter(const IndicatorBar& previous);
 
 // ---- Building blocks ----
 // An index outside the series gives the routine's zero result and writes nothing.

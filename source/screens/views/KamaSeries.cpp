@@ -24,12 +24,6 @@ namespace {
 
 constexpr int32_t kKamaDateKeyText = 108;  // "%04d%02d%02d", as the lists key their bars
 constexpr float kKamaFar = 999999.0f;
-constexpr int32_t kKamaBollingerPeriod = 20;
-constexpr int32_t kKamaBollingerWidth = 2;
-constexpr int32_t kKamaDmiPeriod = 14;
-constexpr int32_t kKamaKeltnerAtrPeriod = 10;
-constexpr int32_t kKamaAverageCostPeriod = 22;
-constexpr int32_t kKamaAverageWindows[] = {5, 10, 20, 60, 120, 240};
 
 int32_t KamaWholePart(double value) {
     if (!std::isfinite(value))
@@ -58,74 +52,6 @@ bool KamaSlotVisible(const Window& window, int32_t slot) {
 }
 
 // The carried states of one pass, kept in step with the bars' cells.
-struct KamaStates {
-    RsiState rsiShort;
-    RsiState rsiLong;
-    KdState kd;
-    MacdState macd;
-    float atr14 = 0.0f;
-    float atr10 = 0.0f;
-    DmiPair dm;
-};
-
-void KamaComputeBar(Bars& bars, int32_t i, KamaStates& s) {
-    IndicatorBar& bar = bars[static_cast<size_t>(i)];
-    float* const means[] = {&bar.sma5, &bar.sma10, &bar.sma20, &bar.sma60, &bar.sma120, &bar.sma240};
-    float* const volumeMeans[] = {&bar.volSma5,  &bar.volSma10,  &bar.volSma20,
-                                  &bar.volSma60, &bar.volSma120, &bar.volSma240};
-    for (size_t w = 0; w < std::size(kKamaAverageWindows); ++w) {
-        *means[w] = IndicatorSma(bars, i, kKamaAverageWindows[w]);
-        *volumeMeans[w] = IndicatorDayVolumeSma(bars, i, kKamaAverageWindows[w]);
-    }
-
-    s.rsiShort = IndicatorRsi(bars, i, s.rsiShort, GetMaShortPeriod());
-    s.rsiLong = IndicatorRsi(bars, i, s.rsiLong, GetMaLongPeriod());
-    bar.rsi5 = s.rsiShort.rsi;
-    bar.rsiUp5 = s.rsiShort.up;
-    bar.rsiDown5 = s.rsiShort.down;
-    bar.rsi10 = s.rsiLong.rsi;
-    bar.rsiUp10 = s.rsiLong.up;
-    bar.rsiDown10 = s.rsiLong.down;
-
-    s.kd = IndicatorKd(bars, i, s.kd, GetKdPeriod());
-    bar.k9 = s.kd.k;
-    bar.d9 = s.kd.d;
-
-    const MacdValues macd =
-        IndicatorMacd(bars, i, s.macd, static_cast<float>(GetMacdFastPeriod()),
-                      static_cast<float>(GetMacdSlowPeriod()), static_cast<float>(GetMacdSignalPeriod()));
-    bar.macdFast = s.macd.fast;
-    bar.macdSlow = s.macd.slow;
-    bar.macdSignalState = s.macd.signal;
-    bar.macd = macd.line;
-    bar.osc = macd.osc;
-
-    // The one band of this chart is two deviations wide; the second band stays empty.
-    const BandPair band = IndicatorBollinger(bars, i, kKamaBollingerPeriod, kKamaBollingerWidth);
-    bar.bollUpper1 = band.upper;
-    bar.bollLower1 = band.lower;
-    bar.bollUpper2 = 0.0f;
-    bar.bollLower2 = 0.0f;
-
-    s.atr14 = IndicatorAtrStep(bars, i, kKamaDmiPeriod, s.atr14);
-    s.dm = IndicatorDmiStep(bars, i, kKamaDmiPeriod, s.dm);
-    bar.atr14 = s.atr14;
-    bar.plusDm14 = s.dm.plus;
-    bar.minusDm14 = s.dm.minus;
-    IndicatorAdx(bars, i, kKamaDmiPeriod, s.atr14, s.dm);
-
-    bar.averageCost1 = IndicatorAverageCost(bars, i, kKamaAverageCostPeriod);
-    bar.averageCost2 = IndicatorAverageCost2(bars, i, kKamaAverageCostPeriod);
-    bar.averageCost3 = IndicatorAverageCost3(bars, i, kKamaAverageCostPeriod);
-
-    s.atr10 = IndicatorAtrStep(bars, i, kKamaKeltnerAtrPeriod, s.atr10);
-    bar.atr10 = s.atr10;
-    const KeltnerBands keltner = IndicatorKeltner(bars, i, s.atr10);
-    bar.keltnerUpper = keltner.upper;
-    bar.keltnerMid = keltner.middle;
-    bar.keltnerLower = keltner.lower;
-}
-
 }  // namespace
 
 int32_t MinutesOfMode(int32_t barMode) {
@@ -290,28 +216,19 @@ bool MergeLiveQuoteOf(Bars& bars, int32_t barMode, const std::string& stockNo) {
 // Indicators
 
 void ComputeIndicators(Bars& bars) {
-    KamaStates states;
+    IndicatorStates states;
     const int32_t count = static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX));
     for (int32_t i = 0; i < count; ++i)
-        KamaComputeBar(bars, i, states);
+        IndicatorComputeBar(bars, i, states, IndicatorPass::kKama);
 }
 
 void ComputeLastBarIndicators(Bars& bars) {
     if (bars.empty())
         return;
     const int32_t i = static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX)) - 1;
-    KamaStates states;
-    if (i > 0) {
-        const IndicatorBar& previous = bars[static_cast<size_t>(i - 1)];
-        states.rsiShort = {previous.rsi5, previous.rsiUp5, previous.rsiDown5};
-        states.rsiLong = {previous.rsi10, previous.rsiUp10, previous.rsiDown10};
-        states.kd = {previous.k9, previous.d9};
-        states.macd = {previous.macdFast, previous.macdSlow, previous.macdSignalState};
-        states.atr14 = previous.atr14;
-        states.atr10 = previous.atr10;
-        states.dm = {previous.plusDm14, previous.minusDm14};
-    }
-    KamaComputeBar(bars, i, states);
+    IndicatorStates states =
+        i > 0 ? IndicatorStatesAfter(bars[static_cast<size_t>(i - 1)]) : IndicatorStates{};
+    IndicatorComputeBar(bars, i, states, IndicatorPass::kKama);
 }
 
 // ---------------------------------------------------------------------------------------------------------
