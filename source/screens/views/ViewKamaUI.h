@@ -5,6 +5,9 @@
 //   ViewKamaUI.cpp          members, binding, the vertical layout, showing and fitting, messages, periods
 //   ViewKamaUIList.cpp      the stock rows: pages, sorting and stacking, drawing, touch, the summary line
 //   ViewKamaUIGroups.cpp    the stock search with the add-to-group pop-up, and removing a stock (group save)
+//   ViewKamaUISeries.cpp    the series read from the data centre, the live merge, the window and the cursor's
+//   bar ViewKamaUIChart.cpp     the chart, the net-flow pane and the sub-chart panes ViewKamaUIStrip.cpp the
+//   index strip and the legends
 #pragma once
 
 #include <array>
@@ -16,6 +19,7 @@
 #include "globalfunc/Geometry.h"
 #include "screens/lists/StockSearchStrip.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/views/KamaSeries.h"
 #include "screens/views/ViewGroupUI.h"
 #include "ui/ScreenKit.h"
 
@@ -148,15 +152,27 @@ public:
     // Presses the period button; the series is emptied and the sub-chart row rebuilt for the period.
     void SelectBarMode(VisualComponent* control);
 
-    // ---- Hooks of the chart (the series, its requests and painters plug in here) ----
-    // FIXME: the bar series, its requests and live merge, and the chart, net-flow and indicator painters are
-    // not built yet; these run empty so the list, the layout and the saves stand on their own.
-    virtual void LoadSeries() {}
-    virtual void UpdateView() {}
-    virtual void ShowLastBarLegend() {}
-    virtual void PaintChart(VisualComponent*) {}
-    virtual void PaintNetFlow(VisualComponent*) {}
-    virtual void PaintSubCharts(VisualComponent*) {}
+    // ---- The series (ViewKamaUISeries.cpp) ----
+    // FIXME: the series is not read into the view yet; these run empty so the list, the layout and the saves
+    // stand on their own.
+    void LoadSeries() {}
+    // Recomputes the window's results (ranges_) from the visible bars.
+    void UpdateView() {}
+    // The newest bar's legends, unless the cursor shows another bar.
+    void ShowLastBarLegend() {}
+    // The chart's window as the scroll bar, the slot count and the bar width give it.
+    kama::Window ChartWindow() const;
+
+    // ---- Drawing (ViewKamaUIChart.cpp) ----
+    void PaintChart(VisualComponent* panel);
+    void PaintNetFlow(VisualComponent* panel);
+    void PaintSubCharts(VisualComponent* panel);
+
+    // ---- The quote strip and the legends (ViewKamaUIStrip.cpp) ----
+    // The strip entry of the subscription id; an id of no entry is ignored.
+    void UpdateQuoteStrip(const std::string& subscriptionId);
+    // The legends of `bar`, with the bar before it (null for the series' first).
+    void UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous);
 
     // ---- Reading the state (tests) ----
     const std::vector<StockInfo*>& GetStockRows() const { return stockRows_; }
@@ -259,7 +275,8 @@ private:
     std::array<float, 5> minuteCountdowns_{};
     int32_t barMode_ = 0;
     bool reloadPending_ = false;
-    std::vector<IndicatorBar> bars_;
+    kama::Bars bars_;
+    kama::ViewRanges ranges_;  // the visible window's results, rewritten by every UpdateView
     float barWidth_ = 0.0f;
     int32_t visibleCount_ = 0;
     bool holdPosition_ = false;
