@@ -249,22 +249,23 @@ protected:
 // ---------------------------------------------------------------------------------------------------------
 // Binding and registry
 
-TEST_F(MainFrameUITest, OpensWithTheRegistryOf44PagesAndDisablesThoseWithoutAScreen) {
+TEST_F(MainFrameUITest, OpensWithTheRegistryOf45PagesAndDisablesThoseWithoutAScreen) {
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(MainFrameUI::Instance(), frame);
     EXPECT_TRUE(frame->HasFlag(kUIStayOnTop));
-    ASSERT_EQ(frame->GetRegistry().size(), 44u);
+    ASSERT_EQ(frame->GetRegistry().size(), 45u);
     const std::pair<int, const char*> samples[] = {
         {0, "MainUI"},       {1, "ViewPageframeUI"}, {22, "InformationUI"}, {32, "SettingPageframeUI"},
         {33, "ViewBlockUI"}, {38, "WebUI"},          {39, "WarningUI"},     {42, "DailyInformationUI"},
-        {43, "TopLegalUI"},
+        {43, "TopLegalUI"},  {44, "ViewKamaUI"},
     };
     for (const auto& [entry, name] : samples)
         EXPECT_EQ(frame->GetRegistry()[entry].pageClass, name) << entry;
-    // Entry n + 1 is keyed by menu button n; a menu button is usable only when its page exists.
+    // Entry n + 1 is keyed by menu button n, but the Kama view's button 32 keys the last entry; a menu button
+    // is usable only when its page exists.
     for (int32_t i = 0; i < MainFrameUI::kMenuCount; ++i) {
-        const MainFramePage& entry = frame->GetRegistry()[i + 1];
+        const MainFramePage& entry = frame->GetRegistry()[i == 32 ? 44 : i + 1];
         EXPECT_EQ(entry.button, frame->GetMenuButton(i));
         EXPECT_EQ(entry.button->enabled, entry.slot.HasPage()) << entry.pageClass;
     }

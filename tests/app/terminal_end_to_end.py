@@ -62,6 +62,8 @@ UNDERLAYS = {
     "ViewNewUI": {f"MainPanel{i}" for i in range(7)} | {"MinPanel"},
     "AnalyseRealtimeChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel", "DetailBasePanel"},
     "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
+    # The Kama view's chart column and its pointer plate, and the search and date strips under the columns.
+    "ViewKamaUI": {"BgBasePanel", "MousePanel", "AddPanel", "FilterPanel"},
     "AddStockUI": {"TopPanel"},
     "LoadingUI": None,
     "MarketPageframeUI": {"TopPanel", "ExpPanel", "BgBasePanel"},
@@ -173,6 +175,8 @@ TOUR = [
       for name, slot in (("kd", 1), ("macd", 2), ("rsi", 3), ("guide", 14))],
     *[(f"detail-{name}", ("ViewDetailUI", f"DateTimeButton{period}"), "ViewDetailUI", False)
       for name, period in (("week", 7), ("5-minute", 2), ("1-minute", 0))],
+    # The Kama view of the same watch groups: a group's live rows beside the highlighted stock's chart.
+    ("kama", ("MainFrameUI", "MenuButton32"), "ViewKamaUI", False),
     # The overview subscribes its weight stocks and stock futures a few a second: their live figures need a while.
     ("market", [("MainFrameUI", "MenuButton1"), ("wait", 8)], "MarketUI", False),
     ("market-taiex-k", ("MarketPageframeUI", "PageButton1"), "MarketBigKUI", False),

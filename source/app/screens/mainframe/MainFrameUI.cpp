@@ -104,8 +104,8 @@ constexpr PageClass kPages[MainFrameUI::kPageCount] = {
     {"CompareUI", PageButton::kCompare, 0},
     {"DailyInformationUI", PageButton::kDaily, 0},
     {"TopLegalUI", PageButton::kKey, kKeyTopLegal},
+    {"ViewKamaUI", PageButton::kMenu, 32},
 };
-
 
 // The names of the controls the frame binds; a layout without any of them does not open.
 const char* const kBoundNames[] = {
@@ -128,15 +128,16 @@ const char* MainFrameUI::PageClassName(int32_t entry) {
     return entry >= 0 && entry < kPageCount ? kPages[entry].name : "";
 }
 
+// Every product's menu: the watch list and the Kama view of the same watch groups lead it.
 const std::vector<int32_t>& MainFrameUI::RoleMenu(int32_t role) {
     static const std::vector<int32_t> kMenus[kRoleCount] = {
-        {0, 1, 2, 3, 4, 5, 6, 28, 29, 30, 31},
-        {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 28, 29, 30, 31},
-        {0, 1, 2, 3, 4, 13, 14, 28, 29, 30, 31},
-        {0, 1, 2, 3, 4, 15, 16, 17, 18, 19, 28, 29, 30, 31},
-        {0, 1, 2, 3, 4, 20, 21, 28, 29, 30, 31},
-        {0, 1, 2, 3, 4, 22, 23, 24, 21, 28, 29, 30, 31},
-        {0, 1, 2, 3, 4, 25, 26, 27, 28, 29, 30, 31},
+        {0, 32, 1, 2, 3, 4, 5, 6, 28, 29, 30, 31},
+        {0, 32, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 28, 29, 30, 31},
+        {0, 32, 1, 2, 3, 4, 13, 14, 28, 29, 30, 31},
+        {0, 32, 1, 2, 3, 4, 15, 16, 17, 18, 19, 28, 29, 30, 31},
+        {0, 32, 1, 2, 3, 4, 20, 21, 28, 29, 30, 31},
+        {0, 32, 1, 2, 3, 4, 22, 23, 24, 21, 28, 29, 30, 31},
+        {0, 32, 1, 2, 3, 4, 25, 26, 27, 28, 29, 30, 31},
     };
     static const std::vector<int32_t> kNone;
     return role >= 0 && role < kRoleCount ? kMenus[role] : kNone;

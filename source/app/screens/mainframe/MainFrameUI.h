@@ -42,8 +42,8 @@ struct MainFramePage {
 class MainFrameUI : public CustomUI, public PageHost {
     SCREEN_CLASS(MainFrameUI)
 public:
-    static constexpr int32_t kMenuCount = 32;
-    static constexpr int32_t kPageCount = 44;
+    static constexpr int32_t kMenuCount = 33;
+    static constexpr int32_t kPageCount = 45;
     static constexpr int32_t kRoleCount = 7;
     static constexpr int32_t kSettingsMenu = 31;
     static constexpr float kReturnToLoginDelay = 0.1f;
