@@ -25,6 +25,9 @@ inline constexpr int32_t kNetBuy = 52;      // 買超
 inline constexpr int32_t kNetSell = 53;     // 賣超
 inline constexpr int32_t kPer = 2391;       // 本益比
 
+// Symbols.
+inline constexpr int32_t kTaiexSymbol = 3002;  // "IX0001", the stock-exchange index
+
 // Number, date and time formats.
 inline constexpr int32_t kOneDecimal = 9;     // "%.1f"
 inline constexpr int32_t kCount = 10;         // "%d"

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kTextMarketSymbol = 3002;
 constexpr int32_t kTextPriceEqual = 110;
 constexpr int32_t kTextDayLine = 121;
 constexpr int32_t kTextAmount = 138;
@@ -153,7 +152,7 @@ void MarketPlexaUI::KeepChain() {
     kline.message = GameCenter::kMsgMarketChart;
     kline.send = [this](GameCenter& center, const std::string& tag) {
         std::string symbol;
-        GetText(symbol, kTextMarketSymbol);
+        GetText(symbol, texts::kTaiexSymbol);
         return center.RequestMarketChart10001a(symbol, kSeriesCount, true, false, tag);
     };
     kline.firstDelay = KeptSets::kOnDemand;
@@ -166,7 +165,7 @@ void MarketPlexaUI::KeepChain() {
     profit.message = GameCenter::kMsgNetProfile;
     profit.send = [this](GameCenter& center, const std::string& tag) {
         std::string symbol;
-        return center.RequestNetProfile10017a(GetText(symbol, kTextMarketSymbol), kSeriesCount, true, tag);
+        return center.RequestNetProfile10017a(GetText(symbol, texts::kTaiexSymbol), kSeriesCount, true, tag);
     };
     profit.firstDelay = KeptSets::kOnDemand;
     profit.changed = [this] { BuildPoints(); };

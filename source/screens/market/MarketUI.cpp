@@ -25,12 +25,12 @@
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
 constexpr int32_t kLayoutWidth = 1920;
 constexpr int32_t kLayoutHeight = 800;  // the shortest page; the resize stretches to the real one
-constexpr int32_t kMarketUITextSymbol = 3002;
 constexpr float kCycleSeconds = 30.0f;
 
 GameCenter* Center() {
@@ -104,7 +104,7 @@ bool MarketUI::SendRequest(Request request, const std::string& tag) {
     case Request::kFuturesRanking: return center->RequestStockFuturesVolumeRanking(false, tag);
     case Request::kCorporate: {
         std::string symbol;
-        GetText(symbol, kMarketUITextSymbol);
+        GetText(symbol, texts::kTaiexSymbol);
         return center->RequestCorporateData10002a(symbol, 1, false, tag);
     }
     case Request::kMarketCorporate: return center->RequestMarketCorporateData10005b(false, tag);

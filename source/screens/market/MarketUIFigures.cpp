@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kTextMarketSymbol = 3002;
 constexpr int32_t kTextFuturesTopic = 3111;  // the futures feed's topic prefix
 // The category totals: foreign investors, investment trusts, dealers.
 constexpr const char* kCategoryKeys[3] = {"Y9999", "X9999", "Z9999"};
@@ -79,7 +78,7 @@ RefPtr<datacenter::CorporateData> MarketUI::MarketDailyRecord() {
         return record;
     // The market code of text 3002 is filed with the one-symbol figures, under its name.
     std::string symbol;
-    GetText(symbol, kTextMarketSymbol);
+    GetText(symbol, texts::kTaiexSymbol);
     GuardedListLock lock(center->corporateList1);
     if (symbol.empty() || center->corporateList1.name != symbol)
         return {};

@@ -23,7 +23,6 @@ namespace {
 
 // The index whose bars and net profit the day charts show: the market symbol of the text table, the series
 // the market chart page reads too, so both pages share one list.
-constexpr int32_t kChipsTextIndexSymbol = 3002;
 constexpr char kChipsDefaultIndexSymbol[] = "IX0001";
 
 // The series number of each countdown slot from kForeign on (foreign, credit, self, bank).
@@ -42,7 +41,7 @@ constexpr float kChipsValueLimit = 1.0e7f;
 
 std::string ChipsIndexSymbol() {
     std::string symbol;
-    GetText(symbol, kChipsTextIndexSymbol);
+    GetText(symbol, texts::kTaiexSymbol);
     return symbol.empty() ? std::string(kChipsDefaultIndexSymbol) : symbol;
 }
 

@@ -37,7 +37,6 @@ constexpr int32_t kTextName = 99;
 constexpr int32_t kTextColoured = 115;
 constexpr int32_t kTextTurnoverCaption = 151;
 constexpr int32_t kTextListedName = 3001;
-constexpr int32_t kTextListedChart = 3002;
 constexpr int32_t kTextListedFeed = 3003;
 constexpr int32_t kTextCounterName = 3004;
 constexpr int32_t kTextCounterChart = 3005;
@@ -116,7 +115,7 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
         GetText(feedSymbol, kTextCounterFeed);
         nameTextId = kTextCounterName;
     } else if (code == kCodeListed) {
-        GetText(chartSymbol, kTextListedChart);
+        GetText(chartSymbol, texts::kTaiexSymbol);
         GetText(feedSymbol, kTextListedFeed);
         nameTextId = kTextListedName;
     } else {

@@ -15,6 +15,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
+#include "screens/views/IndexStrip.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
@@ -135,26 +136,6 @@ void ViewExponentUI::Update(float dt) {
         UpdateFuturesQuote(txf);
 }
 
-void ViewExponentUI::ShowChange(VCLabel* price, VCLabel* change, double value, double delta, double percent) {
-    SetLabel(price, Format("%.02f", value), kUnchanged);
-    SetLabel(change, "0.00(0.00%)", kUnchanged);
-    if (!std::isfinite(delta) || !std::isfinite(percent) || delta == 0.0)
-        return;
-    std::string prefix;
-    char text[128];
-    if (delta > 0.0) {
-        GetText(prefix, texts::kRiseMark);
-        std::snprintf(text, sizeof text, "%s+%.02f(+%.02f%%)", prefix.c_str(), delta, percent);
-    } else {
-        GetText(prefix, texts::kFallMark);
-        std::snprintf(text, sizeof text, "%s%.02f(%.02f%%)", prefix.c_str(), delta, percent);
-    }
-    const VCColor colour = delta > 0.0 ? palette::kRise.Vc() : palette::kFall.Vc();
-    SetLabel(change, text, colour);
-    if (price)
-        price->font.textColor = colour;
-}
-
 bool ViewExponentUI::UpdateIndexQuote(const std::string& id) {
     Row row;
     if (!id.empty() && id == subscriptionIds_[kRowTse])
@@ -163,23 +144,15 @@ bool ViewExponentUI::UpdateIndexQuote(const std::string& id) {
         row = kRowTwo;
     else
         return false;
-    RefPtr<SubscribedExponent> record = NyrelExponentStompClient::FindExponent(symbols_[row]);
-    if (!record || record->IsQuoteEmpty())
-        return true;
-    double value = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
-    int32_t count = 0;
+    indexstrip::Figures figures;
+    double turnover = 0.0;
     std::string time;
-    if (!record->GetLatest(value, change, percent, count, turnover, time))
+    if (!indexstrip::ReadIndex(symbols_[row], figures, &time, &turnover))
         return true;
-    // Before the open the index shows the previous close: no change yet.
-    if (IsNowAtOrAfter(8, 25) && IsNowAtOrBefore(8, 59)) {
-        change = 0.0;
-        percent = 0.0;
-    }
     if (row == kRowTse)
-        ShowChange(tseLabel_, tseDecLabel_, value, change, percent);
+        indexstrip::ShowChange(tseLabel_, tseDecLabel_, figures, kNoFigure);
     else
-        ShowChange(twoLabel_, twoDecLabel_, value, change, percent);
+        indexstrip::ShowChange(twoLabel_, twoDecLabel_, figures, kNoFigure);
 
     if (row == kRowTse && tseEstimateLabel_) {
         int fields[6] = {0, 0, 0, 0, 0, 0};
@@ -205,30 +178,9 @@ bool ViewExponentUI::UpdateFuturesQuote(const std::string& id) {
         txfLabel_->font.textColor = kUnchanged;
     if (txfDecLabel_)
         txfDecLabel_->font.textColor = kUnchanged;
-    RefPtr<SubscribedFuture> record = LumeriFutureStomp::FindQuote(symbols_[kRowTxf]);
-    if (!record || record->IsQuoteEmpty())
-        return true;
-    double limitUp = 0.0, limitDown = 0.0, reference = 0.0;
-    record->GetBullBearRef(limitUp, limitDown, reference);
-    double price = 0.0, part3 = 0.0, part5 = 0.0, part6 = 0.0;
-    int32_t volume = 0, part2 = 0;
-    std::string time;
-    record->SubscribedStock::GetLastMatch(price, volume, part2, part3, time, part5, part6);
-    float change = static_cast<float>(price - reference);
-    float percent = reference != 0.0 ? static_cast<float>(change / reference * 100.0) : 0.0f;
-    // The futures open at 08:45: before that their figures are the night's.
-    if (IsNowAtOrAfter(8, 25) && IsNowAtOrBefore(8, 44)) {
-        change = 0.0f;
-        percent = 0.0f;
-    }
-    ShowChange(txfLabel_, txfDecLabel_, price, change, percent);
-    // Without a reference there is no change to show, and no percent to divide out.
-    if (reference == 0.0 && txfDecLabel_) {
-        txfDecLabel_->caption = kNoFigure;
-        txfDecLabel_->font.textColor = kUnchanged;
-        if (txfLabel_)
-            txfLabel_->font.textColor = kUnchanged;
-    }
+    indexstrip::Figures figures;
+    if (indexstrip::ReadFutures(symbols_[kRowTxf], figures))
+        indexstrip::ShowChange(txfLabel_, txfDecLabel_, figures, kNoFigure);
     return true;
 }
 

@@ -45,8 +45,6 @@ public:
 private:
     void OnIndexClick(VisualComponent* sender, const VCEventArgs& args);
     void SetLogoCaption();
-    // The price and change labels of a row: "0.00(0.00%)" in white, then signed and coloured by the change.
-    void ShowChange(VCLabel* price, VCLabel* change, double value, double delta, double percent);
 
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout, each optional
     VCLabel* logoPanel_ = nullptr;

@@ -1,5 +1,5 @@
 // The Kama view's frame: its members, the binding of the layout, the vertical layout, showing and fitting to
-// the page, the messages it answers and the period buttons.
+// the page.
 #include "screens/views/ViewKamaUI.h"
 
 #include <algorithm>
@@ -64,8 +64,7 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
         stripDecLabels_[k] = kit::Bind<VCLabel>(this, stem + "DecLabel");
         stripButtons_[k] = kit::Bind<VCButton>(this, stem + "Button", &Self::OnIndexClick);
     }
-    // The chart window's scroll handler belongs to the chart's input; it is bound with it.
-    windowScrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar0");
+    windowScrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnWindowScroll, kHandlerChange);
     listScrollBar_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
     functionScrollBar_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     selectPanel_ = kit::Hidden(kit::Bind(this, "SelectPanel"));
@@ -89,6 +88,10 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
     kit::BindFamily(this, barModeButtons_, "DateTimeButton", &Self::OnBarModeClick);
     bgBasePanel_ = kit::Bind(this, "BgBasePanel");
     mousePanel_ = kit::Bind(this, "MousePanel");
+    if (mousePanel_) {
+        kit::BindHandler(mousePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+        kit::BindHandler(mousePanel_, this, &Self::OnChartPointerMove, kHandlerMouseMove);
+    }
     chartPanel_ = kit::Bind(this, "ChartPanel");
     netFlowPanel_ = kit::Bind(this, "NetFlowPanel");
     volumePanel_ = kit::Bind(this, "VolumePanel");
@@ -106,13 +109,19 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
     searchListBox_ = kit::Hidden(kit::Bind<VCListBox>(this, "SearchListBox"));
     // The search strip takes both controls' events: a press empties the box, typing lists the matches.
     search_.Bind(addEdit_, searchListBox_);
-    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit");
-    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit");
+    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit", &Self::OnDateEditPress, kHandlerMouseDown);
+    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit", &Self::OnDateEditPress, kHandlerMouseDown);
     editLabel_ = kit::Bind(this, "EditLabel");
     kit::BindFamily(this, rankButtons_, "RankButton", &Self::OnRankClick);
     kit::BindFamily(this, arrowButtons_, "ArrawButton");
     kit::ShowAll(arrowButtons_, false);
     bottomPanel_ = kit::Bind(this, "BottomPanel");
+    if (bottomPanel_) {
+        kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowDown, kHandlerMouseDown);
+        kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowMove, kHandlerMouseMove);
+        kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowUp, kHandlerMouseUp);
+        kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowPaint, kHandlerPaint);
+    }
     kit::BindFamily(this, typeButtons_, "TypeButton");
     kit::ShowAll(typeButtons_, false);
     longCheckBox_ = kit::Bind<VCCheckBox>(this, "LongCheckBox", &Self::OnCheckBoxClick);
@@ -175,9 +184,11 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "ArrawButton", arrowButtons_);
     kit::RequireAll(required, "TypeButton", typeButtons_);
     RequireControls(required);
+    KeepRequestSets();
 }
 
 void ViewKamaUI::OnClose() {
+    keeps_.ReleaseAll();
     OnPageOpening(nullptr);
     ClearStockCache();
     ClearPages();
@@ -359,107 +370,4 @@ void ViewKamaUI::FitToMainFrame() {
     cursorIndex_ = -1;
     // The series is rebuilt for the new chart width at the next frame.
     reloadPending_ = true;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Per frame and messages
-
-void ViewKamaUI::Update(float dt) {
-    ViewGroupUI::Update(dt);
-    if (functionRowScroller_)
-        functionRowScroller_->Update(dt);
-    // FIXME: the request chains, the strip's and the rows' live subscriptions and the legends of the chosen
-    // bar run here once the series is built; until then a pending reload only empties the flag.
-    if (reloadPending_) {
-        LoadSeries();
-        reloadPending_ = false;
-    }
-}
-
-void ViewKamaUI::OnChildClosed(UI* child, int32_t result) {
-    ViewGroupUI::OnChildClosed(child, result);
-}
-
-void ViewKamaUI::OnMessage(const UIMessage& message, bool* handled) {
-    // A hidden view takes no message, not even the base's.
-    if (!IsVisible() || !ControlsComplete() || *handled)
-        return;
-    switch (message.id) {
-        case kMsgBack:
-            SendMessage(PageHost::kMsgLogoutAsk, 0, 0);
-            *handled = true;
-            return;
-        case GameCenter::kMsgSaveGroups: {
-            // Only this view's save is answered here; the profile keeps its pool unless the service said yes.
-            if (!TakeGroupSaveReply(message))
-                break;
-            *handled = true;
-            return;
-        }
-        case kMsgDayReset:
-            for (const auto& row : stockCache_)
-                row->Reset(false);
-            for (size_t k = 0; k < 3; ++k) {
-                stripSubscriptionIds_[k].clear();
-                for (VCLabel* label : {stripLabels_[k], stripDecLabels_[k]}) {
-                    if (!label)
-                        continue;
-                    label->caption = kKamaViewStripPlaceholder;
-                    label->font.textColor = {1.0f, 1.0f, 1.0f, 1.0f};
-                }
-            }
-            minuteCountdowns_.fill(0.1f);
-            break;
-        default:
-            break;
-    }
-    ViewGroupUI::OnMessage(message, handled);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Periods
-
-void ViewKamaUI::SelectBarMode(VisualComponent* control) {
-    int32_t chosen = -1;
-    for (int32_t k = 0; k < kBarModes; ++k) {
-        VCButton* button = barModeButtons_[static_cast<size_t>(k)];
-        const bool pressed = button && button == control;
-        if (button)
-            button->down = pressed;
-        if (pressed)
-            chosen = k;
-    }
-    if (chosen < 0)
-        return;
-    barMode_ = chosen;
-    barWidth_ = selectPanel_ ? 0.5f * static_cast<float>(selectPanel_->width) : 0.0f;
-    bars_.clear();
-    for (VCHTMLViewer* viewer : legendViewers_) {
-        if (!viewer)
-            continue;
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
-    kit::ShowAll(dayCheckBoxes_, barMode_ == kBarModeDay);
-    netFlowCountdown_ = dayChartCountdown_ = weekChartCountdown_ = monthChartCountdown_ =
-        corporateCountdown_ = 0.0f;
-    holdPosition_ = false;
-    visibleCount_ = kVisibleBarsOnSwitch;
-    // FIXME: the period's sub-chart row and its requests are armed here once the series is built; the
-    // minute periods already read what their lists hold.
-    if (barMode_ < kBarModeDay)
-        reloadPending_ = true;
-    for (size_t k = 0; k < typeButtons_.size(); ++k)
-        if (typeButtons_[k])
-            typeButtons_[k]->down = static_cast<int32_t>(k) == subChartType_;
-    ShowLastBarLegend();
-}
-
-void ViewKamaUI::OnBarModeClick(VisualComponent* sender, const VCEventArgs&) {
-    SelectBarMode(sender);
-}
-
-void ViewKamaUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
-    UpdateView();
-    ShowLastBarLegend();
 }

@@ -2,12 +2,15 @@
 // chart of the highlighted stock, an index strip on top and a stock search at the bottom of the list.
 //
 // Files:
-//   ViewKamaUI.cpp          members, binding, the vertical layout, showing and fitting, messages, periods
+//   ViewKamaUI.cpp          members, binding, the vertical layout, showing and fitting to the page
+//   ViewKamaUILive.cpp      the per-frame update (request countdowns, strip and row subscriptions), the
+//                           messages, the periods, the sub-chart row, zoom, scroll, cursor and date range
 //   ViewKamaUIList.cpp      the stock rows: pages, sorting and stacking, drawing, touch, the summary line
 //   ViewKamaUIGroups.cpp    the stock search with the add-to-group pop-up, and removing a stock (group save)
-//   ViewKamaUISeries.cpp    the series read from the data centre, the live merge, the window and the cursor's
-//   bar ViewKamaUIChart.cpp     the chart, the net-flow pane and the sub-chart panes ViewKamaUIStrip.cpp the
-//   index strip and the legends
+//   ViewKamaUISeries.cpp    the series read from the data centre, the live merge, the window and the
+//                           cursor's bar
+//   ViewKamaUIChart.cpp     the chart, the net-flow pane and the sub-chart panes
+//   ViewKamaUIStrip.cpp     the index strip and the legends
 #pragma once
 
 #include <array>
@@ -16,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/lists/StockSearchStrip.h"
+#include "screens/stock/ButtonRow.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/views/KamaSeries.h"
 #include "screens/views/ViewGroupUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/TimePickUI.h"
 
 class StockInfo;
 class UI_ScrollCtrl;
@@ -148,31 +154,100 @@ public:
     void SaveGroupPool();
     CustomUI* GetAddStockPopup() const { return addStockPopup_.Peek(); }
 
-    // ---- Periods ----
-    // Presses the period button; the series is emptied and the sub-chart row rebuilt for the period.
+    // ---- Periods and the sub-chart row (ViewKamaUILive.cpp) ----
+    // Presses the period button; the series is emptied, the sub-chart row rebuilt for the period and its
+    // requests armed.
     void SelectBarMode(VisualComponent* control);
+    // The sub-chart buttons of the period (five for minutes, eight for day, week and month).
+    void ClearFunctionRow();
+    void LayoutFunctionRow();
+    void PaintFunctionRow(VisualComponent* panel);
+    void FunctionRowDown(int32_t x, int32_t y);
+    void FunctionRowMove(int32_t x, int32_t y);
+    // A tap (travel within the tap distance) chooses the entry under x.
+    void FunctionRowUp(int32_t x, int32_t y);
+
+    // ---- Requests and live updates (ViewKamaUILive.cpp) ----
+    // The feeds' subscriptions, replaceable by tests: true when the feed already holds a quote of the
+    // symbol; the id is written once a subscription is sent.
+    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
+    // Null restores the real feed.
+    static void SetSubscribers(Subscriber stock, Subscriber index, Subscriber futures);
+    static constexpr float kRowQuoteWaitSeconds = 10.0f;
+    static constexpr float kMinuteRefreshSeconds = 15.0f;
+    static constexpr int32_t kFewestZoomedBars = 10;
+    // The window after a wheel turn of delta100 (the wheel delta times 100; positive zooms in): the bars
+    // right of the window stay as many; never fewer than 10 slots, even for fewer bars.
+    struct Zoom {
+        int32_t visibleCount = 0;
+        int32_t position = 0;
+        int32_t maximum = 0;
+    };
+    static Zoom ZoomWindow(int32_t barCount, int32_t visibleCount, int32_t position, int64_t delta100);
+    // The wheel over the chart at (x, y), window coordinates.
+    void ZoomAt(int32_t x, int32_t y, int64_t delta100);
+    // Every row's quote subscription forgotten, so the next update subscribes again.
+    void DropRowSubscriptions();
+    // The chart's input: the window's scroll bar moved, a double click, a pointer move (panel coordinates).
+    void ScrollWindow();
+    void ChartDoubleClick(int32_t x, int32_t y);
+    void ChartPointerMove(int32_t x, int32_t y);
+    // The date range's picker over the bars; its result sets the window from the start to the end date.
+    void OpenDatePicker();
+    void ApplyDateRange(const std::string& startKey, const std::string& endKey);
 
     // ---- The series (ViewKamaUISeries.cpp) ----
-    // FIXME: the series is not read into the view yet; these run empty so the list, the layout and the saves
-    // stand on their own.
-    void LoadSeries() {}
-    // Recomputes the window's results (ranges_) from the visible bars.
-    void UpdateView() {}
+    // Rebuilds bars_ for the period from the data centre's lists, then fits the window and recomputes it; an
+    // empty series leaves the window as it was.
+    void LoadSeries();
+    // Recomputes the window's results (ranges_) from the visible bars and the ticked overlays.
+    void UpdateView();
     // The newest bar's legends, unless the cursor shows another bar.
-    void ShowLastBarLegend() {}
+    void ShowLastBarLegend();
+    // The bar under pointerX_ gets the cursor; its legends follow at the next update.
+    void SelectBarAt();
+    // The 1-minute bars take the net flow of their minutes.
+    void FillNetFlow();
     // The chart's window as the scroll bar, the slot count and the bar width give it.
     kama::Window ChartWindow() const;
 
     // ---- Drawing (ViewKamaUIChart.cpp) ----
+    // The paint handlers of "ChartPanel", "NetFlowPanel" and "VolumePanel"; they read the series, the window
+    // and ranges_ as UpdateView left them and change no data. Without bars the chart draws its grid only and
+    // the panes nothing.
     void PaintChart(VisualComponent* panel);
     void PaintNetFlow(VisualComponent* panel);
+    // The pane of subChartType_ (0 volume, 1 KD, 2 MACD, 3 RSI, 4 DMI, 5-8 the institutional figures).
     void PaintSubCharts(VisualComponent* panel);
+    void PaintVolumePane(VisualComponent* panel);
+    void PaintKdPane(VisualComponent* panel);
+    void PaintMacdPane(VisualComponent* panel);
+    void PaintRsiPane(VisualComponent* panel);
+    void PaintDmiPane(VisualComponent* panel);
+    // Figure 0-3 (corporate1 .. corporate4); the fourth also draws corporate5 as a line on its range.
+    void PaintCorporate(VisualComponent* panel, int32_t figure);
+
+    // What the painters read, set at once (tests and benchmarks); the window's first bar goes to the scroll
+    // bar.
+    struct ChartFeed {
+        kama::Bars bars;
+        kama::ViewRanges ranges;
+        int32_t first = 0;
+        int32_t visibleCount = 0;
+        float barWidth = 0.0f;
+        bool cursorVisible = false;
+        int32_t cursorIndex = -1;
+        int32_t subChartType = 0;
+    };
+    void FeedChart(ChartFeed feed);
 
     // ---- The quote strip and the legends (ViewKamaUIStrip.cpp) ----
     // The strip entry of the subscription id; an id of no entry is ignored.
     void UpdateQuoteStrip(const std::string& subscriptionId);
     // The legends of `bar`, with the bar before it (null for the series' first).
     void UpdateLegends(const IndicatorBar& bar, const IndicatorBar* previous);
+    // The subscription id of strip entry 0-2 (TSE, TWO, TXF), as the subscription sets it (tests).
+    void SetStripSubscriptionId(int32_t entry, const std::string& id);
 
     // ---- Reading the state (tests) ----
     const std::vector<StockInfo*>& GetStockRows() const { return stockRows_; }
@@ -186,6 +261,20 @@ public:
     const ColorValue& GetLineColor(int32_t k) const { return lineColors_[static_cast<size_t>(k)]; }
     const std::string& GetStripSymbol(int32_t k) const { return stripSymbols_[static_cast<size_t>(k)]; }
     VCScrollBar* GetListScrollBar() const { return listScrollBar_; }
+    const kama::Bars& GetBars() const { return bars_; }
+    const kama::ViewRanges& GetRanges() const { return ranges_; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
+    float GetBarWidth() const { return barWidth_; }
+    bool IsHoldingPosition() const { return holdPosition_; }
+    bool IsCursorVisible() const { return cursorVisible_; }
+    int32_t GetCursorIndex() const { return cursorIndex_; }
+    int32_t GetPendingLegendBar() const { return pendingLegendBar_; }
+    int32_t GetSubChartType() const { return subChartType_; }
+    // The sub-chart row's buttons in order, as type numbers.
+    std::vector<int32_t> GetFunctionRowTypes() const;
+    const std::string& GetStripSubscriptionId(int32_t k) const {
+        return stripSubscriptionIds_[static_cast<size_t>(k)];
+    }
     UI_ScrollCtrl* GetListScroller();
     UI_ScrollCtrl* GetFunctionRowScroller();
 
@@ -201,6 +290,14 @@ private:
     void OnListPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnRankClick(VisualComponent* sender, const VCEventArgs& args);
     void OnBarModeClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnFunctionRowDown(VisualComponent*, const VCEventArgs& args) { FunctionRowDown(args.x, args.y); }
+    void OnFunctionRowMove(VisualComponent*, const VCEventArgs& args) { FunctionRowMove(args.x, args.y); }
+    void OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) { FunctionRowUp(args.x, args.y); }
+    void OnFunctionRowPaint(VisualComponent* sender, const VCEventArgs&) { PaintFunctionRow(sender); }
+    void OnWindowScroll(VisualComponent*, const VCEventArgs&) { ScrollWindow(); }
+    void OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) { ChartDoubleClick(args.x, args.y); }
+    void OnChartPointerMove(VisualComponent*, const VCEventArgs& args) { ChartPointerMove(args.x, args.y); }
+    void OnDateEditPress(VisualComponent*, const VCEventArgs&) { OpenDatePicker(); }
     void OnIndexClick(VisualComponent*, const VCEventArgs&) {}
     void OnChartPaint(VisualComponent* sender, const VCEventArgs&) { PaintChart(sender); }
     void OnNetFlowPaint(VisualComponent* sender, const VCEventArgs&) { PaintNetFlow(sender); }
@@ -262,6 +359,13 @@ private:
     VCHTMLViewer* descriptionViewer_ = nullptr;
     std::array<VCHTMLViewer*, 3> legendViewers_{};
 
+    // ---- Drawing state ----
+    // A switch of the overlays: visible and ticked (the legend's Keltner item asks ticked only).
+    static bool SwitchOn(const VCCheckBox* box);
+    const ColorValue& LineColor(int32_t textId) const;
+    // The high and low tags of the window, drawn over the chart and under the cursor.
+    void PaintHighLowTags(VisualComponent* panel, const kama::Window& window);
+
     // ---- Owned state ----
     std::unique_ptr<UI_ScrollCtrl> listScroller_;
     std::unique_ptr<UI_ScrollCtrl> functionRowScroller_;
@@ -293,4 +397,36 @@ private:
     int32_t sortColumn_ = -1;
     StockSearchStrip search_;
     PopupSlot<CustomUI> addStockPopup_;
+
+    // ---- Requests, live updates and input (ViewKamaUILive.cpp) ----
+    // The chart's stock: the highlighted row's number, empty without one.
+    std::string ChartStockNo() const;
+    // The data centre's sets of the chart's requests, asked when their countdowns run out.
+    void KeepRequestSets();
+    void UpdateStrip();
+    void UpdateChartRequests(float dt);
+    void UpdateRows(float dt);
+    // A reply of a set for the stock charted now, while the view shows.
+    bool TakesReplyFor(const GuardedListBase& list) const;
+    void OnRequestFailed(int32_t status);
+    void OnQuote(const UIMessage& message);
+    // The cursor's and the pending legend's bar indices dropped when they no longer name a bar.
+    void RecheckBarIndices();
+    enum RequestSet : size_t {
+        kSetDayChart,
+        kSetCorporate,
+        kSetWeekChart,
+        kSetMonthChart,
+        kSetNetFlow,
+        kSetCount
+    };
+    KeptSets keeps_{this};
+    std::array<KeepId, kSetCount> sets_{};
+    std::array<KeepId, 5> minuteSets_{};
+    buttonrow::Row functionRow_;  // entries of typeButtons_
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    int32_t cursorX_ = 0;
+    int32_t cursorY_ = 0;
+    PopupSlot<TimePickUI> datePicker_{this};
 };

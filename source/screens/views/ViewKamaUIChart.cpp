@@ -1,6 +1,482 @@
+// The Kama view's drawing: the candle chart with its grid, overlays, time labels, high and low tags and
+// cursor, the net-flow pane and the sub-chart panes. The shared chart panes paint; this file binds and feeds
+// them.
 #include "screens/views/ViewKamaUI.h"
 
-// FIXME: the chart, the net-flow pane and the sub-chart panes are not drawn yet.
-void ViewKamaUI::PaintChart(VisualComponent*) {}
-void ViewKamaUI::PaintNetFlow(VisualComponent*) {}
-void ViewKamaUI::PaintSubCharts(VisualComponent*) {}
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "foundation/StringPreset.h"
+#include "ui/ChartDraw.h"
+#include "ui/TextIds.h"
+#include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
+#include "ui/charts/IndicatorPane.h"
+
+namespace {
+
+constexpr float kKamaChartGrid[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+const VCColor kKamaChartWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// The high tag's and the low tag's outlines: pure red and green, apart from the market's rise and fall.
+const VCColor kKamaHighOutline{1.0f, 0.0f, 0.0f, 1.0f};
+const VCColor kKamaLowOutline{0.0f, 1.0f, 0.0f, 1.0f};
+
+// Text ids of the line colours (entry id - 7001 of lineColors_).
+enum : int32_t {
+    kKamaColourMa5 = 7001,
+    kKamaColourBollinger = 7013,
+    kKamaColourKeltner = 7014,
+    kKamaColourForeign = 7015,
+    kKamaColourCredit = 7016,
+    kKamaColourFinancing = 7017,
+    kKamaColourK = 7018,
+    kKamaColourD = 7019,
+    kKamaColourDif = 7020,
+    kKamaColourSignal = 7021,
+    kKamaColourRsi5 = 7023,
+    kKamaColourRsi10 = 7024,
+    kKamaColourPlusDi = 7025,
+    kKamaColourMinusDi = 7026,
+    kKamaColourAdx = 7027,
+    kKamaColourCorporate5 = 7028,
+    kKamaColourMainForce = 7031,
+};
+
+constexpr double kKamaNoValue = std::numeric_limits<double>::quiet_NaN();
+
+uint8_t KamaChartByte(float channel) {
+    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
+}
+
+// Whole pixels as the canvas takes them: truncated, saturating, a non-finite value 0.
+int32_t KamaChartWhole(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -2147483647.0, 2147483647.0));
+}
+
+}  // namespace
+
+bool ViewKamaUI::SwitchOn(const VCCheckBox* box) {
+    return box && box->visible && box->checked;
+}
+
+const ColorValue& ViewKamaUI::LineColor(int32_t textId) const {
+    const int32_t entry = std::clamp(textId - kTextFirstLineColor, 0, kLineColors - 1);
+    return lineColors_[static_cast<size_t>(entry)];
+}
+
+void ViewKamaUI::FeedChart(ChartFeed feed) {
+    bars_ = std::move(feed.bars);
+    ranges_ = std::move(feed.ranges);
+    if (windowScrollBar_)
+        windowScrollBar_->position = feed.first;
+    visibleCount_ = feed.visibleCount;
+    barWidth_ = feed.barWidth;
+    cursorVisible_ = feed.cursorVisible;
+    cursorIndex_ = feed.cursorIndex;
+    subChartType_ = feed.subChartType;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The chart
+
+void ViewKamaUI::PaintChart(VisualComponent* panel) {
+    if (!panel || panel != chartPanel_ || !ControlsComplete())
+        return;
+    const kama::Window window = ChartWindow();
+    const float L = static_cast<float>(panel->left);
+    const float T = static_cast<float>(panel->top);
+    const float W = static_cast<float>(panel->width);
+    const float H = static_cast<float>(panel->height);
+    panel->canvas.SetClip(nullptr);
+
+    // The value grid, each line with its label at the layout's horizontal place.
+    if (numLabel_) {
+        numLabel_->top = panel->top - numLabel_->height / 2;
+        numLabel_->font.textColor = kKamaChartWhite;
+    }
+    for (const kama::PriceTick& tick : ranges_.priceTicks) {
+        const float y = T + static_cast<float>(tick.y);
+        GLSetColor(kKamaChartGrid);
+        GLDrawLine(L, y, L + W, y, 1.0f);
+        if (!numLabel_)
+            continue;
+        numLabel_->caption = tick.text;
+        numLabel_->top += tick.y;
+        numLabel_->Draw();
+        numLabel_->top -= tick.y;
+    }
+
+    const int64_t count = static_cast<int64_t>(bars_.size());
+    const float range = ranges_.priceTop - ranges_.priceBottom;
+    // UpdateView widens a flat window, so an empty range only means no window yet: nothing has a place.
+    if (count == 0 || !(range > 0.0f) || !std::isfinite(range) || !(window.barWidth > 0.0f) ||
+        window.visibleCount <= 0 || !(H > 0.0f))
+        return;
+
+    charts::PaneFrame frame;
+    frame.left = L;
+    frame.top = T;
+    frame.width = W;
+    frame.height = H;
+    frame.firstBar = window.first;
+    frame.visibleCount = window.visibleCount;
+    frame.barWidth = window.barWidth;
+    frame.chartWidth = W;
+    frame.valueTop = ranges_.priceTop;
+    frame.valueBottom = ranges_.priceBottom;
+    // The panel's look: candles first, the overlays over them, each band's fill as one strip.
+    charts::CandlePane pane(charts::CandleLook::kPanel, frame, count, [this](int64_t index) {
+        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
+        return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+    });
+
+    auto bar = [this](int64_t index) -> const IndicatorBar& { return bars_[static_cast<size_t>(index)]; };
+    auto cell = [bar](float IndicatorBar::*member) {
+        return [bar, member](int64_t index) { return bar(index).*member; };
+    };
+    const float bottomEdge = T + H;
+    // An average whose oldest bar leaves it with the next one: a mark of the marker panel's size on the
+    // chart's bottom edge under that bar, in the line's colour.
+    auto average = [&](float IndicatorBar::*member, int32_t colourId, int32_t period, bool on) {
+        if (!on)
+            return;
+        charts::CandleOverlay overlay = charts::CandleOverlay::Line(LineColor(colourId), cell(member));
+        overlay.taken = [&, colourId, period, count](int64_t index, int32_t slot) {
+            if (index != count - period || !trianglePanel_)
+                return;
+            const ColorValue& c = LineColor(colourId);
+            const chartkit::Rgba8 bytes{KamaChartByte(c.red), KamaChartByte(c.green), KamaChartByte(c.blue),
+                                        255};
+            const float markWidth = static_cast<float>(trianglePanel_->width);
+            const float left =
+                L + static_cast<float>(KamaChartWhole(frame.SlotCentre(slot) - trianglePanel_->width / 2));
+            const float markTop = bottomEdge - static_cast<float>(trianglePanel_->height);
+            GLDrawColoredTriangles({{left + markWidth / 2.0f, markTop, bytes.r, bytes.g, bytes.b, bytes.a},
+                                    {left, bottomEdge, bytes.r, bytes.g, bytes.b, bytes.a},
+                                    {left + markWidth, bottomEdge, bytes.r, bytes.g, bytes.b, bytes.a}});
+        };
+        pane.AddOverlay(std::move(overlay));
+    };
+    const bool shortOn = SwitchOn(shortCheckBox_), longOn = SwitchOn(longCheckBox_);
+    average(&IndicatorBar::sma5, kKamaColourMa5, 5, shortOn);
+    average(&IndicatorBar::sma10, kKamaColourMa5 + 1, 10, shortOn);
+    average(&IndicatorBar::sma20, kKamaColourMa5 + 2, 20, shortOn);
+    average(&IndicatorBar::sma60, kKamaColourMa5 + 3, 60, longOn);
+    average(&IndicatorBar::sma120, kKamaColourMa5 + 4, 120, longOn);
+    average(&IndicatorBar::sma240, kKamaColourMa5 + 5, 240, longOn);
+    // Both bands are filled in the Bollinger colour at an eighth of full strength.
+    const ColorValue& fillColour = LineColor(kKamaColourBollinger);
+    const chartkit::Rgba8 bandFill{KamaChartByte(fillColour.red), KamaChartByte(fillColour.green),
+                                   KamaChartByte(fillColour.blue), 0x20};
+    if (SwitchOn(bollCheckBox_))
+        pane.AddOverlay(charts::CandleOverlay::Band(
+            LineColor(kKamaColourBollinger), bandFill, cell(&IndicatorBar::bollUpper1),
+            cell(&IndicatorBar::bollLower1), cell(&IndicatorBar::bollUpper1)));
+    if (SwitchOn(keltnerCheckBox_))
+        pane.AddOverlay(charts::CandleOverlay::Band(
+            LineColor(kKamaColourKeltner), bandFill, cell(&IndicatorBar::keltnerUpper),
+            cell(&IndicatorBar::keltnerLower), cell(&IndicatorBar::keltnerMid)));
+    // The cost lines bridge bars without a value in one segment.
+    const std::pair<float IndicatorBar::*, int32_t> costs[4] = {
+        {&IndicatorBar::screenFigure1, kKamaColourMainForce},
+        {&IndicatorBar::averageCost1, kKamaColourForeign},
+        {&IndicatorBar::averageCost2, kKamaColourCredit},
+        {&IndicatorBar::averageCost3, kKamaColourFinancing}};
+    for (size_t c = 0; c < dayCheckBoxes_.size(); ++c)
+        if (SwitchOn(dayCheckBoxes_[c]))
+            pane.AddOverlay(charts::CandleOverlay::Line(LineColor(costs[c].second), cell(costs[c].first)));
+
+    // Time labels under the volume pane, the first labelled bar always, then at least a label's width apart.
+    float sinceLabel = dateLabel_ ? static_cast<float>(dateLabel_->width) : 0.0f;
+    charts::CandleHooks hooks;
+    hooks.afterBar = [&](int64_t index, int32_t slot) {
+        sinceLabel += window.barWidth;
+        const IndicatorBar& b = bar(index);
+        if (!dateLabel_ || b.axisLabel.empty() || sinceLabel < static_cast<float>(dateLabel_->width))
+            return;
+        dateLabel_->caption = b.axisLabel;
+        // Centred under its bar but kept over the chart: the first and last labels do not reach the list.
+        const float centred = L + frame.SlotCentre(slot) - static_cast<float>(dateLabel_->width / 2);
+        dateLabel_->left =
+            KamaChartWhole(std::max(L, std::min(centred, L + W - static_cast<float>(dateLabel_->width))));
+        dateLabel_->top =
+            volumePanel_ ? volumePanel_->top + volumePanel_->height : panel->top + panel->height;
+        dateLabel_->Draw();
+        sinceLabel = 0.0f;
+    };
+    // The high and low tags lie over the candles, the overlays and the fills, under the cursor.
+    hooks.over = [&] { PaintHighLowTags(panel, window); };
+    pane.SetHooks(std::move(hooks));
+
+    // The cursor crosses the volume pane too and marks its bar's close.
+    const int64_t cursorBar = int64_t{window.first} + cursorIndex_;
+    if (cursorVisible_ && cursorIndex_ >= 0 && cursorIndex_ < window.visibleCount && cursorBar >= 0 &&
+        cursorBar < count) {
+        const float x = frame.SlotCentre(cursorIndex_);
+        if (x + window.barWidth / 2.0f >= 0.0f && x - window.barWidth / 2.0f <= W + 0.5f) {
+            const float bottom =
+                volumePanel_ ? static_cast<float>(volumePanel_->top + volumePanel_->height) : bottomEdge;
+            pane.SetCrossHair(cursorIndex_, bottom, bar(cursorBar).close, ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+        }
+    }
+    pane.Paint();
+}
+
+void ViewKamaUI::PaintHighLowTags(VisualComponent* panel, const kama::Window& window) {
+    if (!markLabel_)
+        return;
+    const int64_t count = static_cast<int64_t>(bars_.size());
+    const float W = static_cast<float>(panel->width);
+    const float H = static_cast<float>(panel->height);
+    const double range = static_cast<double>(ranges_.priceTop) - ranges_.priceBottom;
+    const int32_t half = markLabel_->width / 2;
+    for (int32_t k = 0; k < 2; ++k) {
+        const bool high = k == 0;
+        const int32_t slot = high ? ranges_.highestIndex : ranges_.lowestIndex;
+        // The same bar as highest and lowest gets the high tag only.
+        if (!high && slot == ranges_.highestIndex)
+            continue;
+        const int64_t index = int64_t{window.first} + slot;
+        if (slot < 0 || slot >= window.visibleCount || index < 0 || index >= count)
+            continue;
+        const float x = (static_cast<float>(slot) + 0.5f) * window.barWidth;
+        if (x + window.barWidth / 2.0f < 0.0f || x - window.barWidth / 2.0f > W)
+            continue;
+        const IndicatorBar& b = bars_[static_cast<size_t>(index)];
+        const float value = high ? b.high : b.low;
+        const double y = (ranges_.priceTop - value) * H / range;
+        // Kept inside the panel: a tag at either edge moves in, its outline with it.
+        const float xc =
+            std::clamp(x, static_cast<float>(half), std::max(W - half, static_cast<float>(half)));
+        const double tagTop = high ? y - markLabel_->height : y;
+        std::string text;
+        markLabel_->caption = GetText(text, texts::kOneDecimal, static_cast<double>(value));
+        markLabel_->left = KamaChartWhole(panel->left + xc - half);
+        markLabel_->top = KamaChartWhole(panel->top + tagTop);
+        markLabel_->Draw();
+        panel->canvas.color = high ? kKamaHighOutline : kKamaLowOutline;
+        panel->canvas.MoveTo(KamaChartWhole(xc - half), KamaChartWhole(tagTop));
+        panel->canvas.DrawRect(markLabel_->width, markLabel_->height);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The panes under the chart
+
+namespace {
+
+// A pane under the chart: its bars lined up under the chart's slots, bounded by the chart's width.
+charts::PaneFrame KamaSubPaneFrame(const VisualComponent* panel, const kama::Window& window, double top,
+                                   double bottom) {
+    charts::PaneFrame frame;
+    frame.left = static_cast<float>(panel->left);
+    frame.top = static_cast<float>(panel->top);
+    frame.width = static_cast<float>(panel->width);
+    frame.height = static_cast<float>(panel->height);
+    frame.firstBar = window.first;
+    frame.visibleCount = window.visibleCount;
+    frame.barWidth = window.barWidth;
+    frame.chartWidth = window.panelWidth;
+    frame.valueTop = top;
+    frame.valueBottom = bottom;
+    return frame;
+}
+
+}  // namespace
+
+void ViewKamaUI::PaintNetFlow(VisualComponent* panel) {
+    if (!panel || panel != netFlowPanel_ || !ControlsComplete() || bars_.empty())
+        return;
+    charts::IndicatorPane pane(
+        charts::PaneLook::kPage,
+        KamaSubPaneFrame(panel, ChartWindow(), ranges_.netFlowTop, ranges_.netFlowBottom),
+        static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
+    pane.SetReach(charts::BarReach::kOverChart);
+    // The tops are whole tens, so whole labels show them as they are.
+    pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
+    pane.AddLine({charts::PaneStyle::kSignedBars, ColorValue{}, [this](int64_t index) {
+                      return static_cast<double>(bars_[static_cast<size_t>(index)].screenFigure2);
+                  }});
+    pane.Paint(panel);
+}
+
+void ViewKamaUI::PaintSubCharts(VisualComponent* panel) {
+    if (!panel || panel != volumePanel_ || !ControlsComplete() || bars_.empty())
+        return;
+    switch (subChartType_) {
+        case 0:
+            PaintVolumePane(panel);
+            return;
+        case 1:
+            PaintKdPane(panel);
+            return;
+        case 2:
+            PaintMacdPane(panel);
+            return;
+        case 3:
+            PaintRsiPane(panel);
+            return;
+        case 4:
+            PaintDmiPane(panel);
+            return;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            PaintCorporate(panel, subChartType_ - 5);
+            return;
+        default:
+            return;
+    }
+}
+
+namespace {
+
+// A line of a pane through one float cell of the bars.
+charts::PaneLine KamaSegments(const kama::Bars& bars, const ColorValue& colour, float IndicatorBar::*member) {
+    return {charts::PaneStyle::kSegments, colour, [&bars, member](int64_t index) {
+                return static_cast<double>(bars[static_cast<size_t>(index)].*member);
+            }};
+}
+
+}  // namespace
+
+void ViewKamaUI::PaintVolumePane(VisualComponent* panel) {
+    const int64_t count = static_cast<int64_t>(bars_.size());
+    charts::IndicatorPane pane(charts::PaneLook::kPage,
+                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.volumeTop, 0.0), count);
+    pane.SetValueLabel(numLabel_);
+    pane.SetReach(charts::BarReach::kOverChart);
+    pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
+    // Without a top the bars have no scale: the grid alone.
+    if (ranges_.volumeTop > 0) {
+        charts::PaneLine volume(charts::PaneStyle::kColumns, ColorValue{}, [this](int64_t index) {
+            return static_cast<double>(bars_[static_cast<size_t>(index)].dayVolume);
+        });
+        // Rise or fall against the bar before; the window's first bar stays flat.
+        volume.tone = [this](int64_t index, int32_t slot) {
+            if (slot == 0 || index < 1)
+                return 0.0;
+            return static_cast<double>(bars_[static_cast<size_t>(index)].close) -
+                   bars_[static_cast<size_t>(index - 1)].close;
+        };
+        pane.AddLine(std::move(volume));
+        const std::pair<float IndicatorBar::*, bool> means[6] = {
+            {&IndicatorBar::volSma5, SwitchOn(shortCheckBox_)},
+            {&IndicatorBar::volSma10, SwitchOn(shortCheckBox_)},
+            {&IndicatorBar::volSma20, SwitchOn(shortCheckBox_)},
+            {&IndicatorBar::volSma60, SwitchOn(longCheckBox_)},
+            {&IndicatorBar::volSma120, SwitchOn(longCheckBox_)},
+            {&IndicatorBar::volSma240, SwitchOn(longCheckBox_)}};
+        for (int32_t k = 0; k < 6; ++k) {
+            const auto [member, on] = means[k];
+            if (!on)
+                continue;
+            // A mean still short of its period (0) is no point; the line joins its neighbours.
+            pane.AddLine(
+                {charts::PaneStyle::kSegments, LineColor(kKamaColourMa5 + k), [this, member](int64_t index) {
+                     const float v = bars_[static_cast<size_t>(index)].*member;
+                     return v > 0.0f ? static_cast<double>(v) : kKamaNoValue;
+                 }});
+        }
+    }
+    pane.Paint(panel);
+}
+
+void ViewKamaUI::PaintKdPane(VisualComponent* panel) {
+    charts::IndicatorPane pane(charts::PaneLook::kPage,
+                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.kdTop, ranges_.kdBottom),
+                               static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
+    pane.SetReach(charts::BarReach::kOverChart);
+    pane.SetScale(charts::PaneScale::kBanded, charts::PaneLabels::kDecimals);
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourK), &IndicatorBar::k9));
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourD), &IndicatorBar::d9));
+    pane.Paint(panel);
+}
+
+void ViewKamaUI::PaintMacdPane(VisualComponent* panel) {
+    charts::IndicatorPane pane(charts::PaneLook::kPage,
+                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.macdTop, ranges_.macdBottom),
+                               static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
+    pane.SetReach(charts::BarReach::kOverChart);
+    pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kDecimals);
+    pane.AddLine({charts::PaneStyle::kSignedBars, ColorValue{}, [this](int64_t index) {
+                      return static_cast<double>(bars_[static_cast<size_t>(index)].osc);
+                  }});
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourSignal), &IndicatorBar::macd));
+    // DIF is the signal plus the histogram.
+    pane.AddLine({charts::PaneStyle::kSegments, LineColor(kKamaColourDif), [this](int64_t index) {
+                      const IndicatorBar& b = bars_[static_cast<size_t>(index)];
+                      return static_cast<double>(b.macd + b.osc);
+                  }});
+    pane.Paint(panel);
+}
+
+void ViewKamaUI::PaintRsiPane(VisualComponent* panel) {
+    charts::IndicatorPane pane(charts::PaneLook::kPage,
+                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.rsiTop, ranges_.rsiBottom),
+                               static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
+    pane.SetReach(charts::BarReach::kOverChart);
+    pane.SetScale(charts::PaneScale::kBanded, charts::PaneLabels::kDecimals);
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourRsi5), &IndicatorBar::rsi5));
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourRsi10), &IndicatorBar::rsi10));
+    pane.Paint(panel);
+}
+
+void ViewKamaUI::PaintDmiPane(VisualComponent* panel) {
+    charts::IndicatorPane pane(charts::PaneLook::kPage,
+                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.dmiTop, ranges_.dmiBottom),
+                               static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
+    pane.SetReach(charts::BarReach::kOverChart);
+    pane.SetScale(charts::PaneScale::kBanded, charts::PaneLabels::kDecimals);
+    // A bar before the index has any value is passed over like one off the chart.
+    pane.SetSkipped([this](int64_t index) {
+        const IndicatorBar& b = bars_[static_cast<size_t>(index)];
+        return !(b.plusDi14 > 0.0f) && !(b.minusDi14 > 0.0f) && !(b.adx14 > 0.0f);
+    });
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourPlusDi), &IndicatorBar::plusDi14));
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourMinusDi), &IndicatorBar::minusDi14));
+    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourAdx), &IndicatorBar::adx14));
+    pane.Paint(panel);
+}
+
+void ViewKamaUI::PaintCorporate(VisualComponent* panel, int32_t figure) {
+    if (figure < 0 || figure > 3)
+        return;
+    const size_t f = static_cast<size_t>(figure);
+    charts::IndicatorPane pane(
+        charts::PaneLook::kPage,
+        KamaSubPaneFrame(panel, ChartWindow(), ranges_.corporateTop[f], ranges_.corporateBottom[f]),
+        static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
+    pane.SetReach(charts::BarReach::kOverChart);
+    pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
+    // The first three place their zero line in whole numbers (64 bits); the fourth in floating point.
+    pane.SetWholeFigures(figure < 3);
+    static constexpr int32_t IndicatorBar::*kFigures[4] = {
+        &IndicatorBar::screenCount1, &IndicatorBar::screenCount2, &IndicatorBar::screenCount3,
+        &IndicatorBar::screenCount4};
+    const auto member = kFigures[f];
+    pane.AddLine({charts::PaneStyle::kSignedBars, ColorValue{}, [this, member](int64_t index) {
+                      return static_cast<double>(bars_[static_cast<size_t>(index)].*member);
+                  }});
+    if (figure == 3)
+        pane.AddLine({charts::PaneStyle::kSegments, LineColor(kKamaColourCorporate5), [this](int64_t index) {
+                          return static_cast<double>(bars_[static_cast<size_t>(index)].screenCount5);
+                      }});
+    pane.Paint(panel);
+}

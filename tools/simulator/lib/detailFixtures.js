@@ -7,8 +7,16 @@
 const stockQuotes = require('./stockQuotes');
 
 const BASE = '0050';
-// How many trading days each fixture stock has been listed.
-const LISTED_DAYS = { DT30: 30, DT31: 31, DT200: 200, DTFIX: 999 };
+// How many trading days each fixture stock has been listed. DT6: fewer bars than the fewest a chart zooms to;
+// DTFLAT: locked at the limit up from its second day on, so a window of its newest days is flat.
+const LISTED_DAYS = {
+    DT30: 30,
+    DT31: 31,
+    DT200: 200,
+    DTFIX: 999,
+    DT6: 6,
+    DTFLAT: 40
+};
 // DTFIX: the day (counted back from the newest bar) with no trade, and the days locked at the limit up.
 const SUSPENDED_BACK = 12;
 const LOCKED_BACK = [8, 7, 6];
@@ -37,6 +45,11 @@ function dayBars(symbol, count) {
             const index = n - 1 - back;
             if (index > 0) flat(index, limitUp(days[index - 1].close), 37);
         }
+    }
+    if (symbol === 'DTFLAT' && days.length > 1) {
+        const price = limitUp(days[0].close);
+        for (let i = 1; i < days.length; ++i)
+            Object.assign(days[i], {open: price, high: price, low: price, close: price, volume: 12});
     }
     return days;
 }

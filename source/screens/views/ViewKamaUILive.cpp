@@ -1,0 +1,660 @@
+// The Kama view's clockwork: the per-frame update with the request countdowns of the chart, the strip's and
+// the rows' live subscriptions, the messages, the periods and the sub-chart row, and the chart's input (wheel
+// zoom, the window's scroll bar, the cursor and the date range).
+#include "screens/views/ViewKamaUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCContainer.h"
+#include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "net/NyrelExponentStompClient.h"
+#include "screens/stock/ButtonRow.h"
+#include "screens/stock/StockInfo.h"
+#include "ui/PageHost.h"
+#include "ui/ScrollController.h"
+#include "ui/UIManager.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kKamaLiveSeriesLength = 999;
+// A day list of this many records or fewer was fetched short by another screen: it is asked for again.
+constexpr size_t kKamaLiveShortDayList = 30;
+constexpr int32_t kKamaLiveTapDistance = 10;
+constexpr const char* kKamaLiveStripPlaceholder = "- -";
+// The sub-chart rows: minute bars have no institutional panes, and type 5 is in neither row.
+constexpr int32_t kKamaLiveMinuteTypes[] = {0, 1, 2, 3, 4};
+constexpr int32_t kKamaLivePeriodTypes[] = {0, 1, 2, 3, 4, 6, 7, 8};
+
+ViewKamaUI::Subscriber kamaStockSubscriber = &LumeriStockStomp::SubscribeSymbol;
+ViewKamaUI::Subscriber kamaIndexSubscriber = &NyrelExponentStompClient::SubscribeIndex;
+ViewKamaUI::Subscriber kamaFuturesSubscriber = &LumeriFutureStomp::SubscribeTopic;
+
+// Whether the list holds anything for the stock: a list named with another stock holds nothing of it.
+size_t KamaLiveHeldFor(const GuardedListBase& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
+}
+
+// The feed message's subscription id: the copy of the text the message owns.
+std::string KamaLiveIdText(const UIMessage& message) {
+    return message.text ? *message.text : std::string();
+}
+
+// "yyyy/mm/dd..." as "yyyymmdd"; empty for a shorter text.
+std::string KamaLiveEightDigits(const std::string& date) {
+    return date.size() >= 10 ? date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) : std::string();
+}
+
+// The type button of sub-chart `type`; null outside the types.
+template <class Buttons>
+VisualComponent* KamaLiveTypeButton(const Buttons& buttons, int32_t type) {
+    return type >= 0 && static_cast<size_t>(type) < buttons.size() ? buttons[static_cast<size_t>(type)]
+                                                                   : nullptr;
+}
+
+// The sub-chart type of the row entry's button; -1 for no entry.
+template <class Buttons>
+int32_t KamaLiveTypeOf(const Buttons& buttons, const buttonrow::Entry* entry) {
+    const auto found = entry ? std::find(buttons.begin(), buttons.end(), entry->control) : buttons.end();
+    return found == buttons.end() ? -1 : static_cast<int32_t>(found - buttons.begin());
+}
+
+}  // namespace
+
+void ViewKamaUI::SetSubscribers(Subscriber stock, Subscriber index, Subscriber futures) {
+    kamaStockSubscriber = stock ? stock : &LumeriStockStomp::SubscribeSymbol;
+    kamaIndexSubscriber = index ? index : &NyrelExponentStompClient::SubscribeIndex;
+    kamaFuturesSubscriber = futures ? futures : &LumeriFutureStomp::SubscribeTopic;
+}
+
+std::string ViewKamaUI::ChartStockNo() const {
+    return selectedRow_ ? selectedRow_->stockNo : std::string();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The kept sets
+
+void ViewKamaUI::KeepRequestSets() {
+    keeps_.ReleaseAll();
+    sets_.fill(KeepId::kNone);
+    minuteSets_.fill(KeepId::kNone);
+    const std::string name = GetClassName();
+    auto keep = [&](const char* what, int32_t message, auto send, auto changed, auto list) {
+        KeptData data;
+        data.name = name + " " + what;
+        data.message = message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = [this, send](GameCenter& center, const std::string& tag) {
+            const std::string stockNo = ChartStockNo();
+            return !stockNo.empty() && send(center, stockNo, tag);
+        };
+        data.changed = [this, changed, list] {
+            GameCenter* center = GameCenter::Instance();
+            if (center && TakesReplyFor(list(*center)))
+                changed();
+        };
+        data.failed = [this](int32_t status) { OnRequestFailed(status); };
+        return keeps_.Keep(std::move(data));
+    };
+    sets_[kSetDayChart] = keep(
+        "day chart", GameCenter::kMsgCandleChart,
+        [](GameCenter& c, const std::string& s, const std::string& t) {
+            return c.RequestCandleChart10001a(s, kKamaLiveSeriesLength, true, false, t);
+        },
+        // The corporate figures follow the day bars.
+        [this] {
+            if (barMode_ == kama::kModeDay)
+                corporateCountdown_ = 0.001f;
+        },
+        [](GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; });
+    sets_[kSetCorporate] = keep(
+        "corporate rows", GameCenter::kMsgCorporateData,
+        [](GameCenter& c, const std::string& s, const std::string& t) {
+            return c.RequestCorporateData10002a(s, kKamaLiveSeriesLength, true, t);
+        },
+        [this] { reloadPending_ = barMode_ == kama::kModeDay || reloadPending_; },
+        [](GameCenter& c) -> const GuardedListBase& { return c.corporateList1; });
+    sets_[kSetWeekChart] = keep(
+        "week chart", GameCenter::kMsgCandleChart,
+        [](GameCenter& c, const std::string& s, const std::string& t) {
+            return c.RequestCandleChart12181a(s, kKamaLiveSeriesLength, true, false, t);
+        },
+        [this] { reloadPending_ = barMode_ == kama::kModeWeek || reloadPending_; },
+        [](GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; });
+    sets_[kSetMonthChart] = keep(
+        "month chart", GameCenter::kMsgCandleChart,
+        [](GameCenter& c, const std::string& s, const std::string& t) {
+            return c.RequestCandleChart12179a(s, kKamaLiveSeriesLength, true, false, t);
+        },
+        [this] { reloadPending_ = barMode_ == kama::kModeMonth || reloadPending_; },
+        [](GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; });
+    sets_[kSetNetFlow] = keep(
+        "net flow", GameCenter::kMsgSellBuyMinutes,
+        [this](GameCenter& c, const std::string& s, const std::string& t) {
+            if (bars_.empty())
+                return false;
+            const std::string from = KamaLiveEightDigits(bars_.front().pickDate);
+            const std::string to = KamaLiveEightDigits(bars_.back().pickDate);
+            return !from.empty() && !to.empty() && c.RequestSellBuyMinutes(from, to, s, true, false, t);
+        },
+        [this] { FillNetFlow(); },
+        [](GameCenter& c) -> const GuardedListBase& { return c.sellBuyMinuteList; });
+    for (int32_t mode = 0; mode < kama::kModeDay; ++mode) {
+        const int32_t length = kama::MinutesOfMode(mode);
+        const std::string what = std::to_string(length) + "-minute bars";
+        minuteSets_[static_cast<size_t>(mode)] = keep(
+            what.c_str(), GameCenter::kMsgMinuteKLineHistory,
+            [length](GameCenter& c, const std::string& s, const std::string& t) {
+                return c.RequestMinuteKLineHistory(length, s, false, false, t);
+            },
+            [this, mode] { reloadPending_ = barMode_ == mode || reloadPending_; },
+            [length](GameCenter& c) -> const GuardedListBase& { return *c.MinuteKLineList(length); });
+    }
+}
+
+bool ViewKamaUI::TakesReplyFor(const GuardedListBase& list) const {
+    if (!IsVisible() || !ControlsComplete() || IsClosing())
+        return false;
+    const std::string stockNo = ChartStockNo();
+    GuardedListLock lock(list);
+    // A late reply for a stock left behind is not the charted stock's.
+    return !stockNo.empty() && list.name == stockNo;
+}
+
+void ViewKamaUI::OnRequestFailed(int32_t status) {
+    if (IsVisible() && ControlsComplete() && !IsClosing())
+        ShowErrorCode(status);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Per frame
+
+void ViewKamaUI::Update(float dt) {
+    ViewGroupUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    if (!std::isfinite(dt) || dt < 0.0f)
+        dt = 0.0f;
+    // The list's drag controller is the screen's own, advanced by the base.
+    GetFunctionRowScroller()->Update(dt);
+    UpdateStrip();
+    if (selectedRow_)
+        UpdateChartRequests(dt);
+    if (currentPage_)
+        UpdateRows(dt);
+    if (pendingLegendBar_ >= 0) {
+        const int32_t k = pendingLegendBar_;
+        pendingLegendBar_ = -1;
+        // Checked again: the series may have been rebuilt shorter since the bar was picked.
+        if (k < static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)))
+            UpdateLegends(bars_[static_cast<size_t>(k)],
+                          k > 0 ? &bars_[static_cast<size_t>(k - 1)] : nullptr);
+    }
+}
+
+void ViewKamaUI::UpdateStrip() {
+    if (std::none_of(stripSubscriptionIds_.begin(), stripSubscriptionIds_.end(),
+                     [](const std::string& id) { return id.empty(); }))
+        return;
+    for (size_t k = 0; k < stripSubscriptionIds_.size(); ++k) {
+        std::string& id = stripSubscriptionIds_[k];
+        if (!id.empty())
+            continue;
+        Subscriber subscribe = k < 2 ? kamaIndexSubscriber : kamaFuturesSubscriber;
+        if (subscribe(stripSymbols_[k], id))
+            UpdateQuoteStrip(id);
+    }
+}
+
+void ViewKamaUI::UpdateChartRequests(float dt) {
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = ChartStockNo();
+    if (!center || stockNo.empty())
+        return;
+    if (!bars_.empty() && kit::RunsOut(netFlowCountdown_, dt))
+        KeptSets::AskNow(sets_[kSetNetFlow]);
+    if (kit::RunsOut(dayChartCountdown_, dt)) {
+        // A full day list is read as it is; the corporate step runs out within this update.
+        if (KamaLiveHeldFor(center->candleChartList1, stockNo) > kKamaLiveShortDayList)
+            corporateCountdown_ = std::max(dt, 0.0001f);
+        else
+            KeptSets::AskNow(sets_[kSetDayChart]);
+    }
+    struct Step {
+        float& countdown;
+        const GuardedListBase& list;
+        RequestSet set;
+    };
+    const Step steps[] = {
+        {corporateCountdown_, center->corporateList1, kSetCorporate},
+        {weekChartCountdown_, center->candleChartList2, kSetWeekChart},
+        {monthChartCountdown_, center->candleChartList3, kSetMonthChart},
+    };
+    for (const Step& step : steps) {
+        if (!kit::RunsOut(step.countdown, dt))
+            continue;
+        if (KamaLiveHeldFor(step.list, stockNo) > 0)
+            reloadPending_ = true;
+        else
+            KeptSets::AskNow(sets_[step.set]);
+    }
+    if (reloadPending_) {
+        LoadSeries();
+        reloadPending_ = false;
+    }
+    if (barMode_ >= 0 && barMode_ < kama::kModeDay) {
+        float& countdown = minuteCountdowns_[static_cast<size_t>(barMode_)];
+        if (kit::RunsOut(countdown, dt)) {
+            KeptSets::AskNow(minuteSets_[static_cast<size_t>(barMode_)]);
+            // In the trading hours the period is asked for again every 15 s; outside them once per arming.
+            if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
+                countdown = kMinuteRefreshSeconds;
+        }
+    }
+}
+
+void ViewKamaUI::UpdateRows(float dt) {
+    GameCenter* center = GameCenter::Instance();
+    for (StockInfo* row : stockRows_) {
+        if (row->quoteSubscriptionId.empty()) {
+            // The id is kept however the call ends: the ageing below renews a subscription that never
+            // delivers. The flag then says whether this subscription brought a quote: the row's first
+            // reading, made when the row was, counts for none.
+            std::string id;
+            if (kamaStockSubscriber(row->stockNo, id))
+                row->RefreshQuote();
+            else
+                row->quoteUpdated = false;
+            row->quoteSubscriptionId = id;
+            row->quoteWaitSeconds = 0.0f;
+        }
+        if (row->visible && !row->exchange.empty() && kit::RunsOut(row->kamaSellBuyCountdown, dt) && center)
+            center->RequestSellBuyOfSymbol(row->stockNo, false, GetClassName());
+        AgeSubscription(row->quoteSubscriptionId, row->quoteUpdated, row->quoteWaitSeconds, dt,
+                        kRowQuoteWaitSeconds);
+    }
+}
+
+void ViewKamaUI::DropRowSubscriptions() {
+    for (const auto& row : stockCache_) {
+        row->quoteSubscriptionId.clear();
+        row->quoteWaitSeconds = 0.0f;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void ViewKamaUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden too: ids of feeds that are gone must not be kept for the next showing.
+    if (message.id == PageHost::kMsgFeedsClosed) {
+        stripSubscriptionIds_.fill(std::string());
+        DropRowSubscriptions();
+    }
+    // A hidden view takes no message, not even the base's.
+    if (!IsVisible() || !ControlsComplete() || *handled)
+        return;
+    const uint64_t status = message.p1;
+    switch (message.id) {
+        case kMsgBack:
+            SendMessage(PageHost::kMsgLogoutAsk, 0, 0);
+            *handled = true;
+            return;
+        case LumeriFutureStomp::kMsgQuote:
+            UpdateQuoteStrip(KamaLiveIdText(message));
+            break;
+        case LumeriFutureStomp::kMsgError:
+            stripSubscriptionIds_[2].clear();
+            break;
+        case LumeriStockRegistry::kMsgQuote:
+            OnQuote(message);
+            break;
+        case LumeriStockRegistry::kMsgSellBuy: {
+            const std::string id = KamaLiveIdText(message);
+            const auto row = std::find_if(stockRows_.begin(), stockRows_.end(), [&id](const StockInfo* r) {
+                return !id.empty() && r->quoteSubscriptionId == id;
+            });
+            if (row != stockRows_.end()) {
+                (*row)->RefreshQuote();
+                *handled = true;
+                return;
+            }
+            break;
+        }
+        case LumeriStockStomp::kMsgError:
+            DropRowSubscriptions();
+            break;
+        case NyrelExponentStompClient::kMsgIndex:
+            UpdateQuoteStrip(KamaLiveIdText(message));
+            *handled = true;
+            return;
+        case NyrelExponentStompClient::kMsgError:
+            stripSubscriptionIds_[0].clear();
+            stripSubscriptionIds_[1].clear();
+            *handled = true;
+            return;
+        case GameCenter::kMsgSaveGroups:
+            // Only this view's save is answered here; the profile keeps its pool unless the service said yes.
+            if (TakeGroupSaveReply(message)) {
+                *handled = true;
+                return;
+            }
+            break;
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgCorporateData:
+            // The kept sets hear their own replies and statuses; the messages are still taken while showing.
+            *handled = true;
+            return;
+        case GameCenter::kMsgDataToken:
+            if (status != 0) {
+                ShowErrorCode(static_cast<int32_t>(status));
+            } else {
+                // What a missing token held back is asked for again.
+                minuteCountdowns_.fill(0.1f);
+                SelectBarMode(barModeButtons_[static_cast<size_t>(barMode_)]);
+            }
+            break;
+        case kMsgWheel: {
+            const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
+            UIManager* manager = GetManager();
+            VCContainer* container = manager ? manager->GetContainer() : nullptr;
+            VisualComponent* over = point && container ? container->HitTest(point[0], point[1]) : nullptr;
+            if (over && (over == mousePanel_ || mousePanel_->Contains(over))) {
+                ZoomAt(point[0], point[1], static_cast<int64_t>(message.p2));
+                *handled = true;
+                return;
+            }
+            break;
+        }
+        case kMsgDayReset:
+            for (const auto& row : stockCache_)
+                row->Reset(false);
+            for (size_t k = 0; k < 3; ++k) {
+                stripSubscriptionIds_[k].clear();
+                for (VCLabel* label : {stripLabels_[k], stripDecLabels_[k]}) {
+                    if (!label)
+                        continue;
+                    label->caption = kKamaLiveStripPlaceholder;
+                    label->font.textColor = {1.0f, 1.0f, 1.0f, 1.0f};
+                }
+            }
+            minuteCountdowns_.fill(0.1f);
+            break;
+        default:
+            break;
+    }
+    ViewGroupUI::OnMessage(message, handled);
+}
+
+void ViewKamaUI::OnQuote(const UIMessage& message) {
+    const std::string id = KamaLiveIdText(message);
+    if (id.empty())
+        return;
+    const auto found = std::find_if(stockRows_.begin(), stockRows_.end(),
+                                    [&id](const StockInfo* r) { return r->quoteSubscriptionId == id; });
+    if (found == stockRows_.end())
+        return;
+    StockInfo* row = *found;
+    row->RefreshQuote();
+    row->kamaSellBuyCountdown = 0.1f;
+    if (row != selectedRow_)
+        return;
+    if (barMode_ >= kama::kModeDay && kama::MergeLiveQuoteOf(bars_, barMode_, row->stockNo)) {
+        // The merge may append a bar; the indices taken before it are checked against the series again.
+        RecheckBarIndices();
+        kama::ComputeLastBarIndicators(bars_);
+        UpdateView();
+        ShowLastBarLegend();
+    }
+    ShowStockSummary(row);
+}
+
+void ViewKamaUI::OnChildClosed(UI* child, int32_t result) {
+    ViewGroupUI::OnChildClosed(child, result);
+    TimePickUI* picker = datePicker_.Peek();
+    if (result != kResultOk || !picker || child != picker)
+        return;
+    ApplyDateRange(picker->GetStartDate(), picker->GetEndDate());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Periods and the sub-chart row
+
+void ViewKamaUI::SelectBarMode(VisualComponent* control) {
+    int32_t chosen = -1;
+    for (int32_t k = 0; k < kBarModes; ++k) {
+        VCButton* button = barModeButtons_[static_cast<size_t>(k)];
+        const bool pressed = button && button == control;
+        if (button)
+            button->down = pressed;
+        if (pressed)
+            chosen = k;
+    }
+    if (chosen < 0 || !ControlsComplete())
+        return;
+    barMode_ = chosen;
+    barWidth_ = 0.5f * static_cast<float>(selectPanel_->width);
+    ranges_.volumeTop = 0;
+    ranges_.priceTicks.clear();
+    bars_.clear();
+    RecheckBarIndices();
+    for (VCHTMLViewer* viewer : legendViewers_) {
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+    kit::ShowAll(dayCheckBoxes_, false);
+    netFlowCountdown_ = dayChartCountdown_ = weekChartCountdown_ = monthChartCountdown_ =
+        corporateCountdown_ = 0.0f;
+    ClearFunctionRow();
+    holdPosition_ = false;
+    visibleCount_ = kVisibleBarsOnSwitch;
+    const bool minutes = barMode_ < kama::kModeDay;
+    if (barMode_ == kama::kModeDay) {
+        kit::ShowAll(dayCheckBoxes_, true);
+        dayChartCountdown_ = 0.001f;
+    } else if (barMode_ == kama::kModeWeek) {
+        weekChartCountdown_ = 0.001f;
+    } else if (barMode_ == kama::kModeMonth) {
+        monthChartCountdown_ = 0.001f;
+    } else {
+        // The minute list may already hold the series; the minute countdowns are left as they are.
+        reloadPending_ = true;
+    }
+    if (minutes)
+        for (int32_t type : kKamaLiveMinuteTypes)
+            functionRow_.push_back({0, 0, typeButtons_[static_cast<size_t>(type)]});
+    else
+        for (int32_t type : kKamaLivePeriodTypes)
+            functionRow_.push_back({0, 0, typeButtons_[static_cast<size_t>(type)]});
+    LayoutFunctionRow();
+    if (KamaLiveTypeOf(typeButtons_,
+                       buttonrow::Find(functionRow_, KamaLiveTypeButton(typeButtons_, subChartType_))) < 0)
+        subChartType_ = 0;
+    for (size_t k = 0; k < typeButtons_.size(); ++k)
+        typeButtons_[k]->down = static_cast<int32_t>(k) == subChartType_;
+    ShowLastBarLegend();
+}
+
+void ViewKamaUI::OnBarModeClick(VisualComponent* sender, const VCEventArgs&) {
+    SelectBarMode(sender);
+}
+
+void ViewKamaUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
+    UpdateView();
+    ShowLastBarLegend();
+}
+
+std::vector<int32_t> ViewKamaUI::GetFunctionRowTypes() const {
+    std::vector<int32_t> types;
+    for (const buttonrow::Entry& entry : functionRow_)
+        types.push_back(KamaLiveTypeOf(typeButtons_, &entry));
+    return types;
+}
+
+void ViewKamaUI::ClearFunctionRow() {
+    functionRow_.clear();
+}
+
+void ViewKamaUI::LayoutFunctionRow() {
+    if (!ControlsComplete())
+        return;
+    int32_t x = 0;
+    for (buttonrow::Entry& entry : functionRow_) {
+        entry.x = x;
+        entry.width = entry.control->width;
+        x += entry.width;
+    }
+    buttonrow::FitScrollBar(*functionScrollBar_, x, bottomPanel_->width);
+    functionScrollBar_->autoDragSize = false;
+    GetFunctionRowScroller()->SetTarget(functionScrollBar_, false);
+}
+
+void ViewKamaUI::PaintFunctionRow(VisualComponent* panel) {
+    if (!panel || !ControlsComplete())
+        return;
+    buttonrow::Paint(functionRow_, *panel, functionScrollBar_->position);
+}
+
+void ViewKamaUI::FunctionRowDown(int32_t x, int32_t y) {
+    GetFunctionRowScroller()->TouchDown(x, y);
+}
+
+void ViewKamaUI::FunctionRowMove(int32_t x, int32_t y) {
+    GetFunctionRowScroller()->TouchMove(x, y);
+}
+
+void ViewKamaUI::FunctionRowUp(int32_t x, int32_t y) {
+    UI_ScrollCtrl* scroller = GetFunctionRowScroller();
+    scroller->TouchUp(x, y);
+    if (!ControlsComplete() || scroller->GetTravelled() > kKamaLiveTapDistance)
+        return;
+    const int32_t type =
+        KamaLiveTypeOf(typeButtons_, buttonrow::EntryAt(functionRow_, x, functionScrollBar_->position));
+    if (type < 0)
+        return;
+    subChartType_ = type;
+    for (size_t k = 0; k < typeButtons_.size(); ++k)
+        typeButtons_[k]->down = static_cast<int32_t>(k) == subChartType_;
+    ShowLastBarLegend();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The chart's input
+
+ViewKamaUI::Zoom ViewKamaUI::ZoomWindow(int32_t barCount, int32_t visibleCount, int32_t position,
+                                        int64_t delta100) {
+    const int64_t n = std::max(barCount, 0);
+    const int64_t right = n - (int64_t{visibleCount} + position);  // bars right of the window
+    const double wanted = static_cast<double>(visibleCount) - static_cast<double>(delta100) / 100.0;
+    int64_t v = std::isfinite(wanted) && wanted > 0.0 ? static_cast<int64_t>(std::min(wanted, 1e9)) : 0;
+    if (v > n)
+        v = n;
+    else if (v < kFewestZoomedBars)
+        v = kFewestZoomedBars;  // also with fewer bars: the painters stop at the last bar
+    Zoom zoom;
+    zoom.visibleCount = static_cast<int32_t>(v);
+    zoom.maximum = static_cast<int32_t>(std::max<int64_t>(n - v, 0));
+    zoom.position =
+        static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(n - (right + v), zoom.maximum), 0));
+    return zoom;
+}
+
+void ViewKamaUI::ZoomAt(int32_t x, int32_t y, int64_t delta100) {
+    if (bars_.empty() || !ControlsComplete())
+        return;
+    const Zoom zoom = ZoomWindow(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)),
+                                 visibleCount_, windowScrollBar_->position, delta100);
+    visibleCount_ = zoom.visibleCount;
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(visibleCount_, 1));
+    windowScrollBar_->min = 0;
+    windowScrollBar_->max = zoom.maximum;
+    windowScrollBar_->position = zoom.position;
+    holdPosition_ = true;
+    RecheckBarIndices();
+    UpdateView();
+    if (cursorVisible_) {
+        pointerX_ = x - mousePanel_->left;
+        pointerY_ = y - mousePanel_->top;
+        SelectBarAt();
+    }
+}
+
+void ViewKamaUI::ScrollWindow() {
+    if (!ControlsComplete())
+        return;
+    holdPosition_ = windowScrollBar_->position < windowScrollBar_->max;
+    RecheckBarIndices();
+    UpdateView();
+}
+
+void ViewKamaUI::ChartDoubleClick(int32_t x, int32_t y) {
+    if (cursorVisible_) {
+        cursorVisible_ = false;
+        holdPosition_ = false;
+        ShowLastBarLegend();
+        return;
+    }
+    pointerX_ = x;
+    pointerY_ = y;
+    SelectBarAt();
+}
+
+void ViewKamaUI::ChartPointerMove(int32_t x, int32_t y) {
+    if (!cursorVisible_)
+        return;
+    pointerX_ = x;
+    pointerY_ = y;
+    SelectBarAt();
+}
+
+void ViewKamaUI::OpenDatePicker() {
+    if (bars_.empty())
+        return;
+    TimePickUI* picker = datePicker_.Get();
+    if (!picker)
+        return;
+    picker->SetDates(bars_);
+    picker->ShowModal(true);
+}
+
+void ViewKamaUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
+    if (!ControlsComplete())
+        return;
+    startEdit_->SetText(startKey);
+    endEdit_->SetText(endKey);
+    // The picker gives days: the range runs from the first bar of the start day to the last of the end day.
+    int32_t first = -1;
+    int32_t last = -1;
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string day = bars_[static_cast<size_t>(i)].date.substr(0, 8);
+        if (first < 0 && day == startKey)
+            first = i;
+        if (day == endKey)
+            last = i;
+    }
+    // No bar of the end day keeps the window; a start after the end runs from the first bar.
+    if (last < 0)
+        return;
+    if (first < 0 || first > last)
+        first = 0;
+    visibleCount_ = last - first + 1;
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    windowScrollBar_->max = std::max(count - visibleCount_, 0);
+    windowScrollBar_->position = std::min(first, windowScrollBar_->max);
+    holdPosition_ = true;
+    UpdateView();
+}
