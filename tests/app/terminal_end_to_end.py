@@ -61,6 +61,11 @@ UNDERLAYS = {
     "ViewTxfUnitUI": {f"MainPanel{i}" for i in range(7)},
     "ViewNewUI": {f"MainPanel{i}" for i in range(7)} | {"MinPanel"},
     "AnalyseRealtimeChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel", "DetailBasePanel"},
+    "AnalyseChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel", "DetailBasePanel"},
+    # The price distribution's chart and the plates under its two lists.
+    "AnalysePriceUI": {"ChartPanel", "ItemListPanel", "DetailBasePanel"},
+    "AnalyseTarvikRealtimeChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel",
+                                     "DetailBasePanel", "TriggerListPanel", "ItemListPanel"},
     "ViewDetailUI": {"BgBasePanel", "MousePanel", "CheckPanel", "BottomPanel", "FilterPanel"},
     # The Kama view's chart column and its pointer plate, and the search and date strips under the columns.
     "ViewKamaUI": {"BgBasePanel", "MousePanel", "AddPanel", "FilterPanel"},
@@ -81,6 +86,8 @@ UNDERLAYS = {
     "AnalyseMainforceUI": {"LeftBasePanel", "RightBasePanel"},
     "AnalyseChipsUI": {"LeftBasePanel", "RightBasePanel", "DetailTitlePanel0", "DetailTitlePanel1"},
     "AnalyseBrokerUI": {"FilterPanel"},
+    # The waveband panel's scroll strip is the plate its scroll bar sits on.
+    "AnalyseTarvikWavebandUI": {"FilterPanel"},
     "AnalyseReportUI": {"TopPanel", "LeftBasePanel", "RightBasePanel", "ButtonPanel0", "ButtonPanel1",
                         "ButtonPanel2"},
     # The tick browser's six group frames hold their titles, headers and rows.
@@ -177,6 +184,10 @@ TOUR = [
       for name, period in (("week", 7), ("5-minute", 2), ("1-minute", 0))],
     # The Kama view of the same watch groups: a group's live rows beside the highlighted stock's chart.
     ("kama", ("MainFrameUI", "MenuButton32"), "ViewKamaUI", False),
+    # Its day chart with the cursor on (a double click on the chart), then the 5-minute bars.
+    ("kama-day-cursor", [("ViewKamaUI", "DateTimeButton5"), ("wait", 1),
+                         ("double", ("ViewKamaUI", "MousePanel", (0.6, 0.3)))], "ViewKamaUI", False),
+    ("kama-5-minute", [("ViewKamaUI", "DateTimeButton1"), ("wait", 1)], "ViewKamaUI", False),
     # The overview subscribes its weight stocks and stock futures a few a second: their live figures need a while.
     ("market", [("MainFrameUI", "MenuButton1"), ("wait", 8)], "MarketUI", False),
     ("market-taiex-k", ("MarketPageframeUI", "PageButton1"), "MarketBigKUI", False),
@@ -234,6 +245,9 @@ TOUR = [
 ROLE_TOURS = [
     (0, [
         ("role0-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        # The stock's volume per price level with the nine-day sum added.
+        ("role0-price", [("ViewPageframeUI", "PageButton12"), ("AnalysePriceUI", "DateTimeButton3")], "AnalysePriceUI",
+         False),
         ("role0-market", ("MainFrameUI", "MenuButton1"), "MarketPageframeUI", False),
         # Role 0's fifth market page is the reduced market screen (role 6's is the market chart).
         ("role0-market-reduced", ("MarketPageframeUI", "PageButton4"), "MarketRiruvUI", False),
@@ -268,6 +282,10 @@ ROLE_TOURS = [
         ("combined-editor", [("ConbinePageframeUI", "EditButton"), ("ConbinePageframeUI", "NewButton")],
          "ConbinePageframeUI", False),
     ]),
+    (3, [
+        # Role 3's stock page has the second intraday chart layout.
+        ("role3-chart", [("MainFrameUI", "MenuButton0"), ("ViewPageframeUI", "PageButton19")], "AnalyseChartUI", False),
+    ]),
     (4, [
         # Role 4's stock page has the plain K-line panel and its full-width form.
         ("role4-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
@@ -282,6 +300,10 @@ ROLE_TOURS = [
         ("tarvik-bull-bear", ("PowerTarvikPageframeUI", "FuncButton1"), "PowerTarvikPageframeUI", False),
         ("tarvik-joker", ("PowerTarvikPageframeUI", "FuncButton2"), "PowerTarvikPageframeUI", False),
         ("tarvik-pool", ("MainFrameUI", "MenuButton14"), "PoolTarvikPageframeUI", False),
+        # A Tarvik member's stock page has the Tarvik intraday chart.
+        ("role2-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        ("tarvik-chart", ("ViewPageframeUI", "PageButton16"), "AnalyseTarvikRealtimeChartUI", False),
+        ("tarvik-waveband", ("ViewPageframeUI", "PageButton18"), "AnalyseTarvikWavebandUI", False),
     ]),
 ]
 # Stops whose stock list must show rows (its no-data label hidden) before the capture: a strategy page that

@@ -257,7 +257,9 @@ void ViewKamaUI::PaintHighLowTags(VisualComponent* panel, const kama::Window& wi
         // Kept inside the panel: a tag at either edge moves in, its outline with it.
         const float xc =
             std::clamp(x, static_cast<float>(half), std::max(W - half, static_cast<float>(half)));
-        const double tagTop = high ? y - markLabel_->height : y;
+        // Vertically too: the low of a bar at the bottom edge would hang over the pane below.
+        const double tagTop = std::clamp(high ? y - markLabel_->height : y, 0.0,
+                                         std::max(static_cast<double>(H) - markLabel_->height, 0.0));
         std::string text;
         markLabel_->caption = GetText(text, texts::kOneDecimal, static_cast<double>(value));
         markLabel_->left = KamaChartWhole(panel->left + xc - half);
