@@ -21,6 +21,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
+#include "screens/stock/ButtonRow.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
@@ -84,11 +85,7 @@ public:
     static const std::array<const char*, kCheckBoxCount> kCheckBoxNames;
 
     // One control placed in a horizontally scrolled row: its left edge in row coordinates and its width.
-    struct RowEntry {
-        int32_t x = 0;
-        int32_t width = 0;
-        VisualComponent* control = nullptr;  // the layout's
-    };
+    using RowEntry = buttonrow::Entry;
 
     // One level of the window's price-volume profile; `step` is its height in hundredths of a price unit.
     struct PriceLevel {

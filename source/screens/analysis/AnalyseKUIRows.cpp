@@ -8,6 +8,7 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "screens/stock/ButtonRow.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -34,29 +35,6 @@ constexpr int32_t kDayPanes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1
 constexpr int32_t kWeekPanes[] = {0, 1, 2, 3, 4, 5, 6, 7, 11, 14};
 constexpr int32_t kMinutePanes[] = {0, 1, 2, 3, 4, 11, 14};
 
-// The first entry whose span (x - offset, x + width - offset), bounds excluded, holds px; null for none.
-const AnalyseKUI::RowEntry* EntryAt(const std::vector<AnalyseKUI::RowEntry>& row, int32_t px, int32_t offset) {
-    for (const AnalyseKUI::RowEntry& entry : row) {
-        const int64_t dx = int64_t{entry.x} - offset;
-        if (dx < px && px < dx + entry.width)
-            return &entry;
-    }
-    return nullptr;
-}
-
-// Draws each entry that shows in the row's panel at its scrolled place, moving the hidden control there and
-// back.
-void PaintRow(const std::vector<AnalyseKUI::RowEntry>& row, const VisualComponent& panel, int32_t offset) {
-    for (const AnalyseKUI::RowEntry& entry : row) {
-        const int32_t dx = entry.x - offset;
-        if (dx >= panel.width || dx + entry.width <= 0)
-            continue;
-        entry.control->left += dx;
-        entry.control->Draw();
-        entry.control->left -= dx;
-    }
-}
-
 // Shows both arrows of a scrolling row, then hides the one at the end the row has reached.
 void UpdateArrows(const VCScrollBar& bar, VCButton* left, VCButton* right) {
     if (bar.max < 1)
@@ -69,13 +47,9 @@ void UpdateArrows(const VCScrollBar& bar, VCButton* left, VCButton* right) {
         right->Hide();
 }
 
-// Max the row's overflow past its panel (never below 0), Min and Position 0; the controller follows the bar
-// only while there is something to scroll.
+// The bar fitted to the row; the controller follows it only while there is something to scroll.
 void FitRowBar(VCScrollBar& bar, UI_ScrollCtrl& scroller, int32_t rowWidth, int32_t panelWidth) {
-    bar.max = std::max(0, rowWidth - panelWidth);
-    bar.min = 0;
-    bar.position = 0;
-    scroller.SetTarget(rowWidth > panelWidth ? &bar : nullptr, false);
+    scroller.SetTarget(buttonrow::FitScrollBar(bar, rowWidth, panelWidth) ? &bar : nullptr, false);
 }
 
 }  // namespace
@@ -93,8 +67,7 @@ UI_ScrollCtrl* AnalyseKUI::GetFunctionRowScroller() {
 }
 
 bool AnalyseKUI::IsInCheckRow(const VisualComponent* control) const {
-    return control && std::any_of(checkRow_.begin(), checkRow_.end(),
-                                  [control](const RowEntry& entry) { return entry.control == control; });
+    return buttonrow::Find(checkRow_, control) != nullptr;
 }
 
 bool AnalyseKUI::IsCheckOn(CheckBox which) const {
@@ -231,12 +204,12 @@ void AnalyseKUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
 
 void AnalyseKUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
     if (sender && scrollBar3_)
-        PaintRow(checkRow_, *sender, scrollBar3_->position);
+        buttonrow::Paint(checkRow_, *sender, scrollBar3_->position);
 }
 
 void AnalyseKUI::PaintFunctionRow(VisualComponent* sender, const VCEventArgs&) {
     if (sender && scrollBar2_)
-        PaintRow(functionRow_, *sender, scrollBar2_->position);
+        buttonrow::Paint(functionRow_, *sender, scrollBar2_->position);
 }
 
 void AnalyseKUI::OnCheckRowDown(VisualComponent*, const VCEventArgs& args) {
@@ -252,7 +225,7 @@ void AnalyseKUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!scrollBar3_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = EntryAt(checkRow_, args.x, scrollBar3_->position)) {
+    if (const RowEntry* entry = buttonrow::EntryAt(checkRow_, args.x, scrollBar3_->position)) {
         auto* box = static_cast<VCCheckBox*>(entry->control);
         box->checked = !box->checked;
         UpdateView();
@@ -273,7 +246,7 @@ void AnalyseKUI::OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!scrollBar2_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = EntryAt(functionRow_, args.x, scrollBar2_->position)) {
+    if (const RowEntry* entry = buttonrow::EntryAt(functionRow_, args.x, scrollBar2_->position)) {
         auto* button = static_cast<VCButton*>(entry->control);
         button->down = !button->down;
         SelectSubChart(button, args);

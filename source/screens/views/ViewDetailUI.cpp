@@ -17,6 +17,7 @@
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/stock/ButtonRow.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -60,17 +61,6 @@ void ClearViewer(VCHTMLViewer* viewer) {
         return;
     viewer->source.clear();
     viewer->Reformat(false, 0);
-}
-
-// The slot whose span (left - offset, left + width - offset), bounds excluded, holds x; -1 for none.
-template <class Slot>
-int32_t SlotAt(const std::vector<Slot>& slots, int32_t x, int32_t offset) {
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const int64_t left = int64_t{slots[i].left} - offset;
-        if (left < x && x < left + slots[i].width)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
 }
 
 // Draws a control that lies hidden in the layout at a horizontal shift, clipped to its row's panel.
@@ -434,9 +424,9 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
         for (int32_t type : kWeekTypes)
             place(type);
     }
-    const bool kept = std::any_of(typeSlots_.begin(), typeSlots_.end(), [this](const TypeSlot& slot) {
-        return slot.button == typeButtons_[static_cast<size_t>(std::clamp(subChart_, 0, kTypeCount - 1))];
-    });
+    const VisualComponent* shown =
+        typeButtons_[static_cast<size_t>(std::clamp(subChart_, 0, kTypeCount - 1))];
+    const bool kept = buttonrow::Find(typeSlots_, shown) != nullptr;
     if (!kept)
         subChart_ = kTypeVolume;
     LayoutTypeRow();
@@ -502,14 +492,12 @@ void ViewDetailUI::LayoutTypeRow() {
         return;
     int32_t left = 0;
     for (TypeSlot& slot : typeSlots_) {
-        slot.button->left = bottomPanel_->left;
-        slot.left = left;
-        slot.width = slot.button->width;
+        slot.control->left = bottomPanel_->left;
+        slot.x = left;
+        slot.width = slot.control->width;
         left += slot.width;
     }
-    scrollBar3_->min = 0;
-    scrollBar3_->max = std::max(0, left - bottomPanel_->width);
-    scrollBar3_->position = 0;
+    buttonrow::FitScrollBar(*scrollBar3_, left, bottomPanel_->width);
     TypeRowScroller()->SetTarget(scrollBar3_, false);
 }
 
@@ -522,16 +510,15 @@ void ViewDetailUI::LayoutCheckRow() {
     const int32_t gap = 2 * (shortBox->left - bgPanel_->left);
     int32_t left = 0;
     for (CheckSlot& slot : checkSlots_) {
-        slot.box->left = shortBox->left;
-        slot.box->top = checkPanel_->top + (checkPanel_->height - slot.box->height) / 2;
-        slot.box->Update();  // measures its caption
-        slot.left = left;
-        slot.width = slot.box->GetTotalWidth();
+        auto* box = static_cast<VCCheckBox*>(slot.control);
+        box->left = shortBox->left;
+        box->top = checkPanel_->top + (checkPanel_->height - box->height) / 2;
+        box->Update();  // measures its caption
+        slot.x = left;
+        slot.width = box->GetTotalWidth();
         left += slot.width + gap;
     }
-    scrollBar2_->min = 0;
-    scrollBar2_->max = std::max(0, left - checkPanel_->width);
-    scrollBar2_->position = 0;
+    buttonrow::FitScrollBar(*scrollBar2_, left, checkPanel_->width);
     GetScrollCtrl()->SetTarget(scrollBar2_, false);
 }
 
@@ -626,9 +613,8 @@ void ViewDetailUI::OnTypeRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!ControlsComplete() || scroller->GetTravelled() > kTapSlop)
         return;
-    const int32_t slot = SlotAt(typeSlots_, args.x, scrollBar3_->position);
-    if (slot >= 0)
-        SelectSubChart(typeSlots_[static_cast<size_t>(slot)].button);
+    if (const TypeSlot* slot = buttonrow::EntryAt(typeSlots_, args.x, scrollBar3_->position))
+        SelectSubChart(slot->control);
 }
 
 void ViewDetailUI::OnCheckRowDown(VisualComponent*, const VCEventArgs& args) {
@@ -646,10 +632,10 @@ void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
         return;
     // The boxes are drawn from the first box's place in the row, so x is taken from there too.
     const int32_t origin = checkBoxes_[kShortCheck]->left - checkPanel_->left;
-    const int32_t slot = SlotAt(checkSlots_, args.x - origin, scrollBar2_->position);
-    if (slot < 0)
+    const CheckSlot* slot = buttonrow::EntryAt(checkSlots_, args.x - origin, scrollBar2_->position);
+    if (!slot)
         return;
-    VCCheckBox* box = checkSlots_[static_cast<size_t>(slot)].box;
+    auto* box = static_cast<VCCheckBox*>(slot->control);
     box->checked = !box->checked;
     ComputeScales();
     ShowLatestLegends();
@@ -658,23 +644,17 @@ void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
 void ViewDetailUI::PaintTypeRow(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const int32_t offset = scrollBar3_->position;
-    for (const TypeSlot& slot : typeSlots_) {
-        const int32_t left = slot.left - offset;
-        if (left < sender->width && left + slot.width > 0)
-            DrawShifted(slot.button, *sender, slot.left - offset);
-    }
+    buttonrow::ForEachShown(
+        typeSlots_, sender->width, scrollBar3_->position,
+        [sender](const TypeSlot& slot, int32_t dx) { DrawShifted(slot.control, *sender, dx); });
 }
 
 void ViewDetailUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const int32_t offset = scrollBar2_->position;
-    for (const CheckSlot& slot : checkSlots_) {
-        const int32_t left = slot.left - offset;
-        if (left < sender->width && left + slot.width > 0)
-            DrawShifted(slot.box, *sender, slot.left - offset);
-    }
+    buttonrow::ForEachShown(
+        checkSlots_, sender->width, scrollBar2_->position,
+        [sender](const CheckSlot& slot, int32_t dx) { DrawShifted(slot.control, *sender, dx); });
 }
 
 void ViewDetailUI::OnCheckChanged(VisualComponent*, const VCEventArgs&) {
@@ -766,8 +746,7 @@ bool ViewDetailUI::IsCheckPlaced(CheckBox which) const {
     if (which < 0 || which >= kCheckBoxCount)
         return false;
     const VCCheckBox* box = checkBoxes_[static_cast<size_t>(which)];
-    return box && std::any_of(checkSlots_.begin(), checkSlots_.end(),
-                              [box](const CheckSlot& slot) { return slot.box == box; });
+    return buttonrow::Find(checkSlots_, box) != nullptr;
 }
 
 bool ViewDetailUI::IsOverlayOn(CheckBox which) const {

@@ -16,6 +16,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
+#include "screens/stock/ButtonRow.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -119,17 +120,10 @@ public:
         float bottom = 0.0f;
     };
 
-    // A type button placed in the type row, or a check box placed in the check row.
-    struct TypeSlot {
-        int32_t left = 0;  // pixels from the row's start
-        int32_t width = 0;
-        VCButton* button = nullptr;  // the layout's
-    };
-    struct CheckSlot {
-        int32_t left = 0;
-        int32_t width = 0;  // the box with its caption
-        VCCheckBox* box = nullptr;  // the layout's
-    };
+    // A type button placed in the type row, or a check box placed in the check row (its width the box with
+    // its caption).
+    using TypeSlot = buttonrow::Entry;
+    using CheckSlot = buttonrow::Entry;
 
     // How the page subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
     // true with the subscription id, false when no client can take it now.

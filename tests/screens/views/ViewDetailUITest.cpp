@@ -111,7 +111,7 @@ TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnly
         // Slots follow each other without a gap, from the row's start.
         int32_t left = 0;
         for (const ViewDetailUI::TypeSlot& slot : page->typeSlots_) {
-            EXPECT_EQ(slot.left, left);
+            EXPECT_EQ(slot.x, left);
             left += slot.width;
         }
         EXPECT_EQ(page->GetVisibleCount(), ViewDetailUI::kDefaultVisibleCount);
@@ -153,7 +153,7 @@ TEST_F(ViewDetailUITest, AReleaseWithinTenPixelsOfTravelIsATapOnTheSlotUnderItAt
     checks->width = 120;
     page->LayoutCheckRow();
     ASSERT_GT(checkBar->max, 0);
-    const int32_t offset = std::min(checkBar->max, page->checkSlots_[1].left);
+    const int32_t offset = std::min(checkBar->max, page->checkSlots_[1].x);
 
     // Press at x, drag half the travel away and back (an odd pixel more), release: `travel` pixels in all,
     // and the row ends where it started give or take a pixel.
@@ -182,19 +182,19 @@ TEST_F(ViewDetailUITest, AReleaseWithinTenPixelsOfTravelIsATapOnTheSlotUnderItAt
         SCOPED_TRACE(c.travel);
         page->SelectSubChartIndex(0);
         const ViewDetailUI::TypeSlot& third = page->typeSlots_[2];
-        gesture(bottom, &ViewDetailUI::OnTypeRowDown, &ViewDetailUI::OnTypeRowMove, &ViewDetailUI::OnTypeRowUp,
-                third.left + third.width / 2, c.travel);
+        gesture(bottom, &ViewDetailUI::OnTypeRowDown, &ViewDetailUI::OnTypeRowMove,
+                &ViewDetailUI::OnTypeRowUp, third.x + third.width / 2, c.travel);
         EXPECT_EQ(page->GetSubChart(), c.tap ? 2 : 0);
 
         // The box drawn under the pointer (from the first box's place, less the row's offset) is the one toggled.
         checkBar->position = offset;
         const int32_t origin = At(page, "ShortCheckBox")->left - checks->left;
         const ViewDetailUI::CheckSlot& second = page->checkSlots_[1];
-        gesture(checks, &ViewDetailUI::OnCheckRowDown, &ViewDetailUI::OnCheckRowMove, &ViewDetailUI::OnCheckRowUp,
-                origin + second.left - offset + second.width / 2, c.travel);
+        gesture(checks, &ViewDetailUI::OnCheckRowDown, &ViewDetailUI::OnCheckRowMove,
+                &ViewDetailUI::OnCheckRowUp, origin + second.x - offset + second.width / 2, c.travel);
         for (size_t i = 0; i < page->checkSlots_.size(); ++i)
-            EXPECT_EQ(page->checkSlots_[i].box->checked, c.tap && i == 1) << i;
-        second.box->checked = false;
+            EXPECT_EQ(static_cast<VCCheckBox*>(page->checkSlots_[i].control)->checked, c.tap && i == 1) << i;
+        static_cast<VCCheckBox*>(second.control)->checked = false;
     }
 }
 
