@@ -68,7 +68,8 @@ public:
         }
     }
 
-    // One character per value, the value plus '0'; a shorter text sets only the first values.
+    // One character per value, the value plus '0'. A text shorter than its values (a hand-edited file) reads
+    // the missing ones as 0, as a character that is no digit reads; defaults hold only without the key.
     template <size_t N>
     void Digits(const char* key, uint8_t (&values)[N]) {
         if (saving_) {
@@ -78,8 +79,10 @@ public:
             node_.GetOrAddChild(key).value = text;
         } else if (const DataNode* child = node_.FindChild(key)) {
             const std::string& text = child->value;
-            for (size_t k = 0; k < N && k < text.size(); ++k)
-                values[k] = static_cast<uint8_t>(text[k] - '0');
+            for (size_t k = 0; k < N; ++k) {
+                const char c = k < text.size() ? text[k] : '0';
+                values[k] = c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : 0;
+            }
         }
     }
 

@@ -512,7 +512,10 @@ TEST(UserProfileTest, ValuesDecodeAsTheirTypesRead) {
         {"<CompareHistory></CompareHistory>", "CompareHistory", ""},
         {"<CompareHistory>1101,,2330,</CompareHistory>", "CompareHistory", "[1101][2330]"},
         {"<CompareHistory>  </CompareHistory>", "CompareHistory", "[  ]"},
-        {"<CDP>00</CDP>", "CDP", "0 0 1 1 1 "},
+        {"<CDP>00</CDP>", "CDP", "0 0 0 0 0 "},
+        {"<CDP></CDP>", "CDP", "0 0 0 0 0 "},
+        {"<CDP>1x1</CDP>", "CDP", "1 0 1 0 0 "},
+        {"<MA>11</MA>", "MA", "1 1 0 0 0 0 "},
         {"<EMA>11111</EMA>", "EMA", "1 1 1 "},
         {"<CDPSwitch>300</CDPSwitch>", "CDPSwitch", "44"},
         {"<TrailingStop>-1</TrailingStop>", "TrailingStop", "255"},
@@ -522,7 +525,8 @@ TEST(UserProfileTest, ValuesDecodeAsTheirTypesRead) {
         {"<SearchHistory>a,b</SearchHistory>", "SearchHistory", "[a][b]"},
         {"<Account>bWVtYmVyMDE</Account>", "Account", "member01"},
         {"<MyTactics><name>n</name><tactics>1 2</tactics></MyTactics>", "MyTactics", "[|n|1 2]"},
-        {"<MyTactics><uid>a</uid></MyTactics><X/><MyTactics><uid>b</uid></MyTactics>", "MyTactics", "[a||][b||]"},
+        {"<MyTactics><uid>a</uid></MyTactics><X/><MyTactics><uid>b</uid></MyTactics>", "MyTactics",
+         "[a||][b||]"},
     };
     for (const Case& c : cases) {
         ScopedTempDir dir;

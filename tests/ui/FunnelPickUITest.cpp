@@ -32,12 +32,13 @@ TEST_F(FunnelPickUITest, AShortFlagTextInTheProfileSetsOnlyItsFlags) {
     ASSERT_TRUE(testsupport::WriteFileBytes(
         path, "<?xml version='1.0'?>\n<Profile><CDPSwitch>1</CDPSwitch><CDP>01</CDP><MA>1</MA></Profile>\n"));
     ASSERT_TRUE(profile_.Load(path.c_str()));
-    EXPECT_EQ(std::vector<int>(profile_.CDP, profile_.CDP + 5), (std::vector<int>{0, 1, 1, 1, 1}));
+    // The lines a short text leaves out read as off.
+    EXPECT_EQ(std::vector<int>(profile_.CDP, profile_.CDP + 5), (std::vector<int>{0, 1, 0, 0, 0}));
     FunnelPickUI* dialog = OpenDialog<FunnelPickUI>();
     ASSERT_NE(dialog, nullptr);
     dialog->SetVisible(true);
     const auto& cdp = dialog->GetGroup(FunnelPickUI::kCDP);
-    EXPECT_EQ(Checked(cdp.plain), "01111");
+    EXPECT_EQ(Checked(cdp.plain), "01000");
     EXPECT_TRUE(cdp.switchButton->down);
     EXPECT_TRUE(AllShown(cdp.plain, true));
     EXPECT_TRUE(AllShown(cdp.on, false));

@@ -177,7 +177,12 @@ void AnalyseRealtimeChartUI::OnClose() {
 // Layout
 
 void AnalyseRealtimeChartUI::OnResize(int32_t width, int32_t height) {
-    ScaleLayout(width, height, 0, 0);
+    ResizeFrom(width, height, 0, 0, 0);
+}
+
+void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t designWidth,
+                                        int32_t designHeight, int32_t firstAlignedBox) {
+    ScaleLayout(width, height, designWidth, designHeight);
     if (!ControlsComplete())
         return;
     // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
@@ -203,7 +208,7 @@ void AnalyseRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     const int32_t right = realTimePanel->left + realTimePanel->width;
     VCCheckBox* last = todayCheckBoxes[kLegendEma30];
     last->left = right - last->GetTotalWidth();
-    for (int32_t i = kLegendEma30 - 1; i >= 0; --i) {
+    for (int32_t i = kLegendEma30 - 1; i >= std::max(0, firstAlignedBox); --i) {
         VCCheckBox* box = todayCheckBoxes[static_cast<size_t>(i)];
         box->left = todayCheckBoxes[static_cast<size_t>(i + 1)]->left - (box->width + box->GetTotalWidth());
     }

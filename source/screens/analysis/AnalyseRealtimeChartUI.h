@@ -195,6 +195,10 @@ public:
 
 protected:
     static Subscriber CurrentSubscriber();
+    // OnResize scaled from a design size (0, 0: the global one), the legend boxes from `firstAlignedBox` to
+    // the last placed flush with the price pane's right edge; the boxes before it keep their layout places.
+    void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
+                    int32_t firstAlignedBox);
     // The model's stock symbol, empty without a model or a stock.
     std::string Symbol() const;
     const std::string& TradeTime() const;

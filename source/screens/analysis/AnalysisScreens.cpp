@@ -2,12 +2,16 @@
 #include "screens/analysis/AnalysisScreens.h"
 
 #include "screens/analysis/AnalyseBrokerUI.h"
+#include "screens/analysis/AnalyseChartUI.h"
 #include "screens/analysis/AnalyseChipsUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
+#include "screens/analysis/AnalysePriceUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/AnalyseReportUI.h"
+#include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
+#include "screens/analysis/AnalyseTarvikWavebandUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
 
@@ -21,4 +25,8 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseBrokerUI();
     RegisterAnalyseChipsUI();
     RegisterAnalyseReportUI();
+    RegisterAnalyseTarvikRealtimeChartUI();
+    RegisterAnalysePriceUI();
+    RegisterAnalyseChartUI();
+    RegisterAnalyseTarvikWavebandUI();
 }

@@ -35,12 +35,6 @@ constexpr const char* kNoFigure = "- -";
 ViewExponentUI::Subscriber indexSubscriber = &NyrelExponentStompClient::SubscribeIndex;
 ViewExponentUI::Subscriber futuresSubscriber = &LumeriFutureStomp::SubscribeTopic;
 
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 void SetLabel(VCLabel* label, const std::string& caption, const VCColor& colour) {
     if (!label)
         return;

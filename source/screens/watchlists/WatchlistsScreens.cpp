@@ -6,6 +6,7 @@
 #include "screens/watchlists/AddStockUI.h"
 #include "screens/watchlists/GroupEditUI.h"
 #include "screens/watchlists/SearchUI.h"
+#include "screens/watchlists/TrailingStopUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterWatchlistsScreens() {
@@ -15,4 +16,5 @@ void RegisterWatchlistsScreens() {
     kit::RegisterScreen<SearchUI>();
     kit::RegisterScreen<AddStockBatchUI>();
     kit::RegisterScreen<GroupEditUI>();
+    kit::RegisterScreen<TrailingStopUI>();
 }

@@ -5,6 +5,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const stockQuotes = require('./stockQuotes');
 
 // The sectors and their member stocks; an unknown sector has no members.
 const SECTORS = {
@@ -87,15 +88,48 @@ function profile(random, levels) {
     return { price, volume };
 }
 
-// The seven sums of one stock; the longest holds a lone price, which pairs with nothing.
+// A stock's summed levels over its day: from `below` ticks under the day low (the reference for a stock with
+// no trade yet) up to about the day high, spread evenly on the tick grid, each with about `days` times a
+// day's share of the volume; listed by volume, so the first level is neither the highest nor the lowest
+// price. With `offGrid` one level lies half a tick off the grid.
+function dayProfile(random, m, levels, days, offGrid) {
+    const low = m.low > 0 ? m.low : m.reference;
+    const high = Math.max(low, m.high);
+    const below = Math.ceil(levels / 3);
+    let bottom = low;
+    for (let i = 0; i < below; ++i)
+        bottom = Math.max(stockQuotes.tickOf(bottom, m.etf), bottom - stockQuotes.tickBelow(bottom, m.etf));
+    const perLevel = Math.max(1, m.totalVolume) / levels;
+    const rows = [];
+    for (let i = 0; i < levels; ++i) {
+        const at = levels > 1 ? bottom + ((high - bottom) * i) / (levels - 1) : bottom;
+        const price = stockQuotes.onTick(at, m.etf);
+        if (rows.some((row) => row.price === price.toFixed(2)))
+            continue;
+        rows.push(
+            {price: price.toFixed(2), volume: Math.max(1, Math.floor(perLevel * days * (0.5 + random())))});
+    }
+    if (offGrid && rows.length > 2) {
+        const at = rows[Math.floor(rows.length / 2)];
+        at.price = (Number(at.price) + stockQuotes.tickOf(Number(at.price), m.etf) / 2).toFixed(3);
+    }
+    rows.sort((a, b) => b.volume - a.volume);
+    return {price: rows.map((row) => row.price), volume: rows.map((row) => String(row.volume))};
+}
+
+// The seven sums of one stock, consistent with its quote: each reaches below the day low and the 119-day sum
+// holds a price off the tick grid; the longest holds a lone price (the reference), which pairs with nothing.
+// A symbol the quotes do not know gets levels around an arbitrary price.
 function priceVolumeSums(symbol) {
     const random = generator(`priceVolumeSum/${symbol}`);
+    const m = stockQuotes.model(symbol);
     const out = {};
-    for (const [key, levels] of [['pre2Sum', 2], ['pre4Sum', 3], ['pre9Sum', 4], ['pre19Sum', 5],
-        ['pre59Sum', 6], ['pre119Sum', 7]]) {
-        out[key] = profile(random, levels);
+    for (const [key, levels, days] of [
+             ['pre2Sum', 2, 2], ['pre4Sum', 3, 4], ['pre9Sum', 4, 9], ['pre19Sum', 5, 19],
+             ['pre59Sum', 6, 59], ['pre119Sum', 7, 119]]) {
+        out[key] = m ? dayProfile(random, m, levels, days, key === 'pre119Sum') : profile(random, levels);
     }
-    out.pre239Sum = { price: [(100).toFixed(2)] };
+    out.pre239Sum = {price: [(m ? m.reference : 100).toFixed(2)]};
     return out;
 }
 

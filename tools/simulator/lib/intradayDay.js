@@ -108,5 +108,111 @@ function quotedLevels(symbol, side) {
     return side < 0 && QUOTED_BIDS[symbol] ? QUOTED_BIDS[symbol] : 5;
 }
 
-module.exports = { minuteHistory, sellBuyMinutes, auctionTime, quotedLevels, SCRIPTED, MISSING_FLOW_MINUTE,
-    OPENING_AUCTION, CLOSING_AUCTION };
+// --- Tarvik series of a scripted stock ---
+
+// An exponential average over the values, weight 2 / (n + 1), started at the first value.
+function emaOf(values, n) {
+    const weight = 2 / (n + 1);
+    const out = [];
+    values.forEach((value, k) => out.push(k === 0 ? value : out[k - 1] + (value - out[k - 1]) * weight));
+    return out;
+}
+
+// The Tarvik EMA list of a scripted stock: kind '23' the daily EMA-23 of its day bars before the session's
+// day, '5mk' and '30mk' the 23-bar EMA of its 5- or 30-minute bars of the day and the two before; null for
+// another stock or kind.
+function tarvikEma(symbol, kind) {
+    if (!SCRIPTED.has(symbol))
+        return null;
+    if (kind === '23') {
+        const days = stockQuotes.dayBars(symbol, 60);
+        const emas = emaOf(days.map((day) => day.close), 23);
+        return days.map((day, k) => ({date: day.date, ema23: emas[k].toFixed(2)}));
+    }
+    if (kind === '5mk' || kind === '30mk') {
+        const bars = minuteHistory(symbol, kind === '5mk' ? 5 : 30);
+        if (!bars)
+            return null;
+        const emas = emaOf(bars.map((bar) => Number(bar.close)), 23);
+        return bars.map((bar, k) => ({date: bar.date, hhmm: bar.hhmm, ema: emas[k].toFixed(2)}));
+    }
+    return null;
+}
+
+// Today's Tarvik long/short signals of a scripted stock, at the prices its minutes traded: strategies 901-910
+// and 101, two at 09:05, a 14:00 summary, one of a strategy the text table lacks (911), and two that match no
+// more; only those of the minutes traded so far, and the summary at the last of them. Null for another stock.
+const TARVIK_SIGNALS = [
+    ['0905', '901', 'Y'], ['0905', '908', 'Y'], ['0912', '101', 'Y'], ['0921', '903', 'Y'],
+    ['0924', '904', 'N'], ['0931', '905', 'Y'], ['0936', '906', 'Y'], ['0940', '902', 'N'],
+    ['0947', '907', 'Y'], ['0953', '909', 'Y'], ['1002', '910', 'Y'], ['1008', '911', 'Y'],
+    ['1400', '101', 'Y']
+];
+
+function tarvikLongShortHistory(symbol) {
+    if (!SCRIPTED.has(symbol))
+        return null;
+    const model = stockQuotes.model(symbol);
+    if (!model || model.bars.length === 0)
+        return [];
+    const out = [];
+    for (const [hhmm, id, match] of TARVIK_SIGNALS) {
+        const minute = Number(hhmm.slice(0, 2)) * 60 + Number(hhmm.slice(2)) - 9 * 60;
+        // The summary stands at the day's last traded minute.
+        const bar = hhmm === '1400' ? model.bars[model.bars.length - 1] : model.bars[minute - 1];
+        if (!bar)
+            continue;
+        const price = Number(bar.close);
+        const change = price - model.reference;
+        out.push({
+            datetime: `${model.date}${hhmm}`,
+            symbol,
+            id,
+            name: `Tarvik ${id}`,
+            price: price.toFixed(2),
+            change: change.toFixed(2),
+            change_range: (change / model.reference * 100).toFixed(2),
+            attack_m: '1.5',
+            volume_p: '1.1',
+            current_match: match
+        });
+    }
+    return out;
+}
+
+// The long matches and short buy/sell logs of a scripted stock on its 30-minute bars (bar index, strategy,
+// log status): a "903" then a "904" match, confirmed (1) and unconfirmed (0) short logs of 905 and 906, and
+// one of a strategy the waveband ignores; only those on bars traded so far. Null for another stock.
+const TARVIK_LONG_MATCHES = [[2, '903'], [11, '904']];
+const TARVIK_SHORT_LOGS =
+    [[5, '905', '1'], [7, '906', '0'], [14, '906', '1'], [16, '905', '0'], [17, '901', '1']];
+
+function tarvikLongShortMatches(symbol) {
+    const bars = minuteHistory(symbol, 30);
+    if (!bars)
+        return null;
+    const on = (k) => bars[k] && {date: bars[k].date, hhmm: bars[k].hhmm};
+    return {
+        long_matchs:
+            TARVIK_LONG_MATCHES.filter(([k]) => on(k)).map(([k, id]) => ({...on(k), strategy_id: id})),
+        short_matchs:
+            TARVIK_SHORT_LOGS.filter(([k]) => on(k)).map(([k, id]) => ({...on(k), strategy_id: id})),
+        short_buysell_logs:
+            TARVIK_SHORT_LOGS.filter(([k]) => on(k)).map(([k, id,
+                                                           status]) => ({...on(k), strategy_id: id, status})),
+    };
+}
+
+module.exports = {
+    minuteHistory,
+    sellBuyMinutes,
+    auctionTime,
+    quotedLevels,
+    tarvikEma,
+    tarvikLongShortHistory,
+    tarvikLongShortMatches,
+    SCRIPTED,
+    MISSING_FLOW_MINUTE,
+    OPENING_AUCTION,
+    CLOSING_AUCTION
+};

@@ -7,6 +7,7 @@
 const zlib = require('zlib');
 const compareBonds = require('./compareBonds');
 const envelope = require('./envelope');
+const intradayDay = require('./intradayDay');
 const marketSeries = require('./marketSeries');
 const strategyLists = require('./strategyLists');
 const { generator } = require('./seeded');
@@ -180,6 +181,10 @@ function tarvik(rest, body) {
     if (listed !== undefined) return listed;
     let match;
     if ((match = /^api\/ema\/(23|30mk|5mk)\/([^/]+)$/.exec(path))) {
+        // The scripted intraday stocks have their own daily, 5- and 30-minute lines (lib/intradayDay.js).
+        const scripted = intradayDay.tarvikEma(match[2], match[1]);
+        if (scripted)
+            return {data: scripted};
         if (match[1] === '23') {
             // The third row's value is not a number.
             return { data: [{ date: '20261201', ema23: '601.25' }, { date: '20261202', ema23: '603.5' },
@@ -206,12 +211,18 @@ function tarvik(rest, body) {
         return { data: [1, 2, 3].map((i) => tarvikSignal(match[1], match[2], i)) };
     }
     if ((match = /^api\/strategy\/strategyLongShort\/history\/symbol\/([^/]+)$/.exec(path))) {
+        const scripted = intradayDay.tarvikLongShortHistory(match[1]);
+        if (scripted)
+            return {data: scripted};
         return { data: [tarvikSignal(match[1], '903', 10), tarvikSignal(match[1], '905', 11)] };
     }
     if ((match = /^api\/strategy\/strategyLongShort\/history\/([^/]*)$/.exec(path))) {
         return { data: ['1101', '1216'].map((symbol, i) => tarvikSignal(symbol, match[1], 20 + i)) };
     }
     if ((match = /^api\/strategy\/strategyLongShort\/([^/]+)\/([^/]+)$/.exec(path))) {
+        const scripted = intradayDay.tarvikLongShortMatches(match[1]);
+        if (scripted)
+            return scripted;
         return { long_matchs: [{ date: '20261201', hhmm: '0930', strategy_id: '903' },
             { date: '20261202', strategy_id: '904' }],
         short_matchs: [{ date: '20261203', hhmm: '1000', strategy_id: '905' }],

@@ -1,0 +1,361 @@
+// The price distribution panel's construction, binding, layout, showing, period buttons and their request,
+// messages, per-frame update and hover hint.
+#include "screens/analysis/AnalysePriceUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/DepthTradeList.h"
+#include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kPriceHintPrice = 145;   // "價位 "
+constexpr int32_t kPriceHintVolume = 146;  // "成交量 "
+
+std::unique_ptr<CustomUI> MakePricePanel(SelectedStock& stock) {
+    return std::make_unique<AnalysePriceUI>(&stock);
+}
+
+// The list's width beside its scroll bar shared among its columns.
+template <size_t N>
+void FitPriceListColumns(VCListBox* list, const float (&shares)[N]) {
+    const int32_t bar = list->verticalBar ? list->verticalBar->width : 0;
+    const float usable = static_cast<float>(std::max(0, list->width - bar));
+    list->columnWidths.assign(N, 0);
+    for (size_t i = 0; i < N; ++i)
+        list->columnWidths[i] = static_cast<int32_t>(usable * shares[i]);
+}
+
+}  // namespace
+
+void RegisterAnalysePriceUI() {
+    RegisterAnalysisPanel("AnalysePriceUI", &MakePricePanel);
+}
+
+AnalysePriceUI::AnalysePriceUI(SelectedStock* selected) : stock(selected) {
+    if (stock)
+        stockSubscription = stock->AddClient(this);
+}
+
+AnalysePriceUI::~AnalysePriceUI() = default;
+
+std::string AnalysePriceUI::StockNo() const {
+    return stock ? stock->GetStockNo() : std::string();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalysePriceUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void AnalysePriceUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalysePriceUI;
+    using kit::Hidden;
+    bgPanel = kit::Bind(this, "BgPanel");
+    itemListPanel = kit::Bind(this, "ItemListPanel");
+    chartPanel = kit::Bind(this, "ChartPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(chartPanel, this, &Self::OnChartPointerEnter, kHandlerMouseEnter);
+    kit::BindHandler(chartPanel, this, &Self::OnChartPointerLeave, kHandlerLostFocus);
+    kit::BindHandler(chartPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(chartPanel, this, &Self::OnChartPaint, kHandlerPaint);
+    xPanel = Hidden(kit::Bind(this, "XPanel"));
+    yPanel = Hidden(kit::Bind(this, "YPanel"));
+    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    timeLabel = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    description = kit::Bind<VCHTMLViewer>(this, "Description");
+    hintViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "HintViewer"));
+    for (size_t i = 0; i < periodButtons.size(); ++i)
+        periodButtons[i] =
+            kit::Bind<VCButton>(this, "DateTimeButton" + std::to_string(i), &Self::OnPeriodButtonClick);
+    detailBasePanel = kit::Bind(this, "DetailBasePanel");
+    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox");
+    kit::BindHandler(detailListBox, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
+    if (detailListBox && detailListBox->verticalBar) {
+        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnDetailScrollToStart,
+                         kHandlerMouseDown);
+        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnDetailScrollToEnd,
+                         kHandlerMouseDown);
+    }
+    distribListBox = kit::Bind<VCListBox>(this, "DistribListBox");
+    kit::BindHandler(distribListBox, this, &Self::OnDistribItemPaint, kHandlerItemDraw);
+    scrollBar = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar"));
+    kit::AnchorTo(this, bindings);
+    if (distribListBox)
+        AddWheelTarget(distribListBox, distribListBox->verticalBar);
+    if (detailListBox)
+        AddWheelTarget(detailListBox, detailListBox->verticalBar);
+
+    // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
+    kit::Required required = {
+        {"BgPanel", bgPanel},
+        {"ItemListPanel", itemListPanel},
+        {"ChartPanel", chartPanel},
+        {"XPanel", xPanel},
+        {"YPanel", yPanel},
+        {"XLabel", xLabel},
+        {"YLabel", yLabel},
+        {"NoDataLabel", noDataLabel},
+        {"TimeLabel", timeLabel},
+        {"Description", description},
+        {"HintViewer", hintViewer},
+        {"DetailBasePanel", detailBasePanel},
+        {"DetailListBox", detailListBox},
+        {"DistribListBox", distribListBox},
+        {"ScrollBar", scrollBar},
+    };
+    kit::RequireAll(required, "DateTimeButton", periodButtons);
+    if (RequireControls(required))
+        KeepSumSet();
+}
+
+void AnalysePriceUI::OnClose() {
+    keeps_.ReleaseAll();
+    ClearLevelRows();
+    CustomUI::OnClose();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalysePriceUI::OnResize(int32_t width, int32_t height) {
+    ScaleLayout(width, height, 0, 0);
+    if (!ControlsComplete())
+        return;
+    // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
+    kit::FillRequestedRect(*this, bgPanel);
+    const int32_t bottom = bgPanel->top + bgPanel->height;
+    kit::StretchDownTo(bottom, {itemListPanel, static_cast<VisualComponent*>(distribListBox), detailBasePanel,
+                                static_cast<VisualComponent*>(detailListBox)});
+    chartPanel->height = std::max(0, bottom - (chartPanel->top + timeLabel->height));
+    noDataLabel->height = chartPanel->height;
+    // Marks, price, volume and share; the trade list's time is its widest column.
+    static constexpr float kDistribShares[kDistribCells] = {0.16f, 0.26f, 0.22f, 0.36f};
+    static constexpr float kTradeShares[kTradeListCells] = {0.21f, 0.16f, 0.16f, 0.16f, 0.12f, 0.19f};
+    FitPriceListColumns(distribListBox, kDistribShares);
+    FitPriceListColumns(detailListBox, kTradeShares);
+    Rebuild();
+    SetSize(bgPanel->width, bgPanel->height);
+}
+
+void AnalysePriceUI::LayoutTimeLabels() {
+    const int32_t w = chartPanel ? chartPanel->width : 0;
+    timeLabels.assign(kTimeLabelCount, AxisLabel{});
+    for (int32_t k = 0; k < kTimeLabelCount - 1; ++k) {
+        std::string text;
+        FormatTextArgs(text, "%02d", 9 + k);
+        timeLabels[static_cast<size_t>(k)].text = text;
+        // Four and a half hours span the chart.
+        timeLabels[static_cast<size_t>(k)].position = static_cast<int32_t>(static_cast<float>(k * w) / 4.5f);
+    }
+    timeLabels.back().position = w;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing, the model's notices and messages
+
+void AnalysePriceUI::SetNoDataCaption() {
+    const bool none = StockNo().empty() || (stock && stock->HasNoData());
+    GetText(noDataLabel->caption, none ? texts::kNoData : texts::kLoading);
+}
+
+void AnalysePriceUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    const int32_t bottom = bgPanel->top + bgPanel->height;
+    itemListPanel->height = std::max(0, bottom - itemListPanel->top);
+    chartPanel->height = std::max(0, bottom - (chartPanel->top + timeLabel->height));
+    rebuildPending = firstUpdateDone = crosshairOn = pointerInChart = false;
+    hoveredRow = hintRow = -1;
+    ClearPeriodRows();
+    ClearLevelRows();
+    UpdateDescription(nullptr, 0.0f);
+    minutePoints.clear();
+    detailListBox->SetItems({});
+    distribListBox->SetItems({});
+    hintViewer->Hide();
+    // The period survives hiding: it is applied again, asking for the sums when they are not held.
+    SelectPeriod(selectedPeriod);
+    SetNoDataCaption();
+}
+
+void AnalysePriceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel leaves the notices; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    switch (change) {
+        case SelectedStock::Change::kStock:
+            crosshairOn = false;
+            ClearPeriodRows();
+            ClearLevelRows();
+            UpdateDescription(nullptr, 0.0f);
+            minutePoints.clear();
+            detailListBox->SetItems({});
+            distribListBox->SetItems({});
+            SelectPeriod(selectedPeriod);
+            GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+            break;
+        case SelectedStock::Change::kQuote:
+        case SelectedStock::Change::kStaleQuote:
+        case SelectedStock::Change::kTicks:
+        case SelectedStock::Change::kMinuteBars:
+            rebuildPending = true;
+            break;
+        case SelectedStock::Change::kNoData:
+            GetText(noDataLabel->caption, texts::kNoData);
+            rebuildPending = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void AnalysePriceUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the panel leaves every message to the others.
+    if (!IsVisible() || !ControlsComplete()) {
+        CustomUI::OnMessage(message, handled);
+        return;
+    }
+    // The sum set hears its own reply; the message is still taken while the panel shows.
+    if (message.id == GameCenter::kMsgPriceVolumeSum && handled)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Periods
+
+void AnalysePriceUI::KeepSumSet() {
+    // A layout made again states its set again, in place of the one before.
+    keeps_.ReleaseAll();
+    KeptData sums;
+    sums.name = std::string(GetClassName()) + " price-volume sums";
+    sums.message = GameCenter::kMsgPriceVolumeSum;
+    sums.firstDelay = KeptSets::kOnDemand;
+    sums.send = [this](GameCenter& center, const std::string& asker) {
+        return center.RequestPriceVolumeSum(StockNo(), true, asker);
+    };
+    // Hidden, the panel leaves the lists in the data centre and reads them at the next show.
+    sums.changed = [this] {
+        if (IsVisible() && ControlsComplete())
+            BuildPeriodRows();
+    };
+    sumSet_ = keeps_.Keep(std::move(sums));
+}
+
+void AnalysePriceUI::OnPeriodButtonClick(VisualComponent* sender, const VCEventArgs&) {
+    for (size_t i = 0; i < periodButtons.size(); ++i)
+        if (periodButtons[i] == sender)
+            SelectPeriod(static_cast<int32_t>(i));
+}
+
+void AnalysePriceUI::SelectPeriod(int32_t period) {
+    if (!ControlsComplete())
+        return;
+    hoveredRow = -1;
+    selectedPeriod = std::clamp(period, 0, kPeriodCount - 1);
+    for (size_t i = 0; i < periodButtons.size(); ++i)
+        periodButtons[i]->down = static_cast<int32_t>(i) == selectedPeriod;
+    if (selectedPeriod > 0) {
+        const std::string stockNo = StockNo();
+        GameCenter* center = GameCenter::Instance();
+        // One reply fills all seven lists: the shorter three empty for the stock means none was asked yet.
+        if (!stockNo.empty() && center) {
+            bool held = false;
+            for (int32_t k = 0; k < 3; ++k)
+                held = held || chartkit::HeldFor(center->priceVolumeSumLists[k], stockNo) > 0;
+            if (!held)
+                KeptSets::AskNow(sumSet_);
+        }
+        BuildPeriodRows();
+    }
+    rebuildPending = true;
+}
+
+void AnalysePriceUI::BuildPeriodRows() {
+    ClearPeriodRows();
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (selectedPeriod > 0 && selectedPeriod < kPeriodCount && center && !stockNo.empty()) {
+        const GuardedList<GameCenter::PriceVolume>& list = center->priceVolumeSumLists[selectedPeriod - 1];
+        GuardedListLock lock(list);
+        // A list filed for another stock (a late reply for a stock left) is not this one's.
+        if (list.name.empty() || list.name == stockNo) {
+            for (size_t i = 0; i < list.Size(); ++i) {
+                RefPtr<GameCenter::PriceVolume> record = list.At(i);
+                if (!record || !std::isfinite(record->price) || !(record->price > 0.0f) ||
+                    record->price > 1.0e6f)
+                    continue;
+                PriceLevelRow row;
+                row.todayVolume = record->volume;
+                row.price = record->price + 0.000005f;
+                row.priceText = record->priceText;
+                periodRows.push_back(std::move(row));
+            }
+        }
+    }
+    if (selectedPeriod > 0)
+        rebuildPending = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame's update and the hint
+
+void AnalysePriceUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    // The first frame after a show only lets the layout settle; the rebuild comes with the next.
+    if (!firstUpdateDone) {
+        firstUpdateDone = true;
+        return;
+    }
+    if (rebuildPending) {
+        Rebuild();
+        rebuildPending = false;
+        if (pointerInChart) {
+            const int32_t row = HitTestRow(pointerX + chartPanel->left, pointerY + chartPanel->top);
+            if (row >= 0 && levelRows[static_cast<size_t>(row)].Volume() > 0)
+                hoveredRow = hintRow = row;
+        }
+    }
+    ShowHint();
+}
+
+void AnalysePriceUI::ShowHint() {
+    if (hintRow < 0 || hintRow >= static_cast<int32_t>(levelRows.size()))
+        return;
+    const PriceLevelRow& row = levelRows[static_cast<size_t>(hintRow)];
+    // The hint keeps clear of the row: at the top for a row in the lower half, at the bottom otherwise.
+    if (row.y > static_cast<float>(chartPanel->height / 2))
+        hintViewer->top = chartPanel->top;
+    else
+        hintViewer->top = chartPanel->top + chartPanel->height - hintViewer->height;
+    std::string price, volume;
+    FormatTextArgs(price, "%.02f<br>", row.price);
+    FormatTextArgs(volume, "%d(%.02f%%)", row.Volume(), row.share);
+    hintViewer->source = {"<b>", texts::Of(kPriceHintPrice) + price, texts::Of(kPriceHintVolume) + volume,
+                          "</b>"};
+    hintViewer->Reformat(false, 0);
+    hintViewer->Show();
+    hintRow = -1;
+}

@@ -1,0 +1,202 @@
+// The price distribution panel of a stock page frame: today's volume of the selected stock per price level,
+// alone or with one of seven earlier summed periods, as bars with the minute lines over them, a hover hint
+// and a cross-hair, a list of the levels, the day's trades and a summary of the latest minute.
+//
+// Files:
+//   AnalysePriceUI.cpp       construction, binding, layout, showing, the period buttons and their request,
+//                            messages and the model's notices, the per-frame update and the hover hint
+//   AnalysePriceUIRows.cpp   the rebuild: the chart rows, the trade and distribution lists, the summary
+//   AnalysePriceUIPaint.cpp  the list cells, the chart, the pointer and the cross-hair
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datacenter/KeptSets.h"
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+
+class VCButton;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+
+// One price level of the chart, or one level of the selected period (whose todayVolume then carries the
+// period's volume at that price).
+struct PriceLevelRow {
+    float y = 0.0f;  // top of the row below the chart's top
+    float height = 0.0f;
+    float barWidth = 0.0f;
+    float price = 0.0f;
+    std::string priceText;
+    int32_t todayVolume = 0;
+    int32_t periodVolume = 0;
+    float share = 0.0f;  // percent of all rows' volume
+
+    int64_t Volume() const { return int64_t{todayVolume} + periodVolume; }
+};
+
+// One minute of today's trading, as the model's minute bars give it.
+struct MinutePoint {
+    std::string timeText;  // yyyy/mm/dd hh:mm
+    int32_t secondsFromOpen = 0;
+    float close = 0.0f;
+    int32_t volume = 0;
+    float averagePrice = 0.0f;
+};
+
+// The chart rows of a rebuild and the scale they set.
+struct PriceLevelChart {
+    std::vector<PriceLevelRow> rows;  // highest price first; off-grid period prices last, 0 high
+    float topPrice = 0.0f;
+    float bottomPrice = 0.0f;
+    float lastRowHeight = 0.0f;
+    bool ranged = false;  // the day or the period had a price range; without one nothing else is rebuilt
+};
+
+class AnalysePriceUI : public CustomUI, public SelectedStock::Client {
+public:
+    static constexpr int32_t kPeriodCount = 8;   // today alone, then the seven summed periods
+    static constexpr int32_t kDistribCells = 4;  // marks, price, volume, share
+    static constexpr int32_t kDaySeconds = 16200;
+    static constexpr int32_t kTimeLabelCount = 6;
+
+    explicit AnalysePriceUI(SelectedStock* stock = nullptr);
+    ~AnalysePriceUI() override;
+
+    const char* GetClassName() const override { return "AnalysePriceUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalysePriceUI>(stock); }
+    std::string GetLayoutName() const override { return "analysepriceui.xml"; }
+    // The owner frame places the panel on its panel rectangle.
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    // The model's notices, taken while the panel shows.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // ---- Periods (AnalysePriceUI.cpp) ----
+    void OnPeriodButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    // Presses button `period` and asks for the sums when the stock has none yet.
+    void SelectPeriod(int32_t period);
+    // The selected period's levels from the data centre's list, when it is filed for the stock shown.
+    void BuildPeriodRows();
+
+    // ---- Rows, lists and summary (AnalysePriceUIRows.cpp) ----
+    void Rebuild();
+    // The chart rows from the day's high and low, the day's volume per tick step above the low (entry i at
+    // the low plus i steps of the low's tick), and the period levels when `period` is given; `chartHeight` is
+    // shared among the grid's rows and `chartWidth` is the longest bar. Empty when neither range has a price.
+    static PriceLevelChart BuildLevelRows(float dayHigh, float dayLow,
+                                          const std::vector<int32_t>& tickVolumes,
+                                          const std::vector<PriceLevelRow>* period, float chartHeight,
+                                          float chartWidth);
+    // The distribution list's cells, highest level first, four per level that traded today; each share is of
+    // the listed levels' volume.
+    struct DayPrices {
+        float open = 0.0f;
+        float high = 0.0f;
+        float low = 0.0f;
+        float last = 0.0f;
+        float reference = 0.0f;
+    };
+    static std::vector<std::string> BuildDistribCells(const DayPrices& day,
+                                                      const std::vector<int32_t>& tickVolumes);
+    // The tick in hundredths of a chart level in hundredths, 0 outside every band.
+    static int32_t LevelTick(int64_t level);
+    void UpdateDescription(const MinutePoint* minute, float reference);
+    void ClearLevelRows();
+    void ClearPeriodRows();
+
+    // ---- Painters, pointer, cross-hair (AnalysePriceUIPaint.cpp) ----
+    void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerEnter(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerLeave(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnDistribItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailScrollToStart(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailScrollToEnd(VisualComponent* sender, const VCEventArgs& args);
+    // The row under a window point, or -1.
+    int32_t HitTestRow(int32_t x, int32_t y) const;
+    void PickCrossHairMinute();
+    void PlaceCrossHair();
+
+    // ---- State, for the tests ----
+    int32_t GetSelectedPeriod() const { return selectedPeriod; }
+    const std::vector<PriceLevelRow>& GetLevelRows() const { return levelRows; }
+
+protected:
+    std::string StockNo() const;
+    void KeepSumSet();
+    void SetNoDataCaption();
+    void ShowHint();
+    void LayoutTimeLabels();
+    // The price's y below the chart's top over the rows' scale; a single level's scale is widened to a tick.
+    float PriceY(float price) const;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* itemListPanel = nullptr;
+    VisualComponent* chartPanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    VCLabel* timeLabel = nullptr;
+    VCHTMLViewer* description = nullptr;
+    VCHTMLViewer* hintViewer = nullptr;
+    std::array<VCButton*, kPeriodCount> periodButtons{};
+    VisualComponent* detailBasePanel = nullptr;
+    VCListBox* detailListBox = nullptr;
+    VCListBox* distribListBox = nullptr;
+    VCScrollBar* scrollBar = nullptr;
+
+    // ---- State ----
+    int32_t selectedPeriod = 0;
+    float topPrice = 0.0f;
+    float bottomPrice = 0.0f;
+    float referencePrice = 0.0f;
+    float lastRowHeight = 0.0f;
+    std::vector<PriceLevelRow> levelRows;
+    std::vector<PriceLevelRow> periodRows;
+    // Indices into levelRows, -1 for none; every rebuild empties the rows and resets both.
+    int32_t hoveredRow = -1;
+    int32_t hintRow = -1;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+    std::vector<MinutePoint> minutePoints;
+    bool rebuildPending = false;
+    bool firstUpdateDone = false;
+    bool pointerInChart = false;
+    // An index into minutePoints, checked against its size wherever it is read.
+    int32_t crosshairIndex = 0;
+    bool crosshairOn = false;
+    int32_t crosshairPointerX = 0;
+    int32_t crosshairPointerY = 0;
+    int32_t crosshairX = 0;
+    int32_t crosshairY = 0;
+    std::vector<AxisLabel> timeLabels;
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+
+    KeepId sumSet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the set goes before anything its callbacks read
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalysePriceUI();

@@ -1,0 +1,362 @@
+// The price distribution panel's painters (the two lists' cells, the chart with its bars, labels, minute
+// lines and cross-hair) and its pointer handling.
+#include "screens/analysis/AnalysePriceUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/ChartAxis.h"
+#include "screens/stock/DepthTradeList.h"
+#include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
+#include "ui/charts/IntradayChart.h"
+
+namespace {
+
+constexpr VCColor kPriceCellSeparator(0.3f, 0.3f, 0.3f, 1.0f);
+constexpr VCColor kPriceShareBar(0.439f, 0.596f, 0.827f, 1.0f);
+constexpr float kPriceCrosshair[4] = {0.973f, 0.788f, 0.110f, 1.0f};
+constexpr float kPriceAverageLine[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr uint8_t kPriceWholeBar[2][4] = {{49, 51, 71, 255},
+                                          {98, 102, 142, 255}};  // normal, under the pointer
+constexpr uint8_t kPricePeriodBar[2][4] = {{17, 169, 209, 255}, {34, 255, 255, 255}};
+constexpr int32_t kPriceMarkTexts[4] = {141, 142, 143, 144};  // open, high, low, last
+const VCColor kPriceMarkColours[4] = {VCColor(1.0f, 1.0f, 1.0f, 1.0f), palette::kRise.Vc(),
+                                      palette::kFall.Vc(), VCColor(0.949f, 0.949f, 0.0f, 1.0f)};
+
+void AddPriceBarRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h,
+                     const uint8_t c[4]) {
+    const ChartColoredVertex corner[4] = {{x, y, c[0], c[1], c[2], c[3]},
+                                          {x + w, y, c[0], c[1], c[2], c[3]},
+                                          {x + w, y + h, c[0], c[1], c[2], c[3]},
+                                          {x, y + h, c[0], c[1], c[2], c[3]}};
+    for (int k : {0, 1, 2, 0, 2, 3})
+        out.push_back(corner[k]);
+}
+
+void AddPriceBarLine(std::vector<ChartColoredVertex>& out, float x, float y, float w, const uint8_t c[4]) {
+    out.push_back({x, y, c[0], c[1], c[2], c[3]});
+    out.push_back({x + w, y, c[0], c[1], c[2], c[3]});
+}
+
+// The cell's rectangle {left, top, right, bottom} in the list's own pixels, or null when the item is not
+// there.
+const int32_t* PriceCellRect(const VCListBox* list, const VCEventArgs& args) {
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+        return nullptr;
+    return rect;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The lists' cells
+
+void AnalysePriceUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {
+    PaintTradeListCell(sender, args, kPriceCellSeparator);
+}
+
+void AnalysePriceUI::OnDistribItemPaint(VisualComponent* sender, const VCEventArgs& args) {
+    auto* list = dynamic_cast<VCListBox*>(sender);
+    const int32_t* rect = PriceCellRect(list, args);
+    if (!rect)
+        return;
+    const std::string& cell = list->items[static_cast<size_t>(args.key)];
+    VCCanvas& canvas = list->canvas;
+    const VCFontStyle listFont = canvas.font;
+    int32_t penX = 0, penY = 0;
+    canvas.GetPen(&penX, &penY);
+    const int32_t cellWidth = rect[2] - rect[0];
+    switch (args.key % kDistribCells) {
+        case 3: {
+            // The share as a bar under its text, a tenth of the cell in.
+            float share = 0.0f;
+            ParseFloat(cell, share);
+            const int32_t half = (rect[3] - rect[1]) / 2;
+            const float width =
+                std::isfinite(share) ? std::clamp(share, 0.0f, 100.0f) * cellWidth / 100.0f : 0.0f;
+            canvas.MoveTo(rect[0] + cellWidth / 10, rect[1] + half / 2);
+            canvas.color = kPriceShareBar;
+            canvas.FillRect(static_cast<int32_t>(width), half);
+            canvas.MoveTo(penX, penY);
+            canvas.TextOut(cell);
+            break;
+        }
+        case 1:
+        case 2: {
+            const char letter = cell.empty() ? 'n' : cell[0];
+            if (letter == 'r' || letter == 'g')
+                canvas.font.textColor = letter == 'r' ? palette::kRise.Vc() : palette::kFall.Vc();
+            canvas.TextOut(cell.size() > 1 ? cell.substr(1) : std::string());
+            break;
+        }
+        default: {
+            // The marks of the day's open, high, low and last side by side, centred in the cell.
+            std::vector<size_t> marks;
+            for (size_t k = 0; k < 4 && k < cell.size(); ++k)
+                if (cell[k] == '1')
+                    marks.push_back(k);
+            if (marks.empty())
+                break;
+            int32_t w = 0, h = 0;
+            std::vector<std::string> texts;
+            for (size_t k : marks) {
+                std::string text;
+                GetText(text, kPriceMarkTexts[k]);
+                canvas.TextExtent(text, &w, &h);
+                texts.push_back(std::move(text));
+            }
+            const int32_t count = static_cast<int32_t>(marks.size());
+            int32_t x = rect[0] + cellWidth / 2 - count * w / 2;
+            const int32_t y = rect[1] + (rect[3] - rect[1]) / 2 - h / 2;
+            for (size_t m = 0; m < marks.size(); ++m) {
+                canvas.font.textColor = kPriceMarkColours[marks[m]];
+                canvas.MoveTo(x, y);
+                canvas.TextOut(texts[m]);
+                x += w;
+            }
+            break;
+        }
+    }
+    canvas.font = listFont;
+    canvas.color = kPriceCellSeparator;
+    canvas.MoveTo(rect[0], rect[1]);
+    canvas.LineTo(rect[2], rect[1]);
+    canvas.MoveTo(penX, penY);
+}
+
+void AnalysePriceUI::OnDetailScrollToStart(VisualComponent*, const VCEventArgs&) {
+    if (detailListBox && detailListBox->verticalBar)
+        detailListBox->verticalBar->position = 0;
+}
+
+void AnalysePriceUI::OnDetailScrollToEnd(VisualComponent*, const VCEventArgs&) {
+    if (detailListBox && detailListBox->verticalBar)
+        detailListBox->verticalBar->position = detailListBox->verticalBar->max;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The chart
+
+float AnalysePriceUI::PriceY(float price) const {
+    float range = topPrice - bottomPrice;
+    // A single level has no price scale of its own: it spans one tick.
+    if (!(range > 0.0f)) {
+        std::string format;
+        range = static_cast<float>(std::max(1, ChooseTickFormat(format, bottomPrice))) / 100.0f;
+    }
+    const float height = static_cast<float>(chartPanel->height) - lastRowHeight;
+    const float y = (topPrice - price) * height / range;
+    return std::isfinite(y) ? y : 0.0f;
+}
+
+void AnalysePriceUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || sender != chartPanel || !ControlsComplete())
+        return;
+    const int32_t left = chartPanel->left;
+    const int32_t top = chartPanel->top;
+    const int32_t width = chartPanel->width;
+    const int32_t height = chartPanel->height;
+    if (levelRows.empty()) {
+        noDataLabel->width = width;
+        noDataLabel->height = height;
+        kit::DrawPlaced(noDataLabel, left, top);
+        return;
+    }
+    // The labels lie beside and under the panel.
+    sender->canvas.SetClip(nullptr);
+
+    // Rows: a price label wherever there is room for one, and the bars.
+    const bool asLines = !(lastRowHeight > 1.0f);
+    std::vector<ChartColoredVertex> bars;
+    float room = static_cast<float>(timeLabel->height);
+    const std::string savedCaption = timeLabel->caption;
+    for (size_t i = 0; i < levelRows.size(); ++i) {
+        const PriceLevelRow& row = levelRows[i];
+        const int32_t rowTop = static_cast<int32_t>(row.y);
+        if (rowTop + row.height < 0.0f || rowTop > height)
+            continue;
+        room += row.height;
+        if (room >= static_cast<float>(timeLabel->height)) {
+            timeLabel->caption = row.priceText;
+            kit::DrawPlaced(
+                timeLabel, timeLabel->left,
+                top + rowTop +
+                    static_cast<int32_t>((row.height - static_cast<float>(timeLabel->height)) / 2.0f));
+            room = 0.0f;
+        }
+        const int64_t volume = row.Volume();
+        if (volume <= 0 || !(row.barWidth > 0.0f))
+            continue;
+        const size_t look = static_cast<int32_t>(i) == hoveredRow ? 1 : 0;
+        const float x = static_cast<float>(left);
+        const float periodWidth =
+            row.barWidth * static_cast<float>(row.periodVolume) / static_cast<float>(volume);
+        if (asLines) {
+            const float y = static_cast<float>(top) + row.y + row.height / 2.0f;
+            AddPriceBarLine(bars, x, y, row.barWidth, kPriceWholeBar[look]);
+            if (periodWidth > 0.0f)
+                AddPriceBarLine(bars, x, y, periodWidth, kPricePeriodBar[look]);
+        } else {
+            const float y = static_cast<float>(top) + row.y + row.height / 4.0f;
+            AddPriceBarRect(bars, x, y, row.barWidth, row.height / 2.0f, kPriceWholeBar[look]);
+            if (periodWidth > 0.0f)
+                AddPriceBarRect(bars, x, y, periodWidth, row.height / 2.0f, kPricePeriodBar[look]);
+        }
+    }
+    if (asLines)
+        GLDrawColoredLines(bars, 1.0f);
+    else
+        GLDrawColoredTriangles(bars);
+
+    // The hours under the chart.
+    for (const AxisLabel& label : timeLabels) {
+        timeLabel->caption = label.text;
+        kit::DrawPlaced(timeLabel, left - timeLabel->width / 2 + label.position, top + height);
+    }
+    timeLabel->caption = savedCaption;
+
+    // Today's close line, its colour turning where it crosses the reference, and the average line.
+    const float offset = static_cast<float>(top) + lastRowHeight / 2.0f;
+    const float perSecond = static_cast<float>(width) / static_cast<float>(kDaySeconds);
+    std::vector<IntradayPoint> points;
+    for (const MinutePoint& minute : minutePoints) {
+        if (!(minute.close > 0.0f) || !std::isfinite(minute.close))
+            continue;
+        IntradayPoint point;
+        point.x = static_cast<float>(left) + (static_cast<float>(minute.secondsFromOpen) + 0.5f) * perSecond;
+        point.y = offset + PriceY(minute.close);
+        if (minute.averagePrice > 0.0f && std::isfinite(minute.averagePrice))
+            point.averageY = offset + PriceY(minute.averagePrice);
+        points.push_back(point);
+    }
+    if (!points.empty()) {
+        const float middle = offset + PriceY(referencePrice);
+        const IntradayCloseLine line =
+            BuildIntradayCloseLine(points, static_cast<float>(left), static_cast<float>(top),
+                                   static_cast<float>(top + height), middle);
+        GLDrawColoredLines(line.segments, 1.0f);
+        GLSetColor(kPriceAverageLine);
+        GLDrawLineStrip(line.average, 1.0f);
+    }
+
+    if (!crosshairOn || crosshairX < 0 || crosshairY < 0)
+        return;
+    const float cx = static_cast<float>(left + crosshairX);
+    const float cy = offset + static_cast<float>(crosshairY);
+    GLSetColor(kPriceCrosshair);
+    GLDrawLine(cx, static_cast<float>(top), cx, static_cast<float>(top + height), 1.0f);
+    GLDrawLine(static_cast<float>(left), cy, static_cast<float>(left + width), cy, 1.0f);
+    const int32_t tagLeft = left + crosshairX - xPanel->width / 2;
+    kit::DrawPlaced(xPanel, tagLeft, top + height);
+    kit::DrawPlaced(xLabel, tagLeft + (xPanel->width - xLabel->width) / 2,
+                    top + height + xPanel->height - xLabel->height);
+    const int32_t tagTop = static_cast<int32_t>(cy) - yPanel->height / 2;
+    kit::DrawPlaced(yPanel, left - yPanel->width, tagTop);
+    kit::DrawPlaced(yLabel, left - yLabel->width, tagTop + (yPanel->height - yLabel->height) / 2);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The pointer and the cross-hair
+
+int32_t AnalysePriceUI::HitTestRow(int32_t x, int32_t y) const {
+    if (!chartPanel || x <= chartPanel->left || x >= chartPanel->left + chartPanel->width)
+        return -1;
+    const float scrolled = scrollBar ? static_cast<float>(scrollBar->position) : 0.0f;
+    for (size_t i = 0; i < levelRows.size(); ++i) {
+        const float rowTop = levelRows[i].y + static_cast<float>(chartPanel->top) - scrolled;
+        if (static_cast<float>(y) > rowTop && static_cast<float>(y) < rowTop + levelRows[i].height)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void AnalysePriceUI::OnChartPointerEnter(VisualComponent*, const VCEventArgs&) {
+    pointerInChart = true;
+}
+
+void AnalysePriceUI::OnChartPointerLeave(VisualComponent*, const VCEventArgs&) {
+    pointerInChart = false;
+    hoveredRow = -1;
+    kit::Show(hintViewer, false);
+}
+
+void AnalysePriceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (!ControlsComplete())
+        return;
+    if (pointerInChart) {
+        const int32_t row = HitTestRow(args.x + chartPanel->left, args.y + chartPanel->top);
+        if (row >= 0 && levelRows[static_cast<size_t>(row)].Volume() > 0) {
+            pointerX = args.x;
+            pointerY = args.y;
+            hoveredRow = hintRow = row;
+        }
+    }
+    if (crosshairOn) {
+        crosshairPointerX = args.x;
+        crosshairPointerY = args.y;
+        PickCrossHairMinute();
+    }
+}
+
+void AnalysePriceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    if (crosshairOn) {
+        crosshairOn = false;
+        return;
+    }
+    crosshairPointerX = args.x;
+    crosshairPointerY = args.y;
+    PickCrossHairMinute();
+}
+
+void AnalysePriceUI::PickCrossHairMinute() {
+    if (minutePoints.empty() || !chartPanel)
+        return;
+    const float s = static_cast<float>(chartPanel->width) / static_cast<float>(kDaySeconds);
+    const float half = 60.0f * s * 0.5f;
+    const float pointer = static_cast<float>(crosshairPointerX);
+    int32_t taken = -1;
+    for (size_t i = 0; i < minutePoints.size(); ++i) {
+        const float c = (static_cast<float>(minutePoints[i].secondsFromOpen) + 0.5f) * s;
+        if (c - half < pointer && pointer < c + half) {
+            taken = static_cast<int32_t>(i);
+            break;
+        }
+        if (c - half > pointer) {
+            taken = std::max(0, static_cast<int32_t>(i) - 1);
+            break;
+        }
+    }
+    // Right of the last minute the cross-hair stays where it was.
+    if (taken < 0)
+        return;
+    crosshairIndex = taken;
+    PlaceCrossHair();
+    crosshairOn = true;
+}
+
+void AnalysePriceUI::PlaceCrossHair() {
+    if (crosshairIndex < 0 || crosshairIndex >= static_cast<int32_t>(minutePoints.size()) ||
+        !ControlsComplete())
+        return;
+    const MinutePoint& minute = minutePoints[static_cast<size_t>(crosshairIndex)];
+    const float x = (static_cast<float>(minute.secondsFromOpen) + 0.5f) *
+                    static_cast<float>(chartPanel->width) / static_cast<float>(kDaySeconds);
+    crosshairX = std::isfinite(x) ? static_cast<int32_t>(x) : -1;
+    crosshairY =
+        minute.close > 0.0f && std::isfinite(minute.close) ? static_cast<int32_t>(PriceY(minute.close)) : -1;
+    std::string format;
+    ChooseTickFormat(format, minute.close);
+    FormatTextArgs(yLabel->caption, format, minute.close);
+    xLabel->caption = minute.timeText.size() >= 16 ? minute.timeText.substr(11, 5) : std::string();
+}

@@ -1,0 +1,345 @@
+// The Tarvik intraday chart panel of a stock page frame: today's minute chart of the selected stock with the
+// reference lines the user switches on (CDP, Tarvik EMAs, minute and daily moving averages, the previous and
+// the current day's open, high and low, all kept in the user profile), the volume pane, the day's Tarvik
+// signals as strip buttons, chart marks and a dated list, the five-price panel and the trade list.
+//
+// Files:
+//   AnalyseTarvikRealtimeChartUI.cpp          fields, binding, layout and resizing, the buttons and boxes
+//   AnalyseTarvikRealtimeChartUIRefresh.cpp   the per-frame update, the kept sets of its requests, showing,
+//                                             the model's notices, the messages, the line settings
+//   AnalyseTarvikRealtimeChartUISeries.cpp    price ranges, minute and live records, daily levels, EMA lines,
+//                                             the value scale, the signal rows and marks
+//   AnalyseTarvikRealtimeChartUIPaint.cpp     the price and volume painters, the signal strip and list, the
+//                                             cursor and the legend
+#pragma once
+
+#include "datacenter/KeptSets.h"
+#include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/analysis/InductionItem.h"
+#include "screens/stock/DepthTradeList.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+#include "ui/FunnelPickUI.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HTMLDocument;
+class VCButton;
+class VCCheckBox;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+class UserProfile;
+template <class T>
+class GuardedList;
+namespace datacenter {
+class EmaData;
+}
+
+// One Tarvik strategy signal of the day as a strip button and a chart mark.
+struct SignalMark {
+    int32_t listX = 0;  // span in the strip, from its first button
+    int32_t listWidth = 0;
+    std::string caption;
+    std::string strategyId;
+    int32_t secondsSinceOpen = 0;
+    float price = 0.0f;
+    int32_t isBear = -1;  // 1 bear, 0 bull, -1 not in the strategy table
+    int32_t kind = 1;     // the button template of the strip, 1 to 3
+    bool selected = true;
+};
+
+class AnalyseTarvikRealtimeChartUI : public CustomUI, public SelectedStock::Client {
+public:
+    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
+    static constexpr int32_t kPriceLabelCount = 11;
+    static constexpr int32_t kTimeLabelCount = 6;
+    static constexpr int32_t kDocumentCount = 6;
+    static constexpr int32_t kDayBarCount = 999;
+    static constexpr int32_t kStrategyTableBase = 40200;
+    static constexpr size_t kCellBytes = 31;
+    static constexpr size_t kHeadlineBytes = 63;
+    static constexpr float kNextFrame = 0.001f;
+
+    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
+
+    // A price line that can be switched on, with its value.
+    struct Level {
+        bool shown = false;
+        double value = 0.0;
+    };
+
+    // The screen flags of the profile's line settings: a flag is on when its group's switch is on and its own
+    // character is "1"; the previous-day and today flags need only one of their two switches.
+    struct LineFlags {
+        std::array<bool, kCdpCount> cdp{};
+        std::array<bool, 3> ema{};      // 5-minute, 30-minute, daily EMA-23
+        std::array<bool, 6> ma{};       // minute 5, 10, 20; daily 5, 10, 20
+        std::array<bool, 3> lastDay{};  // open, high, low
+        std::array<bool, 3> today{};
+    };
+    static LineFlags FlagsOf(const UserProfile& profile);
+
+    explicit AnalyseTarvikRealtimeChartUI(SelectedStock* stock = nullptr);
+    ~AnalyseTarvikRealtimeChartUI() override;
+
+    // ---- Overrides of the screen base ----
+    const char* GetClassName() const override { return "AnalyseTarvikRealtimeChartUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseTarvikRealtimeChartUI>(stock); }
+    std::string GetLayoutName() const override { return "analysetarvikrealtimechartui.xml"; }
+    bool IsFloating() const override { return false; }
+    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // ---- Layout and modes ----
+    void ApplyFullMode();
+    void SelectFuncTab(VisualComponent* button);
+    void LayoutTimeLabels();
+
+    // ---- Line settings (AnalyseTarvikRealtimeChartUIRefresh.cpp) ----
+    void LoadLineSettings();
+    void SaveLineSettings();
+
+    // ---- Series (AnalyseTarvikRealtimeChartUISeries.cpp) ----
+    void BuildPriceRanges();
+    void RebuildMinuteRecords();
+    void RefreshLiveMinute();
+    void UpdateScales();
+    void ComputeDailyLevels();
+    void LoadMinuteEmaSeries(const GuardedList<datacenter::EmaData>& list, std::deque<SeriesPoint>& line);
+    void BuildSignalRows();
+    void LayoutSignalRows();
+    void LayoutSignalMarks();
+    // The top of the volume axis for the largest minute volume: up to a multiple of 10, 0 for none.
+    static int32_t VolumeAxisFor(int32_t maxVolume);
+    // The strip frame of a strategy's mark: 0 breakfirst, 1 midium, 2 joker, and the frame's left texture u.
+    static int32_t MarkStampOf(const std::string& strategyId, int32_t isBear, float& u);
+    // The strip button template of a strategy: 2 for ids "907" and above, 3 for "907" and "909", else 1 for
+    // a title shorter than five bytes and 2 for a longer one.
+    static int32_t SignalKindOf(const std::string& strategyId, const std::string& title);
+
+    // ---- Cursor and legend (AnalyseTarvikRealtimeChartUIPaint.cpp) ----
+    void ShowLatestMinute();
+    void PickRecordsAtPointer();
+    void BuildHeadline();
+    void FillTickList();
+    void LoadFivePrice();
+
+    // ---- Painters and handlers ----
+    void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnSignalStripPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnSignalStripDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnSignalListPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnFlowPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnLockButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnModeButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnCdpButtonRelease(VisualComponent* sender, const VCEventArgs& args);
+    void OnSettingButtonClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnDayButtonRelease(VisualComponent* sender, const VCEventArgs& args);
+    void OnLastCheckBoxClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnTodayCheckBoxClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnLastOnCheckBoxClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnTodayOnCheckBoxClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncButtonRelease(VisualComponent* sender, const VCEventArgs& args);
+    void OnMenuButtonRelease(VisualComponent* sender, const VCEventArgs& args);
+    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnNothing(VisualComponent*, const VCEventArgs&) {}
+
+protected:
+    std::string Symbol() const;
+    const std::string& TradeTime() const;
+    bool IsOn(const VisualComponent* toggle) const;
+    void SetNoDataCaptions(int32_t textId);
+    void ClearDocuments();
+    void ClearDescription();
+    // Shows the picked range (the limits while the mode button is down), centred on the reference.
+    void SelectPriceRange();
+    // Shows the boxes of day group `own` (0 previous day, 1 today) as its button leaves it, the other group's
+    // button released when this one is down.
+    void ShowDayGroup(size_t own);
+    // The cursor follows the pointer in cross-hair mode, else the newest minute.
+    void RefreshCursor();
+    void KeepRequestSets();
+    void OnRequestFailed(int32_t status);
+    // The drawn minutes: the records, then the live minute when there is one.
+    int32_t DrawnCount() const;
+    const MinuteRecord& DrawnAt(int32_t index) const;
+    // The top of the price plot in the pane that draws it.
+    int32_t ChartTopOf(const VisualComponent* pane) const;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* mainLabel = nullptr;
+    VisualComponent* realTimePanel = nullptr;
+    VisualComponent* realTimeVolumePanel = nullptr;
+    VisualComponent* shinePanel = nullptr;
+    VisualComponent* shineCenterPanel = nullptr;
+    VisualComponent* dotPanel = nullptr;
+    VisualComponent* dotPanel2 = nullptr;
+    VisualComponent* midiumPanel = nullptr;
+    VisualComponent* breakfirstPanel = nullptr;
+    VisualComponent* jokerPanel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCButton* fullButton = nullptr;
+    VisualComponent* fullBasePanel = nullptr;
+    VisualComponent* fullRealPanel = nullptr;
+    VisualComponent* fullVolumePanel = nullptr;
+    VisualComponent* triggerListPanel = nullptr;
+    std::array<VCButton*, 4> bullButton{};
+    std::array<VCButton*, 4> bearButton{};
+    std::array<VCButton*, 2> dayButton{};
+    std::array<VCCheckBox*, 3> lastCheckBox{};
+    std::array<VCCheckBox*, 3> todayCheckBox{};
+    std::array<VCCheckBox*, 3> lastOnCheckBox{};
+    std::array<VCCheckBox*, 3> todayOnCheckBox{};
+    VisualComponent* greenPanel = nullptr;
+    VisualComponent* redPanel = nullptr;
+    VisualComponent* fivePricePanel = nullptr;
+    VisualComponent* buyPanel = nullptr;
+    VisualComponent* sellPanel = nullptr;
+    VCLabel* buyRateLabel = nullptr;
+    VCLabel* sellRateLabel = nullptr;
+    VCLabel* buyVTitleLabel = nullptr;
+    VCLabel* sellVTitleLabel = nullptr;
+    VCLabel* buyTitleLabel = nullptr;
+    VCLabel* sellTitleLabel = nullptr;
+    VCLabel* buyVLabel = nullptr;
+    VCLabel* sellVLabel = nullptr;
+    VCLabel* buyLabel = nullptr;
+    VCLabel* sellLabel = nullptr;
+    std::array<VCLabel*, 4> noDataLabel{};
+    VCHTMLViewer* descriptionViewer = nullptr;
+    VCButton* lockButton = nullptr;
+    VCButton* modeButton = nullptr;
+    VCButton* cdpButton = nullptr;
+    VCButton* settingButton = nullptr;
+    VisualComponent* bigBasePanel = nullptr;
+    VisualComponent* bigPanel = nullptr;
+    VCHTMLViewer* largeNameLabel = nullptr;
+    VisualComponent* netFundsPanel = nullptr;
+    std::array<VCButton*, 2> funcButton{};
+    std::array<VCButton*, 2> menuButton{};
+    VisualComponent* detailBasePanel = nullptr;
+    VCListBox* detailListBox = nullptr;
+    VisualComponent* itemListPanel = nullptr;
+    VisualComponent* boardPanel = nullptr;
+    VisualComponent* triggerPanel = nullptr;
+    VisualComponent* linePanel = nullptr;
+    VCLabel* triggerLabel = nullptr;
+    VCLabel* nameLabel = nullptr;
+    VCLabel* timeLabel = nullptr;
+    VCLabel* messageLabel = nullptr;
+    VCLabel* priceLabel = nullptr;
+    VCLabel* stateLabel = nullptr;
+    VCLabel* decLabel = nullptr;
+    VCLabel* noneLabel = nullptr;
+    VCScrollBar* scrollBar1 = nullptr;
+
+    // ---- State ----
+    int32_t pointerX = -1;
+    int32_t pointerY = -1;
+    int32_t crosshairX = -1;
+    int32_t crosshairY = -1;
+    // An index into minuteRecords, -1 for the live minute; re-checked against the size wherever it is read,
+    // since a rebuild may have shortened the series.
+    int32_t crosshairIndex = -1;
+    MinuteRecord liveRecord;
+    float minuteStep = 0.0f;
+    double todayOpen = 0.0;
+    int32_t volumeAxisMax = 0;
+    double priceTop = 0.0;
+    double priceBottom = 0.0;
+    double limitTop = 0.0;
+    double limitBottom = 0.0;
+    double tightTop = 0.0;
+    double tightBottom = 0.0;
+    double axisCentre = 0.0;
+    double refPrice = 0.0;
+    double dayHigh = 0.0;
+    double dayLow = 0.0;
+    int32_t highIndex = 0;
+    int32_t lowIndex = 0;
+    std::string priceFormat;
+    bool rebuildPending = false;
+    bool tickListPending = false;
+    std::vector<MinuteRecord> minuteRecords;
+    int32_t funcTab = 0;
+    int32_t listTab = 0;  // the list tab shown: 0 trades, 1 signals
+    bool noData = false;
+    bool crosshairActive = false;
+    std::string fivePriceSubscription;
+    bool fivePricePending = false;
+    std::vector<DepthLevel> bidLevels;
+    std::vector<DepthLevel> askLevels;
+    int32_t bidVolumeTotal = 0;
+    int32_t levelVolumeMax = 0;
+    int32_t askVolumeTotal = 0;
+    std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs;
+    std::array<std::unique_ptr<HTMLDocument>, 2> legendDocs;
+    std::array<Level, kCdpCount> cdpLevel{};
+    std::array<bool, 3> minuteMaShown{};
+    std::array<Level, 3> dailyMaLevel{};
+    bool ema5Shown = false;
+    std::deque<SeriesPoint> ema5Series;
+    bool ema30Shown = false;
+    std::deque<SeriesPoint> ema30Series;
+    Level ema23Level;
+    bool ema5Requested = false;
+    bool ema30Requested = false;
+    std::array<Level, 3> lastDayLevel{};
+    std::array<bool, 3> todayLevelShown{};
+    std::deque<InductionItem> signalRows;
+    std::deque<SignalMark> signalMarks;
+    std::vector<AxisLabel> priceLabels;
+    std::vector<AxisLabel> timeLabels;
+    PopupSlot<FunnelPickUI> settingsPicker{this};
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+
+    // ---- Requests ----
+    // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
+    bool candleAsk_ = false;
+    bool ema23Ask_ = false;
+    bool ema5Ask_ = false;
+    bool ema30Ask_ = false;
+    // The stock the shared EMA-23 list was last filled for by this panel: the list carries no stock of its
+    // own, and another stock's level of the same date must not stand in.
+    std::string ema23Of_;
+    KeepId candleSet_ = KeepId::kNone;
+    KeepId ema23Set_ = KeepId::kNone;
+    KeepId ema5Set_ = KeepId::kNone;
+    KeepId ema30Set_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseTarvikRealtimeChartUI();

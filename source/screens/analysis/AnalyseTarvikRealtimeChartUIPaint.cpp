@@ -1,0 +1,531 @@
+// The Tarvik intraday chart panel's painters (price and volume panes, signal strip and marks, signal list,
+// five-price panel, trade list), the pointer and cursor, and the legend of the minute under the cursor.
+#include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "ui/ChartDraw.h"
+#include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
+#include "ui/charts/IntradayChart.h"
+
+namespace {
+
+constexpr int32_t kTarvikTextHeadline = 124;
+constexpr int32_t kTarvikTextOpen = 141;
+constexpr int32_t kTarvikTextPrevious = 149;
+constexpr int32_t kTarvikTextToday = 150;
+constexpr int32_t kTarvikTextDay = 273;
+
+constexpr float kTarvikCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
+
+// #RRGGBB as drawing colour components.
+constexpr std::array<float, 4> TarvikRgb(uint32_t rgb) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
+}
+
+// Level and line colours, as the legend names them.
+constexpr uint32_t kTarvikCdpRgb[AnalyseTarvikRealtimeChartUI::kCdpCount] = {0xFF0019, 0xFF8E2B, 0xF8C91C,
+                                                                             0x00FF00, 0x007C00};
+constexpr uint32_t kTarvikEmaRgb = 0xFF8E2B;
+constexpr uint32_t kTarvikMaRgb[3] = {0xFFFA00, 0x75CAFD, 0xBB85FF};
+constexpr uint32_t kTarvikDayRgb[3] = {0xF8C91C, 0xFF3030, 0x00B9F2};  // open, high, low
+
+// A colour of a list row, 0xBBGGRR.
+VCColor TarvikRowColour(uint32_t bgr) {
+    return VCColor(static_cast<float>(bgr & 0xFF) / 255.0f, static_cast<float>((bgr >> 8) & 0xFF) / 255.0f,
+                   static_cast<float>((bgr >> 16) & 0xFF) / 255.0f, 1.0f);
+}
+
+// A label reused for every text of its kind; emptied again so the container's own pass draws nothing of it.
+void TarvikDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+    label->caption = text;
+    kit::DrawPlacedClipped(label, left, top);
+    label->caption.clear();
+}
+
+charts::ChartTextPainter TarvikLabelPainter(VCLabel* label) {
+    return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
+        if (colour)
+            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        TarvikDrawTextAt(label, text, left, top);
+    };
+}
+
+charts::Minute TarvikMinuteOf(const MinuteRecord& r) {
+    charts::Minute m;
+    m.seconds = r.time;
+    m.open = r.open;
+    m.high = r.high;
+    m.low = r.low;
+    m.close = r.close;
+    m.average = r.avgPrice;
+    m.volume = r.volume;
+    m.dayVolume = r.cumVolume;
+    return m;
+}
+
+// The newest value of the line at or before `time`; false before its first point.
+bool TarvikLineValueAt(const std::deque<SeriesPoint>& line, float time, float& value) {
+    bool found = false;
+    for (const SeriesPoint& point : line) {
+        if (point.time > time)
+            break;
+        value = point.value;
+        found = true;
+    }
+    return found;
+}
+
+}  // namespace
+
+int32_t AnalyseTarvikRealtimeChartUI::ChartTopOf(const VisualComponent* pane) const {
+    return pane->top + std::max(descriptionViewer->height, modeButton->height) + numLabel->height / 2;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The price pane
+
+void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !ControlsComplete())
+        return;
+    sender->canvas.SetClip(nullptr);
+    // With every line on the legend runs to many lines; past a third of the pane it is cut, so the chart
+    // keeps its room in a small window.
+    descriptionViewer->height =
+        std::min(descriptionViewer->contentHeight, std::max(modeButton->height, sender->height / 3));
+    kit::DrawPlacedClipped(descriptionViewer, sender->left + (descriptionViewer->left - realTimePanel->left),
+                           sender->top + (descriptionViewer->top - realTimePanel->top));
+
+    const float left = static_cast<float>(sender->left);
+    const float w = static_cast<float>(sender->width);
+    const int32_t chartTop = ChartTopOf(sender);
+    const int32_t chartBottom = sender->top + sender->height;
+    const int32_t plotH = chartBottom - chartTop;
+    numLabel->top = chartTop - numLabel->height / 2;
+    charts::IntradayChart chart;
+    chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
+    chart.SetWindow(priceTop, priceBottom, axisCentre);
+
+    std::vector<std::string> priceTexts;
+    for (const AxisLabel& label : priceLabels)
+        priceTexts.push_back(label.text);
+    chart.PaintPriceGrid(priceTexts, IsOn(modeButton), {numLabel->left, numLabel->width, numLabel->height},
+                         TarvikLabelPainter(numLabel));
+    std::vector<std::pair<std::string, int32_t>> timeTexts;
+    for (const AxisLabel& label : timeLabels)
+        timeTexts.emplace_back(label.text, label.position);
+    chart.PaintTimeGrid(timeTexts, chartBottom + xPanel->height - dateLabel->height, dateLabel->width,
+                        TarvikLabelPainter(dateLabel));
+
+    // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.
+    const double range = priceTop - priceBottom;
+    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || plotH <= 0) {
+        VCLabel* label = noDataLabel[0];
+        kit::DrawPlacedClipped(label, label->left, label->top);
+        return;
+    }
+    if (volumeAxisMax <= 0)
+        return;
+
+    auto level = [&](const Level& line, uint32_t rgb) {
+        if (line.shown && line.value > 0.0 && line.value >= priceBottom && line.value <= priceTop)
+            chart.PaintLevel(line.value, TarvikRgb(rgb).data());
+    };
+    for (int32_t k = 0; k < kCdpCount; ++k)
+        level(cdpLevel[static_cast<size_t>(k)], kTarvikCdpRgb[k]);
+    level(ema23Level, kTarvikEmaRgb);
+    for (size_t k = 0; k < 3; ++k)
+        level(dailyMaLevel[k], kTarvikMaRgb[k]);
+    for (size_t k = 0; k < 3; ++k)
+        level(lastDayLevel[k], kTarvikDayRgb[k]);
+    const double todayValues[3] = {todayOpen, dayHigh, dayLow};
+    for (size_t k = 0; k < 3; ++k)
+        level(Level{todayLevelShown[k], todayValues[k]}, kTarvikDayRgb[k]);
+
+    // The close line turns colour where it crosses the centre; the shading fades towards the centre line.
+    std::vector<charts::Minute> minutes;
+    minutes.reserve(minuteRecords.size());
+    for (const MinuteRecord& record : minuteRecords)
+        minutes.push_back(TarvikMinuteOf(record));
+    charts::MinuteSeries series(std::move(minutes));
+    if (liveRecord.time >= 0)
+        series.SetLive(TarvikMinuteOf(liveRecord));
+    const IntradayCloseLine line = chart.PaintCloseLine(series);
+
+    // The minute averages at each drawn minute, then the Tarvik EMA lines at their own times.
+    const float perSecond = w / static_cast<float>(kDaySeconds);
+    std::array<std::vector<ChartPoint>, 3> averages;
+    const int32_t count = DrawnCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const MinuteRecord& record = DrawnAt(i);
+        if (!(record.close > 0.0f) || !std::isfinite(record.close))
+            continue;
+        const float x = left + (static_cast<float>(record.time) + 0.5f) * perSecond;
+        const float values[3] = {record.ma5, record.ma10, record.ma20};
+        for (size_t k = 0; k < 3; ++k) {
+            if (minuteMaShown[k] && values[k] > 0.0f && std::isfinite(values[k]))
+                averages[k].push_back({x, chart.Y(values[k])});
+        }
+    }
+    for (const auto& [shown, ema] :
+         {std::pair{ema5Shown, &ema5Series}, std::pair{ema30Shown, &ema30Series}}) {
+        if (!shown || ema->empty())
+            continue;
+        std::vector<ChartPoint> points;
+        for (const SeriesPoint& p : *ema) {
+            if (p.value > 0.0f && std::isfinite(p.value))
+                points.push_back({left + (p.time + 0.5f) * perSecond, chart.Y(p.value)});
+        }
+        GLSetColor(TarvikRgb(kTarvikEmaRgb).data());
+        GLDrawLineStrip(points, 1.0f);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        if (averages[k].empty())
+            continue;
+        GLSetColor(TarvikRgb(kTarvikMaRgb[k]).data());
+        GLDrawLineStrip(averages[k], 1.0f);
+    }
+    chart.PaintAverage(line, palette::kFlat.rgba);
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
+                        TarvikLabelPainter(markLabel));
+
+    // The selected signals as picture marks at their time and price; a signal without a time of day (the
+    // 14:00 summary) or off the day has no place on the pane.
+    for (const SignalMark& mark : signalMarks) {
+        if (!mark.selected || mark.secondsSinceOpen < 0 || mark.secondsSinceOpen > kDaySeconds ||
+            !(mark.price > 0.0f) || !std::isfinite(mark.price))
+            continue;
+        float u = 0.0f;
+        const int32_t stamp = MarkStampOf(mark.strategyId, mark.isBear, u);
+        VisualComponent* panel = stamp == 0 ? breakfirstPanel : stamp == 1 ? midiumPanel : jokerPanel;
+        VCImage* picture = kit::PictureOf(panel);
+        const float savedU = picture ? picture->u : 0.0f;
+        if (picture)
+            picture->u = u;
+        const float x = left + (static_cast<float>(mark.secondsSinceOpen) + 0.5f) * perSecond;
+        const float y = chart.Y(mark.price);
+        kit::DrawPlaced(panel, static_cast<int32_t>(x) - panel->width / 2,
+                        static_cast<int32_t>(y) - panel->height / 2);
+        if (picture)
+            picture->u = savedU;
+    }
+
+    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
+        return;
+    const float cx = left + static_cast<float>(crosshairX);
+    const float cy = static_cast<float>(chartTop + crosshairY);
+    GLSetColor(kTarvikCrosshair);
+    chart.PaintCrosshair(cx, cy, static_cast<float>(sender->top));
+    const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
+    kit::DrawPlacedClipped(xPanel, boxLeft, chartBottom);
+    kit::DrawPlacedClipped(xLabel, boxLeft, chartBottom + xPanel->height - xLabel->height);
+    kit::DrawPlacedClipped(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
+    kit::DrawPlacedClipped(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+}
+
+void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !ControlsComplete() || minuteRecords.empty() || volumeAxisMax <= 0)
+        return;
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
+    std::vector<ChartPoint> segments;
+    const int32_t count = DrawnCount();
+    segments.reserve(static_cast<size_t>(count) * 2);
+    for (int32_t i = 0; i < count; ++i) {
+        const MinuteRecord& record = DrawnAt(i);
+        const int64_t v = std::clamp<int64_t>(record.volume, 0, volumeAxisMax);
+        const int64_t y = (int64_t{volumeAxisMax} - v) * sender->height / volumeAxisMax;
+        const float x =
+            static_cast<float>(sender->left) + (static_cast<float>(record.time) + 0.5f) * perSecond;
+        segments.push_back({x, static_cast<float>(sender->top + y)});
+        segments.push_back({x, static_cast<float>(sender->top + sender->height)});
+    }
+    GLSetColor(palette::kVolume.rgba);
+    GLDrawLines(segments, 1.0f);
+}
+
+void AnalyseTarvikRealtimeChartUI::OnFlowPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !ControlsComplete())
+        return;
+    // FIXME: the large-order and net-funds figures of the lower pane are not built yet; until they are, the
+    // pane says it has no data rather than that it is loading.
+    VCLabel* label = noDataLabel[2];
+    const std::string caption = label->caption;
+    GetText(label->caption, texts::kNoData);
+    kit::DrawPlacedClipped(label, label->left, label->top);
+    label->caption = caption;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The pointer and the cursor
+
+void AnalyseTarvikRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) ==
+        charts::CrosshairStep::kPick)
+        PickRecordsAtPointer();
+}
+
+void AnalyseTarvikRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
+        case charts::CrosshairStep::kPick:
+            PickRecordsAtPointer();
+            break;
+        case charts::CrosshairStep::kNewest:
+            ShowLatestMinute();
+            break;
+        case charts::CrosshairStep::kNone:
+            break;
+    }
+}
+
+void AnalyseTarvikRealtimeChartUI::ShowLatestMinute() {
+    if (minuteRecords.empty() || crosshairActive)
+        return;
+    crosshairIndex = liveRecord.time >= 0 ? -1 : static_cast<int32_t>(minuteRecords.size()) - 1;
+    BuildHeadline();
+}
+
+void AnalyseTarvikRealtimeChartUI::PickRecordsAtPointer() {
+    if (minuteRecords.empty() || pointerX < 0 || pointerY < 0 || !realTimePanel)
+        return;
+    std::vector<int32_t> seconds;
+    seconds.reserve(minuteRecords.size());
+    for (const MinuteRecord& record : minuteRecords)
+        seconds.push_back(record.time);
+    const int32_t picked = charts::MinuteSeries::PickAt(seconds, static_cast<float>(pointerX),
+                                                        static_cast<float>(realTimePanel->width));
+    if (picked >= 0)
+        crosshairIndex = picked;
+    BuildHeadline();
+}
+
+void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
+    if (minuteRecords.empty() || !ControlsComplete())
+        return;
+    // A rebuild may have shortened the series since the index was taken: the newest minute stands in.
+    if (crosshairIndex >= static_cast<int32_t>(minuteRecords.size()) ||
+        (crosshairIndex < 0 && liveRecord.time < 0))
+        crosshairIndex = static_cast<int32_t>(minuteRecords.size()) - 1;
+    const MinuteRecord& m =
+        crosshairIndex < 0 ? liveRecord : minuteRecords[static_cast<size_t>(crosshairIndex)];
+    const float perSecond = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
+
+    const VisualComponent* lower = fullRealPanel->visible ? fullRealPanel : realTimePanel;
+    const int32_t plotH = lower->top + lower->height - ChartTopOf(realTimePanel);
+    crosshairX = static_cast<int32_t>((static_cast<float>(m.time) + 0.5f) * perSecond);
+    const double range = priceTop - priceBottom;
+    const double y = range > 0.0 ? (priceTop - m.close) * plotH / range : -1.0;
+    crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
+
+    const std::string time = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
+    xLabel->caption = time;
+    GetText(yLabel->caption, texts::kOneDecimal, m.close);
+
+    const float close = std::isfinite(m.close) ? m.close : 0.0f;
+    const float change = close - static_cast<float>(refPrice);
+    const char* colour = palette::SignHtml(change);
+    std::string suffix;
+    if (change != 0.0f)
+        GetText(suffix, change > 0.0f ? texts::kRiseMark : texts::kFallMark);
+    const float percent = refPrice > 0.0 ? change / static_cast<float>(refPrice) * 100.0f : 0.0f;
+    std::string price, average, volume, headline;
+    FormatTextArgs(price,
+                   change > 0.0f ? "<font color=\"%s\">%.02f +%.02f(+%.02f%%)%s</font> "
+                                 : "<font color=\"%s\">%.02f %.02f(%.02f%%)%s</font> ",
+                   colour, close, change, percent, suffix);
+    FormatTextArgs(volume, "<font color=\"%s\">%d</font>", colour, m.volume);
+    FormatTextArgs(average, "<font color=\"%s\">%.02f</font>", palette::SignHtml(m.avgPrice - refPrice),
+                   m.avgPrice);
+    GetText(headline, kTarvikTextHeadline, time, CutUtf8(price, kHeadlineBytes),
+            CutUtf8(average, kHeadlineBytes), CutUtf8(volume, kHeadlineBytes));
+
+    std::vector<std::string>& lines = descriptionViewer->source;
+    lines.clear();
+    lines.push_back("<b>");
+    lines.push_back(headline);
+    lines.push_back("<br>");
+    auto addLegend = [&lines](const std::string& text) { lines.push_back(CutUtf8(text, kHeadlineBytes)); };
+    static const char* const kDayFormats[3] = {"<font color=\"#F8C91C\">%s%s: %.02f ",
+                                               "<font color=\"#FF3030\">%s%s: %.02f ",
+                                               "<font color=\"#00B9F2\">%s%s: %.02f "};
+    bool dayLine = false;
+    const double todayValues[3] = {todayOpen, dayHigh, dayLow};
+    for (const auto& [which, values, shown] :
+         {std::tuple{
+              kTarvikTextPrevious,
+              std::array<double, 3>{lastDayLevel[0].value, lastDayLevel[1].value, lastDayLevel[2].value},
+              std::array<bool, 3>{lastDayLevel[0].shown, lastDayLevel[1].shown, lastDayLevel[2].shown}},
+          std::tuple{kTarvikTextToday, std::array<double, 3>{todayValues[0], todayValues[1], todayValues[2]},
+                     todayLevelShown}}) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (!shown[k] || !(values[k] > 0.0))
+                continue;
+            std::string day, name, text;
+            GetText(day, which);
+            GetText(name, kTarvikTextOpen + static_cast<int32_t>(k));
+            addLegend(FormatTextArgs(text, kDayFormats[k], day, name, values[k]));
+            dayLine = true;
+        }
+    }
+    if (dayLine)
+        lines.push_back("<br>");
+    if (IsOn(cdpButton)) {
+        static const char* const kCdpFormats[kCdpCount] = {
+            "<font color=\"#FF0019\">AH: %.02f ", "<font color=\"#FF8E2B\">NH: %.02f ",
+            "<font color=\"#F8C91C\">CDP: %.02f ", "<font color=\"#00FF00\">NL: %.02f ",
+            "<font color=\"#007C00\">AL: %.02f "};
+        bool added = false;
+        for (int32_t k = 0; k < kCdpCount; ++k) {
+            const Level& cdp = cdpLevel[static_cast<size_t>(k)];
+            if (cdp.shown && cdp.value > 0.0) {
+                std::string text;
+                addLegend(FormatTextArgs(text, kCdpFormats[k], cdp.value));
+                added = true;
+            }
+        }
+        if (added)
+            lines.push_back("<br>");
+    }
+    std::string dayWord;
+    GetText(dayWord, kTarvikTextDay);
+    float value = 0.0f;
+    std::string text;
+    if (ema5Shown && TarvikLineValueAt(ema5Series, static_cast<float>(m.time), value))
+        addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
+    if (ema30Shown && TarvikLineValueAt(ema30Series, static_cast<float>(m.time), value))
+        addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
+    if (ema23Level.shown && ema23Level.value > 0.0)
+        addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">%sEMA: %.02f ", dayWord, ema23Level.value));
+    static const char* const kMinuteMaFormats[3] = {"<font color=\"#FFFA00\">5ma: %.02f ",
+                                                    "<font color=\"#75CAFD\">10ma: %.02f ",
+                                                    "<font color=\"#BB85FF\">20ma: %.02f "};
+    static const char* const kDailyMaFormats[3] = {"<font color=\"#FFFA00\">%s5ma: %.02f ",
+                                                   "<font color=\"#75CAFD\">%s10ma: %.02f ",
+                                                   "<font color=\"#BB85FF\">%s20ma: %.02f "};
+    const float minuteAverages[3] = {m.ma5, m.ma10, m.ma20};
+    for (size_t k = 0; k < 3; ++k) {
+        if (minuteMaShown[k] && minuteAverages[k] > 0.0f && std::isfinite(minuteAverages[k]))
+            addLegend(FormatTextArgs(text, kMinuteMaFormats[k], minuteAverages[k]));
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        if (dailyMaLevel[k].shown && dailyMaLevel[k].value > 0.0)
+            addLegend(FormatTextArgs(text, kDailyMaFormats[k], dayWord, dailyMaLevel[k].value));
+    }
+    lines.push_back("</b>");
+    descriptionViewer->Reformat(false, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The signal strip and the signal list
+
+void AnalyseTarvikRealtimeChartUI::OnSignalStripPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !ControlsComplete())
+        return;
+    for (const SignalMark& mark : signalMarks) {
+        const size_t kind = static_cast<size_t>(std::clamp(mark.kind, 0, 3));
+        VCButton* button = mark.isBear != 0 ? bearButton[kind] : bullButton[kind];
+        const bool down = button->down;
+        button->down = mark.selected;
+        button->caption = mark.caption;
+        // Buttons past the strip's end are cut there rather than drawn over the switches beside it.
+        kit::DrawClipped(button, sender, sender->left + mark.listX - button->left,
+                         sender->top + (sender->height - button->height) / 2 - button->top);
+        button->canvas.SetClip(nullptr);
+        button->down = down;
+        button->caption.clear();
+    }
+}
+
+void AnalyseTarvikRealtimeChartUI::OnSignalStripDown(VisualComponent* sender, const VCEventArgs& args) {
+    if (!sender)
+        return;
+    // Both edges belong to no button: a tap on a boundary changes nothing.
+    for (SignalMark& mark : signalMarks) {
+        if (args.x > mark.listX && args.x < mark.listX + mark.listWidth)
+            mark.selected = !mark.selected;
+    }
+}
+
+void AnalyseTarvikRealtimeChartUI::OnSignalListPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !ControlsComplete())
+        return;
+    const int32_t s = scrollBar1->position;
+    for (const InductionItem& row : signalRows) {
+        if (!row.shown)
+            continue;
+        const int32_t d = row.rowTop - s;
+        if (d >= sender->height || d + row.rowHeight <= 0)
+            continue;
+        const int32_t dy = sender->top + d - boardPanel->top;
+        if (row.firstOfDate) {
+            kit::DrawClipped(triggerPanel, sender,
+                             triggerLabel->left - triggerPanel->width - triggerPanel->left, dy);
+            kit::DrawClipped(triggerPanel, sender,
+                             triggerLabel->left + triggerLabel->width - triggerPanel->left, dy);
+            triggerLabel->caption = row.dateText;
+            kit::DrawClipped(triggerLabel, sender, 0, dy);
+        } else {
+            kit::DrawClipped(linePanel, sender, 0, dy);
+        }
+        nameLabel->font.textColor = TarvikRowColour(row.titleColour);
+        nameLabel->caption = row.title;
+        kit::DrawClipped(nameLabel, sender, 0, dy);
+        kit::DrawClipped(messageLabel, sender, 0, dy);
+        kit::DrawClipped(stateLabel, sender, 0, dy);
+        timeLabel->caption = row.timeText;
+        kit::DrawClipped(timeLabel, sender, 0, dy);
+        priceLabel->font.textColor = TarvikRowColour(row.changeColour);
+        decLabel->font.textColor = TarvikRowColour(row.changeColour);
+        priceLabel->caption = row.valueText;
+        decLabel->caption = row.changeText;
+        kit::DrawClipped(priceLabel, sender, 0, dy);
+        kit::DrawClipped(decLabel, sender, 0, dy);
+    }
+    sender->canvas.SetClip(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The five-price panel and the trade list
+
+void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != fivePricePanel || !ControlsComplete())
+        return;
+    if (bidLevels.empty() && askLevels.empty()) {
+        VCLabel* label = noDataLabel[1];
+        kit::DrawPlacedClipped(label, label->left, label->top);
+        return;
+    }
+    const DepthPanelControls controls{fivePricePanel,  greenPanel,    redPanel,       buyPanel,
+                                      sellPanel,       buyRateLabel,  sellRateLabel,  buyVTitleLabel,
+                                      sellVTitleLabel, buyTitleLabel, sellTitleLabel, buyVLabel,
+                                      sellVLabel,      buyLabel,      sellLabel};
+    QuoteReference quote;
+    quote.ref = refPrice;
+    quote.up = stock ? stock->GetLimitUpPrice() : 0.0;
+    quote.down = stock ? stock->GetLimitDownPrice() : 0.0;
+    quote.sellShare = stock ? stock->GetSellShare() : 50.0f;
+    DepthBook book;
+    book.bids = bidLevels;
+    book.asks = askLevels;
+    book.bidTotal = bidVolumeTotal;
+    book.askTotal = askVolumeTotal;
+    book.largest = levelVolumeMax;
+    PaintDepthPanel(controls, book, quote);
+}
+
+void AnalyseTarvikRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {
+    PaintTradeListCell(sender, args, VCColor(0.5f, 0.5f, 0.5f, 0.25f));
+}

@@ -1,0 +1,470 @@
+// The Tarvik intraday chart panel's clockwork: the per-frame update, the kept sets of its requests, showing,
+// the model's notices, the messages, the line settings kept in the profile, the five-price depth and the
+// trade list.
+#include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/NyrelStockStompClient.h"
+#include "ui/ScreenKit.h"
+#include "ui/ScrollController.h"
+#include "ui/TextIds.h"
+#include "ui/UIManager.h"
+
+std::string AnalyseTarvikRealtimeChartUI::Symbol() const {
+    return stock ? stock->GetStockNo() : std::string();
+}
+
+const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
+    static const std::string none;
+    return stock ? stock->GetLastMatchTime() : none;
+}
+
+void AnalyseTarvikRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
+    for (VCLabel* label : noDataLabel) {
+        if (label)
+            GetText(label->caption, textId);
+    }
+}
+
+void AnalyseTarvikRealtimeChartUI::ClearDocuments() {
+    for (auto& document : htmlDocs) {
+        if (document)
+            document->ClearLines();
+    }
+    for (auto& document : legendDocs) {
+        if (document)
+            document->ClearLines();
+    }
+}
+
+void AnalyseTarvikRealtimeChartUI::ClearDescription() {
+    for (VCHTMLViewer* viewer : {descriptionViewer, largeNameLabel}) {
+        if (!viewer)
+            continue;
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame's update
+
+void AnalyseTarvikRealtimeChartUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    if (rebuildPending) {
+        RebuildMinuteRecords();
+        RefreshLiveMinute();
+        ShowLatestMinute();
+        rebuildPending = false;
+    }
+    const std::string symbol = Symbol();
+    if (symbol.empty())
+        return;
+    const UIManager* manager = GetManager();
+    if (fivePricePending && (!manager || manager->IsLiveBeat())) {
+        fivePricePending = false;
+        LoadFivePrice();
+    }
+    if (fivePriceSubscription.empty()) {
+        std::string id;
+        const bool subscribed = SubscribeFivePrice(symbol, id);
+        fivePriceSubscription = id;
+        if (subscribed)
+            LoadFivePrice();
+    }
+    if (std::exchange(candleAsk_, false)) {
+        GameCenter* center = GameCenter::Instance();
+        bool held = false;
+        if (center) {
+            GuardedListLock lock(center->candleChartList1);
+            held = center->candleChartList1.Size() > 0 && center->candleChartList1.name == symbol;
+        }
+        if (held) {
+            ComputeDailyLevels();
+            ema23Ask_ = true;
+        } else {
+            KeptSets::AskNow(candleSet_);
+        }
+    }
+    if (std::exchange(ema23Ask_, false))
+        KeptSets::AskNow(ema23Set_);
+    if (std::exchange(ema5Ask_, false)) {
+        KeptSets::AskNow(ema5Set_);
+        ema5Requested = true;
+    }
+    if (std::exchange(ema30Ask_, false)) {
+        KeptSets::AskNow(ema30Set_);
+        ema30Requested = true;
+    }
+    if (tickListPending) {
+        tickListPending = false;
+        FillTickList();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing
+
+void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    noData = false;
+    crosshairX = crosshairY = -1;
+    crosshairActive = false;
+    lockButton->Hide();
+
+    fivePriceSubscription.clear();
+    fivePricePending = false;
+    bidLevels.clear();
+    askLevels.clear();
+    minuteRecords.clear();
+    signalRows.clear();
+    signalMarks.clear();
+    ema5Series.clear();
+    ema30Series.clear();
+    liveRecord.time = -1;
+    rebuildPending = true;
+    tickListPending = true;
+    detailListBox->SetItems({});
+    ClearDescription();
+    ClearDocuments();
+    ema5Requested = ema30Requested = false;
+    ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
+
+    LoadLineSettings();
+    // The groups as the profile left them, without saving it again.
+    if (dayButton[0]->down) {
+        ShowDayGroup(0);
+        if (dayButton[1]->down)
+            ShowDayGroup(1);
+    } else {
+        ShowDayGroup(1);
+    }
+    SetNoDataCaptions(texts::kLoading);
+    if (Symbol().empty() || (stock && stock->HasNoData())) {
+        SetNoDataCaptions(texts::kNoData);
+        noData = true;
+    } else if (!TradeTime().empty()) {
+        ema5Ask_ = ema30Ask_ = true;
+    }
+    SelectFuncTab(funcButton[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
+    OnMenuButtonRelease(menuButton[static_cast<size_t>(std::clamp(listTab, 0, 1))], {});
+    BuildSignalRows();
+    LayoutTimeLabels();
+    candleAsk_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Requests
+
+void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    auto shown = [this] { return IsVisible() && ControlsComplete(); };
+
+    KeptData candles;
+    candles.name = name + " day bars";
+    candles.message = GameCenter::kMsgCandleChart;
+    candles.firstDelay = KeptSets::kOnDemand;
+    candles.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestCandleChart10001a(Symbol(), kDayBarCount, true, false, tag);
+    };
+    // The day bars give the levels, then the daily EMA-23 of the day they end on is asked.
+    candles.changed = [this, shown] {
+        if (!shown())
+            return;
+        ComputeDailyLevels();
+        ema23Ask_ = true;
+    };
+    candles.failed = [this](int32_t status) { OnRequestFailed(status); };
+    candleSet_ = keeps_.Keep(std::move(candles));
+
+    // The Tarvik sets travel with the Tarvik token: a 401 renews it and the set asks again once it is held,
+    // so a line never stays missing for the rest of the showing.
+    KeptData ema23;
+    ema23.name = name + " daily EMA-23";
+    ema23.message = GameCenter::kMsgTarvikEma23;
+    ema23.token = KeptToken::kTarvik;
+    ema23.firstDelay = KeptSets::kOnDemand;
+    ema23.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestTarvikEma23(Symbol(), false, tag);
+    };
+    ema23.changed = [this, shown] {
+        if (!shown())
+            return;
+        ema23Of_ = Symbol();
+        ComputeDailyLevels();
+    };
+    ema23.failed = [this](int32_t status) { OnRequestFailed(status); };
+    ema23Set_ = keeps_.Keep(std::move(ema23));
+
+    for (const int32_t period : {5, 30}) {
+        KeptData ema;
+        ema.name = name + " " + std::to_string(period) + "-minute EMA";
+        ema.message = period == 5 ? GameCenter::kMsgTarvikEma5Min : GameCenter::kMsgTarvikEma30Min;
+        ema.token = KeptToken::kTarvik;
+        ema.firstDelay = KeptSets::kOnDemand;
+        ema.send = [this, period](GameCenter& center, const std::string& tag) {
+            return period == 5 ? center.RequestTarvikEma5Min(Symbol(), false, tag)
+                               : center.RequestTarvikEma30Min(Symbol(), false, tag);
+        };
+        ema.changed = [this, period, shown] {
+            GameCenter* center = GameCenter::Instance();
+            if (!shown() || !center)
+                return;
+            if (period == 5)
+                LoadMinuteEmaSeries(center->ema5MinList, ema5Series);
+            else
+                LoadMinuteEmaSeries(center->ema30MinList, ema30Series);
+        };
+        ema.failed = [this](int32_t status) { OnRequestFailed(status); };
+        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(std::move(ema));
+    }
+}
+
+void AnalyseTarvikRealtimeChartUI::OnRequestFailed(int32_t status) {
+    if (IsVisible() && ControlsComplete())
+        ShowErrorCode(status);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages and notices
+
+void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the panel takes nothing, not even what its base would.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    switch (message.id) {
+        case NyrelStockStompClient::kMsgFivePrice:
+            // The message carries its own copy of the id: the feed may have dropped its record since.
+            if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
+                fivePricePending = true;
+                *handled = true;
+            }
+            break;
+        case NyrelStockStompClient::kMsgError:
+            fivePriceSubscription.clear();
+            fivePricePending = false;
+            break;
+        case GameCenter::kMsgCandleChart:
+            if (message.p2 == 1)
+                *handled = true;
+            break;
+        case kMsgDayReset:
+            fivePriceSubscription.clear();
+            fivePricePending = false;
+            bidLevels.clear();
+            askLevels.clear();
+            minuteRecords.clear();
+            liveRecord.time = -1;
+            crosshairActive = false;
+            detailListBox->SetItems({});
+            ClearDocuments();
+            SetNoDataCaptions(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
+            break;
+        default:
+            break;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
+                                                          SelectedStock::Change change) {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    switch (change) {
+        case SelectedStock::Change::kStock:
+            fivePriceSubscription.clear();
+            fivePricePending = false;
+            bidLevels.clear();
+            askLevels.clear();
+            candleAsk_ = true;
+            ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
+            todayOpen = 0.0;
+            volumeAxisMax = 0;
+            for (Level& level : lastDayLevel)
+                level.value = 0.0;
+            for (Level& level : cdpLevel)
+                level.value = 0.0;
+            for (Level& level : dailyMaLevel)
+                level.value = 0.0;
+            ema23Level.value = 0.0;
+            ema23Of_.clear();
+            axisCentre = refPrice = dayHigh = dayLow = 0.0;
+            noneLabel->Hide();
+            signalMarks.clear();
+            signalRows.clear();
+            minuteRecords.clear();
+            ema5Series.clear();
+            ema30Series.clear();
+            liveRecord.time = -1;
+            ema5Requested = ema30Requested = false;
+            tickListPending = true;
+            detailListBox->SetItems({});
+            ClearDocuments();
+            ClearDescription();
+            crosshairActive = false;
+            noData = Symbol().empty();
+            SetNoDataCaptions(noData ? texts::kNoData : texts::kLoading);
+            break;
+        case SelectedStock::Change::kQuote:
+        case SelectedStock::Change::kTicks:
+            RefreshLiveMinute();
+            break;
+        case SelectedStock::Change::kMinuteBars: {
+            const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
+            if (!bars.empty()) {
+                // A last bar that closes a 5- or 30-minute period asks for that line again.
+                const int32_t lastTime = bars.back().secondsFrom0900;
+                if (lastTime % 300 == 0 || !ema5Requested)
+                    ema5Ask_ = true;
+                if (lastTime % 1800 == 0 || !ema30Requested)
+                    ema30Ask_ = true;
+                rebuildPending = true;
+            } else {
+                GetText(noDataLabel[2]->caption, texts::kNoData);
+                GetText(noDataLabel[0]->caption, texts::kNoData);
+            }
+            break;
+        }
+        case SelectedStock::Change::kNoData:
+            SetNoDataCaptions(texts::kNoData);
+            break;
+        case SelectedStock::Change::kStrategyChainDone:
+            BuildSignalRows();
+            break;
+        default:
+            break;
+    }
+}
+
+void AnalyseTarvikRealtimeChartUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+    if (result != 1 || !ControlsComplete() || child != settingsPicker.Peek())
+        return;
+    LoadLineSettings();
+    SelectPriceRange();
+    UpdateScales();
+    RefreshCursor();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Line settings
+
+AnalyseTarvikRealtimeChartUI::LineFlags AnalyseTarvikRealtimeChartUI::FlagsOf(const UserProfile& profile) {
+    LineFlags flags;
+    for (size_t i = 0; i < flags.cdp.size(); ++i)
+        flags.cdp[i] = profile.CDPSwitch != 0 && profile.CDP[i] == 1;
+    for (size_t i = 0; i < flags.ema.size(); ++i)
+        flags.ema[i] = profile.EMASwitch != 0 && profile.EMA[i] == 1;
+    for (size_t i = 0; i < flags.ma.size(); ++i)
+        flags.ma[i] = profile.MASwitch != 0 && profile.MA[i] == 1;
+    // Either day switch lets both days' own choices through.
+    const bool anyDay = profile.LastDaySwitch != 0 || profile.TodaySwitch != 0;
+    for (size_t i = 0; i < flags.lastDay.size(); ++i) {
+        flags.lastDay[i] = anyDay && profile.LastDay[i] == 1;
+        flags.today[i] = anyDay && profile.Today[i] == 1;
+    }
+    return flags;
+}
+
+void AnalyseTarvikRealtimeChartUI::LoadLineSettings() {
+    UserProfile* profile = UserProfile::Instance();
+    if (!profile || !ControlsComplete())
+        return;
+    const LineFlags flags = FlagsOf(*profile);
+    for (size_t i = 0; i < cdpLevel.size(); ++i)
+        cdpLevel[i].shown = flags.cdp[i];
+    ema5Shown = flags.ema[0];
+    ema30Shown = flags.ema[1];
+    ema23Level.shown = flags.ema[2];
+    for (size_t i = 0; i < 3; ++i) {
+        minuteMaShown[i] = flags.ma[i];
+        dailyMaLevel[i].shown = flags.ma[3 + i];
+        lastDayLevel[i].shown = flags.lastDay[i];
+        todayLevelShown[i] = flags.today[i];
+        lastCheckBox[i]->checked = profile->LastDay[i] == 1;
+        todayCheckBox[i]->checked = profile->Today[i] == 1;
+    }
+    cdpButton->down = profile->CDPSwitch != 0;
+    dayButton[0]->down = profile->LastDaySwitch != 0;
+    dayButton[1]->down = profile->TodaySwitch != 0;
+}
+
+void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
+    if (!ControlsComplete())
+        return;
+    if (UserProfile* profile = UserProfile::Instance()) {
+        profile->LastDaySwitch = dayButton[0]->down ? 1 : 0;
+        profile->TodaySwitch = dayButton[1]->down ? 1 : 0;
+        for (size_t i = 0; i < 3; ++i) {
+            profile->LastDay[i] = lastCheckBox[i]->checked ? 1 : 0;
+            profile->Today[i] = todayCheckBox[i]->checked ? 1 : 0;
+        }
+        profile->Save();
+        const LineFlags flags = FlagsOf(*profile);
+        for (size_t i = 0; i < 3; ++i) {
+            lastDayLevel[i].shown = flags.lastDay[i];
+            todayLevelShown[i] = flags.today[i];
+        }
+    }
+    SelectPriceRange();
+    UpdateScales();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The five-price depth and the trade list
+
+void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
+    DepthBook book;
+    if (!ReadDepthBook(Symbol(), book))
+        return;
+    bidLevels = std::move(book.bids);
+    askLevels = std::move(book.asks);
+    bidVolumeTotal = book.bidTotal;
+    askVolumeTotal = book.askTotal;
+    levelVolumeMax = book.largest;
+    GetText(noDataLabel[1]->caption, texts::kNoData);
+}
+
+void AnalyseTarvikRealtimeChartUI::FillTickList() {
+    if (!detailListBox)
+        return;
+    detailListBox->SetItems({});
+    const std::string symbol = Symbol();
+    if (symbol.empty())
+        return;
+    QuoteReference quote;
+    if (stock) {
+        quote.ref = stock->GetReferencePrice();
+        quote.up = stock->GetLimitUpPrice();
+        quote.down = stock->GetLimitDownPrice();
+    }
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    if (!registry.GetOrCreate(symbol))
+        return;
+    std::vector<MatchRow> rows;
+    registry.CopyRows(symbol, rows);
+    if (rows.empty())
+        return;
+    detailListBox->SetItems(BuildTradeListCells(rows, quote));
+    if (detailListBox->verticalBar)
+        GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+}

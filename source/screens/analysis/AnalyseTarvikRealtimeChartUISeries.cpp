@@ -1,0 +1,562 @@
+// The Tarvik intraday chart panel's series: the price ranges, today's minute records and the live minute, the
+// daily levels of the day before (CDP, open/high/low, moving averages, EMA-23), the Tarvik minute EMA lines,
+// the value scale, and the day's signals as list rows and strip marks.
+#include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/GuardedList.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "globalfunc/ChartAxis.h"
+#include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
+#include "ui/charts/MinuteSeries.h"
+
+namespace {
+
+constexpr double kTarvikNoLimitPrice = 9990.0;
+// Keys of minute EMA records and signal times: yyyymmddhhmm.
+constexpr size_t kTarvikMinuteKeyLength = 12;
+constexpr int32_t kTarvikOpenSeconds = 9 * 3600;
+
+// A value for an int cast: truncated toward zero, 0 for a non-finite one, clamped to the int32 range.
+int32_t TarvikTrunc(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+// "yyyymmdd..." as "yyyy/mm/dd"; empty for a text shorter than a date.
+std::string TarvikSlashedDate(const std::string& key) {
+    if (key.size() < 8)
+        return {};
+    return key.substr(0, 4) + "/" + key.substr(4, 2) + "/" + key.substr(6, 2);
+}
+
+// Seconds after 09:00 of the "hhmm" digits at `at` of a key, read as UTC+8 clock fields (no machine zone);
+// false when they are no clock time.
+bool TarvikClockSeconds(const std::string& key, size_t at, int32_t& seconds) {
+    if (key.size() < at + 4)
+        return false;
+    for (size_t i = at; i < at + 4; ++i) {
+        if (key[i] < '0' || key[i] > '9')
+            return false;
+    }
+    const int32_t hour = (key[at] - '0') * 10 + (key[at + 1] - '0');
+    const int32_t minute = (key[at + 2] - '0') * 10 + (key[at + 3] - '0');
+    if (hour > 23 || minute > 59)
+        return false;
+    seconds = hour * 3600 + minute * 60 - kTarvikOpenSeconds;
+    return true;
+}
+
+void TarvikZeroPriceLabels(std::vector<AxisLabel>& labels, int32_t height) {
+    labels.assign(AnalyseTarvikRealtimeChartUI::kPriceLabelCount, AxisLabel{});
+    for (int32_t i = 0; i < AnalyseTarvikRealtimeChartUI::kPriceLabelCount; ++i) {
+        labels[static_cast<size_t>(i)].text = "0";
+        labels[static_cast<size_t>(i)].position = static_cast<int32_t>(int64_t{height} * i / 10);
+    }
+}
+
+}  // namespace
+
+int32_t AnalyseTarvikRealtimeChartUI::DrawnCount() const {
+    return static_cast<int32_t>(std::min<size_t>(minuteRecords.size(), INT32_MAX - 1)) +
+           (liveRecord.time >= 0 ? 1 : 0);
+}
+
+const MinuteRecord& AnalyseTarvikRealtimeChartUI::DrawnAt(int32_t index) const {
+    return static_cast<size_t>(index) < minuteRecords.size() ? minuteRecords[static_cast<size_t>(index)]
+                                                             : liveRecord;
+}
+
+int32_t AnalyseTarvikRealtimeChartUI::VolumeAxisFor(int32_t maxVolume) {
+    return charts::MinuteSeries::VolumeAxis(maxVolume);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Price ranges and minutes
+
+void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
+    const double r = stock ? stock->GetReferencePrice() : 0.0;
+    const double u = stock ? stock->GetLimitUpPrice() : 0.0;
+    const double h = stock ? stock->GetHighPrice() : 0.0;
+    const double l = stock ? stock->GetLowPrice() : 0.0;
+    refPrice = r;
+    todayOpen = stock ? stock->GetOpenPrice() : 0.0;
+    dayHigh = h;
+    dayLow = l;
+    limitTop = u;
+    limitBottom = stock ? stock->GetLimitDownPrice() : 0.0;
+    tightTop = tightBottom = 0.0;
+    // Without a reference there is nothing to scale against, and nothing may divide by it.
+    if (r > 0.0 && std::isfinite(r)) {
+        const double excursion = std::max(std::fabs(h - r), std::fabs(l - r)) / r;
+        if (u >= kTarvikNoLimitPrice) {
+            limitTop = static_cast<double>(1.1f) * r;
+            limitBottom = static_cast<double>(0.9f) * r;
+            if (h > static_cast<double>(1.1f) * r || l < static_cast<double>(0.9f) * r) {
+                const float f = static_cast<float>(TarvikTrunc(excursion * 10.0 + 1.0)) * 0.1f;
+                limitTop = static_cast<double>(1.0f + f) * r;
+                limitBottom = static_cast<double>(1.0f - f) * r;
+            }
+        }
+        const float f = std::min(0.1f, static_cast<float>(TarvikTrunc(excursion * 100.0 + 1.0)) / 100.0f);
+        tightTop = static_cast<double>(1.0f + f) * r;
+        tightBottom = static_cast<double>(1.0f - f) * r;
+    }
+    SelectPriceRange();
+    UpdateScales();
+}
+
+void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
+    minuteRecords.clear();
+    BuildPriceRanges();
+    if (stock) {
+        const std::vector<SelectedStock::MinuteBar>& rows = stock->GetMinuteBars();
+        minuteRecords.reserve(rows.size());
+        int64_t running = 0;
+        for (const SelectedStock::MinuteBar& row : rows) {
+            MinuteRecord record;
+            record.key = row.rawTime;
+            record.label = row.time;
+            record.time = row.secondsFrom0900;
+            record.open = row.open;
+            record.close = row.close;
+            record.high = row.high;
+            record.low = row.low;
+            record.volume = row.volume;
+            record.cumVolume = charts::MinuteSeries::DayVolume(running, row.volume);
+            record.ma5 = row.ma5;
+            record.ma10 = row.ma10;
+            record.ma20 = row.ma20;
+            record.avgPrice = row.avgPrice;
+            minuteRecords.push_back(std::move(record));
+        }
+    }
+    liveRecord.time = -1;
+    crosshairIndex = std::clamp(crosshairIndex, -1, static_cast<int32_t>(minuteRecords.size()) - 1);
+    if (minuteRecords.empty()) {
+        TarvikZeroPriceLabels(priceLabels, realTimePanel ? realTimePanel->height : 0);
+        volumeAxisMax = 0;
+        noData = true;
+        return;
+    }
+    noData = false;
+    const int32_t w = realTimePanel ? realTimePanel->width : 0;
+    minuteStep = static_cast<float>(w) / static_cast<float>(std::max(1, minuteRecords.back().time / 60 + 1));
+    UpdateScales();
+}
+
+void AnalyseTarvikRealtimeChartUI::RefreshLiveMinute() {
+    BuildPriceRanges();
+    const std::string& tradeTime = TradeTime();
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::sscanf(tradeTime.c_str(), "%4d/%2d/%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second);
+    const int32_t s = std::clamp(hour, 0, 23) * 3600 + std::clamp(minute, 0, 59) * 60 +
+                      std::clamp(second, 0, 59) - kTarvikOpenSeconds;
+    liveRecord.time = -1;
+    if (minuteRecords.empty()) {
+        TarvikZeroPriceLabels(priceLabels, realTimePanel ? realTimePanel->height : 0);
+        volumeAxisMax = 0;
+    } else {
+        std::vector<charts::Minute> minutes;
+        minutes.reserve(minuteRecords.size());
+        for (const MinuteRecord& record : minuteRecords) {
+            charts::Minute m;
+            m.seconds = record.time;
+            m.close = record.close;
+            m.volume = record.volume;
+            m.dayVolume = record.cumVolume;
+            minutes.push_back(m);
+        }
+        charts::MinuteSeries series(std::move(minutes));
+        const float price = stock ? stock->GetLastPrice() : 0.0f;
+        const int32_t total = stock ? stock->GetTotalVolume() : 0;
+        if (!tradeTime.empty() && series.OpenLive(s, price, total, charts::LivePlacement::kTradeMinute)) {
+            const charts::Minute& live = series.Live();
+            // The live minute carries the last record's averages until its own bar is built.
+            liveRecord = minuteRecords.back();
+            liveRecord.time = live.seconds;
+            liveRecord.open = liveRecord.close = liveRecord.high = liveRecord.low = price;
+            // A quote whose day volume lags the bars' gives no negative minute.
+            liveRecord.volume = std::max(0, live.volume);
+            liveRecord.cumVolume = live.dayVolume;
+            std::string clock;
+            GetText(clock, texts::kHourMinute, live.seconds / 3600 + 9, (live.seconds / 60) % 60);
+            liveRecord.label =
+                CutUtf8(tradeTime.substr(0, std::min<size_t>(11, tradeTime.size())) + clock, kCellBytes);
+        }
+        UpdateScales();
+    }
+    tickListPending = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The value scale
+
+void AnalyseTarvikRealtimeChartUI::UpdateScales() {
+    if (minuteRecords.empty())
+        return;
+    int64_t maxVolume = 0;
+    double top = 0.0;
+    double bottom = 999999.0;
+    auto widen = [&](double v) {
+        if (v > 0.0 && std::isfinite(v)) {
+            top = std::max(top, v);
+            bottom = std::min(bottom, v);
+        }
+    };
+    const int32_t count = DrawnCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const MinuteRecord& record = DrawnAt(i);
+        maxVolume = std::max<int64_t>(maxVolume, record.volume);
+        // The first record with the greatest high (smallest low) keeps the tag; a live minute without a trade
+        // price yet (0) is no low.
+        if (std::isfinite(record.high) && record.high > top) {
+            top = record.high;
+            highIndex = i;
+        }
+        if (std::isfinite(record.low) && record.low > 0.0f && record.low < bottom) {
+            bottom = record.low;
+            lowIndex = i;
+        }
+        const float averages[3] = {record.ma5, record.ma10, record.ma20};
+        for (size_t k = 0; k < 3; ++k) {
+            if (minuteMaShown[k])
+                widen(averages[k]);
+        }
+    }
+    for (const Level& level : lastDayLevel) {
+        if (level.shown)
+            widen(level.value);
+    }
+    const double todayValues[3] = {todayOpen, dayHigh, dayLow};
+    for (size_t k = 0; k < 3; ++k) {
+        if (todayLevelShown[k])
+            widen(todayValues[k]);
+    }
+    for (const Level& level : cdpLevel) {
+        if (level.shown)
+            widen(level.value);
+    }
+    for (const auto& [shown, line] :
+         {std::pair{ema5Shown, &ema5Series}, std::pair{ema30Shown, &ema30Series}}) {
+        if (!shown)
+            continue;
+        for (const SeriesPoint& point : *line)
+            widen(point.value);
+    }
+    if (ema23Level.shown)
+        widen(ema23Level.value);
+    for (const Level& level : dailyMaLevel) {
+        if (level.shown)
+            widen(level.value);
+    }
+    // Nothing priced yet: the range stays at the centre rather than spreading to 0 or the starting bottom.
+    if (bottom > top) {
+        top = std::max(top, axisCentre);
+        bottom = std::min(top, axisCentre);
+    }
+    const double a = std::fabs(top - axisCentre);
+    const double b = std::fabs(bottom - axisCentre);
+    if (a > b) {
+        top = axisCentre + a;
+        bottom = axisCentre - a;
+    } else if (b > a) {
+        top = axisCentre + b;
+        bottom = axisCentre - b;
+    }
+    if (!IsOn(modeButton)) {
+        priceTop = std::max(priceTop, top);
+        priceBottom = std::min(priceBottom, bottom);
+    }
+    ChooseTickFormat(priceFormat, static_cast<float>(top));
+
+    // The labels step from the top to the centre and on to the bottom; a half range of 0 (the range touches
+    // the centre) puts its labels on the centre line instead of dividing by it.
+    const int32_t half = realTimePanel ? realTimePanel->height / 2 : 0;
+    priceLabels.assign(kPriceLabelCount, AxisLabel{});
+    const float stepUp = static_cast<float>(priceTop - axisCentre) / 5.0f;
+    const float stepDown = static_cast<float>(axisCentre - priceBottom) / 5.0f;
+    const double upSpan = priceTop - axisCentre;
+    const double downSpan = axisCentre - priceBottom;
+    for (int32_t j = 0; j < kPriceLabelCount; ++j) {
+        const bool upper = j < 5;
+        const int32_t k = upper ? j : j - 5;
+        const double value = upper ? priceTop - k * static_cast<double>(stepUp)
+                                   : axisCentre - k * static_cast<double>(stepDown);
+        const double span = upper ? upSpan : downSpan;
+        const double step = upper ? stepUp : stepDown;
+        double position = upper ? 0.0 : half;
+        if (span > 0.0 && std::isfinite(span))
+            position += k * step * half / span;
+        std::string formatted;
+        FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
+        AxisLabel& label = priceLabels[static_cast<size_t>(j)];
+        label.text = CutUtf8(std::move(formatted), kCellBytes);
+        label.position = TarvikTrunc(position);
+    }
+    volumeAxisMax = VolumeAxisFor(static_cast<int32_t>(std::min<int64_t>(maxVolume, INT32_MAX)));
+    ShowLatestMinute();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Daily levels
+
+void AnalyseTarvikRealtimeChartUI::ComputeDailyLevels() {
+    for (Level& level : cdpLevel)
+        level.value = 0.0;
+    for (Level& level : dailyMaLevel)
+        level.value = 0.0;
+    GameCenter* center = GameCenter::Instance();
+    const std::string& tradeTime = TradeTime();
+    if (!center || tradeTime.empty())
+        return;
+    const GuardedList<GameCenter::CandleChartData>& list = center->candleChartList1;
+    {
+        // The shared list serves every screen: another stock's bars give no levels of this one.
+        GuardedListLock lock(list);
+        if (list.name != Symbol())
+            return;
+    }
+    const size_t count = list.Size();
+    if (count == 0)
+        return;
+    RefPtr<GameCenter::CandleChartData> first = list.At(0);
+    RefPtr<GameCenter::CandleChartData> last = list.At(count - 1);
+    if (!first || !last)
+        return;
+    // The reader may keep the bars either way round: the newest is the one with the later date.
+    const bool newestFirst = count > 1 && first->date > last->date;
+    auto nth = [&](size_t fromNewest) -> RefPtr<GameCenter::CandleChartData> {
+        if (fromNewest >= count)
+            return {};
+        return list.At(newestFirst ? fromNewest : count - 1 - fromNewest);
+    };
+    RefPtr<GameCenter::CandleChartData> bar = nth(0);
+    if (!bar || bar->date.size() < 8)
+        return;
+    if (TarvikSlashedDate(bar->date) == tradeTime.substr(0, std::min<size_t>(10, tradeTime.size()))) {
+        bar = nth(1);  // today's bar: the day before sets today's levels
+        if (!bar)
+            return;
+    }
+    const float h = bar->high, l = bar->low, c = bar->close;
+    if (std::isfinite(h) && std::isfinite(l) && std::isfinite(c)) {
+        const float cdp = (2.0f * c + h + l) * 0.25f;
+        cdpLevel[kCdpCdp].value = cdp;
+        cdpLevel[kCdpAh].value = (h - l) + cdp;
+        cdpLevel[kCdpNh].value = 2.0f * cdp - l;
+        cdpLevel[kCdpNl].value = 2.0f * cdp - h;
+        cdpLevel[kCdpAl].value = cdp - (h - l);
+    }
+    const float dayValues[3] = {bar->open, bar->high, bar->low};
+    // The three figures after the close are the bar's 5-, 10- and 20-day averages.
+    const float averages[3] = {bar->figure1, bar->figure2, bar->figure3};
+    for (size_t k = 0; k < 3; ++k) {
+        lastDayLevel[k].value = std::isfinite(dayValues[k]) ? dayValues[k] : 0.0;
+        dailyMaLevel[k].value = std::isfinite(averages[k]) ? averages[k] : 0.0;
+    }
+    const std::string date = bar->date.substr(0, 8);
+    for (size_t i = 0; ema23Of_ == Symbol() && i < center->ema23List.Size(); ++i) {
+        RefPtr<GameCenter::EmaData> record = center->ema23List.At(i);
+        if (record && record->key == date && std::isfinite(record->value)) {
+            ema23Level.value = record->value;
+            break;
+        }
+    }
+    UpdateScales();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tarvik minute EMA lines
+
+void AnalyseTarvikRealtimeChartUI::LoadMinuteEmaSeries(const GuardedList<datacenter::EmaData>& list,
+                                                       std::deque<SeriesPoint>& line) {
+    if (minuteRecords.empty())
+        return;
+    const std::string& tradeTime = TradeTime();
+    const std::string today = tradeTime.size() >= 10 ? tradeTime.substr(0, 10) : std::string();
+    line.clear();
+    float previous = 0.0f;
+    bool started = false;
+    // The size is read again each step: a reply may refill the list meanwhile.
+    for (size_t i = 0; i < list.Size(); ++i) {
+        RefPtr<datacenter::EmaData> record = list.At(i);
+        if (!record)
+            continue;
+        const float value = std::isfinite(record->value) ? record->value : 0.0f;
+        int32_t seconds = 0;
+        if (!today.empty() && record->key.size() >= kTarvikMinuteKeyLength &&
+            TarvikSlashedDate(record->key) == today && TarvikClockSeconds(record->key, 8, seconds)) {
+            // The line starts at 09:00 with the last value before today.
+            if (!started)
+                line.push_back({0.0f, previous});
+            line.push_back({static_cast<float>(seconds), value});
+            started = true;
+        }
+        previous = value;
+    }
+    UpdateScales();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Signals
+
+int32_t AnalyseTarvikRealtimeChartUI::SignalKindOf(const std::string& strategyId, const std::string& title) {
+    if (strategyId == "907" || strategyId == "909")
+        return 3;
+    if (strategyId >= "907")
+        return 2;
+    return title.size() < 5 ? 1 : 2;
+}
+
+int32_t AnalyseTarvikRealtimeChartUI::MarkStampOf(const std::string& strategyId, int32_t isBear, float& u) {
+    const bool bull = isBear == 0;
+    if (strategyId == "901" || strategyId == "902") {
+        u = bull ? 0.5f : 0.0f;
+        return 0;
+    }
+    if (strategyId > "906") {
+        char* end = nullptr;
+        const long n = std::strtol(strategyId.c_str(), &end, 10);
+        // Only the four joker strategies have a frame of their own; any other id takes the strip's default.
+        if (end != strategyId.c_str() && n >= 907 && n <= 910) {
+            u = static_cast<float>(n - 907) * 0.25f;
+            return 2;
+        }
+    }
+    u = bull ? 0.0f : 0.5f;
+    return 1;
+}
+
+void AnalyseTarvikRealtimeChartUI::BuildSignalRows() {
+    signalRows.clear();
+    signalMarks.clear();
+    const std::string& tradeTime = TradeTime();
+    GameCenter* center = GameCenter::Instance();
+    if (center && tradeTime.size() >= 10) {
+        const std::string tradeDate = tradeTime.substr(0, 10);
+        const GuardedList<GameCenter::StrategyHistory>& list = center->strategyHistoryList1;
+        bool ofStock = false;
+        {
+            GuardedListLock lock(list);
+            ofStock = !Symbol().empty() && list.name == Symbol();
+        }
+        for (size_t i = 0; ofStock && i < list.Size(); ++i) {
+            RefPtr<GameCenter::StrategyHistory> record = list.At(i);
+            if (!record || record->key.size() < kTarvikMinuteKeyLength)
+                continue;
+            const std::string dateText = TarvikSlashedDate(record->key);
+            if (dateText != tradeDate)
+                continue;
+            InductionItem row;
+            row.key = record->id;
+            row.tag = -1;
+            StrategyTableEntry entry;
+            if (FindStrategyEntry(kStrategyTableBase, row.key, entry)) {
+                row.title = entry.title;
+                row.tag = entry.flag;
+                row.titleColour = entry.flag != 0 ? palette::kFall.Bgr() : palette::kRise.Bgr();
+            }
+            const std::string hhmm = record->key.substr(8, 4);
+            int32_t seconds = -1;
+            // A signal stamped 14:00 is the day's summary: it has no time of day.
+            if (hhmm != "1400" && TarvikClockSeconds(record->key, 8, seconds)) {
+                std::string suffix;
+                GetText(suffix, texts::kSignal);
+                row.timeText = hhmm.substr(0, 2) + ":" + hhmm.substr(2, 2) + suffix;
+            } else {
+                seconds = -1;
+            }
+            row.dateText = dateText;
+            const float price = std::isfinite(record->closePrice) ? record->closePrice : 0.0f;
+            const float change = std::isfinite(record->pxSpread) ? record->pxSpread : 0.0f;
+            const float range = std::isfinite(record->pxSpreadRate) ? record->pxSpreadRate : 0.0f;
+            GetText(row.valueText, texts::kOneDecimal, price);
+            row.valueText = CutUtf8(std::move(row.valueText), kCellBytes);
+            std::string changeText;
+            FormatTextArgs(changeText, "%.02f(%.02f%%)", change, range);
+            row.changeText = CutUtf8(std::move(changeText), kCellBytes);
+            row.changeColour = palette::kFlat.Bgr();
+            if (change != 0.0f) {
+                std::string mark;
+                row.changeText += GetText(mark, change > 0.0f ? texts::kRiseMark : texts::kFallMark);
+                row.changeColour = change > 0.0f ? palette::kRise.Bgr() : palette::kFall.Bgr();
+            }
+            row.shown = true;
+            // Alignment and reversal signals (903 to 906) are listed only; other service signals are marked
+            // when they match now, signals of other services always.
+            const bool listedOnly = row.key >= "903" && row.key <= "906";
+            if (!listedOnly && (record->current_match || row.key.empty() || row.key[0] != '9')) {
+                SignalMark mark;
+                mark.caption = CutUtf8(row.title, kCellBytes);
+                mark.strategyId = row.key;
+                mark.secondsSinceOpen = seconds;
+                mark.price = price;
+                mark.isBear = row.tag;
+                mark.kind = SignalKindOf(row.key, row.title);
+                mark.selected = true;
+                signalMarks.push_back(std::move(mark));
+            }
+            signalRows.push_back(std::move(row));
+        }
+    }
+    std::stable_sort(signalRows.begin(), signalRows.end(),
+                     [](const InductionItem& a, const InductionItem& b) {
+                         const int order = (a.dateText + a.timeText).compare(b.dateText + b.timeText);
+                         if (order != 0)
+                             return order > 0;
+                         return a.key > b.key;
+                     });
+    LayoutSignalRows();
+    LayoutSignalMarks();
+}
+
+void AnalyseTarvikRealtimeChartUI::LayoutSignalRows() {
+    if (!ControlsComplete())
+        return;
+    int32_t y = 0;
+    std::string previousDate;
+    const int32_t rowHeight = boardPanel->height;
+    for (InductionItem& row : signalRows) {
+        if (!row.shown)
+            continue;
+        row.rowTop = y;
+        row.rowHeight = rowHeight;
+        if (row.dateText != previousDate)
+            row.firstOfDate = true;
+        previousDate = row.dateText;
+        y += rowHeight;
+    }
+    scrollBar1->min = 0;
+    scrollBar1->max = std::max(y - itemListPanel->height, 0);
+    scrollBar1->position = 0;
+    noneLabel->Hide();
+    if (signalRows.empty() && itemListPanel->visible)
+        noneLabel->Show();
+}
+
+void AnalyseTarvikRealtimeChartUI::LayoutSignalMarks() {
+    if (!ControlsComplete())
+        return;
+    int32_t x = 0;
+    const int32_t gap = triggerListPanel->left - bgPanel->left;
+    for (SignalMark& mark : signalMarks) {
+        mark.listX = x;
+        mark.listWidth = bullButton[static_cast<size_t>(std::clamp(mark.kind, 0, 3))]->width;
+        x += mark.listWidth + gap;
+    }
+}

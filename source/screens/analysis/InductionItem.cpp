@@ -1,0 +1,37 @@
+// The strategy tables of the text table that induction rows take their titles and bull/bear flags from.
+#include "screens/analysis/InductionItem.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/StringPreset.h"
+
+namespace {
+
+// A hand-edited table may claim more strategies than it holds, or none: the walk stops at its first hole.
+constexpr int32_t kInductionMostStrategies = 3000;
+
+}  // namespace
+
+bool FindStrategyEntry(int32_t base, const std::string& strategyId, StrategyTableEntry& entry) {
+    std::string countText;
+    GetText(countText, base);
+    const long count = std::strtol(countText.c_str(), nullptr, 10);
+    if (count <= 0 || strategyId.empty())
+        return false;
+    const int32_t last = static_cast<int32_t>(std::min<long>(count, kInductionMostStrategies));
+    for (int32_t k = 0; k < last; ++k) {
+        const int32_t first = base + 1 + 3 * k;
+        std::string id;
+        if (GetText(id, first + 1).empty())
+            return false;
+        if (id != strategyId)
+            continue;
+        GetText(entry.title, first);
+        std::string flag;
+        GetText(flag, first + 2);
+        entry.flag = flag.empty() || (flag[0] != '0' && flag[0] != '1') ? -1 : flag[0] - '0';
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,108 @@
+// The price distribution panel drawn off-screen at the window sizes the terminal is used at: its controls on
+// the page and apart, the lists reaching the panel's bottom, and the bars read back: today's part and the
+// period's part of a row in their colours, nothing where a row has no volume.
+#include "screens/analysis/AnalysePriceUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalysePriceUIFixture.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+#include "ui/ScreenKit.h"
+
+namespace {
+
+struct PriceRenderCase {
+    int32_t width;
+    int32_t height;
+};
+
+class AnalysePriceUIRenderTest : public testing::TestWithParam<PriceRenderCase> {};
+
+TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) {
+    using namespace rendercheck;
+    const PriceRenderCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    GameCenter center{nullptr};
+    pricetest::OwnerProbe owner;
+    owner.SetStock("2330");
+    std::vector<int32_t> volumes(16, 0);
+    volumes[0] = 3;   // 9.95
+    volumes[10] = 6;  // 10.05
+    owner.SetDay(9.95f, 10.10f, volumes);
+    // The two-day sum adds as much again at 10.05.
+    pricetest::FillSums(center, 1, {{10.05f, 6}}, "2330");
+    LumeriStockRegistry::Instance().Clear();
+    LumeriStockRegistry::Instance().GetOrCreate("2330");
+
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    const int32_t left = static_cast<int32_t>(728 * scale);
+    const int32_t top = static_cast<int32_t>(160 * scale);
+    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t height = c.height - top - static_cast<int32_t>(64 * scale);
+    auto* panel = new pricetest::PanelProbe(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(width, height);
+    panel->SetHomePosition(left, top);
+    panel->SetVisible(true);
+    panel->OnPeriodButtonClick(panel->periodButtons[1], VCEventArgs{});
+    scene.Manager()->Update(0.0f);
+    panel->Update(0.016f);
+    panel->Update(0.016f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("price", "panel", c.width, c.height)));
+
+    Layout layout;
+    layout.board = kit::Find(panel, "BgPanel");
+    layout.underlays = {"ChartPanel", "ItemListPanel", "DetailBasePanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
+    for (const char* name : {"DistribListBox", "DetailListBox"}) {
+        const VisualComponent* list = kit::Find(panel, name);
+        EXPECT_EQ(list->top + list->height, layout.board->top + layout.board->height) << name;
+    }
+
+    // Screen pixels of the chart: the panel's controls are placed in window pixels.
+    const VisualComponent* chart = panel->chartPanel;
+    const auto rowMiddle = [&](float price) -> int64_t {
+        for (const PriceLevelRow& row : panel->GetLevelRows())
+            if (std::fabs(row.price - price) < 0.001f)
+                return chart->top + static_cast<int64_t>(row.y + row.height / 2.0f);
+        ADD_FAILURE() << price;
+        return 0;
+    };
+    const int64_t y = rowMiddle(10.05f);
+    // The longest bar spans the chart; its first half is the period's.
+    EXPECT_TRUE(NearColour(PixelAt(frame, c.width, chart->left + chart->width / 4, y), 17, 169, 209, 3));
+    EXPECT_TRUE(NearColour(PixelAt(frame, c.width, chart->left + chart->width * 3 / 4, y), 49, 51, 71, 3));
+    // 9.95 traded a quarter of 10.05's volume and nothing in the period.
+    const int64_t low = rowMiddle(9.95f);
+    EXPECT_TRUE(NearColour(PixelAt(frame, c.width, chart->left + chart->width / 8, low), 49, 51, 71, 3));
+    EXPECT_FALSE(NearColour(PixelAt(frame, c.width, chart->left + chart->width / 2, low), 49, 51, 71, 3));
+    // 10.00 traded nothing: the chart's own background.
+    const uint32_t empty = PixelAt(frame, c.width, chart->left + 4, rowMiddle(10.00f));
+    EXPECT_FALSE(NearColour(empty, 49, 51, 71, 3));
+    EXPECT_FALSE(NearColour(empty, 17, 169, 209, 3));
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    LumeriStockRegistry::Instance().Clear();
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalysePriceUIRenderTest,
+                         testing::Values(PriceRenderCase{1280, 720}, PriceRenderCase{1440, 900},
+                                         PriceRenderCase{1600, 900}, PriceRenderCase{1920, 1010}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
