@@ -301,7 +301,8 @@ void SelectedStock::RefreshLiveQuote() {
         std::string time;
         if (live->ParseLastMatch(price, volume, value2, value3, time, bid, ask)) {
             lastPrice_ = FiniteFigure(price);
-            totalVolume_ = volume;
+            // The match reads price, the trade's volume, then the day's accumulated volume.
+            totalVolume_ = value2;
             openPrice_ = FiniteFigure(value3);
             lastMatchTime_ = time;
         }

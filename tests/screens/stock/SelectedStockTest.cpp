@@ -220,4 +220,21 @@ TEST_F(SelectedStockTest, ASellBuySnapshotAnswersTheModelsOwnRequest) {
     EXPECT_EQ(listener.heard, std::vector<Change>{Change::kQuote});
 }
 
+// The live match reads price, the trade's own volume, the day's accumulated volume, the open and the time:
+// the snapshot's volume is the day's, not the last trade's.
+TEST_F(SelectedStockTest, TheQuoteSnapshotTakesTheDaysAccumulatedVolumeFromTheMatch) {
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    {
+        RefMutexLock lock(registry.Mutex());
+        RefPtr<LumeriStock> live = registry.GetOrCreate("2330");
+        live->match = "590.00,5,12345,585.00,20261130103000,589.00,590.00";
+    }
+    ModelProbe stock;
+    stock.Select(Record("2330"), false);
+    EXPECT_FLOAT_EQ(stock.GetLastPrice(), 590.0f);
+    EXPECT_EQ(stock.GetTotalVolume(), 12345);
+    EXPECT_FLOAT_EQ(stock.GetOpenPrice(), 585.0f);
+    EXPECT_EQ(stock.GetLastMatchTime(), "2026/11/30 10:30:00");
+}
+
 }  // namespace
