@@ -181,6 +181,9 @@ TEST_F(GameCenterTarvikTest, JokerHistoryOf907StartsTheStocksListAfresh) {
 // --- Against the simulator ---
 
 constexpr int32_t kMsgTarvikToken = 268;
+// A stock outside the simulator's stock table: its Tarvik paths keep the readers' fixed fixtures (EMA rows
+// with "n/a", matches without "hhmm", odd statuses), while the table's stocks get a seeded day.
+constexpr const char* kTarvikFixtureStock = "9999";
 
 class GameCenterTarvikServiceTest : public replytest::StrategyFixture {
 protected:
@@ -302,12 +305,12 @@ TEST_F(GameCenterTarvikServiceTest, GatesSendNothing) {
 }
 
 TEST_F(GameCenterTarvikServiceTest, MovingAveragesAndMatches) {
-    Run([](GameCenter& c) { return c.RequestTarvikEma23("2330", false, "T"); }, 270);
+    Run([](GameCenter& c) { return c.RequestTarvikEma23(kTarvikFixtureStock, false, "T"); }, 270);
     ASSERT_EQ(center.ema23List.Size(), 3u);
     EXPECT_EQ(center.ema23List.At(1)->key, "20261202");
     EXPECT_FLOAT_EQ(center.ema23List.At(1)->value, 603.5f);
     EXPECT_FLOAT_EQ(center.ema23List.At(2)->value, 0.0f);  // "n/a"
-    Run([](GameCenter& c) { return c.RequestTarvikEma5Min("2330", false, "T"); }, 272);
+    Run([](GameCenter& c) { return c.RequestTarvikEma5Min(kTarvikFixtureStock, false, "T"); }, 272);
     ASSERT_EQ(center.ema5MinList.Size(), 3u);
     EXPECT_EQ(center.ema5MinList.At(0)->key, "202612010905");  // date then hhmm, nothing between
     EXPECT_FLOAT_EQ(center.ema5MinList.At(2)->value, 602.5f);
@@ -328,7 +331,7 @@ TEST_F(GameCenterTarvikServiceTest, MovingAveragesAndMatches) {
     ASSERT_EQ(center.jokerMatchQueue.size(), 1u);
     EXPECT_EQ(center.jokerMatchQueue[0].strategy_id, 907);
 
-    Run([](GameCenter& c) { return c.RequestTarvikLongShortMatches("2330", false, "T"); }, 278);
+    Run([](GameCenter& c) { return c.RequestTarvikLongShortMatches(kTarvikFixtureStock, false, "T"); }, 278);
     ASSERT_EQ(center.longMatchList.Size(), 2u);
     EXPECT_EQ(center.longMatchList.At(0)->key, "202612010930");
     EXPECT_EQ(center.longMatchList.At(1)->key, "20261202");  // no "hhmm"
@@ -375,24 +378,42 @@ TEST_F(GameCenterTarvikServiceTest, SignalsOfTheStockOnScreenGatherInListOne) {
     center.attackUp = 2.0f;
     center.attackDown = 1.5f;
     // 901 signals with multiples 1.5, 2.0 and 2.5: the two that reach the up multiple stay.
-    Run([](GameCenter& c) { return c.RequestTarvikStrategyHistory("2330", "901", false, "T"); }, 275);
+    Run([](GameCenter& c) { return c.RequestTarvikStrategyHistory(kTarvikFixtureStock, "901", false, "T"); },
+        275);
     EXPECT_EQ(Last(275).p2, 901u);
-    Run([](GameCenter& c) { return c.RequestTarvikCowbearHistory("2330", false, false, "T"); }, 276);
-    Run([](GameCenter& c) { return c.RequestTarvikLongShortHistoryBySymbol("2330", false, "T"); }, 277);
+    Run([](GameCenter& c) { return c.RequestTarvikCowbearHistory(kTarvikFixtureStock, false, false, "T"); },
+        276);
+    Run(
+        [](GameCenter& c) {
+            return c.RequestTarvikLongShortHistoryBySymbol(kTarvikFixtureStock, false, "T");
+        },
+        277);
     // Asked again: nothing twice. Another stock's late reply: dropped.
-    Run([](GameCenter& c) { return c.RequestTarvikLongShortHistoryBySymbol("2330", false, "T"); }, 277);
+    Run(
+        [](GameCenter& c) {
+            return c.RequestTarvikLongShortHistoryBySymbol(kTarvikFixtureStock, false, "T");
+        },
+        277);
     Run([](GameCenter& c) { return c.RequestTarvikCowbearHistory("2317", false, false, "T"); }, 276);
     EXPECT_EQ(Keys(center.strategyHistoryList1),
-              (std::vector<std::string>{"2026120109022330/901", "2026120109032330/901", "2026120109412330/cowbear",
-                                        "2026120109422330/cowbear", "2026120109102330/903",
-                                        "2026120109112330/905"}));
+              (std::vector<std::string>{"2026120109029999/901", "2026120109039999/901",
+                                        "2026120109419999/cowbear", "2026120109429999/cowbear",
+                                        "2026120109109999/903", "2026120109119999/905"}));
     // The joker history of 907 starts the stock's list afresh; 908 adds to it.
-    Run([](GameCenter& c) { return c.RequestTarvikJokerHistoryBySymbol("2330", "907", false, "T"); }, 287);
+    Run(
+        [](GameCenter& c) {
+            return c.RequestTarvikJokerHistoryBySymbol(kTarvikFixtureStock, "907", false, "T");
+        },
+        287);
     EXPECT_EQ(Last(287).p2, 907u);
-    Run([](GameCenter& c) { return c.RequestTarvikJokerHistoryBySymbol("2330", "908", false, "T"); }, 287);
+    Run(
+        [](GameCenter& c) {
+            return c.RequestTarvikJokerHistoryBySymbol(kTarvikFixtureStock, "908", false, "T");
+        },
+        287);
     EXPECT_EQ(Keys(center.strategyHistoryList1),
-              (std::vector<std::string>{"2026120110002330/907", "2026120110012330/907", "2026120110002330/908",
-                                        "2026120110012330/908"}));
+              (std::vector<std::string>{"2026120110009999/907", "2026120110019999/907",
+                                        "2026120110009999/908", "2026120110019999/908"}));
 }
 
 TEST_F(GameCenterTarvikServiceTest, StrategyListsRefillListTwo) {
@@ -446,7 +467,7 @@ struct TarvikFailureCase {
 
 TEST_F(GameCenterTarvikServiceTest, FailuresKeepEveryList) {
     connection.SetTimeouts(5, 1, 2);
-    Run([](GameCenter& c) { return c.RequestTarvikEma23("2330", false, "T"); }, 270);
+    Run([](GameCenter& c) { return c.RequestTarvikEma23(kTarvikFixtureStock, false, "T"); }, 270);
     Run([](GameCenter& c) { return c.RequestTarvikStrategyHistoryToday("900", false, "T"); }, 279);
     Run([](GameCenter& c) { return c.RequestTarvikCowbearKLine("2330", false, "T"); }, 285);
     Run([](GameCenter& c) { return c.RequestTarvikCowbearMatch(R"({"symbols":["2330"]})", true, false, "T"); }, 284);
@@ -463,10 +484,11 @@ TEST_F(GameCenterTarvikServiceTest, FailuresKeepEveryList) {
         SCOPED_TRACE(c.name);
         const bool offline = std::string(c.name) == "offline";
         const std::pair<std::function<bool(GameCenter&)>, int32_t> requests[] = {
-            {[](GameCenter& g) { return g.RequestTarvikEma23("2330", false, "T"); }, 270},
+            {[](GameCenter& g) { return g.RequestTarvikEma23(kTarvikFixtureStock, false, "T"); }, 270},
             {[](GameCenter& g) { return g.RequestTarvikStrategyHistoryToday("900", false, "T"); }, 279},
             {[](GameCenter& g) { return g.RequestTarvikCowbearKLine("2330", false, "T"); }, 285},
-            {[](GameCenter& g) { return g.RequestTarvikCowbearMatch(R"({"symbols":[]})", true, false, "T"); }, 284},
+            {[](GameCenter& g) { return g.RequestTarvikCowbearMatch(R"({"symbols":[]})", true, false, "T"); },
+             284},
         };
         for (const auto& [build, message] : requests) {
             InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);

@@ -79,44 +79,62 @@ function register({ check, request, control, sim }) {
         }
     });
 
-    check('detail minutes: the history of every period is the live day merged, ending at the quote; flow each minute', async () => {
-        // 10:23: a 5-minute bar and the hour bar still forming; 13:30: the day's last bars.
-        for (const [time, minutes] of [['2026-11-30 10:23:00', 83], ['2026-11-30 13:45:00', 270]]) {
-            await pinClock(time);
-            try {
-                for (const symbol of ['2330', '2454']) {
-                    const [match] = (await api('api/stock/match', { symbols: [symbol] })).data;
-                    const [price, , total] = match.match.split(',');
-                    const ones = (await api(`api/stock/mkHistory/1/${symbol}`)).data;
-                    assert.equal(ones.length, minutes, symbol);
-                    assert.equal(ones[ones.length - 1].close, price, `${symbol}: the newest bar is the quote`);
-                    for (const period of [3, 5, 15, 30, 60]) {
-                        const bars = (await api(`api/stock/mkHistory/${period}/${symbol}`)).data;
-                        const label = `${symbol} ${period} at ${time}`;
-                        assert.equal(bars.length, Math.ceil(minutes / period), label);
-                        assert.equal(bars[bars.length - 1].close, price, label);
-                        assert.equal(bars[0].open, ones[0].open, label);
-                        assert.equal(bars.reduce((sum, bar) => sum + Number(bar.volume), 0), Number(total), label);
-                        // Labelled by the end of the period; only bars under an hour stop at 13:30.
-                        const ends = bars.map((bar) => Number(bar.hhmm.slice(0, 2)) * 60 + Number(bar.hhmm.slice(2)));
-                        ends.forEach((end, g) => assert.equal(end, 540 + (period < 60 ? Math.min((g + 1) * period, 270)
-                            : (g + 1) * period), `${label} bar ${g}`));
-                        const high = Math.max(...ones.slice(0, period).map((bar) => Number(bar.high)));
-                        assert.equal(Number(bars[0].high), high, label);
+    check(
+        'detail minutes: the history of every period ends with the live day merged, ending at the quote; flow each minute',
+        async () => {
+            // 10:23: a 5-minute bar and the hour bar still forming; 13:30: the day's last bars.
+            for (const [time, minutes] of [['2026-11-30 10:23:00', 83], ['2026-11-30 13:45:00', 270]]) {
+                await pinClock(time);
+                try {
+                    for (const symbol of ['2330', '2454']) {
+                        const [match] = (await api('api/stock/match', {symbols: [symbol]})).data;
+                        const [price, , total] = match.match.split(',');
+                        const ones = (await api(`api/stock/mkHistory/1/${symbol}`)).data;
+                        assert.equal(ones.length, minutes, symbol);
+                        assert.equal(
+                            ones[ones.length - 1].close, price, `${symbol}: the newest bar is the quote`);
+                        for (const period of [3, 5, 15, 30, 60]) {
+                            // Weeks of earlier days come first (selftest-strategy.js checks them against the
+                            // day bars).
+                            const all = (await api(`api/stock/mkHistory/${period}/${symbol}`)).data;
+                            const bars = all.filter((bar) => bar.date === '20261130');
+                            const label = `${symbol} ${period} at ${time}`;
+                            assert.equal(all.length > bars.length, period !== 3, label);
+                            assert.equal(bars.length, Math.ceil(minutes / period), label);
+                            assert.equal(bars[bars.length - 1].close, price, label);
+                            assert.equal(bars[0].open, ones[0].open, label);
+                            assert.equal(
+                                bars.reduce((sum, bar) => sum + Number(bar.volume), 0), Number(total), label);
+                            // Labelled by the end of the period; only bars under an hour stop at 13:30.
+                            const ends = bars.map(
+                                (bar) => Number(bar.hhmm.slice(0, 2)) * 60 + Number(bar.hhmm.slice(2)));
+                            ends.forEach(
+                                (end, g) => assert.equal(
+                                    end,
+                                    540 + (period < 60 ? Math.min((g + 1) * period, 270) : (g + 1) * period),
+                                    `${label} bar ${g}`));
+                            const high = Math.max(...ones.slice(0, period).map((bar) => Number(bar.high)));
+                            assert.equal(Number(bars[0].high), high, label);
+                        }
+                        const flow = (await api(
+                                          'api/velquor/sellBuyMinutes',
+                                          {dateFrom: '20261130', dateTo: '20261130', symbol}))
+                                         .data;
+                        assert.equal(flow.length, minutes, symbol);
+                        assert.deepEqual(
+                            [flow[0].hhmm, flow[flow.length - 1].hhmm],
+                            ['0900', ones[ones.length - 2]?.hhmm ?? '0900'], symbol);
+                        flow.forEach(
+                            (minute, k) => assert.ok(
+                                Math.abs(Number(minute.買賣超)) <= Number(ones[k].volume) &&
+                                    Math.abs(Number(minute.漲跌幅)) <= 100,
+                                `${symbol} ${minute.hhmm}`));
                     }
-                    const flow = (await api('api/velquor/sellBuyMinutes',
-                        { dateFrom: '20261130', dateTo: '20261130', symbol })).data;
-                    assert.equal(flow.length, minutes, symbol);
-                    assert.deepEqual([flow[0].hhmm, flow[flow.length - 1].hhmm],
-                        ['0900', ones[ones.length - 2]?.hhmm ?? '0900'], symbol);
-                    flow.forEach((minute, k) => assert.ok(Math.abs(Number(minute.買賣超)) <= Number(ones[k].volume)
-                        && Math.abs(Number(minute.漲跌幅)) <= 100, `${symbol} ${minute.hhmm}`));
+                } finally {
+                    await pinClock('');
                 }
-            } finally {
-                await pinClock('');
             }
-        }
-    });
+        });
 
     check('detail stocks: two ex-right days in one month and a kind without a name', async () => {
         const rows = await data('api/data/BU1-10036a/DTFIX/999');

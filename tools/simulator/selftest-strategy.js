@@ -191,6 +191,101 @@ function register({ check, request, control, sim, Peer, stompText }) {
         });
     });
 
+    check(
+        'strategy: a plain stock\'s Tarvik chart: weeks of minute bars inside its day bars, EMAs, signals, matches',
+        async () => {
+            await withClock(PINNED, async () => {
+                const scope = newScope('tarvik-chart');
+                const dataToken = await token(scope, 'nyrel2-api');
+                const tarvikToken = await token(scope, 'tarvikApi');
+                const get = async (route) => json(await request(
+                    ports.https, `${scope}nyrel2-api/${route}`,
+                    {secure: true, headers: {Authorization: `Bearer ${dataToken}`}}));
+                const tarvik = async (route) => json(await bearer(scope, 'tarvikApi', route, tarvikToken));
+                const dayRows = (await get('api/data/BU1-10001a/2330/20')).Data;
+                const today = await get('api/stock/mk/2330');
+                const onBar = (bars) => new Set(bars.map((bar) => `${bar.date}${bar.hhmm}`));
+
+                // Each earlier day's minute bars open, close, range and add up as its day bar; today's end at
+                // the clock. Bars shorter than an hour end by 13:30, the hour bars by 14:00.
+                for (const [period, perDay, last] of [
+                         [5, 54, '1330'], [15, 18, '1330'], [30, 9, '1330'], [60, 5, '1400']]) {
+                    const bars = (await get(`api/stock/mkHistory/${period}/2330`)).data;
+                    for (const row of dayRows) {
+                        const day = bars.filter((bar) => bar.date === row[0]);
+                        assert.equal(day.length, perDay, `${period}/${row[0]}`);
+                        assert.deepEqual(
+                            [
+                                day[0].open,
+                                String(Math.max(...day.map((bar) => Number(bar.high))).toFixed(2)),
+                                String(Math.min(...day.map((bar) => Number(bar.low))).toFixed(2)),
+                                day[perDay - 1].close,
+                                String(day.reduce((sum, bar) => sum + Number(bar.volume), 0))
+                            ],
+                            [row[3], row[4], row[5], row[6], row[7]], `${period}/${row[0]}`);
+                        assert.equal(day[perDay - 1].hhmm, last, `${period}/${row[0]}`);
+                    }
+                    const todays = bars.filter((bar) => bar.date === DAYS[0]);
+                    assert.equal(bars.length, dayRows.length * perDay + todays.length, `${period}`);
+                    assert.equal(todays.length, Math.ceil(60 / period), `${period}`);
+                    assert.equal(todays[todays.length - 1].close, today[today.length - 1].close, `${period}`);
+                }
+
+                // The EMAs lie on the bars and the days they average; the daily one ends the day before.
+                for (const [kind, period] of [['5mk', 5], ['30mk', 30]]) {
+                    const bars = (await get(`api/stock/mkHistory/${period}/2330`)).data;
+                    const emas = (await tarvik(`api/ema/${kind}/2330`)).data;
+                    assert.deepEqual([...onBar(emas)], [...onBar(bars)], kind);
+                    const low = Math.min(...bars.map((bar) => Number(bar.low)));
+                    const high = Math.max(...bars.map((bar) => Number(bar.high)));
+                    assert.ok(emas.every((e) => Number(e.ema) >= low && Number(e.ema) <= high), kind);
+                }
+                const daily = (await tarvik('api/ema/23/2330')).data;
+                assert.equal(daily[daily.length - 1].date, DAYS[1]);
+
+                // A day of signals up to the clock, at the closes of their minutes, two sharing the first
+                // minute.
+                const signals = (await tarvik('api/strategy/strategyLongShort/history/symbol/2330')).data;
+                const closes = new Map(today.map((bar) => [`${bar.date}${bar.hhmm}`, bar.close]));
+                assert.ok(signals.length >= 2);
+                assert.equal(signals[0].datetime, signals[1].datetime);
+                assert.notEqual(signals[0].id, signals[1].id);
+                for (const signal of signals) {
+                    assert.ok(/^(90[1-9]|910|101)$/.test(signal.id), signal.id);
+                    assert.ok(
+                        signal.datetime.startsWith(DAYS[0]) && signal.datetime.slice(8) <= '1000',
+                        signal.datetime);
+                    assert.equal(signal.price, closes.get(signal.datetime), signal.datetime);
+                }
+
+                // Long matches take turns between 903 and 904; short logs are confirmed but the newest; all
+                // on bars.
+                const matches = await tarvik('api/strategy/strategyLongShort/2330/5');
+                const thirty = onBar((await get('api/stock/mkHistory/30/2330')).data);
+                assert.deepEqual([...new Set(matches.long_matchs.map((m) => m.strategy_id))], ['903', '904']);
+                const statuses = matches.short_buysell_logs.map((log) => log.status);
+                assert.deepEqual([statuses.at(-1), ...new Set(statuses.slice(0, -1))], ['0', '1']);
+                for (const item of [...matches.long_matchs, ...matches.short_buysell_logs]) {
+                    assert.ok(thirty.has(`${item.date}${item.hhmm}`), JSON.stringify(item));
+                }
+
+                // 6116 ranges 9.95 to 10.10 across the tick step at 10.00, the same in its quote and its
+                // bars.
+                const [narrow] =
+                    (await bearer(scope, 'nyrel2-api', 'api/stock/match', dataToken, JSON.stringify({
+                         symbols: ['6116']
+                     })).then(json))
+                        .data;
+                assert.equal(narrow.dayHighLow, '10.10,9.95');
+                const prices = new Set((await get('api/stock/mk/6116'))
+                                           .flatMap((bar) => [bar.open, bar.high, bar.low, bar.close]));
+                const ladder = new Set(['9.95', '9.96', '9.97', '9.98', '9.99', '10.00', '10.05', '10.10']);
+                assert.ok([...prices].every((price) => ladder.has(price)), [...prices].join());
+                assert.ok(prices.has('10.10') && prices.has('9.95'));
+                await control(ports, 'POST', '/service/reset', {path: scope});
+            });
+        });
+
     check('strategy: the Drexo pools of the day, the wrapped pool and the energy-surge log', async () => {
         await withClock(PINNED, async () => {
             const scope = newScope('drexo');

@@ -7,12 +7,18 @@
 'use strict';
 
 const stockQuotes = require('./stockQuotes');
+const earlierMinutes = require('./earlierMinutes');
 const { generator } = require('./seeded');
 
-// The stocks whose day is scripted: a regular one whose trades cross the reference, the one locked at the limit
-// up, and an ETF; the other stocks keep the plain fixtures the data-centre tests pin.
+// The stocks whose day is scripted: a regular one whose trades cross the reference, the one locked at the
+// limit up, and an ETF; the other stocks of the table get weeks of history and a seeded Tarvik day, and
+// symbols outside it keep the plain fixtures the data-centre tests pin.
 const SCRIPTED = new Set(['2317', stockQuotes.LIMIT_UP, '0050']);
 const HISTORY_DAYS = 3;
+// Every other preset stock's minute histories reach this many trading days back (about four weeks), in these
+// periods; a 30-minute chart of 60 bars then starts weeks ago.
+const EARLIER_DAYS = 20;
+const HISTORY_PERIODS = [5, 15, 30, 60];
 const DAY_MS = 86400000;
 // 13:31 in UTC+8 as the offset of a day's 00:00 UTC: a moment after the whole session.
 const AFTER_CLOSE_MS = (13 * 60 + 31 - 8 * 60) * 60000;
@@ -41,14 +47,15 @@ function isWeekday(ms) {
 }
 
 // The 1-minute bars merged into `period`-minute bars keyed by their last minute, the last one cut at the
-// minutes traded so far.
+// minutes traded so far; bars shorter than an hour end at 13:30 at the latest, the day's last hour at 14:00.
 function mergeBars(bars, period) {
     const out = [];
     bars.forEach((bar, k) => {
         const group = Math.floor(k / period);
         const current = out[group];
         if (!current) {
-            out.push({ ...bar, hhmm: hhmmAfterNine(Math.min(270, (group + 1) * period)) });
+            const end = (group + 1) * period;
+            out.push({...bar, hhmm: hhmmAfterNine(period < 60 ? Math.min(270, end) : end)});
             return;
         }
         current.high = Math.max(Number(current.high), Number(bar.high)).toFixed(2);
@@ -61,10 +68,22 @@ function mergeBars(bars, period) {
     return out;
 }
 
-// A scripted stock's `period`-minute bars (5 or 30) of the day and the two trading days before it, oldest
-// first; null for another stock or period.
+// A stock's `period`-minute bars, oldest first: a scripted stock's (5 or 30) of the day and the two trading
+// days before it, another preset stock's (5, 15, 30 or 60) of the day and the 20 before, those drawn inside
+// its day bars (lib/earlierMinutes.js); null for another symbol or period.
 function minuteHistory(symbol, period) {
-    if (!SCRIPTED.has(symbol) || (period !== 5 && period !== 30)) return null;
+    if (!SCRIPTED.has(symbol)) {
+        if (!HISTORY_PERIODS.includes(period))
+            return null;
+        const model = stockQuotes.model(symbol);
+        if (!model)
+            return null;
+        return earlierMinutes.earlierDays(symbol, EARLIER_DAYS)
+            .flatMap((day) => mergeBars(day.bars, period))
+            .concat(mergeBars(model.bars, period));
+    }
+    if (period !== 5 && period !== 30)
+        return null;
     const today = stockQuotes.model(symbol);
     if (!today) return null;
     const days = [];
@@ -118,11 +137,11 @@ function emaOf(values, n) {
     return out;
 }
 
-// The Tarvik EMA list of a scripted stock: kind '23' the daily EMA-23 of its day bars before the session's
-// day, '5mk' and '30mk' the 23-bar EMA of its 5- or 30-minute bars of the day and the two before; null for
-// another stock or kind.
+// The Tarvik EMA list of a preset stock: kind '23' the daily EMA-23 of its day bars before the session's
+// day, '5mk' and '30mk' the 23-bar EMA of its 5- or 30-minute history (minuteHistory); null for another
+// symbol or kind.
 function tarvikEma(symbol, kind) {
-    if (!SCRIPTED.has(symbol))
+    if (!stockQuotes.isKnown(symbol))
         return null;
     if (kind === '23') {
         const days = stockQuotes.dayBars(symbol, 60);
@@ -141,7 +160,8 @@ function tarvikEma(symbol, kind) {
 
 // Today's Tarvik long/short signals of a scripted stock, at the prices its minutes traded: strategies 901-910
 // and 101, two at 09:05, a 14:00 summary, one of a strategy the text table lacks (911), and two that match no
-// more; only those of the minutes traded so far, and the summary at the last of them. Null for another stock.
+// more; only those of the minutes traded so far, and the summary at the last of them. Other preset stocks get
+// a seeded day (plainLongShortHistory); null for a symbol that is no preset stock.
 const TARVIK_SIGNALS = [
     ['0905', '901', 'Y'], ['0905', '908', 'Y'], ['0912', '101', 'Y'], ['0921', '903', 'Y'],
     ['0924', '904', 'N'], ['0931', '905', 'Y'], ['0936', '906', 'Y'], ['0940', '902', 'N'],
@@ -149,9 +169,56 @@ const TARVIK_SIGNALS = [
     ['1400', '101', 'Y']
 ];
 
+// The strategies a plain stock's day may signal: the long/short ids and the daily summary's.
+const TARVIK_DAY_IDS = ['901', '902', '903', '904', '905', '906', '907', '908', '909', '910', '101'];
+const TARVIK_SUMMARY_ID = '101';
+
+// A plain preset stock's Tarvik signals of the quotes' day, seeded by stock and date: a few a morning and
+// afternoon at minutes traded so far (the first two at the same minute), priced at those minutes' closes, and
+// the 14:00 summary once the session is over. Null for a symbol that is no preset stock.
+function plainLongShortHistory(symbol) {
+    const model = stockQuotes.model(symbol);
+    if (!model)
+        return null;
+    const random = generator(`tarvikDay/${symbol}/${model.date}`);
+    const planned = [];
+    let minute = 2 + Math.floor(random() * 10);
+    const opening = Math.floor(random() * 10);
+    planned.push([minute, TARVIK_DAY_IDS[opening]]);
+    planned.push([minute, TARVIK_DAY_IDS[(opening + 1 + Math.floor(random() * 9)) % 10]]);
+    while ((minute += 8 + Math.floor(random() * 40)) < SESSION_MINUTES)
+        planned.push([minute, TARVIK_DAY_IDS[Math.floor(random() * TARVIK_DAY_IDS.length)]]);
+    const matches = planned.map(() => (random() < 0.7 ? 'Y' : 'N'));
+    const signal = (hhmm, id, bar, match) => {
+        const price = Number(bar.close);
+        const change = price - model.reference;
+        return {
+            datetime: `${model.date}${hhmm}`,
+            symbol,
+            id,
+            name: `Tarvik ${id}`,
+            price: price.toFixed(2),
+            change: change.toFixed(2),
+            change_range: (change / model.reference * 100).toFixed(2),
+            attack_m: (1 + random() * 3).toFixed(1),
+            volume_p: (0.5 + random() * 2).toFixed(1),
+            current_match: match
+        };
+    };
+    const out = [];
+    planned.forEach(([at, id], k) => {
+        const bar = model.bars[at - 1];
+        if (bar)
+            out.push(signal(hhmmAfterNine(at), id, bar, matches[k]));
+    });
+    if (model.bars.length === SESSION_MINUTES)
+        out.push(signal('1400', TARVIK_SUMMARY_ID, model.bars[SESSION_MINUTES - 1], 'Y'));
+    return out;
+}
+
 function tarvikLongShortHistory(symbol) {
     if (!SCRIPTED.has(symbol))
-        return null;
+        return plainLongShortHistory(symbol);
     const model = stockQuotes.model(symbol);
     if (!model || model.bars.length === 0)
         return [];
@@ -182,15 +249,39 @@ function tarvikLongShortHistory(symbol) {
 
 // The long matches and short buy/sell logs of a scripted stock on its 30-minute bars (bar index, strategy,
 // log status): a "903" then a "904" match, confirmed (1) and unconfirmed (0) short logs of 905 and 906, and
-// one of a strategy the waveband ignores; only those on bars traded so far. Null for another stock.
+// one of a strategy the waveband ignores; only those on bars traded so far. Other preset stocks get seeded
+// matches (plainLongShortMatches); null for a symbol that is no preset stock.
 const TARVIK_LONG_MATCHES = [[2, '903'], [11, '904']];
 const TARVIK_SHORT_LOGS =
     [[5, '905', '1'], [7, '906', '0'], [14, '906', '1'], [16, '905', '0'], [17, '901', '1']];
+
+// A plain preset stock's matches over its 30-minute history, seeded by stock and date: long matches that take
+// turns between "903" and "904", short logs of 905 and 906 confirmed (1) but the newest, which is not yet
+// (0).
+function plainLongShortMatches(symbol, bars) {
+    const random = generator(`tarvikMatches/${symbol}/${bars[bars.length - 1]?.date ?? ''}`);
+    const longs = [];
+    const shorts = [];
+    for (let k = 2 + Math.floor(random() * 6); k < bars.length; k += 4 + Math.floor(random() * 9)) {
+        const at = {date: bars[k].date, hhmm: bars[k].hhmm};
+        if (random() < 0.5)
+            longs.push({...at, strategy_id: longs.length % 2 === 0 ? '903' : '904'});
+        else
+            shorts.push({...at, strategy_id: random() < 0.5 ? '905' : '906'});
+    }
+    return {
+        long_matchs: longs,
+        short_matchs: shorts,
+        short_buysell_logs: shorts.map((log, k) => ({...log, status: k === shorts.length - 1 ? '0' : '1'})),
+    };
+}
 
 function tarvikLongShortMatches(symbol) {
     const bars = minuteHistory(symbol, 30);
     if (!bars)
         return null;
+    if (!SCRIPTED.has(symbol))
+        return plainLongShortMatches(symbol, bars);
     const on = (k) => bars[k] && {date: bars[k].date, hhmm: bars[k].hhmm};
     return {
         long_matchs:

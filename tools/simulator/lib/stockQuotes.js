@@ -1,5 +1,5 @@
-// The seeded market of the preset stocks: one quote per stock at the simulator's clock, its minute bars of the
-// trading day and its day, week and month bars, all drawn from one model so that they agree: the last day
+// The seeded market of the preset stocks: one quote per stock at the simulator's clock, its minute bars of
+// the trading day and its day, week and month bars, all drawn from one model so that they agree: the last day
 // bar's close is the quote's reference price, today's minute bars end at the quote's last price and the day's
 // open, high, low and volume are those of the minute bars.
 //
@@ -8,8 +8,10 @@
 // - 1314 is suspended: a reference price and bars up to the day before, no trade today;
 // - 3481 trades but its quote carries no "bullBearRefPx";
 // - 3661 trades above 100 but its quote carries no "dayHighLow" yet (a day low still unknown);
-// - 6770 trades without a price limit (limit up 9999.95, limit down 0.01) and rallies past +10 % by mid-morning;
+// - 6770 trades without a price limit (limit up 9999.95, limit down 0.01) and rallies past +10 % by
+// mid-morning;
 // - 8150 is newly listed: its daily history is only today's bar;
+// - 6116 trades around 10.00 across the tick step there: its day ranges 9.95 to 10.10 from 09:04 on;
 // - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name.
 'use strict';
 
@@ -24,12 +26,26 @@ const NO_REFERENCE = '3481';
 const NO_DAY_LOW = '3661';
 const NO_LIMIT = '6770';
 const NEW_LISTING = '8150';
+const NARROW_RANGE = '6116';
+// The narrow stock's prices (on the grid of 0.01 below 10 and 0.05 above) and its first four closes, which
+// reach the day's high and low at once so that its range stands all day.
+const NARROW_LADDER = [9.95, 9.96, 9.97, 9.98, 9.99, 10, 10.05, 10.1];
+const NARROW_OPENING = [10.05, 10.1, 10, 9.95];
+const NARROW_REFERENCE = 10;
 // The limits a quote states for a stock without a price limit.
 const NO_LIMIT_UP = 9999.95;
 const NO_LIMIT_DOWN = 0.01;
 const ETFS = { '0050': { name: '元大台灣50', reference: 190.15 }, '00632R': { name: '元大台灣50反1', reference: 3.51 } };
-const FIXTURES = { limitUp: LIMIT_UP, suspended: SUSPENDED, noReference: NO_REFERENCE, noDayLow: NO_DAY_LOW,
-    noLimit: NO_LIMIT, newListing: NEW_LISTING, etfs: Object.keys(ETFS) };
+const FIXTURES = {
+    limitUp: LIMIT_UP,
+    suspended: SUSPENDED,
+    noReference: NO_REFERENCE,
+    noDayLow: NO_DAY_LOW,
+    noLimit: NO_LIMIT,
+    newListing: NEW_LISTING,
+    narrowRange: NARROW_RANGE,
+    etfs: Object.keys(ETFS)
+};
 
 const SESSION_MINUTES = 270; // 09:00 to 13:30
 const DAY_MS = 86400000;
@@ -105,6 +121,8 @@ function onTick(value, etf, mode) {
 
 function referenceOf(symbol) {
     if (ETFS[symbol]) return ETFS[symbol].reference;
+    if (symbol === NARROW_RANGE)
+        return NARROW_REFERENCE;
     const random = generator(`reference/${symbol}`);
     return onTick(12 + random() * 700, false);
 }
@@ -150,6 +168,19 @@ function hhmmAfterNine(minutes) {
 
 // --- The model ---
 
+// Minute k (from 1) of the narrow stock from the close before: a step of at most one price of its ladder.
+function narrowMinute(k, previous, random) {
+    const near = NARROW_LADDER.reduce(
+        (best, price, i) =>
+            (Math.abs(price - previous) < Math.abs(NARROW_LADDER[best] - previous) ? i : best),
+        0);
+    const step = Math.floor(random() * 3) - 1;
+    const close =
+        NARROW_OPENING[k - 1] ?? NARROW_LADDER[Math.min(NARROW_LADDER.length - 1, Math.max(0, near + step))];
+    const open = NARROW_LADDER[near];
+    return [open, close, Math.max(open, close), Math.min(open, close)];
+}
+
 // The stock's day at the simulator's clock: reference, limits, the minute bars so far and the quote they make.
 // Null for a symbol that is no preset stock or ETF.
 function model(symbol, ms = clock.now()) {
@@ -175,6 +206,8 @@ function model(symbol, ms = clock.now()) {
             let high = Math.min(limitUp, Math.max(open, close) + (random() < 0.5 ? tickOf(close, etf) : 0));
             let low = Math.max(limitDown, Math.min(open, close) - (random() < 0.5 ? tickOf(close, etf) : 0));
             if (symbol === LIMIT_UP) open = close = high = low = limitUp;
+            if (symbol === NARROW_RANGE)
+                [open, close, high, low] = narrowMinute(k, previous, random);
             const lots = 1 + Math.floor(random() * 400);
             volume += lots;
             amount += close * lots;
@@ -317,5 +350,6 @@ module.exports = {
     NO_DAY_LOW,
     NO_LIMIT,
     NEW_LISTING,
+    NARROW_RANGE,
     ETFS
 };
