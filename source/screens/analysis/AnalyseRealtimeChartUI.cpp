@@ -97,22 +97,9 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     fullVolumePanel = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
     for (size_t i = 0; i < todayCheckBoxes.size(); ++i)
         todayCheckBoxes[i] = kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
-    greenPanel = hidden(kit::Find(this, "GreenPanel"));
-    redPanel = hidden(kit::Find(this, "RedPanel"));
+    depthTemplates = intradaykit::FindDepthTemplates(this);
     fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
-    buyPanel = hidden(kit::Find(this, "BuyPanel"));
-    sellPanel = hidden(kit::Find(this, "SellPanel"));
-    buyRateLabel = hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
-    sellRateLabel = hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
-    buyVTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
-    sellVTitleLabel = hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
-    buyTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
-    sellTitleLabel = hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
-    buyVLabel = hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
-    sellVLabel = hidden(kit::Find<VCLabel>(this, "SellVLabel"));
-    buyLabel = hidden(kit::Find<VCLabel>(this, "BuyLabel"));
-    sellLabel = hidden(kit::Find<VCLabel>(this, "SellLabel"));
     for (size_t i = 0; i < noDataLabels.size(); ++i)
         noDataLabels[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
     description = kit::Bind<VCHTMLViewer>(this, "Description");
@@ -145,12 +132,39 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
         AddWheelTarget(detailListBox, detailListBox->verticalBar);
 
     // The panel lays out, reads or shows every one of these: a layout without one cannot be shown.
-    const VisualComponent* required[] = {
-        bgPanel, xPanel, realTimePanel, shinePanel, shineCenterPanel, numLabel, dateLabel, markLabel,
-        xLabel, yLabel, realTimeVolumePanel, fullButton, fullBasePanel, fullRealPanel, fullVolumePanel,
-        greenPanel, redPanel, fivePricePanel, buyPanel, sellPanel, buyVLabel, sellVLabel, buyLabel, sellLabel,
-        description, lockButton, modeButton, cdpButton, bigBasePanel, bigPanel, netFundsPanel,
-        detailBasePanel, detailListBox};
+    const VisualComponent* required[] = {bgPanel,
+                                         xPanel,
+                                         realTimePanel,
+                                         shinePanel,
+                                         shineCenterPanel,
+                                         numLabel,
+                                         dateLabel,
+                                         markLabel,
+                                         xLabel,
+                                         yLabel,
+                                         realTimeVolumePanel,
+                                         fullButton,
+                                         fullBasePanel,
+                                         fullRealPanel,
+                                         fullVolumePanel,
+                                         depthTemplates.greenPanel,
+                                         depthTemplates.redPanel,
+                                         fivePricePanel,
+                                         depthTemplates.buyPanel,
+                                         depthTemplates.sellPanel,
+                                         depthTemplates.buyVLabel,
+                                         depthTemplates.sellVLabel,
+                                         depthTemplates.buyLabel,
+                                         depthTemplates.sellLabel,
+                                         description,
+                                         lockButton,
+                                         modeButton,
+                                         cdpButton,
+                                         bigBasePanel,
+                                         bigPanel,
+                                         netFundsPanel,
+                                         detailBasePanel,
+                                         detailListBox};
     const bool complete = std::all_of(std::begin(required), std::end(required),
                                       [](const VisualComponent* control) { return control != nullptr; }) &&
                           std::all_of(todayCheckBoxes.begin(), todayCheckBoxes.end(),

@@ -10,9 +10,13 @@
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
 //   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
+// Shared with the Tarvik chart panel: IntradayPanelKit.h (records, ranges, CDP, live minute, headline, grids,
+// requests, five-price feed) and IntradayFlowPanes.h (the order flow and its two lower panes).
 #pragma once
 
 #include "datacenter/KeptSets.h"
+#include "screens/analysis/IntradayFlowPanes.h"
+#include "screens/analysis/IntradayPanelKit.h"
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
@@ -37,48 +41,6 @@ class GuardedList;
 namespace datacenter {
 class MinK;
 }
-
-// A label of a chart axis: its text and its offset in pixels from the start of the axis.
-struct AxisLabel {
-    std::string text;
-    int32_t position = 0;
-};
-
-// One point of an intraday line: seconds after 09:00 and the value there.
-struct SeriesPoint {
-    float time = 0.0f;
-    float value = 0.0f;
-};
-
-// One minute of today's trading; `time` is the seconds after 09:00 at the minute's end (-1: no record).
-struct MinuteRecord {
-    std::string key;    // the model's bar key, date and hhmm digits
-    std::string label;  // "yyyy/mm/dd hh:mm"
-    std::string text3;
-    int32_t time = 0;
-    float open = 0.0f;
-    float close = 0.0f;
-    float high = 0.0f;
-    float low = 0.0f;
-    int32_t cumVolume = 0;  // lots of the day up to and with this minute
-    int32_t volume = 0;
-    float ma5 = 0.0f;
-    float ma10 = 0.0f;
-    float ma20 = 0.0f;
-    float avgPrice = 0.0f;
-};
-
-// One minute of the model's order flow with this panel's net-flow figures merged in. The group figures are
-// the model's 64-bit running sums, which pass 2^31 within a day.
-struct FlowRecord {
-    std::string key;  // date and hhmm, the key of the data centre's net-flow records
-    int32_t time = 0;
-    std::array<int64_t, 3> groups{};
-    int64_t groupTotal = 0;
-    float netFlowCount = 0.0f;
-    double netFlow = 0.0;
-    double netFlowSum = 0.0;
-};
 
 class AnalyseRealtimeChartUI : public CustomUI, public SelectedStock::Client {
 public:
@@ -172,7 +134,8 @@ public:
     void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
-    void PaintFlowCrosshair(VisualComponent* pane);
+    // The lower panes' controls, with the cross-hair's minute while the pointer shows one.
+    intradayflow::PaneControls FlowPaneOf(VisualComponent* pane) const;
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
 
@@ -234,21 +197,9 @@ protected:
     VisualComponent* fullRealPanel = nullptr;
     VisualComponent* fullVolumePanel = nullptr;
     std::array<VCCheckBox*, kLegendCount> todayCheckBoxes{};
-    VisualComponent* greenPanel = nullptr;
-    VisualComponent* redPanel = nullptr;
+    // The five-price panel's templates (its own panel is fivePricePanel).
+    DepthPanelControls depthTemplates;
     VisualComponent* fivePricePanel = nullptr;
-    VisualComponent* buyPanel = nullptr;
-    VisualComponent* sellPanel = nullptr;
-    VCLabel* buyRateLabel = nullptr;
-    VCLabel* sellRateLabel = nullptr;
-    VCLabel* buyVTitleLabel = nullptr;
-    VCLabel* sellVTitleLabel = nullptr;
-    VCLabel* buyTitleLabel = nullptr;
-    VCLabel* sellTitleLabel = nullptr;
-    VCLabel* buyVLabel = nullptr;
-    VCLabel* sellVLabel = nullptr;
-    VCLabel* buyLabel = nullptr;
-    VCLabel* sellLabel = nullptr;
     std::array<VCLabel*, 4> noDataLabels{};
     VCHTMLViewer* description = nullptr;
     VCButton* lockButton = nullptr;

@@ -5,9 +5,7 @@
 
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
-#include "net/LumeriStockRegistry.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "ui/ScrollController.h"
 
 namespace {
 
@@ -20,28 +18,7 @@ std::string AnalyseRealtimeChartUI::TradeCell(bool limit, char colour, const std
 }
 
 void AnalyseRealtimeChartUI::RebuildTradeList() {
-    if (!detailListBox)
-        return;
-    QuoteReference quote;
-    if (stock) {
-        quote.ref = stock->GetReferencePrice();
-        quote.up = stock->GetLimitUpPrice();
-        quote.down = stock->GetLimitDownPrice();
-    }
-    detailListBox->SetItems({});
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
-    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    if (!registry.GetOrCreate(symbol))
-        return;
-    std::vector<MatchRow> rows;
-    registry.CopyRows(symbol, rows);
-    if (rows.empty())
-        return;
-    detailListBox->SetItems(BuildTradeListCells(rows, quote));
-    if (detailListBox->verticalBar)
-        GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+    intradaykit::FillTradeList(detailListBox, stock, GetScrollCtrl());
 }
 
 void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
@@ -56,22 +33,15 @@ void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCE
         }
         return;
     }
-    const DepthPanelControls controls{fivePricePanel, greenPanel,      redPanel,       buyPanel,
-                                      sellPanel,      buyRateLabel,    sellRateLabel,  buyVTitleLabel,
-                                      sellVTitleLabel, buyTitleLabel,  sellTitleLabel, buyVLabel,
-                                      sellVLabel,     buyLabel,        sellLabel};
-    QuoteReference quote;
-    quote.ref = refPrice;
-    quote.up = stock ? stock->GetLimitUpPrice() : 0.0;
-    quote.down = stock ? stock->GetLimitDownPrice() : 0.0;
-    quote.sellShare = stock ? stock->GetSellShare() : 50.0f;
+    DepthPanelControls controls = depthTemplates;
+    controls.panel = fivePricePanel;
     DepthBook book;
     book.bids = bidLevels;
     book.asks = askLevels;
     book.bidTotal = bidVolumeTotal;
     book.askTotal = askVolumeTotal;
     book.largest = levelVolumeMax;
-    PaintDepthPanel(controls, book, quote);
+    intradaykit::PaintFivePrice(controls, book, stock, refPrice);
 }
 
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

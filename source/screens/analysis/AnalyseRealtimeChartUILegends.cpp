@@ -1,5 +1,6 @@
 // The intraday chart panel's headline above the price pane, the cross-hair's minute under the pointer and the
 // eight order-flow legend documents of the lower panes.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,41 +10,10 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
-#include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
-#include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
-
-namespace {
-
-constexpr int32_t kTextNetFundsSum = 60;
-constexpr int32_t kTextNetFundsCaption = 67;
-constexpr int32_t kTextNetCount = 68;
-constexpr int32_t kTextHeadline = 124;
-constexpr int32_t kTextFirstGroup = 161;
-constexpr int32_t kTextGroupValue = 164;
-constexpr int32_t kTextGroupStep = 165;
-constexpr int32_t kTextLegendColon = 166;
-
-std::string ColourTag(double q) {
-    return std::string("<font color=\"") + palette::SignHtml(q) + "\">";
-}
-
-// The newest value of the line at or before `time`; false before its first point.
-bool LineValueAt(const std::deque<SeriesPoint>& line, float time, float& value) {
-    bool found = false;
-    for (const SeriesPoint& point : line) {
-        if (point.time > time)
-            break;
-        value = point.value;
-        found = true;
-    }
-    return found;
-}
-
-}  // namespace
 
 void AnalyseRealtimeChartUI::PickRecordsAtPointer() {
     if (minuteRecords.empty() || pointerX < 0 || pointerY < 0 || !realTimePanel)
@@ -83,50 +53,30 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
     const double y = range > 0.0 ? (priceTop - m.close) * plotH / range : -1.0;
     crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
 
-    const std::string time = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
-    xLabel->caption = time;
+    xLabel->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
     GetText(yLabel->caption, texts::kOneDecimal, m.close);
-
-    const float close = std::isfinite(m.close) ? m.close : 0.0f;
-    const float d = close - static_cast<float>(refPrice);
-    const char* colour = palette::SignHtml(d);
-    std::string mark;
-    if (d != 0.0f)
-        GetText(mark, d > 0.0f ? texts::kRiseMark : texts::kFallMark);
-    const float percent = refPrice > 0.0 ? d / static_cast<float>(refPrice) * 100.0f : 0.0f;
-    std::string price, average, volume, line;
-    FormatTextArgs(price,
-                   d > 0.0f ? "<font color=\"%s\">%.02f +%.02f(+%.02f%%)%s</font> "
-                            : "<font color=\"%s\">%.02f %.02f(%.02f%%)%s</font> ",
-                   colour, close, d, percent, mark);
-    FormatTextArgs(volume, "<font color=\"%s\">%d</font>", colour, m.volume);
-    FormatTextArgs(average, "<font color=\"%s\">%.02f</font>", palette::SignHtml(m.avgPrice - refPrice), m.avgPrice);
-    GetText(line, kTextHeadline, time, CutText(price, kHeadlineBytes - 1), CutText(average, kHeadlineBytes - 1),
-            CutText(volume, kHeadlineBytes - 1));
 
     std::vector<std::string>& lines = description->source;
     lines.clear();
     lines.push_back("<b>");
-    lines.push_back(line);
+    lines.push_back(intradaykit::HeadlineOf(m, refPrice, kHeadlineBytes - 1));
     lines.push_back("<br>");
     if (IsOn(cdpButton)) {
-        static const char* const kCdpFormats[kCdpCount] = {
-            "<font color=\"#FF0019\">AH: %.02f ", "<font color=\"#FF8E2B\">NH: %.02f ",
-            "<font color=\"#F8C91C\">CDP: %.02f ", "<font color=\"#00FF00\">NL: %.02f ",
-            "<font color=\"#007C00\">AL: %.02f "};
         for (int32_t k = 0; k < kCdpCount; ++k) {
             if (cdpValues[static_cast<size_t>(k)] > 0.0f) {
                 std::string text;
-                lines.push_back(FormatTextArgs(text, kCdpFormats[k], cdpValues[static_cast<size_t>(k)]));
+                lines.push_back(FormatTextArgs(text, intradaykit::kCdpLegendFormats[k],
+                                               cdpValues[static_cast<size_t>(k)]));
             }
         }
         lines.push_back("<br>");
     }
     float value = 0.0f;
     std::string text;
-    if (IsOn(todayCheckBoxes[kLegendEma5]) && LineValueAt(ema5Series, static_cast<float>(m.time), value))
+    const float time = static_cast<float>(m.time);
+    if (IsOn(todayCheckBoxes[kLegendEma5]) && intradaykit::LineValueAt(ema5Series, time, value))
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
-    if (IsOn(todayCheckBoxes[kLegendEma30]) && LineValueAt(ema30Series, static_cast<float>(m.time), value))
+    if (IsOn(todayCheckBoxes[kLegendEma30]) && intradaykit::LineValueAt(ema30Series, time, value))
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
     description->Reformat(false, 0);
 
@@ -134,37 +84,8 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
         return;
     const FlowRecord& f = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
     crosshairFlowX = static_cast<int32_t>((static_cast<float>(f.time) + 0.5f) * b + detailXOffset);
-    GameCenter* center = GameCenter::Instance();
-    const bool roleOne = center && center->serverRole == 1;
-    auto layOut = [&](int32_t document, std::string legend) {
-        HTMLDocument* own = largeNameLabel->GetDocument();
-        largeNameLabel->SetDocument(htmlDocs[static_cast<size_t>(document)].get(), true);
-        largeNameLabel->source.assign(1, std::move(legend));
-        largeNameLabel->Reformat(false, 0);
-        largeNameLabel->SetDocument(own, true);
-    };
-    for (int32_t i = 0; i < 6; ++i) {
-        const size_t g = static_cast<size_t>(i / 2);
-        int64_t q = f.groups[g];
-        if (i % 2 == 1) {
-            if (!roleOne)
-                q = f.groupTotal;
-            else if (crosshairFlowIndex > 0)
-                q -= flowRecords[static_cast<size_t>(crosshairFlowIndex - 1)].groups[g];
-        }
-        std::string a, group, colon, number;
-        GetText(a, i % 2 == 0 ? kTextGroupValue : kTextGroupStep);
-        GetText(group, kTextFirstGroup + static_cast<int32_t>(g));
-        GetText(colon, kTextLegendColon);
-        GetText(number, texts::kCount, q);
-        layOut(i, "<b>" + a + group + colon + ColourTag(static_cast<double>(q)) + number + "</font></b>");
-    }
-    std::string caption, sumName, countName, sum, count;
-    GetText(caption, kTextNetFundsCaption);
-    GetText(sumName, kTextNetFundsSum);
-    GetText(countName, kTextNetCount);
-    FormatLargeNumber(sum, 2, false, std::isfinite(f.netFlowSum) ? f.netFlowSum : 0.0);
-    GetText(count, texts::kPercent, std::fabs(std::isfinite(f.netFlowCount) ? f.netFlowCount : 0.0f));
-    layOut(6, "<b>" + caption + sumName + ColourTag(f.netFlowSum) + sum + "</font></b>");
-    layOut(7, "<b>" + caption + countName + ColourTag(f.netFlowCount) + count + "</font></b>");
+    const std::array<std::string, intradayflow::kLegendCount> legends =
+        intradayflow::LegendTexts(flowRecords, crosshairFlowIndex, intradayflow::StepsAreDifferences());
+    for (size_t i = 0; i < legends.size(); ++i)
+        intradayflow::LayOut(largeNameLabel, htmlDocs[i].get(), legends[i]);
 }

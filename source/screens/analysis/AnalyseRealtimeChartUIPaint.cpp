@@ -14,11 +14,9 @@
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
 #include "controls/html/VCHTMLViewer.h"
-#include "controls/html/HTMLDocument.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/Geometry.h"
-#include "globalfunc/NumberFormat.h"
 #include "globalfunc/MarketRules.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -26,34 +24,12 @@
 
 namespace {
 
-constexpr float kTimeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kNetFlow[4] = {0.388235f, 0.803922f, 1.0f, 1.0f};
-constexpr float kCrosshair[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {
     {1.0f, 0.0f, 0.098039f, 1.0f}, {1.0f, 0.556863f, 0.168627f, 1.0f}, {0.972549f, 0.788235f, 0.109804f, 1.0f},
     {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.486275f, 0.0f, 1.0f}};
 
-void AddSegment(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2,
-                const palette::Colour& c) {
-    out.push_back({x1, y1, c.r, c.g, c.b, 255});
-    out.push_back({x2, y2, c.r, c.g, c.b, 255});
-}
-
-// A label reused for every text of its kind; emptied again so the container's own pass draws nothing of it.
-void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlacedClipped(label, left, top);
-    label->caption.clear();
-}
-
-// The pane's texts drawn with a reused label, in the colour the pane gives or the label's own.
-charts::ChartTextPainter LabelPainter(VCLabel* label) {
-    return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
-        if (colour)
-            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-        DrawTextAt(label, text, left, top);
-    };
-}
+using intradaykit::DrawTextAt;
+using intradaykit::LabelPainter;
 
 }  // namespace
 
@@ -105,17 +81,8 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    // The price grid with its labels, the reference label boxed in the middle.
-    std::vector<std::string> priceTexts;
-    for (const AxisLabel& label : priceLabels)
-        priceTexts.push_back(label.text);
-    chart.PaintPriceGrid(priceTexts, IsOn(modeButton), {numLabel->left, numLabel->width, numLabel->height},
-                         LabelPainter(numLabel));
-    std::vector<std::pair<std::string, int32_t>> timeTexts;
-    for (const AxisLabel& label : timeLabels)
-        timeTexts.emplace_back(label.text, label.position);
-    chart.PaintTimeGrid(timeTexts, chartBottom + xPanel->height - dateLabel->height, dateLabel->width,
-                        LabelPainter(dateLabel));
+    intradaykit::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
+                                chartBottom + xPanel->height - dateLabel->height);
 
     // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
     const double range = priceTop - priceBottom;
@@ -172,12 +139,8 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
                                    {kLegendEma30, &ema30Series}}) {
         if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
             continue;
-        std::vector<ChartPoint> points;
-        for (const SeriesPoint& p : *ema)
-            if (p.value > 0.0f && std::isfinite(p.value))
-                points.push_back({left + (p.time + 0.5f) * perSecond, chart.Y(p.value)});
         GLSetColor(boxColour(box).data());
-        GLDrawLineStrip(points, 1.0f);
+        GLDrawLineStrip(intradaykit::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
 
     // The day's high and low, each tagged once at the first minute that reached it, the tag kept in the pane.
@@ -187,22 +150,21 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
         return;
     const float cx = left + static_cast<float>(crosshairX);
     const float cy = top + static_cast<float>(crosshairY);
-    chart.PaintCrosshair(cx, cy, static_cast<float>(sender->top));
-    const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
-    kit::DrawPlacedClipped(xPanel, boxLeft, chartBottom);
-    kit::DrawPlacedClipped(xLabel, boxLeft, chartBottom + xPanel->height - xLabel->height);
-    kit::DrawPlacedClipped(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
-    kit::DrawPlacedClipped(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+    intradaykit::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
+                                {xPanel, xLabel, yPanel, yLabel});
 }
 
-// The cross-hair's minute over the lower pane, while the pointer shows one.
-void AnalyseRealtimeChartUI::PaintFlowCrosshair(VisualComponent* pane) {
-    if (!crosshairActive || crosshairFlowX < 0 || crosshairFlowIndex < 0 ||
-        crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
-        return;
-    const float x = static_cast<float>(realTimePanel->left + crosshairFlowX);
-    GLSetColor(kCrosshair);
-    GLDrawLine(x, static_cast<float>(pane->top), x, static_cast<float>(pane->top + pane->height), 1.0f);
+intradayflow::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
+    intradayflow::PaneControls controls;
+    controls.pane = pane;
+    controls.priceLeft = realTimePanel->left;
+    controls.title = largeNameLabel;
+    controls.numLabel = numLabel;
+    controls.noDataLabel = noDataLabels[2];
+    if (crosshairActive && crosshairFlowX >= 0 && crosshairFlowIndex >= 0 &&
+        crosshairFlowIndex < static_cast<int32_t>(flowRecords.size()))
+        controls.cursorX = crosshairFlowX;
+    return controls;
 }
 
 void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
@@ -225,131 +187,23 @@ void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEven
                                         sender->height);
 }
 
-// The lower pane's bands: each a title above it, a white zero line, grid lines at its top and bottom with
-// the scale texts on them; returns the zero line and half height of each band through `zeros` and `half`.
-namespace {
-
-void PaintBandFrame(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title, VCLabel* numLabel,
-                    const std::vector<HTMLDocument*>& documents, const std::vector<std::string>& upTexts,
-                    const std::vector<std::string>& downTexts, float bandHeight, std::vector<float>& zeros,
-                    float& half) {
-    const float th = static_cast<float>(title->height);
-    const float right = static_cast<float>(pane->left + pane->width);
-    const float left = static_cast<float>(priceLeft);
-    GLSetColor(kTimeGrid);
-    GLDrawLine(left, static_cast<float>(pane->top), left, static_cast<float>(pane->top + pane->height), 1.0f);
-    half = std::max(0.0f, (bandHeight - th) / 2.0f);
-    zeros.clear();
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (size_t k = 0; k < documents.size(); ++k) {
-        const float top = static_cast<float>(pane->top) + th + static_cast<float>(k) * bandHeight;
-        const float zero = top + half;
-        zeros.push_back(zero);
-        GLSetColor(palette::kFlat.rgba);
-        GLDrawLine(left, zero, right, zero, 1.0f);
-        GLSetColor(kTimeGrid);
-        GLDrawLine(left, top, right, top, 1.0f);
-        GLDrawLine(left, top + 2.0f * half, right, top + 2.0f * half, 1.0f);
-        DrawTextAt(numLabel, upTexts[k], numLabel->left, static_cast<int32_t>(top) - numLabel->height / 2);
-        DrawTextAt(numLabel, downTexts[k], numLabel->left,
-                   static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
-        HTMLDocument* own = title->GetDocument();
-        title->SetDocument(documents[k], true);
-        kit::DrawPlacedClipped(title, title->left, static_cast<int32_t>(top - th));
-        title->SetDocument(own, true);
-    }
-}
-
-// A bar's length for value v on a band of half height `half` and scale `scale`; 0 for a zero scale.
-float BarLength(double v, double scale, float half) {
-    if (!(scale > 0.0) || !std::isfinite(v))
-        return 0.0f;
-    return static_cast<float>(std::min(std::fabs(v), scale) * half / scale);
-}
-
-}  // namespace
-
 void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    sender->canvas.SetClip(nullptr);
-    const std::array<int64_t, 4> scales = {flowMaxima[0], flowMaxima[1], flowMaxima[2], flowMaxima[4]};
-    std::vector<std::string> up, down;
-    for (int64_t scale : scales) {
-        std::string text;
-        up.push_back(GetText(text, 10, scale));
-        down.push_back(GetText(text, 10, -scale));
-    }
-    std::vector<HTMLDocument*> documents = {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()};
-    std::vector<float> zeros;
-    float half = 0.0f;
-    const int32_t priceLeft = realTimePanel->left;
-    PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, documents, up, down,
-                   static_cast<float>(sender->height - numLabel->height) * 0.25f, zeros, half);
-    if (flowRecords.empty()) {
-        kit::DrawPlacedClipped(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
-        return;
-    }
-    GameCenter* center = GameCenter::Instance();
-    const bool roleOne = center && center->serverRole == 1;
-    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
-    std::vector<ChartColoredVertex> bars;
-    bars.reserve(flowRecords.size() * 8);
-    for (size_t i = 0; i < flowRecords.size(); ++i) {
-        const FlowRecord& f = flowRecords[i];
-        const int64_t step =
-            roleOne ? f.groups[0] - (i > 0 ? flowRecords[i - 1].groups[0] : 0) : f.groupTotal;
-        const int64_t values[4] = {f.groups[0], step, f.groups[1], f.groups[2]};
-        const float x = static_cast<float>(sender->left) + (static_cast<float>(f.time) + 0.5f) * perSecond;
-        for (size_t k = 0; k < 4; ++k) {
-            const float length = BarLength(static_cast<double>(values[k]), static_cast<double>(scales[k]), half);
-            if (length <= 0.0f)
-                continue;
-            const bool rising = values[k] > 0;
-            AddSegment(bars, x, zeros[k], x, rising ? zeros[k] - length : zeros[k] + length, rising ? palette::kRise : palette::kFall);
-        }
-    }
-    if (!bars.empty())
-        GLDrawColoredLines(bars, 1.0f);
-    PaintFlowCrosshair(sender);
+    FlowScales scales;
+    scales.maxima = flowMaxima;
+    intradayflow::PaintLargeOrders(
+        FlowPaneOf(sender), flowRecords, scales,
+        {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
+        intradayflow::StepsAreDifferences());
 }
 
 void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    sender->canvas.SetClip(nullptr);
-    const double scales[2] = {netFlowMaxAbs, static_cast<double>(netFlowScale)};
-    std::vector<std::string> up, down;
-    for (double scale : scales) {
-        std::string text;
-        FormatLargeNumber(text, 2, false, std::isfinite(scale) ? scale : 0.0);
-        up.push_back(text);
-        down.push_back("-" + text);
-    }
-    std::vector<float> zeros;
-    float half = 0.0f;
-    const int32_t priceLeft = realTimePanel->left;
-    PaintBandFrame(sender, priceLeft, largeNameLabel, numLabel, {htmlDocs[6].get(), htmlDocs[7].get()}, up, down,
-                   static_cast<float>(sender->height - numLabel->height) * 0.5f, zeros, half);
-    if (flowRecords.empty()) {
-        kit::DrawPlacedClipped(noDataLabels[2], noDataLabels[2]->left, noDataLabels[2]->top);
-        return;
-    }
-    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
-    // Running flows that are all 0 (a zero scale) lie on the zero line.
-    std::vector<ChartPoint> line = {{static_cast<float>(priceLeft), zeros[0]}};
-    for (const FlowRecord& f : flowRecords) {
-        const float x = static_cast<float>(priceLeft) + (static_cast<float>(f.time) + 0.5f) * perSecond;
-        const float length = BarLength(f.netFlowSum, scales[0], half);
-        line.push_back({x, f.netFlowSum > 0.0 ? zeros[0] - length : zeros[0] + length});
-        const float bar = BarLength(f.netFlow, scales[1], half);
-        if (bar > 0.0f) {
-            GLSetColor(f.netFlow > 0.0 ? palette::kRise.rgba : palette::kFall.rgba);
-            GLFillRect(x, f.netFlow > 0.0 ? zeros[1] - bar : zeros[1], 60.0f * perSecond * 0.75f, bar);
-        }
-    }
-    GLSetColor(kNetFlow);
-    GLDrawLineStrip(line, 1.0f);
-    PaintFlowCrosshair(sender);
+    FlowScales scales;
+    scales.netFlowMaxAbs = netFlowMaxAbs;
+    scales.netFlowScale = netFlowScale;
+    intradayflow::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales,
+                                {htmlDocs[6].get(), htmlDocs[7].get()});
 }
-

@@ -3,7 +3,6 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -18,16 +17,8 @@
 #include "net/NyrelStockStompClient.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
-#include "ui/UIManager.h"
 
 namespace {
-
-// "yyyy/mm/dd hh:mm" as "yyyymmdd"; empty for a label shorter than its date.
-std::string EightDigitDate(const std::string& label) {
-    if (label.size() < 10)
-        return {};
-    return label.substr(0, 4) + label.substr(5, 2) + label.substr(8, 2);
-}
 
 // Whether a list holds the stock's records (a reply for the stock shown, not one left since).
 template <class T>
@@ -82,34 +73,20 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         return;
     GameCenter* center = GameCenter::Instance();
 
-    const UIManager* manager = GetManager();
-    if (fivePricePending && (!manager || manager->IsLiveBeat())) {
-        fivePricePending = false;
+    if (intradaykit::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
+                                  fivePricePending))
         LoadFivePrice();
-    }
-    if (fivePriceSubscription.empty()) {
-        std::string id;
-        const bool subscribed = CurrentSubscriber()(symbol, id);
-        fivePriceSubscription = id;
-        if (subscribed)
-            LoadFivePrice();
-    }
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
     // The buy/sell minutes are asked for the span of today's records, so they wait for the records.
     if (sellBuyAsk_ && !minuteRecords.empty()) {
         sellBuyAsk_ = false;
-        if (!EightDigitDate(minuteRecords.front().label).empty() &&
-            !EightDigitDate(minuteRecords.back().label).empty())
+        std::string from, to;
+        if (intradayflow::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
             KeptSets::AskNow(sellBuySet_);
     }
     if (std::exchange(candleAsk_, false) && center) {
-        bool held = false;
-        {
-            GuardedListLock lock(center->candleChartList1);
-            held = center->candleChartList1.Size() > 0 && center->candleChartList1.name == symbol;
-        }
-        if (held)
+        if (intradaykit::DayBarsHeldFor(symbol))
             ComputeCdp();
         else
             KeptSets::AskNow(candleSet_);
@@ -176,13 +153,8 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
-    KeptData candles;
-    candles.name = name + " day bars";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestCandleChart10001a(Symbol(), kDayBarCount, true, false, tag);
-    };
+    KeptData candles = intradaykit::DayBarsRequest(
+        name, [this] { return Symbol(); }, kDayBarCount);
     candles.changed = [this] {
         if (IsVisible() && ControlsComplete() && !candleAsk_)
             ComputeCdp();
@@ -190,17 +162,8 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
     candles.failed = [this](int32_t status) { OnRequestFailed(status); };
     candleSet_ = keeps_.Keep(std::move(candles));
 
-    KeptData sellBuy;
-    sellBuy.name = name + " buy/sell minutes";
-    sellBuy.message = GameCenter::kMsgSellBuyMinutes;
-    sellBuy.firstDelay = KeptSets::kOnDemand;
-    sellBuy.send = [this](GameCenter& center, const std::string& tag) {
-        if (minuteRecords.empty())
-            return false;
-        const std::string from = EightDigitDate(minuteRecords.front().label);
-        const std::string to = EightDigitDate(minuteRecords.back().label);
-        return !from.empty() && !to.empty() && center.RequestSellBuyMinutes(from, to, Symbol(), true, false, tag);
-    };
+    KeptData sellBuy = intradaykit::SellBuyRequest(
+        name, [this] { return Symbol(); }, &minuteRecords);
     sellBuy.changed = [this] {
         if (IsVisible() && ControlsComplete())
             ReloadFlowRecords();
@@ -239,41 +202,35 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
     if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
-    case NyrelStockStompClient::kMsgFivePrice:
-        // The message carries its own copy of the id: the feed may have dropped its record since.
-        if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
-            fivePricePending = true;
-            *handled = true;
-        }
-        break;
-    case NyrelStockStompClient::kMsgError:
-        fivePriceSubscription.clear();
-        fivePricePending = false;
-        break;
-    case GameCenter::kMsgCandleChart:
-        // The daily series' replies are taken while the panel shows (its own set hears its own); the week and
-        // month series' are other screens'.
-        if (message.p2 == 1)
-            *handled = true;
-        break;
-    case kMsgDayReset:
-        fivePriceSubscription.clear();
-        fivePricePending = false;
-        bidLevels.clear();
-        askLevels.clear();
-        minuteRecords.clear();
-        flowRecords.clear();
-        liveRecord.time = -1;
-        crosshairActive = false;
-        detailListBox->SetItems({});
-        ClearDocuments();
-        flowReloadCountdown = 0.0f;
-        SetNoDataCaptions(texts::kLoading);
-        if (IsBetween0830And0900())
-            SetNoDataCaptions(texts::kNoData);
-        break;
-    default:
-        break;
+        case NyrelStockStompClient::kMsgFivePrice:
+        case NyrelStockStompClient::kMsgError:
+            if (intradaykit::TakeFivePriceMessage(message, fivePriceSubscription, fivePricePending))
+                *handled = true;
+            break;
+        case GameCenter::kMsgCandleChart:
+            // The daily series' replies are taken while the panel shows (its own set hears its own); the week
+            // and month series' are other screens'.
+            if (message.p2 == 1)
+                *handled = true;
+            break;
+        case kMsgDayReset:
+            fivePriceSubscription.clear();
+            fivePricePending = false;
+            bidLevels.clear();
+            askLevels.clear();
+            minuteRecords.clear();
+            flowRecords.clear();
+            liveRecord.time = -1;
+            crosshairActive = false;
+            detailListBox->SetItems({});
+            ClearDocuments();
+            flowReloadCountdown = 0.0f;
+            SetNoDataCaptions(texts::kLoading);
+            if (IsBetween0830And0900())
+                SetNoDataCaptions(texts::kNoData);
+            break;
+        default:
+            break;
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);

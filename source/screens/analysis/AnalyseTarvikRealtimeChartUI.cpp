@@ -99,22 +99,9 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::BindFamily(this, todayCheckBox, "TodayCheckBox", &Self::OnTodayCheckBoxClick);
     kit::BindFamily(this, lastOnCheckBox, "LastonCheckBox", &Self::OnLastOnCheckBoxClick);
     kit::BindFamily(this, todayOnCheckBox, "TodayonCheckBox", &Self::OnTodayOnCheckBoxClick);
-    greenPanel = hidden(kit::Find(this, "GreenPanel"));
-    redPanel = hidden(kit::Find(this, "RedPanel"));
+    depthTemplates = intradaykit::FindDepthTemplates(this);
     fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
-    buyPanel = hidden(kit::Find(this, "BuyPanel"));
-    sellPanel = hidden(kit::Find(this, "SellPanel"));
-    buyRateLabel = hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
-    sellRateLabel = hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
-    buyVTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
-    sellVTitleLabel = hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
-    buyTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
-    sellTitleLabel = hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
-    buyVLabel = hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
-    sellVLabel = hidden(kit::Find<VCLabel>(this, "SellVLabel"));
-    buyLabel = hidden(kit::Find<VCLabel>(this, "BuyLabel"));
-    sellLabel = hidden(kit::Find<VCLabel>(this, "SellLabel"));
     for (size_t i = 0; i < noDataLabel.size(); ++i)
         noDataLabel[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
     descriptionViewer = hidden(kit::Find<VCHTMLViewer>(this, "Description"));
@@ -123,9 +110,14 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     cdpButton = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButtonRelease, kHandlerMouseUp);
     settingButton = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
     bigBasePanel = kit::Bind(this, "BigBasePanel");
-    bigPanel = kit::Bind(this, "BigPanel", &Self::OnFlowPaint, kHandlerPaint);
+    // The lower panes follow the pointer as the price pane does.
+    bigPanel = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(bigPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(bigPanel, this, &Self::OnBigPanelPaint, kHandlerPaint);
     largeNameLabel = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
-    netFundsPanel = kit::Bind(this, "NetFundsPanel", &Self::OnFlowPaint, kHandlerPaint);
+    netFundsPanel = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(netFundsPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(netFundsPanel, this, &Self::OnNetFundsPaint, kHandlerPaint);
     kit::BindFamily(this, funcButton, "FuncButton", &Self::OnFuncButtonRelease, kHandlerMouseUp);
     kit::BindFamily(this, menuButton, "MenuButton", &Self::OnMenuButtonRelease, kHandlerMouseUp);
     detailBasePanel = kit::Bind(this, "DetailBasePanel");
@@ -172,15 +164,15 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
                               {"FullRealPanel", fullRealPanel},
                               {"FullVolumePanel", fullVolumePanel},
                               {"TriggerListPanel", triggerListPanel},
-                              {"GreenPanel", greenPanel},
-                              {"RedPanel", redPanel},
+                              {"GreenPanel", depthTemplates.greenPanel},
+                              {"RedPanel", depthTemplates.redPanel},
                               {"FivePricePanel", fivePricePanel},
-                              {"BuyPanel", buyPanel},
-                              {"SellPanel", sellPanel},
-                              {"BuyVLabel", buyVLabel},
-                              {"SellVLabel", sellVLabel},
-                              {"BuyLabel", buyLabel},
-                              {"SellLabel", sellLabel},
+                              {"BuyPanel", depthTemplates.buyPanel},
+                              {"SellPanel", depthTemplates.sellPanel},
+                              {"BuyVLabel", depthTemplates.buyVLabel},
+                              {"SellVLabel", depthTemplates.sellVLabel},
+                              {"BuyLabel", depthTemplates.buyLabel},
+                              {"SellLabel", depthTemplates.sellLabel},
                               {"Description", descriptionViewer},
                               {"LockButton", lockButton},
                               {"ModeButton", modeButton},

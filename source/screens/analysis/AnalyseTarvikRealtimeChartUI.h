@@ -10,7 +10,8 @@
 //   AnalyseTarvikRealtimeChartUISeries.cpp    price ranges, minute and live records, daily levels, EMA lines,
 //                                             the value scale, the signal rows and marks
 //   AnalyseTarvikRealtimeChartUIPaint.cpp     the price and volume painters, the signal strip and list, the
-//                                             cursor and the legend
+//                                             cursor and the legend, the order-flow panes
+// What it shares with the intraday chart panel lives in IntradayPanelKit.h and IntradayFlowPanes.h.
 #pragma once
 
 #include "datacenter/KeptSets.h"
@@ -139,6 +140,9 @@ public:
     void BuildHeadline();
     void FillTickList();
     void LoadFivePrice();
+    // The order flow of the lower pane, as the intraday panel builds it.
+    void ReloadFlowRecords();
+    void RescaleFlows();
 
     // ---- Painters and handlers ----
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
@@ -150,7 +154,8 @@ public:
     void OnSignalListPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnFlowPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
+    void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
     void OnLockButtonClick(VisualComponent* sender, const VCEventArgs& args);
     void OnModeButtonClick(VisualComponent* sender, const VCEventArgs& args);
@@ -189,6 +194,8 @@ protected:
     const MinuteRecord& DrawnAt(int32_t index) const;
     // The top of the price plot in the pane that draws it.
     int32_t ChartTopOf(const VisualComponent* pane) const;
+    // The lower panes' controls, with the cursor's minute while the cross-hair shows one.
+    intradayflow::PaneControls FlowPaneOf(VisualComponent* pane) const;
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;
@@ -221,21 +228,9 @@ protected:
     std::array<VCCheckBox*, 3> todayCheckBox{};
     std::array<VCCheckBox*, 3> lastOnCheckBox{};
     std::array<VCCheckBox*, 3> todayOnCheckBox{};
-    VisualComponent* greenPanel = nullptr;
-    VisualComponent* redPanel = nullptr;
+    // The five-price panel's templates (its own panel is fivePricePanel).
+    DepthPanelControls depthTemplates;
     VisualComponent* fivePricePanel = nullptr;
-    VisualComponent* buyPanel = nullptr;
-    VisualComponent* sellPanel = nullptr;
-    VCLabel* buyRateLabel = nullptr;
-    VCLabel* sellRateLabel = nullptr;
-    VCLabel* buyVTitleLabel = nullptr;
-    VCLabel* sellVTitleLabel = nullptr;
-    VCLabel* buyTitleLabel = nullptr;
-    VCLabel* sellTitleLabel = nullptr;
-    VCLabel* buyVLabel = nullptr;
-    VCLabel* sellVLabel = nullptr;
-    VCLabel* buyLabel = nullptr;
-    VCLabel* sellLabel = nullptr;
     std::array<VCLabel*, 4> noDataLabel{};
     VCHTMLViewer* descriptionViewer = nullptr;
     VCButton* lockButton = nullptr;
@@ -272,6 +267,9 @@ protected:
     // An index into minuteRecords, -1 for the live minute; re-checked against the size wherever it is read,
     // since a rebuild may have shortened the series.
     int32_t crosshairIndex = -1;
+    // The flow record under the cursor and its x, the same way re-checked.
+    int32_t crosshairFlowIndex = -1;
+    int32_t crosshairFlowX = -1;
     MinuteRecord liveRecord;
     float minuteStep = 0.0f;
     double todayOpen = 0.0;
@@ -317,6 +315,9 @@ protected:
     bool ema30Requested = false;
     std::array<Level, 3> lastDayLevel{};
     std::array<bool, 3> todayLevelShown{};
+    std::vector<FlowRecord> flowRecords;
+    FlowScales flowScales;
+    float flowReloadCountdown = 0.0f;
     std::deque<InductionItem> signalRows;
     std::deque<SignalMark> signalMarks;
     std::vector<AxisLabel> priceLabels;
@@ -328,6 +329,8 @@ protected:
     // ---- Requests ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
     bool candleAsk_ = false;
+    // The buy/sell minutes are asked for the span of today's records, so they wait for the records.
+    bool sellBuyAsk_ = false;
     bool ema23Ask_ = false;
     bool ema5Ask_ = false;
     bool ema30Ask_ = false;
@@ -335,6 +338,7 @@ protected:
     // own, and another stock's level of the same date must not stand in.
     std::string ema23Of_;
     KeepId candleSet_ = KeepId::kNone;
+    KeepId sellBuySet_ = KeepId::kNone;
     KeepId ema23Set_ = KeepId::kNone;
     KeepId ema5Set_ = KeepId::kNone;
     KeepId ema30Set_ = KeepId::kNone;

@@ -12,6 +12,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTarvikTextHeadline = 124;
 constexpr int32_t kTarvikTextOpen = 141;
 constexpr int32_t kTarvikTextPrevious = 149;
 constexpr int32_t kTarvikTextToday = 150;
@@ -48,46 +48,6 @@ constexpr uint32_t kTarvikDayRgb[3] = {0xF8C91C, 0xFF3030, 0x00B9F2};  // open, 
 VCColor TarvikRowColour(uint32_t bgr) {
     return VCColor(static_cast<float>(bgr & 0xFF) / 255.0f, static_cast<float>((bgr >> 8) & 0xFF) / 255.0f,
                    static_cast<float>((bgr >> 16) & 0xFF) / 255.0f, 1.0f);
-}
-
-// A label reused for every text of its kind; emptied again so the container's own pass draws nothing of it.
-void TarvikDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlacedClipped(label, left, top);
-    label->caption.clear();
-}
-
-charts::ChartTextPainter TarvikLabelPainter(VCLabel* label) {
-    return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
-        if (colour)
-            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-        TarvikDrawTextAt(label, text, left, top);
-    };
-}
-
-charts::Minute TarvikMinuteOf(const MinuteRecord& r) {
-    charts::Minute m;
-    m.seconds = r.time;
-    m.open = r.open;
-    m.high = r.high;
-    m.low = r.low;
-    m.close = r.close;
-    m.average = r.avgPrice;
-    m.volume = r.volume;
-    m.dayVolume = r.cumVolume;
-    return m;
-}
-
-// The newest value of the line at or before `time`; false before its first point.
-bool TarvikLineValueAt(const std::deque<SeriesPoint>& line, float time, float& value) {
-    bool found = false;
-    for (const SeriesPoint& point : line) {
-        if (point.time > time)
-            break;
-        value = point.value;
-        found = true;
-    }
-    return found;
 }
 
 }  // namespace
@@ -120,16 +80,8 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    std::vector<std::string> priceTexts;
-    for (const AxisLabel& label : priceLabels)
-        priceTexts.push_back(label.text);
-    chart.PaintPriceGrid(priceTexts, IsOn(modeButton), {numLabel->left, numLabel->width, numLabel->height},
-                         TarvikLabelPainter(numLabel));
-    std::vector<std::pair<std::string, int32_t>> timeTexts;
-    for (const AxisLabel& label : timeLabels)
-        timeTexts.emplace_back(label.text, label.position);
-    chart.PaintTimeGrid(timeTexts, chartBottom + xPanel->height - dateLabel->height, dateLabel->width,
-                        TarvikLabelPainter(dateLabel));
+    intradaykit::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
+                                chartBottom + xPanel->height - dateLabel->height);
 
     // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.
     const double range = priceTop - priceBottom;
@@ -157,13 +109,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
         level(Level{todayLevelShown[k], todayValues[k]}, kTarvikDayRgb[k]);
 
     // The close line turns colour where it crosses the centre; the shading fades towards the centre line.
-    std::vector<charts::Minute> minutes;
-    minutes.reserve(minuteRecords.size());
-    for (const MinuteRecord& record : minuteRecords)
-        minutes.push_back(TarvikMinuteOf(record));
-    charts::MinuteSeries series(std::move(minutes));
-    if (liveRecord.time >= 0)
-        series.SetLive(TarvikMinuteOf(liveRecord));
+    const charts::MinuteSeries series = intradaykit::SeriesOf(minuteRecords, &liveRecord);
     const IntradayCloseLine line = chart.PaintCloseLine(series);
 
     // The minute averages at each drawn minute, then the Tarvik EMA lines at their own times.
@@ -185,13 +131,8 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
          {std::pair{ema5Shown, &ema5Series}, std::pair{ema30Shown, &ema30Series}}) {
         if (!shown || ema->empty())
             continue;
-        std::vector<ChartPoint> points;
-        for (const SeriesPoint& p : *ema) {
-            if (p.value > 0.0f && std::isfinite(p.value))
-                points.push_back({left + (p.time + 0.5f) * perSecond, chart.Y(p.value)});
-        }
         GLSetColor(TarvikRgb(kTarvikEmaRgb).data());
-        GLDrawLineStrip(points, 1.0f);
+        GLDrawLineStrip(intradaykit::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
     for (size_t k = 0; k < 3; ++k) {
         if (averages[k].empty())
@@ -201,7 +142,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     }
     chart.PaintAverage(line, palette::kFlat.rgba);
     chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
-                        TarvikLabelPainter(markLabel));
+                        intradaykit::LabelPainter(markLabel));
 
     // The selected signals as picture marks at their time and price; a signal without a time of day (the
     // 14:00 summary) or off the day has no place on the pane.
@@ -229,12 +170,8 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     const float cx = left + static_cast<float>(crosshairX);
     const float cy = static_cast<float>(chartTop + crosshairY);
     GLSetColor(kTarvikCrosshair);
-    chart.PaintCrosshair(cx, cy, static_cast<float>(sender->top));
-    const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
-    kit::DrawPlacedClipped(xPanel, boxLeft, chartBottom);
-    kit::DrawPlacedClipped(xLabel, boxLeft, chartBottom + xPanel->height - xLabel->height);
-    kit::DrawPlacedClipped(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
-    kit::DrawPlacedClipped(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+    intradaykit::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
+                                {xPanel, xLabel, yPanel, yLabel});
 }
 
 void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
@@ -257,16 +194,36 @@ void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const 
     GLDrawLines(segments, 1.0f);
 }
 
-void AnalyseTarvikRealtimeChartUI::OnFlowPaint(VisualComponent* sender, const VCEventArgs&) {
+// ---------------------------------------------------------------------------------------------------------
+// The order-flow panes
+
+intradayflow::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
+    intradayflow::PaneControls controls;
+    controls.pane = pane;
+    controls.priceLeft = realTimePanel->left;
+    controls.title = largeNameLabel;
+    controls.numLabel = numLabel;
+    controls.noDataLabel = noDataLabel[2];
+    if (crosshairActive && crosshairFlowX >= 0 && crosshairFlowIndex >= 0 &&
+        crosshairFlowIndex < static_cast<int32_t>(flowRecords.size()))
+        controls.cursorX = crosshairFlowX;
+    return controls;
+}
+
+void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    // FIXME: the large-order and net-funds figures of the lower pane are not built yet; until they are, the
-    // pane says it has no data rather than that it is loading.
-    VCLabel* label = noDataLabel[2];
-    const std::string caption = label->caption;
-    GetText(label->caption, texts::kNoData);
-    kit::DrawPlacedClipped(label, label->left, label->top);
-    label->caption = caption;
+    intradayflow::PaintLargeOrders(
+        FlowPaneOf(sender), flowRecords, flowScales,
+        {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
+        intradayflow::StepsAreDifferences());
+}
+
+void AnalyseTarvikRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !ControlsComplete())
+        return;
+    intradayflow::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
+                                {legendDocs[0].get(), legendDocs[1].get()});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -295,6 +252,7 @@ void AnalyseTarvikRealtimeChartUI::ShowLatestMinute() {
     if (minuteRecords.empty() || crosshairActive)
         return;
     crosshairIndex = liveRecord.time >= 0 ? -1 : static_cast<int32_t>(minuteRecords.size()) - 1;
+    crosshairFlowIndex = static_cast<int32_t>(flowRecords.size()) - 1;
     BuildHeadline();
 }
 
@@ -305,10 +263,16 @@ void AnalyseTarvikRealtimeChartUI::PickRecordsAtPointer() {
     seconds.reserve(minuteRecords.size());
     for (const MinuteRecord& record : minuteRecords)
         seconds.push_back(record.time);
-    const int32_t picked = charts::MinuteSeries::PickAt(seconds, static_cast<float>(pointerX),
-                                                        static_cast<float>(realTimePanel->width));
-    if (picked >= 0)
+    const float px = static_cast<float>(pointerX);
+    const float width = static_cast<float>(realTimePanel->width);
+    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width); picked >= 0)
         crosshairIndex = picked;
+    // The flows are walked the same way, by their own times.
+    seconds.clear();
+    for (const FlowRecord& record : flowRecords)
+        seconds.push_back(record.time);
+    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width); picked >= 0)
+        crosshairFlowIndex = picked;
     BuildHeadline();
 }
 
@@ -330,32 +294,13 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     const double y = range > 0.0 ? (priceTop - m.close) * plotH / range : -1.0;
     crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
 
-    const std::string time = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
-    xLabel->caption = time;
+    xLabel->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
     GetText(yLabel->caption, texts::kOneDecimal, m.close);
-
-    const float close = std::isfinite(m.close) ? m.close : 0.0f;
-    const float change = close - static_cast<float>(refPrice);
-    const char* colour = palette::SignHtml(change);
-    std::string suffix;
-    if (change != 0.0f)
-        GetText(suffix, change > 0.0f ? texts::kRiseMark : texts::kFallMark);
-    const float percent = refPrice > 0.0 ? change / static_cast<float>(refPrice) * 100.0f : 0.0f;
-    std::string price, average, volume, headline;
-    FormatTextArgs(price,
-                   change > 0.0f ? "<font color=\"%s\">%.02f +%.02f(+%.02f%%)%s</font> "
-                                 : "<font color=\"%s\">%.02f %.02f(%.02f%%)%s</font> ",
-                   colour, close, change, percent, suffix);
-    FormatTextArgs(volume, "<font color=\"%s\">%d</font>", colour, m.volume);
-    FormatTextArgs(average, "<font color=\"%s\">%.02f</font>", palette::SignHtml(m.avgPrice - refPrice),
-                   m.avgPrice);
-    GetText(headline, kTarvikTextHeadline, time, CutUtf8(price, kHeadlineBytes),
-            CutUtf8(average, kHeadlineBytes), CutUtf8(volume, kHeadlineBytes));
 
     std::vector<std::string>& lines = descriptionViewer->source;
     lines.clear();
     lines.push_back("<b>");
-    lines.push_back(headline);
+    lines.push_back(intradaykit::HeadlineOf(m, refPrice, kHeadlineBytes));
     lines.push_back("<br>");
     auto addLegend = [&lines](const std::string& text) { lines.push_back(CutUtf8(text, kHeadlineBytes)); };
     static const char* const kDayFormats[3] = {"<font color=\"#F8C91C\">%s%s: %.02f ",
@@ -383,16 +328,12 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     if (dayLine)
         lines.push_back("<br>");
     if (IsOn(cdpButton)) {
-        static const char* const kCdpFormats[kCdpCount] = {
-            "<font color=\"#FF0019\">AH: %.02f ", "<font color=\"#FF8E2B\">NH: %.02f ",
-            "<font color=\"#F8C91C\">CDP: %.02f ", "<font color=\"#00FF00\">NL: %.02f ",
-            "<font color=\"#007C00\">AL: %.02f "};
         bool added = false;
         for (int32_t k = 0; k < kCdpCount; ++k) {
             const Level& cdp = cdpLevel[static_cast<size_t>(k)];
             if (cdp.shown && cdp.value > 0.0) {
                 std::string text;
-                addLegend(FormatTextArgs(text, kCdpFormats[k], cdp.value));
+                addLegend(FormatTextArgs(text, intradaykit::kCdpLegendFormats[k], cdp.value));
                 added = true;
             }
         }
@@ -403,9 +344,9 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     GetText(dayWord, kTarvikTextDay);
     float value = 0.0f;
     std::string text;
-    if (ema5Shown && TarvikLineValueAt(ema5Series, static_cast<float>(m.time), value))
+    if (ema5Shown && intradaykit::LineValueAt(ema5Series, static_cast<float>(m.time), value))
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
-    if (ema30Shown && TarvikLineValueAt(ema30Series, static_cast<float>(m.time), value))
+    if (ema30Shown && intradaykit::LineValueAt(ema30Series, static_cast<float>(m.time), value))
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
     if (ema23Level.shown && ema23Level.value > 0.0)
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">%sEMA: %.02f ", dayWord, ema23Level.value));
@@ -426,6 +367,19 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     }
     lines.push_back("</b>");
     descriptionViewer->Reformat(false, 0);
+
+    // The order-flow figures of the flow record under the cursor: six group figures, then the two net flows.
+    if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
+        return;
+    const FlowRecord& flow = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
+    crosshairFlowX = static_cast<int32_t>((static_cast<float>(flow.time) + 0.5f) * perSecond);
+    const std::array<std::string, intradayflow::kLegendCount> legends =
+        intradayflow::LegendTexts(flowRecords, crosshairFlowIndex, intradayflow::StepsAreDifferences());
+    for (size_t i = 0; i < legends.size(); ++i) {
+        HTMLDocument* document =
+            i < htmlDocs.size() ? htmlDocs[i].get() : legendDocs[i - htmlDocs.size()].get();
+        intradayflow::LayOut(largeNameLabel, document, legends[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -508,22 +462,15 @@ void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, con
         kit::DrawPlacedClipped(label, label->left, label->top);
         return;
     }
-    const DepthPanelControls controls{fivePricePanel,  greenPanel,    redPanel,       buyPanel,
-                                      sellPanel,       buyRateLabel,  sellRateLabel,  buyVTitleLabel,
-                                      sellVTitleLabel, buyTitleLabel, sellTitleLabel, buyVLabel,
-                                      sellVLabel,      buyLabel,      sellLabel};
-    QuoteReference quote;
-    quote.ref = refPrice;
-    quote.up = stock ? stock->GetLimitUpPrice() : 0.0;
-    quote.down = stock ? stock->GetLimitDownPrice() : 0.0;
-    quote.sellShare = stock ? stock->GetSellShare() : 50.0f;
+    DepthPanelControls controls = depthTemplates;
+    controls.panel = fivePricePanel;
     DepthBook book;
     book.bids = bidLevels;
     book.asks = askLevels;
     book.bidTotal = bidVolumeTotal;
     book.askTotal = askVolumeTotal;
     book.largest = levelVolumeMax;
-    PaintDepthPanel(controls, book, quote);
+    intradaykit::PaintFivePrice(controls, book, stock, refPrice);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

@@ -16,12 +16,9 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "globalfunc/MarketRules.h"
-#include "net/LumeriStockRegistry.h"
 #include "net/NyrelStockStompClient.h"
 #include "ui/ScreenKit.h"
-#include "ui/ScrollController.h"
 #include "ui/TextIds.h"
-#include "ui/UIManager.h"
 
 std::string AnalyseTarvikRealtimeChartUI::Symbol() const {
     return stock ? stock->GetStockNo() : std::string();
@@ -75,26 +72,19 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
-    const UIManager* manager = GetManager();
-    if (fivePricePending && (!manager || manager->IsLiveBeat())) {
-        fivePricePending = false;
+    if (intradaykit::FivePriceDue(GetManager(), symbol, &SubscribeFivePrice, fivePriceSubscription,
+                                  fivePricePending))
         LoadFivePrice();
-    }
-    if (fivePriceSubscription.empty()) {
-        std::string id;
-        const bool subscribed = SubscribeFivePrice(symbol, id);
-        fivePriceSubscription = id;
-        if (subscribed)
-            LoadFivePrice();
+    if (kit::RunsOut(flowReloadCountdown, dt))
+        ReloadFlowRecords();
+    if (sellBuyAsk_ && !minuteRecords.empty()) {
+        sellBuyAsk_ = false;
+        std::string from, to;
+        if (intradayflow::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
+            KeptSets::AskNow(sellBuySet_);
     }
     if (std::exchange(candleAsk_, false)) {
-        GameCenter* center = GameCenter::Instance();
-        bool held = false;
-        if (center) {
-            GuardedListLock lock(center->candleChartList1);
-            held = center->candleChartList1.Size() > 0 && center->candleChartList1.name == symbol;
-        }
-        if (held) {
+        if (intradaykit::DayBarsHeldFor(symbol)) {
             ComputeDailyLevels();
             ema23Ask_ = true;
         } else {
@@ -134,11 +124,14 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     bidLevels.clear();
     askLevels.clear();
     minuteRecords.clear();
+    flowRecords.clear();
     signalRows.clear();
     signalMarks.clear();
     ema5Series.clear();
     ema30Series.clear();
     liveRecord.time = -1;
+    flowReloadCountdown = 0.0f;
+    sellBuyAsk_ = false;
     rebuildPending = true;
     tickListPending = true;
     detailListBox->SetItems({});
@@ -161,7 +154,8 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
         SetNoDataCaptions(texts::kNoData);
         noData = true;
     } else if (!TradeTime().empty()) {
-        ema5Ask_ = ema30Ask_ = true;
+        flowReloadCountdown = kNextFrame;
+        sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
     }
     SelectFuncTab(funcButton[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
     OnMenuButtonRelease(menuButton[static_cast<size_t>(std::clamp(listTab, 0, 1))], {});
@@ -178,13 +172,8 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     const std::string name = GetClassName();
     auto shown = [this] { return IsVisible() && ControlsComplete(); };
 
-    KeptData candles;
-    candles.name = name + " day bars";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestCandleChart10001a(Symbol(), kDayBarCount, true, false, tag);
-    };
+    KeptData candles = intradaykit::DayBarsRequest(
+        name, [this] { return Symbol(); }, kDayBarCount);
     // The day bars give the levels, then the daily EMA-23 of the day they end on is asked.
     candles.changed = [this, shown] {
         if (!shown())
@@ -194,6 +183,15 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     };
     candles.failed = [this](int32_t status) { OnRequestFailed(status); };
     candleSet_ = keeps_.Keep(std::move(candles));
+
+    KeptData sellBuy = intradaykit::SellBuyRequest(
+        name, [this] { return Symbol(); }, &minuteRecords);
+    sellBuy.changed = [this, shown] {
+        if (shown())
+            ReloadFlowRecords();
+    };
+    sellBuy.failed = [this](int32_t status) { OnRequestFailed(status); };
+    sellBuySet_ = keeps_.Keep(std::move(sellBuy));
 
     // The Tarvik sets travel with the Tarvik token: a 401 renews it and the set asks again once it is held,
     // so a line never stays missing for the rest of the showing.
@@ -252,15 +250,9 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
         return;
     switch (message.id) {
         case NyrelStockStompClient::kMsgFivePrice:
-            // The message carries its own copy of the id: the feed may have dropped its record since.
-            if (!fivePriceSubscription.empty() && message.text && *message.text == fivePriceSubscription) {
-                fivePricePending = true;
-                *handled = true;
-            }
-            break;
         case NyrelStockStompClient::kMsgError:
-            fivePriceSubscription.clear();
-            fivePricePending = false;
+            if (intradaykit::TakeFivePriceMessage(message, fivePriceSubscription, fivePricePending))
+                *handled = true;
             break;
         case GameCenter::kMsgCandleChart:
             if (message.p2 == 1)
@@ -272,10 +264,12 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
             bidLevels.clear();
             askLevels.clear();
             minuteRecords.clear();
+            flowRecords.clear();
             liveRecord.time = -1;
             crosshairActive = false;
             detailListBox->SetItems({});
             ClearDocuments();
+            flowReloadCountdown = 0.0f;
             SetNoDataCaptions(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
             break;
         default:
@@ -312,9 +306,12 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
             signalMarks.clear();
             signalRows.clear();
             minuteRecords.clear();
+            flowRecords.clear();
             ema5Series.clear();
             ema30Series.clear();
             liveRecord.time = -1;
+            flowReloadCountdown = 0.0f;
+            sellBuyAsk_ = false;
             ema5Requested = ema30Requested = false;
             tickListPending = true;
             detailListBox->SetItems({});
@@ -338,6 +335,8 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
                 if (lastTime % 1800 == 0 || !ema30Requested)
                     ema30Ask_ = true;
                 rebuildPending = true;
+                flowReloadCountdown = kNextFrame;
+                sellBuyAsk_ = true;
             } else {
                 GetText(noDataLabel[2]->caption, texts::kNoData);
                 GetText(noDataLabel[0]->caption, texts::kNoData);
@@ -346,6 +345,9 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         }
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);
+            break;
+        case SelectedStock::Change::kLargeTrades:
+            ReloadFlowRecords();
             break;
         case SelectedStock::Change::kStrategyChainDone:
             BuildSignalRows();
@@ -430,7 +432,7 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The five-price depth and the trade list
+// The five-price depth, the order flow and the trade list
 
 void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
     DepthBook book;
@@ -444,27 +446,17 @@ void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
     GetText(noDataLabel[1]->caption, texts::kNoData);
 }
 
+void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
+    flowRecords = intradayflow::LoadRecords(stock);
+    crosshairFlowIndex = std::clamp(crosshairFlowIndex, -1, static_cast<int32_t>(flowRecords.size()) - 1);
+    RescaleFlows();
+}
+
+void AnalyseTarvikRealtimeChartUI::RescaleFlows() {
+    flowScales = intradayflow::Scale(flowRecords, intradayflow::StepsAreDifferences());
+    ShowLatestMinute();
+}
+
 void AnalyseTarvikRealtimeChartUI::FillTickList() {
-    if (!detailListBox)
-        return;
-    detailListBox->SetItems({});
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
-    QuoteReference quote;
-    if (stock) {
-        quote.ref = stock->GetReferencePrice();
-        quote.up = stock->GetLimitUpPrice();
-        quote.down = stock->GetLimitDownPrice();
-    }
-    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    if (!registry.GetOrCreate(symbol))
-        return;
-    std::vector<MatchRow> rows;
-    registry.CopyRows(symbol, rows);
-    if (rows.empty())
-        return;
-    detailListBox->SetItems(BuildTradeListCells(rows, quote));
-    if (detailListBox->verticalBar)
-        GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+    intradaykit::FillTradeList(detailListBox, stock, GetScrollCtrl());
 }

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
@@ -24,25 +22,9 @@
 
 namespace {
 
-constexpr double kTarvikNoLimitPrice = 9990.0;
 // Keys of minute EMA records and signal times: yyyymmddhhmm.
 constexpr size_t kTarvikMinuteKeyLength = 12;
 constexpr int32_t kTarvikOpenSeconds = 9 * 3600;
-
-// A value for an int cast: truncated toward zero, 0 for a non-finite one, clamped to the int32 range.
-int32_t TarvikTrunc(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
-
-// "yyyymmdd..." as "yyyy/mm/dd"; empty for a text shorter than a date.
-std::string TarvikSlashedDate(const std::string& key) {
-    if (key.size() < 8)
-        return {};
-    return key.substr(0, 4) + "/" + key.substr(4, 2) + "/" + key.substr(6, 2);
-}
 
 // Seconds after 09:00 of the "hhmm" digits at `at` of a key, read as UTC+8 clock fields (no machine zone);
 // false when they are no clock time.
@@ -59,14 +41,6 @@ bool TarvikClockSeconds(const std::string& key, size_t at, int32_t& seconds) {
         return false;
     seconds = hour * 3600 + minute * 60 - kTarvikOpenSeconds;
     return true;
-}
-
-void TarvikZeroPriceLabels(std::vector<AxisLabel>& labels, int32_t height) {
-    labels.assign(AnalyseTarvikRealtimeChartUI::kPriceLabelCount, AxisLabel{});
-    for (int32_t i = 0; i < AnalyseTarvikRealtimeChartUI::kPriceLabelCount; ++i) {
-        labels[static_cast<size_t>(i)].text = "0";
-        labels[static_cast<size_t>(i)].position = static_cast<int32_t>(int64_t{height} * i / 10);
-    }
 }
 
 }  // namespace
@@ -97,25 +71,12 @@ void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
     todayOpen = stock ? stock->GetOpenPrice() : 0.0;
     dayHigh = h;
     dayLow = l;
-    limitTop = u;
-    limitBottom = stock ? stock->GetLimitDownPrice() : 0.0;
-    tightTop = tightBottom = 0.0;
-    // Without a reference there is nothing to scale against, and nothing may divide by it.
-    if (r > 0.0 && std::isfinite(r)) {
-        const double excursion = std::max(std::fabs(h - r), std::fabs(l - r)) / r;
-        if (u >= kTarvikNoLimitPrice) {
-            limitTop = static_cast<double>(1.1f) * r;
-            limitBottom = static_cast<double>(0.9f) * r;
-            if (h > static_cast<double>(1.1f) * r || l < static_cast<double>(0.9f) * r) {
-                const float f = static_cast<float>(TarvikTrunc(excursion * 10.0 + 1.0)) * 0.1f;
-                limitTop = static_cast<double>(1.0f + f) * r;
-                limitBottom = static_cast<double>(1.0f - f) * r;
-            }
-        }
-        const float f = std::min(0.1f, static_cast<float>(TarvikTrunc(excursion * 100.0 + 1.0)) / 100.0f);
-        tightTop = static_cast<double>(1.0f + f) * r;
-        tightBottom = static_cast<double>(1.0f - f) * r;
-    }
+    const intradaykit::PriceRanges ranges =
+        intradaykit::RangesOf(r, u, stock ? stock->GetLimitDownPrice() : 0.0, h, l);
+    limitTop = ranges.limitTop;
+    limitBottom = ranges.limitBottom;
+    tightTop = ranges.tightTop;
+    tightBottom = ranges.tightBottom;
     SelectPriceRange();
     UpdateScales();
 }
@@ -123,32 +84,13 @@ void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
 void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
-    if (stock) {
-        const std::vector<SelectedStock::MinuteBar>& rows = stock->GetMinuteBars();
-        minuteRecords.reserve(rows.size());
-        int64_t running = 0;
-        for (const SelectedStock::MinuteBar& row : rows) {
-            MinuteRecord record;
-            record.key = row.rawTime;
-            record.label = row.time;
-            record.time = row.secondsFrom0900;
-            record.open = row.open;
-            record.close = row.close;
-            record.high = row.high;
-            record.low = row.low;
-            record.volume = row.volume;
-            record.cumVolume = charts::MinuteSeries::DayVolume(running, row.volume);
-            record.ma5 = row.ma5;
-            record.ma10 = row.ma10;
-            record.ma20 = row.ma20;
-            record.avgPrice = row.avgPrice;
-            minuteRecords.push_back(std::move(record));
-        }
-    }
+    if (stock)
+        minuteRecords = intradaykit::MinuteRecordsOf(stock->GetMinuteBars());
     liveRecord.time = -1;
     crosshairIndex = std::clamp(crosshairIndex, -1, static_cast<int32_t>(minuteRecords.size()) - 1);
     if (minuteRecords.empty()) {
-        TarvikZeroPriceLabels(priceLabels, realTimePanel ? realTimePanel->height : 0);
+        intradaykit::ZeroPriceLabels(priceLabels, kPriceLabelCount,
+                                     realTimePanel ? realTimePanel->height : 0);
         volumeAxisMax = 0;
         noData = true;
         return;
@@ -161,43 +103,15 @@ void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
 
 void AnalyseTarvikRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
-    const std::string& tradeTime = TradeTime();
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::sscanf(tradeTime.c_str(), "%4d/%2d/%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second);
-    const int32_t s = std::clamp(hour, 0, 23) * 3600 + std::clamp(minute, 0, 59) * 60 +
-                      std::clamp(second, 0, 59) - kTarvikOpenSeconds;
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        TarvikZeroPriceLabels(priceLabels, realTimePanel ? realTimePanel->height : 0);
+        intradaykit::ZeroPriceLabels(priceLabels, kPriceLabelCount,
+                                     realTimePanel ? realTimePanel->height : 0);
         volumeAxisMax = 0;
     } else {
-        std::vector<charts::Minute> minutes;
-        minutes.reserve(minuteRecords.size());
-        for (const MinuteRecord& record : minuteRecords) {
-            charts::Minute m;
-            m.seconds = record.time;
-            m.close = record.close;
-            m.volume = record.volume;
-            m.dayVolume = record.cumVolume;
-            minutes.push_back(m);
-        }
-        charts::MinuteSeries series(std::move(minutes));
         const float price = stock ? stock->GetLastPrice() : 0.0f;
         const int32_t total = stock ? stock->GetTotalVolume() : 0;
-        if (!tradeTime.empty() && series.OpenLive(s, price, total, charts::LivePlacement::kTradeMinute)) {
-            const charts::Minute& live = series.Live();
-            // The live minute carries the last record's averages until its own bar is built.
-            liveRecord = minuteRecords.back();
-            liveRecord.time = live.seconds;
-            liveRecord.open = liveRecord.close = liveRecord.high = liveRecord.low = price;
-            // A quote whose day volume lags the bars' gives no negative minute.
-            liveRecord.volume = std::max(0, live.volume);
-            liveRecord.cumVolume = live.dayVolume;
-            std::string clock;
-            GetText(clock, texts::kHourMinute, live.seconds / 3600 + 9, (live.seconds / 60) % 60);
-            liveRecord.label =
-                CutUtf8(tradeTime.substr(0, std::min<size_t>(11, tradeTime.size())) + clock, kCellBytes);
-        }
+        intradaykit::LiveRecordOf(minuteRecords, TradeTime(), price, total, true, kCellBytes, liveRecord);
         UpdateScales();
     }
     tickListPending = true;
@@ -306,7 +220,7 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
         AxisLabel& label = priceLabels[static_cast<size_t>(j)];
         label.text = CutUtf8(std::move(formatted), kCellBytes);
-        label.position = TarvikTrunc(position);
+        label.position = intradaykit::TruncToInt(position);
     }
     volumeAxisMax = VolumeAxisFor(static_cast<int32_t>(std::min<int64_t>(maxVolume, INT32_MAX)));
     ShowLatestMinute();
@@ -324,43 +238,14 @@ void AnalyseTarvikRealtimeChartUI::ComputeDailyLevels() {
     const std::string& tradeTime = TradeTime();
     if (!center || tradeTime.empty())
         return;
-    const GuardedList<GameCenter::CandleChartData>& list = center->candleChartList1;
-    {
-        // The shared list serves every screen: another stock's bars give no levels of this one.
-        GuardedListLock lock(list);
-        if (list.name != Symbol())
-            return;
-    }
-    const size_t count = list.Size();
-    if (count == 0)
+    const RefPtr<GameCenter::CandleChartData> bar =
+        intradaykit::DayBeforeBar(center->candleChartList1, Symbol(), tradeTime);
+    if (!bar)
         return;
-    RefPtr<GameCenter::CandleChartData> first = list.At(0);
-    RefPtr<GameCenter::CandleChartData> last = list.At(count - 1);
-    if (!first || !last)
-        return;
-    // The reader may keep the bars either way round: the newest is the one with the later date.
-    const bool newestFirst = count > 1 && first->date > last->date;
-    auto nth = [&](size_t fromNewest) -> RefPtr<GameCenter::CandleChartData> {
-        if (fromNewest >= count)
-            return {};
-        return list.At(newestFirst ? fromNewest : count - 1 - fromNewest);
-    };
-    RefPtr<GameCenter::CandleChartData> bar = nth(0);
-    if (!bar || bar->date.size() < 8)
-        return;
-    if (TarvikSlashedDate(bar->date) == tradeTime.substr(0, std::min<size_t>(10, tradeTime.size()))) {
-        bar = nth(1);  // today's bar: the day before sets today's levels
-        if (!bar)
-            return;
-    }
-    const float h = bar->high, l = bar->low, c = bar->close;
-    if (std::isfinite(h) && std::isfinite(l) && std::isfinite(c)) {
-        const float cdp = (2.0f * c + h + l) * 0.25f;
-        cdpLevel[kCdpCdp].value = cdp;
-        cdpLevel[kCdpAh].value = (h - l) + cdp;
-        cdpLevel[kCdpNh].value = 2.0f * cdp - l;
-        cdpLevel[kCdpNl].value = 2.0f * cdp - h;
-        cdpLevel[kCdpAl].value = cdp - (h - l);
+    std::array<float, kCdpCount> cdp{};
+    if (intradaykit::CdpLevelsOf(bar->high, bar->low, bar->close, cdp)) {
+        for (size_t k = 0; k < cdp.size(); ++k)
+            cdpLevel[k].value = cdp[k];
     }
     const float dayValues[3] = {bar->open, bar->high, bar->low};
     // The three figures after the close are the bar's 5-, 10- and 20-day averages.
@@ -400,7 +285,7 @@ void AnalyseTarvikRealtimeChartUI::LoadMinuteEmaSeries(const GuardedList<datacen
         const float value = std::isfinite(record->value) ? record->value : 0.0f;
         int32_t seconds = 0;
         if (!today.empty() && record->key.size() >= kTarvikMinuteKeyLength &&
-            TarvikSlashedDate(record->key) == today && TarvikClockSeconds(record->key, 8, seconds)) {
+            intradaykit::SlashedDate(record->key) == today && TarvikClockSeconds(record->key, 8, seconds)) {
             // The line starts at 09:00 with the last value before today.
             if (!started)
                 line.push_back({0.0f, previous});
@@ -459,7 +344,7 @@ void AnalyseTarvikRealtimeChartUI::BuildSignalRows() {
             RefPtr<GameCenter::StrategyHistory> record = list.At(i);
             if (!record || record->key.size() < kTarvikMinuteKeyLength)
                 continue;
-            const std::string dateText = TarvikSlashedDate(record->key);
+            const std::string dateText = intradaykit::SlashedDate(record->key);
             if (dateText != tradeDate)
                 continue;
             InductionItem row;

@@ -22,9 +22,12 @@ class TarvikProbe : public AnalyseTarvikRealtimeChartUI {
 public:
     using AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI;
     using AnalyseTarvikRealtimeChartUI::axisCentre;
+    using AnalyseTarvikRealtimeChartUI::bigPanel;
     using AnalyseTarvikRealtimeChartUI::cdpButton;
     using AnalyseTarvikRealtimeChartUI::cdpLevel;
     using AnalyseTarvikRealtimeChartUI::crosshairActive;
+    using AnalyseTarvikRealtimeChartUI::crosshairFlowIndex;
+    using AnalyseTarvikRealtimeChartUI::crosshairFlowX;
     using AnalyseTarvikRealtimeChartUI::crosshairIndex;
     using AnalyseTarvikRealtimeChartUI::dailyMaLevel;
     using AnalyseTarvikRealtimeChartUI::dayButton;
@@ -36,6 +39,8 @@ public:
     using AnalyseTarvikRealtimeChartUI::ema5Series;
     using AnalyseTarvikRealtimeChartUI::ema5Shown;
     using AnalyseTarvikRealtimeChartUI::fivePriceSubscription;
+    using AnalyseTarvikRealtimeChartUI::flowRecords;
+    using AnalyseTarvikRealtimeChartUI::flowScales;
     using AnalyseTarvikRealtimeChartUI::fullButton;
     using AnalyseTarvikRealtimeChartUI::fullRealPanel;
     using AnalyseTarvikRealtimeChartUI::fullVolumePanel;
@@ -48,6 +53,7 @@ public:
     using AnalyseTarvikRealtimeChartUI::minuteMaShown;
     using AnalyseTarvikRealtimeChartUI::minuteRecords;
     using AnalyseTarvikRealtimeChartUI::modeButton;
+    using AnalyseTarvikRealtimeChartUI::netFundsPanel;
     using AnalyseTarvikRealtimeChartUI::noneLabel;
     using AnalyseTarvikRealtimeChartUI::priceBottom;
     using AnalyseTarvikRealtimeChartUI::priceLabels;
@@ -55,6 +61,7 @@ public:
     using AnalyseTarvikRealtimeChartUI::realTimePanel;
     using AnalyseTarvikRealtimeChartUI::rebuildPending;
     using AnalyseTarvikRealtimeChartUI::refPrice;
+    using AnalyseTarvikRealtimeChartUI::sellBuyAsk_;
     using AnalyseTarvikRealtimeChartUI::signalMarks;
     using AnalyseTarvikRealtimeChartUI::signalRows;
     using AnalyseTarvikRealtimeChartUI::todayCheckBox;

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "controls/html/VCHTMLViewer.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
+#include "ui/MarketPalette.h"
 
 namespace {
 
@@ -144,6 +146,48 @@ TEST_F(TarvikPaintTest, ASelectedSignalIsStampedAtItsTimeAndPrice) {
         EXPECT_EQ(lit > 40, c.stamped) << c.name << ": " << lit;
     }
     SetCurrentBitmapCache(nullptr);
+}
+
+// The large-order pane draws each flow minute as a bar from its band's zero line, rising ones in the rise
+// colour and falling ones in the fall colour; without flow minutes it draws no bar.
+TEST_F(TarvikPaintTest, TheLargeOrderPaneDrawsRisingAndFallingFlowBars) {
+    owner.SetMinutes(3);
+    OpenPanel();
+    Rebuild();
+    auto paintedColours = [&](int32_t seconds) {
+        SetCurrentDisplay(gles_.get());
+        gles_->Clear(0xff000000u);
+        gles_->BeginDraw();
+        panel->OnBigPanelPaint(panel->bigPanel, VCEventArgs());
+        frame_ = gl_->ReadPixels();
+        SetCurrentDisplay(&display);
+        const VisualComponent* pane = panel->bigPanel;
+        const int x =
+            static_cast<int>(pane->left + (static_cast<float>(seconds) + 0.5f) * pane->width / 16200.0f);
+        auto abgr = [](const palette::Colour& c) {
+            return 0xff000000u | (uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | c.r;
+        };
+        std::pair<bool, bool> found{false, false};
+        for (int y = pane->top; y < pane->top + pane->height; ++y) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const uint32_t pixel = frame_[static_cast<size_t>(y) * kTarvikWidth + x + dx] | 0xff000000u;
+                found.first = found.first || pixel == abgr(palette::kRise);
+                found.second = found.second || pixel == abgr(palette::kFall);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(paintedColours(3600), std::make_pair(false, false));
+    SelectedStock::LargeTradeMinute minute;
+    minute.time = "202611301000";
+    minute.seconds = 3600;
+    minute.value0 = 50;   // rising
+    minute.value1 = -20;  // falling
+    minute.value3 = 10;
+    owner.largeTradeSeries_.assign(1, minute);
+    panel->ReloadFlowRecords();
+    ASSERT_EQ(panel->flowRecords.size(), 1u);
+    EXPECT_EQ(paintedColours(3600), std::make_pair(true, true));
 }
 
 }  // namespace

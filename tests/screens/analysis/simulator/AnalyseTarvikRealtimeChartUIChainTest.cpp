@@ -1,5 +1,6 @@
 // The Tarvik intraday chart panel against the service simulator's scripted day: a show asks for the day bars,
-// then the daily EMA-23, and for the 5-minute EMA line, and builds the day-before levels from them; the
+// then the daily EMA-23, for the 5-minute EMA line and the buy/sell minutes, and builds the day-before levels
+// and the flows' net flows from them; the
 // stock's Tarvik long/short history becomes the signal rows and marks; a 401 on the 5-minute EMA is asked
 // again once the renewed Tarvik token is held.
 #include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
@@ -149,10 +150,26 @@ TEST_F(AnalyseTarvikRealtimeChartUIChainTest, AShowBuildsTheDayBeforeLevelsAndTh
     OpenPanel();
     ASSERT_TRUE(RunPanel([&] {
         return panel->ema23Level.value > 0.0 && !panel->ema5Series.empty() &&
-               panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpCdp].value > 0.0;
+               panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpCdp].value > 0.0 &&
+               !Statuses(GameCenter::kMsgSellBuyMinutes).empty();
     }));
     // The day bars first, the daily EMA-23 of their day before after them.
     EXPECT_LT(FirstReply(GameCenter::kMsgCandleChart), FirstReply(GameCenter::kMsgTarvikEma23));
+    EXPECT_EQ(Statuses(GameCenter::kMsgSellBuyMinutes), (std::vector<int64_t>{0}));
+
+    // The model's flow minutes of the day take the service's net flows of the same minutes.
+    owner.largeTradeSeries_.clear();
+    for (const SelectedStock::MinuteBar& bar : owner.minuteBars_) {
+        SelectedStock::LargeTradeMinute minute;
+        minute.time = bar.rawTime;
+        minute.seconds = bar.secondsFrom0900;
+        owner.largeTradeSeries_.push_back(minute);
+    }
+    owner.Notify(SelectedStock::Change::kLargeTrades);
+    ASSERT_EQ(panel->flowRecords.size(), owner.minuteBars_.size());
+    EXPECT_TRUE(std::any_of(panel->flowRecords.begin(), panel->flowRecords.end(),
+                            [](const FlowRecord& record) { return record.netFlow != 0.0; }));
+    EXPECT_EQ(panel->crosshairFlowIndex, static_cast<int32_t>(panel->flowRecords.size()) - 1);
 
     // The previous day's bar: the last one before today in the shared list.
     GuardedList<GameCenter::CandleChartData>& bars = center.candleChartList1;

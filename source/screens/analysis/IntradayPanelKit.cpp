@@ -1,0 +1,412 @@
+// What the intraday chart panels share besides their order flow.
+#include "screens/analysis/IntradayPanelKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/KLineRecords.h"
+#include "datacenter/KeptSets.h"
+#include "foundation/GuardedList.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/NyrelStockStompClient.h"
+#include "screens/analysis/IntradayFlowPanes.h"
+#include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
+#include "ui/ScrollController.h"
+#include "ui/TextIds.h"
+#include "ui/UIManager.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr double kKitNoLimitPrice = 9990.0;
+constexpr int32_t kKitTextHeadline = 124;
+constexpr int32_t kKitOpenSeconds = 9 * 3600;
+
+}  // namespace
+
+namespace intradaykit {
+
+const char* const kCdpLegendFormats[kCdpLevelCount] = {
+    "<font color=\"#FF0019\">AH: %.02f ", "<font color=\"#FF8E2B\">NH: %.02f ",
+    "<font color=\"#F8C91C\">CDP: %.02f ", "<font color=\"#00FF00\">NL: %.02f ",
+    "<font color=\"#007C00\">AL: %.02f "};
+
+int32_t TruncToInt(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+std::string SlashedDate(const std::string& key) {
+    if (key.size() < 8)
+        return {};
+    return key.substr(0, 4) + "/" + key.substr(4, 2) + "/" + key.substr(6, 2);
+}
+
+PriceRanges RangesOf(double r, double u, double d, double h, double l) {
+    PriceRanges ranges;
+    ranges.limitTop = u;
+    ranges.limitBottom = d;
+    // Without a reference there is nothing to scale against, and nothing may divide by it.
+    if (!(r > 0.0) || !std::isfinite(r))
+        return ranges;
+    const double excursion = std::max(std::fabs(h - r), std::fabs(l - r)) / r;
+    if (u >= kKitNoLimitPrice) {
+        ranges.limitTop = static_cast<double>(1.1f) * r;
+        ranges.limitBottom = static_cast<double>(0.9f) * r;
+        if (h > static_cast<double>(1.1f) * r || l < static_cast<double>(0.9f) * r) {
+            const float f = static_cast<float>(TruncToInt(excursion * 10.0 + 1.0)) * 0.1f;
+            ranges.limitTop = static_cast<double>(1.0f + f) * r;
+            ranges.limitBottom = static_cast<double>(1.0f - f) * r;
+        }
+    }
+    const float f = std::min(0.1f, static_cast<float>(TruncToInt(excursion * 100.0 + 1.0)) / 100.0f);
+    ranges.tightTop = static_cast<double>(1.0f + f) * r;
+    ranges.tightBottom = static_cast<double>(1.0f - f) * r;
+    return ranges;
+}
+
+std::vector<MinuteRecord> MinuteRecordsOf(const std::vector<SelectedStock::MinuteBar>& rows) {
+    std::vector<MinuteRecord> records;
+    records.reserve(rows.size());
+    int64_t running = 0;
+    for (const SelectedStock::MinuteBar& row : rows) {
+        MinuteRecord record;
+        record.key = row.rawTime;
+        record.label = row.time;
+        record.time = row.secondsFrom0900;
+        record.open = row.open;
+        record.close = row.close;
+        record.high = row.high;
+        record.low = row.low;
+        record.volume = row.volume;
+        record.cumVolume = charts::MinuteSeries::DayVolume(running, row.volume);
+        record.ma5 = row.ma5;
+        record.ma10 = row.ma10;
+        record.ma20 = row.ma20;
+        record.avgPrice = row.avgPrice;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+int32_t TradeSecondsOf(const std::string& tradeTime) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::sscanf(tradeTime.c_str(), "%4d/%2d/%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second);
+    return std::clamp(hour, 0, 23) * 3600 + std::clamp(minute, 0, 59) * 60 + std::clamp(second, 0, 59) -
+           kKitOpenSeconds;
+}
+
+bool LiveRecordOf(const std::vector<MinuteRecord>& records, const std::string& tradeTime, float price,
+                  int32_t dayVolume, bool volumeFloor, size_t labelBytes, MinuteRecord& live) {
+    if (records.empty() || tradeTime.empty())
+        return false;
+    charts::MinuteSeries series = SeriesOf(records, nullptr);
+    if (!series.OpenLive(TradeSecondsOf(tradeTime), price, dayVolume, charts::LivePlacement::kTradeMinute))
+        return false;
+    const charts::Minute& minute = series.Live();
+    // The live minute carries the last record's averages until its own bar is built.
+    live = records.back();
+    live.time = minute.seconds;
+    live.open = live.close = live.high = live.low = price;
+    live.volume = volumeFloor ? std::max(0, minute.volume) : minute.volume;
+    live.cumVolume = minute.dayVolume;
+    std::string clock;
+    GetText(clock, texts::kHourMinute, minute.seconds / 3600 + 9, (minute.seconds / 60) % 60);
+    live.label = CutUtf8(tradeTime.substr(0, std::min<size_t>(11, tradeTime.size())) + clock, labelBytes);
+    return true;
+}
+
+void ZeroPriceLabels(std::vector<AxisLabel>& labels, int32_t count, int32_t height) {
+    labels.assign(static_cast<size_t>(std::max(0, count)), AxisLabel{});
+    for (int32_t i = 0; i < count; ++i) {
+        labels[static_cast<size_t>(i)].text = "0";
+        labels[static_cast<size_t>(i)].position = static_cast<int32_t>(int64_t{height} * i / 10);
+    }
+}
+
+charts::Minute MinuteOf(const MinuteRecord& r) {
+    charts::Minute m;
+    m.seconds = r.time;
+    m.open = r.open;
+    m.high = r.high;
+    m.low = r.low;
+    m.close = r.close;
+    m.average = r.avgPrice;
+    m.volume = r.volume;
+    m.dayVolume = r.cumVolume;
+    return m;
+}
+
+charts::MinuteSeries SeriesOf(const std::vector<MinuteRecord>& records, const MinuteRecord* live) {
+    std::vector<charts::Minute> minutes;
+    minutes.reserve(records.size());
+    for (const MinuteRecord& record : records)
+        minutes.push_back(MinuteOf(record));
+    charts::MinuteSeries series(std::move(minutes));
+    if (live && live->time >= 0)
+        series.SetLive(MinuteOf(*live));
+    return series;
+}
+
+bool LineValueAt(const std::deque<SeriesPoint>& line, float time, float& value) {
+    bool found = false;
+    for (const SeriesPoint& point : line) {
+        if (point.time > time)
+            break;
+        value = point.value;
+        found = true;
+    }
+    return found;
+}
+
+RefPtr<datacenter::CandleChartData> DayBeforeBar(const GuardedList<datacenter::CandleChartData>& list,
+                                                 const std::string& symbol, const std::string& tradeTime) {
+    {
+        // The shared list serves every screen: another stock's bars give no levels of this one.
+        GuardedListLock lock(list);
+        if (list.name != symbol)
+            return {};
+    }
+    const size_t count = list.Size();
+    if (count == 0)
+        return {};
+    RefPtr<datacenter::CandleChartData> first = list.At(0);
+    RefPtr<datacenter::CandleChartData> last = list.At(count - 1);
+    if (!first || !last)
+        return {};
+    // The reader may keep the bars either way round: the newest is the one with the later date.
+    const bool newestFirst = count > 1 && first->date > last->date;
+    auto nth = [&](size_t fromNewest) -> RefPtr<datacenter::CandleChartData> {
+        if (fromNewest >= count)
+            return {};
+        return list.At(newestFirst ? fromNewest : count - 1 - fromNewest);
+    };
+    RefPtr<datacenter::CandleChartData> bar = nth(0);
+    if (!bar || bar->date.size() < 8)
+        return {};
+    if (SlashedDate(bar->date) == tradeTime.substr(0, std::min<size_t>(10, tradeTime.size())))
+        bar = nth(1);  // today's bar: the day before sets today's levels
+    return bar;
+}
+
+bool CdpLevelsOf(float h, float l, float c, std::array<float, kCdpLevelCount>& levels) {
+    if (!std::isfinite(h) || !std::isfinite(l) || !std::isfinite(c))
+        return false;
+    const float cdp = (2.0f * c + h + l) * 0.25f;
+    levels = {(h - l) + cdp, 2.0f * cdp - l, cdp, 2.0f * cdp - h, cdp - (h - l)};
+    return true;
+}
+
+std::string HeadlineOf(const MinuteRecord& m, double refPrice, size_t fragmentBytes) {
+    const std::string time = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
+    const float close = std::isfinite(m.close) ? m.close : 0.0f;
+    const float change = close - static_cast<float>(refPrice);
+    const char* colour = palette::SignHtml(change);
+    std::string suffix;
+    if (change != 0.0f)
+        GetText(suffix, change > 0.0f ? texts::kRiseMark : texts::kFallMark);
+    const float percent = refPrice > 0.0 ? change / static_cast<float>(refPrice) * 100.0f : 0.0f;
+    std::string price, average, volume, headline;
+    FormatTextArgs(price,
+                   change > 0.0f ? "<font color=\"%s\">%.02f +%.02f(+%.02f%%)%s</font> "
+                                 : "<font color=\"%s\">%.02f %.02f(%.02f%%)%s</font> ",
+                   colour, close, change, percent, suffix);
+    FormatTextArgs(volume, "<font color=\"%s\">%d</font>", colour, m.volume);
+    FormatTextArgs(average, "<font color=\"%s\">%.02f</font>", palette::SignHtml(m.avgPrice - refPrice),
+                   m.avgPrice);
+    return GetText(headline, kKitTextHeadline, time, CutUtf8(price, fragmentBytes),
+                   CutUtf8(average, fragmentBytes), CutUtf8(volume, fragmentBytes));
+}
+
+KeptData DayBarsRequest(const std::string& owner, std::function<std::string()> symbol, int32_t count) {
+    KeptData candles;
+    candles.name = owner + " day bars";
+    candles.message = GameCenter::kMsgCandleChart;
+    candles.firstDelay = KeptSets::kOnDemand;
+    candles.send = [symbol = std::move(symbol), count](GameCenter& center, const std::string& tag) {
+        return center.RequestCandleChart10001a(symbol(), count, true, false, tag);
+    };
+    return candles;
+}
+
+KeptData SellBuyRequest(const std::string& owner, std::function<std::string()> symbol,
+                        const std::vector<MinuteRecord>* records) {
+    KeptData sellBuy;
+    sellBuy.name = owner + " buy/sell minutes";
+    sellBuy.message = GameCenter::kMsgSellBuyMinutes;
+    sellBuy.firstDelay = KeptSets::kOnDemand;
+    sellBuy.send = [symbol = std::move(symbol), records](GameCenter& center, const std::string& tag) {
+        std::string from, to;
+        return !records->empty() &&
+               intradayflow::SellBuySpan(records->front().label, records->back().label, from, to) &&
+               center.RequestSellBuyMinutes(from, to, symbol(), true, false, tag);
+    };
+    return sellBuy;
+}
+
+bool DayBarsHeldFor(const std::string& symbol) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return false;
+    GuardedListLock lock(center->candleChartList1);
+    return center->candleChartList1.Size() > 0 && center->candleChartList1.name == symbol;
+}
+
+bool FivePriceDue(const UIManager* manager, const std::string& symbol,
+                  bool (*subscribe)(const std::string& symbol, std::string& id), std::string& subscription,
+                  bool& pending) {
+    bool due = false;
+    if (pending && (!manager || manager->IsLiveBeat())) {
+        pending = false;
+        due = true;
+    }
+    if (subscription.empty()) {
+        std::string id;
+        const bool subscribed = subscribe(symbol, id);
+        subscription = id;
+        due = due || subscribed;
+    }
+    return due;
+}
+
+bool TakeFivePriceMessage(const UIMessage& message, std::string& subscription, bool& pending) {
+    switch (message.id) {
+        case NyrelStockStompClient::kMsgFivePrice:
+            // The message carries its own copy of the id: the feed may have dropped its record since.
+            if (!subscription.empty() && message.text && *message.text == subscription) {
+                pending = true;
+                return true;
+            }
+            return false;
+        case NyrelStockStompClient::kMsgError:
+            subscription.clear();
+            pending = false;
+            return false;
+        default:
+            return false;
+    }
+}
+
+DepthPanelControls FindDepthTemplates(UI* owner) {
+    auto hidden = [owner](auto* control) {
+        if (control) {
+            control->listener = owner;
+            control->Hide();
+        }
+        return control;
+    };
+    DepthPanelControls c;
+    c.greenPanel = hidden(kit::Find(owner, "GreenPanel"));
+    c.redPanel = hidden(kit::Find(owner, "RedPanel"));
+    c.buyPanel = hidden(kit::Find(owner, "BuyPanel"));
+    c.sellPanel = hidden(kit::Find(owner, "SellPanel"));
+    c.buyRateLabel = hidden(kit::Find<VCLabel>(owner, "BuyRateLabel"));
+    c.sellRateLabel = hidden(kit::Find<VCLabel>(owner, "SellRateLabel"));
+    c.buyVTitleLabel = hidden(kit::Find<VCLabel>(owner, "BuyVTitleLabel"));
+    c.sellVTitleLabel = hidden(kit::Find<VCLabel>(owner, "SellVTitleLabel"));
+    c.buyTitleLabel = hidden(kit::Find<VCLabel>(owner, "BuyTitleLabel"));
+    c.sellTitleLabel = hidden(kit::Find<VCLabel>(owner, "SellTitleLabel"));
+    c.buyVLabel = hidden(kit::Find<VCLabel>(owner, "BuyVLabel"));
+    c.sellVLabel = hidden(kit::Find<VCLabel>(owner, "SellVLabel"));
+    c.buyLabel = hidden(kit::Find<VCLabel>(owner, "BuyLabel"));
+    c.sellLabel = hidden(kit::Find<VCLabel>(owner, "SellLabel"));
+    return c;
+}
+
+void PaintFivePrice(const DepthPanelControls& controls, const DepthBook& book, const SelectedStock* stock,
+                    double refPrice) {
+    QuoteReference quote;
+    quote.ref = refPrice;
+    quote.up = stock ? stock->GetLimitUpPrice() : 0.0;
+    quote.down = stock ? stock->GetLimitDownPrice() : 0.0;
+    quote.sellShare = stock ? stock->GetSellShare() : 50.0f;
+    PaintDepthPanel(controls, book, quote);
+}
+
+void FillTradeList(VCListBox* list, const SelectedStock* stock, UI_ScrollCtrl* scroll) {
+    if (!list)
+        return;
+    QuoteReference quote;
+    if (stock) {
+        quote.ref = stock->GetReferencePrice();
+        quote.up = stock->GetLimitUpPrice();
+        quote.down = stock->GetLimitDownPrice();
+    }
+    list->SetItems({});
+    const std::string symbol = stock ? stock->GetStockNo() : std::string();
+    if (symbol.empty())
+        return;
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    if (!registry.GetOrCreate(symbol))
+        return;
+    std::vector<MatchRow> rows;
+    registry.CopyRows(symbol, rows);
+    if (rows.empty())
+        return;
+    list->SetItems(BuildTradeListCells(rows, quote));
+    if (list->verticalBar && scroll)
+        scroll->SetTarget(list->verticalBar, false);
+}
+
+void PaintAxisGrids(const charts::IntradayChart& chart, const std::vector<AxisLabel>& priceLabels,
+                    const std::vector<AxisLabel>& timeLabels, bool limitMode, VCLabel* numLabel,
+                    VCLabel* dateLabel, int32_t timeTextTop) {
+    std::vector<std::string> priceTexts;
+    for (const AxisLabel& label : priceLabels)
+        priceTexts.push_back(label.text);
+    chart.PaintPriceGrid(priceTexts, limitMode, {numLabel->left, numLabel->width, numLabel->height},
+                         LabelPainter(numLabel));
+    std::vector<std::pair<std::string, int32_t>> timeTexts;
+    for (const AxisLabel& label : timeLabels)
+        timeTexts.emplace_back(label.text, label.position);
+    chart.PaintTimeGrid(timeTexts, timeTextTop, dateLabel->width, LabelPainter(dateLabel));
+}
+
+std::vector<ChartPoint> LinePoints(const charts::IntradayChart& chart, const std::deque<SeriesPoint>& line,
+                                   float left, float perSecond) {
+    std::vector<ChartPoint> points;
+    for (const SeriesPoint& p : line) {
+        if (p.value > 0.0f && std::isfinite(p.value))
+            points.push_back({left + (p.time + 0.5f) * perSecond, chart.Y(p.value)});
+    }
+    return points;
+}
+
+void PaintCrosshair(const charts::IntradayChart& chart, float x, float y, float lineTop, int32_t chartBottom,
+                    const CrosshairBoxes& boxes) {
+    chart.PaintCrosshair(x, y, lineTop);
+    const int32_t boxLeft = chart.BoxLeft(x, boxes.xPanel->width);
+    kit::DrawPlacedClipped(boxes.xPanel, boxLeft, chartBottom);
+    kit::DrawPlacedClipped(boxes.xLabel, boxLeft, chartBottom + boxes.xPanel->height - boxes.xLabel->height);
+    kit::DrawPlacedClipped(boxes.yPanel, boxes.yPanel->left,
+                           static_cast<int32_t>(y) - boxes.yPanel->height / 2);
+    kit::DrawPlacedClipped(boxes.yLabel, boxes.yLabel->left,
+                           static_cast<int32_t>(y) - boxes.yLabel->height / 2);
+}
+
+void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+    label->caption = text;
+    kit::DrawPlacedClipped(label, left, top);
+    label->caption.clear();
+}
+
+charts::ChartTextPainter LabelPainter(VCLabel* label) {
+    return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
+        if (colour)
+            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        DrawTextAt(label, text, left, top);
+    };
+}
+
+}  // namespace intradaykit
