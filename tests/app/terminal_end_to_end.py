@@ -86,6 +86,9 @@ UNDERLAYS = {
     "AnalyseMainforceUI": {"LeftBasePanel", "RightBasePanel"},
     "AnalyseChipsUI": {"LeftBasePanel", "RightBasePanel", "DetailTitlePanel0", "DetailTitlePanel1"},
     "AnalyseBrokerUI": {"FilterPanel"},
+    "AnalyseLegalUI": {"BigBasePanel", "DetailBasePanel"},
+    "AnalyseShareholderUI": {"FuncPanel", "ListPanel"} | {f"ChartBasePanel{i}" for i in range(3)}
+    | {f"PieceBasePanel{i}" for i in range(3)} | {f"RightBasePanel{i}" for i in range(3)},
     # The waveband panel's scroll strip is the plate its scroll bar sits on.
     "AnalyseTarvikWavebandUI": {"FilterPanel"},
     "AnalyseReportUI": {"TopPanel", "LeftBasePanel", "RightBasePanel", "ButtonPanel0", "ButtonPanel1",
@@ -155,6 +158,10 @@ TOUR = [
     ("chips-ten-days", ("AnalyseChipsUI", "DateTimeButton5"), "AnalyseChipsUI", False),
     ("chips-branches", ("AnalyseChipsUI", "FuncButton1"), "AnalyseChipsUI", False),
     ("broker", ("ViewPageframeUI", "PageButton26"), "AnalyseBrokerUI", False),
+    ("legal", ("ViewPageframeUI", "PageButton2"), "AnalyseLegalUI", False),
+    # The shareholder panel's distribution page, then its holders page.
+    ("shareholder", ("ViewPageframeUI", "PageButton6"), "AnalyseShareholderUI", False),
+    ("shareholder-holders", ("AnalyseShareholderUI", "PageButton1"), "AnalyseShareholderUI", False),
     ("report", ("ViewPageframeUI", "PageButton7"), "AnalyseReportUI", False),
     *[(f"report-page{page}", ("AnalyseReportUI", f"FuncButton{page}"), "AnalyseReportUI", False)
       for page in range(1, 8)],
@@ -303,6 +310,13 @@ ROLE_TOURS = [
         # A Tarvik member's stock page has the Tarvik intraday chart.
         ("role2-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
         ("tarvik-chart", ("ViewPageframeUI", "PageButton16"), "AnalyseTarvikRealtimeChartUI", False),
+        # Its signal list, then full screen, then back as it was.
+        ("tarvik-chart-signals", ("AnalyseTarvikRealtimeChartUI", "MenuButton1"), "AnalyseTarvikRealtimeChartUI",
+         False),
+        ("tarvik-chart-full", ("AnalyseTarvikRealtimeChartUI", "FullButton"), "AnalyseTarvikRealtimeChartUI", False),
+        ("tarvik-chart-normal", [("AnalyseTarvikRealtimeChartUI", "FullButton"),
+                                 ("AnalyseTarvikRealtimeChartUI", "MenuButton0")], "AnalyseTarvikRealtimeChartUI",
+         False),
         ("tarvik-waveband", ("ViewPageframeUI", "PageButton18"), "AnalyseTarvikWavebandUI", False),
     ]),
 ]
@@ -326,7 +340,8 @@ INSIDE_PAGES = {
     "compare-ten", "pool-second-set", "power-five-days", "drexo-second-set", "drexo-notices", "scout-pools",
     "tarvik-bull-bear", "tarvik-joker", "rankings-net", "rankings-net-trend", "rankings-main-force",
     "etf-fund-holders", "etf-strategy", "etf-captain", "etf-changes", "risefall-down2", "treasure-all",
-    "ostrel-second-set", "combined-editor",
+    "ostrel-second-set", "combined-editor", "kama-day-cursor", "kama-5-minute", "tarvik-chart-signals",
+    "tarvik-chart-full", "tarvik-chart-normal",
 }
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7

@@ -158,7 +158,7 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
     const int32_t tableMargin = std::max(0, Right(rightBasePanel) - Right(dataListBox));
     dataListBox->width = std::max(0, Right(bgPanel) - tableMargin - dataListBox->left);
     dataListBox->height = std::max(0, T + H - dataListBox->top);
-    FitTableColumns();
+    panelkit::FitDayTableColumns(*dataListBox);
 
     const int32_t strip = forienerBasePanel->height;
     const int32_t dateStrip = dayLabel->height;
@@ -177,16 +177,6 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
         htmlViewers[i]->top = MainforceBottom(charts[i]) - htmlViewers[i]->height;
     ComputeRanges();
     SetSize(bgPanel->width, bgPanel->height);
-}
-
-void AnalyseMainforceUI::FitTableColumns() {
-    // The date and the four figures share the table's width beside its scroll bar; the date is widest.
-    static constexpr float kShares[kTableColumns] = {0.24f, 0.19f, 0.19f, 0.19f, 0.19f};
-    const int32_t bar = dataListBox->verticalBar ? dataListBox->verticalBar->width : 0;
-    const float usable = static_cast<float>(std::max(0, dataListBox->width - bar));
-    dataListBox->columnWidths.assign(kTableColumns, 0);
-    for (size_t i = 0; i < static_cast<size_t>(kTableColumns); ++i)
-        dataListBox->columnWidths[i] = static_cast<int32_t>(usable * kShares[i]);
 }
 
 void AnalyseMainforceUI::LayOutLegends(int32_t gap) {

@@ -114,7 +114,6 @@ protected:
     bool IsLegendOn(Legend which) const;
     // The legend boxes placed from their captions' widths, `gap` apart.
     void LayOutLegends(int32_t gap);
-    void FitTableColumns();
     // Empties the days and the table, hides the cursor and its lines, and starts the request chain again.
     void Restart(int32_t shownDays);
     // The chain's sets, each asked on demand: the K-line rows, then the indicator rows, then the days. A list

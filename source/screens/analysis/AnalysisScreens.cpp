@@ -6,10 +6,12 @@
 #include "screens/analysis/AnalyseChipsUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
+#include "screens/analysis/AnalyseLegalUI.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
 #include "screens/analysis/AnalysePriceUI.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/AnalyseReportUI.h"
+#include "screens/analysis/AnalyseShareholderUI.h"
 #include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
 #include "screens/analysis/AnalyseTarvikWavebandUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
@@ -29,4 +31,6 @@ void RegisterAnalysisScreens() {
     RegisterAnalysePriceUI();
     RegisterAnalyseChartUI();
     RegisterAnalyseTarvikWavebandUI();
+    RegisterAnalyseShareholderUI();
+    RegisterAnalyseLegalUI();
 }

@@ -1,11 +1,13 @@
-// The analysis panels' wheel helpers.
+// The analysis panels' wheel helpers and day-table columns.
 #include "screens/stock/AnalysisPanelKit.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
-#include "controls/VisualComponent.h"
 #include "controls/VCContainer.h"
+#include "controls/VCListBox.h"
+#include "controls/VisualComponent.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -28,6 +30,15 @@ VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
 
 float WheelDays(const UIMessage& message) {
     return static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f;
+}
+
+void FitDayTableColumns(VCListBox& list) {
+    static constexpr float kShares[] = {0.24f, 0.19f, 0.19f, 0.19f, 0.19f};
+    const int32_t bar = list.verticalBar ? list.verticalBar->width : 0;
+    const float usable = static_cast<float>(std::max(0, list.width - bar));
+    list.columnWidths.assign(std::size(kShares), 0);
+    for (size_t i = 0; i < std::size(kShares); ++i)
+        list.columnWidths[i] = static_cast<int32_t>(usable * kShares[i]);
 }
 
 }  // namespace panelkit

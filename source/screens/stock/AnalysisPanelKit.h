@@ -1,10 +1,12 @@
-// What the analysis panels share beyond the screen kit: the pane under the wheel and the wheel's turn in days.
+// What the analysis panels share beyond the screen kit: the pane under the wheel, the wheel's turn in days
+// and the widths of a day table's columns.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
 class UI;
+class VCListBox;
 class VisualComponent;
 struct UIMessage;
 
@@ -17,5 +19,8 @@ VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
 
 // The wheel's turn in the days it zooms by (its p2 / 100).
 float WheelDays(const UIMessage& message);
+
+// A date and four figures share the table's width beside its scroll bar, the date column widest.
+void FitDayTableColumns(VCListBox& list);
 
 }  // namespace panelkit

@@ -121,8 +121,8 @@ function buySellTop15(symbol, days, startDate, endDate) {
 }
 
 // Institutional rows, oldest first, one per day bar: net lots of the foreign investors, the investment trusts
-// and the dealers in columns 5, 12 and 19 and their amounts in thousands in 8, 15 and 22; the short and the
-// margin balances in 32 and 37. The other cells are seeded by the date.
+// and the dealers in columns 5, 12 and 19 (their sum in 35) and their amounts in thousands in 8, 15 and 22;
+// the short and the margin balances in 32 and 37. The other cells are seeded by the date.
 function institutionalRows(symbol, count) {
     const bars = stockQuotes.dayBars(symbol, Math.max(0, Math.min(count, MAX_DAYS)));
     return bars.map((bar, i) => {
@@ -141,6 +141,7 @@ function institutionalRows(symbol, count) {
         cells[15] = (trust * bar.close).toFixed(1);
         cells[19] = String(dealer);
         cells[22] = (dealer * bar.close).toFixed(1);
+        cells[35] = String(foreign + trust + dealer);
         const margin = 5000 + Math.floor(random() * 20000);
         cells[32] = String(Math.floor(margin * (0.02 + random() * 0.1)));
         cells[37] = String(margin);

@@ -40,7 +40,95 @@ function holders(code, symbol) {
     });
 }
 
+// ---- A preset stock's holdings: the weekly distribution, the insiders and the largest holders ----
+
+// The newest weeks of the stock's weekly bars that the distribution and insider rows cover, newest first.
+const HOLDING_WEEKS = 52;
+// The distribution has no row for this week (counted back from the newest), and none of its holders for that
+// one (totals and levels 0).
+const HOLDING_MISSING_WEEK = 5;
+const HOLDING_EMPTY_WEEK = 40;
+
+function holdingWeeks(symbol) {
+    return stockQuotes.periodBars(symbol, 'week', HOLDING_WEEKS).map((bar) => bar.date).reverse();
+}
+
+// BU1-10013a: date, two blanks, holders, shares, then holders, shares and percent of each of the 15 levels
+// (columns 5 + 3k to 7 + 3k). The levels split about 1,000,000 lots among about 60,000 holders, drifting a
+// little each week so that the groups change.
+function distributionRows(symbol, count) {
+    const out = [];
+    holdingWeeks(symbol).forEach((date, back) => {
+        if (back === HOLDING_MISSING_WEEK)
+            return;
+        const random = generator(`holdings/${symbol}/${date}`);
+        const cells = Array.from({length: WIDTHS['BU1-10013a']}, () => '0');
+        cells[0] = date;
+        if (back !== HOLDING_EMPTY_WEEK) {
+            const holders = [], shares = [];
+            for (let k = 0; k < 15; ++k) {
+                holders.push(Math.max(1, Math.round(30000 / (k + 1) ** 1.6 * (0.95 + random() * 0.1))));
+                shares.push(Math.round(20000 * (k + 1) ** 1.3 * (0.9 + random() * 0.2)) * 100);
+            }
+            const totalShares = shares.reduce((a, b) => a + b, 0);
+            cells[3] = String(holders.reduce((a, b) => a + b, 0));
+            cells[4] = String(totalShares);
+            for (let k = 0; k < 15; ++k) {
+                cells[5 + 3 * k] = String(holders[k]);
+                cells[6 + 3 * k] = String(shares[k]);
+                cells[7 + 3 * k] = (shares[k] / totalShares * 100).toFixed(2);
+            }
+        }
+        out.push(cells);
+    });
+    return out.slice(0, Math.max(0, count));
+}
+
+// BU25-15030a: date, then the insiders' holdings in three parts (columns 2 to 4) and the total shares (5).
+function insiderRows(symbol, count) {
+    return holdingWeeks(symbol).slice(0, Math.max(0, count)).map((date, back) => {
+        const base = 40000000 + back * 25000;
+        return [date, '0', String(base), String(base / 4), String(base / 8), '2000000000'];
+    });
+}
+
+// Holders for 10016a and 10020a: month, name, key, lots, then column 4 (the first request's change text, the
+// second's latest change), percent and column 6. The names need escaping; the changes are a rise, a fall,
+// none and a new holder.
+const HOLDER_NAMES = [
+    '大同投資 A&B', '<外資> 帳戶', '國泰人壽 "保險"', '中華郵政', '新光金控', '勞退基金', '台灣銀行',
+    '富邦人壽', '南山人壽', '元大台灣50'
+];
+const HOLDER_CHANGES = ['1200', '-2400', '0', '新進', '350', '-800', '0', '新進', '75', '-15'];
+
+function presetHolders(code, symbol) {
+    const first = code === 'BU1-10016a';
+    return HOLDER_NAMES.map(
+        (name, i) =>
+            ['2026/11',
+             name,
+             `${symbol}-${i}`,
+             String(250000 - i * 20000),
+             first ? String(i % 3 === 0 ? -100 * i : 100 * i) : HOLDER_CHANGES[i],
+             (12.5 - i).toFixed(2),
+             first ? 'first' : 'second',
+    ]);
+}
+
+function presetHoldings(code, symbol, count) {
+    return code === 'BU1-10013a' ? distributionRows(symbol, count) : insiderRows(symbol, count);
+}
+
+const HOLDING_CODES = ['BU1-10013a', 'BU25-15030a'];
+// The stock whose largest holders are the named ten; every other stock keeps the two keyed rows of holders().
+const NAMED_HOLDERS_SYMBOL = '2330';
+
 function dataset(code, symbol, count) {
+    if (HOLDING_CODES.includes(code) && stockQuotes.isKnown(symbol))
+        return presetHoldings(code, symbol, count);
+    if ((code === 'BU1-10016a' || code === 'BU1-10020a') && symbol === NAMED_HOLDERS_SYMBOL) {
+        return presetHolders(code, symbol);
+    }
     if (code === 'BU1-10016a' || code === 'BU1-10020a') return holders(code, symbol);
     if (code === 'BU1-10003a' && !MARKETS.includes(symbol)) return [];
     const out = rows(WIDTHS[code]);

@@ -103,6 +103,14 @@ function stockSeries(dataset, symbol, rows) {
         [bar.open, bar.high, bar.low, bar.close].forEach((price, k) => { cells[layout.open + k] = price.toFixed(2); });
         cells[layout.volume] = String(bar.volume);
         cells[layout.price] = (bar.close * 1000).toFixed(0);
+        // Week and month bars carry the institutional net lots: the three categories' sum, then each one.
+        if (!averaged) {
+            const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
+            const nets = [lots(0.3), lots(0.05), lots(0.08)];
+            [nets[0] + nets[1] + nets[2], ...nets].forEach((net, k) => {
+                cells[22 + layout.date + k] = String(net);
+            });
+        }
         // An average over more days than the stock has traded is 0, as the service sends it.
         for (const [column, days] of averaged ? AVERAGES : []) {
             const end = before + i + 1;

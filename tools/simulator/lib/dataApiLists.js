@@ -107,7 +107,26 @@ function etfHoldings(code) {
 const ETF_HOLDERS = { '2317': [['元大台灣50', '1520', '3.10'], ['元大高股息', '860', '1.25'], ['鴻海員工基金', '99', '9.99']] };
 
 // BU1-10032a: the funds holding a stock; column 0 groups them (D1, D1, D2, D1).
+// A stock held by 25 funds of one month (more than a screen lists), some names with "&" and "<" to escape.
+const MANY_FUNDS_STOCK = '2454';
+const MANY_FUNDS_MONTH = '202611';
+
+function manyFunds() {
+    const random = generator(`BU1-10032a/${MANY_FUNDS_STOCK}/many`);
+    return Array.from({length: 25}, (_, i) => {
+        const name = i === 0 ? '成長&價值基金' : i === 1 ? '台灣<科技>基金' : `高科技基金${i + 1}`;
+        const lots = 500 + Math.floor(random() * 20000);
+        const change = Math.round((random() - 0.5) * 2000);
+        return [
+            MANY_FUNDS_MONTH, name, String(lots), String(change), (random() * 3).toFixed(2),
+            ((random() - 0.5) * 0.6).toFixed(2)
+        ];
+    });
+}
+
 function fundHoldings(symbol) {
+    if (symbol === MANY_FUNDS_STOCK)
+        return manyFunds();
     const holders = ETF_HOLDERS[symbol];
     if (holders) return holders.map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']);
     const random = generator(`BU1-10032a/${symbol}`);

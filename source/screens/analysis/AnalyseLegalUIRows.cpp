@@ -1,0 +1,377 @@
+// The institutional investors panel's rows of the three periods, the live merge, the nets and funds tables,
+// and the texts: the bar summary, the band titles and the funds summary.
+#include "screens/analysis/AnalyseLegalUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/Clock.h"
+#include "foundation/DataNode.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "ui/MarketPalette.h"
+#include "ui/ScrollController.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kTextLongDate = 103;
+constexpr int32_t kTextPriceFlat = 110;
+constexpr int32_t kTextSummaryHead = 121;
+constexpr int32_t kTextUnchangedMark = 3;
+constexpr int32_t kTextFirstCategory = 192;
+constexpr int32_t kTextFundsLargest = 1921;
+constexpr int32_t kTextAverageItem = 7201;
+constexpr size_t kLegalChangeBytes = 63;
+
+std::string LegalText(int32_t id, const auto&... args) {
+    std::string out;
+    return GetText(out, id, args...);
+}
+
+float FiniteOr0(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+// A row of a K-line record: its texts, prices and axis label; false for a date shorter than eight digits.
+bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int32_t mode,
+                  int32_t& previousYear, int32_t& previousMonth) {
+    if (record.date.size() < 8)
+        return false;
+    const int32_t year = chartkit::IntAt(record.date, 0, 4);
+    const int32_t month = chartkit::IntAt(record.date, 4, 2);
+    const int32_t day = chartkit::IntAt(record.date, 6, 2);
+    if (mode == AnalyseLegalUI::kMonth) {
+        // Month bars mark only a change of year, the first bar always.
+        if (previousYear == 0 || year != previousYear)
+            row.axisLabel = record.date.substr(0, 4);
+        previousYear = year;
+        previousMonth = month;
+    } else {
+        row.axisLabel = chartkit::MonthBreakLabel(record.date, year, month, previousYear, previousMonth);
+    }
+    row.dateText = LegalText(texts::kMonthDay, month, day);
+    row.dateKey = LegalText(texts::kDate, year, month, day);
+    row.longDateText = LegalText(kTextLongDate, year, month, day);
+    row.open = FiniteOr0(record.open);
+    row.high = FiniteOr0(record.high);
+    row.low = FiniteOr0(record.low);
+    row.close = FiniteOr0(record.close);
+    row.volume = record.volume;
+    row.fromReply = true;
+    return true;
+}
+
+}  // namespace
+
+void ComputeLegalAverages(std::vector<LegalRow>& rows, size_t at) {
+    if (at >= rows.size())
+        return;
+    auto average = [&](size_t period) {
+        if (at + 1 < period)
+            return 0.0f;
+        double sum = 0.0;
+        for (size_t i = at + 1 - period; i <= at; ++i)
+            sum += rows[i].close;
+        return static_cast<float>(sum / static_cast<double>(period));
+    };
+    rows[at].ma5 = average(5);
+    rows[at].ma20 = average(20);
+    rows[at].ma60 = average(60);
+}
+
+LegalFunds BuildLegalFunds() {
+    LegalFunds funds;
+    int32_t month = 0;
+    int64_t sum = 0;
+    std::string largest, smallest;
+    float largestChange = 0.0f, smallestChange = 0.0f;
+    GameCenter* center = GameCenter::Instance();
+    const size_t count =
+        center ? std::min(center->stockFundHoldingsList.Size(), AnalyseLegalUI::kListedFunds) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const RefPtr<GameCenter::StockFundHoldings> record = center->stockFundHoldingsList.At(i);
+        if (!record)
+            continue;
+        int32_t year = 0;
+        if (std::sscanf(record->text1.c_str(), "%04d%02d", &year, &month) != 2)
+            month = 0;
+        sum += record->figure2;
+        const float ratioChange = FiniteOr0(record->figure4);
+        if (ratioChange > 0.0f && ratioChange > largestChange) {
+            largestChange = ratioChange;
+            largest = record->text2;
+        }
+        if (ratioChange < 0.0f && ratioChange < smallestChange) {
+            smallestChange = ratioChange;
+            smallest = record->text2;
+        }
+        funds.cells.push_back(record->text2);
+        funds.cells.push_back(LegalText(texts::kInteger, record->figure1));
+        funds.cells.push_back(LegalText(texts::kInteger, record->figure2));
+        funds.cells.push_back(LegalText(texts::kOneDecimal, static_cast<double>(FiniteOr0(record->figure3))));
+        funds.cells.push_back(LegalText(texts::kOneDecimal, static_cast<double>(ratioChange)));
+    }
+    // The fund names are outside text: escaped before they enter the HTML.
+    std::string& line = funds.summary;
+    line = "<b>";
+    line += largest.empty() ? LegalText(kTextFundsLargest + 1, month)
+                            : LegalText(kTextFundsLargest, month, XmlEscape(largest));
+    line += "<br>";
+    line += smallest.empty() ? LegalText(kTextFundsLargest + 3, month)
+                             : LegalText(kTextFundsLargest + 2, month, XmlEscape(smallest));
+    line += "<br>";
+    // The sum of twenty holdings' changes may pass 2^31; its text is built in 64 bits.
+    const std::string sumText = std::to_string(std::llabs(sum));
+    if (sum > 0)
+        line += LegalText(kTextFundsLargest + 4, month, sumText) + "<br>";
+    else if (sum < 0)
+        line += LegalText(kTextFundsLargest + 5, month, sumText) + "<br>";
+    line += "</b>";
+    return funds;
+}
+
+std::string LegalBandTitle(int32_t band, const LegalRow& row) {
+    std::string title = LegalText(kTextFirstCategory + band);
+    if (!row.fromReply)
+        return title;
+    const int32_t v = band == 0 ? row.firstNet : band == 1 ? row.secondNet : row.thirdNet;
+    if (v > 0)
+        title += LegalText(texts::kNetBuy);
+    else if (v < 0)
+        title += LegalText(texts::kNetSell);
+    title += std::string("<font color=\"") + palette::SignHtml(v) + "\">";
+    title += LegalText(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
+             LegalText(texts::kLots);
+    return title;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rows
+
+void AnalyseLegalUI::LoadRows() {
+    rows.clear();
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (!center || stockNo.empty())
+        return;
+    GuardedList<datacenter::CandleChartData>& list = mode == kWeek    ? center->candleChartList2
+                                                     : mode == kMonth ? center->candleChartList3
+                                                                      : center->candleChartList1;
+    // Lists filed for another stock (a reply that came late) are not read.
+    if (chartkit::HeldFor(list, stockNo) == 0)
+        return;
+    const bool corporate = mode == kDay && chartkit::HeldFor(center->corporateList1, stockNo) > 0;
+    int32_t previousYear = 0, previousMonth = 0;
+    // The reply reader files the bars newest first; the rows run oldest first.
+    for (size_t i = list.Size(); i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> record = list.At(i);
+        LegalRow row;
+        if (!record || !ReadLegalRow(row, *record, mode, previousYear, previousMonth))
+            continue;
+        if (mode == kDay) {
+            row.ma5 = FiniteOr0(record->figure1);
+            row.ma20 = FiniteOr0(record->figure3);
+            row.ma60 = FiniteOr0(record->figure4);
+            if (const RefPtr<datacenter::CorporateData> figures =
+                    corporate ? center->corporateList1.Find(record->date)
+                              : RefPtr<datacenter::CorporateData>()) {
+                row.firstNet = figures->figure3;
+                row.secondNet = figures->figure10;
+                row.thirdNet = figures->figure18;
+                row.totalNet = figures->figure45;
+            }
+            rows.push_back(std::move(row));
+        } else {
+            row.totalNet = record->figure7;
+            row.firstNet = record->figure8;
+            row.secondNet = record->figure9;
+            row.thirdNet = record->figure10;
+            rows.push_back(std::move(row));
+            ComputeLegalAverages(rows, rows.size() - 1);
+        }
+    }
+    MergeLiveQuote();
+}
+
+void AnalyseLegalUI::RebuildFromData() {
+    if (!ControlsComplete())
+        return;
+    detailListBox->SetItems({});
+    LoadRows();
+    pendingSummaryRow = -1;
+    if (rows.empty()) {
+        hoverActive = false;
+        hoverX = hoverY = -1;
+        return;
+    }
+    std::vector<std::string> cells;
+    cells.reserve(rows.size() * kTableColumns);
+    for (size_t i = rows.size(); i-- > 0;) {
+        const LegalRow& row = rows[i];
+        if (!row.fromReply)
+            continue;
+        cells.push_back(row.dateText);
+        cells.push_back(LegalText(texts::kInteger, row.firstNet));
+        cells.push_back(LegalText(texts::kInteger, row.secondNet));
+        cells.push_back(LegalText(texts::kInteger, row.thirdNet));
+        // Three nets near the int32 range would overflow their sum.
+        cells.push_back(LegalText(texts::kInteger, int64_t{row.firstNet} + row.secondNet + row.thirdNet));
+    }
+    detailListBox->SetItems(cells);
+    ShowFunds(BuildLegalFunds());
+    GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+
+    const int32_t n = static_cast<int32_t>(rows.size());
+    // A window of 0 slots (a period without rows before) grows back to the rows that arrived.
+    visibleCount = std::clamp(visibleCount, 1, n);
+    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
+    scrollBar->max = std::max(n - visibleCount, 0);
+    scrollBar->position = scrollBar->max;
+    hoverX = hoverY = -1;
+    hoverActive = false;
+    hoverIndex = -1;
+    RefreshLatestSummary();
+    ComputeScales();
+}
+
+void AnalyseLegalUI::ShowFunds(const LegalFunds& funds) {
+    fundsListBox->SetItems(funds.cells);
+    description->source.assign(1, funds.summary);
+    description->Reformat(false, 0);
+    description->height = description->contentHeight;
+    const int32_t bottom = bgPanel->top + bgPanel->height;
+    fundsListBox->top = description->top + description->height;
+    fundsListBox->height = std::max(0, bottom - fundsListBox->top);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The live quote
+
+void AnalyseLegalUI::MergeLiveQuote() {
+    if (rows.empty() || !IsNowAtOrAfter(9, 0))
+        return;
+    chartkit::LiveMatch live;
+    if (!chartkit::ReadLiveMatch(StockNo(), live))
+        return;
+    const std::string today = LegalText(texts::kDate, live.year, live.month, live.day);
+    LegalRow& newest = rows.back();
+    int32_t year = 0, month = 0, day = 0;
+    const bool dated = std::sscanf(newest.dateKey.c_str(), "%04d/%02d/%02d", &year, &month, &day) == 3;
+    bool same = false;
+    if (mode == kDay)
+        same = newest.dateKey == today;
+    else if (mode == kWeek)
+        // Week numbers only: a match in early January after a bar of late December makes a new bar.
+        same = dated && WeekOfYear(year, month, day) == WeekOfYear(live.year, live.month, live.day);
+    else
+        same = dated && year == live.year && month == live.month;
+    if (same) {
+        newest.close = live.price;
+        if (mode == kDay) {
+            newest.high = live.high;
+            newest.low = live.low;
+        } else {
+            newest.dateText = LegalText(texts::kMonthDay, live.month, live.day);
+            newest.dateKey = today;
+            newest.longDateText = LegalText(kTextLongDate, live.year, live.month, live.day);
+            newest.high = std::max(newest.high, live.high);
+            newest.low = std::min(newest.low, live.low);
+        }
+    } else {
+        LegalRow row;
+        row.dateText = LegalText(texts::kMonthDay, live.month, live.day);
+        row.dateKey = today;
+        row.longDateText = LegalText(kTextLongDate, live.year, live.month, live.day);
+        row.open = live.open;
+        row.close = live.price;
+        row.high = live.high;
+        row.low = live.low;
+        rows.push_back(std::move(row));
+        if (ControlsComplete() && visibleCount > 0) {
+            const int32_t n = static_cast<int32_t>(rows.size());
+            const bool atNewest = scrollBar->position >= scrollBar->max;
+            scrollBar->max = std::max(n - visibleCount, 0);
+            if (atNewest)
+                scrollBar->position = scrollBar->max;
+        }
+    }
+    // Day rows carry the service's averages; the merged bar's own are recomputed from the closes.
+    ComputeLegalAverages(rows, rows.size() - 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Summaries
+
+void AnalyseLegalUI::RefreshLatestSummary() {
+    if (rows.empty())
+        return;
+    if (hoverActive && hoverIndex >= 0 &&
+        int64_t{WindowStart()} + hoverIndex != static_cast<int64_t>(rows.size()) - 1)
+        return;
+    BuildSummary(rows.size() - 1, rows.size() > 1);
+}
+
+void AnalyseLegalUI::BuildSummary(size_t index, bool withPrevious) {
+    if (index >= rows.size() || !ControlsComplete())
+        return;
+    const LegalRow& row = rows[index];
+    const LegalRow* previous = withPrevious && index > 0 ? &rows[index - 1] : nullptr;
+    const int32_t style = row.close > row.open   ? texts::kPriceRise
+                          : row.close < row.open ? texts::kPriceFall
+                                                 : kTextPriceFlat;
+    auto price = [&](float value) { return LegalText(style, static_cast<double>(value)); };
+    std::string line = "<b>" + LegalText(kTextSummaryHead, row.dateText, price(row.open), price(row.high),
+                                         price(row.low), price(row.close));
+    if (previous) {
+        const double diff = static_cast<double>(row.close) - previous->close;
+        // No previous close, no percentage: a zero divisor never reaches the text.
+        const double percent = previous->close != 0.0f ? diff / previous->close * 100.0 : 0.0;
+        const std::string suffix = diff > 0   ? LegalText(texts::kRiseMark)
+                                   : diff < 0 ? LegalText(texts::kFallMark)
+                                              : "";
+        std::string fragment;
+        FormatTextArgs(fragment,
+                       diff > 0 ? "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> "
+                                : "<font color=\"%s\">%.02f(%.02f%%)%s</font> ",
+                       palette::SignHtml(diff), std::isfinite(diff) ? diff : 0.0,
+                       std::isfinite(percent) ? percent : 0.0, suffix);
+        line += CutUtf8(fragment, kLegalChangeBytes);
+    }
+    const float LegalRow::*averages[3] = {&LegalRow::ma5, &LegalRow::ma20, &LegalRow::ma60};
+    const int32_t periods[3] = {5, 20, 60};
+    const int32_t colours[3] = {7001, 7003, 7004};
+    for (size_t k = 0; k < 3; ++k) {
+        const float value = row.*averages[k];
+        if (!(value > 0.0f))
+            continue;
+        const float before = previous ? previous->*averages[k] : 0.0f;
+        const int32_t direction = !previous || before <= 0.0f || before == value ? kTextUnchangedMark
+                                  : value > before                               ? texts::kRiseMark
+                                                                                 : texts::kFallMark;
+        line += LegalText(kTextAverageItem, LegalText(colours[k]), periods[k], LegalText(direction),
+                          static_cast<double>(value));
+    }
+    line += "</b>";
+    descriptionViewer->source.assign(1, line);
+    descriptionViewer->Reformat(false, 0);
+    for (int32_t k = 0; k < kBandCount; ++k)
+        SetBandTitle(static_cast<size_t>(k), LegalBandTitle(k, row));
+}
+
+void AnalyseLegalUI::SetBandTitle(size_t band, const std::string& title) {
+    HTMLDocument* own = largeNameLabel->GetDocument();
+    largeNameLabel->SetDocument(titleDocuments[band].get(), true);
+    largeNameLabel->source = {"<b>", title, "</b>"};
+    largeNameLabel->Reformat(false, 0);
+    largeNameLabel->SetDocument(own, true);
+}
