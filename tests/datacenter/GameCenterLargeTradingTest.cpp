@@ -20,6 +20,8 @@ using replytest::Status;
 
 constexpr int32_t kMsgLargeTradingPower = 213;
 constexpr int32_t kMsgRegistryFailure = 25;
+// An unlisted stock whose large trades the simulator serves as one fixed day, its first minute past 2^31.
+const char* const kFixedDayStock = "9999";
 
 std::string Text(int32_t id) {
     std::string text;
@@ -81,7 +83,7 @@ TEST_F(GameCenterLargeTradingTest, EachRoleAsksItsPath) {
 
 TEST_F(GameCenterLargeTradingTest, MinutesMergeAcrossGroupsWithAmountsPast32Bits) {
     center.SetServerRole(1);
-    ASSERT_TRUE(center.RequestLargeTradingPower("2330", false, "L"));
+    ASSERT_TRUE(center.RequestLargeTradingPower(kFixedDayStock, false, "L"));
     ASSERT_TRUE(RunUntilMessage(kMsgLargeTradingPower));
     ASSERT_EQ(Status(Last(kMsgLargeTradingPower)), 0);
     // The minutes after 0900, 0901, 0902 and 0959, in the order the first group names them; the block trade
@@ -111,7 +113,7 @@ TEST_F(GameCenterLargeTradingTest, MinutesMergeAcrossGroupsWithAmountsPast32Bits
 
 TEST_F(GameCenterLargeTradingTest, FailedLargeTradesKeepTheMinutes) {
     connection.SetTimeouts(5, 1, 2);
-    ASSERT_TRUE(center.RequestLargeTradingPower("2330", false, "L"));
+    ASSERT_TRUE(center.RequestLargeTradingPower(kFixedDayStock, false, "L"));
     ASSERT_TRUE(RunUntilMessage(kMsgLargeTradingPower));
     const struct {
         const char* name;
@@ -131,7 +133,7 @@ TEST_F(GameCenterLargeTradingTest, FailedLargeTradesKeepTheMinutes) {
         if (std::string(c.name) == "offline")
             InternetStateImp::Instance()->ForceStatus(InternetStateImp::kNotReachable);
         const int count = window.Count(kMsgLargeTradingPower);
-        ASSERT_TRUE(center.RequestLargeTradingPower("2330", false, "L"));
+        ASSERT_TRUE(center.RequestLargeTradingPower(kFixedDayStock, false, "L"));
         ASSERT_TRUE(RunUntilMessage(kMsgLargeTradingPower, count + 1));
         EXPECT_EQ(Status(Last(kMsgLargeTradingPower)), c.status);
         EXPECT_EQ(center.largeTradingList.Size(), 4u);

@@ -63,9 +63,11 @@ function treasury10034a(symbol) {
 }
 
 // Large trades: four groups and the block trades, each an array of minutes with buy and sell amounts in
-// thousands of dollars. Large stocks trade more than 2^31 a minute; 2330 always does in its first minute.
+// thousands of dollars. Large stocks trade more than 2^31 a minute; the fixed day's stock always does in its first
+// minute.
 const GROUPS = ['大單', '中單', '小單', '散戶'];
 const BLOCKS = '超大單';
+const FIXED_LARGE_TRADES = '9999';
 
 function largeTrades(symbol, role) {
     const random = generator(`large/${role}/${symbol}`);
@@ -75,8 +77,8 @@ function largeTrades(symbol, role) {
     GROUPS.forEach((group, g) => {
         reply[group] = minutes.slice(0, g === 2 ? 2 : minutes.length).map((hhmm, m) => ({
             date: '20261201', hhmm,
-            buy: symbol === '2330' && g === 0 && m === 0 ? '3000000000' : amount(9e8),
-            sell: symbol === '2330' && g === 0 && m === 0 ? '2500000000' : amount(9e8) }));
+            buy: symbol === FIXED_LARGE_TRADES && g === 0 && m === 0 ? '3000000000' : amount(9e8),
+            sell: symbol === FIXED_LARGE_TRADES && g === 0 && m === 0 ? '2500000000' : amount(9e8) }));
     });
     // One block trade of a minute the groups named, one of a minute they did not.
     reply[BLOCKS] = [{ date: '20261201', hhmm: '0900', buy: '1500000000', sell: '20' },
@@ -86,9 +88,8 @@ function largeTrades(symbol, role) {
 
 // A preset stock's large trades follow its seeded day: a minute every quarter hour of the bars so far, plus
 // two a page frame must leave out, one of the trading day before and one at 08:59. Readers stamp a record with
-// the minute after its "hhmm" (as the bars end on theirs), so each is served one minute early. 2330 keeps the
-// fixed day above, whose first minute passes 2^31.
-const FIXED_LARGE_TRADES = '2330';
+// the minute after its "hhmm" (as the bars end on theirs), so each is served one minute early. The unlisted
+// fixture stock 9999 keeps the fixed day above, whose first minute passes 2^31.
 
 function seededLargeTrades(model, role) {
     const random = generator(`large/${role}/${model.symbol}/${model.date}`);
@@ -138,7 +139,7 @@ function handle(rest) {
     if (match) {
         const symbol = decodeURIComponent(match[2]);
         const role = match[1].startsWith('tarvik') ? 'tarvik' : 'own';
-        const model = symbol === FIXED_LARGE_TRADES ? null : stockQuotes.model(symbol);
+        const model = stockQuotes.model(symbol);
         return model && !model.suspended ? seededLargeTrades(model, role) : largeTrades(symbol, role);
     }
     match = /^api\/stock\/lastAverageVolume\/([^/]+)$/.exec(rest);
