@@ -18,8 +18,10 @@ class ShareHoldingDistribution : public RefCountable {
 public:
     static constexpr int kLevels = 15;
     std::string keyText;                       // column 0
-    std::pair<int32_t, int32_t> totals{0, 0};  // columns 3 and 4
-    float levels[kLevels][3] = {};             // level k: columns 5 + 3k, 6 + 3k, 7 + 3k
+    // Holders and shares (columns 3 and 4): a large cap's share count passes 2^31.
+    std::pair<int64_t, int64_t> totals{0, 0};
+    // Level k: holders, shares and percent in columns 5 + 3k, 6 + 3k, 7 + 3k; doubles, whole above 2^24.
+    double levels[kLevels][3] = {};
 
     const std::string& Key() const { return keyText; }
     // Each number from its own column, so an empty column leaves its number rather than shifting the next

@@ -95,6 +95,10 @@ void ReadCell(const ReplyRow& row, size_t column, int32_t& field) {
     ParseInt(row.Text(column), field);
 }
 
+void ReadCell(const ReplyRow& row, size_t column, int64_t& field) {
+    ParseLong(row.Text(column), field);
+}
+
 void ReadCell(const ReplyRow& row, size_t column, uint32_t& field) {
     ParseUIntPrefix(row.Text(column), field);
 }

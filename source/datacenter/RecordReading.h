@@ -35,6 +35,7 @@ void ForEachNamedChild(const DataNode& parent, std::string_view key, Visit visit
 // which leaves a number as it was.
 void ReadCell(const ReplyRow& row, size_t column, std::string& field);
 void ReadCell(const ReplyRow& row, size_t column, int32_t& field);
+void ReadCell(const ReplyRow& row, size_t column, int64_t& field);
 void ReadCell(const ReplyRow& row, size_t column, uint32_t& field);
 void ReadCell(const ReplyRow& row, size_t column, float& field);
 void ReadCell(const ReplyRow& row, size_t column, double& field);

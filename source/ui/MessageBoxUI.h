@@ -22,12 +22,12 @@ enum MessageBoxMessage : int32_t {
     kMsgBoxHidden = 16,    // sent when it is hidden again
 };
 
-// Text-table ids of the button captions.
+// Text-table ids of the button captions (8101 on are the commentary's grade comments).
 enum MessageBoxText : int32_t {
-    kTextOk = 8101,
-    kTextCancel = 8102,
-    kTextYes = 8103,
-    kTextNo = 8104,
+    kTextOk = 8191,
+    kTextCancel = 8192,
+    kTextYes = 8193,
+    kTextNo = 8194,
 };
 
 // The abstract box: the message it shows (the request the owner's queue handed it) and a default button

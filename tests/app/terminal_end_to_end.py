@@ -87,12 +87,33 @@ UNDERLAYS = {
     "AnalyseChipsUI": {"LeftBasePanel", "RightBasePanel", "DetailTitlePanel0", "DetailTitlePanel1"},
     "AnalyseBrokerUI": {"FilterPanel"},
     "AnalyseLegalUI": {"BigBasePanel", "DetailBasePanel"},
+    "AnalyseMarginUI": {"BigBasePanel", "DetailBasePanel"},
+    # The Kama screen's enlarged chart and tick list lie on their plates.
+    "AnalyseDrexoKamaUI": {"BigBasePanel", "DetailBasePanel"},
+    # The induction panel's chart, panes, strips, trigger list and multi-period plate under their controls.
+    "AnalyseDrexoInductionUI": {"ChartPanel", "VolumePanel", "FullBasePanel", "FullChartPanel", "BottomPanel",
+                                "FilterPanel", "ItemListPanel", "MultiChartPanel"},
     "AnalyseShareholderUI": {"FuncPanel", "ListPanel"} | {f"ChartBasePanel{i}" for i in range(3)}
     | {f"PieceBasePanel{i}" for i in range(3)} | {f"RightBasePanel{i}" for i in range(3)},
     # The waveband panel's scroll strip is the plate its scroll bar sits on.
     "AnalyseTarvikWavebandUI": {"FilterPanel"},
+    # The holdings panel's halves hold the pie, the list and the entries; the calculator's plates its inputs and
+    # results.
+    "AnalyseSupervisorUI": {"LeftBasePanel", "RightBasePanel", "PiePanel", "DataListPanel"},
+    "AnalyseCalculateUI": {"InputBasePanel", "ResultBasePanel"},
+    # The financial data panel's pickers carry their labels; its tables lie on their list panels.
+    "AnalyseFinanceUI": {"TopPanel", "FuncButton", "TypeButton", "ListPanel0", "ListPanel1"},
     "AnalyseReportUI": {"TopPanel", "LeftBasePanel", "RightBasePanel", "ButtonPanel0", "ButtonPanel1",
                         "ButtonPanel2"},
+    "AnalyseQuendaReportUI": {"TopPanel", "LeftBasePanel", "RightBasePanel", "ButtonPanel0", "ButtonPanel1",
+                              "ButtonPanel2"},
+    # The band panels' chart blocks hold their titles, viewers, charts and legends; the estimate plate and the
+    # method buttons hold their captions.
+    "AnalyseFluidUI": {"PerBasePanel", "PbrBasePanel"},
+    "AnalyseQuendaFluidUI": {"FluidListPanel", "EstimateBasePanel"} | {f"FuncButton{i}" for i in range(4)},
+    # The rule commentary's lists are the plates of their notices; the ETF lists those of theirs.
+    "AnalyseQuendaInductionUI": {"StateListPanel", "IntroductPanel", "ItemListPanel", "EtfPanel",
+                                 "EtfIndustryListBox", "EtfCompanyListBox"},
     # The tick browser's six group frames hold their titles, headers and rows.
     "ViewBrowseUI": {f"GroupPanel{i}" for i in range(6)},
     # The comparison table's header and title plates lie inside the table's panel.
@@ -159,12 +180,27 @@ TOUR = [
     ("chips-branches", ("AnalyseChipsUI", "FuncButton1"), "AnalyseChipsUI", False),
     ("broker", ("ViewPageframeUI", "PageButton26"), "AnalyseBrokerUI", False),
     ("legal", ("ViewPageframeUI", "PageButton2"), "AnalyseLegalUI", False),
+    ("margin", ("ViewPageframeUI", "PageButton3"), "AnalyseMarginUI", False),
+    # The financial data panel: its chart with legends, the income rows as bars, the table dragged left.
+    ("finance", ("ViewPageframeUI", "PageButton24"), "AnalyseFinanceUI", False),
+    ("finance-income", [("AnalyseFinanceUI", "FuncButton"), ("AnalyseFinanceUI", "FuncListBox", (0.5, 0.375))],
+     "AnalyseFinanceUI", False),
+    ("finance-dragged", ("drag", ("AnalyseFinanceUI", "ListPanel0", (0.8, 0.5), (0.3, 0.3))), "AnalyseFinanceUI", False),
     # The shareholder panel's distribution page, then its holders page.
     ("shareholder", ("ViewPageframeUI", "PageButton6"), "AnalyseShareholderUI", False),
     ("shareholder-holders", ("AnalyseShareholderUI", "PageButton1"), "AnalyseShareholderUI", False),
+    # The savings calculator, then run with its inputs.
+    ("calculate", ("ViewPageframeUI", "PageButton28"), "AnalyseCalculateUI", False),
+    ("calculate-run", ("AnalyseCalculateUI", "CalcButton"), "AnalyseCalculateUI", False),
     ("report", ("ViewPageframeUI", "PageButton7"), "AnalyseReportUI", False),
     *[(f"report-page{page}", ("AnalyseReportUI", f"FuncButton{page}"), "AnalyseReportUI", False)
       for page in range(1, 8)],
+    # The larger valuation bands with the estimate panel, then on its first method.
+    ("quenda-fluid", ("ViewPageframeUI", "PageButton23"), "AnalyseQuendaFluidUI", False),
+    ("quenda-fluid-method0", ("AnalyseQuendaFluidUI", "FuncButton0"), "AnalyseQuendaFluidUI", False),
+    # The rule commentary with its signals, then the signals of one strategy group.
+    ("quenda-induction", ("ViewPageframeUI", "PageButton22"), "AnalyseQuendaInductionUI", False),
+    ("quenda-induction-groups", ("AnalyseQuendaInductionUI", "FuncButton1"), "AnalyseQuendaInductionUI", False),
     # The tick browser over the list's stocks, one step on, then back to the list.
     ("browse", ("MainFrameUI", "LookAtButton"), "ViewBrowseUI", False),
     ("browse-next", ("ViewBrowseUI", "NextButton"), "ViewBrowseUI", False),
@@ -233,6 +269,7 @@ TOUR = [
     # The Quenda screening lists of menu button 25; the star lists of 27 with their note in the warning page;
     # the member's screening tactics of 26.
     ("quenda", ("MainFrameUI", "MenuButton25"), "PowerQuendaPageframeUI", False),
+    ("quenda-report", ("PowerQuendaPageframeUI", "PageButton15"), "AnalyseQuendaReportUI", False),
     ("quenda-stars", ("MainFrameUI", "MenuButton27"), "PowerQuendaFivePageframeUI", False),
     ("quenda-stars-note", ("PowerQuendaFivePageframeUI", "InfoButton"), "WarningUI", True),
     ("quenda-stars-note-closed", ("WarningUI", "CancelButton"), "PowerQuendaFivePageframeUI", False),
@@ -252,9 +289,13 @@ TOUR = [
 ROLE_TOURS = [
     (0, [
         ("role0-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
+        # The valuation bands of the roles whose stock page has them.
+        ("role0-fluid", ("ViewPageframeUI", "PageButton8"), "AnalyseFluidUI", False),
         # The stock's volume per price level with the nine-day sum added.
         ("role0-price", [("ViewPageframeUI", "PageButton12"), ("AnalysePriceUI", "DateTimeButton3")], "AnalysePriceUI",
          False),
+        # The director holdings beside the company's basic data.
+        ("role0-supervisor", ("ViewPageframeUI", "PageButton9"), "AnalyseSupervisorUI", False),
         ("role0-market", ("MainFrameUI", "MenuButton1"), "MarketPageframeUI", False),
         # Role 0's fifth market page is the reduced market screen (role 6's is the market chart).
         ("role0-market-reduced", ("MarketPageframeUI", "PageButton4"), "MarketRiruvUI", False),
@@ -271,6 +312,15 @@ ROLE_TOURS = [
         # A role-1 row's warning mark opens the warning page with the stock's warning lines.
         ("role1-warnings", [("rows",), ("ViewStockUI", "StockListPanel", (0.457, 0.03))], "WarningUI", True),
         ("role1-warnings-closed", ("WarningUI", "CancelButton"), "ViewPageframeUI", False),
+        # A Drexo member's stock page has the induction panel: daily mode with its trigger list, minute mode
+        # with the multi-period panels, the full-screen chart, then back as it was.
+        ("induction", [("key", "Down"), ("ViewPageframeUI", "PageButton14")], "AnalyseDrexoInductionUI", False),
+        ("induction-minute", ("AnalyseDrexoInductionUI", "FilterButton1"), "AnalyseDrexoInductionUI", False),
+        ("induction-full", [("AnalyseDrexoInductionUI", "FilterButton0"), ("AnalyseDrexoInductionUI", "FullButton")],
+         "AnalyseDrexoInductionUI", False),
+        ("induction-normal", ("AnalyseDrexoInductionUI", "FullButton"), "AnalyseDrexoInductionUI", False),
+        # The Kama page of the same stock: score bar, donut, intraday and enlarged charts, depth and ticks.
+        ("kama", ("ViewPageframeUI", "PageButton15"), "AnalyseDrexoKamaUI", False),
         ("drexo", ("MainFrameUI", "MenuButton7"), "PowerDrexoPageframeUI", False),
         ("drexo-second-set", ("PowerDrexoPageframeUI", "FuncButton1"), "PowerDrexoPageframeUI", False),
         ("drexo-notices", [("PowerDrexoPageframeUI", "SelectGroupButton"),
@@ -605,10 +655,27 @@ class Terminal:
                  int(top + (bottom - top) * at[1]))
         self.xdo("click", "--window", self.window, "--repeat", clicks, "--delay", 80, 1)
 
+    def drag(self, dump, class_name, control_name, start, end):
+        """Drags across a control with the left button held, from one point to another (fractions of its size)."""
+        screen = screen_of(dump, class_name)
+        control = control_of(screen, control_name) if screen else None
+        if not control:
+            fail(f"{class_name}.{control_name} is not shown")
+        left, top, right, bottom = rect_of(control)
+        point = lambda at: (int(left + (right - left) * at[0]), int(top + (bottom - top) * at[1]))
+        self.xdo("mousemove", "--window", self.window, *point(start))
+        self.xdo("mousedown", "--window", self.window, 1)
+        for step in range(1, 6):
+            at = [start[i] + (end[i] - start[i]) * step / 5 for i in range(2)]
+            time.sleep(0.05)
+            self.xdo("mousemove", "--window", self.window, *point(at))
+        self.xdo("mouseup", "--window", self.window, 1)
+
     def press(self, dump, what):
         """One stop's action: ("key", key name) types a key, ("type", text) types a text, ("rows",) waits until the
         stock list shows its rows, ("wait", seconds) lets live data arrive, ("double", (screen class, control[,
-        at])) double-clicks, (screen class, control[, at]) clicks, and a list of such actions runs them in turn,
+        at])) double-clicks, ("drag", (screen class, control, from, to)) drags across it, (screen class,
+        control[, at]) clicks, and a list of such actions runs them in turn,
         each on what the window shows after the one before."""
         if isinstance(what, list):
             for index, step in enumerate(what):
@@ -626,6 +693,8 @@ class Terminal:
             self.xdo("type", "--window", self.window, "--delay", 60, what[1])
         elif what[0] == "double":
             self.click(dump, *what[1], clicks=2)
+        elif what[0] == "drag":
+            self.drag(dump, *what[1])
         else:
             self.click(dump, *what)
 

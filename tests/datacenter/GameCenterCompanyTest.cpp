@@ -1,7 +1,8 @@
-// GameCenter's company and market datasets against the simulator: what each builder sends, failures keeping the
-// lists, each reader on rows of the simulator's layout with one short row, the holders of two datasets merged
-// for one stock only, and the institutional figures filed by market. The symbols lie outside the stock table:
-// the simulator answers them with its column-numbered rows (the table's stocks get seeded statements).
+// GameCenter's company and market datasets against the simulator: what each builder sends, failures keeping
+// the lists, each reader on rows of the simulator's layout with one short row, the holders of two datasets
+// merged for one stock only, and the institutional figures filed by market. The symbols lie outside the stock
+// table: the simulator answers them with its column-numbered rows (the table's stocks get seeded statements),
+// but for the large cap's distribution.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -262,6 +263,26 @@ TEST_F(GameCenterCompanyTest, EtfDividendsReachTheWindowCurrentWhenTheReplyArriv
     EXPECT_EQ(center.etfDividendList.name, "0099");
     ASSERT_EQ(center.etfDividendList.Size(), 3u);
     EXPECT_EQ(center.etfDividendList.At(0)->figure2.value, static_cast<float>(Cell(1, 6)));
+}
+
+// The large cap's weekly distribution: its 25,930,380,458 issued shares and the levels that add up to them
+// arrive exact, past 2^31 and past a float's whole numbers.
+TEST_F(GameCenterCompanyTest, TheLargeCapDistributionIsExact) {
+    ASSERT_TRUE(Ask(
+        [](GameCenter& c) { return c.RequestShareHoldingDistribution10013a("2330", 999, false, "K"); }, 217));
+    GuardedListLock lock(center.shareHoldingDistributionList);
+    ASSERT_GT(center.shareHoldingDistributionList.Size(), 0u);
+    for (size_t i = 0; i < center.shareHoldingDistributionList.Size(); ++i) {
+        const GameCenter::ShareHoldingDistribution& week = *center.shareHoldingDistributionList.At(i);
+        SCOPED_TRACE(week.keyText);
+        if (week.totals.first == 0)
+            continue;  // the simulator's week of no holders
+        EXPECT_EQ(week.totals.second, int64_t{25930380458});
+        int64_t sum = 0;
+        for (const auto& level : week.levels)
+            sum += static_cast<int64_t>(level[1]);
+        EXPECT_EQ(sum, week.totals.second);
+    }
 }
 
 TEST_F(GameCenterCompanyTest, HoldersOfBothDatasetsMergeForOneStockOnly) {

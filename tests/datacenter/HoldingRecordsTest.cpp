@@ -26,8 +26,9 @@ TEST(HoldingRecordsTest, DistributionNeedsMoreThanFiftyColumns) {
     using R = ShareHoldingDistribution;
     std::vector<recordtest::Check<R>> checks = {
         At<R>(0, &R::keyText),
-        At<R>(3, Get<R>([](const R& r) { return Value(r.totals.first); })),
-        At<R>(4, Get<R>([](const R& r) { return Value(r.totals.second); })),
+        // Whole counts (64 bits; the numbered row's fit in 32, DistributionOfALargeCapIsExact goes past).
+        At<R>(3, Get<R>([](const R& r) { return Value(static_cast<int32_t>(r.totals.first)); })),
+        At<R>(4, Get<R>([](const R& r) { return Value(static_cast<int32_t>(r.totals.second)); })),
     };
     for (int k = 0; k < R::kLevels; ++k)
         for (int m = 0; m < 3; ++m)
@@ -42,15 +43,39 @@ TEST(HoldingRecordsTest, DistributionTotalsAndAnEmptyColumnDoNotShift) {
     row.children[4].value = "2700";
     ShareHoldingDistribution distribution;
     distribution.Read(row);
-    EXPECT_EQ(distribution.totals, (std::pair<int32_t, int32_t>(1500, 2700)));
+    EXPECT_EQ(distribution.totals, (std::pair<int64_t, int64_t>(1500, 2700)));
     // An empty column leaves its own number; the next column's number stays in its place.
     row.children[3].value = "";
     row.children[5].value = "";
     ShareHoldingDistribution gap;
     gap.Read(row);
-    EXPECT_EQ(gap.totals, (std::pair<int32_t, int32_t>(0, 2700)));
-    EXPECT_FLOAT_EQ(gap.levels[0][0], 0.0f);
-    EXPECT_FLOAT_EQ(gap.levels[0][1], 1006.5f);
+    EXPECT_EQ(gap.totals, (std::pair<int64_t, int64_t>(0, 2700)));
+    EXPECT_DOUBLE_EQ(gap.levels[0][0], 0.0);
+    EXPECT_DOUBLE_EQ(gap.levels[0][1], 1006.5);
+}
+
+// A large cap's counts pass 2^31 (totals) and a float's whole numbers (levels): each is read exactly.
+TEST(HoldingRecordsTest, DistributionOfALargeCapIsExact) {
+    struct Case {
+        const char* text;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"25930380458", 25930380458},  // the issued shares of the large cap
+        {"2147483648", 2147483648},    // 2^31
+        {"16777217", 16777217},        // 2^24 + 1, the first whole number a float cannot hold
+        {"-16777217", -16777217},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DataNode row = NumberedRow(51);
+        row.children[4].value = c.text;
+        row.children[6 + 3 * 14].value = c.text;
+        ShareHoldingDistribution distribution;
+        distribution.Read(row);
+        EXPECT_EQ(distribution.totals.second, c.value);
+        EXPECT_EQ(static_cast<int64_t>(distribution.levels[14][1]), c.value);
+    }
 }
 
 TEST(HoldingRecordsTest, DayPriceVolumePairsPricesWithTheirVolumes) {

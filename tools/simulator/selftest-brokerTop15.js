@@ -86,6 +86,18 @@ function register({ check, request, sim }) {
         // 2317's newest 20 days have no investment-trust figures; earlier days have some.
         assert.ok(institutional.slice(-20).every((row) => row[12] === '0' && Number(row[15]) === 0));
         assert.ok(institutional.slice(0, -20).some((row) => row[12] !== '0'));
+        // The margin columns: the changes are the balances' differences, the limits left fall as they rise, and
+        // a shorter series gives the same days the same figures.
+        institutional.slice(1).forEach((row, i) => {
+            const before = institutional[i];
+            assert.equal(Number(row[27]), Number(row[37]) - Number(before[37]), row[DATE]);
+            assert.equal(Number(row[29]), Number(row[32]) - Number(before[32]), row[DATE]);
+            assert.equal(Number(row[30]) + Number(row[37]), Number(before[30]) + Number(before[37]), row[DATE]);
+            assert.equal(Number(row[39]) + Number(row[32]), Number(before[39]) + Number(before[32]), row[DATE]);
+            assert.ok(Number(row[30]) > 0 && Number(row[39]) > 0, row[DATE]);
+        });
+        const recent = (await get('api/data/BU1-10002a/2317/5')).Data;
+        assert.deepEqual(recent, institutional.slice(-5));
 
         // Indicator rows on the candles' dates, with a figure in every chips column.
         const indicators = (await get('api/data/BU1-12189a/2317/999')).Data;

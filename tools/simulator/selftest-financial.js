@@ -1,6 +1,7 @@
 // Checks of the financial statements over real sockets: the quarters against the monthly revenue and their sums,
 // the newest quarter and month by today's deadlines, the dividends' dates and counts, the ETF's distributions and
-// the gap, zero and no-basic-data fixtures. Run by selftest.js.
+// the gap, zero and no-basic-data fixtures, the longer gap, the changed par value and an ETF's net profile. Run
+// by selftest.js.
 'use strict';
 
 const assert = require('assert/strict');
@@ -86,7 +87,32 @@ function register({ check, request, control, sim }) {
         assert.equal((await data('BU1-10038a/6488/99'))[0][12], '0');
         assert.deepEqual(await data('BU25-14681a/2881/99'), []);
         assert.equal((await data('BU25-14681a/2330/99'))[0][24], '10');
+        // The profile's texts hold characters a screen must escape; 2317 names no chairman.
+        const profile2330 = (await data('BU25-14681a/2330/99'))[0];
+        assert.ok(profile2330[5].includes('<') && profile2330[10].includes('&'), profile2330.join());
+        assert.equal((await data('BU25-14681a/2317/99'))[0][8], '');
         assert.equal((await data('BU25-15026a/R901/999'))[0][1], '1001');
+    });
+
+    check('financial: three quarters missing in a row, a par value that changed, an ETF\'s net profile', async () => {
+        const gap = (await data('BU25-15026a/2882/999')).map((row) => row[0]);
+        const complete = [];
+        for (let i = 0, [y, q] = [Number(gap[0].slice(0, 4)), Number(gap[0].slice(4))]; i < 12; ++i) {
+            complete.push(`${y}0${q}`);
+            [y, q] = q === 1 ? [y - 1, 4] : [y, q - 1];
+        }
+        assert.deepEqual(gap.slice(0, 9), [...complete.slice(0, 8), complete[11]]);
+        const pars = (await data('BU25-14681a/1101/99')).map((row) => [row[0], row[24]]);
+        assert.deepEqual(pars.slice(0, 3).map((p) => p[1]), ['10', '10', '1']);
+        assert.ok(pars.slice(2).every((p) => p[1] === '1'));
+        const bars = await data('BU1-10001a/0050/999');
+        const profile = await data('BU1-10017a/0050/999');
+        assert.equal(profile.length, bars.length);
+        for (const row of profile) {
+            assert.equal(row[1], '0050');
+            assert.ok(Number(row[4]) > 0 && Number(row[5]) > 0, row.join(','));
+        }
+        assert.deepEqual(profile.map((row) => row[0]).sort(), bars.map((row) => row[0]).sort());
     });
 }
 

@@ -230,6 +230,24 @@ function register({ check, request, control, sim }) {
         const feeds = new Feeds({ sessions: [] });
         assert.match(feeds.nextBody('/topic/kama.2330', true), /^[0-9]+\.[0-9]{2},(up|down)$/);
         assert.match(feeds.nextBody('/topic/scoringTable.2330', true), /^[0-9]+$/);
+        // The Kama screen's series: an object under "kamas" or a bare array led by a short time, one item a
+        // minute of the stock's bars, values as strings and numbers; the newest score is the score topic's.
+        const series = (symbol) => {
+            const body = JSON.parse(feeds.nextBody(`/topic/kamaSeries.${symbol}`, true));
+            return Array.isArray(body) ? body : body.kamas;
+        };
+        const stockQuotes = require('./lib/stockQuotes');
+        for (const symbol of ['2330', '2317', '2603']) {
+            const items = series(symbol).filter((item) => item.time.length === 12);
+            assert.deepEqual(items.map((item) => item.time), stockQuotes.model(symbol).bars.map((bar) => bar.date + bar.hhmm));
+            assert.equal(String(items[items.length - 1].scoringTable), feeds.nextBody(`/topic/scoringTable.${symbol}`, true));
+            assert.ok(items.some((item) => typeof item.kama === 'string') && items.some((item) => typeof item.kama === 'number'));
+        }
+        assert.ok(Array.isArray(JSON.parse(feeds.nextBody('/topic/kamaSeries.2317', true))));
+        assert.equal(series('2317')[0].time.length, 10);
+        assert.ok(!Array.isArray(JSON.parse(feeds.nextBody('/topic/kamaSeries.2330', true))));
+        assert.deepEqual(series('1314'), []);
+        assert.match(feeds.nextBody('/topic/kamaStatus.2330', true), /^Kama [0-9]+\.[0-9]{2} (多方|空方)$/);
         for (let k = 1; k <= 8; k++) {
             const list = JSON.parse(feeds.nextBody(`/topic/warning0${k}`, true)).stocks;
             assert.ok(Array.isArray(list));

@@ -93,6 +93,12 @@ function register({check, request, sim}) {
             assert.ok(Math.abs(weight - 100) < 0.5, `${id} ${weight}`);
         }
     });
+
+    check('etf: 0052 holds two industries, one holding of no weight', async () => {
+        const holdings = (await get('api/data/BU1-10010a/0052/1')).Data;
+        assert.deepEqual([...new Set(holdings.map((row) => row[4]))], ['半導體業', '電子零組件業']);
+        assert.equal(holdings.filter((row) => Number(row[7]) === 0).length, 1);
+    });
 }
 
 module.exports = {register};

@@ -258,39 +258,11 @@ void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
         pane.SetReach(charts::BarReach::kPastFirstBar);
         if (range.ranged && panel->height - numLabel_->height / 2 - legend->contentHeight > 0)
             dateLabel_->top = panel->top + panel->height;
-        // A box between two closes in the colour of the bar's state, at least a pixel high.
-        PaneLine step{PaneStyle::kBoxes, {}, [this](int64_t index) {
-                          return static_cast<double>(bars_[static_cast<size_t>(index)].close);
-                      }};
-        step.base = [this](int64_t index) {
-            return static_cast<double>(bars_[static_cast<size_t>(index - 1)].close);
-        };
-        step.tone = [this](int64_t index, int32_t) { return bars_[static_cast<size_t>(index)].breakout; };
-        pane.AddLine(std::move(step));
-        // A reversal past the close two bars back also shows the step it reversed, in that step's colour.
-        auto reversed = [this](int64_t index) {
-            if (index < 2)
-                return false;
-            const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
-            const IndicatorBar& previous = bars_[static_cast<size_t>(index - 1)];
-            const IndicatorBar& older = bars_[static_cast<size_t>(index - 2)];
-            const int32_t state = bar.breakout;
-            return (state > 0 && previous.breakout < 0 && bar.close > older.close) ||
-                   (state < 0 && previous.breakout > 0 && older.close > bar.close);
-        };
-        PaneLine reversal{PaneStyle::kBoxes, {}, [this, reversed](int64_t index) {
-                              return reversed(index)
-                                         ? static_cast<double>(bars_[static_cast<size_t>(index - 1)].close)
-                                         : std::nan("");
-                          }};
-        reversal.base = [this](int64_t index) {
-            return index >= 2 ? static_cast<double>(bars_[static_cast<size_t>(index - 2)].close)
-                              : std::nan("");
-        };
-        reversal.tone = [this](int64_t index, int32_t) {
-            return bars_[static_cast<size_t>(index - 1)].breakout > 0 ? 1.0 : -1.0;
-        };
-        pane.AddLine(std::move(reversal));
+        // A box between two closes in the colour of the bar's state, and the step a reversal reversed.
+        charts::AddBreakoutSteps(
+            pane,
+            [this](int64_t index) { return static_cast<double>(bars_[static_cast<size_t>(index)].close); },
+            [this](int64_t index) { return bars_[static_cast<size_t>(index)].breakout; });
         break;
     }
     case 13: {

@@ -25,13 +25,8 @@
 namespace {
 
 constexpr int32_t kTextLongDate = 103;
-constexpr int32_t kTextPriceFlat = 110;
-constexpr int32_t kTextSummaryHead = 121;
-constexpr int32_t kTextUnchangedMark = 3;
 constexpr int32_t kTextFirstCategory = 192;
 constexpr int32_t kTextFundsLargest = 1921;
-constexpr int32_t kTextAverageItem = 7201;
-constexpr size_t kLegalChangeBytes = 63;
 
 std::string LegalText(int32_t id, const auto&... args) {
     std::string out;
@@ -74,19 +69,7 @@ bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int3
 }  // namespace
 
 void ComputeLegalAverages(std::vector<LegalRow>& rows, size_t at) {
-    if (at >= rows.size())
-        return;
-    auto average = [&](size_t period) {
-        if (at + 1 < period)
-            return 0.0f;
-        double sum = 0.0;
-        for (size_t i = at + 1 - period; i <= at; ++i)
-            sum += rows[i].close;
-        return static_cast<float>(sum / static_cast<double>(period));
-    };
-    rows[at].ma5 = average(5);
-    rows[at].ma20 = average(20);
-    rows[at].ma60 = average(60);
+    ComputeDayAverages(rows, at);
 }
 
 LegalFunds BuildLegalFunds() {
@@ -289,21 +272,10 @@ void AnalyseLegalUI::MergeLiveQuote() {
         }
     } else {
         LegalRow row;
-        row.dateText = LegalText(texts::kMonthDay, live.month, live.day);
-        row.dateKey = today;
+        FillLiveRow(row, live);
         row.longDateText = LegalText(kTextLongDate, live.year, live.month, live.day);
-        row.open = live.open;
-        row.close = live.price;
-        row.high = live.high;
-        row.low = live.low;
         rows.push_back(std::move(row));
-        if (ControlsComplete() && visibleCount > 0) {
-            const int32_t n = static_cast<int32_t>(rows.size());
-            const bool atNewest = scrollBar->position >= scrollBar->max;
-            scrollBar->max = std::max(n - visibleCount, 0);
-            if (atNewest)
-                scrollBar->position = scrollBar->max;
-        }
+        KeepNewestInView();
     }
     // Day rows carry the service's averages; the merged bar's own are recomputed from the closes.
     ComputeLegalAverages(rows, rows.size() - 1);
@@ -312,66 +284,14 @@ void AnalyseLegalUI::MergeLiveQuote() {
 // ---------------------------------------------------------------------------------------------------------
 // Summaries
 
-void AnalyseLegalUI::RefreshLatestSummary() {
-    if (rows.empty())
-        return;
-    if (hoverActive && hoverIndex >= 0 &&
-        int64_t{WindowStart()} + hoverIndex != static_cast<int64_t>(rows.size()) - 1)
-        return;
-    BuildSummary(rows.size() - 1, rows.size() > 1);
-}
-
 void AnalyseLegalUI::BuildSummary(size_t index, bool withPrevious) {
     if (index >= rows.size() || !ControlsComplete())
         return;
     const LegalRow& row = rows[index];
     const LegalRow* previous = withPrevious && index > 0 ? &rows[index - 1] : nullptr;
-    const int32_t style = row.close > row.open   ? texts::kPriceRise
-                          : row.close < row.open ? texts::kPriceFall
-                                                 : kTextPriceFlat;
-    auto price = [&](float value) { return LegalText(style, static_cast<double>(value)); };
-    std::string line = "<b>" + LegalText(kTextSummaryHead, row.dateText, price(row.open), price(row.high),
-                                         price(row.low), price(row.close));
-    if (previous) {
-        const double diff = static_cast<double>(row.close) - previous->close;
-        // No previous close, no percentage: a zero divisor never reaches the text.
-        const double percent = previous->close != 0.0f ? diff / previous->close * 100.0 : 0.0;
-        const std::string suffix = diff > 0   ? LegalText(texts::kRiseMark)
-                                   : diff < 0 ? LegalText(texts::kFallMark)
-                                              : "";
-        std::string fragment;
-        FormatTextArgs(fragment,
-                       diff > 0 ? "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> "
-                                : "<font color=\"%s\">%.02f(%.02f%%)%s</font> ",
-                       palette::SignHtml(diff), std::isfinite(diff) ? diff : 0.0,
-                       std::isfinite(percent) ? percent : 0.0, suffix);
-        line += CutUtf8(fragment, kLegalChangeBytes);
-    }
-    const float LegalRow::*averages[3] = {&LegalRow::ma5, &LegalRow::ma20, &LegalRow::ma60};
-    const int32_t periods[3] = {5, 20, 60};
-    const int32_t colours[3] = {7001, 7003, 7004};
-    for (size_t k = 0; k < 3; ++k) {
-        const float value = row.*averages[k];
-        if (!(value > 0.0f))
-            continue;
-        const float before = previous ? previous->*averages[k] : 0.0f;
-        const int32_t direction = !previous || before <= 0.0f || before == value ? kTextUnchangedMark
-                                  : value > before                               ? texts::kRiseMark
-                                                                                 : texts::kFallMark;
-        line += LegalText(kTextAverageItem, LegalText(colours[k]), periods[k], LegalText(direction),
-                          static_cast<double>(value));
-    }
-    line += "</b>";
+    const std::string line = DayBarSummary(row, previous);
     descriptionViewer->source.assign(1, line);
     descriptionViewer->Reformat(false, 0);
     for (int32_t k = 0; k < kBandCount; ++k)
         SetBandTitle(static_cast<size_t>(k), LegalBandTitle(k, row));
-}
-
-void AnalyseLegalUI::SetBandTitle(size_t band, const std::string& title) {
-    HTMLDocument* own = largeNameLabel->GetDocument();
-    largeNameLabel->SetDocument(titleDocuments[band].get(), true);
-    largeNameLabel->source = {"<b>", title, "</b>"};
-    largeNameLabel->Reformat(false, 0);
-    largeNameLabel->SetDocument(own, true);
 }

@@ -250,13 +250,7 @@ void AnalyseRealtimeChartUI::LayoutTimeLabels() {
 }
 
 void AnalyseRealtimeChartUI::FitTradeColumns() {
-    // Time, bid, ask, price, volume and mark share the list's width beside its scroll bar; the time is widest.
-    static constexpr float kShares[kTradeCells] = {0.22f, 0.17f, 0.17f, 0.17f, 0.12f, 0.15f};
-    const int32_t bar = detailListBox->verticalBar ? detailListBox->verticalBar->width : 0;
-    const float usable = static_cast<float>(std::max(0, detailListBox->width - bar));
-    detailListBox->columnWidths.assign(kTradeCells, 0);
-    for (int32_t i = 0; i < kTradeCells; ++i)
-        detailListBox->columnWidths[static_cast<size_t>(i)] = static_cast<int32_t>(usable * kShares[i]);
+    FitTradeListColumns(*detailListBox);
 }
 
 void AnalyseRealtimeChartUI::ApplyFullMode() {

@@ -27,18 +27,19 @@ enum PeriodRule : int32_t {
     kQuarterMonths, // as it is, only on months starting a quarter
 };
 
+// The period text of a label; empty, and not drawn, for a label too short for its rule's cut.
 std::string PeriodText(const std::string& label, int32_t rule) {
     switch (rule) {
     case kFromThird:
         return label.size() > 2 ? label.substr(2) : std::string();
     case kYearDigits:
-        return label.size() > 2 ? label.substr(2, 2) : std::string();
+        return label.size() > 3 ? label.substr(2, 2) : std::string();
     case kQuarterRule:
-        if (label.size() > 1 && label[1] == 'Q')
+        if (label.size() > 2 && label[1] == 'Q')
             return label.substr(2) + "-" + label.substr(0, 1);
-        return label.substr(0, std::min<size_t>(4, label.size()));
+        return label.size() > 3 ? label.substr(0, 4) : std::string();
     case kYearFirst:
-        return (label.size() > 2 ? label.substr(2) : std::string()) + "-" + label.substr(0, std::min<size_t>(1, label.size()));
+        return label.size() > 2 ? label.substr(2) + "-" + label.substr(0, 1) : std::string();
     default:
         return label;
     }
@@ -74,6 +75,12 @@ void SetColour(const ColorValue& colour) {
 // The frame
 
 namespace reportpaint {
+
+// The scroll position the columns start at: the last m of n rows at most, so that a position left from a
+// longer list still fills the columns.
+int64_t ShownPosition(int64_t position, int64_t n, int32_t m) {
+    return std::clamp<int64_t>(position, 0, std::max<int64_t>(0, n - m));
+}
 
 // What one pane's painter reads: the panel's rectangle, its columns and its three ranges.
 struct Pane {
@@ -158,7 +165,7 @@ bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std
     // 6. Period labels by running width, so that they never overlap.
     const int64_t n = static_cast<int64_t>(rows.size());
     const int32_t m = std::clamp(shownColumns[side], 0, kMaxColumns);
-    const int64_t p = scrollBars[side] ? scrollBars[side]->position : 0;
+    const int64_t p = reportpaint::ShownPosition(scrollBars[side] ? scrollBars[side]->position : 0, n, m);
     const float w = columnWidth[side];
     float running = static_cast<float>(dateLabel->width);
     for (int32_t i = 0; i < m; ++i) {
@@ -172,10 +179,13 @@ bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std
             if (month != "01" && month != "04" && month != "07" && month != "10")
                 continue;
         }
+        const std::string text = PeriodText(label, periodRule);
+        if (text.empty())
+            continue;
         const float X = static_cast<float>(x0) + (static_cast<float>(i) + 0.5f) * w;
         dateLabel->left = static_cast<int32_t>(std::clamp(X - static_cast<float>(dateLabel->width / 2), -1e6f, 1e6f));
         dateLabel->top = y0 + H;
-        dateLabel->caption = PeriodText(label, periodRule);
+        dateLabel->caption = text;
         dateLabel->Update();
         dateLabel->Draw();
         running = 0.0f;
@@ -196,7 +206,7 @@ Pane MakePane(const VisualComponent* panel, int64_t rows, int32_t shown, float w
     pane.w = std::isfinite(width) ? width : 0.0f;
     pane.m = std::clamp(shown, 0, AnalyseReportUI::kMaxColumns);
     pane.n = rows;
-    pane.p = position;
+    pane.p = reportpaint::ShownPosition(position, rows, pane.m);
     pane.top = tops;
     pane.bottom = bottoms;
     return pane;

@@ -271,6 +271,8 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
     for (VisualComponent* reaching :
          {rightBasePanels[1], rightBasePanels[2], static_cast<VisualComponent*>(distribListBox), listPanel})
         reaching->height = std::max(0, bottom - reaching->top);
+    // The six columns share the table's width beside its scroll bar: no column runs past the edge.
+    panelkit::FitTableColumns(*distribListBox, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
     ApplyWindow();
     ComputeScales();
     BuildTopHolders();

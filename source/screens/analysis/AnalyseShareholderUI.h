@@ -112,6 +112,9 @@ public:
     static constexpr int32_t kShownWeeks = 45;
     static constexpr int32_t kTableColumns = 6;
     static constexpr int32_t kChartCount = 5;
+    // The change text the service gives a holder new to the list: not a number, listed by name in the
+    // summary. Its own text: 1806 beside it names a broker group.
+    static constexpr int32_t kNewHolderText = 1808;
     enum Chart : int32_t { kRatio = 0, kDistribution, kInner, kPiece, kHolder };
     enum ChainStep : int32_t {
         kStepWeeks = 0,

@@ -304,9 +304,9 @@ void AnalyseShareholderUI::PaintTitleCell(VisualComponent* sender, const VCEvent
 void AnalyseShareholderUI::PaintHolderList(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || sender != listPanel)
         return;
-    const std::string unchanged = [] {
+    const std::string newHolder = [] {
         std::string out;
-        return GetText(out, 1806);
+        return GetText(out, kNewHolderText);
     }();
     HTMLDocument* previous = nameViewer->GetDocument();
     const int32_t nameTop = nameViewer->top;
@@ -323,7 +323,7 @@ void AnalyseShareholderUI::PaintHolderList(VisualComponent* sender, const VCEven
             VCLabel* label = itemLabels[k + 1];
             label->font.textColor = palette::kFlat.Vc();
             label->caption = *texts[k];
-            if (k >= 2 && *texts[k] != unchanged) {
+            if (k >= 2 && *texts[k] != newHolder) {
                 float value = 0.0f;
                 ParseFloat(*texts[k], value);
                 label->font.textColor = palette::SignColour(value).Vc();

@@ -223,7 +223,7 @@ std::array<std::string, 5> ShareholderHints(const ShareholderPeriod& r, int32_t 
 }
 
 std::string ShareholderTopSummary(const GuardedList<datacenter::ShareHolder>& holders) {
-    const std::string unchanged = Text(1806);
+    const std::string newHolder = Text(AnalyseShareholderUI::kNewHolderText);
     int32_t latest = 0;
     std::string names;
     int32_t upIndex = -1, downIndex = -1, upValue = -100000000, downValue = 100000000;
@@ -236,7 +236,7 @@ std::string ShareholderTopSummary(const GuardedList<datacenter::ShareHolder>& ho
         if (std::sscanf(h->text0.c_str(), "%04d/%02d", &year, &month) != 2)
             year = month = 0;
         latest = std::max(latest, year * 100 + month);
-        if (h->altText4 != unchanged) {
+        if (h->altText4 != newHolder) {
             int32_t v = 0;
             ParseInt(h->altText4, v);
             if (v > 0 && v > upValue) {

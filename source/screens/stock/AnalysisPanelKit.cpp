@@ -33,12 +33,16 @@ float WheelDays(const UIMessage& message) {
 }
 
 void FitDayTableColumns(VCListBox& list) {
-    static constexpr float kShares[] = {0.24f, 0.19f, 0.19f, 0.19f, 0.19f};
+    FitTableColumns(list, {0.24f, 0.19f, 0.19f, 0.19f, 0.19f});
+}
+
+void FitTableColumns(VCListBox& list, std::initializer_list<float> shares) {
     const int32_t bar = list.verticalBar ? list.verticalBar->width : 0;
     const float usable = static_cast<float>(std::max(0, list.width - bar));
-    list.columnWidths.assign(std::size(kShares), 0);
-    for (size_t i = 0; i < std::size(kShares); ++i)
-        list.columnWidths[i] = static_cast<int32_t>(usable * kShares[i]);
+    list.columnWidths.assign(shares.size(), 0);
+    size_t i = 0;
+    for (float share : shares)
+        list.columnWidths[i++] = static_cast<int32_t>(usable * share);
 }
 
 }  // namespace panelkit

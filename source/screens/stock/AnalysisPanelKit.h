@@ -22,5 +22,7 @@ float WheelDays(const UIMessage& message);
 
 // A date and four figures share the table's width beside its scroll bar, the date column widest.
 void FitDayTableColumns(VCListBox& list);
+// The columns of a table sharing its width beside its scroll bar, each its share (of 1).
+void FitTableColumns(VCListBox& list, std::initializer_list<float> shares);
 
 }  // namespace panelkit

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <unordered_map>
 
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -20,6 +22,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -267,6 +270,20 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
     const size_t newest = rows.size() - 1;
     std::string zeroText;
     GetText(zeroText, kTextZeroQuote);
+    // The size classes' texts, each looked up once per list.
+    const std::string noMark;
+    std::map<int32_t, std::string> markTexts;
+    // A day trades at few prices: each one's text is made once per list.
+    std::unordered_map<float, std::string> priceTexts;
+    auto priceText = [&priceTexts](double value) -> std::string {
+        const float single = static_cast<float>(value);
+        if (!std::isfinite(single))
+            return DepthPriceText(value);
+        auto known = priceTexts.find(single);
+        if (known == priceTexts.end())
+            known = priceTexts.emplace(single, DepthPriceText(value)).first;
+        return known->second;
+    };
     cells.reserve(rows.size() * kTradeListCells);
     for (size_t k = rows.size(); k-- > 0;) {
         const MatchRow& row = rows[k];
@@ -279,13 +296,13 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
             char colour = 'n';
             bool limit = false;
             ClassifyPrice(side, quote, colour, limit);
-            const std::string text = side > 0.0 ? DepthPriceText(side) : side < 0.0 ? kNoValue : zeroText;
+            const std::string text = side > 0.0 ? priceText(side) : side < 0.0 ? kNoValue : zeroText;
             cells.push_back(TradeListCell(limit, colour, text));
         }
         char priceColour = 'n';
         bool priceLimit = false;
         ClassifyPrice(row.price, quote, priceColour, priceLimit);
-        cells.push_back(TradeListCell(priceLimit, priceColour, DepthPriceText(row.price)));
+        cells.push_back(TradeListCell(priceLimit, priceColour, priceText(row.price)));
 
         char volumeColour = priceColour;
         if (row.bidPrice > 0.0 || row.askPrice > 0.0) {
@@ -295,19 +312,34 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
         }
         cells.push_back(TradeListCell(false, volumeColour, std::to_string(row.volume)));
 
-        std::string mark;
+        // Only the oldest and the newest row need their clock (a day holds thousands of rows).
         int32_t hour = -1, minute = -1;
-        const bool clock = ClockOf(row.timeText, hour, minute);
+        const bool edge = k == oldest || k == newest;
+        const bool clock = edge && ClockOf(row.timeText, hour, minute);
         const bool opening = k == oldest && clock && hour == 9 && minute < 2;
         const bool closing = k == newest && clock && hour == 13 && minute == 30;
+        const std::string* mark = &noMark;
         if (!row.isClosing && !opening && !closing) {
             const int32_t code = ClassifyTradeAmount(row.volume, static_cast<float>(row.price));
-            if (code > 0)
-                GetText(mark, code);
+            if (code > 0) {
+                auto known = markTexts.find(code);
+                if (known == markTexts.end())
+                    known = markTexts.emplace(code, texts::Of(code)).first;
+                mark = &known->second;
+            }
         }
-        cells.push_back(TradeListCell(false, volumeColour, mark));
+        cells.push_back(TradeListCell(false, volumeColour, *mark));
     }
     return cells;
+}
+
+void FitTradeListColumns(VCListBox& list) {
+    static constexpr float kShares[kTradeListCells] = {0.22f, 0.17f, 0.17f, 0.17f, 0.12f, 0.15f};
+    const int32_t bar = list.verticalBar ? list.verticalBar->width : 0;
+    const auto usable = static_cast<float>(std::max(0, list.width - bar));
+    list.columnWidths.assign(kTradeListCells, 0);
+    for (int32_t i = 0; i < kTradeListCells; ++i)
+        list.columnWidths[static_cast<size_t>(i)] = static_cast<int32_t>(usable * kShares[i]);
 }
 
 void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const VCColor& separator) {

@@ -10,6 +10,7 @@
 #include "controls/VCCanvas.h"
 
 class VCLabel;
+class VCListBox;
 class VisualComponent;
 struct MatchRow;
 struct VCEventArgs;
@@ -85,6 +86,9 @@ void PaintDepthPanel(const DepthPanelControls& controls, const DepthBook& book, 
 std::string TradeListCell(bool limit, char colour, const std::string& text);
 // The list's cells of the day's trades (oldest first in `rows`), newest first, six per trade.
 std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, const QuoteReference& quote);
+// Time, bid, ask, price, volume and size class share the list's width beside its vertical bar, the time
+// widest.
+void FitTradeListColumns(VCListBox& list);
 // The list's item painter: column 0 as it stands, the others in their colour (filled at a limit price),
 // each with a line of `separator` along its bottom.
 void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const VCColor& separator);

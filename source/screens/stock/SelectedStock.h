@@ -150,6 +150,9 @@ public:
     float GetOpenPrice() const { return openPrice_; }
     int32_t GetTotalVolume() const { return totalVolume_; }
     float GetSellShare() const { return sellShare_; }
+    // The day's buy and sell amounts of the live record (the Kama screen's donut labels).
+    double GetBuyAmount() const { return buyAmount_; }
+    double GetSellAmount() const { return sellAmount_; }
     // yyyy/mm/dd hh:mm:ss; its first 10 characters are the trade date.
     const std::string& GetLastMatchTime() const { return lastMatchTime_; }
     const std::string& GetEstimateText() const { return estimateText_; }

@@ -196,13 +196,7 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
 }
 
 void ViewBrowseUI::FitColumns() {
-    // Time, bid, ask, price, volume and size class beside the scroll bar, the time widest.
-    static constexpr float kTradeShares[kTradeListCells] = {0.22f, 0.17f, 0.17f, 0.17f, 0.12f, 0.15f};
-    const int32_t bar = detailListBox->verticalBar ? detailListBox->verticalBar->width : 0;
-    const auto usable = static_cast<float>(std::max(0, detailListBox->width - bar));
-    detailListBox->columnWidths.assign(kTradeListCells, 0);
-    for (int32_t i = 0; i < kTradeListCells; ++i)
-        detailListBox->columnWidths[static_cast<size_t>(i)] = static_cast<int32_t>(usable * kTradeShares[i]);
+    FitTradeListColumns(*detailListBox);
     // Name, price, change, volume, reference: the name takes a third.
     static constexpr float kGroupShares[kGroupColumns] = {0.34f, 0.17f, 0.16f, 0.18f, 0.15f};
     for (VisualComponent* control : groupListBoxes) {

@@ -117,6 +117,10 @@ std::string IndicatorPane::LabelText(double value) const {
     std::string text;
     switch (labels_) {
     case PaneLabels::kDecimals: return IndicatorPrinted("%.02f", value);
+    case PaneLabels::kOneDecimal:
+        return IndicatorPrinted("%.01f", value);
+    case PaneLabels::kThreeDecimals:
+        return IndicatorPrinted("%.03f", value);
     case PaneLabels::kWhole:
         return look_ == PaneLook::kPanel ? std::to_string(IndicatorWide(value))
                                          : std::to_string(IndicatorNarrow(value));
@@ -447,6 +451,29 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
         GLDrawLineStrip(strips[k], 1.0f);
     }
     cursor();
+}
+
+void AddBreakoutSteps(IndicatorPane& pane, std::function<double(int64_t)> close,
+                      std::function<int32_t(int64_t)> state) {
+    PaneLine step{PaneStyle::kBoxes, {}, close};
+    step.base = [close](int64_t index) { return index > 0 ? close(index - 1) : std::nan(""); };
+    step.tone = [state](int64_t index, int32_t) { return state(index); };
+    pane.AddLine(std::move(step));
+    auto reversed = [close, state](int64_t index) {
+        if (index < 2)
+            return false;
+        const int32_t now = state(index), before = state(index - 1);
+        return (now > 0 && before < 0 && close(index) > close(index - 2)) ||
+               (now < 0 && before > 0 && close(index - 2) > close(index));
+    };
+    PaneLine reversal{PaneStyle::kBoxes, {}, [close, reversed](int64_t index) {
+                          return reversed(index) ? close(index - 1) : std::nan("");
+                      }};
+    reversal.base = [close](int64_t index) { return index >= 2 ? close(index - 2) : std::nan(""); };
+    reversal.tone = [state](int64_t index, int32_t) {
+        return index > 0 && state(index - 1) > 0 ? 1.0 : -1.0;
+    };
+    pane.AddLine(std::move(reversal));
 }
 
 }  // namespace charts

@@ -38,10 +38,12 @@ enum class PaneScale {
 };
 
 enum class PaneLabels {
-    kDecimals,      // two decimals
-    kWhole,         // truncated to a whole number
-    kTableDecimal,  // the text table's decimal number (text 9)
-    kTableWhole,    // the text table's whole number (text 10)
+    kDecimals,       // two decimals
+    kWhole,          // truncated to a whole number
+    kTableDecimal,   // the text table's decimal number (text 9)
+    kTableWhole,     // the text table's whole number (text 10)
+    kOneDecimal,     // one decimal
+    kThreeDecimals,  // three decimals
 };
 
 enum class PaneStyle {
@@ -135,5 +137,11 @@ private:
     ColorValue cursorColour_;
     std::vector<PaneLine> lines_;
 };
+
+// The breakout pane's boxes: each bar's step from the close before it in the colour of its breakout state,
+// and where the state reverses past the close two bars back, also the step it reversed, in that step's
+// colour. `close` and `state` read the bar of a series index.
+void AddBreakoutSteps(IndicatorPane& pane, std::function<double(int64_t index)> close,
+                      std::function<int32_t(int64_t index)> state);
 
 }  // namespace charts

@@ -167,12 +167,7 @@ protected:
     // `today` and `preOpen` are the feed's marks of its last row.
     static void Quote(const std::string& match, const std::string& highLow, bool today = true,
                       bool preOpen = false) {
-        RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
-        RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
-        record->match = match;
-        record->dayHighLow = highLow;
-        record->lastRowToday = today;
-        record->lastRowPreOpen = preOpen;
+        paneltest::SetLiveMatch("2330", match, highLow, today, preOpen);
     }
     void Rebuild(int32_t mode) {
         panel->mode = mode;

@@ -44,7 +44,7 @@ TEST_F(AnalyseRealtimeChartUITest, TheAreaMakesThisPanelForItsClassAndStandInsFo
     auto* chart = dynamic_cast<AnalyseRealtimeChartUI*>(made.get());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetStock(), &owner);
-    std::unique_ptr<CustomUI> other = MakeAnalysisPanel("AnalyseSupervisorUI", owner);
+    std::unique_ptr<CustomUI> other = MakeAnalysisPanel("AnalyseCalendarUI", owner);
     auto* stub = dynamic_cast<AnalysisPanelStub*>(other.get());
     ASSERT_NE(stub, nullptr);
     EXPECT_EQ(stub->GetStock(), &owner);

@@ -137,9 +137,10 @@ TEST(ShareholderInsiderFactorTest, KeptToZeroToHundred) {
 }
 
 // The summary names the biggest increase and decrease of the latest month and joins the holders whose change
-// text is text 1806; names are escaped.
+// text is the new-holder mark (not the broker group name of text 1806); names are escaped.
 TEST_F(AnalyseShareholderUITest, TopSummaryLinesAndNames) {
-    const std::string same = TextOf(1806);
+    const std::string same = TextOf(AnalyseShareholderUI::kNewHolderText);
+    ASSERT_NE(same, TextOf(1806));
     struct Case {
         const char* name;
         std::vector<HolderLine> holders;
@@ -175,7 +176,8 @@ TEST_F(AnalyseShareholderUITest, HeldListsBuildThePanel) {
     FillWeeks(center, weeks);
     FillDistribution(center, weeks);
     FillInsiders(center, weeks);
-    FillHolders(center, {{"A", "2026/04", "10"}, {"B", "2026/04", TextOf(1806)}});
+    FillHolders(center,
+                {{"A", "2026/04", "10"}, {"B", "2026/04", TextOf(AnalyseShareholderUI::kNewHolderText)}});
     OpenPanel();
     for (int i = 0; i < 4; ++i)
         panel->Update(0.01f);

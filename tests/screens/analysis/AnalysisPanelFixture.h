@@ -11,6 +11,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "ui/UIMessage.h"
 
@@ -22,6 +23,18 @@ inline void LoadTexts() {
     SetFileSystem(&media);
     ASSERT_TRUE(StringPreset::LoadDefault());
     ResetFileSystem();
+}
+
+// The stock's live record with a last match "price,volume,day volume,day open,yyyymmddhhmmss,bid,ask" and the
+// day's "high,low"; `today` and `preOpen` are the feed's marks of its last row.
+inline void SetLiveMatch(const std::string& stock, const std::string& match, const std::string& highLow,
+                         bool today = true, bool preOpen = false) {
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(stock);
+    RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
+    record->match = match;
+    record->dayHighLow = highLow;
+    record->lastRowToday = today;
+    record->lastRowPreOpen = preOpen;
 }
 
 template <class Panel, class Owner>

@@ -255,6 +255,31 @@ TEST_P(IndicatorPaneLookTest, APaneThatNeedsARangeDrawsNoGridWithoutOne) {
     }
 }
 
+// The breakout steps: each bar's box from the close before it in its state's colour; where the state flips
+// past the close two bars back, also the step it reversed, in the previous state's colour, over the first.
+// Closes 5, 6, 4, 7 with states 0, 1, -1, 1: the oldest bar has no step.
+TEST_P(IndicatorPaneLookTest, BreakoutStepsShowReversalsInThePreviousColour) {
+    const std::vector<double> closes = {5, 6, 4, 7};
+    const std::vector<int32_t> states = {0, 1, -1, 1};
+    IndicatorPane pane(GetParam(), Frame(10.0, 0.0), 4);
+    pane.SetScale(PaneScale::kHalves, PaneLabels::kTableWhole);
+    charts::AddBreakoutSteps(
+        pane, [closes](int64_t index) { return closes[static_cast<size_t>(index)]; },
+        [states](int64_t index) { return states[static_cast<size_t>(index)]; });
+    Paint(pane);
+    const Rgb rise{palette::kRise.r, palette::kRise.g, palette::kRise.b};
+    const Rgb fall{palette::kFall.r, palette::kFall.g, palette::kFall.b};
+    for (int y = 0; y < kHeight; ++y) {
+        ASSERT_FALSE(Near(At(30, y), rise)) << y;
+        ASSERT_FALSE(Near(At(30, y), fall)) << y;
+    }
+    EXPECT_TRUE(Near(At(50, 85), rise));  // 6 over 5, rising state
+    EXPECT_TRUE(Near(At(70, 85), rise));  // the reversed step 6 to 5, in the rising colour it had
+    EXPECT_TRUE(Near(At(70, 95), fall));  // 4 under 6, falling state
+    EXPECT_TRUE(Near(At(90, 75), rise));  // 7 over 4, rising state
+    EXPECT_TRUE(Near(At(90, 95), fall));  // the reversed step 4 to 6, in the falling colour it had
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, IndicatorPaneLookTest, ::testing::Values(PaneLook::kPanel, PaneLook::kPage),
                          [](const auto& info) { return info.param == PaneLook::kPanel ? "Panel" : "Page"; });
 

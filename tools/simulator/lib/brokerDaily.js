@@ -131,5 +131,5 @@ function indicatorRows(symbol, count) {
     return rows;
 }
 
-module.exports = { dailyRows, indicatorRows, servesFigures, isReaderFixture, QUIET_BROKER, QUIET_DAYS, BUSY_STOCK,
-    NO_FIGURES_STOCK, NO_FIGURES_BACK, ZERO_CREDIT_STOCK, ZERO_CREDIT_DAYS };
+module.exports = { dailyRows, indicatorRows, servesFigures, isReaderFixture, stockDays, QUIET_BROKER, QUIET_DAYS,
+    BUSY_STOCK, NO_FIGURES_STOCK, NO_FIGURES_BACK, ZERO_CREDIT_STOCK, ZERO_CREDIT_DAYS };

@@ -122,31 +122,56 @@ function buySellTop15(symbol, days, startDate, endDate) {
 
 // Institutional rows, oldest first, one per day bar: net lots of the foreign investors, the investment trusts
 // and the dealers in columns 5, 12 and 19 (their sum in 35) and their amounts in thousands in 8, 15 and 22;
-// the short and the margin balances in 32 and 37. The other cells are seeded by the date.
+// the short and the margin balances in 32 and 37. The other cells are seeded by the date. The margin columns
+// follow from the balances (marginColumns), so the day before the first row is generated too.
 function institutionalRows(symbol, count) {
-    const bars = stockQuotes.dayBars(symbol, Math.max(0, Math.min(count, MAX_DAYS)));
-    return bars.map((bar, i) => {
-        const random = generator(`BU1-10002a/${symbol}/${bar.date}`);
-        const cells = [];
-        for (let c = 0; c < INSTITUTIONAL_WIDTH; ++c) cells.push(String(Math.floor(random() * 1000)));
-        cells[0] = bar.date;
-        const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
-        const noTrust = symbol === NO_TRUST_STOCK && i >= bars.length - NO_TRUST_DAYS;
-        const foreign = lots(0.3);
-        const trust = noTrust ? 0 : lots(0.05);
-        const dealer = lots(0.08);
-        cells[5] = String(foreign);
-        cells[8] = (foreign * bar.close).toFixed(1);
-        cells[12] = String(trust);
-        cells[15] = (trust * bar.close).toFixed(1);
-        cells[19] = String(dealer);
-        cells[22] = (dealer * bar.close).toFixed(1);
-        cells[35] = String(foreign + trust + dealer);
-        const margin = 5000 + Math.floor(random() * 20000);
-        cells[32] = String(Math.floor(margin * (0.02 + random() * 0.1)));
-        cells[37] = String(margin);
-        return cells;
-    });
+    const asked = Math.max(0, Math.min(count, MAX_DAYS));
+    const all = stockQuotes.dayBars(symbol, asked + 1);
+    const first = Math.max(0, all.length - asked);
+    const cells = all.map((bar, i) => institutionalCells(symbol, bar, i >= all.length - NO_TRUST_DAYS));
+    const rows = cells.slice(first);
+    rows.forEach((row, i) => marginColumns(symbol, row, first + i > 0 ? cells[first + i - 1] : null));
+    return rows;
+}
+
+function institutionalCells(symbol, bar, lastDays) {
+    const random = generator(`BU1-10002a/${symbol}/${bar.date}`);
+    const cells = [];
+    for (let c = 0; c < INSTITUTIONAL_WIDTH; ++c) cells.push(String(Math.floor(random() * 1000)));
+    cells[0] = bar.date;
+    const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
+    const noTrust = symbol === NO_TRUST_STOCK && lastDays;
+    const foreign = lots(0.3);
+    const trust = noTrust ? 0 : lots(0.05);
+    const dealer = lots(0.08);
+    cells[5] = String(foreign);
+    cells[8] = (foreign * bar.close).toFixed(1);
+    cells[12] = String(trust);
+    cells[15] = (trust * bar.close).toFixed(1);
+    cells[19] = String(dealer);
+    cells[22] = (dealer * bar.close).toFixed(1);
+    cells[35] = String(foreign + trust + dealer);
+    const margin = 5000 + Math.floor(random() * 20000);
+    cells[32] = String(Math.floor(margin * (0.02 + random() * 0.1)));
+    cells[37] = String(margin);
+    return cells;
+}
+
+// The margin columns of a day, in lots: the changes of the margin balance (27) and of the short balance (29)
+// from the day before (0 for a stock's first day), and what is left of the stock's margin limit (30) and short
+// limit (39) under the day's balances. The limits are the stock's own, above every balance it reaches.
+const MARGIN_LIMIT = 30000;
+function marginColumns(symbol, cells, before) {
+    const random = generator(`margin-limits/${symbol}`);
+    const marginLimit = MARGIN_LIMIT + Math.floor(random() * 20000);
+    const shortLimit = Math.floor(marginLimit / 4);
+    const margin = Number(cells[37]);
+    const short = Number(cells[32]);
+    cells[27] = String(before ? margin - Number(before[37]) : 0);
+    cells[29] = String(before ? short - Number(before[32]) : 0);
+    cells[30] = String(marginLimit - margin);
+    cells[39] = String(shortLimit - short);
+    return cells;
 }
 
 // The chips summary's indicator columns of a day: per day count the main-force net lots B (int), the

@@ -53,6 +53,10 @@ function holdingWeeks(symbol) {
     return stockQuotes.periodBars(symbol, 'week', HOLDING_WEEKS).map((bar) => bar.date).reverse();
 }
 
+// The stock whose distribution holds the large cap's 25,930,380,458 shares every week.
+const LARGE_CAP_SYMBOL = '2330';
+const LARGE_CAP_SHARES = 25930380458;
+
 // BU1-10013a: date, two blanks, holders, shares, then holders, shares and percent of each of the 15 levels
 // (columns 5 + 3k to 7 + 3k). The levels split about 1,000,000 lots among about 60,000 holders, drifting a
 // little each week so that the groups change.
@@ -70,6 +74,9 @@ function distributionRows(symbol, count) {
                 holders.push(Math.max(1, Math.round(30000 / (k + 1) ** 1.6 * (0.95 + random() * 0.1))));
                 shares.push(Math.round(20000 * (k + 1) ** 1.3 * (0.9 + random() * 0.2)) * 100);
             }
+            // The large cap's levels add up to its issued shares, past 2^31 (and past a float's whole numbers).
+            if (symbol === LARGE_CAP_SYMBOL)
+                shares[14] = LARGE_CAP_SHARES - shares.slice(0, 14).reduce((a, b) => a + b, 0);
             const totalShares = shares.reduce((a, b) => a + b, 0);
             cells[3] = String(holders.reduce((a, b) => a + b, 0));
             cells[4] = String(totalShares);
@@ -84,11 +91,14 @@ function distributionRows(symbol, count) {
     return out.slice(0, Math.max(0, count));
 }
 
-// BU25-15030a: date, then the insiders' holdings in three parts (columns 2 to 4) and the total shares (5).
+// BU25-15030a: date, the directors' and supervisors' holdings (column 1), the holdings in three parts (columns
+// 2 to 4) and the total shares (5). HOLDINGS_ABOVE_TOTAL's newest row lists more in the three parts than its total.
+const HOLDINGS_ABOVE_TOTAL = '3008';
 function insiderRows(symbol, count) {
     return holdingWeeks(symbol).slice(0, Math.max(0, count)).map((date, back) => {
         const base = 40000000 + back * 25000;
-        return [date, '0', String(base), String(base / 4), String(base / 8), '2000000000'];
+        const total = symbol === HOLDINGS_ABOVE_TOTAL && back === 0 ? String(base) : '2000000000';
+        return [date, String(base / 2), String(base), String(base / 4), String(base / 8), total];
     });
 }
 
@@ -122,6 +132,8 @@ function presetHoldings(code, symbol, count) {
 const HOLDING_CODES = ['BU1-10013a', 'BU25-15030a'];
 // The stock whose largest holders are the named ten; every other stock keeps the two keyed rows of holders().
 const NAMED_HOLDERS_SYMBOL = '2330';
+// The stock whose holders only 10016a fills: 10020a answers no row, so no holding text is known.
+const FIRST_HOLDERS_ONLY_SYMBOL = '3034';
 
 function dataset(code, symbol, count) {
     if (HOLDING_CODES.includes(code) && stockQuotes.isKnown(symbol))
@@ -129,6 +141,7 @@ function dataset(code, symbol, count) {
     if ((code === 'BU1-10016a' || code === 'BU1-10020a') && symbol === NAMED_HOLDERS_SYMBOL) {
         return presetHolders(code, symbol);
     }
+    if (code === 'BU1-10020a' && symbol === FIRST_HOLDERS_ONLY_SYMBOL) return [];
     if (code === 'BU1-10016a' || code === 'BU1-10020a') return holders(code, symbol);
     if (code === 'BU1-10003a' && !MARKETS.includes(symbol)) return [];
     const out = rows(WIDTHS[code]);
@@ -300,6 +313,18 @@ function brokers(path, rawUrl, scope) {
     return undefined;
 }
 
+// An ETF's BU1-10017a rows, one per day bar and oldest first: date, symbol, unit, the close, the close over a
+// price-earnings ratio drifting around 15 and the close over a price-to-book ratio around 1.8.
+function etfNetProfileRows(symbol, count) {
+    const days = brokerDaily.stockDays(symbol, 999);
+    const rows = days.map((day, i) => {
+        const pe = 15 + 3 * Math.sin(i / 40);
+        const pb = 1.8 + 0.3 * Math.sin(i / 55);
+        return [day.date, symbol, '元', day.close.toFixed(2), (day.close / pe).toFixed(4), (day.close / pb).toFixed(4)];
+    });
+    return count >= 0 ? rows.slice(Math.max(0, rows.length - count)) : rows;
+}
+
 function handle(rest, body, method, rawUrl, scope) {
     if (rest.startsWith('api/sc/broker') || rest.startsWith('api/broker/')) return brokers(rest, rawUrl, scope);
     if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
@@ -316,6 +341,9 @@ function handle(rest, body, method, rawUrl, scope) {
     }
     if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {
         return { Data: marketSeries.netProfileRows(Number(match[3])) };
+    }
+    if (match[1] === 'BU1-10017a' && Object.hasOwn(stockQuotes.ETFS, decodeURIComponent(match[2]))) {
+        return { Data: etfNetProfileRows(decodeURIComponent(match[2]), Number(match[3])) };
     }
     return { Data: dataset(match[1], decodeURIComponent(match[2]), Number(match[3])) };
 }

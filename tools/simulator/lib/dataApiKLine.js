@@ -121,10 +121,15 @@ function stockSeries(dataset, symbol, rows) {
     });
 }
 
+// Stocks listed lately, whose day series hold only these many records whatever count is asked: 30 (a list
+// this short counts as asked short by another screen), 31 (the shortest full one) and 6 (fewer bars than a
+// chart window).
+const SHORT_HISTORIES = { '6901': 30, '6902': 31, '6903': 6 };
+
 function series(dataset, symbol, count) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const random = generator(`${dataset}/${symbol}`);
-    const rows = Math.max(0, Math.min(MAX_ROWS, count));
+    const rows = Math.max(0, Math.min(MAX_ROWS, count, SHORT_HISTORIES[symbol] ?? MAX_ROWS));
     // The fixture count keeps its fixed rows for every symbol.
     if (STOCK_PERIODS[dataset] && rows !== FIXTURE_COUNT
         && (stockQuotes.isKnown(symbol) || detailFixtures.isFixture(symbol))) {
@@ -229,4 +234,10 @@ function handle(rest) {
     return undefined;
 }
 
-module.exports = { handle, series, generator, tradingDay, LAYOUTS, DATASETS, SIDE_FILTERED };
+// The dates of a stock's newest `count` day K-lines, oldest first: what series keyed by the stock's days join on.
+function dayDates(symbol, count) {
+    const layout = LAYOUTS[DATASETS['BU1-10001a']];
+    return series('BU1-10001a', symbol, count).map((row) => row[layout.date]);
+}
+
+module.exports = { handle, series, dayDates, generator, tradingDay, LAYOUTS, DATASETS, SIDE_FILTERED };

@@ -42,6 +42,9 @@ function bondDetails() {
 const INDUSTRY_HOLDINGS = {
     '00632R': [['2330', '台積電', '半導體業', '30.00', '30.00', '1.50'], ['2881', '富邦金', '金融保險業', '20.00', '20.00', '-0.35'],
         ['2317', '鴻海', '', '40.00', '40.00', '0'], ['2454', '聯發科', '半導體業', '10.00', '10.00', '-2.50']],
+    // Two industries, one holding of no weight (it makes no sector) and names to escape.
+    '0052': [['2330', '台積電', '半導體業', '60.00', '60.00', '1.20'], ['2454', '聯發科', '半導體業', '25.00', '25.00', '-0.80'],
+        ['2308', '台達電', '電子零組件業', '15.00', '15.00', '0.00'], ['3711', '日月光投控', '電子零組件業', '0.00', '0.00', '0.00']],
 };
 
 // The big listed stocks an index ETF holds: stock, industry and the weight a market-value index gives it.

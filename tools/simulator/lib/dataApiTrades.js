@@ -102,12 +102,30 @@ function minuteBars(symbol) {
 }
 
 // The high/low marks of a symbol: the day's two, then two earlier ones, around its reference price.
+// Stocks whose match also carries dated marks on their own day K-lines (the induction chart's high and low marks):
+// every fifth day back from the newest, high and low in turn, newest first, at that bar's high or low.
+const DATED_MARKS = new Set(['2454', '6901', '6902', '6903']);
+
+function datedMarks(symbol) {
+    const kline = require('./dataApiKLine');
+    const layout = kline.LAYOUTS[kline.DATASETS['BU1-10001a']];
+    const rows = kline.series('BU1-10001a', symbol, 30).reverse();
+    const marks = [];
+    for (let back = 1; back < rows.length; back += 5) {
+        const row = rows[back];
+        const type = marks.length % 2 ? 'L' : 'H';
+        marks.push({ type, date: row[layout.date], high: row[layout.open + 1], low: row[layout.open + 2] });
+    }
+    return marks;
+}
+
 function highLow(symbol) {
     const model = stockQuotes.model(symbol);
     const p = model ? model.reference : Number(price(symbol));
-    return { symbol, datas: [['D', '20261130'], ['W', '20261130'], ['M', '20261031'], ['Y', '20251231']].map(
+    const datas = [['D', '20261130'], ['W', '20261130'], ['M', '20261031'], ['Y', '20251231']].map(
         ([type, date], k) => ({ type, date, high: (p * (1 + 0.02 * (k + 1))).toFixed(2),
-            low: (p * (1 - 0.02 * (k + 1))).toFixed(2) })) };
+            low: (p * (1 - 0.02 * (k + 1))).toFixed(2) }));
+    return { symbol, datas: DATED_MARKS.has(symbol) ? [...datas, ...datedMarks(symbol)] : datas };
 }
 
 // The reply value of a path of this family, or undefined when the path is not one of it. Symbols asked for

@@ -49,8 +49,43 @@ function sentimentBody(up, down) {
     return JSON.stringify({ content: JSON.stringify({ up_p: up, down_p: down }) });
 }
 
+// The induction screen's per-stock topics ("/topic/<name>.<stock>"): the stock's signals of its last trading days.
+// Per name: the direction its entries carry ("type" is read from the pool topics only) and the side they follow.
+const INDUCTION_TOPICS = {
+    turnoverKamaDaily: 'long', turnoverKamaShortDaily: 'short', infantryDaily: 'long', infantryShortDaily: 'short',
+    poolHistoryDaily: 'long', poolEmptyHistoryDaily: 'short', VE1: 'long', VE2: 'long',
+};
+const INDUCTION_DAYS = 6;
+
+function inductionTopic(destination) {
+    const m = /^\/topic\/([A-Za-z0-9]+)\.([0-9A-Z]+)$/.exec(destination);
+    return m && Object.hasOwn(INDUCTION_TOPICS, m[1]) ? { name: m[1], symbol: m[2] } : null;
+}
+
 function isTopic(destination) {
-    return Object.hasOwn(TOPICS, destination);
+    return Object.hasOwn(TOPICS, destination) || inductionTopic(destination) !== null;
+}
+
+// A stock's signals of one induction topic over its last trading days, newest first, each at the price the stock's
+// own seeded day shows at that minute: the same stock has the same price here as in its quotes and K-lines.
+function inductionBody(destination) {
+    const { name, symbol } = inductionTopic(destination);
+    const random = generator(`drexo-induction/${destination}`);
+    const stocks = [];
+    for (const day of strategyLists.listDays(INDUCTION_DAYS)) {
+        const count = Math.floor(random() * 3);
+        const minutes = Array.from({ length: count }, () => 1 + Math.floor(random() * 269)).sort((a, b) => b - a);
+        for (const minute of minutes) {
+            if (day.back === 0 && minute > day.minutes) continue;
+            const at = strategyLists.priceAt(symbol, day, minute);
+            if (!at) continue;
+            const row = { stockNo: symbol, time: `${stamp(day, minute)}:${two(Math.floor(random() * 60))}`,
+                price: at.price, pxSpread: at.change, pxSpreadRate: at.rate };
+            if (name.startsWith('pool')) row.type = INDUCTION_TOPICS[name] === 'long' ? 'l' : 's';
+            stocks.push(row);
+        }
+    }
+    return JSON.stringify({ stocks });
 }
 
 const two = (n) => String(n).padStart(2, '0');
@@ -155,6 +190,8 @@ class DrexoTopics {
 
     body(destination, snapshot, stream = '') {
         if (!isTopic(destination)) return null;
+        // The induction topics are a day's history: sent on subscribing, and by the control port's publish.
+        if (inductionTopic(destination)) return snapshot ? inductionBody(destination) : null;
         if (snapshot) return current(destination).body;
         if (!inTradingHours()) return null;
         const { body, mark } = current(destination);
@@ -166,4 +203,4 @@ class DrexoTopics {
     }
 }
 
-module.exports = { DrexoTopics, isTopic, SENTIMENT_FIXTURES, sentimentBody, inTradingHours, TOPICS };
+module.exports = { DrexoTopics, isTopic, inductionTopic, inductionBody, SENTIMENT_FIXTURES, sentimentBody, inTradingHours, TOPICS };

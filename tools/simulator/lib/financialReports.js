@@ -9,7 +9,7 @@
 //
 // Fixtures, each a stock of the preset table:
 // - 2317 lacks one revenue month (seven months back) and one quarter (the fifth back);
-// - 6488 reports a share capital, a share count, revenue and a book value of 0;
+// - 6488 reports a share capital, a share count, revenue, a book value and the turnover base (column 38) of 0;
 // - 2881 has an empty basic-data list.
 // Symbols outside the stock table keep the column-numbered rows of lib/dataApiCompany.js.
 'use strict';
@@ -21,7 +21,19 @@ const { generator } = require('./seeded');
 const GAPS = '2317';
 const ZEROS = '6488';
 const NO_BASIC_DATA = '2881';
-const FIXTURES = { gaps: GAPS, zeros: ZEROS, noBasicData: NO_BASIC_DATA };
+// 2882 lacks three quarters in a row (the ninth to the eleventh back); 1101's par value was 1 until two years
+// before the newest basic-data year, 10 since.
+const LONG_GAP = '2882';
+const LONG_GAP_QUARTERS = [8, 9, 10];
+const PAR_CHANGE = '1101';
+// Rule commentary cases: 2303's year before the newest pays nothing; 2454 and 3711 report only four and five
+// quarters, the newest a first quarter (1301 only three, too few for any four-quarter figure); 2379 reports no
+// capital expenditure.
+const PAYS_NOTHING = '2303';
+const SHORT_PERFORMANCE = { 2454: 4, 3711: 5, 1301: 3 };
+const NO_CAPEX = '2379';
+const FIXTURES = { gaps: GAPS, zeros: ZEROS, noBasicData: NO_BASIC_DATA, longGap: LONG_GAP, parChange: PAR_CHANGE,
+    paysNothing: PAYS_NOTHING, shortPerformance: SHORT_PERFORMANCE, noCapex: NO_CAPEX };
 const YEARS = 10;
 const DATASETS = {
     'BU25-15026a': performance, 'BU1-10038a': performanceSums, 'BU1-10011a': seasonDividends,
@@ -120,6 +132,12 @@ function performanceRow(c, quarter, all, index) {
     const ytd = all.slice(index).filter((q) => q.year === quarter.year).reduce((s, q) => s + q.eps, 0);
     cells[0] = quarter.key;
     cells[3] = money(revenue * 6);
+    // The balance sheet: total and current assets, liabilities (0 for the zero fixture), current liabilities, cash.
+    cells[1] = money(revenue * 8);
+    cells[4] = money(revenue * 3.5);
+    cells[5] = money(zeros ? 0 : revenue * 3);
+    cells[34] = money(revenue * 2);
+    cells[35] = money(revenue * 1.2);
     cells[8] = money(revenue * (0.05 + random() * 0.1));
     cells[9] = ratio(ytd);
     cells[10] = ratio(quarter.eps);
@@ -143,7 +161,8 @@ function performanceRow(c, quarter, all, index) {
     cells[30] = ratio(150 + random() * 100);
     cells[31] = ratio(100 + random() * 100);
     cells[33] = money(zeros ? 0 : c.shares * 10);
-    cells[38] = money(revenue * (0.25 + random() * 0.1));
+    const assets = revenue * (0.25 + random() * 0.1);  // drawn first so that the other columns stay as they were
+    cells[38] = money(zeros ? 0 : assets);
     cells[39] = money(revenue * (0.35 + random() * 0.1));
     cells[40] = money(revenue * 0.05);
     cells[41] = ratio(0.5 + random() * 0.7);
@@ -166,7 +185,15 @@ function shownQuarters(c) {
 
 function performance(c) {
     const all = quarters(c);
-    return all.map((q, i) => performanceRow(c, q, all, i)).filter((_, i) => c.symbol !== GAPS || i !== 4);
+    const out = all.map((q, i) => performanceRow(c, q, all, i)).filter((_, i) => c.symbol !== GAPS || i !== 4)
+        .filter((_, i) => c.symbol !== LONG_GAP || !LONG_GAP_QUARTERS.includes(i));
+    return Object.hasOwn(SHORT_PERFORMANCE, c.symbol) ? shortPerformance(out, SHORT_PERFORMANCE[c.symbol]) : out;
+}
+
+// The newest `count` rows from the newest first quarter on.
+function shortPerformance(rows, count) {
+    const first = rows.findIndex((cells) => cells[0].endsWith('01'));
+    return rows.slice(Math.max(first, 0), Math.max(first, 0) + count);
 }
 
 function performanceSums(c) {
@@ -257,12 +284,13 @@ function seasonDividends(c) {
             // Not announced yet more than two months ahead.
             if (Number(ex) > now + 200) continue;
             const random = generator(`dividend/${c.symbol}/${q.key}`);
-            const cash = c.etf ? 1 + random() * 2 : Math.max(0, q.eps * c.payout);
+            const nothing = c.symbol === PAYS_NOTHING && year === years[1];
+            const cash = nothing ? 0 : c.etf ? 1 + random() * 2 : Math.max(0, q.eps * c.payout);
             cells[base] = q.key;
             cells[base + 1] = ex;
             cells[base + 2] = payDate(ex);
             cells[base + 3] = cash.toFixed(2);
-            cells[base + 4] = q.quarter === 4 && year % 3 === 0 && !c.etf ? '0.50' : '0';
+            cells[base + 4] = q.quarter === 4 && year % 3 === 0 && !c.etf && !nothing ? '0.50' : '0';
             cells[base + 5] = (c.price * (0.75 + random() * 0.25)).toFixed(2);
             cells[base + 6] = daysToClose(c, ex, random);
             cells[base + 7] = '0';
@@ -288,6 +316,7 @@ function etfDividends(c) {
 // --- Capital expenditure and basic data ---
 
 function capitalExpenditure(c) {
+    if (c.symbol === NO_CAPEX) return [];
     const years = [...new Set(c.revenue.map((m) => m.year))].reverse();
     return years.slice(0, 20).map((year) => {
         const revenue = c.revenue.filter((m) => m.year === year).reduce((s, m) => s + m.amount, 0);
@@ -302,9 +331,53 @@ function basicData(c) {
         const cells = new Array(30).fill('');
         cells[0] = String(year);
         cells[4] = c.symbol;
-        cells[24] = '10';
+        cells[24] = c.symbol === PAR_CHANGE && year < years[0] - 1 ? '1' : '10';
+        Object.assign(cells, companyProfile(c.symbol), companyFacts(c.symbol));
         return cells;
     });
+}
+
+// The company profile of the basic data: name (column 5), capital in thousands (6), chairman (8), general
+// manager (9) and main business (10). 2330's texts hold "<" and "&", which a screen must show as text; 2317
+// names no chairman, so its general manager stands in.
+const PROFILE_ESCAPES = '2330';
+const PROFILE_NO_CHAIRMAN = '2317';
+function companyProfile(symbol) {
+    const preset = stockQuotes.presetTable().get(symbol);
+    const name = preset ? preset.name : symbol;
+    const capital = String(1000000 + (Number.parseInt(symbol, 10) || 0) * 1000);
+    if (symbol === PROFILE_ESCAPES) {
+        return { 5: `${name} <晶圓> & 封測股份有限公司`, 6: capital, 8: '魏&董事長', 9: '總經理甲',
+            10: '積體電路 <IC> 製造 & 先進封裝' };
+    }
+    return { 5: `${name}股份有限公司`, 6: capital, 8: symbol === PROFILE_NO_CHAIRMAN ? '' : '董事長甲',
+        9: '總經理乙', 10: '主要經營業務' };
+}
+
+// The rest of the basic data: founding date (column 7), industry (11), address (12), group (13, led by the
+// group's stock number), spokesman (17), related stocks as comma-separated numbers (19 to 21: peers, suppliers,
+// customers; the peers hold UNLISTED_PEER, a number the stock table lacks, between two it has), telephone (22),
+// employees (28) and web site (29). Seeded per stock; the related stocks are other stocks of the table.
+const UNLISTED_PEER = '9999';
+function companyFacts(symbol) {
+    const random = generator(`profile/${symbol}`);
+    const others = stockQuotes.presetNumbers().filter((n) => n !== symbol && /^[1-9][0-9]{3}$/.test(n));
+    const pick = (k) => Array.from({ length: k }, () => others[Math.floor(random() * others.length)] ?? '2330');
+    const [a, b] = pick(2);
+    const year = 1960 + Math.floor(random() * 50);
+    return {
+        7: `${year}/${two(1 + Math.floor(random() * 12))}/${two(1 + Math.floor(random() * 28))}`,
+        11: ['半導體業', '電子零組件業', '電腦及週邊設備業', '光電業', '金融保險業'][Math.floor(random() * 5)],
+        12: `新竹科學園區研發路${1 + Math.floor(random() * 99)}號`,
+        13: `${a} ${stockQuotes.presetTable().get(a)?.name ?? ''}集團`,
+        17: '發言人丙',
+        19: [a, UNLISTED_PEER, b].join(','),
+        20: pick(3).join(','),
+        21: pick(2).join(','),
+        22: `03-${5000000 + Math.floor(random() * 999999)}`,
+        28: String(500 + Math.floor(random() * 60000)),
+        29: `https://www.example${symbol}.com.tw`,
+    };
 }
 
 // The reply of a financial path for a stock of the table or an ETF; undefined for any other path or symbol.
@@ -318,4 +391,4 @@ function handle(rest) {
     return { Data: count >= 0 ? rows.slice(0, count) : rows };
 }
 
-module.exports = { handle, latestQuarter, latestMonth, FIXTURES, DATASETS };
+module.exports = { handle, latestQuarter, latestMonth, FIXTURES, DATASETS, UNLISTED_PEER };

@@ -551,8 +551,16 @@ function packedSeries(stockNo) {
     if (stockNo === 'bad') return 'not base64 !!';
     if (stockNo === 'bomb') return zlib.gzipSync(Buffer.alloc(17 * 1024 * 1024, 0x20)).toString('base64');
     if (stockNo === 'notjson') return zlib.gzipSync(Buffer.from('{"stocks":[')).toString('base64');
-    const series = JSON.stringify({ stocks: [1, 2, 3].map((i) => ({ trading_date: `2026120${i}`, value4: `${i}.5`,
-        value5: '2', value6: '3', data: `${stockNo}` })) });
+    // 2330 and 2317 keep three fixed dates; any other stock's series follows its own day K-lines (the last 40
+    // days), seeded per stock and date, so the induction chart joins a value to each of them.
+    const fixed = stockNo === '2330' || stockNo === '2317';
+    const stocks = fixed ? [1, 2, 3].map((i) => ({ trading_date: `2026120${i}`, value4: `${i}.5`, value5: '2',
+        value6: '3', data: `${stockNo}` })) : require('./dataApiKLine').dayDates(stockNo, 40).map((date) => {
+        const random = generator(`DKF_O_129/${stockNo}/${date}`);
+        const value = () => ((random() - 0.5) * 10).toFixed(2);
+        return { trading_date: date, value4: value(), value5: value(), value6: value(), data: value() };
+    });
+    const series = JSON.stringify({ stocks });
     // Gzip for most stocks, zlib for 2317: the client takes either header.
     const packed = stockNo === '2317' ? zlib.deflateSync(Buffer.from(series)) : zlib.gzipSync(Buffer.from(series));
     return packed.toString('base64');
@@ -568,6 +576,29 @@ function treasurePick(stockNo) {
     return {stockNo, time: `${date} 09:10`, close: at.price, pxSpread: at.change, pxSpreadRate: at.rate};
 }
 
+// The stocks whose energy-surge log is a dated history: a surge on some of the stock's last ten K-line days, at
+// that day's close, with one entry of another stock left in, as the service's log has been seen to carry.
+const SURGE_LOGS = new Set(['2454', '6901', '6902', '6903']);
+
+function surgeLog(stockNo) {
+    const kline = require('./dataApiKLine');
+    const layout = kline.LAYOUTS[kline.DATASETS['BU1-10001a']];
+    const random = generator(`DKF_O_98/${stockNo}`);
+    const rows = kline.series('BU1-10001a', stockNo, 10).reverse();
+    const log = [];
+    for (const row of rows) {
+        if (random() < 0.5) continue;
+        const date = row[layout.date];
+        const close = Number(row[layout.open + 3]);
+        const spread = (close * (0.02 + random() * 0.05)).toFixed(2);
+        log.push({ stockNo, triggerTime: `${date.slice(0, 4)}-${date.slice(4, 6)}-${date.slice(6)} 09:${
+            String(5 + Math.floor(random() * 50)).padStart(2, '0')}:00`, triggerPrice: close.toFixed(2), pxSpread: spread,
+        pxSpreadRate: ((Number(spread) * 100) / close).toFixed(2) });
+    }
+    log.push({ stockNo: '1010', triggerTime: '2026-11-30 09:10:00', triggerPrice: '101', pxSpread: '1', pxSpreadRate: '0.9' });
+    return log;
+}
+
 function drexo(txid, text, fields, scope) {
     const stock = text('stockNo');
     if (!scope.drexoTactics) scope.drexoTactics = new Map();
@@ -575,6 +606,7 @@ function drexo(txid, text, fields, scope) {
     case 'DKF_O_99':
         return { stocks: energySurges() };
     case 'DKF_O_98':
+        if (SURGE_LOGS.has(stock)) return { stocks: surgeLog(stock) };
         return { stocks: [{ stockNo: stock || '1010', triggerTime: '09051', triggerPrice: '101', pxSpread: '1',
             pxSpreadRate: '0.9' }] };
     case 'DKF_O_120':

@@ -62,6 +62,21 @@ TEST_F(AnalyseShareholderUIChainTest, TheChainBuildsTheWeeksAndAHeldChainSendsNo
     EXPECT_NE(summary.find("&lt;外資&gt; 帳戶"), std::string::npos) << summary;
     EXPECT_EQ(panel->GetHolderRows()[0]->secondChangeText, "1200");
     EXPECT_EQ(panel->GetHolderRows()[1]->secondChangeText, "-2400");
+    // The holders the service marks new are named together, neither a rise nor a fall.
+    std::string head, joint;
+    const std::string newHolders = GetText(head, 1905, 11) + "中華郵政" + GetText(joint, 1807) + "富邦人壽";
+    EXPECT_NE(summary.find(newHolders), std::string::npos) << summary;
+    // The large cap's big holders sum past 2^31 exactly: the largest level alone is the issued shares less
+    // the other levels.
+    {
+        GuardedListLock lock(center.shareHoldingDistributionList);
+        const RefPtr<datacenter::ShareHoldingDistribution> newest = center.shareHoldingDistributionList.At(0);
+        ASSERT_TRUE(newest);
+        int64_t others = 0;
+        for (int k = 0; k + 1 < datacenter::ShareHoldingDistribution::kLevels; ++k)
+            others += static_cast<int64_t>(newest->levels[k][1]);
+        EXPECT_EQ(periods.back().bigShares[kShareholderGroups - 1], int64_t{25930380458} - others);
+    }
 
     // Shown again with every list held: nothing is asked, and the weeks are there again.
     panel->SetVisible(false);

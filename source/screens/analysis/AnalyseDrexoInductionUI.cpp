@@ -1,0 +1,722 @@
+// The induction panel's construction, binding, showing, request chain, topics, messages and wheel zoom; the
+// mini form and the registration.
+#include "screens/analysis/AnalyseDrexoInductionUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "globalfunc/MarketRules.h"
+#include "globalfunc/StringUtil.h"
+#include "net/FinancialDrexoStomp.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr float kInductionNextFrame = 0.001f;
+constexpr float kInductionMinuteRefresh = 15.0f;  // a minute panel's refresh in market hours
+constexpr int32_t kInductionNoDataText = 87;
+constexpr int32_t kInductionNoStockText = 88;
+constexpr int32_t kInductionFirstColourText = 7001;
+constexpr std::array<int32_t, 5> kInductionMinutePeriods{1, 5, 15, 30, 60};
+
+std::unique_ptr<CustomUI> MakeDrexoInductionPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseDrexoInductionUI>(&stock);
+}
+
+std::unique_ptr<CustomUI> MakeDrexoInductionMiniPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseDrexoInductionMiniUI>(&stock);
+}
+
+}  // namespace
+
+const std::array<const char*, AnalyseDrexoInductionUI::kTopicCount> AnalyseDrexoInductionUI::kTopicPrefixes =
+    {
+        "/topic/turnoverKamaDaily.",
+        "/topic/turnoverKamaShortDaily.",
+        "/topic/infantryDaily.",
+        "/topic/infantryShortDaily.",
+        "/topic/poolHistoryDaily.",
+        "/topic/poolEmptyHistoryDaily.",
+        "/topic/VE1.",
+        "/topic/VE2.",
+};
+
+void RegisterAnalyseDrexoInductionUI() {
+    RegisterAnalysisPanel("AnalyseDrexoInductionUI", &MakeDrexoInductionPanel);
+    RegisterAnalysisPanel("AnalyseDrexoInductionMiniUI", &MakeDrexoInductionMiniPanel);
+}
+
+AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : stock(selected) {
+    if (stock)
+        stockSubscription = stock->AddClient(this);
+    for (auto& doc : funcDocs)
+        doc = std::make_unique<HTMLDocument>();
+    for (ColorValue& colour : colors)
+        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+AnalyseDrexoInductionUI::~AnalyseDrexoInductionUI() = default;
+AnalyseDrexoInductionMiniUI::~AnalyseDrexoInductionMiniUI() = default;
+
+std::string AnalyseDrexoInductionUI::StockNo() const {
+    return stock ? stock->GetStockNo() : std::string();
+}
+
+int32_t AnalyseDrexoInductionUI::FirstVisibleBar() const {
+    return scrollBar0 ? scrollBar0->position : 0;
+}
+
+bool AnalyseDrexoInductionUI::IsDailyMode() const {
+    return !filterButtons[0] || filterButtons[0]->down;
+}
+
+const InductionBar* AnalyseDrexoInductionUI::PendingSummaryBar() const {
+    if (pendingSummary < 0 || static_cast<size_t>(pendingSummary) >= bars.size())
+        return nullptr;
+    return &bars[static_cast<size_t>(pendingSummary)];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalyseDrexoInductionUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseDrexoInductionUI;
+    using kit::Hidden;
+    auto chart = [&](const char* name) {
+        VisualComponent* control = kit::Bind(this, name, &Self::PaintMainChart, kHandlerPaint);
+        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
+        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+        return control;
+    };
+
+    bgPanel = kit::Bind(this, "BgPanel");
+    chartPanel = chart("ChartPanel");
+    volumePanel = kit::Bind(this, "VolumePanel", &Self::PaintFunctionPanes, kHandlerPaint);
+    kit::BindHandler(volumePanel, this, &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(volumePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    multiChartPanel = kit::Bind(this, "MultiChartPanel");
+    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
+    separatePanels[0] = kit::Bind(this, "SeperatePanel");
+    separatePanels[1] = kit::Bind(this, "SeperatePanel1");
+    separatePanels[2] = kit::Bind(this, "SeperatePanel2");
+    kit::BindFamily(this, selectMainButtons, "SelectMainButton", &Self::OnSelectMainButton);
+    kit::BindFamily(this, selectSubButtons, "SelectSubButton", &Self::OnSelectSubButton);
+    kit::BindFamily(this, listBoxes, "ListBox", &Self::OnMultiListPick, kHandlerMouseDown);
+    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    triggerButton = Hidden(kit::Bind<VCButton>(this, "TriggerButton"));
+    xPanel = Hidden(kit::Bind(this, "XPanel"));
+    yPanel = Hidden(kit::Bind(this, "YPanel"));
+    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    supportPanel = Hidden(kit::Bind(this, "SupportPanel"));
+    supportLabel = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
+    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    fullBasePanel = Hidden(kit::Bind(this, "FullBasePanel"));
+    fullChartPanel = Hidden(chart("FullChartPanel"));
+    kit::BindFamily(this, bitCheckBoxes, "BitCheckBox", &Self::OnBitCheckBox);
+    bottomPanel = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
+    kit::BindHandler(bottomPanel, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
+    kit::BindHandler(bottomPanel, this, &Self::OnFuncStripPointerUp, kHandlerMouseUp);
+    kit::BindHandler(bottomPanel, this, &Self::PaintFuncStrip, kHandlerPaint);
+    leftButton = Hidden(kit::Bind<VCButton>(this, "LeftButton", &Self::OnLeftButton));
+    rightButton = Hidden(kit::Bind<VCButton>(this, "RightButton", &Self::OnRightButton));
+    scrollBar2 = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
+    filterPanel = kit::Bind(this, "FilterPanel");
+    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnChartScroll, kHandlerChange);
+    kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
+    for (VCHTMLViewer* viewer : subDescriptionViewers)
+        Hidden(viewer);
+    funcStrip.clear();
+    for (size_t j = 0; j < funcButtons.size(); ++j) {
+        funcButtons[j] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(j), &Self::SelectFunction);
+        if (j > 0 && funcButtons[j])
+            funcStrip.push_back(buttonrow::Entry{0, 0, funcButtons[j]});
+    }
+    funcSelectButton = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectButton);
+    funcOpenButton = kit::Bind<VCButton>(this, "FuncOpenButton");
+    funcListBox = Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::OnFuncListPick, kHandlerMouseDown));
+    strategyButton = kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton);
+    openButton = kit::Bind<VCButton>(this, "OpenButton");
+    strategyListBox =
+        kit::Bind<VCListBox>(this, "StrategyListBox", &Self::OnStrategyListPick, kHandlerMouseDown);
+    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::PaintTriggerItems, kHandlerPaint);
+    boardPanel = Hidden(kit::Bind(this, "BoardPanel"));
+    triggerPanel = Hidden(kit::Bind(this, "TriggerPanel"));
+    linePanel = Hidden(kit::Bind(this, "LinePanel"));
+    triggerLabel = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    nameLabel = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    scoutLabel = Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
+    timeLabel = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    messageLabel = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
+    priceLabel = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    stateLabel = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
+    decLabel = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    noneLabel = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    scrollBar1 = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    kit::BindFamily(this, filterButtons, "FilterButton", &Self::SelectFilter);
+    kit::BindFamily(this, logButtons, "LogButton", &Self::OnLogButton, kHandlerMouseUp);
+    kit::BindFamily(this, checkBoxes, "CheckBox", &Self::OnCheckBox);
+    kit::BindFamily(this, mainPanels, "MainPanel", &Self::PaintMultiMainPanel, kHandlerPaint);
+    kit::BindFamily(this, subPanels, "SubPanel", &Self::PaintMultiSubPanel, kHandlerPaint);
+    kit::BindFamily(this, multiScrollBars, "MultiScrollBar", &Self::OnMultiScroll, kHandlerChange);
+    mNumLabel = Hidden(kit::Bind<VCLabel>(this, "MNumLabel"));
+    mDateLabel = Hidden(kit::Bind<VCLabel>(this, "MDateLabel"));
+    kit::AnchorTo(this, bindings);
+    CMessageBoxUI::Attach(this, bindings);
+
+    for (size_t k = 0; k < colors.size(); ++k) {
+        std::string text;
+        GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
+        colors[k] = ParseColorText(text);
+    }
+    if (itemListPanel && scrollBar1)
+        AddWheelTarget(itemListPanel, scrollBar1);
+
+    // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
+    kit::Required required = {
+        {"BgPanel", bgPanel},
+        {"ChartPanel", chartPanel},
+        {"VolumePanel", volumePanel},
+        {"MultiChartPanel", multiChartPanel},
+        {"NumLabel", numLabel},
+        {"DateLabel", dateLabel},
+        {"MarkLabel", markLabel},
+        {"TriggerButton", triggerButton},
+        {"XPanel", xPanel},
+        {"YPanel", yPanel},
+        {"XLabel", xLabel},
+        {"YLabel", yLabel},
+        {"SupportPanel", supportPanel},
+        {"SupportLabel", supportLabel},
+        {"NoDataLabel", noDataLabel},
+        {"FullButton", fullButton},
+        {"FullBasePanel", fullBasePanel},
+        {"FullChartPanel", fullChartPanel},
+        {"BottomPanel", bottomPanel},
+        {"LeftButton", leftButton},
+        {"RightButton", rightButton},
+        {"ScrollBar2", scrollBar2},
+        {"FilterPanel", filterPanel},
+        {"ScrollBar0", scrollBar0},
+        {"FuncSelectButton", funcSelectButton},
+        {"FuncListBox", funcListBox},
+        {"StrategyButton", strategyButton},
+        {"StrategyListBox", strategyListBox},
+        {"ItemListPanel", itemListPanel},
+        {"BoardPanel", boardPanel},
+        {"NoneLabel", noneLabel},
+        {"ScrollBar1", scrollBar1},
+        {"MNumLabel", mNumLabel},
+        {"MDateLabel", mDateLabel},
+    };
+    kit::RequireAll(required, "SelectMainButton", selectMainButtons);
+    kit::RequireAll(required, "SelectSubButton", selectSubButtons);
+    kit::RequireAll(required, "ListBox", listBoxes);
+    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
+    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
+    kit::RequireAll(required, "FuncButton", funcButtons);
+    kit::RequireAll(required, "FilterButton", filterButtons);
+    kit::RequireAll(required, "LogButton", logButtons);
+    kit::RequireAll(required, "CheckBox", checkBoxes);
+    kit::RequireAll(required, "MainPanel", mainPanels);
+    kit::RequireAll(required, "SubPanel", subPanels);
+    kit::RequireAll(required, "MultiScrollBar", multiScrollBars);
+    if (RequireControls(required))
+        KeepChainSets();
+}
+
+void AnalyseDrexoInductionUI::OnClose() {
+    keeps_.ReleaseAll();
+    bars.clear();
+    pendingSummary = -1;
+    for (auto& doc : funcDocs)
+        doc.reset();
+}
+
+void AnalyseDrexoInductionUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing
+
+void AnalyseDrexoInductionUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    // Hidden, the subscriptions stay: the topics keep their last bodies for the next show.
+    if (!visible || !ControlsComplete())
+        return;
+    cursorShown = false;
+    pendingSummary = -1;
+    bars.clear();
+    chainStart_ = true;
+    topicsPrepared = false;
+    viewHeld = false;
+    for (size_t k = 0; k < multiKinds.size(); ++k) {
+        const std::vector<std::string>& kinds = listBoxes[0]->items;
+        const std::vector<std::string>& subs = listBoxes[1]->items;
+        if (static_cast<size_t>(multiKinds[k]) < kinds.size())
+            selectMainButtons[k]->caption = kinds[static_cast<size_t>(multiKinds[k])];
+        if (static_cast<size_t>(multiSubKinds[k]) < subs.size())
+            selectSubButtons[k]->caption = subs[static_cast<size_t>(multiSubKinds[k])];
+        multiTimers[k] = kInductionNextFrame;
+    }
+    if (const UserProfile* profile = UserProfile::Instance()) {
+        const std::string& switches = profile->RiruvSwitchs;
+        for (size_t i = 0; i < 8 && i < switches.size(); ++i)
+            bitCheckBoxes[i]->checked = switches[i] == '1';
+    }
+    const VCEventArgs args{};
+    const size_t second = static_cast<size_t>(std::clamp(secondFunc, 0, kFuncCount - 1));
+    SelectFunction(funcButtons[second], args);
+    SelectFilter(filterButtons[0], args);
+    GetText(noDataLabel->caption, StockNo().empty() ? kInductionNoStockText : kInductionNoDataText);
+}
+
+void AnalyseDrexoInductionUI::ResetForStock() {
+    bars.clear();
+    pendingSummary = -1;
+    cursorShown = false;
+    chainStart_ = true;
+    viewHeld = false;
+    topicsPrepared = false;
+    scrollBar1->position = 0;
+    for (float& timer : multiTimers)
+        timer = kInductionNextFrame;
+    for (auto& doc : funcDocs)
+        if (doc)
+            doc->ClearLines();
+    const bool noStock = StockNo().empty();
+    GetText(noDataLabel->caption, noStock ? kInductionNoStockText : kInductionNoDataText);
+    kit::Show(noneLabel, noStock);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The request chain: K-line rows, corporate rows, indicator rows, the two comparison series, the high/low
+// marks, then the chart. A list already held for the stock passes on at once.
+
+void AnalyseDrexoInductionUI::KeepChainSets() {
+    // A layout made again states its sets again, in place of the ones before.
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    // Only a reply for the stock shown goes on; hidden, the panel waits to be shown again.
+    auto step = [this](void (AnalyseDrexoInductionUI::*next)()) {
+        return [this, next] {
+            if (IsVisible() && !chainStart_ && !StockNo().empty())
+                (this->*next)();
+        };
+    };
+    auto failed = [this](bool busyOff) {
+        return [this, busyOff](int32_t status) {
+            UIManager* manager = GetManager();
+            if (busyOff && manager)
+                manager->PostMessage(GameCenter::kMsgBusy, 0, 0, nullptr);
+            if (IsVisible())
+                ShowErrorCode(status);
+        };
+    };
+    auto keep = [&](const char* what, int32_t message,
+                    std::function<bool(GameCenter&, const std::string&)> send, std::function<void()> changed,
+                    bool busyOff) {
+        KeptData data;
+        data.name = name + " " + what;
+        data.message = message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = std::move(send);
+        data.changed = std::move(changed);
+        data.failed = failed(busyOff);
+        return data;
+    };
+
+    KeptData candles = keep(
+        "K-line rows", GameCenter::kMsgCandleChart,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
+        },
+        step(&AnalyseDrexoInductionUI::AskCorporate), true);
+    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
+    chainSets_[kCandleStep] = keeps_.Keep(std::move(candles));
+
+    chainSets_[kCorporateStep] = keeps_.Keep(keep(
+        "corporate rows", GameCenter::kMsgCorporateData,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
+        },
+        step(&AnalyseDrexoInductionUI::AskIndicator), false));
+
+    chainSets_[kIndicatorStep] = keeps_.Keep(keep(
+        "indicator rows", GameCenter::kMsgIndicator,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestIndicator12189a(StockNo(), kCandleCount, false, tag);
+        },
+        step(&AnalyseDrexoInductionUI::AskCompare129), false));
+
+    KeptData compare129 = keep(
+        "comparison 129", GameCenter::kMsgDrexoCompareData,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestDrexoCompareData129(StockNo(), true, tag);
+        },
+        step(&AnalyseDrexoInductionUI::AskCompare130), false);
+    compare129.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
+    chainSets_[kCompare129Step] = keeps_.Keep(std::move(compare129));
+
+    KeptData compare130 = keep(
+        "comparison 130", GameCenter::kMsgDrexoCompareData,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestDrexoCompareData130(StockNo(), true, tag);
+        },
+        step(&AnalyseDrexoInductionUI::AskHighLow), false);
+    compare130.answers = [](const KeptReply& reply) { return reply.p2 == 2; };
+    chainSets_[kCompare130Step] = keeps_.Keep(std::move(compare130));
+
+    // The high/low request carries no requester name: its first reply answers whoever asked.
+    KeptData highLow = keep(
+        "high/low marks", GameCenter::kMsgDataMarrowinHighLowMatch,
+        [this](GameCenter& center, const std::string&) {
+            return center.RequestDataMarrowinHighLowMatch({StockNo()}, true);
+        },
+        step(&AnalyseDrexoInductionUI::BuildChartData), false);
+    highLow.untagged = true;
+    chainSets_[kHighLowStep] = keeps_.Keep(std::move(highLow));
+
+    surgeLogSet_ = keeps_.Keep(keep(
+        "energy-surge log", GameCenter::kMsgDrexoSymbolEnergySurge,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestDrexoEnergySurgeLogBySymbol(StockNo(), true, tag);
+        },
+        [this] {
+            if (IsVisible() && !StockNo().empty())
+                ReadEnergySurgeLog();
+        },
+        false));
+
+    KeptData series12181a = keep(
+        "12181a series", GameCenter::kMsgCandleChart,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCandleChart12181a(StockNo(), kCandleCount, false, false, tag);
+        },
+        [this] {
+            if (IsVisible() && !StockNo().empty())
+                BuildSeries12181a();
+        },
+        true);
+    series12181a.answers = [](const KeptReply& reply) { return reply.p2 == 2; };
+    series12181aSet_ = keeps_.Keep(std::move(series12181a));
+
+    KeptData series12179a = keep(
+        "12179a series", GameCenter::kMsgCandleChart,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCandleChart12179a(StockNo(), kCandleCount, false, false, tag);
+        },
+        [this] {
+            if (IsVisible() && !StockNo().empty())
+                BuildSeries12179a();
+        },
+        true);
+    series12179a.answers = [](const KeptReply& reply) { return reply.p2 == 3; };
+    series12179aSet_ = keeps_.Keep(std::move(series12179a));
+
+    for (size_t i = 0; i < kInductionMinutePeriods.size(); ++i) {
+        const int32_t period = kInductionMinutePeriods[i];
+        KeptData minutes = keep(
+            "minute bars", GameCenter::kMsgMinuteKLineHistory,
+            [this, period](GameCenter& center, const std::string& tag) {
+                return center.RequestMinuteKLineHistory(period, StockNo(), false, false, tag);
+            },
+            [this, period] {
+                if (IsVisible() && !StockNo().empty())
+                    BuildMinuteSeries(period);
+            },
+            false);
+        minutes.answers = [period](const KeptReply& reply) {
+            return reply.p2 == static_cast<uint64_t>(period);
+        };
+        minuteSets_[i] = keeps_.Keep(std::move(minutes));
+    }
+}
+
+void AnalyseDrexoInductionUI::AskCandles() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    // A list asked short by another screen is asked again in full.
+    if (chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
+        AskCorporate();
+    else
+        KeptSets::AskNow(chainSets_[kCandleStep]);
+}
+
+void AnalyseDrexoInductionUI::AskCorporate() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
+        KeptSets::AskNow(chainSets_[kCorporateStep]);
+    else
+        AskIndicator();
+}
+
+void AnalyseDrexoInductionUI::AskIndicator() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && chartkit::HeldFor(center->indicatorList, StockNo()) == 0)
+        KeptSets::AskNow(chainSets_[kIndicatorStep]);
+    else
+        AskCompare129();
+}
+
+// The comparison series and the high/low marks carry no stock name, and a change of stock does not empty
+// them: one held could be another stock's, so each is asked again for every chain.
+void AnalyseDrexoInductionUI::AskCompare129() {
+    if (!KeptSets::AskNow(chainSets_[kCompare129Step]))
+        AskCompare130();
+}
+
+void AnalyseDrexoInductionUI::AskCompare130() {
+    if (!KeptSets::AskNow(chainSets_[kCompare130Step]))
+        AskHighLow();
+}
+
+void AnalyseDrexoInductionUI::AskHighLow() {
+    if (!KeptSets::AskNow(chainSets_[kHighLowStep]))
+        BuildChartData();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The per-frame update
+
+void AnalyseDrexoInductionUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    UpdatePagingButtons();
+    if (!StockNo().empty()) {
+        if (chainStart_) {
+            chainStart_ = false;
+            AskCandles();
+        }
+        if (!topicsPrepared)
+            PrepareTopics();
+        if (IsDailyMode())
+            SubscribeTopics();
+        else
+            UpdateMultiPanels(dt);
+    }
+    if (const InductionBar* bar = PendingSummaryBar()) {
+        const size_t i = static_cast<size_t>(pendingSummary);
+        pendingSummary = -1;
+        BuildSummaryHtml(*bar, i > 0 ? &bars[i - 1] : nullptr);
+    } else {
+        pendingSummary = -1;
+    }
+}
+
+void AnalyseDrexoInductionUI::PrepareTopics() {
+    topicsPrepared = true;
+    const std::string code = StockNo();
+    for (size_t i = 0; i < topics.size(); ++i) {
+        topics[i].subId.clear();
+        topics[i].body.clear();
+        topics[i].topic = kTopicPrefixes[i] + code;
+    }
+    surgeLogPending = true;
+}
+
+void AnalyseDrexoInductionUI::SubscribeTopics() {
+    for (size_t i = 0; i < topics.size(); ++i) {
+        TopicSlot& slot = topics[i];
+        if (!slot.subId.empty() || slot.topic.empty())
+            continue;
+        std::string id;
+        // A failed subscription leaves the id empty and is tried again next frame.
+        if (!FinancialDrexoStomp::SubscribeTopic(slot.topic, id))
+            continue;
+        slot.subId = id;
+        AssignJsonText(FinancialDrexoStomp::GetLastBody(slot.topic), slot.body, false);
+        RunTopicReader(static_cast<int32_t>(i));
+    }
+    if (surgeLogPending) {
+        surgeLogPending = false;
+        // The log carries no stock name and may be another stock's: the reader keeps the stock's entries of
+        // what is held at once, and the stock's own log is asked for.
+        ReadEnergySurgeLog();
+        KeptSets::AskNow(surgeLogSet_);
+    }
+}
+
+void AnalyseDrexoInductionUI::RunTopicReader(int32_t slot) {
+    switch (slot) {
+        case kKamaTopic:
+        case kKamaShortTopic:
+            ReadKamaTopics();
+            break;
+        case kInfantryTopic:
+        case kInfantryShortTopic:
+            ReadInfantryTopics();
+            break;
+        case kPoolTopic:
+        case kPoolEmptyTopic:
+            ReadPoolTopics();
+            break;
+        case kVe1Topic:
+        case kVe2Topic:
+            ReadVeTopics();
+            break;
+        default:
+            break;
+    }
+}
+
+bool AnalyseDrexoInductionUI::DispatchTopic(int32_t subscription) {
+    const std::string id = "sub-" + std::to_string(subscription);
+    for (size_t i = 0; i < topics.size(); ++i) {
+        TopicSlot& slot = topics[i];
+        if (slot.subId != id)
+            continue;
+        AssignJsonText(FinancialDrexoStomp::GetLastBody(slot.topic), slot.body, false);
+        RunTopicReader(static_cast<int32_t>(i));
+        return true;
+    }
+    return false;
+}
+
+void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
+    GameCenter* center = GameCenter::Instance();
+    for (size_t k = 0; k < multiTimers.size(); ++k) {
+        if (!kit::RunsOut(multiTimers[k], dt))
+            continue;
+        const int32_t kind = multiKinds[k];
+        if (kind >= 0 && kind < static_cast<int32_t>(kInductionMinutePeriods.size())) {
+            KeptSets::AskNow(minuteSets_[static_cast<size_t>(kind)]);
+            if (center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
+                multiTimers[k] = kInductionMinuteRefresh;
+        } else if (kind == kDailyKind) {
+            if (center && chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
+                BuildChartData();
+            else
+                KeptSets::AskNow(chainSets_[kCandleStep]);
+        } else if (kind == 6) {
+            if (center && chartkit::HeldFor(center->candleChartList2, StockNo()) > 0)
+                BuildSeries12181a();
+            else
+                KeptSets::AskNow(series12181aSet_);
+        } else if (kind == 7) {
+            if (center && chartkit::HeldFor(center->candleChartList3, StockNo()) > 0)
+                BuildSeries12179a();
+            else
+                KeptSets::AskNow(series12179aSet_);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void AnalyseDrexoInductionUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete()) {
+        CustomUI::OnMessage(message, handled);
+        return;
+    }
+    bool taken = false;
+    switch (message.id) {
+        case FinancialDrexoStomp::kMsgData:
+            // Only this panel's subscriptions are taken: the others' messages feed the main frame's alert
+            // queues.
+            taken = DispatchTopic(static_cast<int32_t>(message.p1));
+            break;
+        case FinancialDrexoStomp::kMsgError:
+            for (TopicSlot& slot : topics)
+                slot.subId.clear();
+            break;
+        case kMsgDayReset:
+            bars.clear();
+            pendingSummary = -1;
+            chainStart_ = true;
+            topicsPrepared = false;
+            break;
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgCorporateData:
+        case GameCenter::kMsgIndicator:
+        case GameCenter::kMsgDataMarrowinHighLowMatch:
+        case GameCenter::kMsgDrexoSymbolEnergySurge:
+        case GameCenter::kMsgDrexoCompareData:
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+            taken = true;
+            break;
+        case kMsgWheel:
+            taken = OnWheel(message);
+            break;
+        default:
+            break;
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void AnalyseDrexoInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel leaves the notices; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (change == SelectedStock::Change::kStock) {
+        ResetForStock();
+    } else if (change == SelectedStock::Change::kQuote) {
+        UpdateLiveBar();
+        SummarizeLastBar();
+    }
+}
+
+bool AnalyseDrexoInductionUI::OnWheel(const UIMessage& message) {
+    int32_t x = 0, y = 0;
+    VisualComponent* pane =
+        panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
+    if (pane) {
+        if (bars.empty())
+            return true;
+        const int32_t n = static_cast<int32_t>(bars.size());
+        const float delta = panelkit::WheelDays(message);
+        const int32_t rest = n - (scrollBar0->position + visibleBarCount);
+        const float wanted = static_cast<float>(visibleBarCount) - delta;
+        visibleBarCount = std::isfinite(wanted) ? std::max(0, static_cast<int32_t>(wanted)) : visibleBarCount;
+        visibleBarCount = std::min(std::max(visibleBarCount, 10), n);
+        barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleBarCount));
+        scrollBar0->max = std::max(0, n - visibleBarCount);
+        scrollBar0->position = std::clamp(n - (rest + visibleBarCount), 0, scrollBar0->max);
+        viewHeld = true;
+        ComputeRanges();
+        if (cursorShown) {
+            cursorPointX = x;
+            cursorPointY = y;
+            PlaceCrosshair();
+        }
+        return true;
+    }
+    for (size_t k = 0; k < mainPanels.size(); ++k) {
+        if (panelkit::PaneUnderWheel(*this, message, {mainPanels[k], subPanels[k]}, x, y)) {
+            ZoomMultiPanel(static_cast<int32_t>(k), static_cast<int32_t>(panelkit::WheelDays(message)));
+            return false;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,483 @@
+// The Drexo induction panel of a stock page frame: the stock's daily candles with the service's signal marks,
+// high/low marks and pressure and support lines, two panes chosen from fifteen chart functions with HTML
+// captions, the trigger list gathered from eight live Drexo topics, the main frame's alert queues and the
+// energy-surge log, and three multi-period panels in minute mode; and its mini form with 30 bars.
+//
+// Files:
+//   AnalyseDrexoInductionUI.cpp           construction, binding, showing, the request chain, the topics, the
+//                                         messages, the wheel zoom, the mini form and the registration
+//   AnalyseDrexoInductionUIData.cpp       the chart bars, trigger flags, price levels, marks; the
+//   trigger-entry
+//                                         reader; the live bar and the indicator passes
+//   AnalyseDrexoInductionUITopics.cpp     the topic readers, the energy-surge log, the merge and its layout
+//   AnalyseDrexoInductionUISummary.cpp    the HTML heading and the fifteen function captions of one bar
+//   AnalyseDrexoInductionUILayout.cpp     layout on resize and the input handlers
+//   AnalyseDrexoInductionUIRanges.cpp     value ranges, grid lines and the crosshair
+//   AnalyseDrexoInductionUIMultiChart.cpp the multi-period series, their ranges and painters
+//   AnalyseDrexoInductionUIPanes.cpp      the fifteen function panes
+//   AnalyseDrexoInductionUIPaint.cpp      the main chart, the panes' frame, the function strip, the trigger
+//   list
+#pragma once
+
+#include "datacenter/KeptSets.h"
+#include "globalfunc/Geometry.h"
+#include "screens/stock/ButtonRow.h"
+#include "screens/stock/IndicatorBar.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DataNode;
+class HTMLDocument;
+class VCButton;
+class VCCheckBox;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+
+// One daily bar of the induction chart: the shared bar record, then the panel's own cells.
+// The shared record's names for this panel's texts: `date` the yyyymmdd key, `shortDate` text 106 (month,
+// day), `longDate` and `pickDate` text 107 (year, month, day; `pickDate` is what trigger items match),
+// `dayVolume` the record's own volume. Indicator cells: `k9`/`d9` are K and D, `macd` the signal line and
+// `osc` the histogram, `plusDi14`/`minusDi14`/`adx14` the DMI, `breakout` the breakout state, `bias5` against
+// sma5.
+struct InductionBar : IndicatorBar {
+    // Row figures of the K-line record and the corporate record of the same date.
+    float rowFigure8 = 0.0f;
+    float rowFigure9 = 0.0f;
+    float rowFigure42 = 0.0f;
+    int32_t corpValue3 = 0, corpValue5 = 0, corpValue10 = 0, corpValue12 = 0, corpValue19 = 0,
+            corpValue23 = 0, corpValue35 = 0;
+    float corpValue36 = 0.0f;
+
+    float compareData = 0.0f;              // "data" of the DKF_O_130 record of the date
+    std::array<float, 3> compareValues{};  // "value4" .. "value6" of the DKF_O_129 record
+    bool hasCompareValues = false;
+    bool hasCompareData = false;
+    float weightedPrice = 0.0f;     // (2 close + high + low) / 4
+    float weightedMomentum = 0.0f;  // change of weightedPrice over 5 bars against sma20, in per cent
+    float openDeviation = 0.0f;     // (close - openSma20) x 4 / atr20
+    float trueRange = 0.0f;
+    float atr20 = 0.0f;
+    float openSma20 = 0.0f;
+    int32_t indicatorValue = 0;  // the indicator list's column 32 of the date
+    bool longMark = false;       // a long trigger item has the bar's date
+    bool shortMark = false;
+    std::string markTypes;  // the letters of the high/low marks on the bar, in the order found
+
+    bool operator==(const InductionBar&) const = default;
+};
+
+// A high/low mark of the main chart: `direction` -1 for a high, +1 for a low, 0 for another letter.
+struct MarkPoint {
+    float barIndex = 0.0f;  // index in the bars
+    float price = 0.0f;
+    float direction = 0.0f;
+};
+
+enum class DrexoTriggerSource : int32_t { kKama = 0, kInfantry = 1, kPool = 2, kEnergySurge = 3, kVe = 4 };
+
+// One row of the trigger list.
+struct DrexoTriggerItem {
+    int32_t top = 0;          // in the list's content, set by LayoutTriggerItems
+    int32_t height = 0;       // the row template's height
+    bool startsDate = false;  // first item of its date: a date heading goes above it
+    std::string date;         // yyyy/mm/dd
+    std::string time;         // hh:mm:ss followed by text 78
+    std::string label;
+    std::string price;
+    std::string change;          // change(rate) as shown
+    uint32_t colour = 0xFFFFFF;  // 0x00BBGGRR
+    std::string type;            // "l" long, "s" short; pool items keep the service's text
+    int32_t source = 0;          // DrexoTriggerSource
+};
+
+class AnalyseDrexoInductionUI : public CustomUI, public SelectedStock::Client {
+public:
+    static constexpr int32_t kFuncCount = 15;
+    static constexpr int32_t kBitCheckCount = 9;
+    static constexpr int32_t kMultiPanelCount = 3;
+    static constexpr int32_t kMultiKindCount = 8;  // 1, 5, 15, 30, 60 minutes, daily, 12181a, 12179a
+    static constexpr int32_t kDailyKind = 5;
+    static constexpr int32_t kColorCount = 32;
+    static constexpr int32_t kTopicCount = 8;
+    static constexpr int32_t kCandleCount = 999;
+    // A K-line list this short was asked short by another screen: the chain asks for the full one.
+    static constexpr size_t kShortCandleList = 30;
+
+    // An item of the strategy filter's list.
+    struct StrategyEntry {
+        std::string code;
+        std::string name;
+    };
+    // A horizontal grid line of the main chart.
+    struct GridLine {
+        std::string label;
+        int32_t offset = 0;
+    };
+    // A value range {max, min}.
+    struct FloatRange {
+        float max = 0.0f;
+        float min = 0.0f;
+    };
+    // One live topic: the subscription id (empty: not subscribed), the topic text and its last body.
+    struct TopicSlot {
+        std::string subId;
+        std::string topic;
+        std::string body;
+    };
+    enum Topic : int32_t {
+        kKamaTopic,
+        kKamaShortTopic,
+        kInfantryTopic,
+        kInfantryShortTopic,
+        kPoolTopic,
+        kPoolEmptyTopic,
+        kVe1Topic,
+        kVe2Topic,
+    };
+    static const std::array<const char*, kTopicCount> kTopicPrefixes;
+
+    explicit AnalyseDrexoInductionUI(SelectedStock* stock = nullptr);
+    ~AnalyseDrexoInductionUI() override;
+
+    // ---- Overrides of the screen base ----
+    const char* GetClassName() const override { return "AnalyseDrexoInductionUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoInductionUI>(stock); }
+    std::string GetLayoutName() const override { return "analysedrexoinductionui.xml"; }
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    // The model's notices (the stock changed, the quote was refreshed), taken while the panel shows.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+    // Bars of the chart's window after a build.
+    virtual int32_t ChartPointCount() const { return 60; }
+
+    // ---- Life, chain and topics (AnalyseDrexoInductionUI.cpp) ----
+    // The stock changed or the day was reset: bars emptied, chain and topics started again.
+    void ResetForStock();
+    void KeepChainSets();
+    // The chain's steps: each asks its set, or passes on at once when the list is held for the stock.
+    void AskCandles();
+    void AskCorporate();
+    void AskIndicator();
+    void AskCompare129();
+    void AskCompare130();
+    void AskHighLow();
+    void PrepareTopics();
+    void SubscribeTopics();
+    // A message 57: the slot whose id is "sub-<p1>" reads its body again; false when no slot has that id.
+    bool DispatchTopic(int32_t subscription);
+    void RunTopicReader(int32_t slot);
+    // The minute mode's panels: each asks its period's set when its countdown runs out.
+    void UpdateMultiPanels(float dt);
+    bool OnWheel(const UIMessage& message);
+
+    // ---- Chart data (AnalyseDrexoInductionUIData.cpp) ----
+    void BuildChartData();
+    // Fills `item` from one entry of a topic body or of the energy-surge log; false when its time text is too
+    // short to cut (the item is then not listed).
+    static bool ReadTriggerEntry(DrexoTriggerItem& item, const DataNode& entry);
+    // The item's date and time from a service time text (date at 0-3, 5-6, 8-9, time of day at 11-18); false,
+    // leaving the item, when the text is too short to cut.
+    static bool CutTriggerTime(const std::string& time, DrexoTriggerItem& item);
+    // Each bar's long and short marks from the trigger items of its date.
+    void MarkTriggerBars();
+    bool UpdateLiveBar();
+    void ComputeBarIndicators();
+    void ComputeLastBarIndicators();
+
+    // ---- Topic readers (AnalyseDrexoInductionUITopics.cpp) ----
+    void ReadKamaTopics();
+    void ReadInfantryTopics();
+    void ReadPoolTopics();
+    void ReadVeTopics();
+    void ReadEnergySurgeLog();
+    void RebuildTriggerItems();
+    void LayoutTriggerItems();
+
+    // ---- Summaries (AnalyseDrexoInductionUISummary.cpp) ----
+    void BuildSummaryHtml(const InductionBar& bar, const InductionBar* previousBar);
+    // The chart heading's source (without the bold tags) and function k's caption (0 to 14).
+    std::string SummaryHeading(const InductionBar& bar, const InductionBar* previousBar) const;
+    std::string FunctionCaption(int32_t func, const InductionBar& bar, const InductionBar* previousBar) const;
+
+    // ---- Ranges and crosshair ----
+    void ComputeRanges();
+    void SummarizeLastBar();
+    void PlaceCrosshair();
+    void ShowCrosshairValues();
+
+    // ---- Multi-period series ----
+    void BuildSeries12181a();
+    void BuildSeries12179a();
+    void BuildMinuteSeries(int32_t period);
+    void BuildMultiRanges();
+    void ComputeMultiRange(const std::vector<IndicatorBar>& series, VCScrollBar* scrollBar,
+                           int32_t visibleCount, int32_t subKind, FloatRange& priceRange,
+                           FloatRange& subRange);
+
+    // ---- Layout and input ----
+    void UpdatePagingButtons();
+    void ZoomMultiPanel(int32_t panel, int32_t delta);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartScroll(VisualComponent* sender, const VCEventArgs& args);
+    void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
+    void OnCheckBox(VisualComponent* sender, const VCEventArgs& args);
+    void SelectFunction(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncSelectButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncListPick(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncStripPointerDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncStripPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncStripPointerUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnLeftButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnRightButton(VisualComponent* sender, const VCEventArgs& args);
+    void SelectFilter(VisualComponent* sender, const VCEventArgs& args);
+    void OnLogButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnStrategyButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnStrategyListPick(VisualComponent* sender, const VCEventArgs& args);
+    void OnSelectMainButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnSelectSubButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnMultiListPick(VisualComponent* sender, const VCEventArgs& args);
+    void OnMultiScroll(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Painters ----
+    void PaintMainChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintFunctionPanes(VisualComponent* sender, const VCEventArgs& args);
+    void PaintFuncStrip(VisualComponent* sender, const VCEventArgs& args);
+    void PaintTriggerItems(VisualComponent* sender, const VCEventArgs& args);
+    void PaintMultiMainPanel(VisualComponent* sender, const VCEventArgs& args);
+    void PaintMultiSubPanel(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Function panes: the panel, the pane's top below the panel's top, the plotting height ----
+    void PaintFunc0(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight);
+    void PaintFunc2(VisualComponent* panel, int32_t paneTop, int32_t paneHeight);
+    void PaintFunc3(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc4(VisualComponent* panel, int32_t paneTop, int32_t paneHeight);
+    void PaintFunc5(VisualComponent* panel, int32_t paneTop, int32_t paneHeight);
+    void PaintFunc6(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc7(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc8(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc9(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc10(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc11(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc12(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc13(VisualComponent* panel, int32_t paneTop, float paneHeight);
+    void PaintFunc14(VisualComponent* panel, int32_t paneTop, float paneHeight);
+
+    // ---- Multi-chart painters: panel, series, top offset, scroll bar, count, height, max, min, bar width
+    // ----
+    void PaintMultiCandles(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
+                           VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
+                           float barWidth);
+    void PaintMultiVolume(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
+                          VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
+                          float barWidth);
+    void PaintMultiKd(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
+                      VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
+                      float barWidth);
+    void PaintMultiRsi(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
+                       VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
+                       float barWidth);
+    void PaintMultiMacd(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
+                        VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
+                        float barWidth);
+    void PaintMultiDmi(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
+                       VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
+                       float barWidth);
+
+    // ---- State, for the owner and the tests ----
+    SelectedStock* GetStock() const { return stock; }
+    const std::vector<InductionBar>& GetBars() const { return bars; }
+    const std::vector<DrexoTriggerItem>& GetTriggerItems() const { return triggerItems; }
+    int32_t GetVisibleBarCount() const { return visibleBarCount; }
+    // The index of the first visible bar (the chart scroll bar's position), 0 without the bar.
+    int32_t FirstVisibleBar() const;
+
+protected:
+    // The model's stock number, empty without a model or a stock.
+    std::string StockNo() const;
+    // Whether the daily mode's button is checked.
+    bool IsDailyMode() const;
+    // The bar the pending summary names, or null when the index no longer lies in the bars.
+    const InductionBar* PendingSummaryBar() const;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* chartPanel = nullptr;
+    VisualComponent* volumePanel = nullptr;
+    std::array<VisualComponent*, 3> separatePanels{};
+    VisualComponent* trianglePanel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCButton* triggerButton = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    VisualComponent* supportPanel = nullptr;
+    VCLabel* supportLabel = nullptr;
+    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes{};
+    VCButton* fullButton = nullptr;
+    VisualComponent* fullBasePanel = nullptr;
+    VisualComponent* fullChartPanel = nullptr;
+    VisualComponent* filterPanel = nullptr;
+    VCScrollBar* scrollBar0 = nullptr;
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};
+    std::array<VCButton*, kFuncCount> funcButtons{};
+    VisualComponent* bottomPanel = nullptr;
+    VCButton* leftButton = nullptr;
+    VCButton* rightButton = nullptr;
+    VCScrollBar* scrollBar2 = nullptr;
+    VCButton* funcSelectButton = nullptr;
+    VCButton* funcOpenButton = nullptr;
+    VCListBox* funcListBox = nullptr;
+    VCButton* strategyButton = nullptr;
+    VCButton* openButton = nullptr;
+    VCListBox* strategyListBox = nullptr;
+    std::array<VCButton*, 3> logButtons{};
+    VisualComponent* itemListPanel = nullptr;
+    VisualComponent* boardPanel = nullptr;
+    VisualComponent* triggerPanel = nullptr;
+    VisualComponent* linePanel = nullptr;
+    VCLabel* triggerLabel = nullptr;
+    VCLabel* nameLabel = nullptr;
+    VCLabel* scoutLabel = nullptr;
+    VCLabel* timeLabel = nullptr;
+    VCLabel* messageLabel = nullptr;
+    VCLabel* priceLabel = nullptr;
+    VCLabel* stateLabel = nullptr;
+    VCLabel* decLabel = nullptr;
+    VCLabel* noneLabel = nullptr;
+    VCScrollBar* scrollBar1 = nullptr;
+    std::array<VCButton*, 2> filterButtons{};
+    std::array<VCCheckBox*, 3> checkBoxes{};
+    std::array<VCButton*, kMultiPanelCount> selectMainButtons{};
+    std::array<VCButton*, kMultiPanelCount> selectSubButtons{};
+    std::array<VCListBox*, 2> listBoxes{};
+    VisualComponent* multiChartPanel = nullptr;
+    VCLabel* mNumLabel = nullptr;
+    VCLabel* mDateLabel = nullptr;
+    std::array<VisualComponent*, kMultiPanelCount> mainPanels{};
+    std::array<VisualComponent*, kMultiPanelCount> subPanels{};
+    std::array<VCScrollBar*, kMultiPanelCount> multiScrollBars{};
+
+    // ---- Owned data ----
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+    std::array<std::unique_ptr<HTMLDocument>, kFuncCount> funcDocs;
+    std::vector<InductionBar> bars;  // oldest first
+    std::vector<MarkPoint> markPoints;
+    float pressurePrice = 0.0f;
+    float supportPrice = 0.0f;
+    float barWidth = 0.0f;
+    // Valid before the first resize: a build or a zoom may read it before any layout.
+    int32_t visibleBarCount = 60;
+    bool viewHeld = false;
+    int32_t cursorPointX = 0;
+    int32_t cursorPointY = 0;
+    bool cursorShown = false;
+    int32_t cursorBar = 0;  // from the first visible bar; checked against the bars wherever it is read
+    // The index in `bars` whose summary the next update builds, -1 none. An index rather than a pointer: a
+    // rebuild or an appended bar reallocates the bars, so it is checked on each use.
+    int32_t pendingSummary = -1;
+    float priceMax = 0.0f;
+    float priceMin = 0.0f;
+    int32_t volumeMax = 0;
+    int32_t highBarIndex = 0;
+    int32_t lowBarIndex = 0;
+    // Entry k: the range of function k; function 3 keeps one per check box in funcRanges3.
+    std::array<FloatRange, kFuncCount> funcRanges{};
+    std::array<FloatRange, 3> funcRanges3{};
+    int32_t secondFunc = 6;  // lower pane, 0 = none
+    int32_t firstFunc = 0;   // upper pane
+    int32_t filterIndex = 0;
+    int32_t logIndex = 0;
+    int32_t strategyIndex = 0;
+    std::vector<StrategyEntry> strategyEntries;
+    buttonrow::Row funcStrip;  // FuncButton1 .. FuncButton14
+    std::array<TopicSlot, kTopicCount> topics{};
+    std::vector<DrexoTriggerItem> kamaItems;
+    std::vector<DrexoTriggerItem> infantryItems;
+    std::vector<DrexoTriggerItem> poolItems;
+    std::vector<DrexoTriggerItem> surgeItems;
+    std::vector<DrexoTriggerItem> ve1Items;
+    std::vector<DrexoTriggerItem> ve2Items;
+    std::vector<DrexoTriggerItem> triggerItems;
+    bool topicsPrepared = false;
+    bool surgeLogPending = false;
+    std::array<int32_t, kMultiPanelCount> multiKinds{1, 2, 4};
+    std::array<int32_t, kMultiPanelCount> multiSubKinds{0, 2, 4};
+    int32_t selectedMainSlot = 0;
+    int32_t selectedSubSlot = 0;
+    std::array<float, kMultiPanelCount> multiTimers{};
+    std::array<float, kMultiPanelCount> multiBarWidths{};
+    std::array<int32_t, kMultiPanelCount> multiVisibleCounts{};
+    std::array<FloatRange, kMultiPanelCount> multiPriceRanges{};
+    std::array<FloatRange, kMultiPanelCount> multiSubRanges{};
+    std::array<std::vector<IndicatorBar>, kMultiKindCount> multiBars;
+    std::vector<GridLine> gridLines;
+    std::array<ColorValue, kColorCount> colors{};
+
+    // ---- The request chain ----
+    enum ChainStep : int32_t {
+        kCandleStep,
+        kCorporateStep,
+        kIndicatorStep,
+        kCompare129Step,
+        kCompare130Step,
+        kHighLowStep,
+        kChainStepCount,
+    };
+    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
+    // one frame start the chain once.
+    bool chainStart_ = false;
+    std::array<KeepId, kChainStepCount> chainSets_{};
+    KeepId surgeLogSet_ = KeepId::kNone;
+    KeepId series12181aSet_ = KeepId::kNone;
+    KeepId series12179aSet_ = KeepId::kNone;
+    std::array<KeepId, 5> minuteSets_{};  // 1, 5, 15, 30, 60 minutes
+    KeptSets keeps_{
+        this};  // last among the chain's members: the sets go before anything their callbacks read
+
+    // Charts, layout and painters
+    // Whether a function's range took a value from the visible bars: one that took none ({0, 0}) draws no
+    // labels, where its start values would have shown.
+    std::array<bool, kFuncCount> funcRangeSeen_{};
+    std::array<bool, 3> funcRanges3Seen_{};
+};
+
+// The mini form: 30 bars on its own layout.
+class AnalyseDrexoInductionMiniUI : public AnalyseDrexoInductionUI {
+public:
+    explicit AnalyseDrexoInductionMiniUI(SelectedStock* stock = nullptr) : AnalyseDrexoInductionUI(stock) {}
+    ~AnalyseDrexoInductionMiniUI() override;
+
+    const char* GetClassName() const override { return "AnalyseDrexoInductionMiniUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoInductionMiniUI>(stock); }
+    std::string GetLayoutName() const override { return "analysedrexoinductionminiui.xml"; }
+    int32_t ChartPointCount() const override { return 30; }
+};
+
+// Registers both panels' makers with the analysis area, in place of their stand-ins.
+void RegisterAnalyseDrexoInductionUI();

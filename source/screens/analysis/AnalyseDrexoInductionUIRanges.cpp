@@ -1,0 +1,244 @@
+// The Drexo induction panel's value ranges of the visible bars, the main chart's grid lines, the newest bar's
+// summary and the crosshair that finds the bar under the pointer.
+#include "screens/analysis/AnalyseDrexoInductionUI.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "controls/VCLabel.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/ChartAxis.h"
+
+namespace {
+
+constexpr int32_t kInductionPriceText = 9;
+constexpr int32_t kInductionGridLineCount = 6;
+
+// A running maximum and minimum; `seen` tells a range that took a value from one still at its start values,
+// which must never be drawn (its ±999999 would reach the labels) nor inverted.
+struct InductionRangeAccumulator {
+    float max = -999999.0f;
+    float min = 999999.0f;
+    bool seen = false;
+
+    void Take(float value) {
+        if (!std::isfinite(value))
+            return;
+        max = std::max(max, value);
+        min = std::min(min, value);
+        seen = true;
+    }
+    // The range as the panes draw it, {0, 0} when nothing was seen.
+    AnalyseDrexoInductionUI::FloatRange AsIs() const {
+        return seen ? AnalyseDrexoInductionUI::FloatRange{max, min} : AnalyseDrexoInductionUI::FloatRange{};
+    }
+    AnalyseDrexoInductionUI::FloatRange Symmetric() const {
+        if (!seen)
+            return {};
+        const float m = std::max(std::fabs(max), std::fabs(min));
+        return {m, -m};
+    }
+    // The same, its bound a whole number as the integer panes label it.
+    AnalyseDrexoInductionUI::FloatRange SymmetricWhole() const {
+        if (!seen)
+            return {};
+        const double larger =
+            std::max(std::fabs(static_cast<double>(max)), std::fabs(static_cast<double>(min)));
+        const double m = std::trunc(std::min(2147483647.0, larger));
+        return {static_cast<float>(m), static_cast<float>(-m)};
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Value ranges
+
+void AnalyseDrexoInductionUI::ComputeRanges() {
+    if (bars.empty())
+        return;
+    const int32_t first = FirstVisibleBar();
+    const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
+    float highest = 0.0f, lowest = 999999.0f;
+    InductionRangeAccumulator price;
+    int32_t volumeSeen = 0;
+    int32_t highSlot = 0, lowSlot = 0;
+    InductionRangeAccumulator directional, bias, compareData, corp5, corp12, corp19, macd, rsi, momentum,
+        deviation;
+    std::array<InductionRangeAccumulator, 3> compare;
+    int32_t indicatorMax = 0;
+    bool biasSeen = false;
+    float biasMax = -100.0f, biasMin = 100.0f;
+
+    for (int32_t i = 0; i < visibleBarCount; ++i) {
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (centre - barWidth / 2.0f > chartWidth || centre + barWidth / 2.0f < 0.0f)
+            continue;
+        const int64_t index = int64_t{first} + i;
+        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+            continue;
+        const InductionBar& bar = bars[static_cast<size_t>(index)];
+        volumeSeen = std::max(volumeSeen, bar.volume);
+        if (bar.high > highest) {
+            highest = bar.high;
+            highSlot = i;
+        }
+        if (bar.low < lowest) {
+            lowest = bar.low;
+            lowSlot = i;
+        }
+        price.Take(bar.high);
+        price.Take(bar.low);
+        for (const float average : {bar.sma5, bar.sma10, bar.sma20})
+            if (average > 0.0f)
+                price.Take(average);
+        for (const float value : {bar.plusDi14, bar.minusDi14, bar.adx14})
+            if (value > 0.0f)
+                directional.Take(value);
+        // A bias that is not a number (a bar before its 5-bar mean) stays out of the range.
+        if (std::isfinite(bar.bias5)) {
+            biasMax = std::max(biasMax, bar.bias5);
+            biasMin = std::min(biasMin, bar.bias5);
+            biasSeen = true;
+        }
+        if (bar.hasCompareValues)
+            for (size_t k = 0; k < compare.size(); ++k)
+                compare[k].Take(bar.compareValues[k]);
+        if (bar.hasCompareData)
+            compareData.Take(bar.compareData);
+        corp5.Take(static_cast<float>(bar.corpValue5));
+        corp12.Take(static_cast<float>(bar.corpValue12));
+        corp19.Take(static_cast<float>(bar.corpValue19));
+        macd.Take(bar.macd + bar.osc);
+        macd.Take(bar.macd);
+        rsi.Take(bar.rsi5);
+        rsi.Take(bar.rsi10);
+        if (bar.weightedMomentum != 0.0f)
+            momentum.Take(bar.weightedMomentum);
+        if (bar.openDeviation != 0.0f)
+            deviation.Take(bar.openDeviation);
+        indicatorMax = std::max(indicatorMax, bar.indicatorValue);
+    }
+
+    // The price range: a five-line span centred on the window's prices; no visible price keeps it empty.
+    if (price.seen) {
+        const float span = NiceAxisStep(price.max - price.min);
+        const float middle = (price.max + price.min) * 0.5f;
+        priceMax = middle + span * 0.5f;
+        priceMin = middle - span * 0.5f;
+    } else {
+        priceMax = priceMin = 0.0f;
+    }
+    gridLines.clear();
+    if (priceMax > priceMin) {
+        std::string format;
+        ChooseTickFormat(format, priceMax);
+        const float span = priceMax - priceMin;
+        const int32_t height = chartPanel ? chartPanel->height : 0;
+        gridLines.resize(kInductionGridLineCount);
+        for (int32_t k = 0; k < kInductionGridLineCount; ++k) {
+            char text[32];
+            std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(priceMax - k * span / 5.0f));
+            gridLines[static_cast<size_t>(k)].label = text;
+            gridLines[static_cast<size_t>(k)].offset =
+                static_cast<int32_t>(static_cast<float>(height) * (k * span / 5.0f) / span);
+        }
+    }
+
+    // One unit above the largest volume: 100 below a thousand lots, else 1000.
+    const int64_t unit = volumeSeen < 1000 ? 100 : 1000;
+    volumeMax = static_cast<int32_t>(std::min<int64_t>((int64_t{volumeSeen} / unit + 1) * unit, 2147483000));
+    highBarIndex = highSlot;
+    lowBarIndex = lowSlot;
+
+    funcRanges[1] = momentum.Symmetric();
+    funcRanges[2] = deviation.Symmetric();
+    for (size_t k = 0; k < compare.size(); ++k)
+        funcRanges3[k] = compare[k].Symmetric();
+    funcRanges[3] = funcRanges3[0];
+    funcRanges[4] = compareData.Symmetric();
+    funcRanges[5] = {static_cast<float>(indicatorMax / 2 * 2 + 2), 0.0f};
+    funcRanges[6] = {80.0f, 20.0f};
+    funcRanges[7] = macd.Symmetric();
+    funcRanges[8] = rsi.AsIs();
+    funcRanges[9] = directional.AsIs();
+    funcRanges[10] = corp5.SymmetricWhole();
+    funcRanges[11] = corp12.SymmetricWhole();
+    funcRanges[12] = corp19.SymmetricWhole();
+    if (biasSeen) {
+        const float m = std::trunc(std::min(1.0e6f, std::max(std::fabs(biasMax), std::fabs(biasMin)))) + 1.0f;
+        funcRanges[13] = {m, -m};
+    } else {
+        funcRanges[13] = {};
+    }
+    funcRanges[0] = {static_cast<float>(volumeMax), 0.0f};
+    funcRanges[14] = {priceMax, priceMin};
+
+    funcRangeSeen_.fill(true);
+    const std::pair<int32_t, const InductionRangeAccumulator*> tracked[] = {
+        {1, &momentum},    {2, &deviation}, {4, &compareData}, {7, &macd},   {8, &rsi},
+        {9, &directional}, {10, &corp5},    {11, &corp12},     {12, &corp19}};
+    for (const auto& [function, range] : tracked)
+        funcRangeSeen_[static_cast<size_t>(function)] = range->seen;
+    funcRangeSeen_[13] = biasSeen;
+    funcRangeSeen_[14] = price.seen;
+    for (size_t k = 0; k < compare.size(); ++k)
+        funcRanges3Seen_[k] = compare[k].seen;
+    funcRangeSeen_[3] = funcRanges3Seen_[0];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The bar of interest
+
+void AnalyseDrexoInductionUI::SummarizeLastBar() {
+    if (cursorShown || bars.empty())
+        return;
+    BuildSummaryHtml(bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+}
+
+void AnalyseDrexoInductionUI::PlaceCrosshair() {
+    if (bars.empty() || visibleBarCount <= 0)
+        return;
+    const float x = static_cast<float>(cursorPointX);
+    const float half = barWidth * 0.5f;
+    const int32_t first = FirstVisibleBar();
+    bool chosen = false;
+    int32_t slot = 0;
+    for (int32_t i = 0; i < visibleBarCount; ++i) {
+        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
+        if (centre - half < x && x < centre + half) {
+            slot = i;
+            chosen = true;
+            break;
+        }
+        if (x < centre - half) {
+            // Left of this slot: the bar before it, or the first one when the window starts the series.
+            slot = first + i > 0 ? i - 1 : 0;
+            chosen = true;
+            break;
+        }
+    }
+    if (!chosen)
+        return;
+    cursorBar = slot;
+    ShowCrosshairValues();
+    cursorShown = true;
+    viewHeld = true;
+}
+
+void AnalyseDrexoInductionUI::ShowCrosshairValues() {
+    // The crosshair's bar is counted from the window, which a zoom or a rebuild may have moved past it.
+    const int64_t index = int64_t{FirstVisibleBar()} + cursorBar;
+    if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+        return;
+    const InductionBar& bar = bars[static_cast<size_t>(index)];
+    pendingSummary = static_cast<int32_t>(index);
+    std::string text;
+    if (yLabel)
+        yLabel->caption = GetText(text, kInductionPriceText, static_cast<double>(bar.close));
+    if (xLabel)
+        xLabel->caption = bar.longDate;
+}

@@ -1,0 +1,458 @@
+// The Kama screen's binding, resizing, showing, per-frame update and subscriptions, messages, the model's
+// notices, the wheel and the pointer.
+#include "screens/analysis/AnalyseDrexoKamaUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
+#include "net/FinancialDrexoStomp.h"
+#include "net/NyrelStockStompClient.h"
+#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "ui/ScreenKit.h"
+#include "ui/ScrollController.h"
+#include "ui/TextIds.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+AnalyseDrexoKamaUI::TopicSubscriber kamaTopicSubscriber = &FinancialDrexoStomp::SubscribeTopic;
+AnalyseDrexoKamaUI::TopicReader kamaTopicReader = &FinancialDrexoStomp::GetLastBody;
+FivePriceSubscriber kamaFivePriceSubscriber = &SubscribeFivePrice;
+
+std::unique_ptr<CustomUI> MakeDrexoKamaScreen(SelectedStock& stock) {
+    return std::make_unique<AnalyseDrexoKamaUI>(&stock);
+}
+
+// The score topic's leading integer; 0 when the body has none.
+int32_t KamaScoreOf(const std::string& body) {
+    int32_t value = 0;
+    ParseInt(body, value);
+    return value;
+}
+
+}  // namespace
+
+void AnalyseDrexoKamaUI::SetTopicFeed(TopicSubscriber subscriber, TopicReader reader) {
+    kamaTopicSubscriber = subscriber ? subscriber : &FinancialDrexoStomp::SubscribeTopic;
+    kamaTopicReader = reader ? reader : &FinancialDrexoStomp::GetLastBody;
+}
+
+void AnalyseDrexoKamaUI::SetFivePriceSubscriber(FivePriceSubscriber subscriber) {
+    kamaFivePriceSubscriber = subscriber ? subscriber : &SubscribeFivePrice;
+}
+
+void RegisterAnalyseDrexoKamaUI() {
+    RegisterAnalysisPanel("AnalyseDrexoKamaUI", &MakeDrexoKamaScreen);
+}
+
+AnalyseDrexoKamaUI::AnalyseDrexoKamaUI(SelectedStock* stock) : stock_(stock) {
+    for (auto& document : docs_)
+        document = std::make_unique<HTMLDocument>();
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
+}
+
+AnalyseDrexoKamaUI::~AnalyseDrexoKamaUI() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalyseDrexoKamaUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void AnalyseDrexoKamaUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseDrexoKamaUI;
+    auto hidden = [this](auto* control) {
+        if (control) {
+            control->listener = this;
+            control->Hide();
+        }
+        return control;
+    };
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    kamaPanel_ = kit::Bind(this, "KamaPanel", &Self::OnScorePaint, kHandlerPaint);
+    scorePanel_ = hidden(kit::Find(this, "ScorePanel"));
+    starPanel_ = hidden(kit::Find(this, "StarPanel"));
+    kamaLabel_ = kit::Bind<VCLabel>(this, "KamaLabel");
+    donutPanel_ = kit::Bind(this, "DonusPanel", &Self::OnDonutPaint, kHandlerPaint);
+    bullPanel_ = hidden(kit::Find(this, "BullPanel"));
+    bearPanel_ = hidden(kit::Find(this, "BearPanel"));
+    bullLabel_ = kit::Bind<VCLabel>(this, "BullLabel");
+    bearLabel_ = kit::Bind<VCLabel>(this, "BearLabel");
+    netFundsLabel_ = kit::Bind<VCLabel>(this, "NetFundsLabel");
+    xPanel_ = hidden(kit::Find(this, "XPanel"));
+    yPanel_ = hidden(kit::Find(this, "YPanel"));
+    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
+    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartMouseMove, kHandlerMouseMove);
+    kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(realTimePanel_, this, &Self::OnRealTimePaint, kHandlerPaint);
+    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
+    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
+    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
+    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
+    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
+    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
+    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
+    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    description_ = kit::Bind<VCHTMLViewer>(this, "Description");
+    depthTemplates_ = intradaykit::FindDepthTemplates(this);
+    fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnFivePriceMouseDown, kHandlerMouseDown);
+    kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
+    depthTemplates_.panel = fivePricePanel_;
+    for (size_t i = 0; i < noDataLabels_.size(); ++i)
+        noDataLabels_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockClick));
+    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
+    bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartMouseMove, kHandlerMouseMove);
+    kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(bigPanel_, this, &Self::OnBigPaint, kHandlerPaint);
+    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
+    kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
+    kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
+    kit::BindHandler(detailListBox_, this, &Self::DrawTickCell, kHandlerItemDraw);
+    if (detailListBox_ && detailListBox_->verticalBar) {
+        kit::BindHandler(detailListBox_->verticalBar->minusButton, this, &Self::OnListScrollStart,
+                         kHandlerMouseDown);
+        kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnListScrollEnd,
+                         kHandlerMouseDown);
+    }
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChanged, kHandlerChange);
+    kit::AnchorTo(this, bindings);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+
+    // The screen draws with, lays out or reads every one of these: a layout without one cannot be shown.
+    const VisualComponent* required[] = {
+        bgPanel_,         kamaPanel_,      scorePanel_, starPanel_,     kamaLabel_,     donutPanel_,
+        bullPanel_,       bearPanel_,      bullLabel_,  bearLabel_,     netFundsLabel_, xPanel_,
+        yPanel_,          xLabel_,         yLabel_,     realTimePanel_, numLabel_,      dateLabel_,
+        description_,     fivePricePanel_, lockButton_, bigBasePanel_,  bigPanel_,      largeNameLabel_,
+        detailBasePanel_, detailListBox_,  scrollBar_};
+    const bool complete = std::all_of(std::begin(required), std::end(required),
+                                      [](const VisualComponent* c) { return c != nullptr; }) &&
+                          depthTemplates_.Complete() &&
+                          std::all_of(noDataLabels_.begin(), noDataLabels_.end(),
+                                      [](const VCLabel* l) { return l != nullptr; });
+    SetControlsComplete(complete);
+    if (!complete)
+        std::fprintf(stderr, "AnalyseDrexoKamaUI: the layout lacks a control\n");
+}
+
+void AnalyseDrexoKamaUI::OnClose() {
+    for (auto& document : docs_)
+        document.reset();
+    CustomUI::OnClose();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalyseDrexoKamaUI::OnResize(int32_t width, int32_t height) {
+    ScaleLayout(width, height, 0, 0);
+    if (!ControlsComplete())
+        return;
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    scrollBar_->top = bottom - scrollBar_->height;
+    kit::StretchDownTo(bottom,
+                       {bigBasePanel_, detailBasePanel_, static_cast<VisualComponent*>(detailListBox_)});
+    kit::StretchDownTo(scrollBar_->top, {bigPanel_});
+    FitTradeListColumns(*detailListBox_);
+    if (!bars_.empty() && visibleCount_ > 0)
+        barWidth_ = static_cast<float>(realTimePanel_->width) / static_cast<float>(visibleCount_);
+    ComputeScales();
+    SetSize(bgPanel_->width, bgPanel_->height);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and the frame's update
+
+std::string AnalyseDrexoKamaUI::Symbol() const {
+    return stock_ ? stock_->GetStockNo() : std::string();
+}
+
+void AnalyseDrexoKamaUI::SetNoDataCaptions(int32_t textId) {
+    GetText(noDataLabels_[3]->caption, textId);
+    for (size_t k : {size_t{2}, size_t{0}, size_t{1}})
+        noDataLabels_[k]->caption = noDataLabels_[3]->caption;
+}
+
+void AnalyseDrexoKamaUI::MakeTopics() {
+    const std::string key = Symbol();
+    GetText(seriesTopic_, kTextSeriesTopic, key);
+    GetText(statusTopic_, kTextStatusTopic, key);
+    GetText(scoreTopic_, kTextScoreTopic, key);
+    seriesId_.clear();
+    statusId_.clear();
+    scoreId_.clear();
+}
+
+void AnalyseDrexoKamaUI::ClearBars() {
+    bars_.clear();
+    pendingDetail_ = -1;
+}
+
+void AnalyseDrexoKamaUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    cursorLineX_ = cursorLineY_ = -1;
+    cursorOn_ = false;
+    fivePriceId_.clear();
+    fivePricePending_ = false;
+    userScrolled_ = false;
+    visibleCount_ = kamascreen::kDefaultVisibleBars;
+    needRebuild_ = needTickList_ = true;
+    depth_ = DepthBook{};
+    ClearBars();
+    MakeTopics();
+    // A stock changed on another tab must not show the previous stock's series until its own arrives.
+    seriesBody_.clear();
+    scoreCells_.fill(0.0);
+    stars_.fill(0.0);
+    SetNoDataCaptions(Symbol().empty() || (stock_ && stock_->HasNoData()) ? texts::kNoData : texts::kLoading);
+}
+
+int32_t AnalyseDrexoKamaUI::ScrollPosition() const {
+    return scrollBar_ ? std::max(0, scrollBar_->position) : 0;
+}
+
+void AnalyseDrexoKamaUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    if (needRebuild_) {
+        BuildBars();
+        RefreshQuoteSummary();
+        DisplayLatestBar();
+        needRebuild_ = false;
+    }
+    if (!Symbol().empty()) {
+        if (!bars_.empty())
+            SubscribeFeeds();
+        if (needTickList_) {
+            needTickList_ = false;
+            RebuildTickList();
+        }
+    }
+    if (pendingDetail_ >= 0) {
+        BuildBarDetail(pendingDetail_);
+        pendingDetail_ = -1;
+    }
+}
+
+void AnalyseDrexoKamaUI::SubscribeFeeds() {
+    const std::string key = Symbol();
+    if (intradaykit::FivePriceDue(GetManager(), key, kamaFivePriceSubscriber, fivePriceId_,
+                                  fivePricePending_))
+        RefreshFivePrice();
+    if (seriesId_.empty() && kamaTopicSubscriber(seriesTopic_, seriesId_)) {
+        seriesBody_ = kamaTopicReader(seriesTopic_);
+        ParseKamas(seriesBody_);
+    }
+    if (statusId_.empty() && kamaTopicSubscriber(statusTopic_, statusId_))
+        kamaLabel_->caption = kamaTopicReader(statusTopic_);
+    if (scoreId_.empty() && kamaTopicSubscriber(scoreTopic_, scoreId_))
+        SetScore(KamaScoreOf(kamaTopicReader(scoreTopic_)));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages and notices
+
+void AnalyseDrexoKamaUI::OnTopicMessage(int32_t subscriptionNumber) {
+    const std::string id = "sub-" + std::to_string(subscriptionNumber);
+    if (id == statusId_) {
+        kamaLabel_->caption = kamaTopicReader(statusTopic_);
+    } else if (id == scoreId_) {
+        SetScore(KamaScoreOf(kamaTopicReader(scoreTopic_)));
+    } else if (id == seriesId_) {
+        seriesBody_ = kamaTopicReader(seriesTopic_);
+        ParseKamas(seriesBody_);
+    }
+}
+
+void AnalyseDrexoKamaUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    switch (message.id) {
+        case FinancialDrexoStomp::kMsgData:
+            OnTopicMessage(static_cast<int32_t>(message.p1));
+            break;
+        case FinancialDrexoStomp::kMsgError:
+            statusId_.clear();
+            scoreId_.clear();
+            seriesId_.clear();
+            break;
+        case NyrelStockStompClient::kMsgFivePrice:
+        case NyrelStockStompClient::kMsgError:
+            // The message owns its id text; a message of another screen's subscription is left to it.
+            if (intradaykit::TakeFivePriceMessage(message, fivePriceId_, fivePricePending_))
+                *handled = true;
+            break;
+        case kMsgWheel: {
+            int32_t x = 0, y = 0;
+            VisualComponent* pane =
+                panelkit::PaneUnderWheel(*this, message, {realTimePanel_, bigPanel_}, x, y);
+            if (pane) {
+                ZoomAt(pane, x, y, static_cast<int64_t>(message.p2));
+                *handled = true;
+            }
+            break;
+        }
+        case kMsgDayReset:
+            fivePriceId_.clear();
+            fivePricePending_ = false;
+            depth_ = DepthBook{};
+            ClearBars();
+            cursorOn_ = false;
+            detailListBox_->SetItems({});
+            SetNoDataCaptions(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
+            break;
+        default:
+            break;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void AnalyseDrexoKamaUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    switch (change) {
+        case SelectedStock::Change::kStock:
+            MakeTopics();
+            seriesBody_.clear();
+            kamascreen::DonutArcs(stock_->GetSellShare(), buyArc_, sellArc_);
+            kamaLabel_->caption.clear();
+            scoreCells_.fill(0.0);
+            stars_.fill(0.0);
+            fivePriceId_.clear();
+            fivePricePending_ = false;
+            depth_ = DepthBook{};
+            userScrolled_ = false;
+            ClearBars();
+            detailListBox_->SetItems({});
+            for (auto& document : docs_) {
+                if (document)
+                    document->ClearLines();
+            }
+            cursorOn_ = false;
+            SetNoDataCaptions(Symbol().empty() ? texts::kNoData : texts::kLoading);
+            break;
+        case SelectedStock::Change::kQuote:
+            RefreshQuoteSummary();
+            break;
+        case SelectedStock::Change::kTicks:
+            needTickList_ = true;
+            break;
+        case SelectedStock::Change::kMinuteBars:
+            if (!stock_->GetMinuteBars().empty()) {
+                needRebuild_ = true;
+            } else {
+                GetText(noDataLabels_[2]->caption, texts::kNoData);
+                GetText(noDataLabels_[0]->caption, texts::kNoData);
+            }
+            break;
+        case SelectedStock::Change::kNoData:
+            SetNoDataCaptions(texts::kNoData);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Input
+
+void AnalyseDrexoKamaUI::ZoomAt(VisualComponent* pane, int32_t x, int32_t y, int64_t delta100) {
+    if (bars_.empty())
+        return;
+    const int32_t n = static_cast<int32_t>(bars_.size());
+    const int32_t position = ScrollPosition();
+    const float turned = static_cast<float>(visibleCount_) - static_cast<float>(delta100) / 100.0f;
+    int32_t count =
+        std::isfinite(turned) ? static_cast<int32_t>(std::clamp(turned, 0.0f, 1.0e6f)) : visibleCount_;
+    count = std::min(std::max(count, kamascreen::kFewestZoomedBars), n);
+    const int32_t maximum = std::max(0, n - count);
+    scrollBar_->max = maximum;
+    // The newest visible bar stays where it was.
+    scrollBar_->position = std::clamp(position + visibleCount_ - count, 0, maximum);
+    visibleCount_ = count;
+    barWidth_ = static_cast<float>(realTimePanel_->width) / static_cast<float>(count);
+    userScrolled_ = true;
+    ComputeScales();
+    if (cursorOn_ && pane) {
+        cursorPointX_ = x;
+        cursorPointY_ = y;
+        PickBarAtCursor();
+    }
+}
+
+void AnalyseDrexoKamaUI::ChartDoubleClick(int32_t x, int32_t y) {
+    if (cursorOn_) {
+        cursorOn_ = false;
+        return;
+    }
+    cursorPointX_ = x;
+    cursorPointY_ = y;
+    cursorOn_ = true;
+    PickBarAtCursor();
+}
+
+void AnalyseDrexoKamaUI::ChartPointerMove(int32_t x, int32_t y) {
+    cursorPointX_ = x;
+    cursorPointY_ = y;
+    if (cursorOn_)
+        PickBarAtCursor();
+}
+
+void AnalyseDrexoKamaUI::OnLockClick(VisualComponent*, const VCEventArgs&) {
+    cursorOn_ = false;
+    kit::Show(lockButton_, false);
+}
+
+void AnalyseDrexoKamaUI::OnScrollBarChanged(VisualComponent*, const VCEventArgs&) {
+    userScrolled_ = scrollBar_->position < scrollBar_->max;
+    ComputeScales();
+}
+
+void AnalyseDrexoKamaUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchDown(args.x, args.y);
+}
+
+void AnalyseDrexoKamaUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchMove(args.x, args.y);
+}
+
+void AnalyseDrexoKamaUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchUp(args.x, args.y);
+}
+
+void AnalyseDrexoKamaUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
+    if (detailListBox_ && detailListBox_->verticalBar)
+        detailListBox_->verticalBar->position = 0;
+}
+
+void AnalyseDrexoKamaUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
+    if (detailListBox_ && detailListBox_->verticalBar)
+        detailListBox_->verticalBar->position = detailListBox_->verticalBar->max;
+}

@@ -1,0 +1,294 @@
+// The valuation band panel of a stock page frame: the daily close inside price-earnings and price-to-book
+// rivers, five band prices per bar from the average ratio of a trailing window of bars, with a cross-hair
+// whose bar the four text viewers describe.
+//
+// Files:
+//   AnalyseFluidUI.cpp       construction, binding, layout, buttons, the request chain, messages, cross-hair
+//   AnalyseFluidUIBands.cpp  the quarter series, trailing figures, bar rows, averages, bands and axes (shared
+//                            with the larger band panel)
+//   AnalyseFluidUIPaint.cpp  the two charts and the viewer texts
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
+#include "globalfunc/Geometry.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/ChartDraw.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+class VCHTMLViewer;
+class VCLabel;
+
+// One row of the band panels: a quarter of figures, a bar with its ratios and averages, or a chart row with
+// its five band prices. Each builder says what its values hold.
+struct FluidRow {
+    std::string key;
+    std::string label;
+    float price = 0.0f;
+    std::array<float, 5> value{};
+    std::array<float, 2> average{};
+    std::array<float, 4> spare{};
+    std::array<float, 5> multiple{};
+    std::array<bool, 5> visible{true, true, true, true, true};
+};
+
+// One grid label: its text and its line's offset in pixels from the chart panel's top.
+struct FluidAxisLabel {
+    std::string text;
+    int32_t y = 0;
+};
+
+// The band factors, lowest first.
+inline constexpr std::array<float, 5> kFluidFactors = {0.618f, 0.8f, 1.0f, 1.2f, 1.382f};
+
+// One quarter's statement: key year x 100 + quarter, quarterly EPS, net asset value per share, share capital.
+struct FluidQuarter {
+    int32_t key = 0;
+    float eps = 0.0f;
+    float netValue = 0.0f;
+    float capital = 0.0f;
+};
+
+// The performance list's quarters, newest first as the list holds them; records without a six-digit quarter
+// key are left out.
+std::vector<FluidQuarter> ReadFluidQuarters(const GuardedList<datacenter::PerformanceData>& list);
+
+// The quarters oldest first, every quarter missing between two reported ones as an empty row (key only).
+// value[0] EPS, value[2] net asset value, value[3] share capital; visible[0] false marks a missing quarter.
+std::vector<FluidRow> BuildFluidQuarterRows(const std::vector<FluidQuarter>& newestFirst);
+
+// Trailing figures from the fourth quarter row on: the sum of four quarters' EPS and the latest quarter's net
+// asset value. A window over a missing quarter has no EPS (0) rather than a sum with zeros.
+struct FluidTrailing {
+    float eps = 0.0f;
+    float netValue = 0.0f;
+};
+std::vector<FluidTrailing> BuildFluidTrailing(const std::vector<FluidRow>& quarterRows);
+
+// The entry of the trailing table for a bar of `date` (YYYYMMDD): its latest published quarter's place after
+// the first key (the fourth quarter row), capped at the last entry; -1 for a quarter before the first key.
+// `quarter` receives that quarter's (year, quarter).
+int32_t FluidTrailingIndex(int32_t date, int32_t firstKey, size_t entries,
+                           std::pair<int32_t, int32_t>& quarter);
+
+// "24Q1": the quarter's year's last two digits, "Q" and text 10 with the quarter.
+std::string FluidQuarterLabel(int32_t year, int32_t quarter);
+
+// One daily bar: its date text and close. The reader turns the data centre's newest-first list oldest first.
+struct FluidBar {
+    std::string date;
+    float close = 0.0f;
+};
+std::vector<FluidBar> ReadFluidBars(const GuardedList<datacenter::CandleChartData>& list);
+
+// Bar rows oldest first: value[0] PER, [1] trailing EPS, [2] close, [3] PBR, [4] net asset value; a ratio
+// over a non-positive figure is 0. Bars before the first trailing entry are left out; a quarter label marks
+// the first bar of each new published quarter. Empty with fewer than four quarter rows.
+std::vector<FluidRow> BuildFluidBarRows(const std::vector<FluidBar>& bars,
+                                        const std::vector<FluidRow>& quarterRows);
+
+// Means of the positive ratios over the `window` bars ending at each row (0 before the window is full or with
+// no positive ratio): PER value[0] into average[0], PBR value[3] into average[1], PSR spare[1] into spare[2].
+void ComputeFluidAverages(std::vector<FluidRow>& rows, int32_t window);
+
+// The cut-off date of a date range: the last date less one, two or three years (`rangeIndex` 0 to 2); the
+// last date itself for another index.
+int32_t FluidCutOff(int32_t lastDate, int32_t rangeIndex);
+
+// One band row from a bar: value[k] = ratio x factor k x figure x scale, multiple[k] = ratio x factor k. No
+// band is shown for a ratio or figure of 0 or less, nor when the middle band is three times the price or
+// more.
+FluidRow MakeFluidBandRow(const FluidRow& bar, float ratio, float figure, float price, float scale,
+                          bool shown);
+
+// The PER and PBR band rows of the bars after the cut-off that have a positive average.
+void BuildFluidBands(const std::vector<FluidRow>& barRows, int32_t cutOff, std::vector<FluidRow>& perBands,
+                     std::vector<FluidRow>& pbrBands);
+
+// A chart's value range over its visible bands and positive prices, on whole grid steps, with its labels for
+// a panel `height` pixels tall. An empty chart gives top = bottom = 0 and no labels.
+struct FluidAxis {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    std::vector<FluidAxisLabel> labels;
+};
+FluidAxis ScaleFluidAxis(const std::vector<FluidRow>& rows, int32_t height);
+
+// A value's y from the panel's top on the axis; the panel's bottom for an empty range.
+float FluidValueY(const FluidAxis& axis, double value, int32_t height);
+
+// The band fill of rows under (x0 + j x step, y) as triangles in colours[0..3]: a pair of bands stops half a
+// step after its last row that shows both.
+struct FluidColour {
+    uint8_t r = 0, g = 0, b = 0;
+};
+std::vector<FluidColour> ReadFluidColours(int32_t textId);
+// The drawing colour set to one of the list's colours, opaque.
+void SetFluidColour(const FluidColour& colour);
+// The grid lines, the cross-hair, and the width of the top band line and the close line.
+inline constexpr float kFluidGridRgba[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+inline constexpr float kFluidCrossRgba[4] = {248.0f / 255.0f, 201.0f / 255.0f, 28.0f / 255.0f, 1.0f};
+inline constexpr float kFluidLineWidth = 3.0f;
+void AddFluidBandFill(std::vector<ChartColoredVertex>& out, const std::vector<FluidRow>& rows, int32_t pair,
+                      float x0, float step, const FluidAxis& axis, float top, int32_t height,
+                      FluidColour colour);
+
+// One step of a band panel's request chain: its reply, the list it fills, how many of the stock's records
+// that list must hold to pass the step, whether a failed reply opens the error box, and its request.
+struct FluidChainStep {
+    const char* name;
+    int32_t message;
+    size_t passAbove;
+    bool showsErrors;
+    const GuardedListBase& (*list)(const GameCenter& center);
+    bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
+};
+// A daily list this short was asked for by another screen.
+inline constexpr size_t kFluidShortDayChart = 30;
+inline constexpr FluidChainStep kFluidDailyBarsStep = {
+    "daily bars",
+    GameCenter::kMsgCandleChart,
+    kFluidShortDayChart,
+    false,
+    [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
+    [](GameCenter& c, const std::string& s, const std::string& t) {
+        return c.RequestCandleChart10001a(s, 999, true, false, t);
+    }};
+inline constexpr FluidChainStep kFluidPerformanceStep = {
+    "performance",
+    GameCenter::kMsgPerformance,
+    0,
+    false,
+    [](const GameCenter& c) -> const GuardedListBase& { return c.performanceList; },
+    [](GameCenter& c, const std::string& s, const std::string& t) {
+        return c.RequestPerformance15026a(s, 999, true, t);
+    }};
+
+// The records a list holds for the stock: none when it is filed under another.
+size_t FluidListHeld(const GuardedListBase& list, const std::string& stockNo);
+bool FluidListFiledForOther(const GuardedListBase& list, const std::string& stockNo);
+
+// The averaging windows of the window buttons, in bars.
+inline constexpr std::array<int32_t, 3> kFluidWindows = {60, 120, 240};
+
+// The place of `sender` in a family of controls, or -1.
+template <class Control, size_t N>
+int32_t FluidIndexOf(const std::array<Control*, N>& family, const VisualComponent* sender) {
+    for (size_t i = 0; i < N; ++i)
+        if (family[i] && family[i] == sender)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+// The button family pressed at `sender` (every other one up); the sender's place, or -1.
+template <size_t N>
+int32_t FluidPress(const std::array<VCButton*, N>& family, const VisualComponent* sender) {
+    for (VCButton* button : family)
+        button->down = button == sender;
+    return FluidIndexOf(family, sender);
+}
+
+class AnalyseFluidUI : public CustomUI, public SelectedStock::Client {
+public:
+    enum ChainStep : int32_t { kStepBars = 0, kStepFigures, kStepCount };
+
+    explicit AnalyseFluidUI(SelectedStock* stock = nullptr);
+    ~AnalyseFluidUI() override;
+
+    const char* GetClassName() const override { return "AnalyseFluidUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFluidUI>(stock); }
+    std::string GetLayoutName() const override { return "analysefluidui.xml"; }
+    bool IsFloating() const override { return false; }
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // ---- Builders ----
+    void BuildBarRows();
+    void ComputeAverages(int32_t window);
+    void BuildBands();
+    void ScaleAxes();
+    void SelectBarAt();
+
+    // ---- Handlers ----
+    void OnDateButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnFilterButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+
+protected:
+    std::string StockNo() const;
+    void KeepChainSets();
+    void RunChain(int32_t step);
+    void OnStepAnswered(int32_t step);
+    void ClearShown(bool loading);
+    void HideViewers();
+    void UpdateTexts();
+    void PaintOne(VisualComponent* panel, const std::vector<FluidRow>& rows, const FluidAxis& axis,
+                  int32_t crossY, float crossPrice);
+
+    // ---- Controls ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VisualComponent* perBasePanel = nullptr;
+    VisualComponent* perPanel = nullptr;
+    VisualComponent* pbrBasePanel = nullptr;
+    VisualComponent* pbrPanel = nullptr;
+    VCLabel* perLabel = nullptr;
+    VCLabel* pbrLabel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    std::array<VCButton*, 4> perButtons{};
+    std::array<VCButton*, 4> pbrButtons{};
+    std::array<VCButton*, 3> dateButtons{};
+    std::array<VCButton*, 3> filterButtons{};
+    VCButton* infoButton = nullptr;
+    std::array<VCHTMLViewer*, 4> viewers{};  // LHTMLViewer0, RHTMLViewer0, LHTMLViewer1, RHTMLViewer1
+
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+
+    float xOrigin = 0.0f;
+    int32_t pointerX = 0;
+    int32_t crossX = -1;
+    int32_t crossYPer = -1, crossYPbr = -1;
+    float crossPricePer = 0.0f, crossPricePbr = 0.0f;
+    bool textsDirty = false;
+    int32_t selectedIndex = -1;
+    int32_t window = 60;
+    float xStep = 0.0f;
+    std::vector<FluidRow> barRows;
+    std::vector<FluidRow> perBands, pbrBands;
+    bool dataShown = false;
+    int32_t dateRangeIndex = 0;
+    FluidAxis perAxis, pbrAxis;
+    bool crossShown = false;
+    std::vector<FluidColour> colours;
+
+    bool chainStart_ = false;
+    std::array<KeepId, kStepCount> stepSets_{};
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
+};
+
+void RegisterAnalyseFluidUI();

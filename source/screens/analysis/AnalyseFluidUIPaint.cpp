@@ -1,0 +1,124 @@
+// The valuation band panel's two charts (grid, band fills, top band line, close line, quarter labels and the
+// cross-hair) and the texts of its four viewers.
+#include "screens/analysis/AnalyseFluidUI.h"
+
+#include <cstdio>
+
+#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "ui/ChartDraw.h"
+#include "ui/charts/ChartKit.h"
+
+namespace {
+
+constexpr int32_t kFluidTextPrice = 2388;
+constexpr int32_t kFluidTextAveragePer = 2381;
+constexpr int32_t kFluidTextAveragePbr = 2382;
+constexpr int32_t kFluidTextBands = 2384;
+
+void FluidSetViewer(VCHTMLViewer* viewer, const std::string& text) {
+    viewer->source = {"<b>", text, "</b>"};
+    viewer->Reformat(false, 0);
+}
+
+}  // namespace
+
+void AnalyseFluidUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    if (sender == perPanel)
+        PaintOne(perPanel, perBands, perAxis, crossYPer, crossPricePer);
+    else if (sender == pbrPanel)
+        PaintOne(pbrPanel, pbrBands, pbrAxis, crossYPbr, crossPricePbr);
+}
+
+void AnalyseFluidUI::PaintOne(VisualComponent* panel, const std::vector<FluidRow>& rows,
+                              const FluidAxis& axis, int32_t crossY, float crossPrice) {
+    panel->canvas.SetClip(nullptr);
+    if (rows.empty()) {
+        kit::DrawOver(noDataLabel, panel);
+        return;
+    }
+    const int32_t L = panel->left, T = panel->top, W = panel->width, H = panel->height;
+    // Grid lines with their values at the left.
+    const int32_t numTop = T - numLabel->height / 2;
+    for (const FluidAxisLabel& label : axis.labels) {
+        numLabel->caption = label.text;
+        GLSetColor(kFluidGridRgba);
+        const float y = static_cast<float>(T + label.y);
+        GLDrawLine(static_cast<float>(L), y, static_cast<float>(L + W), y, 1.0f);
+        kit::DrawPlaced(numLabel, numLabel->left, numTop + label.y);
+    }
+    // A colour list shorter than six leaves out what it has no colour for.
+    const float x0 = static_cast<float>(L) + xOrigin;
+    std::vector<ChartColoredVertex> fill;
+    for (int32_t pair = 0; pair < 4 && static_cast<size_t>(pair) < colours.size(); ++pair) {
+        fill.clear();
+        AddFluidBandFill(fill, rows, pair, x0, xStep, axis, static_cast<float>(T), H,
+                         colours[static_cast<size_t>(pair)]);
+        if (!fill.empty())
+            GLDrawColoredTriangles(fill);
+    }
+    auto y = [&](float v) { return static_cast<float>(T) + FluidValueY(axis, v, H); };
+    const float width = kFluidLineWidth;
+    if (colours.size() > 4) {
+        SetFluidColour(colours[4]);
+        for (size_t j = 0; j + 1 < rows.size(); ++j) {
+            if (rows[j].visible[4] && rows[j + 1].visible[4])
+                GLDrawLine(x0 + j * xStep, y(rows[j].value[4]), x0 + (j + 1) * xStep, y(rows[j + 1].value[4]),
+                           width);
+        }
+    }
+    if (colours.size() > 5) {
+        SetFluidColour(colours[5]);
+        std::vector<ChartPoint> line;
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (j == 0 || rows[j].price > 0.0f)
+                line.push_back({x0 + j * xStep, y(rows[j].price)});
+        }
+        GLDrawLineStrip(line, width);
+    }
+    for (size_t j = 1; j < rows.size(); ++j) {
+        if (rows[j].label.empty())
+            continue;
+        dateLabel->caption = rows[j].label;
+        kit::DrawPlaced(dateLabel, chartkit::Whole(x0 + j * xStep - dateLabel->width / 2.0f), T + H);
+    }
+    if (!crossShown || crossX < 0 || crossY < 0)
+        return;
+    GLSetColor(kFluidCrossRgba);
+    const float cx = static_cast<float>(L + crossX), cy = static_cast<float>(T + crossY);
+    GLDrawLine(cx, static_cast<float>(T), cx, static_cast<float>(T + H), 1.0f);
+    GLDrawLine(static_cast<float>(L), cy, static_cast<float>(L + W), cy, 1.0f);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.02f", static_cast<double>(crossPrice));
+    yLabel->caption = price;
+    const int32_t xLeft = L + crossX - xPanel->width / 2;
+    const int32_t yTop = T + crossY - yPanel->height / 2;
+    kit::DrawPlaced(xPanel, xLeft, T + H);
+    kit::DrawPlaced(xLabel, L + crossX - xLabel->width / 2, T + H + xPanel->height - xLabel->height);
+    kit::DrawPlaced(yPanel, yPanel->left, yTop);
+    kit::DrawPlaced(yLabel, yLabel->left, T + crossY - yLabel->height / 2);
+}
+
+void AnalyseFluidUI::UpdateTexts() {
+    if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= perBands.size() ||
+        perBands.size() != pbrBands.size())
+        return;
+    const FluidRow& per = perBands[static_cast<size_t>(selectedIndex)];
+    const FluidRow& pbr = pbrBands[static_cast<size_t>(selectedIndex)];
+    std::string price, text;
+    GetText(price, kFluidTextPrice, static_cast<double>(per.price));
+    GetText(text, kFluidTextAveragePer, window, static_cast<double>(per.multiple[2]));
+    FluidSetViewer(viewers[0], price + text);
+    auto bands = [&text](const FluidRow& row) {
+        return GetText(text, kFluidTextBands, static_cast<double>(row.value[0]),
+                       static_cast<double>(row.value[1]), static_cast<double>(row.value[2]),
+                       static_cast<double>(row.value[3]), static_cast<double>(row.value[4]));
+    };
+    FluidSetViewer(viewers[1], bands(per));
+    GetText(text, kFluidTextAveragePbr, window, static_cast<double>(pbr.multiple[2]));
+    FluidSetViewer(viewers[2], price + text);
+    FluidSetViewer(viewers[3], bands(pbr));
+}

@@ -1,0 +1,278 @@
+// The margin trading panel's construction, binding, layout, showing, request chain, messages, rows, live
+// merge and texts.
+#include "screens/analysis/AnalyseMarginUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCPanel.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "ui/MarketPalette.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ScrollController.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kMarginSeriesLength = 999;
+constexpr size_t kMarginShortDayChart = 30;  // a daily list this short was asked short by another screen
+constexpr int32_t kMarginFirstBandTitle = 601;
+
+std::unique_ptr<CustomUI> MakeMarginPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseMarginUI>(&stock);
+}
+
+std::string MarginText(int32_t id, const auto&... args) {
+    std::string out;
+    return GetText(out, id, args...);
+}
+
+float MarginFinite(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+}  // namespace
+
+void RegisterAnalyseMarginUI() {
+    RegisterAnalysisPanel("AnalyseMarginUI", &MakeMarginPanel);
+}
+
+std::string MarginBandTitle(int32_t band, const MarginRow& row) {
+    std::string title = MarginText(kMarginFirstBandTitle + band);
+    if (!row.fromReply)
+        return title;
+    const int32_t v = band == 0 ? row.band1 : band == 1 ? row.band2 : row.band3;
+    title += std::string("<font color=\"") + palette::SignHtml(v) + "\">";
+    title += MarginText(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
+             MarginText(texts::kLots);
+    return title;
+}
+
+AnalyseMarginUI::AnalyseMarginUI(SelectedStock* selected) : DayKLinePanel(selected) {}
+
+AnalyseMarginUI::~AnalyseMarginUI() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+void AnalyseMarginUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
+    kit::Required required;
+    BindDayChart(required);
+    kit::AnchorTo(this, bindings);
+    CMessageBoxUI::Attach(this, bindings);
+    if (RequireControls(required))
+        KeepChainSets();
+}
+
+void AnalyseMarginUI::OnClose() {
+    keeps_.ReleaseAll();
+    rows.clear();
+    pendingSummaryRow = -1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalyseMarginUI::OnResize(int32_t width, int32_t height) {
+    ScaleLayout(width, height, 0, 0);
+    if (!ControlsComplete())
+        return;
+    LayoutDayChart({detailListBox});
+    descriptionViewer->Update();
+    FinishDayChartLayout();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and the request chain
+
+void AnalyseMarginUI::ClearStockTexts() {
+    // The table of the stock left behind goes with its rows.
+    detailListBox->SetItems({});
+}
+
+void AnalyseMarginUI::KeepChainSets() {
+    keeps_.ReleaseAll();
+    const std::string tag = GetClassName();
+    KeptData candles;
+    candles.name = tag + " K-line rows";
+    candles.message = GameCenter::kMsgCandleChart;
+    candles.firstDelay = KeptSets::kOnDemand;
+    candles.send = [this](GameCenter& center, const std::string& asker) {
+        return center.RequestCandleChart10001a(StockNo(), kMarginSeriesLength, true, false, asker);
+    };
+    // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
+    candles.changed = [this] {
+        GameCenter* center = GameCenter::Instance();
+        if (IsVisible() && !chainStart_ && center &&
+            chartkit::HeldFor(center->candleChartList1, StockNo()) > 0)
+            AskCorporate();
+    };
+    candleSet_ = keeps_.Keep(std::move(candles));
+
+    KeptData corporate;
+    corporate.name = tag + " corporate rows";
+    corporate.message = GameCenter::kMsgCorporateData;
+    corporate.firstDelay = KeptSets::kOnDemand;
+    corporate.send = [this](GameCenter& center, const std::string& asker) {
+        return center.RequestCorporateData10002a(StockNo(), kMarginSeriesLength, true, asker);
+    };
+    corporate.changed = [this] {
+        GameCenter* center = GameCenter::Instance();
+        if (IsVisible() && !chainStart_ && center && chartkit::HeldFor(center->corporateList1, StockNo()) > 0)
+            LoadRows();
+    };
+    corporateSet_ = keeps_.Keep(std::move(corporate));
+}
+
+void AnalyseMarginUI::AskFirstStep() {
+    const std::string stockNo = StockNo();
+    GameCenter* center = GameCenter::Instance();
+    if (stockNo.empty() || !center)
+        return LoadRows();
+    // Another screen may have asked the daily bars short: those are asked again in full.
+    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kMarginShortDayChart)
+        AskCorporate();
+    else
+        KeptSets::AskNow(candleSet_);
+}
+
+void AnalyseMarginUI::AskCorporate() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
+        KeptSets::AskNow(corporateSet_);
+    else
+        LoadRows();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rows
+
+void AnalyseMarginUI::LoadRows() {
+    if (!ControlsComplete())
+        return;
+    detailListBox->SetItems({});
+    rows.clear();
+    pendingSummaryRow = -1;
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    // Lists filed for another stock (a reply that came late) are not read.
+    if (center && !stockNo.empty() && chartkit::HeldFor(center->candleChartList1, stockNo) > 0) {
+        GuardedList<datacenter::CandleChartData>& list = center->candleChartList1;
+        const bool corporate = chartkit::HeldFor(center->corporateList1, stockNo) > 0;
+        int32_t previousYear = 0, previousMonth = 0;
+        // The reply reader files the bars newest first; the rows run oldest first.
+        for (size_t i = list.Size(); i-- > 0;) {
+            const RefPtr<datacenter::CandleChartData> record = list.At(i);
+            if (!record || record->date.size() < 8)
+                continue;
+            const int32_t year = chartkit::IntAt(record->date, 0, 4);
+            const int32_t month = chartkit::IntAt(record->date, 4, 2);
+            const int32_t day = chartkit::IntAt(record->date, 6, 2);
+            MarginRow row;
+            row.axisLabel = chartkit::MonthBreakLabel(record->date, year, month, previousYear, previousMonth);
+            row.dateText = MarginText(texts::kMonthDay, month, day);
+            row.dateKey = MarginText(texts::kDate, year, month, day);
+            row.open = MarginFinite(record->open);
+            row.high = MarginFinite(record->high);
+            row.low = MarginFinite(record->low);
+            row.close = MarginFinite(record->close);
+            row.ma5 = MarginFinite(record->figure1);
+            row.ma20 = MarginFinite(record->figure3);
+            row.ma60 = MarginFinite(record->figure4);
+            row.detail2 = record->figure22;
+            if (const RefPtr<datacenter::CorporateData> figures =
+                    corporate ? center->corporateList1.Find(record->date)
+                              : RefPtr<datacenter::CorporateData>()) {
+                row.detail1 = figures->figure24;
+                row.detail3 = figures->figure26;
+                row.detail4 = figures->figure27;
+                row.band1 = figures->figure31;
+                row.band2 = figures->figure29;
+                row.band3 = figures->figure33;
+            }
+            row.fromReply = true;
+            rows.push_back(std::move(row));
+        }
+    }
+    std::vector<std::string> cells;
+    cells.reserve(rows.size() * kTableColumns);
+    for (size_t i = rows.size(); i-- > 0;) {
+        const MarginRow& row = rows[i];
+        cells.push_back(row.dateText);
+        for (int32_t figure : {row.detail1, row.detail2, row.detail3, row.detail4})
+            cells.push_back(MarginText(texts::kInteger, figure));
+    }
+    detailListBox->SetItems(cells);
+    GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+    MergeLiveQuote();
+    if (rows.empty()) {
+        hoverActive = false;
+        hoverX = hoverY = -1;
+        return;
+    }
+    const int32_t n = static_cast<int32_t>(rows.size());
+    // A window of 0 slots grows back to the rows that arrived.
+    visibleCount = std::clamp(visibleCount, 1, n);
+    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
+    scrollBar->max = std::max(n - visibleCount, 0);
+    scrollBar->position = scrollBar->max;
+    hoverX = hoverY = -1;
+    hoverActive = false;
+    hoverIndex = -1;
+    // After the cross-hair is off: a hovered day of the old rows must not keep the newest day's summary away.
+    RefreshLatestSummary();
+    ComputeScales();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The live quote
+
+void AnalyseMarginUI::MergeLiveQuote() {
+    if (rows.empty() || !IsNowAtOrAfter(9, 0))
+        return;
+    chartkit::LiveMatch live;
+    if (!chartkit::ReadLiveMatch(StockNo(), live))
+        return;
+    const std::string today = MarginText(texts::kDate, live.year, live.month, live.day);
+    MarginRow& newest = rows.back();
+    if (newest.dateKey == today) {
+        newest.close = live.price;
+        newest.high = live.high;
+        newest.low = live.low;
+    } else {
+        MarginRow row;
+        FillLiveRow(row, live);
+        rows.push_back(std::move(row));
+        KeepNewestInView();
+    }
+    ComputeDayAverages(rows, rows.size() - 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Summaries
+
+void AnalyseMarginUI::BuildSummary(size_t index, bool withPrevious) {
+    if (index >= rows.size() || !ControlsComplete())
+        return;
+    const MarginRow& row = rows[index];
+    descriptionViewer->source.assign(
+        1, DayBarSummary(row, withPrevious && index > 0 ? &rows[index - 1] : nullptr));
+    descriptionViewer->Reformat(false, 0);
+    for (int32_t k = 0; k < kBandCount; ++k)
+        SetBandTitle(static_cast<size_t>(k), MarginBandTitle(k, row));
+}

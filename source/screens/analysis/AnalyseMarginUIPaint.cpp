@@ -1,0 +1,164 @@
+// The margin trading panel's scales, the three figure bands and the cross-hair's captions.
+#include "screens/analysis/AnalyseMarginUI.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCPanel.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "screens/analysis/AnalysisCells.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr float kMarginDateGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr float kMarginBandGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr chartkit::Rgba8 kMarginBarColour = {17, 169, 209, 255};
+constexpr int32_t MarginRow::*kMarginBands[3] = {&MarginRow::band1, &MarginRow::band2, &MarginRow::band3};
+
+}  // namespace
+
+void MarginBandRange(const std::vector<int32_t>& values, int32_t& most, int32_t& least) {
+    int64_t high = 0, low = 999999999;
+    bool any = false;
+    for (int32_t v : values) {
+        if (v <= 0)
+            continue;
+        any = true;
+        high = std::max<int64_t>(high, v);
+        low = std::min<int64_t>(low, v);
+    }
+    if (!any) {
+        most = least = 0;
+        return;
+    }
+    // The middle label is a whole number; in 64 bits, so a top at the int32 limit is not raised past it.
+    if ((high - low) % 2 != 0)
+        high = high < INT32_MAX ? high + 1 : high;
+    most = static_cast<int32_t>(high);
+    least = static_cast<int32_t>(low);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The window and its scales
+
+const MarginRow* AnalyseMarginUI::RowInSlot(int32_t slot) const {
+    const int64_t index = int64_t{WindowStart()} + slot;
+    if (slot < 0 || slot >= visibleCount || index < 0 || index >= static_cast<int64_t>(rows.size()))
+        return nullptr;
+    return &rows[static_cast<size_t>(index)];
+}
+
+void AnalyseMarginUI::ComputeScales() {
+    if (rows.empty() || !ControlsComplete())
+        return;
+    const DayChartWindow window = Window();
+    DayPriceScale scale = ScaleDayPrices(window, RowsInWindow(rows, window));
+    priceTop = scale.top;
+    priceBottom = scale.bottom;
+    highIndex = scale.highIndex;
+    lowIndex = scale.lowIndex;
+    axisLabels = std::move(scale.labels);
+    std::vector<int32_t> values[kBandCount];
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const MarginRow* row = RowInSlot(i);
+        if (!row)
+            break;
+        if (window.IsSlotSkipped(i))
+            continue;
+        for (size_t k = 0; k < kBandCount; ++k)
+            values[k].push_back(row->*kMarginBands[k]);
+    }
+    for (size_t k = 0; k < kBandCount; ++k)
+        MarginBandRange(values[k], bandMax[k], bandMin[k]);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The bands
+
+void AnalyseMarginUI::PaintBands(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || sender != bigPanel)
+        return;
+    VisualComponent* panel = bigPanel;
+    if (rows.empty()) {
+        kit::DrawOver(emptyLabel, panel);
+        return;
+    }
+    const int32_t m = std::max(0, (panel->height - dateLabel->height) / 3);
+    const int32_t t = largeNameLabel->height;
+    for (int32_t k = 0; k < kBandCount; ++k)
+        PaintBand(panel, k, k * m + t, std::max(0, m - t));
+    DrawBandTitlesAndCrossHair(panel, m);
+}
+
+void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top, int32_t height) {
+    panel->canvas.SetClip(nullptr);
+    const int32_t most = bandMax[static_cast<size_t>(band)];
+    const int32_t least = bandMin[static_cast<size_t>(band)];
+    panel->canvas.color =
+        VCColor(kMarginBandGrey[0], kMarginBandGrey[1], kMarginBandGrey[2], kMarginBandGrey[3]);
+    std::string text;
+    for (int32_t j = 0; j < 3; ++j) {
+        const int32_t y = top + j * (height / 2);
+        panel->canvas.MoveTo(0, j == 2 ? top + height : y);
+        panel->canvas.LineTo(panel->width, j == 2 ? top + height : y);
+        const int64_t value = j == 0 ? most : j == 1 ? (int64_t{most} - least) / 2 + least : least;
+        numLabel->caption = GetText(text, texts::kInteger, value);
+        kit::DrawPlaced(numLabel, numLabel->left,
+                        panel->top + (j == 2 ? top + height : y) - numLabel->height / 2);
+    }
+    if (most == least)
+        return;
+    const int32_t clip[4] = {0, top, panel->width, top + height};
+    panel->canvas.SetClip(clip);
+    const DayChartWindow window = Window();
+    const float L = static_cast<float>(panel->left);
+    const float bottom = static_cast<float>(panel->top + top + height);
+    std::vector<ChartColoredVertex> bars;
+    float accumulated = static_cast<float>(dateLabel->width);
+    const bool lastBand = band == kBandCount - 1;
+    for (int32_t i = 0; i < visibleCount; ++i) {
+        const MarginRow* row = RowInSlot(i);
+        if (!row)
+            break;
+        if (window.IsSlotSkipped(i))
+            continue;
+        const float x = L + window.SlotCentre(i);
+        const int32_t v = row->*kMarginBands[static_cast<size_t>(band)];
+        // In 64 bits: a balance near the int32 range times the band's height would overflow.
+        const int64_t b = (int64_t{v} - least) * height / (int64_t{most} - least);
+        if (b > 0)
+            chartkit::AddRect(bars, x - 0.375f * barWidth, bottom - static_cast<float>(b),
+                              x + 0.375f * barWidth, bottom, kMarginBarColour);
+        accumulated += barWidth;
+        if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel->width)) {
+            GLSetColor(kMarginDateGrey);
+            GLDrawLine(x, static_cast<float>(panel->top + top), x, bottom, 1.0f);
+            // Only the last band carries the date labels; the others' lines follow every marked row.
+            if (lastBand) {
+                dateLabel->caption = row->axisLabel;
+                chartkit::DrawAt(dateLabel, chartkit::Whole(x - dateLabel->width / 2.0f),
+                                 chartkit::Whole(bottom));
+                accumulated = 0.0f;
+            }
+        }
+    }
+    GLDrawColoredTriangles(bars);
+    panel->canvas.SetClip(nullptr);
+    if (lastBand && hoverActive && hoverX >= 0 && hoverY >= 0)
+        DrawDayHoverDate(ChartControls(), panel, hoverX);
+}
+
+void AnalyseMarginUI::SetHoverCaptions(const DayChartRow& row) {
+    xLabel->caption = row.dateText;
+    std::string text;
+    yLabel->caption = GetText(text, texts::kOneDecimal, static_cast<double>(row.close));
+}

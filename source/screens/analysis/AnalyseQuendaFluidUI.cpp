@@ -1,0 +1,700 @@
+// The larger band panel's construction, binding, layout, buttons, request chain, messages, the builders that
+// read the data centre's lists, and the cross-hair.
+#include "screens/analysis/AnalyseQuendaFluidUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/FinancialRecords.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "screens/analysis/AnalyseReportUIData.h"
+#include "screens/analysis/AnalysisCells.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ShellServices.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kQuendaColourText = 2387;
+constexpr int32_t kQuendaTitleTexts[3] = {2391, 2392, 2393};
+constexpr int32_t kQuendaTextMethodFirst = 6911;
+constexpr int32_t kQuendaEditNumberText = 9;
+
+std::unique_ptr<CustomUI> MakeQuendaFluidPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseQuendaFluidUI>(&stock);
+}
+
+// In the order of AnalyseQuendaFluidUI::ChainStep.
+const FluidChainStep kQuendaChain[] = {
+    kFluidDailyBarsStep,
+    {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestSeasonDividend10011a(s, 99, true, t);
+     }},
+    kFluidPerformanceStep,
+    {"performance sums", GameCenter::kMsgPerformanceSum, 0, true,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestPerformanceSum10038a(s, 99, true, t);
+     }},
+    // With the set's own tag, as every step: the kept set knows its reply by it.
+    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, 0, true,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.monthlyRevenueList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestMonthlyRevenue15027a(s, 999, true, t);
+     }},
+    {"basic data", GameCenter::kMsgBasicData, 0, true,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.basicDataList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestBasicData14681a(s, 999, true, t);
+     }},
+    {"net profile", GameCenter::kMsgNetProfile, 0, true,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.netProfileList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestNetProfile10017a(s, 999, true, t);
+     }},
+};
+static_assert(std::size(kQuendaChain) == AnalyseQuendaFluidUI::kStepCount);
+
+}  // namespace
+
+void RegisterAnalyseQuendaFluidUI() {
+    RegisterAnalysisPanel("AnalyseQuendaFluidUI", &MakeQuendaFluidPanel);
+}
+
+AnalyseQuendaFluidUI::ChartItem::ChartItem()
+    : left(std::make_unique<HTMLDocument>()), right(std::make_unique<HTMLDocument>()) {}
+AnalyseQuendaFluidUI::ChartItem::~ChartItem() = default;
+
+AnalyseQuendaFluidUI::AnalyseQuendaFluidUI(SelectedStock* selected) : stock(selected) {
+    if (stock)
+        stockSubscription = stock->AddClient(this);
+}
+
+AnalyseQuendaFluidUI::~AnalyseQuendaFluidUI() {
+    // The viewers may still show an item's document; they go back to their own before the items go.
+    if (lViewer)
+        lViewer->SetDocument(nullptr, true);
+    if (rViewer)
+        rViewer->SetDocument(nullptr, true);
+    charts.clear();
+}
+
+std::string AnalyseQuendaFluidUI::StockNo() const {
+    return stock ? stock->GetStockNo() : std::string();
+}
+
+bool AnalyseQuendaFluidUI::IsEtf() const {
+    const std::string stockNo = StockNo();
+    return !stockNo.empty() && stockNo[0] == '0';
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalyseQuendaFluidUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseQuendaFluidUI;
+    using kit::Hidden;
+    bgPanel = kit::Bind(this, "BgPanel");
+    fluidListPanel = kit::Bind(this, "FluidListPanel", &Self::OnChartMouseMove, kHandlerMouseMove);
+    kit::BindHandler(fluidListPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(fluidListPanel, this, &Self::PaintChartList, kHandlerPaint);
+    xPanel = Hidden(kit::Bind(this, "XPanel"));
+    yPanel = Hidden(kit::Bind(this, "YPanel"));
+    fluidPanel = Hidden(kit::Bind(this, "FluidPanel"));
+    titleLabel = Hidden(kit::Bind<VCLabel>(this, "TitleLabel"));
+    currentLabel = Hidden(kit::Bind<VCLabel>(this, "CurrentLabel"));
+    priceLabel = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    kit::BindFamily(this, valueButtons, "ValueButton");
+    for (VCButton* button : valueButtons)
+        Hidden(button);
+    kit::BindFamily(this, dateButtons, "DateButton", &Self::OnDateButton);
+    kit::BindFamily(this, filterButtons, "FilterButton", &Self::OnFilterButton);
+    infoButton = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
+    lViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "LHTMLViewer"));
+    rViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "RHTMLViewer"));
+    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    infoButton2 = kit::Bind<VCButton>(this, "InfoButton2", &Self::OnInfoButton2);
+    earningEdit = kit::Bind<VCEdit>(this, "EarningEdit", &Self::OnEarningEditChanged, kHandlerChange);
+    epsTitleLabel = kit::Bind<VCLabel>(this, "EPSTitleLabel");
+    peTitleLabel = kit::Bind<VCLabel>(this, "PETitleLabel");
+    pegTitleLabel = kit::Bind<VCLabel>(this, "PEGTitleLabel");
+    epsLabel = kit::Bind<VCLabel>(this, "EPSLabel");
+    peLabel = kit::Bind<VCLabel>(this, "PELabel");
+    pegLabel = kit::Bind<VCLabel>(this, "PEGLabel");
+    funcNumLabel = kit::Bind<VCLabel>(this, "FuncNumLabel");
+    kit::BindFamily(this, pegLabels, "PegLabel");
+    funcViewer = kit::Bind<VCHTMLViewer>(this, "FuncViewer");
+    kit::BindFamily(this, funcButtons, "FuncButton", &Self::OnFuncButton);
+    kit::BindFamily(this, funcLabels, "FuncLabel");
+    kit::BindFamily(this, funcSLabels, "FuncSLabel");
+    kit::AnchorTo(this, bindings);
+    CMessageBoxUI::Attach(this, bindings);
+    if (fluidListPanel && scrollBar)
+        AddWheelTarget(fluidListPanel, scrollBar);
+    colours = ReadFluidColours(kQuendaColourText);
+
+    kit::Required required = {
+        {"BgPanel", bgPanel},
+        {"FluidListPanel", fluidListPanel},
+        {"XPanel", xPanel},
+        {"YPanel", yPanel},
+        {"FluidPanel", fluidPanel},
+        {"TitleLabel", titleLabel},
+        {"CurrentLabel", currentLabel},
+        {"PriceLabel", priceLabel},
+        {"NumLabel", numLabel},
+        {"DateLabel", dateLabel},
+        {"XLabel", xLabel},
+        {"YLabel", yLabel},
+        {"NoDataLabel", noDataLabel},
+        {"InfoButton", infoButton},
+        {"LHTMLViewer", lViewer},
+        {"RHTMLViewer", rViewer},
+        {"ScrollBar", scrollBar},
+        {"InfoButton2", infoButton2},
+        {"EarningEdit", earningEdit},
+        {"EPSTitleLabel", epsTitleLabel},
+        {"PETitleLabel", peTitleLabel},
+        {"PEGTitleLabel", pegTitleLabel},
+        {"EPSLabel", epsLabel},
+        {"PELabel", peLabel},
+        {"PEGLabel", pegLabel},
+        {"FuncNumLabel", funcNumLabel},
+        {"FuncViewer", funcViewer},
+    };
+    kit::RequireAll(required, "ValueButton", valueButtons);
+    kit::RequireAll(required, "DateButton", dateButtons);
+    kit::RequireAll(required, "FilterButton", filterButtons);
+    kit::RequireAll(required, "PegLabel", pegLabels);
+    kit::RequireAll(required, "FuncButton", funcButtons);
+    kit::RequireAll(required, "FuncLabel", funcLabels);
+    kit::RequireAll(required, "FuncSLabel", funcSLabels);
+    if (RequireControls(required))
+        KeepChainSets();
+}
+
+void AnalyseQuendaFluidUI::OnClose() {
+    keeps_.ReleaseAll();
+    ClearCharts();
+    CustomUI::OnClose();
+}
+
+void AnalyseQuendaFluidUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalyseQuendaFluidUI::OnResize(int32_t width, int32_t height) {
+    ScaleLayout(width, height, 0, 0);
+    if (!ControlsComplete())
+        return;
+    kit::FillRequestedRect(*this, bgPanel);
+    const int32_t bottom = bgPanel->top + bgPanel->height;
+    fluidListPanel->height = std::max(0, bottom - fluidListPanel->top);
+    scrollBar->height = std::max(0, bottom - scrollBar->top);
+    if (!charts.empty()) {
+        BuildCharts();
+        UpdateTexts();
+    }
+    SetSize(bgPanel->width, bgPanel->height);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and buttons
+
+void AnalyseQuendaFluidUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    SetSize(bgPanel->width, bgPanel->height);
+    SetPageScroll(nullptr);
+    textsDirty = false;
+    selectedIndex = -1;
+    crossShown = false;
+    barRows.clear();
+    xStep = static_cast<float>(fluidPanel->width);
+    resetPending = true;
+    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+}
+
+void AnalyseQuendaFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    if (!IsVisible() || !ControlsComplete() || change != SelectedStock::Change::kStock)
+        return;
+    ClearCharts();
+    barRows.clear();
+    resetPending = true;
+    crossShown = false;
+    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+}
+
+void AnalyseQuendaFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    for (VCButton* button : dateButtons)
+        button->down = false;
+    const int32_t index = FluidIndexOf(dateButtons, sender);
+    if (index >= 0) {
+        dateButtons[static_cast<size_t>(index)]->down = true;
+        dateRangeIndex = index;
+    }
+    BuildCharts();
+    // The new items' viewers are laid out at once, not left blank until the next selection.
+    UpdateTexts();
+}
+
+void AnalyseQuendaFluidUI::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    const int32_t index = FluidPress(filterButtons, sender);
+    if (index >= 0)
+        window = kFluidWindows[static_cast<size_t>(index)];
+    if (!barRows.empty())
+        ComputeAverages(window);
+}
+
+void AnalyseQuendaFluidUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
+    OpenThreeTextNotice(sender);
+}
+
+void AnalyseQuendaFluidUI::OnInfoButton2(VisualComponent* sender, const VCEventArgs&) {
+    // Only a web address leaves for the browser: a layout's hint is not to start programs or open files.
+    if (sender && IsWebAddress(sender->hint))
+        Shell().OpenInBrowser(sender->hint);
+}
+
+void AnalyseQuendaFluidUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    const int32_t index = FluidIndexOf(funcButtons, sender);
+    for (size_t i = 0; i < funcButtons.size(); ++i) {
+        if (static_cast<int32_t>(i) == index)
+            continue;
+        funcButtons[i]->down = false;
+        funcLabels[i]->font.textColor = funcButtons[i]->font.textColor;
+        funcSLabels[i]->font.textColor = funcButtons[i]->font.textColor;
+    }
+    if (index < 0)
+        return;
+    ShowMethod(index);
+}
+
+void AnalyseQuendaFluidUI::ShowMethod(int32_t a) {
+    const size_t i = static_cast<size_t>(a);
+    funcButtons[i]->down = true;
+    funcLabels[i]->font.textColor = funcButtons[i]->downFont.textColor;
+    funcSLabels[i]->font.textColor = funcButtons[i]->downFont.textColor;
+    GetText(peTitleLabel->caption, kQuendaTextMethodFirst + 10 * a);
+    GetText(pegTitleLabel->caption, kQuendaTextMethodFirst + 1 + 10 * a);
+    GetText(epsTitleLabel->caption, kQuendaTextMethodFirst + 2 + 10 * a);
+    std::string description;
+    GetText(description, kQuendaTextMethodFirst + 3 + 10 * a);
+    funcViewer->source = {description};
+    funcViewer->Reformat(false, 0);
+    method = a;
+    const QuendaMethodTexts texts = QuendaMethodDisplay(estimates, a, growthInput);
+    funcNumLabel->caption = texts.growth;
+    peLabel->caption = texts.pe;
+    pegLabel->caption = texts.peg;
+    epsLabel->caption = texts.eps;
+    for (size_t k = 0; k < pegLabels.size(); ++k)
+        pegLabels[k]->caption = texts.ladder[k];
+}
+
+void AnalyseQuendaFluidUI::OnEarningEditChanged(VisualComponent*, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    // Only the ladder follows the input; an unreadable text counts as 0.
+    float value = 0.0f;
+    if (!earningEdit->text.empty())
+        ParseFloat(earningEdit->text, value);
+    growthInput = std::isfinite(value) ? value : 0.0;
+    OnFuncButton(funcButtons[static_cast<size_t>(std::clamp(method, 0, 3))], {});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Builders over the data centre's lists
+
+void AnalyseQuendaFluidUI::ClearCharts() {
+    // The viewers go back to their own documents before the items' go.
+    if (lViewer)
+        lViewer->SetDocument(nullptr, true);
+    if (rViewer)
+        rViewer->SetDocument(nullptr, true);
+    charts.clear();
+}
+
+void AnalyseQuendaFluidUI::BuildBarRows() {
+    barRows.clear();
+    ClearCharts();
+    if (!ControlsComplete())
+        return;
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (!center || FluidListHeld(center->candleChartList1, stockNo) == 0 ||
+        FluidListHeld(center->performanceList, stockNo) == 0 ||
+        FluidListHeld(center->basicDataList, stockNo) == 0) {
+        GetText(noDataLabel->caption, texts::kNoData);
+        return;
+    }
+    const std::vector<FluidRow> quarters = BuildFluidQuarterRows(ReadFluidQuarters(center->performanceList));
+    if (quarters.size() < 4) {
+        GetText(noDataLabel->caption, texts::kNoData);
+        return;
+    }
+    std::vector<QuendaParYear> pars;
+    for (size_t i = 0;; ++i) {
+        const RefPtr<datacenter::BasicData> record = center->basicDataList.At(i);
+        if (!record)
+            break;
+        pars.push_back({record->text1, record->figure2});
+    }
+    std::vector<QuendaMonth> months;
+    for (size_t i = 0;; ++i) {
+        const RefPtr<datacenter::MonthlyRevenue> record = center->monthlyRevenueList.At(i);
+        if (!record)
+            break;
+        months.push_back({record->date, record->figure1.value});
+    }
+    barRows = BuildQuendaBarRows(ReadFluidBars(center->candleChartList1), quarters, pars, months);
+    if (!barRows.empty())
+        ComputeAverages(window);
+}
+
+void AnalyseQuendaFluidUI::BuildEtfBarRows() {
+    if (!ControlsComplete())
+        return;
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (!center || FluidListHeld(center->candleChartList1, stockNo) == 0 ||
+        FluidListHeld(center->netProfileList, stockNo) == 0)
+        return;
+    std::map<std::string, QuendaProfile> profiles;
+    for (size_t i = 0;; ++i) {
+        const RefPtr<datacenter::NetProfileData> record = center->netProfileList.At(i);
+        if (!record)
+            break;
+        profiles.emplace(record->text1, QuendaProfile{record->figure1, record->figure2, record->figure3});
+    }
+    barRows = BuildQuendaEtfBarRows(ReadFluidBars(center->candleChartList1), profiles);
+    if (!barRows.empty())
+        ComputeAverages(window);
+}
+
+void AnalyseQuendaFluidUI::ComputeAverages(int32_t w) {
+    ComputeFluidAverages(barRows, w);
+    BuildCharts();
+    UpdateTexts();
+}
+
+void AnalyseQuendaFluidUI::BuildCharts() {
+    ClearCharts();
+    if (!ControlsComplete())
+        return;
+    GameCenter* center = GameCenter::Instance();
+    if (!center || barRows.empty())
+        return;
+    const std::vector<FluidBar> bars = ReadFluidBars(center->candleChartList1);
+    if (bars.empty())
+        return;
+    const float lastClose = bars.back().close;
+    int32_t range = -1;
+    for (size_t k = 0; k < dateButtons.size(); ++k) {
+        if (dateButtons[k]->down) {
+            range = static_cast<int32_t>(k);
+            break;
+        }
+    }
+    QuendaCharts rows =
+        BuildQuendaChartRows(barRows, FluidCutOff(reportdata::KeyNumber(bars.back().date, 8), range));
+    if (rows.per.empty()) {
+        GetText(noDataLabel->caption, texts::kNoData);
+        return;
+    }
+    const int32_t m = fluidPanel->top + fluidPanel->height + xPanel->height - fluidListPanel->top;
+    std::vector<FluidRow>* vectors[3] = {&rows.per, &rows.pbr, &rows.psr};
+    for (int32_t k = 0; k < 3; ++k) {
+        auto item = std::make_unique<ChartItem>();
+        item->y = k * m;
+        item->height = m;
+        item->zone = QuendaZone(*vectors[k], lastClose);
+        GetText(item->title, kQuendaTitleTexts[k]);
+        item->rows = std::move(*vectors[k]);
+        item->axis = ScaleFluidAxis(item->rows, fluidPanel->height);
+        charts.push_back(std::move(item));
+    }
+    scrollBar->max = std::max(0, 3 * m - fluidListPanel->height);
+    scrollBar->position = 0;
+    xStep = static_cast<float>(fluidPanel->width) / static_cast<float>(charts[0]->rows.size());
+    crossShown = false;
+    if (selectedIndex >= static_cast<int32_t>(charts[0]->rows.size()))
+        selectedIndex = -1;
+}
+
+void AnalyseQuendaFluidUI::ComputeEstimates() {
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (!center || !ControlsComplete() || FluidListHeld(center->performanceList, stockNo) == 0 ||
+        FluidListHeld(center->seasonDividendList, stockNo) == 0 ||
+        FluidListHeld(center->monthlyRevenueList, stockNo) == 0 ||
+        FluidListHeld(center->basicDataList, stockNo) == 0)
+        return;
+    QuendaEstimateInputs in;
+    if (const RefPtr<datacenter::BasicData> basic = center->basicDataList.At(0))
+        in.par = basic->figure2;
+    const RefPtr<datacenter::PerformanceData> p0 = center->performanceList.At(0);
+    if (!p0)
+        return;
+    in.key0 = reportdata::KeyNumber(p0->date);
+    in.capital0 = p0->Figure(33).value;
+    float growth = 0.0f;
+    for (size_t i = 0; i < 4; ++i) {
+        if (const RefPtr<datacenter::PerformanceData> p = center->performanceList.At(i))
+            growth += static_cast<float>(p->Figure(22).value);
+    }
+    in.growthInput = std::isfinite(growth) ? growth : 0.0f;
+    if (const RefPtr<datacenter::PerformanceSumData> sum = center->performanceSumList.At(0)) {
+        in.hasSum = true;
+        in.c4 = sum->Figure(4);
+        in.c5 = sum->Figure(5);
+        in.c6 = sum->Figure(6);
+        in.c12 = sum->Figure(12);
+        in.c14 = sum->Figure(14);
+    }
+    for (size_t i = 0;; ++i) {
+        const RefPtr<datacenter::MonthlyRevenue> month = center->monthlyRevenueList.At(i);
+        if (!month)
+            break;
+        const int32_t key = reportdata::KeyNumber(month->date);
+        if (i == 0)
+            in.month0 = key;
+        in.revenue.emplace(key, month->figure1.value);
+    }
+    const std::vector<FluidBar> bars = ReadFluidBars(center->candleChartList1);
+    in.price = bars.empty() ? 0.0f : bars.back().close;
+    RefPtr<datacenter::SeasonDividendData> dividend = center->seasonDividendList.At(0);
+    if (dividend && dividend->text2[3].empty())
+        dividend = center->seasonDividendList.At(1);
+    if (dividend) {
+        in.hasDividend = true;
+        for (float cash : dividend->figure2)
+            in.cash += cash;
+        if (const RefPtr<datacenter::PerformanceData> fourth =
+                center->performanceList.Find(dividend->text1 + "04")) {
+            in.hasFourth = true;
+            in.fourthC9 = fourth->Figure(9).value;
+        }
+    }
+    estimates = ComputeQuendaEstimates(in);
+    growthInput = in.growthInput;
+    // Written straight into the edit: the text-changed handler would only do the same again.
+    std::string text;
+    earningEdit->text = GetText(text, kQuendaEditNumberText, static_cast<double>(in.growthInput));
+    OnFuncButton(funcButtons[static_cast<size_t>(std::clamp(method, 0, 3))], {});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The request chain and messages
+
+void AnalyseQuendaFluidUI::KeepChainSets() {
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        const FluidChainStep& link = kQuendaChain[step];
+        KeptData data;
+        data.name = name + " " + link.name;
+        data.message = link.message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
+            return send(center, StockNo(), tag);
+        };
+        data.changed = [this, step] { OnStepAnswered(step); };
+        if (link.showsErrors) {
+            data.failed = [this](int32_t status) {
+                if (IsVisible() && ControlsComplete())
+                    ShowErrorCode(status);
+            };
+        }
+        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
+    }
+}
+
+void AnalyseQuendaFluidUI::ResetChain() {
+    // The base EPS and the growth input stay until the next estimate.
+    estimates.pe.fill(0.0f);
+    estimates.peg.fill(0.0f);
+    estimates.eps.fill(0.0f);
+    estimates.growth.fill(0.0f);
+    OnDateButton(dateButtons[static_cast<size_t>(std::clamp(dateRangeIndex, 0, 2))], {});
+    OnFilterButton(filterButtons[0], {});
+    OnFuncButton(funcButtons[static_cast<size_t>(std::clamp(method, 0, 3))], {});
+}
+
+void AnalyseQuendaFluidUI::RunChain(int32_t step) {
+    const std::string stockNo = StockNo();
+    GameCenter* center = GameCenter::Instance();
+    if (stockNo.empty() || !center)
+        return;
+    while (step < kStepCount) {
+        const FluidChainStep& link = kQuendaChain[step];
+        if (FluidListHeld(link.list(*center), stockNo) <= link.passAbove) {
+            KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
+            return;
+        }
+        if (step == kStepBasic || step == kStepProfile) {
+            FinishChain(step);
+            return;
+        }
+        // A fund's bars lead to its net profile; a stock's to its statements.
+        step = step == kStepBars ? (IsEtf() ? kStepProfile : kStepDividends) : step + 1;
+    }
+}
+
+void AnalyseQuendaFluidUI::FinishChain(int32_t step) {
+    if (step == kStepProfile)
+        BuildEtfBarRows();
+    else
+        BuildBarRows();
+    ComputeEstimates();
+}
+
+void AnalyseQuendaFluidUI::OnStepAnswered(int32_t step) {
+    GameCenter* center = GameCenter::Instance();
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || resetPending || !center ||
+        FluidListFiledForOther(kQuendaChain[step].list(*center), StockNo()))
+        return;
+    if (step == kStepBasic || step == kStepProfile) {
+        FinishChain(step);
+        return;
+    }
+    RunChain(step == kStepBars ? (IsEtf() ? kStepProfile : kStepDividends) : step + 1);
+}
+
+void AnalyseQuendaFluidUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    if (resetPending) {
+        resetPending = false;
+        ResetChain();
+        chainStart_ = true;
+    }
+    if (chainStart_) {
+        chainStart_ = false;
+        RunChain(kStepBars);
+    }
+    if (textsDirty) {
+        textsDirty = false;
+        UpdateTexts();
+    }
+}
+
+void AnalyseQuendaFluidUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    bool taken = false;
+    switch (message.id) {
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgSeasonDividend:
+        case GameCenter::kMsgPerformance:
+        case GameCenter::kMsgPerformanceSum:
+        case GameCenter::kMsgMonthlyRevenue:
+        case GameCenter::kMsgBasicData:
+        case GameCenter::kMsgNetProfile:
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+            taken = true;
+            break;
+        case kMsgDayReset:
+            resetPending = true;
+            crossShown = false;
+            break;
+        default:
+            break;
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Cross-hair
+
+void AnalyseQuendaFluidUI::OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args) {
+    if (!ControlsComplete() || charts.empty())
+        return;
+    if (crossShown) {
+        crossShown = false;
+        selectedIndex = static_cast<int32_t>(charts[0]->rows.size()) - 1;
+        UpdateTexts();
+        return;
+    }
+    pointerX = args.x + sender->left - fluidPanel->left;
+    pointerY = args.y + sender->top - fluidPanel->top;
+    SelectBarAt();
+}
+
+void AnalyseQuendaFluidUI::OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args) {
+    if (!crossShown || !ControlsComplete())
+        return;
+    pointerX = args.x + sender->left - fluidPanel->left;
+    pointerY = args.y + sender->top - fluidPanel->top;
+    SelectBarAt();
+}
+
+void AnalyseQuendaFluidUI::SelectBarAt() {
+    if (charts.empty() || charts[0]->rows.empty())
+        return;
+    const int32_t count = static_cast<int32_t>(charts[0]->rows.size());
+    const float width = static_cast<float>(fluidPanel->width);
+    const float x = static_cast<float>(pointerX);
+    int32_t found = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const float centre = (static_cast<float>(i) + 0.5f) * xStep;
+        const float left = centre - xStep / 2.0f, right = centre + xStep / 2.0f;
+        if (right < 0.0f || left > width)
+            continue;
+        if (left < x && x < right) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0 && x < 0.0f)
+        found = 0;
+    else if (found < 0 && x > width)
+        found = count - 1;
+    if (found < 0)
+        return;
+    selectedIndex = found;
+    crossX = (static_cast<float>(found) + 0.5f) * xStep;
+    for (const std::unique_ptr<ChartItem>& item : charts) {
+        if (static_cast<size_t>(found) < item->rows.size())
+            item->crossPrice = item->rows[static_cast<size_t>(found)].price;
+    }
+    xLabel->caption = charts[0]->rows[static_cast<size_t>(found)].key;
+    textsDirty = true;
+    crossShown = true;
+}

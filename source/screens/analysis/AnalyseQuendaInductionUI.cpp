@@ -1,0 +1,593 @@
+// The rule commentary panel's construction, binding, showing, request chain, messages and resizing.
+#include "screens/analysis/AnalyseQuendaInductionUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ScrollController.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+std::unique_ptr<CustomUI> MakeQuendaInductionPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseQuendaInductionUI>(&stock);
+}
+
+// The records a list holds for `stockNo`: none while it is filed under another stock.
+size_t InductionListHeld(const GuardedListBase& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
+}
+
+bool InductionListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo;
+}
+
+using InductionSend = bool (*)(GameCenter& center, const std::string& stockNo, const std::string& tag);
+using InductionHeld = bool (*)(const GameCenter& center, const std::string& stockNo);
+using InductionList = const GuardedListBase* (*)(const GameCenter& center);
+
+// One step of the chain: its reply, whether the data are there already, its request and the list it fills
+// (null where the list carries no stock name).
+struct InductionChainStep {
+    const char* name;
+    int32_t message;
+    InductionHeld held;
+    InductionSend send;
+    InductionList list;
+};
+
+template <auto Member>
+const GuardedListBase* InductionListOf(const GameCenter& center) {
+    return &(center.*Member);
+}
+
+template <auto Member>
+bool InductionNotEmpty(const GameCenter& center, const std::string& stockNo) {
+    return InductionListHeld(center.*Member, stockNo) > 0;
+}
+
+// In the order of AnalyseQuendaInductionUI::ChainStep, up to the basic data.
+const InductionChainStep kInductionChain[] = {
+    {"stock scores", GameCenter::kMsgSkelvarStockScores,
+     [](const GameCenter& c, const std::string& s) { return bool(c.screeningStockList.Find(s)); },
+     [](GameCenter& c, const std::string& s, const std::string&) {
+         return c.RequestSkelvarStockScores86(s, true);
+     },
+     nullptr},
+    {"daily bars", GameCenter::kMsgCandleChart,
+     [](const GameCenter& c, const std::string& s) {
+         return InductionListHeld(c.candleChartList1, s) >= AnalyseQuendaInductionUI::kDailyBarsHeld;
+     },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart10001a(s, 999, true, false, t);
+     },
+     &InductionListOf<&GameCenter::candleChartList1>},
+    {"weekly bars", GameCenter::kMsgCandleChart, &InductionNotEmpty<&GameCenter::candleChartList2>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart12181a(s, 999, true, false, t);
+     },
+     &InductionListOf<&GameCenter::candleChartList2>},
+    {"monthly bars", GameCenter::kMsgCandleChart, &InductionNotEmpty<&GameCenter::candleChartList3>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCandleChart12179a(s, 999, true, false, t);
+     },
+     &InductionListOf<&GameCenter::candleChartList3>},
+    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, &InductionNotEmpty<&GameCenter::monthlyRevenueList>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestMonthlyRevenue15027a(s, 999, true, t);
+     },
+     &InductionListOf<&GameCenter::monthlyRevenueList>},
+    {"dividends", GameCenter::kMsgSeasonDividend, &InductionNotEmpty<&GameCenter::seasonDividendList>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestSeasonDividend10011a(s, 99, true, t);
+     },
+     &InductionListOf<&GameCenter::seasonDividendList>},
+    {"performance", GameCenter::kMsgPerformance, &InductionNotEmpty<&GameCenter::performanceList>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestPerformance15026a(s, 999, true, t);
+     },
+     &InductionListOf<&GameCenter::performanceList>},
+    {"performance sums", GameCenter::kMsgPerformanceSum, &InductionNotEmpty<&GameCenter::performanceSumList>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestPerformanceSum10038a(s, 99, true, t);
+     },
+     &InductionListOf<&GameCenter::performanceSumList>},
+    {"capital expenditure", GameCenter::kMsgCapitalExpenditure,
+     &InductionNotEmpty<&GameCenter::capitalExpenditureList>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestCapitalExpenditure15031a(s, true, t);
+     },
+     &InductionListOf<&GameCenter::capitalExpenditureList>},
+    {"share holders", GameCenter::kMsgShareHolder,
+     [](const GameCenter& c, const std::string& s) {
+         // Rows of the 10016a request (another panel's) leave the 10020a text empty: those are asked again.
+         if (InductionListHeld(c.shareHolderList, s) == 0)
+             return false;
+         const RefPtr<datacenter::ShareHolder> first = c.shareHolderList.At(0);
+         return first && quenda::HoldersFrom10020a(first->altText4);
+     },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestShareHolder10020a(s, true, t);
+     },
+     &InductionListOf<&GameCenter::shareHolderList>},
+    {"basic data", GameCenter::kMsgBasicData, &InductionNotEmpty<&GameCenter::basicDataList>,
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestBasicData14681a(s, 999, true, t);
+     },
+     &InductionListOf<&GameCenter::basicDataList>},
+};
+static_assert(std::size(kInductionChain) == AnalyseQuendaInductionUI::kStepEtf);
+
+}  // namespace
+
+void RegisterAnalyseQuendaInductionUI() {
+    RegisterAnalysisPanel("AnalyseQuendaInductionUI", &MakeQuendaInductionPanel);
+}
+
+namespace quenda {
+
+bool HoldersFrom10020a(const std::string& firstAltText4) {
+    return !firstAltText4.empty();
+}
+
+}  // namespace quenda
+
+AnalyseQuendaInductionUI::AnalyseQuendaInductionUI(SelectedStock* selected) : stock_(selected) {
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
+}
+
+AnalyseQuendaInductionUI::~AnalyseQuendaInductionUI() {
+    keeps_.ReleaseAll();
+    ClearSections();
+}
+
+std::string AnalyseQuendaInductionUI::StockNo() const {
+    return stock_ ? stock_->GetStockNo() : std::string();
+}
+
+bool AnalyseQuendaInductionUI::IsEtf() const {
+    const std::string stockNo = StockNo();
+    return !stockNo.empty() && stockNo[0] == '0';
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalyseQuendaInductionUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseQuendaInductionUI;
+    using kit::Bind;
+    using kit::Hidden;
+
+    bgPanel_ = Bind(this, "BgPanel");
+    stateListPanel_ = Bind(this, "StateListPanel", &Self::OnStateListPress, kHandlerMouseDown);
+    kit::BindHandler(stateListPanel_, this, &Self::PaintStateList, kHandlerPaint);
+    scrollBar0_ = Bind<VCScrollBar>(this, "ScrollBar0");
+    headPanel_ = Bind(this, "HeadPanel");
+    seperateLabel_ = Bind<VCLabel>(this, "SeperateLabel");
+    seperatePanel_ = Bind(this, "SeperatePanel");
+    infoPanel_ = Bind(this, "InfoPanel");
+    subLabel_ = Bind<VCLabel>(this, "SubLabel");
+    numLabel_ = Bind<VCLabel>(this, "NumLabel");
+    resultLabel_ = Bind<VCLabel>(this, "ResultLabel");
+    emojiLabel_ = Bind<VCLabel>(this, "EmojiLabel");
+    stateLabel_ = Bind<VCLabel>(this, "StateLabel");
+    lightLabel_ = Bind<VCLabel>(this, "LightLabel");
+    linePanel_ = Bind(this, "LinePanel");
+    noneLabel_ = Bind<VCLabel>(this, "NoneLabel");
+    kit::BindFamily(this, fluidTitleLabels_, "FluidTitleLabel");
+    kit::BindFamily(this, fluidLabels_, "FluidLabel");
+    kit::BindFamily(this, fluidResultLabels_, "FluidResultLabel");
+    kit::BindFamily(this, peLabels_, "PeLabel");
+    kit::BindFamily(this, pbLabels_, "PbLabel");
+    kit::BindFamily(this, inLabels_, "InLabel");
+    kit::BindFamily(this, kdLabels_, "KdLabel");
+    hContinuousButton_ = Bind<VCButton>(this, "HContinuousButton");
+    hEarnButton_ = Bind<VCButton>(this, "HEarnButton");
+    frictionLabel_ = Bind<VCLabel>(this, "FrictionLabel");
+    continuousButton_ = Bind<VCButton>(this, "ContinuousButton");
+    earnButton_ = Bind<VCButton>(this, "EarnButton");
+    frictionButton_ = Bind<VCButton>(this, "FrictionButton");
+    continuousDescLabel_ = Bind<VCLabel>(this, "ContinuousDescLabel");
+    earnDescLabel_ = Bind<VCLabel>(this, "EarnDescLabel");
+    frictionDescLabel_ = Bind<VCLabel>(this, "FrictionDescLabel");
+    kit::BindFamily(this, dotPanels_, "DotPanel");
+    introductPanel_ = Bind(this, "IntroductPanel", &Self::OnIntroPress, kHandlerMouseDown);
+    kit::BindHandler(introductPanel_, this, &Self::PaintIntroList, kHandlerPaint);
+    scrollBar_ = Bind<VCScrollBar>(this, "ScrollBar");
+    titleViewer_ = Bind<VCHTMLViewer>(this, "TitleViewer");
+    basicViewer_ = Bind<VCHTMLViewer>(this, "BasicViewer");
+    tipsLinePanel_ = Bind(this, "TipsLinePanel");
+    tipsPanel_ = Bind(this, "TipsPanel");
+    tipsTitlePanel_ = Bind(this, "TipsTitlePanel");
+    tipsNameLabel_ = Bind<VCLabel>(this, "TipsNameLabel");
+    tipsTitleLabel_ = Bind<VCLabel>(this, "TipsTitleLabel");
+    tipsLabel_ = Bind<VCLabel>(this, "TipsLabel");
+    etfPanel_ = Hidden(Bind(this, "EtfPanel", &Self::PaintEtfPie, kHandlerPaint));
+    circlePanel_ = Bind(this, "CirclePanel");
+    etfIndustryListBox_ =
+        Hidden(Bind<VCListBox>(this, "EtfIndustryListBox", &Self::DrawIndustryItem, kHandlerItemDraw));
+    etfCompanyListBox_ =
+        Hidden(Bind<VCListBox>(this, "EtfCompanyListBox", &Self::DrawCompanyItem, kHandlerItemDraw));
+    etfTitleLabel_ = Bind<VCLabel>(this, "EtfTitleLabel");
+    etfUpdateLabel_ = Bind<VCLabel>(this, "EtfUpdateLabel");
+    noIndustryLabel_ = Bind<VCLabel>(this, "NoIndustryLabel");
+    noCompanyLabel_ = Bind<VCLabel>(this, "NoCompanyLabel");
+    kit::BindFamily(this, funcButtons_, "FuncButton", &Self::SelectFuncTab, kHandlerMouseUp);
+    itemListPanel_ = Bind(this, "ItemListPanel", &Self::PaintTriggerList, kHandlerPaint);
+    scrollBar1_ = Bind<VCScrollBar>(this, "ScrollBar1");
+    boardPanel_ = Bind(this, "BoardPanel");
+    triggerPanel_ = Bind(this, "TriggerPanel");
+    linePanel2_ = Bind(this, "LinePanel2");
+    triggerLabel_ = Bind<VCLabel>(this, "TriggerLabel");
+    nameLabel2_ = Bind<VCLabel>(this, "NameLabel2");
+    timeLabel2_ = Bind<VCLabel>(this, "TimeLabel2");
+    messageLabel2_ = Bind<VCLabel>(this, "MessageLabel2");
+    priceLabel2_ = Bind<VCLabel>(this, "PriceLabel2");
+    stateLabel2_ = Bind<VCLabel>(this, "StateLabel2");
+    decLabel2_ = Bind<VCLabel>(this, "DecLabel2");
+    noneLabel2_ = Bind<VCLabel>(this, "NoneLabel2");
+    strategyButton_ = Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton);
+    openButton_ = Bind<VCButton>(this, "OpenButton");
+    groupListBox_ = Hidden(Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupSelected, kHandlerMouseDown));
+    groupIndexListBox_ = Bind<VCListBox>(this, "GroupIndexListBox");
+    kit::AnchorTo(this, bindings);
+    CMessageBoxUI::Attach(this, bindings);
+
+    // Every other routine of the panel uses these without checking: a layout that lacks one cannot be shown.
+    kit::Required required = {
+        {"BgPanel", bgPanel_},
+        {"StateListPanel", stateListPanel_},
+        {"ScrollBar0", scrollBar0_},
+        {"HeadPanel", headPanel_},
+        {"SeperateLabel", seperateLabel_},
+        {"SeperatePanel", seperatePanel_},
+        {"InfoPanel", infoPanel_},
+        {"SubLabel", subLabel_},
+        {"NumLabel", numLabel_},
+        {"ResultLabel", resultLabel_},
+        {"EmojiLabel", emojiLabel_},
+        {"StateLabel", stateLabel_},
+        {"LightLabel", lightLabel_},
+        {"LinePanel", linePanel_},
+        {"NoneLabel", noneLabel_},
+        {"HContinuousButton", hContinuousButton_},
+        {"HEarnButton", hEarnButton_},
+        {"FrictionLabel", frictionLabel_},
+        {"ContinuousButton", continuousButton_},
+        {"EarnButton", earnButton_},
+        {"FrictionButton", frictionButton_},
+        {"ContinuousDescLabel", continuousDescLabel_},
+        {"EarnDescLabel", earnDescLabel_},
+        {"FrictionDescLabel", frictionDescLabel_},
+        {"IntroductPanel", introductPanel_},
+        {"ScrollBar", scrollBar_},
+        {"TitleViewer", titleViewer_},
+        {"BasicViewer", basicViewer_},
+        {"TipsLinePanel", tipsLinePanel_},
+        {"TipsPanel", tipsPanel_},
+        {"TipsTitlePanel", tipsTitlePanel_},
+        {"TipsNameLabel", tipsNameLabel_},
+        {"TipsTitleLabel", tipsTitleLabel_},
+        {"TipsLabel", tipsLabel_},
+        {"EtfPanel", etfPanel_},
+        {"CirclePanel", circlePanel_},
+        {"EtfIndustryListBox", etfIndustryListBox_},
+        {"EtfCompanyListBox", etfCompanyListBox_},
+        {"EtfTitleLabel", etfTitleLabel_},
+        {"EtfUpdateLabel", etfUpdateLabel_},
+        {"NoIndustryLabel", noIndustryLabel_},
+        {"NoCompanyLabel", noCompanyLabel_},
+        {"ItemListPanel", itemListPanel_},
+        {"ScrollBar1", scrollBar1_},
+        {"BoardPanel", boardPanel_},
+        {"TriggerPanel", triggerPanel_},
+        {"LinePanel2", linePanel2_},
+        {"TriggerLabel", triggerLabel_},
+        {"NameLabel2", nameLabel2_},
+        {"TimeLabel2", timeLabel2_},
+        {"MessageLabel2", messageLabel2_},
+        {"PriceLabel2", priceLabel2_},
+        {"StateLabel2", stateLabel2_},
+        {"DecLabel2", decLabel2_},
+        {"NoneLabel2", noneLabel2_},
+        {"StrategyButton", strategyButton_},
+        {"OpenButton", openButton_},
+        {"GroupListBox", groupListBox_},
+        {"GroupIndexListBox", groupIndexListBox_},
+    };
+    kit::RequireAll(required, "FluidTitleLabel", fluidTitleLabels_);
+    kit::RequireAll(required, "FluidLabel", fluidLabels_);
+    kit::RequireAll(required, "FluidResultLabel", fluidResultLabels_);
+    kit::RequireAll(required, "PeLabel", peLabels_);
+    kit::RequireAll(required, "PbLabel", pbLabels_);
+    kit::RequireAll(required, "InLabel", inLabels_);
+    kit::RequireAll(required, "KdLabel", kdLabels_);
+    kit::RequireAll(required, "DotPanel", dotPanels_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    if (!RequireControls(required))
+        return;
+
+    AddWheelTarget(introductPanel_, scrollBar_);
+    AddWheelTarget(stateListPanel_, scrollBar0_);
+    AddWheelTarget(etfCompanyListBox_, etfCompanyListBox_->verticalBar);
+    AddWheelTarget(etfIndustryListBox_, etfIndustryListBox_->verticalBar);
+    AddWheelTarget(itemListPanel_, scrollBar1_);
+    GetScrollCtrl()->SetTarget(scrollBar_, false);
+    hueTable_ = etf::BuildSlicePalette();
+    KeepChainSets();
+}
+
+void AnalyseQuendaInductionUI::OnClose() {
+    keeps_.ReleaseAll();
+    ClearSections();
+    CustomUI::OnClose();
+}
+
+void AnalyseQuendaInductionUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing
+
+void AnalyseQuendaInductionUI::HideCommentary() {
+    kit::ShowAll(
+        std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_, noIndustryLabel_, noCompanyLabel_,
+                                                stateListPanel_, introductPanel_, scrollBar_, scrollBar0_,
+                                                etfPanel_, etfTitleLabel_, etfUpdateLabel_,
+                                                etfCompanyListBox_, etfIndustryListBox_},
+        false);
+}
+
+void AnalyseQuendaInductionUI::SetColumnWidths(VCListBox* list) {
+    // The hint gives the columns as fractions of the list's width: three industry cells, four company cells.
+    const size_t columns = list == etfIndustryListBox_ ? 3 : 4;
+    list->columnWidths = etf::ColumnWidthsFromHint(list->hint, list->width, columns);
+}
+
+void AnalyseQuendaInductionUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    ClearSections();
+    HideCommentary();
+    startPending_ = true;
+    SetColumnWidths(etfIndustryListBox_);
+    SetColumnWidths(etfCompanyListBox_);
+    if (StockNo().empty())
+        kit::ShowAll(std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_}, true);
+}
+
+void AnalyseQuendaInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (change == SelectedStock::Change::kQuote) {
+        UpdateValuationBands();
+        return;
+    }
+    if (change != SelectedStock::Change::kStock)
+        return;
+    HideCommentary();
+    ClearSections();
+    titleViewer_->source.clear();
+    basicViewer_->source.clear();
+    titleViewer_->Reformat(false, 0);
+    basicViewer_->Reformat(false, 0);
+    // The old stock's signals are no longer this stock's.
+    triggerRows_.clear();
+    LayoutTriggerRows();
+    startPending_ = true;
+    if (StockNo().empty())
+        kit::ShowAll(std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_}, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The request chain
+
+void AnalyseQuendaInductionUI::KeepChainSets() {
+    keeps_.ReleaseAll();
+    const std::string name = GetClassName();
+    auto failed = [this](int32_t status) { OnStepFailed(status); };
+    for (int32_t step = 0; step < kStepEtf; ++step) {
+        const InductionChainStep& link = kInductionChain[step];
+        KeptData data;
+        data.name = name + " " + link.name;
+        data.message = link.message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
+            return send(center, StockNo(), tag);
+        };
+        if (step == kStepScores) {
+            // The screening service's requests carry no tag.
+            data.untagged = true;
+            data.token = KeptToken::kNone;
+        } else if (link.message == GameCenter::kMsgCandleChart) {
+            // One message answers the three K-line series; p2 tells which.
+            const uint64_t series = static_cast<uint64_t>(step - kStepDailyBars + 1);
+            data.answers = [series](const KeptReply& reply) { return reply.p2 == series; };
+        }
+        data.changed = [this, step] { OnStepAnswered(step); };
+        data.failed = failed;
+        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
+    }
+
+    KeptData etfData;
+    etfData.name = name + " ETF holdings";
+    etfData.message = GameCenter::kMsgEtfShareHolding;
+    etfData.firstDelay = KeptSets::kOnDemand;
+    etfData.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestEtfShareHolding10010a(StockNo(), 1, tag, true);
+    };
+    etfData.changed = [this] { OnStepAnswered(kStepEtf); };
+    etfData.failed = failed;
+    stepSets_[kStepEtf] = keeps_.Keep(std::move(etfData));
+
+    KeptData signals;
+    signals.name = name + " signals";
+    signals.message = GameCenter::kMsgSkelvarInductionHistory;
+    signals.untagged = true;
+    signals.token = KeptToken::kNone;
+    signals.firstDelay = KeptSets::kOnDemand;
+    signals.send = [this](GameCenter& center, const std::string&) {
+        const std::string stockNo = StockNo();
+        if (stockNo.empty())
+            return false;
+        return tabIndex_ == 1 ? center.RequestSkelvarInductionHistory78(groupType_, stockNo, false)
+                              : center.RequestSkelvarInductionHistory104(stockNo, false);
+    };
+    // The rows are taken from the reply this set asked for, so signals another family filed in the same list
+    // never appear here.
+    signals.changed = [this] {
+        if (IsVisible() && ControlsComplete())
+            BuildTriggerRows();
+    };
+    signals.failed = failed;
+    stepSets_[kStepSignals] = keeps_.Keep(std::move(signals));
+}
+
+void AnalyseQuendaInductionUI::StartRefresh() {
+    ClearSections();
+    const std::string stockNo = StockNo();
+    if (stockNo.empty())
+        return;
+    if (IsEtf()) {
+        RunChain(kStepEtf);
+        return;
+    }
+    // The signal list of the current tab is asked again with every refresh.
+    const int32_t tab = std::clamp(tabIndex_, 0, 1);
+    tabIndex_ = -1;
+    SelectFuncTab(funcButtons_[static_cast<size_t>(tab)], {});
+    RunChain(kStepScores);
+}
+
+void AnalyseQuendaInductionUI::RunChain(int32_t step) {
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (!center || stockNo.empty())
+        return;
+    if (IsEtf()) {
+        if (InductionListHeld(center->etfShareHoldingList, stockNo) > 0)
+            RebuildSections();
+        else
+            KeptSets::AskNow(stepSets_[kStepEtf]);
+        return;
+    }
+    for (; step < kStepEtf; ++step) {
+        if (!kInductionChain[step].held(*center, stockNo)) {
+            KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
+            return;
+        }
+    }
+    RebuildSections();
+}
+
+void AnalyseQuendaInductionUI::OnStepAnswered(int32_t step) {
+    GameCenter* center = GameCenter::Instance();
+    // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
+    if (!IsVisible() || !ControlsComplete() || startPending_ || !center)
+        return;
+    const std::string stockNo = StockNo();
+    if (step >= 0 && step < kStepEtf && kInductionChain[step].list &&
+        InductionListFiledForOther(*kInductionChain[step].list(*center), stockNo))
+        return;
+    if (step == kStepEtf) {
+        if (!IsEtf() || InductionListFiledForOther(center->etfShareHoldingList, stockNo))
+            return;
+        RebuildSections();
+        return;
+    }
+    RunChain(step + 1);
+}
+
+void AnalyseQuendaInductionUI::OnStepFailed(int32_t status) {
+    if (IsVisible() && ControlsComplete())
+        ShowErrorCode(status);
+}
+
+void AnalyseQuendaInductionUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete() || !startPending_)
+        return;
+    startPending_ = false;
+    StartRefresh();
+}
+
+void AnalyseQuendaInductionUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    bool taken = false;
+    switch (message.id) {
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgSeasonDividend:
+        case GameCenter::kMsgCapitalExpenditure:
+        case GameCenter::kMsgBasicData:
+        case GameCenter::kMsgPerformance:
+        case GameCenter::kMsgPerformanceSum:
+        case GameCenter::kMsgMonthlyRevenue:
+        case GameCenter::kMsgShareHolder:
+        case GameCenter::kMsgEtfShareHolding:
+        case GameCenter::kMsgSkelvarInductionHistory:
+        case GameCenter::kMsgSkelvarStockScores:
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+            taken = true;
+            break;
+        case kMsgDayReset:
+            startPending_ = true;
+            break;
+        default:
+            break;
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalyseQuendaInductionUI::FitProfileViewers() {
+    // Both viewers take the profile's height, laid out again at that height so neither keeps a scroll offset.
+    basicViewer_->Reformat(false, 0);
+    const int32_t height = basicViewer_->contentHeight;
+    for (VCHTMLViewer* viewer : {titleViewer_, basicViewer_}) {
+        viewer->height = height;
+        viewer->Reformat(false, 0);
+        viewer->vScrollBar->position = 0;
+        viewer->height = height;
+    }
+}
+
+void AnalyseQuendaInductionUI::OnResize(int32_t width, int32_t height) {
+    ScaleLayout(width, height, 0, 0);
+    if (!ControlsComplete())
+        return;
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_, introductPanel_, scrollBar_, stateListPanel_,
+                                scrollBar0_, etfCompanyListBox_, etfIndustryListBox_});
+    FitProfileViewers();
+    SetColumnWidths(etfIndustryListBox_);
+    SetColumnWidths(etfCompanyListBox_);
+    LayoutSections(true);
+    LayoutTriggerRows();
+    SetSize(bgPanel_->width, bgPanel_->height);
+}

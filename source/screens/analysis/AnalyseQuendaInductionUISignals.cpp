@@ -1,0 +1,297 @@
+// The rule commentary's strategy-signal list: the two tabs, the strategy group drop-down, the rows of the
+// signal-history reply and their painting.
+#include "screens/analysis/AnalyseQuendaInductionUI.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/ValueText.h"
+#include "ui/MarketPalette.h"
+
+namespace {
+
+constexpr int32_t kInductionTextSignalPrice = 9;
+constexpr int32_t kInductionTextSignalRise = 1;
+constexpr int32_t kInductionTextSignalFall = 2;
+// How long the date of a signal's time text is.
+constexpr size_t kInductionSignalDateLength = 10;
+
+VCColor InductionBgrColour(uint32_t colour) {
+    return {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+            static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
+}
+
+// A label drawn with another text colour, put back however the drawing ends.
+class InductionTinted {
+public:
+    InductionTinted(VCLabel* label, VCColor colour) : label_(label), saved_(label->font.textColor) {
+        label_->font.textColor = colour;
+        label_->needsLayout = true;
+    }
+    ~InductionTinted() {
+        label_->font.textColor = saved_;
+        label_->needsLayout = true;
+    }
+    InductionTinted(const InductionTinted&) = delete;
+    InductionTinted& operator=(const InductionTinted&) = delete;
+
+private:
+    VCLabel* label_;
+    VCColor saved_;
+};
+
+}  // namespace
+
+namespace quenda {
+
+std::string SignalDate(const std::string& timeText) {
+    // The service writes the time as "YYYYMMDDhhmm" or with separators; either way the row shows a date.
+    bool compact = timeText.size() >= 8;
+    for (size_t i = 0; compact && i < 8; ++i)
+        compact = std::isdigit(static_cast<unsigned char>(timeText[i])) != 0;
+    if (compact)
+        return timeText.substr(0, 4) + "/" + timeText.substr(4, 2) + "/" + timeText.substr(6, 2);
+    return CutUtf8(timeText, kInductionSignalDateLength);
+}
+
+std::string ItemText(const std::string& item) {
+    std::string text = item;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+bool PickStrategyGroup(const std::vector<std::string>& names, const std::vector<std::string>& types,
+                       int32_t index, StrategyGroup& group) {
+    if (index < 0 || names.size() != types.size() || static_cast<size_t>(index) >= names.size())
+        return false;
+    group.name = quenda::ItemText(names[static_cast<size_t>(index)]);
+    group.type = 0;
+    ParseInt(types[static_cast<size_t>(index)], group.type);
+    return true;
+}
+
+InductionItem MakeTriggerRow(const datacenter::StrategyHistory& record, const std::vector<std::string>& names,
+                             const std::vector<std::string>& types) {
+    InductionItem row;
+    row.titleColour = palette::kFlat.Bgr();
+    for (size_t i = 0; i < names.size() && i < types.size(); ++i) {
+        int32_t type = 0;
+        ParseInt(types[i], type);
+        if (type == record.type) {
+            row.title = quenda::ItemText(names[i]);
+            break;
+        }
+    }
+    row.dateText = SignalDate(record.key);
+    const bool finite = std::isfinite(record.closePrice) && std::isfinite(record.pxSpread) &&
+                        std::isfinite(record.pxSpreadRate);
+    if (std::isfinite(record.closePrice))
+        GetText(row.valueText, kInductionTextSignalPrice, static_cast<double>(record.closePrice));
+    else
+        row.valueText = "-";
+    row.changeColour = palette::kFlat.Bgr();
+    if (finite) {
+        char change[32];
+        std::snprintf(change, sizeof change, "%.02f(%.02f%%)", static_cast<double>(record.pxSpread),
+                      static_cast<double>(record.pxSpreadRate));
+        row.changeText = change;
+        std::string mark;
+        if (record.pxSpread > 0.0f) {
+            row.changeText += GetText(mark, kInductionTextSignalRise);
+            row.changeColour = palette::kRise.Bgr();
+        } else if (record.pxSpread < 0.0f) {
+            row.changeText += GetText(mark, kInductionTextSignalFall);
+            row.changeColour = palette::kFall.Bgr();
+        }
+    } else {
+        row.changeText = "-";
+    }
+    row.shown = true;
+    return row;
+}
+
+void SortTriggerRows(std::vector<InductionItem>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const InductionItem& a, const InductionItem& b) {
+        const std::string ka = a.dateText + a.timeText;
+        const std::string kb = b.dateText + b.timeText;
+        if (ka != kb)
+            return ka > kb;
+        return a.key > b.key;
+    });
+}
+
+}  // namespace quenda
+
+// ---------------------------------------------------------------------------------------------------------
+// Tabs and the group choice
+
+void AnalyseQuendaInductionUI::PlaceSignalList(int32_t top) {
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    for (VisualComponent* control : {itemListPanel_, static_cast<VisualComponent*>(scrollBar1_)}) {
+        control->top = top;
+        control->height = std::max(0, bottom - top);
+    }
+}
+
+void AnalyseQuendaInductionUI::AskSignals() {
+    KeptSets::AskNow(stepSets_[kStepSignals]);
+}
+
+void AnalyseQuendaInductionUI::SelectFuncTab(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    int32_t pressed = -1;
+    for (size_t i = 0; i < funcButtons_.size(); ++i) {
+        funcButtons_[i]->down = funcButtons_[i] == sender;
+        if (funcButtons_[i] == sender)
+            pressed = static_cast<int32_t>(i);
+    }
+    if (pressed < 0 || pressed == tabIndex_)
+        return;
+    tabIndex_ = pressed;
+    if (tabIndex_ == 1) {
+        kit::ShowAll(std::initializer_list<VisualComponent*>{strategyButton_, openButton_}, true);
+        PlaceSignalList(strategyButton_->top + strategyButton_->height);
+        OnGroupSelected(groupListBox_, {});
+        return;
+    }
+    kit::ShowAll(std::initializer_list<VisualComponent*>{strategyButton_, openButton_}, false);
+    PlaceSignalList(strategyButton_->top);
+    triggerRows_.clear();
+    LayoutTriggerRows();
+    AskSignals();
+}
+
+void AnalyseQuendaInductionUI::OnStrategyButton(VisualComponent*, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    const bool open = !groupListBox_->visible;
+    kit::Show(groupListBox_, open);
+    openButton_->down = open;
+}
+
+void AnalyseQuendaInductionUI::OnGroupSelected(VisualComponent*, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    quenda::StrategyGroup group;
+    // No selection, or name and type lists that do not pair up: the choice stays as it was.
+    if (!quenda::PickStrategyGroup(groupListBox_->items, groupIndexListBox_->items, groupListBox_->rowIndex,
+                                   group))
+        return;
+    strategyButton_->caption = group.name;
+    groupType_ = group.type;
+    kit::Show(groupListBox_, false);
+    openButton_->down = false;
+    triggerRows_.clear();
+    LayoutTriggerRows();
+    AskSignals();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rows
+
+void AnalyseQuendaInductionUI::BuildTriggerRows() {
+    GameCenter* center = GameCenter::Instance();
+    triggerRows_.clear();
+    const std::string stockNo = StockNo();
+    // A reply for a stock left behind lists nothing of this one.
+    if (center && !stockNo.empty() &&
+        (center->strategyHistoryList1.name.empty() || center->strategyHistoryList1.name == stockNo)) {
+        for (size_t i = 0;; ++i) {
+            const RefPtr<datacenter::StrategyHistory> record = center->strategyHistoryList1.At(i);
+            if (!record)
+                break;
+            triggerRows_.push_back(
+                quenda::MakeTriggerRow(*record, groupListBox_->items, groupIndexListBox_->items));
+        }
+    }
+    quenda::SortTriggerRows(triggerRows_);
+    LayoutTriggerRows();
+}
+
+void AnalyseQuendaInductionUI::LayoutTriggerRows() {
+    if (!ControlsComplete())
+        return;
+    int64_t y = 0;
+    std::string previous;
+    int32_t shown = 0;
+    for (InductionItem& row : triggerRows_) {
+        if (!row.shown)
+            continue;
+        row.rowTop = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
+        row.rowHeight = boardPanel_->height;
+        row.firstOfDate = row.dateText != previous;
+        previous = row.dateText;
+        y += boardPanel_->height;
+        ++shown;
+    }
+    scrollBar1_->max = static_cast<int32_t>(std::clamp<int64_t>(y - itemListPanel_->height, 0, INT32_MAX));
+    scrollBar1_->position = 0;
+    scrollBar1_->pageSize = scrollBar1_->height / 10;
+    kit::Show(noneLabel2_, shown == 0);
+}
+
+void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || sender != itemListPanel_)
+        return;
+    const VisualComponent* panel = itemListPanel_;
+    const int32_t a = strategyButton_->visible ? strategyButton_->height : 0;
+    auto draw = [panel](VisualComponent* control, int32_t dx, int32_t dy) {
+        kit::DrawClipped(control, panel, dx, dy);
+    };
+    for (const InductionItem& row : triggerRows_) {
+        if (!row.shown)
+            continue;
+        const int64_t o64 = int64_t{row.rowTop} - scrollBar1_->position + a;
+        if (o64 >= panel->height || o64 + row.rowHeight <= 0)
+            continue;
+        const int32_t o = static_cast<int32_t>(o64);
+        if (row.firstOfDate) {
+            {
+                kit::Placed placed(triggerPanel_);
+                triggerPanel_->left = triggerLabel_->left - triggerPanel_->width;
+                draw(triggerPanel_, 0, o);
+            }
+            {
+                kit::Placed placed(triggerPanel_);
+                triggerPanel_->left = triggerLabel_->left + triggerLabel_->width;
+                draw(triggerPanel_, 0, o);
+            }
+            triggerLabel_->caption = row.dateText;
+            draw(triggerLabel_, 0, o);
+        } else {
+            draw(linePanel2_, 0, o);
+        }
+        {
+            InductionTinted tint(nameLabel2_, InductionBgrColour(row.titleColour));
+            nameLabel2_->caption = row.title;
+            nameLabel2_->Update();
+            draw(nameLabel2_, 0, o);
+        }
+        draw(messageLabel2_, 0, o);
+        draw(stateLabel2_, 0, o);
+        timeLabel2_->caption = row.timeText;
+        draw(timeLabel2_, 0, o);
+        const VCColor change = InductionBgrColour(row.changeColour);
+        {
+            InductionTinted tint(priceLabel2_, change);
+            priceLabel2_->caption = row.valueText;
+            draw(priceLabel2_, 0, o);
+        }
+        {
+            InductionTinted tint(decLabel2_, change);
+            decLabel2_->caption = row.changeText;
+            draw(decLabel2_, 0, o);
+        }
+    }
+}

@@ -1,0 +1,160 @@
+// What the institutional investors and margin trading panels stand on: a daily K-line chart over three bands
+// sharing its bar window and scroll bar, the cross-hair over both, the bar summary with the band titles and
+// the day table under the pointer and the wheel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/analysis/DayKLineChart.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+class HTMLDocument;
+class VCBitPanel;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+
+class DayKLinePanel : public CustomUI, public SelectedStock::Client {
+public:
+    static constexpr int32_t kShownBars = 60;
+    static constexpr int32_t kTableColumns = 5;
+    static constexpr int32_t kBandCount = 3;
+
+    explicit DayKLinePanel(SelectedStock* stock);
+    ~DayKLinePanel() override;
+
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    // The chain from its first step when a stock is there, then the hovered row's summary.
+    void Update(float dt) override;
+    // Shown: the rows emptied and the chain started again.
+    void OnVisibleChanged(bool visible) override;
+    // While shown: the day's reset restarts the chain, the chain's replies are taken, the wheel zooms.
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    // While shown: another stock empties the panel and starts the chain; a live quote merges into the rows.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // ---- The rows, as the panel keeps them (oldest first) ----
+    virtual size_t RowCount() const = 0;
+    virtual const DayChartRow* DayRow(size_t index) const = 0;
+    // The price scale of the window and the bands' ranges.
+    virtual void ComputeScales() = 0;
+    // The summary line and band titles of the row.
+    virtual void BuildSummary(size_t row, bool withPrevious) = 0;
+    // The band panel's painter.
+    virtual void PaintBands(VisualComponent* sender, const VCEventArgs& args) = 0;
+    // The live quote of today merged into the newest row, or appended as a new one.
+    virtual void MergeLiveQuote() = 0;
+
+    // The newest row's summary, unless the cross-hair is on another row.
+    void RefreshLatestSummary();
+    void HoverFromPointer();
+    void SetHoverBar();
+    void ZoomBy(float delta);
+
+    // ---- Handlers ----
+    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnScrollBarChange(VisualComponent* sender, const VCEventArgs& args);
+    void OnTableTouchDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnTableTouchMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnTableTouchUp(VisualComponent* sender, const VCEventArgs& args);
+    void PaintChart(VisualComponent* sender, const VCEventArgs& args);
+    // The band panel's paint handler: a plain member, as the controls keep their handlers, calling the
+    // panel's own band painter.
+    void PaintBandPanel(VisualComponent* sender, const VCEventArgs& args) { PaintBands(sender, args); }
+    void PaintDetailCell(VisualComponent* sender, const VCEventArgs& args);
+    void PaintTableHeader(VisualComponent* sender, const VCEventArgs& args);
+
+    int32_t GetVisibleCount() const { return visibleCount; }
+    int32_t WindowStart() const;
+
+protected:
+    std::string StockNo() const;
+    // The request chain's first step (the later steps follow from the replies).
+    virtual void AskFirstStep() = 0;
+    virtual void ClearRows() = 0;
+    // The texts and tables of the stock left behind, emptied.
+    virtual void ClearStockTexts() = 0;
+    // A reply message of the chain, taken while the panel shows.
+    virtual bool IsChainReply(int32_t id) const;
+    // The rows emptied, the window and cross-hair reset and the chain started from its first step.
+    void ResetForStock();
+    // A row of today's live match: its dates, the day's open, high and low and the last price as its close.
+    static void FillLiveRow(DayChartRow& row, const chartkit::LiveMatch& live);
+    // After a row was appended: the scroll range grows, and the window follows when it showed the newest row.
+    void KeepNewestInView();
+    // The panel filled to its rectangle: the scroll bar at the bottom under the bands, the table column down
+    // to the bottom and out to the right edge, `tables` (the day table among them) as wide as the column
+    // allows.
+    void LayoutDayChart(std::initializer_list<VisualComponent*> tables);
+    // The bar width and scales of the laid-out chart, and the panel's size.
+    void FinishDayChartLayout();
+    // Binds the controls of the chart, the bands, the summary, the table and the scroll bar with their
+    // handlers, hides the templates, reads the palette and adds the controls the rest of the panel uses
+    // unchecked to `required`.
+    void BindDayChart(kit::Required& required);
+    // The window and scale as the shared chart reads them.
+    DayChartWindow Window() const;
+    DayChartControls ChartControls() const;
+    void SetBandTitle(size_t band, const std::string& title);
+    // Over the painted bands, `step` apart from the panel's top: their titles, and the cross-hair's line.
+    void DrawBandTitlesAndCrossHair(VisualComponent* panel, int32_t step);
+    // The hovered row's summary, checked against the rows as they stand after any rebuild before it.
+    void BuildPendingSummary();
+    // The cross-hair's captions for a hovered row.
+    virtual void SetHoverCaptions(const DayChartRow& row);
+    bool OnWheel(const UIMessage& message);
+
+    // ---- Controls (the layout's) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VisualComponent* chartPanel = nullptr;
+    VCBitPanel* trianglePanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* emptyLabel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VCHTMLViewer* descriptionViewer = nullptr;
+    VisualComponent* bigBasePanel = nullptr;
+    VisualComponent* bigPanel = nullptr;
+    VCHTMLViewer* largeNameLabel = nullptr;
+    VisualComponent* detailBasePanel = nullptr;
+    VCListBox* detailListBox = nullptr;
+    VCScrollBar* scrollBar = nullptr;
+
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+    std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments;
+    int32_t pointerX = 0, pointerY = 0;
+    int32_t hoverX = -1, hoverY = -1;
+    int32_t hoverIndex = -1;
+    // The row whose summary the next update builds, as an index checked against the rows then: a rebuild in
+    // between may have shortened them.
+    int32_t pendingSummaryRow = -1;
+    int32_t visibleCount = kShownBars;
+    float barWidth = 0.0f;
+    float priceTop = 0.0f, priceBottom = 0.0f;
+    int32_t highIndex = 0, lowIndex = 0;
+    std::array<int32_t, kBandCount> bandMax{}, bandMin{};
+    std::vector<PriceAxisLabel> axisLabels;
+    bool hoverActive = false;
+    DayChartPalette palette{};
+    // Set by a show, a stock change or the day's reset and taken by the next update.
+    bool chainStart_ = false;
+};

@@ -1,0 +1,264 @@
+// The Drexo induction panel's layout at the frame's three window sizes and its input: the function strip,
+// the modes, the log kinds and strategies, the multi-period choices, full screen and the display switches.
+#include "screens/analysis/AnalyseDrexoInductionUIChartFixture.h"
+
+#include <string>
+
+#include "foundation/UserProfile.h"
+#include "foundation/ValueText.h"
+#include "support/TestSupport.h"
+#include "ui/ScrollController.h"
+
+namespace analysedrexoinductionuilayouttest {
+using namespace inductioncharttest;
+
+namespace {
+
+int32_t Bottom(const VisualComponent* control) {
+    return control->top + control->height;
+}
+
+class InductionLayoutTest : public ChartFixture {
+protected:
+    // The frame's panel rectangle for a window size, as the page frame scales it.
+    void ResizeWindow(int32_t width, int32_t height) {
+        manager->Resize(width, height);
+        const double scale = static_cast<double>(width) / 1920.0;
+        panel->RequestResize(static_cast<int32_t>(1184 * scale),
+                             height - static_cast<int32_t>(160 * scale) - static_cast<int32_t>(64 * scale));
+    }
+    void Tap(VisualComponent* control, int32_t x) {
+        VCEventArgs args;
+        args.x = x;
+        args.y = 4;
+        panel->OnFuncStripPointerDown(control, args);
+        panel->OnFuncStripPointerUp(control, args);
+    }
+};
+
+}  // namespace
+
+// At every window size the chart column, the bands, the right column and the three multi-period panels fill
+// the panel's height without overlapping, and the strip's entries follow each other a half margin apart.
+TEST_F(InductionLayoutTest, LayoutFillsThePanelAtEachSize) {
+    const struct { int32_t width, height; } sizes[] = {{1280, 720}, {1600, 900}, {1920, 1010}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        ResizeWindow(size.width, size.height);
+        ChartProbe& p = *panel;
+        const int32_t bottom = Bottom(p.bgPanel);
+        EXPECT_EQ(Bottom(kit::Find(&p, "FilterPanel")), bottom);
+        EXPECT_EQ(Bottom(p.bottomPanel), kit::Find(&p, "FilterPanel")->top);
+        EXPECT_EQ(Bottom(p.itemListPanel), bottom);
+        EXPECT_EQ(Bottom(p.multiChartPanel), bottom);
+        // The candles and the panes share the column: the pane height is the chart's plus the date row.
+        VisualComponent* separator = kit::Find(&p, "SeperatePanel");
+        EXPECT_EQ(p.volumePanel->top, Bottom(separator));
+        EXPECT_EQ(p.volumePanel->height, p.chartPanel->height + kit::Find(&p, "XPanel")->height);
+        EXPECT_LE(Bottom(p.volumePanel), p.bottomPanel->top);
+        EXPECT_GT(p.chartPanel->height, 100);
+        EXPECT_EQ(p.fullButton->top, separator->top - p.fullButton->height);
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_LT(Bottom(p.selectMainButtons[k]), Bottom(p.mainPanels[k]));
+            EXPECT_LE(Bottom(p.mainPanels[k]), kit::Find(&p, "SelectSubButton" + std::to_string(k))->top);
+            EXPECT_LE(Bottom(p.subPanels[k]), p.multiScrollBars[k]->top);
+            if (k < 2)
+                EXPECT_LE(Bottom(p.multiScrollBars[k]), p.selectMainButtons[k + 1]->top);
+            EXPECT_GT(p.mainPanels[k]->height, p.subPanels[k]->height);
+        }
+        EXPECT_LE(Bottom(p.multiScrollBars[2]), bottom);
+        const int32_t gap = (p.funcButtons[0]->left - p.bgPanel->left) / 2;
+        int32_t x = 0;
+        for (const buttonrow::Entry& entry : p.funcStrip) {
+            EXPECT_EQ(entry.x, x);
+            EXPECT_EQ(entry.width, entry.control->width);
+            EXPECT_FALSE(entry.control->visible);
+            x += entry.width + gap;
+        }
+        EXPECT_EQ(p.scrollBar2->max, std::max(0, x - p.bottomPanel->width));
+        EXPECT_FALSE(p.leftButton->visible);
+        EXPECT_FALSE(p.rightButton->visible);
+    }
+}
+
+// A tap on an entry of the strip picks its function for the lower pane; a tap at an entry's left edge, or
+// after a drag, picks nothing. The paging buttons show only where the strip can still move.
+TEST_F(InductionLayoutTest, FunctionStripTapsDragsAndPaging) {
+    ChartProbe& p = *panel;
+    const buttonrow::Entry& fifth = p.funcStrip[4];  // FuncButton5
+    p.scrollBar2->position = 0;
+    Tap(p.bottomPanel, fifth.x + fifth.width / 2);
+    EXPECT_EQ(p.secondFunc, 5);
+    EXPECT_TRUE(p.funcButtons[5]->down);
+    Tap(p.bottomPanel, p.funcStrip[2].x);  // exactly the left edge of FuncButton3
+    EXPECT_EQ(p.secondFunc, 5);
+    VCEventArgs args;
+    args.x = p.funcStrip[1].x + 4;
+    panel->OnFuncStripPointerDown(p.bottomPanel, args);
+    args.x += 40;
+    panel->OnFuncStripPointerMove(p.bottomPanel, args);
+    panel->OnFuncStripPointerUp(p.bottomPanel, args);
+    EXPECT_EQ(p.secondFunc, 5) << "a drag picks nothing";
+    p.scrollBar2->position = 0;
+
+    // Function 3 alone shows its value choice.
+    Tap(p.bottomPanel, p.funcStrip[2].x + 4);
+    EXPECT_EQ(p.secondFunc, 3);
+    EXPECT_TRUE(p.checkBoxes[0]->visible);
+    Tap(p.bottomPanel, fifth.x + 4);
+    EXPECT_FALSE(p.checkBoxes[0]->visible);
+
+    ASSERT_GT(p.scrollBar2->max, 0) << "the layout's strip is wider than its panel";
+    const struct {
+        int32_t position;
+        bool left, right;
+    } paging[] = {{0, false, true}, {1, true, true}, {p.scrollBar2->max, true, false}};
+    for (const auto& c : paging) {
+        p.scrollBar2->position = c.position;
+        panel->UpdatePagingButtons();
+        EXPECT_EQ(p.leftButton->visible, c.left) << c.position;
+        EXPECT_EQ(p.rightButton->visible, c.right) << c.position;
+    }
+    panel->OnRightButton(p.rightButton, {});
+    EXPECT_EQ(p.scrollBar2->position, p.scrollBar2->max);
+    panel->OnLeftButton(p.leftButton, {});
+    EXPECT_EQ(p.scrollBar2->position, 0);
+}
+
+// Daily mode shows the trigger list and its log buttons, minute mode the multi-period panels; the log kinds
+// move the list under the strategy button, whose list the text table fills.
+TEST_F(InductionLayoutTest, ModesAndLogKinds) {
+    ChartProbe& p = *panel;
+    panel->SelectFilter(p.filterButtons[1], {});
+    EXPECT_EQ(p.filterIndex, 1);
+    EXPECT_TRUE(p.filterButtons[1]->down);
+    EXPECT_FALSE(p.filterButtons[0]->down);
+    EXPECT_TRUE(p.multiChartPanel->visible);
+    EXPECT_TRUE(p.mainPanels[2]->visible);
+    EXPECT_FALSE(p.itemListPanel->visible);
+    EXPECT_FALSE(p.logButtons[0]->visible);
+
+    panel->SelectFilter(p.filterButtons[0], {});
+    EXPECT_FALSE(p.multiChartPanel->visible);
+    EXPECT_FALSE(p.mainPanels[0]->visible);
+    EXPECT_TRUE(p.itemListPanel->visible);
+    EXPECT_TRUE(p.logButtons[2]->visible);
+    EXPECT_FALSE(p.strategyButton->visible);
+    EXPECT_EQ(p.itemListPanel->top, p.strategyButton->top);
+    EXPECT_EQ(Bottom(p.itemListPanel), Bottom(p.bgPanel));
+
+    std::string text;
+    for (const int32_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        panel->OnLogButton(p.logButtons[static_cast<size_t>(kind)], {});
+        EXPECT_EQ(p.logIndex, kind);
+        EXPECT_TRUE(p.strategyButton->visible);
+        EXPECT_EQ(p.itemListPanel->top, Bottom(p.strategyButton));
+        EXPECT_EQ(Bottom(p.itemListPanel), Bottom(p.bgPanel));
+        const int32_t table = kind == 1 ? 20001 : 20021;
+        int32_t count = 0;
+        ParseInt(GetText(text, table), count);
+        ASSERT_GT(count, 0) << "the strategy table of the kind is in the text table";
+        ASSERT_EQ(p.strategyEntries.size(), static_cast<size_t>(count));
+        // The first strategy is picked at once: its name on the button, its code the filter.
+        EXPECT_EQ(p.strategyButton->caption, GetText(text, table + 1));
+        int32_t code = 0;
+        ParseInt(GetText(text, table + 2), code);
+        EXPECT_EQ(p.strategyIndex, code);
+        // Picking the second one; a press below the last item changes nothing.
+        panel->OnStrategyButton(p.strategyButton, {});
+        EXPECT_TRUE(p.strategyListBox->visible);
+        p.strategyListBox->rowIndex = 1;
+        panel->OnStrategyListPick(p.strategyListBox, {});
+        EXPECT_FALSE(p.strategyListBox->visible);
+        ParseInt(GetText(text, table + 4), code);
+        EXPECT_EQ(p.strategyIndex, code);
+        p.strategyListBox->rowIndex = -1;
+        panel->OnStrategyListPick(p.strategyListBox, {});
+        EXPECT_EQ(p.strategyIndex, code);
+    }
+    panel->OnLogButton(p.logButtons[0], {});
+    EXPECT_EQ(p.strategyIndex, 0);
+    EXPECT_FALSE(p.strategyButton->visible);
+}
+
+// The period list opened for one panel and then another picks for the last; a press below its last item only
+// closes it. The sub list sets the sub-indicator; the function list the upper pane.
+TEST_F(InductionLayoutTest, ListChoices) {
+    ChartProbe& p = *panel;
+    panel->SelectFilter(p.filterButtons[1], {});
+    VCListBox* periods = p.listBoxes[0];
+    panel->OnSelectMainButton(p.selectMainButtons[0], {});
+    EXPECT_TRUE(periods->visible);
+    EXPECT_EQ(periods->top, Bottom(p.selectMainButtons[0]));
+    panel->OnSelectMainButton(p.selectMainButtons[1], {});
+    EXPECT_TRUE(periods->visible) << "open for another panel, the list stays";
+    EXPECT_EQ(p.selectedMainSlot, 1);
+    periods->rowIndex = -1;
+    panel->OnMultiListPick(periods, {});
+    EXPECT_FALSE(periods->visible);
+    EXPECT_EQ(p.multiKinds[1], 2);
+    panel->OnSelectMainButton(p.selectMainButtons[1], {});
+    periods->rowIndex = 5;
+    p.multiTimers[1] = 0.0f;
+    panel->OnMultiListPick(periods, {});
+    EXPECT_FALSE(periods->visible);
+    EXPECT_EQ(p.multiKinds[1], 5);
+    EXPECT_EQ(p.selectMainButtons[1]->caption, "日線");
+    EXPECT_GT(p.multiTimers[1], 0.0f);
+    EXPECT_EQ(p.multiKinds[0], 1);
+    panel->OnSelectMainButton(p.selectMainButtons[1], {});
+    panel->OnSelectMainButton(p.selectMainButtons[1], {});
+    EXPECT_FALSE(periods->visible) << "the same button again closes it";
+
+    panel->OnSelectSubButton(kit::Find<VCButton>(panel, "SelectSubButton2"), {});
+    p.listBoxes[1]->rowIndex = 3;
+    panel->OnMultiListPick(p.listBoxes[1], {});
+    EXPECT_EQ(p.multiSubKinds[2], 3);
+
+    panel->OnFuncSelectButton(p.funcSelectButton, {});
+    EXPECT_TRUE(p.funcListBox->visible);
+    p.funcListBox->rowIndex = 15;  // below the last item
+    panel->OnFuncListPick(p.funcListBox, {});
+    EXPECT_FALSE(p.funcListBox->visible);
+    EXPECT_EQ(p.firstFunc, 0);
+    panel->OnFuncSelectButton(p.funcSelectButton, {});
+    p.funcListBox->rowIndex = 7;
+    panel->OnFuncListPick(p.funcListBox, {});
+    EXPECT_EQ(p.firstFunc, 7);
+    EXPECT_EQ(p.funcSelectButton->caption, "MACD");
+}
+
+// Full screen swaps the chart and panes for the full chart and moves the switch row down with its button;
+// the switches are kept in the profile, the ninth not.
+TEST_F(InductionLayoutTest, FullScreenAndSwitches) {
+    ChartProbe& p = *panel;
+    const int32_t normalTop = p.fullButton->top;
+    p.fullButton->down = true;
+    panel->OnFullButton(p.fullButton, {});
+    EXPECT_FALSE(p.chartPanel->visible);
+    EXPECT_FALSE(p.volumePanel->visible);
+    EXPECT_TRUE(p.fullChartPanel->visible);
+    EXPECT_EQ(Bottom(p.fullButton), Bottom(p.fullBasePanel));
+    EXPECT_NEAR(p.bitCheckBoxes[4]->top + p.bitCheckBoxes[4]->height / 2,
+                p.fullButton->top + p.fullButton->height / 2, 1)
+        << "centred on the button, within a pixel";
+    panel->OnResize(1600, 900);
+    EXPECT_EQ(Bottom(p.fullButton), kit::Find(panel, "FilterPanel")->top) << "a resize keeps the full side";
+    p.fullButton->down = false;
+    panel->OnFullButton(p.fullButton, {});
+    EXPECT_TRUE(p.chartPanel->visible);
+    EXPECT_FALSE(p.fullBasePanel->visible);
+    EXPECT_EQ(p.fullButton->top, normalTop);
+
+    testsupport::ScopedTempDir folder;
+    UserProfile profile(folder.Path() + "/");
+    const bool states[9] = {true, false, true, true, false, false, true, true, false};
+    for (size_t i = 0; i < 9; ++i)
+        p.bitCheckBoxes[i]->checked = states[i];
+    panel->OnBitCheckBox(p.bitCheckBoxes[0], {});
+    EXPECT_EQ(profile.RiruvSwitchs, "10110011");
+}
+
+}  // namespace analysedrexoinductionuilayouttest

@@ -1,0 +1,223 @@
+// The Drexo induction panel's trigger list: the topic readers with the main frame's alert queues as fallback,
+// the pool's counters, the energy-surge log, the strategy filter and the merged order.
+#include "screens/analysis/AnalyseDrexoInductionUIFixture.h"
+
+#include <algorithm>
+
+#include "controls/VCScrollBar.h"
+#include "datacenter/StockRecords.h"
+
+namespace inductiontopicstest {
+using namespace inductiontest;
+
+namespace {
+
+std::string Body(std::initializer_list<std::pair<const char*, const char*>> timesAndTypes) {
+    std::string body = R"({"stocks":[)";
+    bool first = true;
+    for (const auto& [time, type] : timesAndTypes) {
+        body += first ? "" : ",";
+        first = false;
+        body += std::string(R"({"time":")") + time +
+                R"(","price":"41.2","pxSpread":"0.5","pxSpreadRate":"1.2","type":")" + type + R"("})";
+    }
+    return body + "]}";
+}
+
+AlertRecord Alert(const char* stockNo, const char* time, float spread) {
+    AlertRecord record;
+    record.stockNo = stockNo;
+    record.time = time;
+    record.price = 40.0f;
+    record.spread = spread;
+    record.spreadRate = 1.5f;
+    return record;
+}
+
+std::vector<std::string> Labels(const std::vector<DrexoTriggerItem>& items) {
+    std::vector<std::string> labels;
+    for (const DrexoTriggerItem& item : items)
+        labels.push_back(item.date + " " + item.label);
+    return labels;
+}
+
+class InductionTopicsTest : public InductionFixture {};
+
+}  // namespace
+
+TEST_F(InductionTopicsTest, ATopicWithoutABodyFallsBackToTheFirstQueuedAlertOfTheStock) {
+    alerts.queues['D'] = {Alert("2317", "2024-01-05 09:00:00", 1), Alert("2330", "2024-01-05 10:00:00", -1),
+                          Alert("2330", "2024-01-04 10:00:00", 1)};
+    const struct {
+        const char* name;
+        std::string body;
+        size_t items;
+    } cases[] = {
+        {"no body: one item from the queue", "", 1},
+        {"a body without stocks: nothing, the queue ignored", "{}", 0},
+        {"a body that is not JSON: nothing", "stocks", 0},
+        {"a body of two entries", Body({{"2024-01-05 13:30:00", "x"}, {"2024-01-04 13:30:00", "x"}}), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.topics[AnalyseDrexoInductionUI::kKamaTopic].body = c.body;
+        panel.ReadKamaTopics();
+        ASSERT_EQ(panel.kamaItems.size(), c.items);
+        for (const DrexoTriggerItem& item : panel.kamaItems) {
+            EXPECT_EQ(item.type, "l");  // the topic's direction, not the entry's
+            EXPECT_EQ(item.source, static_cast<int32_t>(DrexoTriggerSource::kKama));
+        }
+    }
+    panel.topics[AnalyseDrexoInductionUI::kKamaTopic].body.clear();
+    panel.ReadKamaTopics();
+    ASSERT_EQ(panel.kamaItems.size(), 1u);
+    EXPECT_EQ(panel.kamaItems[0].date, "2024/01/05");
+    EXPECT_EQ(panel.kamaItems[0].colour, 0x31A931u);
+    EXPECT_NE(panel.kamaItems[0].change.find("%)"), std::string::npos);
+}
+
+TEST_F(InductionTopicsTest, TheStrategyFilterSelectsASourceAndADirection) {
+    auto items = [](DrexoTriggerSource source, std::initializer_list<const char*> types) {
+        std::vector<DrexoTriggerItem> list;
+        int32_t minute = 10;
+        for (const char* type : types) {
+            DrexoTriggerItem item;
+            item.date = "2024/01/05";
+            item.time = "09:" + std::to_string(minute++) + ":00";
+            item.type = type;
+            item.source = static_cast<int32_t>(source);
+            list.push_back(item);
+        }
+        return list;
+    };
+    panel.kamaItems = items(DrexoTriggerSource::kKama, {"l", "s"});
+    panel.infantryItems = items(DrexoTriggerSource::kInfantry, {"l", "s"});
+    panel.poolItems = items(DrexoTriggerSource::kPool, {"long", "short", "s"});
+    panel.surgeItems = items(DrexoTriggerSource::kEnergySurge, {"l"});
+    panel.ve1Items = items(DrexoTriggerSource::kVe, {"l", "l"});
+    panel.ve2Items = items(DrexoTriggerSource::kVe, {"l"});
+    const struct {
+        int32_t strategy;
+        size_t count;
+        DrexoTriggerSource source;
+        const char* typeStart;  // every item's type begins with it; empty: any
+    } cases[] = {
+        {0, 11, DrexoTriggerSource::kKama, ""},  {1, 1, DrexoTriggerSource::kKama, "l"},
+        {11, 1, DrexoTriggerSource::kKama, "s"}, {13, 2, DrexoTriggerSource::kPool, "s"},
+        {3, 1, DrexoTriggerSource::kPool, "l"},  {4, 1, DrexoTriggerSource::kEnergySurge, ""},
+        {5, 2, DrexoTriggerSource::kVe, ""},     {15, 2, DrexoTriggerSource::kVe, ""},
+        {7, 0, DrexoTriggerSource::kKama, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strategy);
+        panel.strategyIndex = c.strategy;
+        panel.RebuildTriggerItems();
+        ASSERT_EQ(panel.triggerItems.size(), c.count);
+        for (const DrexoTriggerItem& item : panel.triggerItems) {
+            if (c.strategy != 0)
+                EXPECT_EQ(item.source, static_cast<int32_t>(c.source));
+            EXPECT_EQ(item.type.rfind(c.typeStart, 0), 0u) << item.type;
+        }
+        // Newest first; the first of a date carries the date heading.
+        for (size_t i = 1; i < panel.triggerItems.size(); ++i)
+            EXPECT_GE(panel.triggerItems[i - 1].time, panel.triggerItems[i].time);
+        if (!panel.triggerItems.empty())
+            EXPECT_TRUE(panel.triggerItems[0].startsDate);
+    }
+}
+
+TEST_F(InductionTopicsTest, EqualTimesShowTheLargerSourceFirstAndBothDirectionsMarkTheirBar) {
+    FillDays({Day("20240105", 10, 11, 9, 10)});
+    PinClock(2024, 1, 8, 8, 0);
+    panel.BuildChartData();
+    panel.topics[AnalyseDrexoInductionUI::kKamaTopic].body = Body({{"2024-01-05 10:00:00", ""}});
+    panel.topics[AnalyseDrexoInductionUI::kInfantryShortTopic].body = Body({{"2024-01-05 10:00:00", ""}});
+    panel.ReadKamaTopics();
+    panel.ReadInfantryTopics();
+    ASSERT_EQ(panel.triggerItems.size(), 2u);
+    EXPECT_EQ(panel.triggerItems[0].source, static_cast<int32_t>(DrexoTriggerSource::kInfantry));
+    EXPECT_EQ(panel.triggerItems[1].source, static_cast<int32_t>(DrexoTriggerSource::kKama));
+    EXPECT_TRUE(panel.triggerItems[0].startsDate);
+    EXPECT_FALSE(panel.triggerItems[1].startsDate);
+    EXPECT_TRUE(panel.bars[0].longMark);
+    EXPECT_TRUE(panel.bars[0].shortMark);
+}
+
+TEST_F(InductionTopicsTest, PoolLabelsCountEachDirectionPerDayAndTheLiveDayHidesItsHistory) {
+    SymbolAlertMarks live;
+    for (const char* time : {"2024/01/08 09:10:00", "2024/01/08 09:20:00"}) {
+        live.types.push_back("long");
+        live.times.push_back(time);
+        live.prices.push_back(41.5f);
+        live.spreads.push_back(0.5f);
+        live.spreadTexts.push_back("0.5(1.2%)");
+    }
+    alerts.pool["2330"] = live;
+    panel.topics[AnalyseDrexoInductionUI::kPoolTopic].body =
+        Body({{"2024-01-04 09:00:00", "l"}, {"2024-01-04 10:00:00", "s"}, {"2024-01-08 09:00:00", "l"}});
+    panel.topics[AnalyseDrexoInductionUI::kPoolEmptyTopic].body =
+        Body({{"2024-01-04 11:00:00", "l"}, {"2024-01-05 09:00:00", "l"}});
+    panel.ReadPoolTopics();
+    const std::vector<std::string> expected = {
+        "2024/01/08 ll",  // the live rows, newest first
+        "2024/01/08 l",
+        "2024/01/05 l",  // history, newest first; the live day's history left out
+        "2024/01/04 ll", "2024/01/04 s", "2024/01/04 l",
+    };
+    EXPECT_EQ(Labels(panel.poolItems), expected);
+}
+
+TEST_F(InductionTopicsTest, TheEnergySurgeLogKeepsTheStocksEntriesAndAddsAnUnloggedAlert) {
+    auto logged = [&](const char* stockNo, const char* time, float spread) {
+        RefPtr<datacenter::EnergySurgeLog> record = MakeRef<datacenter::EnergySurgeLog>();
+        record->stockNo = stockNo;
+        record->triggerTime = time;
+        record->triggerPrice = 41.25f;
+        record->pxSpread = spread;
+        record->pxSpreadRate = spread * 2;
+        center.symbolEnergySurgeList.Add(record);
+    };
+    logged("2330", "2024-01-04 10:00:00", 0.5f);
+    logged("2317", "2024-01-03 10:00:00", 0.5f);  // another stock's entry left from an earlier reply
+    logged("2330", "2024-01-02 10:00:00", -0.25f);
+    const struct {
+        const char* name;
+        const char* alertTime;
+        std::vector<std::string> changes;
+    } cases[] = {
+        {"an alert of a logged day adds nothing", "2024-01-04 13:00:00", {"+0.50(+1.00%)", "-0.25(-0.50%)"}},
+        {"an alert of a new day goes first",
+         "2024-01-05 09:30:00",
+         {"+1.00(+1.50%)", "+0.50(+1.00%)", "-0.25(-0.50%)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.queues['A'] = {Alert("2330", c.alertTime, 1.0f)};
+        panel.ReadEnergySurgeLog();
+        std::vector<std::string> changes;
+        for (const DrexoTriggerItem& item : panel.surgeItems) {
+            changes.push_back(item.change);
+            EXPECT_EQ(item.type, "l");
+            EXPECT_EQ(item.price, item.change[0] == '+' && item.change[1] == '1' ? "40.00" : "41.25");
+        }
+        EXPECT_EQ(changes, c.changes);
+    }
+    EXPECT_EQ(panel.surgeItems[2].colour, 0x31A931u);
+}
+
+TEST_F(InductionTopicsTest, TheListLayoutSetsRowsScrollRangeAndTheEmptyNotice) {
+    VCScrollBar scroll;
+    panel.scrollBar1 = &scroll;
+    panel.topics[AnalyseDrexoInductionUI::kVe1Topic].body =
+        Body({{"2024-01-05 10:00:00", ""}, {"2024-01-05 11:00:00", ""}, {"2024-01-04 11:00:00", ""}});
+    panel.ReadVeTopics();
+    ASSERT_EQ(panel.triggerItems.size(), 3u);
+    // Without a row template the rows have no height: nothing to scroll.
+    EXPECT_EQ(scroll.max, 0);
+    const bool starts[3] = {true, false, true};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(panel.triggerItems[i].startsDate, starts[i]) << i;
+    panel.scrollBar1 = nullptr;
+}
+
+}  // namespace inductiontopicstest

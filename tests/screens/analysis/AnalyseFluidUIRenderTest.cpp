@@ -1,0 +1,116 @@
+// Both band panels drawn off-screen at the end-to-end window sizes, in the frame's panel rectangle, with a
+// stock whose lists give every chart its bands: every shown control lies on the panel and apart from the
+// others, its captions fit, and the charts carry the band fills of the colour list.
+#include "screens/analysis/AnalyseFluidUI.h"
+#include "screens/analysis/AnalyseQuendaFluidUI.h"
+
+#include "screens/analysis/FluidTestData.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+
+// The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
+namespace analysefluiduirendertest {
+namespace {
+
+struct RenderCase {
+    int32_t width;
+    int32_t height;
+};
+
+class FluidRenderProbe : public AnalyseFluidUI {
+public:
+    using AnalyseFluidUI::AnalyseFluidUI;
+    using AnalyseFluidUI::pbrPanel;
+    using AnalyseFluidUI::perBands;
+    using AnalyseFluidUI::perPanel;
+};
+
+class QuendaRenderProbe : public AnalyseQuendaFluidUI {
+public:
+    using AnalyseQuendaFluidUI::AnalyseQuendaFluidUI;
+    using AnalyseQuendaFluidUI::charts;
+    using AnalyseQuendaFluidUI::fluidListPanel;
+};
+
+class AnalyseFluidRenderTest : public testing::TestWithParam<RenderCase> {
+protected:
+    // The frame's panel rectangle: its base panel at design size scaled to the window.
+    void Place(CustomUI* panel, int32_t w, int32_t h) {
+        const double scale = static_cast<double>(w) / 1920.0;
+        const int32_t top = static_cast<int32_t>(160 * scale);
+        panel->RequestResize(static_cast<int32_t>(1184 * scale), h - top - static_cast<int32_t>(64 * scale));
+        panel->SetHomePosition(static_cast<int32_t>(728 * scale), top);
+        panel->SetVisible(true);
+    }
+    // Pixels of the lowest band's fill (text 2386's first colour) in the area.
+    static int LowestBand(const std::vector<uint32_t>& frame, int32_t width, const rendercheck::Rect& area) {
+        return rendercheck::CountWhere(
+            frame, width, area, [](uint32_t p) { return rendercheck::NearColour(p, 0x34, 0x55, 0x7a, 3); });
+    }
+
+    GameCenter center{nullptr};
+};
+
+TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
+    using namespace rendercheck;
+    const RenderCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    paneltest::StockProbe owner;
+    owner.SetStock("2330");
+    fluidtest::FillStock(center, "2330");
+
+    auto* fluid = new FluidRenderProbe(&owner);  // the manager deletes it
+    ASSERT_TRUE(fluid->Open(false));
+    Place(fluid, c.width, c.height);
+    scene.Manager()->Update(0.0f);
+    fluid->Update(0.016f);
+    ASSERT_FALSE(fluid->perBands.empty());
+    {
+        const std::vector<uint32_t> frame = scene.Draw();
+        EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("fluid", "panel", c.width, c.height)));
+        Layout layout;
+        layout.board = kit::Find(fluid, "BgPanel");
+        layout.underlays = {"PerBasePanel", "PbrBasePanel"};
+        ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(fluid->GetControls(), layout, c.width, c.height));
+        EXPECT_GT(LowestBand(frame, c.width, Extent(fluid->perPanel)), 100);
+        EXPECT_GT(LowestBand(frame, c.width, Extent(fluid->pbrPanel)), 100);
+    }
+    fluid->Close();
+    scene.Manager()->Update(0.0f);
+
+    auto* quenda = new QuendaRenderProbe(&owner);
+    ASSERT_TRUE(quenda->Open(false));
+    Place(quenda, c.width, c.height);
+    scene.Manager()->Update(0.0f);
+    quenda->Update(0.016f);
+    ASSERT_EQ(quenda->charts.size(), 3u);
+    scene.Manager()->Update(0.0f);  // the scroll bar places its thumb for the new range
+    {
+        const std::vector<uint32_t> frame = scene.Draw();
+        EXPECT_TRUE(
+            SaveFrame(frame, c.width, c.height, FrameName("quenda-fluid", "panel", c.width, c.height)));
+        Layout layout;
+        layout.board = kit::Find(quenda, "BgPanel");
+        layout.underlays = {"FluidListPanel", "EstimateBasePanel", "FuncButton0",
+                            "FuncButton1",    "FuncButton2",       "FuncButton3"};
+        ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(quenda->GetControls(), layout, c.width, c.height));
+        EXPECT_GT(LowestBand(frame, c.width, Extent(quenda->fluidListPanel)), 100);
+    }
+    quenda->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseFluidRenderTest,
+                         testing::Values(RenderCase{1280, 720}, RenderCase{1600, 900},
+                                         RenderCase{1920, 1010}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace analysefluiduirendertest

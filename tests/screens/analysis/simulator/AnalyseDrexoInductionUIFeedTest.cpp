@@ -1,0 +1,169 @@
+// The Drexo induction panel on the simulator's Drexo feed, its clock pinned to a trading morning: the eight
+// per-stock topics are subscribed once each and their snapshots fill the trigger list; a body published on
+// one topic reaches the list through its message; a message of a subscription that is not the panel's is left
+// to the main frame; hiding keeps the subscriptions and showing again subscribes nothing twice.
+#include "screens/analysis/AnalyseDrexoInductionUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/AsyncTask.h"
+#include "net/FeedEndpoints.h"
+#include "net/FeedTokens.h"
+#include "net/FinancialDrexoStomp.h"
+#include "net/NyrelStompClient.h"
+#include "screens/analysis/AnalyseDrexoInductionUIFixture.h"
+#include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
+#include "support/PinnedSimulator.h"
+
+namespace analysedrexoinductionuifeedtest {
+namespace {
+
+std::string& InductionFeedUrl() {
+    static std::string url;
+    return url;
+}
+std::string InductionFeedUrlNow() {
+    return InductionFeedUrl();
+}
+std::string InductionFeedTokenNow() {
+    return testsupport::Simulator::Token();
+}
+
+class AnalyseDrexoInductionUIFeedTest
+    : public chaintest::AnalysisPanelChainFixture<inductiontest::PanelProbe, paneltest::StockProbe> {
+protected:
+    static void SetUpTestSuite() {
+        DataApiFixture::SetUpTestSuite();
+        testsupport::PinnedSimulator::Start();
+    }
+    static void TearDownTestSuite() { testsupport::PinnedSimulator::Stop(); }
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::PinnedSimulator::Started())
+            << "the suite's own simulator did not start: " << testsupport::PinnedSimulator::StateDir();
+        AnalysisPanelChainFixture::SetUp();
+        testsupport::PinnedSimulator::Pin(2026, 11, 30, 10, 0);
+        owner.SetStock("2454");
+        InductionFeedUrl() = "ws://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("http")) +
+                             scope + "FinancialDrexoWebSocket/chat/websocket";
+        FeedEndpoints::SetSource(FeedEndpoints::Feed::kRole, &InductionFeedUrlNow);
+        FeedTokens::SetRoleTokenSource(&InductionFeedTokenNow);
+        ASSERT_TRUE(queue.Start(1));
+        StompClientHost stompHost;
+        stompHost.taskQueue = &queue;
+        stompHost.broadcast = [](int32_t id, uint64_t p1, uint64_t p2) {
+            BroadcastMessage(id, p1, p2, -1, nullptr);
+        };
+        stompHost.broadcastText = [](int32_t id, const std::string& text, uint64_t p2) {
+            BroadcastKeyText(id, text, p2, -1, nullptr);
+        };
+        NyrelStompClient::SetHost(stompHost);
+        testsupport::Simulator::Control("POST", "/feeds",
+                                        R"({"path":")" + scope + R"(","snapshots":true,"rate":0})");
+        FinancialDrexoStomp::CreatePool();
+    }
+    void TearDown() override {
+        FinancialDrexoStomp::CloseAll();
+        FinancialDrexoStomp::ClearData();
+        FinancialDrexoStomp::DestroyPool();
+        NyrelStompClient::SetHost(StompClientHost());
+        queue.Stop();
+        FeedEndpoints::SetSource(FeedEndpoints::Feed::kRole, nullptr);
+        FeedTokens::SetRoleTokenSource(nullptr);
+        AnalysisPanelChainFixture::TearDown();
+        testsupport::PinnedSimulator::Unpin();
+    }
+    bool RunFeed(const std::function<bool()>& done) {
+        auto last = std::chrono::steady_clock::now();
+        return RunFrames([&] {
+            const auto now = std::chrono::steady_clock::now();
+            FinancialDrexoStomp::UpdateAll(std::chrono::duration<float>(now - last).count());
+            last = now;
+            return done();
+        });
+    }
+    bool AllSubscribed() const {
+        return std::all_of(
+            panel->topics.begin(), panel->topics.end(),
+            [](const AnalyseDrexoInductionUI::TopicSlot& slot) { return !slot.subId.empty(); });
+    }
+    AsyncTaskQueue queue;
+};
+
+TEST_F(AnalyseDrexoInductionUIFeedTest, SnapshotsFillTheListAndAPublishedBodyReachesIt) {
+    OpenPanel();
+    ASSERT_TRUE(RunFeed([&] { return AllSubscribed() && !panel->triggerItems.empty(); }));
+    for (size_t i = 0; i < panel->topics.size(); ++i) {
+        EXPECT_EQ(panel->topics[i].topic, std::string(AnalyseDrexoInductionUI::kTopicPrefixes[i]) + "2454");
+        EXPECT_EQ(panel->topics[i].subId.rfind("sub-", 0), 0u);
+    }
+    // Newest first, each item dated and timed.
+    for (size_t i = 1; i < panel->triggerItems.size(); ++i)
+        EXPECT_GE(panel->triggerItems[i - 1].date + panel->triggerItems[i - 1].time,
+                  panel->triggerItems[i].date + panel->triggerItems[i].time);
+
+    // A new signal on the Kama topic: its message makes the panel read the body again.
+    const std::string body =
+        R"({"stocks":[{"stockNo":"2454","time":"2026/11/30 09:59:30","price":"1010.00","pxSpread":"12.00","pxSpreadRate":"1.20"}]})";
+    std::string escaped;
+    for (char c : body)
+        escaped += c == '"' ? std::string("\\\"") : std::string(1, c);
+    ASSERT_EQ(testsupport::Simulator::Control("POST", "/publish",
+                                              R"({"destination":"/topic/turnoverKamaDaily.2454","path":")" +
+                                                  scope + R"(","body":")" + escaped + "\"}"),
+              "{\"delivered\":1}");
+    ASSERT_TRUE(RunFeed([&] {
+        return std::any_of(panel->triggerItems.begin(), panel->triggerItems.end(),
+                           [](const DrexoTriggerItem& item) { return item.price == "1010.00"; });
+    }));
+    const DrexoTriggerItem& first = panel->triggerItems.front();
+    EXPECT_EQ(first.date, "2026/11/30");
+    EXPECT_EQ(first.type, "l");
+    EXPECT_EQ(first.colour, 0x3B3BE1u);
+    EXPECT_TRUE(first.startsDate);
+}
+
+TEST_F(AnalyseDrexoInductionUIFeedTest, AnotherSubscriptionsMessageIsLeftToTheMainFrame) {
+    OpenPanel();
+    ASSERT_TRUE(RunFeed([&] { return AllSubscribed(); }));
+    // The panel's own subscription is taken; one that is not the panel's goes on, for the alert queues.
+    const std::string own = panel->topics[AnalyseDrexoInductionUI::kVe1Topic].subId;
+    const struct {
+        int64_t subscription;
+        bool handled;
+    } cases[] = {
+        {std::stoll(own.substr(4)), true},
+        {std::stoll(own.substr(4)) + 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subscription);
+        UIMessage message;
+        message.id = FinancialDrexoStomp::kMsgData;
+        message.p1 = static_cast<uint64_t>(c.subscription);
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+        EXPECT_EQ(handled, c.handled);
+    }
+}
+
+TEST_F(AnalyseDrexoInductionUIFeedTest, HidingKeepsTheSubscriptionsAndShowingAgainSubscribesNothingTwice) {
+    OpenPanel();
+    ASSERT_TRUE(RunFeed([&] { return AllSubscribed(); }));
+    std::vector<std::string> ids;
+    for (const AnalyseDrexoInductionUI::TopicSlot& slot : panel->topics)
+        ids.push_back(slot.subId);
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(RunFeed([&] { return AllSubscribed() && !panel->triggerItems.empty(); }));
+    // The pool still holds every topic: the same subscriptions answer, none is made twice.
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(panel->topics[i].subId, ids[i]) << i;
+}
+
+}  // namespace
+}  // namespace analysedrexoinductionuifeedtest

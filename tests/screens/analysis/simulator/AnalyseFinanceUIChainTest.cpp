@@ -1,0 +1,142 @@
+// The financial data panel against the service simulator: the performance list, then the basic data, loaded
+// into every row; a 401 renews the token and the list is asked again; a stock changed while the panel was
+// hidden shows that stock's figures; the zero fixture's ratios stay empty and a three-period stock has no
+// four-quarter figures.
+#include "screens/analysis/AnalyseFinanceUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "datacenter/FinancialRecords.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/SelectedStockProbe.h"
+#include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
+
+namespace {
+
+class AnalyseFinanceUIChainTest
+    : public chaintest::AnalysisPanelChainFixture<AnalyseFinanceUI, paneltest::StockProbe> {
+protected:
+    void SetUp() override {
+        AnalysisPanelChainFixture::SetUp();
+        ASSERT_TRUE(screenhost::LoadDefaultStrings());
+        ASSERT_TRUE(screenhost::LoadProgramStockTable());
+        owner.SetStock("2330");
+    }
+    void TearDown() override {
+        AnalysisPanelChainFixture::TearDown();
+        StockPreset::Table().Clear();
+    }
+    // Loaded: the first row carries figures.
+    bool Loaded() { return !panel->GetRows().empty() && !panel->GetRows().front().values.empty(); }
+    const FinanceRow* RowOf(int32_t valueIndex) {
+        for (const FinanceRow& row : panel->GetRows())
+            if (row.valueIndex == valueIndex)
+                return &row;
+        return nullptr;
+    }
+    // The revenue row's newest figure against the list's newest record.
+    void ExpectNewestRevenueOf(const std::string& stock) {
+        GuardedListLock lock(center.performanceList);
+        EXPECT_EQ(center.performanceList.name, stock);
+        const RefPtr<datacenter::PerformanceData> newest = center.performanceList.At(0);
+        ASSERT_TRUE(newest);
+        const FinanceRow* revenue = RowOf(51);
+        ASSERT_NE(revenue, nullptr);
+        ASSERT_FALSE(revenue->values.empty());
+        EXPECT_DOUBLE_EQ(revenue->values[0].first, newest->Figure(13).value / 100000.0);
+        EXPECT_GT(revenue->values[0].first, 0.0);
+    }
+};
+
+TEST_F(AnalyseFinanceUIChainTest, PerformanceThenBasicDataFillEveryRow) {
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    EXPECT_EQ(Sent("BU25-15026a/2330/999"), 1);
+    EXPECT_EQ(Sent("BU25-14681a/2330/1"), 1);
+    ExpectNewestRevenueOf("2330");
+    // The chart of the first function, newest period last, on an axis with marks.
+    EXPECT_FALSE(panel->GetChartPoints().empty());
+    EXPECT_GT(panel->GetAxisTop(), panel->GetAxisBottom());
+    EXPECT_FALSE(panel->GetNoneLabel()->visible);
+
+    // Shown again with both lists held: nothing is asked.
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    EXPECT_EQ(Sent("BU25-15026a/2330/999"), 1);
+    EXPECT_EQ(Sent("BU25-14681a/2330/1"), 1);
+}
+
+TEST_F(AnalyseFinanceUIChainTest, A401RenewsTheTokenAndThePerformanceIsAskedAgain) {
+    const std::string firstToken = center.dataToken;
+    AddRule(R"("route":"BU25-15026a","status":401,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_EQ(Sent("BU25-15026a/2330/999"), 2);
+    EXPECT_EQ(Sent("BU25-14681a/2330/1"), 1);
+    ExpectNewestRevenueOf("2330");
+}
+
+TEST_F(AnalyseFinanceUIChainTest, AStockChangedOnAnotherTabShowsThatStock) {
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    // Hidden, the panel hears nothing of the change; shown again it starts from the new stock.
+    panel->SetVisible(false);
+    owner.SetStock("2317");
+    owner.Notify(SelectedStock::Change::kStock);
+    panel->SetVisible(true);
+    ASSERT_TRUE(RunFrames([&] {
+        GuardedListLock lock(center.performanceList);
+        return center.performanceList.name == "2317" && Loaded();
+    }));
+    SettleFrames();
+    EXPECT_EQ(Sent("BU25-15026a/2317/999"), 1);
+    ExpectNewestRevenueOf("2317");
+}
+
+TEST_F(AnalyseFinanceUIChainTest, ZeroDivisorsLeaveEmptyFiguresNeverInfinite) {
+    owner.SetStock("6488");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    for (const FinanceRow& row : panel->GetRows()) {
+        for (const FinanceValue& v : row.values) {
+            EXPECT_TRUE(std::isfinite(v.first)) << row.name;
+            EXPECT_TRUE(std::isfinite(v.second)) << row.name;
+        }
+        for (const FinanceYearValue& y : row.yearValues)
+            EXPECT_TRUE(std::isfinite(y.value)) << row.name;
+    }
+    // Revenue, shares and the turnover base are 0: the ratios over them have no figure.
+    for (int32_t index : {72, 73, 74, 79, 84}) {
+        const FinanceRow* row = RowOf(index);
+        ASSERT_NE(row, nullptr) << index;
+        ASSERT_FALSE(row->values.empty()) << index;
+        EXPECT_TRUE(index >= 79 ? row->values[0].firstEmpty : row->values[0].secondEmpty) << index;
+    }
+    for (const FinanceAxisMark& mark : panel->GetAxisMarks())
+        EXPECT_TRUE(std::isfinite(mark.y));
+}
+
+TEST_F(AnalyseFinanceUIChainTest, ThreePeriodsHaveNoFourQuarterOrFullYearFigures) {
+    owner.SetStock("1301");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    for (const FinanceRow& row : panel->GetRows()) {
+        EXPECT_LE(row.values.size(), 3u);
+        for (const FinanceValue& v : row.values)
+            EXPECT_TRUE(v.secondEmpty) << row.name;
+        EXPECT_TRUE(row.yearValues.empty()) << row.name;
+    }
+}
+
+}  // namespace
