@@ -270,10 +270,19 @@ void VisualComponent::SendToBack(VisualComponent* reference) {
         container->ZOrder(this, reference, true);
 }
 
+// The handler is a member of the listener's own class converted to one of VCListener, valid while the
+// listener's dynamic type has that member. The vptr check would wrongly demand a VCListener at the adjusted
+// address when VCListener is not the class's first base, so it is left out of this one call.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize("vptr")))
+#endif
 void VisualComponent::CallHandler(int32_t slot, const VCEventArgs& args) {
     if (!HasHandler(slot))
         return;
-    (listener->*handlers[slot])(this, args);
+    // Called through a copy: GCC 12 with the undefined-behaviour sanitizer compiles a call through an array
+    // element indexed by a variable so that a virtual handler takes its vtable slot from handlers[0].
+    const VCHandler handler = handlers[slot];
+    (listener->*handler)(this, args);
 }
 
 bool VisualComponent::HasHandler(int32_t slot) const {

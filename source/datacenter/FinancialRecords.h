@@ -120,11 +120,12 @@ public:
     void Read(const DataNode& row);
 };
 
-// Directors' and supervisors' holdings (rows of at least 6 columns).
+// Directors' and supervisors' holdings (rows of at least 6 columns). Share counts are 64-bit: a large cap's
+// total (25,930,380,458 shares) is past 2^31.
 class SupervisorData : public RefCountable {
 public:
     std::string date;
-    int32_t figure1 = 0, figure2 = 0, figure3 = 0, figure4 = 0, figure5 = 0;
+    int64_t figure1 = 0, figure2 = 0, figure3 = 0, figure4 = 0, figure5 = 0;
 
     const std::string& Key() const { return date; }
     void Read(const DataNode& row);

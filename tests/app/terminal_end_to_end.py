@@ -179,7 +179,10 @@ TOUR = [
     ("chips-ten-days", ("AnalyseChipsUI", "DateTimeButton5"), "AnalyseChipsUI", False),
     ("chips-branches", ("AnalyseChipsUI", "FuncButton1"), "AnalyseChipsUI", False),
     ("broker", ("ViewPageframeUI", "PageButton26"), "AnalyseBrokerUI", False),
+    # The institutional panel by day, then by week and by month.
     ("legal", ("ViewPageframeUI", "PageButton2"), "AnalyseLegalUI", False),
+    ("legal-week", ("AnalyseLegalUI", "DateButton1"), "AnalyseLegalUI", False),
+    ("legal-month", ("AnalyseLegalUI", "DateButton2"), "AnalyseLegalUI", False),
     ("margin", ("ViewPageframeUI", "PageButton3"), "AnalyseMarginUI", False),
     # The financial data panel: its chart with legends, the income rows as bars, the table dragged left.
     ("finance", ("ViewPageframeUI", "PageButton24"), "AnalyseFinanceUI", False),
@@ -201,6 +204,12 @@ TOUR = [
     # The rule commentary with its signals, then the signals of one strategy group.
     ("quenda-induction", ("ViewPageframeUI", "PageButton22"), "AnalyseQuendaInductionUI", False),
     ("quenda-induction-groups", ("AnalyseQuendaInductionUI", "FuncButton1"), "AnalyseQuendaInductionUI", False),
+    # An ETF's commentary (its holdings by industry with the pie, and by company), the ETF taken from the top
+    # bar's search as the listing names it; then the list's stock again the same way.
+    ("quenda-induction-etf", [("MainFrameUI", "SearchButton"), ("type", "0050"), ("key", "Return"), ("wait", 2)],
+     "AnalyseQuendaInductionUI", False),
+    ("quenda-induction-back", [("MainFrameUI", "SearchButton"), ("type", "2317"), ("key", "Return"), ("wait", 1)],
+     "AnalyseQuendaInductionUI", False),
     # The tick browser over the list's stocks, one step on, then back to the list.
     ("browse", ("MainFrameUI", "LookAtButton"), "ViewBrowseUI", False),
     ("browse-next", ("ViewBrowseUI", "NextButton"), "ViewBrowseUI", False),

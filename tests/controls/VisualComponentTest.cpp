@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,6 +278,99 @@ TEST(VisualComponentTest, DeletingAControlWithChildrenLeavesTheContainerClean) {
     EXPECT_EQ(container.GetFocused(), nullptr);
     EXPECT_EQ(container.HitTest(15, 15), nullptr);
     container.OnPointerMove(16, 16);  // nothing left to touch
+}
+
+// A screen-like listener whose VCListener base is not its first base, with handlers that are virtual
+// (declared in its base, overridden, pure or not) and plain, so a bound handler needs both the
+// this-adjustment and the vtable lookup.
+class HandlerOwnerBase {
+public:
+    virtual ~HandlerOwnerBase() = default;
+    virtual void Unrelated() {}
+    int64_t ownerData = 7;  // puts the VCListener base at a non-zero offset
+};
+
+class HandlerScreenBase : public VCListener {
+public:
+    virtual void Paint(VisualComponent* sender, const VCEventArgs& args) = 0;
+    virtual void Move(VisualComponent* sender, const VCEventArgs& args) { Note("base move", sender, args); }
+    void Click(VisualComponent* sender, const VCEventArgs& args) { Note("click", sender, args); }
+    virtual void Note(const char* what, VisualComponent* sender, const VCEventArgs& args) = 0;
+};
+
+class HandlerStateBase {
+public:
+    virtual ~HandlerStateBase() = default;
+    virtual void Changed() {}
+};
+
+class HandlerScreen : public HandlerOwnerBase, public HandlerScreenBase, public HandlerStateBase {
+public:
+    void Paint(VisualComponent* sender, const VCEventArgs& args) override { Note("paint", sender, args); }
+    void Move(VisualComponent* sender, const VCEventArgs& args) override { Note("move", sender, args); }
+    virtual void Wheel(VisualComponent* sender, const VCEventArgs& args) { Note("wheel", sender, args); }
+    void Note(const char* what, VisualComponent* sender, const VCEventArgs& args) override {
+        log.push_back(std::string(what) + (sender == expectedSender ? " " : " wrong-sender ") +
+                      std::to_string(args.key) + (this == expectedSelf ? "" : " wrong-this"));
+    }
+
+    std::vector<std::string> log;
+    const VisualComponent* expectedSender = nullptr;
+    const HandlerScreen* expectedSelf = nullptr;
+};
+
+// Each slot reaches its own handler, whatever the other slots hold: virtual handlers through the listener's
+// base as the control stores them, in slots after an empty or a plain one.
+TEST(VisualComponentTest, BoundVirtualMembersOfAMultiplyDerivedListenerReachTheirOwnOverride) {
+    using Handler = void (HandlerScreenBase::*)(VisualComponent*, const VCEventArgs&);
+    const struct {
+        const char* name;
+        Handler first;  // slot 0 (mouse move), or null
+        int32_t slot;   // the slot under test
+        Handler bound;  // a member of the base, bound through the derived screen
+        const char* expected;
+    } cases[] = {
+        {"pure virtual after an empty slot", nullptr, kHandlerPaint, &HandlerScreenBase::Paint, "paint 5"},
+        {"pure virtual after a virtual", &HandlerScreenBase::Move, kHandlerPaint, &HandlerScreenBase::Paint,
+         "paint 5"},
+        {"pure virtual after a plain member", &HandlerScreenBase::Click, kHandlerPaint,
+         &HandlerScreenBase::Paint, "paint 5"},
+        {"overridden virtual after a virtual", &HandlerScreenBase::Paint, kHandlerItemDraw,
+         &HandlerScreenBase::Move, "move 5"},
+        {"plain member after a virtual", &HandlerScreenBase::Move, kHandlerChange, &HandlerScreenBase::Click,
+         "click 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandlerScreen screen;
+        auto control = MakeControl(0, 0, 10, 10);
+        screen.expectedSender = control.get();
+        screen.expectedSelf = &screen;
+        control->listener = &screen;
+        control->SetHandler<HandlerScreen>(kHandlerMouseMove, c.first);
+        control->SetHandler<HandlerScreen>(c.slot, c.bound);
+        VCEventArgs args;
+        args.key = 5;
+        control->CallHandler(c.slot, args);
+        EXPECT_EQ(screen.log, std::vector<std::string>{c.expected});
+    }
+}
+
+// The events a control raises itself reach a virtual handler declared in the derived screen, next to a
+// virtual one in the first slot.
+TEST(VisualComponentTest, ControlEventsReachVirtualHandlersOfTheDerivedScreen) {
+    HandlerScreen screen;
+    auto control = MakeControl(0, 0, 10, 10);
+    screen.expectedSender = control.get();
+    screen.expectedSelf = &screen;
+    control->listener = &screen;
+    control->SetHandler(kHandlerMouseMove, &HandlerScreen::Move);
+    control->SetHandler(kHandlerWheel, &HandlerScreen::Wheel);
+    control->SetHandler(kHandlerClick, &HandlerScreen::Click);
+    control->OnWheel(-120);
+    control->OnMouseMove(3, 4);
+    control->OnClick();
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"wheel -120", "move 0", "click 0"}));
 }
 
 }  // namespace

@@ -194,6 +194,19 @@ TEST(FinancialRecordsTest, SmallTablesNeedTheirMinimums) {
                      [](S& record, const DataNode& row) { record.Read(row); });
 }
 
+// Directors' holdings keep every share of a large cap: counts past 2^31 (and past a float's whole numbers)
+// read exactly, a negative count stays negative.
+TEST(FinancialRecordsTest, SupervisorCountsPastTheIntRangeReadWhole) {
+    SupervisorData record;
+    record.Read(Json(R"(["20261204","2147483648","12965190229","-3000000000","1","25930380458"])"));
+    EXPECT_EQ(record.date, "20261204");
+    EXPECT_EQ(record.figure1, int64_t{2147483648});
+    EXPECT_EQ(record.figure2, int64_t{12965190229});
+    EXPECT_EQ(record.figure3, int64_t{-3000000000});
+    EXPECT_EQ(record.figure4, 1);
+    EXPECT_EQ(record.figure5, int64_t{25930380458});
+}
+
 TEST(FinancialRecordsTest, BasicDataKeepsItsDefaultWhenTooShort) {
     using R = BasicData;
     ExpectColumns<R>(

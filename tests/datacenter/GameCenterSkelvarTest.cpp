@@ -184,8 +184,14 @@ TEST_F(GameCenterSkelvarTest, StockListsUpdateOneCacheAndNameTheLatestStocks) {
     Run([](GameCenter& c) { return c.RequestSkelvarStockScores86("2330", false); }, kMsgStockScores);
     EXPECT_EQ(center.screeningStockList.Size(), 5u);
     EXPECT_FALSE(center.screeningStockList.Find("elsewhere"));
-    EXPECT_FLOAT_EQ(center.screeningStockList.Find("2330")->PER, 18.5f);
-    EXPECT_FLOAT_EQ(center.screeningStockList.Find("2330")->EPS, 9.5f);
+    // The reply's price levels rise from the first to the fifth; EPS, which it does not carry, stays.
+    const RefPtr<datacenter::PlexaStock> scored = center.screeningStockList.Find("2330");
+    ASSERT_TRUE(scored);
+    EXPECT_GT(scored->PER, 0.0f);
+    EXPECT_GT(scored->PE[0], 0.0f);
+    for (int k = 1; k < 5; ++k)
+        EXPECT_GT(scored->PE[k], scored->PE[k - 1]) << k;
+    EXPECT_FLOAT_EQ(scored->EPS, 9.5f);
 
     center.Logout();
     EXPECT_EQ(center.screeningStockList.Size(), 0u);

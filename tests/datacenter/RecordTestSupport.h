@@ -36,7 +36,7 @@ inline DataNode NumberedRow(size_t columns) {
     return Json(text + "]");
 }
 
-using Value = std::variant<std::string, int32_t, uint32_t, float, double, bool>;
+using Value = std::variant<std::string, int32_t, uint32_t, float, double, bool, int64_t>;
 
 // What a field of the given kind holds after reading `text`.
 inline Value Expected(const Value& kind, const std::string& text) {
@@ -52,6 +52,8 @@ inline Value Expected(const Value& kind, const std::string& text) {
             return std::stof(text);
         case 4:
             return number;
+        case 6:
+            return static_cast<int64_t>(number);
         default:
             return kind;
     }

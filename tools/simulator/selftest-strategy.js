@@ -375,6 +375,34 @@ function register({ check, request, control, sim, Peer, stompText }) {
         });
     });
 
+    check('drexo feed: the alert topics name the watch list\'s stocks at their own prices, newest first', async () => {
+        await withClock(PINNED, async () => {
+            const path = `/drexo-alerts-${process.pid}/`;
+            await control(ports, 'POST', '/feeds', { path, snapshots: true, rate: 0 });
+            const peer = await drexoFeed(path);
+            const topics = ['/topic/volumeEnergy', '/topic/infantry', '/topic/infantryShort', '/topic/turnoverKama',
+                '/topic/turnoverKamaShort', '/topic/dailyVE1', '/topic/dailyVE2'];
+            for (const [i, destination] of topics.entries()) {
+                const stocks = JSON.parse(await subscribe(peer, destination, `alert-${i}`)).stocks;
+                for (const symbol of ['2330', '2317', '2454']) {
+                    assert.ok(stocks.some((row) => row.stockNo === symbol), `${destination} ${symbol}`);
+                }
+                const times = stocks.map((row) => row.time);
+                assert.deepEqual(times, [...times].sort().reverse(), `${destination} newest first`);
+                for (const row of stocks) {
+                    // Seconds too: the induction list cuts the time of day at characters 11 to 18.
+                    assert.match(row.time, /^2026\/12\/09 (09:[0-5][0-9]|10:00):[0-5][0-9]$/, destination);
+                    const change = Number(row.pxSpread);
+                    assert.ok(Number.isFinite(Number(row.price)) && Number.isFinite(change), destination);
+                    if (destination === '/topic/volumeEnergy') assert.ok(!('spreadType' in row));
+                    else assert.equal(row.spreadType, change > 0 ? '1' : change < 0 ? '0' : '2', destination);
+                }
+            }
+            peer.end();
+            await control(ports, 'POST', '/feeds', { path, snapshots: false, rate: 0 });
+        });
+    });
+
     check('drexo feed: updates follow the clock\'s timetable in trading hours only; sentiment fixtures by control', async () => {
         const path = `/drexo-time-${process.pid}/`;
         await withClock('2026-12-09 10:00', async () => {

@@ -371,6 +371,11 @@ void AnalyseCalculateUI::RunCalculation() {
     std::vector<DividendEntry> dividends;
     std::vector<PlanBar> bars;
     const std::string stockNo = StockNo();
+    // A late reply for the stock shown before refiled the daily bars: the chain asks for this stock's again.
+    if (center && CalculateFiledForOther(center->candleChartList1, stockNo)) {
+        restartPending_ = true;
+        return;
+    }
     if (center) {
         std::string today;
         GetTodayText(today);

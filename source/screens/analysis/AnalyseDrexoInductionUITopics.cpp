@@ -20,6 +20,9 @@ namespace {
 
 constexpr int32_t kTopicNumberText = 9;
 constexpr int32_t kTopicSurgeLabelText = 6309;
+// The VE rows' labels have ids of their own: 6312 and 6315 hold the attack lists' topic names.
+constexpr int32_t kTopicVe1LabelText = 6318;
+constexpr int32_t kTopicVe2LabelText = 6321;
 
 // The label of a text id: the first non-empty run of the text between commas.
 std::string TopicLabel(int32_t id) {
@@ -163,9 +166,9 @@ void AnalyseDrexoInductionUI::ReadInfantryTopics() {
 
 void AnalyseDrexoInductionUI::ReadVeTopics() {
     const std::string code = StockNo();
-    ve1Items = TopicSideItems({&topics[kVe1Topic].body, &PageHost::FindQueuedAlertF, 6312, "l"},
+    ve1Items = TopicSideItems({&topics[kVe1Topic].body, &PageHost::FindQueuedAlertF, kTopicVe1LabelText, "l"},
                               DrexoTriggerSource::kVe, code);
-    ve2Items = TopicSideItems({&topics[kVe2Topic].body, &PageHost::FindQueuedAlertG, 6315, "l"},
+    ve2Items = TopicSideItems({&topics[kVe2Topic].body, &PageHost::FindQueuedAlertG, kTopicVe2LabelText, "l"},
                               DrexoTriggerSource::kVe, code);
     RebuildTriggerItems();
 }

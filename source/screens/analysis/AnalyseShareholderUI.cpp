@@ -172,7 +172,9 @@ void AnalyseShareholderUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(distribListBox, this, &Self::PaintHeaderCell, kHandlerLinkHover);
     listPanel = kit::Bind(this, "ListPanel", &Self::PaintHolderList, kHandlerPaint);
     listLinePanel = Hidden(kit::Bind(this, "ListLinePanel"));
-    listTitle = kit::Bind<VCListBox>(this, "ListTitle", &Self::PaintTitleCell, kHandlerItemDraw);
+    // The holders list's title is a header row only: its cells break at a backslash and "n", as the
+    // table's header does.
+    listTitle = kit::Bind<VCListBox>(this, "ListTitle", &Self::PaintHeaderCell, kHandlerLinkHover);
     nameViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "NameViewer"));
     kit::BindFamily(this, itemLabels, "ItemLabel");
     for (VCLabel* label : itemLabels)
@@ -247,14 +249,21 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
     const int32_t gap = chartBasePanels[1]->top - ShareholderBottom(chartBasePanels[0]);
     const int32_t strip = xPanel->height;
 
+    // A chart title keeps its whole text at any scale: its line is at least as tall as the text laid out.
+    for (VCHTMLViewer* title : htmlViewers) {
+        title->Reformat(false, 0);
+        title->height = std::max(title->height, title->contentHeight);
+    }
+    // The top axis label is centred on the top grid line: half its height parts the grid from the title.
+    const int32_t titleGap = rNumLabel->height / 2;
     const int32_t section = std::max(0, (scrollBar->top - chartBasePanels[0]->top - 2 * gap) / 3);
     for (size_t i = 0; i < 3; ++i) {
         chartBasePanels[i]->height = section;
         if (i > 0)
             chartBasePanels[i]->top = ShareholderBottom(chartBasePanels[i - 1]) + gap;
         htmlViewers[i]->top = chartBasePanels[i]->top;
-        charts[i]->top = htmlViewers[i]->top + htmlViewers[i]->height;
-        charts[i]->height = std::max(0, section - (strip + htmlViewers[0]->height));
+        charts[i]->top = htmlViewers[i]->top + htmlViewers[i]->height + titleGap;
+        charts[i]->height = std::max(0, section - (strip + htmlViewers[0]->height + titleGap));
     }
     const int32_t holderSection = std::max(0, (scrollBar->top - 2 * gap - funcPanel->top) / 3);
     for (size_t i = 0; i < 3; ++i) {
@@ -265,14 +274,19 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
         VCHTMLViewer* title = htmlViewers[3 + i];
         VisualComponent* chart = charts[kPiece + i];
         title->top = pieceBasePanels[1 + i]->top;
-        chart->top = title->top + title->height;
-        chart->height = std::max(0, holderSection - (htmlViewers[3]->height + strip));
+        chart->top = title->top + title->height + titleGap;
+        chart->height = std::max(0, holderSection - (htmlViewers[3]->height + strip + titleGap));
     }
     for (VisualComponent* reaching :
          {rightBasePanels[1], rightBasePanels[2], static_cast<VisualComponent*>(distribListBox), listPanel})
         reaching->height = std::max(0, bottom - reaching->top);
     // The six columns share the table's width beside its scroll bar: no column runs past the edge.
     panelkit::FitTableColumns(*distribListBox, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
+    // The holders' title columns stand over the row painter's name and four figure columns.
+    listTitle->columnWidths.assign(itemLabels.size(), 0);
+    listTitle->columnWidths[0] = std::max(0, itemLabels[1]->left - listTitle->left);
+    for (size_t k = 1; k < itemLabels.size(); ++k)
+        listTitle->columnWidths[k] = itemLabels[k]->width;
     ApplyWindow();
     ComputeScales();
     BuildTopHolders();

@@ -165,7 +165,6 @@ public:
     void PaintHolderChart(VisualComponent* sender, const VCEventArgs& args);
     void PaintDistribCell(VisualComponent* sender, const VCEventArgs& args);
     void PaintHeaderCell(VisualComponent* sender, const VCEventArgs& args);
-    void PaintTitleCell(VisualComponent* sender, const VCEventArgs& args);
     void PaintHolderList(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- State, for the tests ----

@@ -96,7 +96,9 @@ void AnalyseShareholderUI::PaintCrossHair(VisualComponent* chart, int32_t xBase,
     const float x = static_cast<float>(hoverX + xBase);
     GLDrawLine(x, static_cast<float>(T), x, static_cast<float>(T + H), 1.0f);
     const int32_t left = hoverX > hintWidth / 2 ? L : L + chart->width - hint->width;
-    chartkit::DrawAt(hint, left, T + H - hint->height);
+    // The caption stands clear above the date row: a text taller than its box is lifted by the excess.
+    const int32_t tall = std::max(hint->height, hint->contentHeight) + dateLabel->height / 4;
+    chartkit::DrawAt(hint, left, T + H - tall);
 }
 
 void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEventArgs&) {
@@ -295,10 +297,6 @@ void AnalyseShareholderUI::PaintDistribCell(VisualComponent* sender, const VCEve
 
 void AnalyseShareholderUI::PaintHeaderCell(VisualComponent* sender, const VCEventArgs& args) {
     DrawTwoLineCell(static_cast<VCListBox*>(sender), args.key, static_cast<const int32_t*>(args.data), true);
-}
-
-void AnalyseShareholderUI::PaintTitleCell(VisualComponent* sender, const VCEventArgs& args) {
-    DrawTwoLineCell(static_cast<VCListBox*>(sender), args.key, static_cast<const int32_t*>(args.data), false);
 }
 
 void AnalyseShareholderUI::PaintHolderList(VisualComponent* sender, const VCEventArgs&) {

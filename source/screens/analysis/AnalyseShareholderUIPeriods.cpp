@@ -85,8 +85,12 @@ std::vector<ShareholderPeriod> BuildShareholderPeriods(
         period.low = bar->low;
         double total = 0.0, factor = 0.0;
         if (const RefPtr<datacenter::SupervisorData> insider = insiders.Find(bar->date)) {
-            period.insiderShares = int64_t{insider->figure2} + insider->figure3 + insider->figure4;
-            total = insider->figure5;
+            // Summed in doubles so that no reply overflows the sum; exact below 2^53.
+            const double insiders = static_cast<double>(insider->figure2) +
+                                    static_cast<double>(insider->figure3) +
+                                    static_cast<double>(insider->figure4);
+            period.insiderShares = static_cast<int64_t>(std::clamp(insiders, -9.0e18, 9.0e18));
+            total = static_cast<double>(insider->figure5);
             factor = ShareholderInsiderFactor(total, bar->close);
         }
         for (size_t s = searchFrom + 1; s-- > 0;) {
@@ -215,6 +219,11 @@ std::array<std::string, 5> ShareholderHints(const ShareholderPeriod& r, int32_t 
             ShareholderIntArg(r.smallSharesChange[m]));
     out[2] = "<b>" + a + b + "</b>";
     GetText(a, 1759, r.sharesPerHolder);
+    // A week of no holders has no shares per holder: its figure reads "-" rather than 0.00.
+    const std::string zero = "0.00";
+    if (r.holderCount <= 0 && a.size() >= zero.size() &&
+        a.compare(a.size() - zero.size(), zero.size(), zero) == 0)
+        a.replace(a.size() - zero.size(), zero.size(), "-");
     out[3] = "<b>" + a + "</b>";
     GetText(a, 1760, "#F8C91C", ShareholderIntArg(r.holderCount));
     GetText(b, 7202, "#FF8e2b", "", static_cast<double>(r.close));
@@ -293,7 +302,9 @@ ShareholderScales ComputeShareholderScales(const std::vector<ShareholderPeriod>&
     const size_t M = static_cast<size_t>(std::clamp(major, 0, kShareholderGroups - 1));
     const size_t m = static_cast<size_t>(std::clamp(minor, 0, kShareholderGroups - 1));
     float maxHigh = 0.0f, minLow = 999999.0f;
-    int64_t bigMax = 0, bigMin = 999999999, smallMax = 0, smallMin = 999999999;
+    // The share minima start above any count: a large cap's groups hold more than a billion shares.
+    constexpr int64_t kNoShares = std::numeric_limits<int64_t>::max();
+    int64_t bigMax = 0, bigMin = kNoShares, smallMax = 0, smallMin = kNoShares;
     int64_t bigChangeHi = -9999999, bigChangeLo = 9999999, smallChangeHi = -99999999,
             smallChangeLo = 99999999;
     double perMax = -9999999.0, perMin = 9999999.0;
@@ -322,6 +333,8 @@ ShareholderScales ComputeShareholderScales(const std::vector<ShareholderPeriod>&
         holderMax = std::max(holderMax, p.holderCount);
         holderMin = std::min(holderMin, p.holderCount);
     }
+    bigMin = std::min(bigMin, bigMax);
+    smallMin = std::min(smallMin, smallMax);
     const float span = NiceAxisStep(maxHigh - minLow);
     const float mid = (maxHigh + minLow) / 2.0f;
     s.priceTop = mid + span / 2.0f;

@@ -88,10 +88,13 @@ std::vector<PieSlice> BuildSupervisorSlices(const datacenter::SupervisorData& re
     if (total <= 0)
         return slices;
     // Counts beyond the total leave no remainder: a negative one would wrap into a nearly full sector.
-    const int64_t listed = int64_t{record.figure2} + record.figure3 + record.figure4;
-    const int64_t remainder = std::clamp<int64_t>(total - listed, 0, total);
-    const int32_t shares[5] = {record.figure1, record.figure2, record.figure3, record.figure4,
-                               static_cast<int32_t>(remainder)};
+    // Summed in doubles: three counts from the reply can not overflow, and stay exact below 2^53.
+    const double listed = static_cast<double>(record.figure2) + static_cast<double>(record.figure3) +
+                          static_cast<double>(record.figure4);
+    const double most = std::min(static_cast<double>(total), 9.0e18);  // inside the int64 range
+    const double left = std::clamp(static_cast<double>(total) - listed, 0.0, most);
+    const int64_t remainder = std::min(static_cast<int64_t>(left), total);
+    const int64_t shares[5] = {record.figure1, record.figure2, record.figure3, record.figure4, remainder};
     float start = 0.0f;
     for (size_t i = 0; i < 5; ++i) {
         PieSlice slice;
@@ -440,9 +443,8 @@ void AnalyseSupervisorUI::BuildHoldingPie() {
         kit::ShowAll({sharesTitleLabel_, sharesLabel_}, false);
         return;
     }
-    char total[kThousandsBufferSize] = {};
-    FormatThousands(record->figure5, total, sizeof total);
-    sharesLabel_->caption = total;
+    // Grouped from a double: exact for every share count below 2^53, past the 32-bit buffer formatter.
+    FormatDecimalThousands(sharesLabel_->caption, 0, false, static_cast<double>(record->figure5));
     std::vector<std::string> cells;
     for (PieSlice& slice : built) {
         std::string shares, percent;

@@ -29,7 +29,7 @@ class VCScrollBar;
 // (empty for the first category, which is listed but not drawn).
 struct PieSlice {
     std::string name;
-    int32_t shares = 0;
+    int64_t shares = 0;
     float percent = 0.0f;
     std::array<float, 4> colour{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<float> fan;

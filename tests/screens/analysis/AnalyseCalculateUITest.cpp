@@ -296,6 +296,45 @@ TEST_F(AnalyseCalculateUITest, ARunFillsTheOutputs) {
     }
 }
 
+// The year count from the button stays 1 to 3 whatever its caption; an amount whose monthly sum passes 2^31
+// is summed exactly in 64 bits; one above the plan's limit, or not a finite number, runs nothing.
+TEST_F(AnalyseCalculateUITest, YearsStayOneToThreeAndLargeAmountsSumExactly) {
+    struct Case {
+        const char* money;
+        const char* years;
+        size_t months;  // 0: the run is refused and the plan before stays
+        int64_t invested;
+        int32_t yearCount;  // shown in the title
+    };
+    const Case cases[] = {
+        {"100000000", "7", 36, int64_t{3600000000}, 3},
+        {"250000", "0", 12, int64_t{3000000}, 1},
+        {"1000000000000", "-2", 12, int64_t{12000000000000}, 1},
+        {"2e12", "2", 0, 0, 0},
+        {"inf", "2", 0, 0, 0},
+        {"nan", "2", 0, 0, 0},
+    };
+    OpenPanel();
+    FillBars(Weekdays(20230102, 20261130));
+    FillDividends({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.money) + " over " + c.years);
+        Run("5000", "6", "2");
+        ASSERT_EQ(panel->GetFigures().months.size(), 24u);
+        Run(c.money, "6", c.years);
+        const PlanFigures& plan = panel->GetFigures();
+        if (c.months == 0) {
+            EXPECT_EQ(plan.months.size(), 24u);
+            EXPECT_EQ(plan.invested, 24 * 5000);
+            continue;
+        }
+        EXPECT_EQ(plan.months.size(), c.months);
+        EXPECT_EQ(plan.invested, c.invested);
+        EXPECT_EQ(panel->GetPayRateTitle()->caption,
+                  TextOf(10, c.yearCount) + panel->GetPayRateTitle()->hint);
+    }
+}
+
 // A press below the last row of the days, or past the last day, picks nothing; a press in a cell picks its
 // day. The year list takes its selected row.
 TEST_F(AnalyseCalculateUITest, DayAndYearLists) {

@@ -73,6 +73,7 @@ public:
     using Panel::multiSubRanges;
     using Panel::multiTimers;
     using Panel::multiVisibleCounts;
+    using Panel::numLabel;
     using Panel::Panel;
     using Panel::pendingSummary;
     using Panel::pressurePrice;

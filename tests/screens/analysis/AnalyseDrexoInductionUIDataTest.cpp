@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -175,6 +176,11 @@ TEST_F(InductionDataTest, ShortSeriesKeepEveryCellFinite) {
             for (float value : {bar.bias5, bar.weightedMomentum, bar.openDeviation, bar.atr20, bar.ema23,
                                 bar.rsi5, bar.k9, bar.macd, bar.plusDi14, bar.adx14})
                 EXPECT_TRUE(std::isfinite(value));
+            // Without its mean a ratio is 0, as the kit's bias20 is.
+            if (bar.sma5 == 0.0f)
+                EXPECT_EQ(bar.bias5, 0.0f);
+            if (bar.sma20 == 0.0f)
+                EXPECT_EQ(bar.weightedMomentum, 0.0f);
         }
         EXPECT_EQ(panel.bars[0].ema23, panel.bars[0].close);
         EXPECT_EQ(panel.bars[0].sma5, 0.0f);
@@ -218,6 +224,40 @@ TEST_F(InductionDataTest, TheNewestBarsPassMatchesAFullPassOverTheSameBars) {
         const InductionBar live = panel.bars.back();
         panel.ComputeBarIndicators();
         EXPECT_TRUE(panel.bars.back() == live);
+    }
+}
+
+// A summary asked for the crosshair's bar is built on the next frame; a reply of the same frame that rebuilds
+// the bars (the high/low marks' reply) or leaves fewer of them must not have it read a bar that is gone.
+TEST_F(InductionDataTest, ASummaryAskedBeforeTheBarsChangeNeverReadsABarThatIsGone) {
+    PinClock(2024, 1, 8, 8, 0);
+    const std::vector<RefPtr<datacenter::CandleChartData>> all = Fixture300();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool asked;  // still asked afterwards
+    } cases[] = {
+        {"a reply rebuilds fewer bars",
+         [&] {
+             FillDays({all.begin(), all.begin() + 12});
+             panel.BuildChartData();
+         },
+         false},
+        {"the bars shrink under the index", [&] { panel.bars.resize(12); }, true},
+        {"nothing changes", [] {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillDays(all);
+        panel.BuildChartData();
+        panel.pendingSummary = 299;
+        c.change();
+        EXPECT_EQ(panel.pendingSummary >= 0, c.asked);
+        const InductionBar* bar = panel.PendingSummaryBar();
+        if (panel.bars.size() > 299)
+            EXPECT_EQ(bar, &panel.bars[299]);
+        else
+            EXPECT_EQ(bar, nullptr);
     }
 }
 

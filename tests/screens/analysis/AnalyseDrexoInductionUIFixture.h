@@ -35,6 +35,8 @@ public:
     using AnalyseDrexoInductionUI::kamaItems;
     using AnalyseDrexoInductionUI::markPoints;
     using AnalyseDrexoInductionUI::multiBars;
+    using AnalyseDrexoInductionUI::pendingSummary;
+    using AnalyseDrexoInductionUI::PendingSummaryBar;
     using AnalyseDrexoInductionUI::poolItems;
     using AnalyseDrexoInductionUI::pressurePrice;
     using AnalyseDrexoInductionUI::scrollBar0;

@@ -128,6 +128,31 @@ TEST_F(InductionPanesTest, EachFunctionDrawsItsItems) {
     EXPECT_EQ(Count(headingOnly, lower, 225, 59, 59) + Count(headingOnly, lower, 49, 169, 49), 0);
 }
 
+// Panes squeezed to a plotting height of one pixel or less (a sliver of a window) draw none of a function's
+// items, and no value scaled by that height reaches an int cast.
+TEST_F(InductionPanesTest, PanesTooLowToPlotDrawNothing) {
+    Show(InductionSwing(160));
+    VisualComponent* v = panel->volumePanel;
+    const int32_t caption = panel->subDescriptionViewers[1]->height;
+    const int32_t fixed = caption + panel->numLabel->height / 2;
+    for (const int32_t plot : {1, 0, -2}) {
+        v->height = 2 * (fixed + plot);
+        for (int32_t function = 0; function < AnalyseDrexoInductionUI::kFuncCount; ++function) {
+            SCOPED_TRACE(std::to_string(plot) + " " + std::to_string(function));
+            rendercheck::Rect unused{};
+            const std::vector<uint32_t> frame = DrawFunction(function, unused);
+            // Each half below its caption, which shows the function's figures in their colours.
+            int32_t items = 0;
+            for (const int32_t top : {v->top, v->top + v->height / 2}) {
+                const rendercheck::Rect below{v->left, top + caption + 1, v->left + v->width,
+                                              top + v->height / 2};
+                items += Count(frame, below, 225, 59, 59) + Count(frame, below, 49, 169, 49);
+            }
+            EXPECT_EQ(items, 0);
+        }
+    }
+}
+
 // A stock of one bar, of flat bars and of bars without volume draws in every function: nothing where a range
 // is empty, only the oldest bar's white column for one bar, and no value reaching an int cast undefined.
 TEST_F(InductionPanesTest, DegenerateStocksDrawInEveryFunction) {

@@ -76,6 +76,39 @@ TEST_F(InductionTopicsTest, ATopicWithoutABodyFallsBackToTheFirstQueuedAlertOfTh
     EXPECT_NE(panel.kamaItems[0].change.find("%)"), std::string::npos);
 }
 
+TEST_F(InductionTopicsTest, EveryTopicsRowsCarryTheNameOfTheirSignal) {
+    for (char letter : {'B', 'C', 'D', 'E', 'F', 'G'})
+        alerts.queues[letter] = {Alert("2330", "2024-01-05 10:00:00", 1)};
+    const std::string body = Body({{"2024-01-04 13:30:00", "x"}});
+    const struct {
+        const char* name;
+        void (AnalyseDrexoInductionUI::*read)();
+        const std::vector<DrexoTriggerItem>& items;
+        std::vector<std::string> labels;  // the first topic's item, then the second's
+    } cases[] = {
+        {"turnover Kama",
+         &AnalyseDrexoInductionUI::ReadKamaTopics,
+         panel.kamaItems,
+         {"周轉考瑪多", "周轉考瑪空"}},
+        {"infantry", &AnalyseDrexoInductionUI::ReadInfantryTopics, panel.infantryItems, {"步兵多", "步兵空"}},
+        {"VE1", &AnalyseDrexoInductionUI::ReadVeTopics, panel.ve1Items, {"量能一"}},
+        {"VE2", &AnalyseDrexoInductionUI::ReadVeTopics, panel.ve2Items, {"量能二"}},
+    };
+    // The same names whether a row comes from the alert queue or from the topic's own body.
+    for (const bool fromBody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (fromBody ? ", from the body" : ", from the queue"));
+            for (AnalyseDrexoInductionUI::TopicSlot& slot : panel.topics)
+                slot.body = fromBody ? body : std::string();
+            (panel.*c.read)();
+            std::vector<std::string> labels;
+            for (const DrexoTriggerItem& item : c.items)
+                labels.push_back(item.label);
+            EXPECT_EQ(labels, c.labels);
+        }
+    }
+}
+
 TEST_F(InductionTopicsTest, TheStrategyFilterSelectsASourceAndADirection) {
     auto items = [](DrexoTriggerSource source, std::initializer_list<const char*> types) {
         std::vector<DrexoTriggerItem> list;

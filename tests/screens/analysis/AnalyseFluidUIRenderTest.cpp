@@ -4,6 +4,11 @@
 #include "screens/analysis/AnalyseFluidUI.h"
 #include "screens/analysis/AnalyseQuendaFluidUI.h"
 
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+
+#include <regex>
+
 #include "screens/analysis/FluidTestData.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -29,11 +34,16 @@ class QuendaRenderProbe : public AnalyseQuendaFluidUI {
 public:
     using AnalyseQuendaFluidUI::AnalyseQuendaFluidUI;
     using AnalyseQuendaFluidUI::charts;
+    using AnalyseQuendaFluidUI::filterButtons;
     using AnalyseQuendaFluidUI::fluidListPanel;
+    using AnalyseQuendaFluidUI::lViewer;
+    using AnalyseQuendaFluidUI::rViewer;
 };
 
 class AnalyseFluidRenderTest : public testing::TestWithParam<RenderCase> {
 protected:
+    void SetUp() override { SetPageHost(&host); }
+    void TearDown() override { SetPageHost(nullptr); }
     // The frame's panel rectangle: its base panel at design size scaled to the window.
     void Place(CustomUI* panel, int32_t w, int32_t h) {
         const double scale = static_cast<double>(w) / 1920.0;
@@ -48,7 +58,25 @@ protected:
             frame, width, area, [](uint32_t p) { return rendercheck::NearColour(p, 0x34, 0x55, 0x7a, 3); });
     }
 
+    // The owner shows `stock`, whose lists hold closes around `base`.
+    void ShowStock(const std::string& stock, float base = 100.0f) {
+        owner.SetStock(stock);
+        fluidtest::FillStock(center, stock, base);
+    }
+    // The larger panel opened in the frame's rectangle on the owner's stock, its charts built.
+    QuendaRenderProbe* OpenQuenda(rendercheck::RenderScene& scene, const RenderCase& c) {
+        auto* quenda = new QuendaRenderProbe(&owner);  // the manager deletes it
+        if (!quenda->Open(false))
+            return nullptr;
+        Place(quenda, c.width, c.height);
+        scene.Manager()->Update(0.0f);
+        quenda->Update(0.016f);
+        return quenda;
+    }
+
     GameCenter center{nullptr};
+    screenhost::RecordingPageHost host;
+    paneltest::StockProbe owner;
 };
 
 TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
@@ -56,11 +84,7 @@ TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
     const RenderCase c = GetParam();
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
-    screenhost::RecordingPageHost host;
-    SetPageHost(&host);
-    paneltest::StockProbe owner;
-    owner.SetStock("2330");
-    fluidtest::FillStock(center, "2330");
+    ShowStock("2330");
 
     auto* fluid = new FluidRenderProbe(&owner);  // the manager deletes it
     ASSERT_TRUE(fluid->Open(false));
@@ -81,11 +105,8 @@ TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
     fluid->Close();
     scene.Manager()->Update(0.0f);
 
-    auto* quenda = new QuendaRenderProbe(&owner);
-    ASSERT_TRUE(quenda->Open(false));
-    Place(quenda, c.width, c.height);
-    scene.Manager()->Update(0.0f);
-    quenda->Update(0.016f);
+    QuendaRenderProbe* quenda = OpenQuenda(scene, c);
+    ASSERT_NE(quenda, nullptr);
     ASSERT_EQ(quenda->charts.size(), 3u);
     scene.Manager()->Update(0.0f);  // the scroll bar places its thumb for the new range
     {
@@ -101,7 +122,46 @@ TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
     }
     quenda->Close();
     scene.Manager()->Update(0.0f);
-    SetPageHost(nullptr);
+}
+
+// A stock near 2,500 with the 240-day window gives the longest texts of the chart blocks (closing price,
+// average ratio, five four-digit bands): each stays on one line inside its viewer, none cut at the right or
+// pushed to a second line below the viewer's foot.
+TEST_P(AnalyseFluidRenderTest, LongValuesKeepEachViewerTextOnOneLineInsideItsViewer) {
+    using namespace rendercheck;
+    const RenderCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    ShowStock("3008", 2480.0f);
+    QuendaRenderProbe* quenda = OpenQuenda(scene, c);
+    ASSERT_NE(quenda, nullptr);
+    quenda->OnFilterButton(quenda->filterButtons[2], VCEventArgs{});
+    quenda->Update(0.016f);
+    ASSERT_EQ(quenda->charts.size(), 3u);
+    scene.Manager()->Update(0.0f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(
+        SaveFrame(frame, c.width, c.height, FrameName("quenda-fluid", "long-values", c.width, c.height)));
+    for (const auto& item : quenda->charts) {
+        const std::pair<const HTMLDocument*, const VCHTMLViewer*> texts[] = {
+            {item->left.get(), quenda->lViewer}, {item->right.get(), quenda->rViewer}};
+        for (const auto& [document, viewer] : texts) {
+            ASSERT_NE(document, nullptr);
+            ASSERT_EQ(document->lines.size(), 1u) << item->title;
+            const HTMLLine& line = *document->lines[0];
+            std::string text;
+            for (const HTMLItem& run : line.items)
+                text += run.text;
+            // The long form is the one measured: the window's 240 on the left, four-digit bands on the right.
+            EXPECT_TRUE(
+                std::regex_search(text, std::regex(document == item->left.get() ? "240" : "/ \\d{4}\\.\\d")))
+                << text;
+            EXPECT_LE(line.width + 2 * viewer->clientMargin, viewer->width) << item->title;
+            EXPECT_LE(line.height + 2 * viewer->clientMargin, viewer->height) << item->title;
+        }
+    }
+    quenda->Close();
+    scene.Manager()->Update(0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseFluidRenderTest,

@@ -302,6 +302,15 @@ TEST_F(AnalyseQuendaInductionUITest, TheCommentaryBuildsEveryListedSectionWithFu
     EXPECT_NE(profile.find("a&lt;b<br>"), std::string::npos) << profile;
     std::string chairman;
     EXPECT_EQ(Joined(Get<VCHTMLViewer>("TitleViewer")), GetText(chairman, 8109));
+
+    // Without a chairman the general manager stands in, escaped the same way.
+    center.basicDataList.At(0)->text5.clear();
+    center.basicDataList.At(0)->text6 = "甲<乙>&丙";
+    panel->RebuildSections();
+    const std::string managed = Joined(Get<VCHTMLViewer>("BasicViewer"));
+    EXPECT_NE(managed.find("甲&lt;乙&gt;&amp;丙<br>"), std::string::npos) << managed;
+    std::string manager;
+    EXPECT_EQ(Joined(Get<VCHTMLViewer>("TitleViewer")), GetText(manager, 8110));
 }
 
 TEST_F(AnalyseQuendaInductionUITest, MissingFinancialDataShowsTheNoticeAndNoSection) {
@@ -507,6 +516,24 @@ TEST_F(AnalyseQuendaInductionUITest, SignalRowsAreNewestFirstWithOneDateHeadingP
     panel->BuildTriggerRows();
     EXPECT_TRUE(panel->GetTriggerRows().empty());
     EXPECT_TRUE(panel->Find("NoneLabel2")->visible);
+}
+
+TEST_F(AnalyseQuendaInductionUITest, SignalsOtherFamiliesFileInTheSharedListNeverShow) {
+    OpenPanel();
+    // The other strategy services file their histories of the same stock in the list this panel reads.
+    center.strategyHistoryList1.name = "2330";
+    center.strategyHistoryList1.Add(Signal("202612010905J2330", 0, 10.0f, 0.5f, 5.0f));
+    const int32_t messages[] = {GameCenter::kMsgTarvikStrategyHistory,
+                                GameCenter::kMsgTarvikJokerHistoryBySymbol, GameCenter::kMsgVeldranHistory,
+                                GameCenter::kMsgMarrowinHistory};
+    for (const int32_t message : messages) {
+        SCOPED_TRACE(message);
+        Send(message);
+        EXPECT_TRUE(panel->GetTriggerRows().empty());
+    }
+    // The row was there to be taken: only a reply of the panel's own request rebuilds the list.
+    panel->BuildTriggerRows();
+    EXPECT_EQ(panel->GetTriggerRows().size(), 1u);
 }
 
 TEST_F(AnalyseQuendaInductionUITest, TheGroupTabShowsTheGroupButtonAndAnUnpairedPickChangesNothing) {

@@ -3,6 +3,9 @@
 // buttons and cross-hair on its real layout.
 #include "screens/analysis/AnalyseShareholderUIFixture.h"
 
+#include <algorithm>
+#include <array>
+
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
@@ -102,7 +105,7 @@ TEST_F(AnalyseShareholderUITest, GroupsSumTheirLevels) {
 }
 
 // A level of 20 billion shares stays whole in the period and in its hint; a week of no holders has no
-// shares per holder rather than a division by 0.
+// shares per holder rather than a division by 0, and its hint shows "-" for it.
 TEST_F(AnalyseShareholderUITest, LargeCapAndAWeekWithoutHolders) {
     FillWeeks(center, Fridays("20260102", 2));
     FillDistribution(center, Fridays("20260102", 2));
@@ -122,6 +125,8 @@ TEST_F(AnalyseShareholderUITest, LargeCapAndAWeekWithoutHolders) {
     const std::array<std::string, 5> hints = ShareholderHints(p, 5, 0);
     EXPECT_NE(hints[1].find("20000000000"), std::string::npos) << hints[1];
     EXPECT_NE(hints[1].find("19999985000"), std::string::npos) << hints[1];
+    EXPECT_EQ(hints[3], "<b>" + TextOf(1759, 0.0).substr(0, TextOf(1759, 0.0).size() - 4) + "-</b>");
+    EXPECT_EQ(ShareholderHints(periods.front(), 5, 0)[3], "<b>" + TextOf(1759, 1000.0) + "</b>");
 }
 
 // The insider factor 75 + total / 100000 - close * 3 / 50, kept to 0..100.
@@ -134,6 +139,94 @@ TEST(ShareholderInsiderFactorTest, KeptToZeroToHundred) {
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ShareholderInsiderFactor(c.total, c.close), c.factor) << c.total << " " << c.close;
+}
+
+// The share axes hold every visible count: a large cap's groups past 2^31 get an axis around them, not one
+// from a billion up; counts that do not vary widen by one step; a window of no slots still gives axes of
+// some height.
+TEST(ShareholderScalesTest, ShareAxesHoldTheirCounts) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> big, small;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"large cap", {25930380458, 25930380458, 25900000000}, {3000000000, 3100000000, 2900000000}, 3},
+        {"ordinary", {1000000, 1200000}, {20000, 30000}, 2},
+        {"no change", {0, 0}, {0, 0}, 2},
+        {"no slot", {5000, 6000}, {100, 200}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ShareholderPeriod> periods(c.big.size());
+        for (size_t i = 0; i < periods.size(); ++i) {
+            periods[i].bigShares[1] = c.big[i];
+            periods[i].smallShares[3] = c.small[i];
+            periods[i].high = periods[i].low = periods[i].close = 50.0f;
+        }
+        const ShareholderScales s = ComputeShareholderScales(periods, 0, c.count, 1, 3);
+        EXPECT_GT(s.bigSharesTop, s.bigSharesBottom);
+        EXPECT_GT(s.smallSharesTop, s.smallSharesBottom);
+        EXPECT_GT(s.priceTop, s.priceBottom);
+        EXPECT_GT(s.ratioTop, s.ratioBottom);
+        EXPECT_GT(s.holderTop, s.holderBottom);
+        if (c.count == 0)
+            continue;
+        const auto [bigLow, bigHigh] = std::minmax_element(c.big.begin(), c.big.end());
+        const auto [smallLow, smallHigh] = std::minmax_element(c.small.begin(), c.small.end());
+        EXPECT_LE(s.bigSharesBottom, *bigLow);
+        EXPECT_GE(s.bigSharesTop, *bigHigh);
+        EXPECT_LE(s.smallSharesBottom, *smallLow);
+        EXPECT_GE(s.smallSharesTop, *smallHigh);
+        // Within half the counts either way (rounded on two digits): the lines use the chart's height.
+        EXPECT_GE(s.bigSharesBottom, *bigLow / 2);
+        EXPECT_LE(s.bigSharesTop, *bigHigh + *bigHigh / 2 + 4);
+        EXPECT_GE(s.smallSharesBottom, *smallLow / 2);
+        EXPECT_LE(s.smallSharesTop, *smallHigh + *smallHigh / 2 + 4);
+    }
+}
+
+// A hovered week's summary waits for the next update, which checks it against the periods then: a rebuild
+// that dropped the week shows the newest week's summary; one that kept it shows the hovered week's.
+TEST_F(AnalyseShareholderUITest, QueuedSummaryIsCheckedAfterARebuild) {
+    struct Case {
+        const char* name;
+        size_t weeksAfter;
+        int32_t slot;
+        size_t shown;  // the period whose hints the update leaves
+    };
+    const Case cases[] = {
+        {"week dropped", 5, 30, 4},
+        {"week kept", 35, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> weeks = Fridays("20250103", 40);
+        FillWeeks(center, weeks);
+        FillDistribution(center, weeks);
+        OpenPanel();
+        for (int i = 0; i < 4; ++i)
+            panel->Update(0.01f);
+        ASSERT_EQ(panel->GetPeriods().size(), 40u);
+        VCEventArgs at;
+        at.x = static_cast<int32_t>(panel->GetBarWidth() * (static_cast<float>(c.slot) + 0.5f));
+        panel->OnChartDoubleClick(panel->GetChart(AnalyseShareholderUI::kRatio), at);
+        ASSERT_TRUE(panel->IsHoverActive());
+        ASSERT_EQ(panel->GetHoverIndex(), c.slot);
+
+        const std::vector<std::string> fewer(weeks.begin(), weeks.begin() + static_cast<long>(c.weeksAfter));
+        FillWeeks(center, fewer);
+        FillDistribution(center, fewer);
+        panel->OnMajorButton(panel->GetMajorButton(2), VCEventArgs{});
+        ASSERT_EQ(panel->GetPeriods().size(), c.weeksAfter);
+        panel->Update(0.01f);
+        const std::array<std::string, 5> hints = ShareholderHints(panel->GetPeriods()[c.shown], 2, 3);
+        EXPECT_EQ(Joined(panel->GetHint(0)), hints[0]);
+        EXPECT_EQ(panel->IsHoverActive(), c.shown != c.weeksAfter - 1);
+        panel->Close();
+        panel = nullptr;
+        manager->Update(0.0f);
+    }
 }
 
 // The summary names the biggest increase and decrease of the latest month and joins the holders whose change

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ std::string TextOf(int32_t id, const Args&... args) {
     return GetText(out, id, args...);
 }
 
-RefPtr<datacenter::SupervisorData> Holdings(int32_t first, int32_t second, int32_t third, int32_t fourth,
-                                            int32_t total) {
+RefPtr<datacenter::SupervisorData> Holdings(int64_t first, int64_t second, int64_t third, int64_t fourth,
+                                            int64_t total) {
     RefPtr<datacenter::SupervisorData> record = MakeRef<datacenter::SupervisorData>();
     record->date = "20261201";
     record->figure1 = first;
@@ -144,13 +145,13 @@ protected:
 }  // namespace
 
 // One share in three is handed to the percentage text as the single-precision quotient; the first category is
-// listed but has no sector; counts beyond the total leave a remainder of 0 and no sector for it; a total of 0
-// gives nothing.
+// listed but has no sector; counts beyond the total (up to the int64 limit, summed without overflow) leave a
+// remainder of 0 and no sector for it; a total of 0 gives nothing.
 TEST_F(AnalyseSupervisorUITest, SlicesFromAHoldingsRecord) {
     struct Case {
         const char* name;
         RefPtr<datacenter::SupervisorData> record;
-        std::vector<int32_t> shares;
+        std::vector<int64_t> shares;
         std::vector<const char*> percents;  // "%.6f"
         std::vector<bool> sector;
     };
@@ -165,6 +166,11 @@ TEST_F(AnalyseSupervisorUITest, SlicesFromAHoldingsRecord) {
          {5, 80, 30, 10, 0},
          {"5.000000", "80.000000", "30.000000", "10.000000", "0.000000"},
          {false, true, true, true, false}},
+        {"counts near the int64 limit",
+         Holdings(0, INT64_MAX, INT64_MAX, 0, 100),
+         {0, INT64_MAX, INT64_MAX, 0, 0},
+         {"0.000000", "9223372036854775808.000000", "9223372036854775808.000000", "0.000000", "0.000000"},
+         {false, true, true, false, false}},
         {"no total", Holdings(1, 1, 1, 1, 0), {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -250,6 +256,25 @@ TEST_F(AnalyseSupervisorUITest, TheHoldingsListAndTotal) {
         EXPECT_FALSE(panel->GetSharesLabel()->visible);
         EXPECT_FALSE(panel->GetSharesTitleLabel()->visible);
     }
+}
+
+// A large cap's 25,930,380,458 shares: every category and the others' remainder are whole in the list and the
+// total is grouped in full; the shares of a 50 % category show 50.0.
+TEST_F(AnalyseSupervisorUITest, ALargeCapKeepsEveryShare) {
+    OpenPanel();
+    FillHoldings(Holdings(3000000001, 12965190229, 2593038046, 2147483648, 25930380458));
+    panel->BuildHoldingPie();
+    const std::vector<std::string>& items = panel->GetDistribList()->items;
+    ASSERT_EQ(items.size(), 15u);
+    const char* shares[5] = {"3000000001", "12965190229", "2593038046", "2147483648", "8224668535"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(items[3 * i + 1], shares[i]) << i;
+    EXPECT_EQ(items[5], "50.0");
+    EXPECT_EQ(items[8], "10.0");
+    EXPECT_EQ(panel->GetSharesLabel()->caption, "25,930,380,458");
+    const std::vector<PieSlice> slices = BuildSupervisorSlices(*Holdings(0, 12965190229, 0, 0, 25930380458));
+    ASSERT_EQ(slices.size(), 5u);
+    EXPECT_EQ(slices[4].shares, int64_t{12965190229});
 }
 
 // Sixteen entries in their order, the company name escaped between the bold tags (shown as its own text),

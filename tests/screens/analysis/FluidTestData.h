@@ -40,14 +40,15 @@ inline std::vector<std::string> Weekdays(int32_t from, size_t count) {
     return out;
 }
 
-// 600 weekdays from 2023 to April 2025 around 100; quarters from 1Q21 with EPS 1.25, net value 50, share
-// capital 1000 and growth 2.5 each; revenue 1000 a month; one sum record; a dividend year 2024 of cash 2.
-// Returns the days.
-inline std::vector<std::string> FillStock(GameCenter& center, const std::string& stockNo) {
+// 600 weekdays from 2023 to April 2025 around `base` (100 unless given); quarters from 1Q21 with EPS 1.25,
+// net value 50, share capital 1000 and growth 2.5 each; revenue 1000 a month; one sum record; a dividend year
+// 2024 of cash 2. Returns the days.
+inline std::vector<std::string> FillStock(GameCenter& center, const std::string& stockNo,
+                                          float base = 100.0f) {
     const std::vector<std::string> days = Weekdays(20230102, 600);
     std::vector<float> closes;
     for (size_t i = 0; i < days.size(); ++i)
-        closes.push_back(100.0f + static_cast<float>(i % 20));
+        closes.push_back(base + static_cast<float>(i % 20));
     reporttest::FillBars(center.candleChartList1, days, closes, stockNo);
     std::vector<RefPtr<datacenter::PerformanceData>> quarters;
     for (int y = 2025; y >= 2021; --y)

@@ -2,6 +2,11 @@
 // rule.
 #include "screens/analysis/QuendaInductionRulesFixture.h"
 
+#include <memory>
+
+#include "globalfunc/MarketRules.h"
+#include "support/TestSupport.h"
+
 namespace quenda28test {
 
 using namespace quendatest;
@@ -140,6 +145,37 @@ TEST_F(QuendaInductionRules28To58Test, EarningsGrowth) {
          "57",
          {" -", " -", "-"}},
     });
+}
+
+// 16:30 UTC on 2024-04-19: 00:30 on the 20th in Taipei, still the morning of the 19th in Los Angeles.
+std::time_t Rules28AfterTaipeiMidnight() {
+    return 1713544200;
+}
+
+TEST_F(QuendaInductionRules28To58Test, TheDayOfTheGroupsIsTheMarketsWhateverTheMachinesZone) {
+    testsupport::ScopedTimeZone zone("America/Los_Angeles");
+    SetMarketClock(&Rules28AfterTaipeiMidnight);
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetMarketClock(nullptr); });
+    struct DayCase {
+        const char* name;
+        const char* date;
+        int32_t text;
+    };
+    const DayCase cases[] = {
+        {"a group dated the market's today goes on", "20240420", 8126},
+        {"a group dated the market's tomorrow is ahead", "20240421", 8180},
+    };
+    for (const DayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Fill(center.seasonDividendList, {Dividend("2024", {{c.date, "1", "0", "5"}})});
+        // The screen's own inputs: the day comes from the market clock, not from the fixture.
+        InductionSection section;
+        section.ruleCodes = {"56"};
+        quendarules::EvaluateStateRules(section, quendarules::MakeRuleInputs(center, "2330"));
+        ASSERT_EQ(section.valueTexts.size(), 1u);
+        EXPECT_EQ(section.valueTexts[0], Text(c.text));
+    }
 }
 
 }  // namespace quenda28test

@@ -63,7 +63,8 @@ function inductionTopic(destination) {
 }
 
 function isTopic(destination) {
-    return Object.hasOwn(TOPICS, destination) || inductionTopic(destination) !== null;
+    return Object.hasOwn(TOPICS, destination) || Object.hasOwn(ALERT_TOPICS, destination) ||
+        inductionTopic(destination) !== null;
 }
 
 // A stock's signals of one induction topic over its last trading days, newest first, each at the price the stock's
@@ -89,6 +90,52 @@ function inductionBody(destination) {
 }
 
 const two = (n) => String(n).padStart(2, '0');
+
+// The main frame's alert topics (its queues A to G), which the stock page's induction list falls back on while
+// its own topics have sent nothing. The default watch group's stocks (lib/watchGroups.js) signal on every one of
+// them, so the stock pages a member opens first show queued alerts; a few more of the table's stocks join each
+// topic. Per topic: the side of the extra stocks, and whether entries carry "spreadType" (queue A reads none).
+const ALERT_TOPICS = {
+    '/topic/volumeEnergy': {side: 0, spreadType: false},
+    '/topic/infantry': {side: 1, spreadType: true},
+    '/topic/infantryShort': {side: -1, spreadType: true},
+    '/topic/turnoverKama': {side: 1, spreadType: true},
+    '/topic/turnoverKamaShort': {side: -1, spreadType: true},
+    '/topic/dailyVE1': {side: 0, spreadType: true},
+    '/topic/dailyVE2': {side: 0, spreadType: true},
+};
+const ALERT_STOCKS = ['2330', '2317', '2454'];
+const ALERT_EXTRA_STOCKS = 5;
+
+// An alert topic's signals of the quotes' day up to the clock, newest first, each at the price the stock's own
+// seeded day shows at that minute; "spreadType" is "1" for a rise, "0" for a fall and "2" for no change.
+function alertBody(destination) {
+    const topic = ALERT_TOPICS[destination];
+    const day = strategyLists.listDays(1)[0];
+    const last = Math.max(1, Math.min(day.minutes, 270));
+    const random = generator(`drexo-alert/${destination}/${day.date}`);
+    const symbols = [...ALERT_STOCKS];
+    for (const symbol of strategyLists.shuffled(`drexo-alert-pick/${destination}/${day.date}`)) {
+        if (symbols.length >= ALERT_STOCKS.length + ALERT_EXTRA_STOCKS) break;
+        const at = strategyLists.priceAt(symbol, day, last);
+        if (symbols.includes(symbol) || !at) continue;
+        if ((topic.side > 0 && !at.rising) || (topic.side < 0 && !at.falling)) continue;
+        symbols.push(symbol);
+    }
+    const rows = [];
+    for (const symbol of symbols) {
+        const minute = 1 + Math.floor(random() * last);
+        const second = Math.floor(random() * 60);
+        const at = strategyLists.priceAt(symbol, day, minute);
+        if (!at) continue;
+        const row = { stockNo: symbol, time: `${stamp(day, minute)}:${two(second)}`, price: at.price,
+            pxSpread: at.change, pxSpreadRate: at.rate };
+        if (topic.spreadType) row.spreadType = at.rising ? '1' : at.falling ? '0' : '2';
+        rows.push(row);
+    }
+    rows.sort((a, b) => b.time.localeCompare(a.time) || a.stockNo.localeCompare(b.stockNo));
+    return JSON.stringify({ stocks: rows });
+}
 
 // True while the market trades: a trading day between 09:00 and 13:30.
 function inTradingHours() {
@@ -190,8 +237,9 @@ class DrexoTopics {
 
     body(destination, snapshot, stream = '') {
         if (!isTopic(destination)) return null;
-        // The induction topics are a day's history: sent on subscribing, and by the control port's publish.
+        // The induction and alert topics are a day's signals: sent on subscribing, and by the control port's publish.
         if (inductionTopic(destination)) return snapshot ? inductionBody(destination) : null;
+        if (Object.hasOwn(ALERT_TOPICS, destination)) return snapshot ? alertBody(destination) : null;
         if (snapshot) return current(destination).body;
         if (!inTradingHours()) return null;
         const { body, mark } = current(destination);
@@ -203,4 +251,4 @@ class DrexoTopics {
     }
 }
 
-module.exports = { DrexoTopics, isTopic, inductionTopic, inductionBody, SENTIMENT_FIXTURES, sentimentBody, inTradingHours, TOPICS };
+module.exports = { DrexoTopics, isTopic, inductionTopic, inductionBody, alertBody, ALERT_TOPICS, ALERT_STOCKS, SENTIMENT_FIXTURES, sentimentBody, inTradingHours, TOPICS };

@@ -380,6 +380,38 @@ function companyFacts(symbol) {
     };
 }
 
+// The screening service's scores of a stock, from the same company as its statements: price levels at five
+// earnings multiples (PE1..PE5) and five book multiples (net_worth_ratio1..5) around the stock's own multiple,
+// so the reference price lies among them; the unbroken run of dividend years, a loss flag for negative
+// four-quarter earnings, the par-value code of the basic data ("1" for NT$10, "2" otherwise) and seeded ROE and
+// ROA ranks. Undefined for a symbol the table lacks.
+const SCORE_STEPS = [0.6, 0.8, 1, 1.2, 1.4];
+function screeningScores(symbol) {
+    if (!stockQuotes.isKnown(symbol)) return undefined;
+    const c = company(symbol);
+    const recent = quarters(c).slice(0, 4);
+    const eps = recent.length ? recent.reduce((s, q) => s + q.eps, 0) * 4 / recent.length : 0;
+    const book = recent.length ? recent[0].book : c.book;
+    const random = generator(`scores/${symbol}`);
+    const level = (base, own) => SCORE_STEPS.map((step) => (base > 0 ? base * own * step : 0).toFixed(2));
+    const pe = level(eps, eps > 0 ? (c.price / eps) * (0.8 + random() * 0.4) : 0);
+    const pb = level(book, (c.price / book) * (0.8 + random() * 0.4));
+    let dividend = 0;
+    for (const row of seasonDividends(c)) {
+        // A year with nothing announced yet neither counts nor breaks the run.
+        if (dividend === 0 && ![1, 9, 17, 25].some((k) => row[k])) continue;
+        if (![4, 12, 20, 28].some((k) => Number(row[k]) > 0)) break;
+        ++dividend;
+    }
+    const par = basicData(c)[0]?.[24];
+    const out = { stockNo: symbol, PER: eps > 0 ? (c.price / eps).toFixed(2) : '0', dividend: String(dividend),
+        make_loss: eps < 0 ? '1' : '0', facial: par === undefined ? '' : par === '10' ? '1' : '2',
+        ROE_sort: String(1 + Math.floor(random() * 900)), ROA_sort: String(1 + Math.floor(random() * 900)) };
+    pe.forEach((v, i) => { out[`PE${i + 1}`] = v; });
+    pb.forEach((v, i) => { out[`net_worth_ratio${i + 1}`] = v; });
+    return out;
+}
+
 // The reply of a financial path for a stock of the table or an ETF; undefined for any other path or symbol.
 function handle(rest) {
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
@@ -391,4 +423,4 @@ function handle(rest) {
     return { Data: count >= 0 ? rows.slice(0, count) : rows };
 }
 
-module.exports = { handle, latestQuarter, latestMonth, FIXTURES, DATASETS, UNLISTED_PEER };
+module.exports = { handle, latestQuarter, latestMonth, screeningScores, FIXTURES, DATASETS, UNLISTED_PEER };

@@ -451,6 +451,23 @@ function tacticStocks(tactic) {
     return TACTIC_POOL.slice(0, count).map((stockNo, i) => ({stockNo, sort: String(i + 1)}));
 }
 
+// Signals priced from the stock's own day bars: the close of the signal's day (or of the last day before it,
+// or the newest one) and its change from the day before.
+function pricedSignals(stockNo, signals) {
+    const bars = require('./stockQuotes').dayBars(stockNo, 60);
+    return signals.map((signal) => {
+        const date = (signal.datetime ?? signal.date).slice(0, 8);
+        let i = bars.length - 1;
+        while (i > 0 && bars[i].date > date) --i;
+        if (i < 0) return signal;
+        if (bars[i].date > date) i = bars.length - 1;
+        const close = bars[i].close;
+        const previous = i > 0 ? bars[i - 1].close : close;
+        return { ...signal, price: close.toFixed(2), closePrice: close.toFixed(2),
+            pxSpread: (close - previous).toFixed(2), pxSpreadRate: ((close / previous - 1) * 100).toFixed(2) };
+    });
+}
+
 function skelvar(txid, text, fields, scope) {
     const stock = text('stockNo');
     switch (txid) {
@@ -479,11 +496,12 @@ function skelvar(txid, text, fields, scope) {
     }
     case 'KSV_O_78':
     case 'KSV_O_104':
-        return { stocks: [{ datetime: '202612010905', symbol: 'A', id: '1', name: '多方', type: '5', price: '10' },
-            { date: '20261202', hhmm: '1330', symbol: 'B', id: '2', type: '0', price: '11' }] };
+        return { stocks: pricedSignals(stock, [
+            { datetime: '202612010905', symbol: 'A', id: '1', name: '多方', type: '5' },
+            { date: '20261202', hhmm: '1330', symbol: 'B', id: '2', type: '0' }]) };
     case 'KSV_O_86':
         // A score reply names its own stock number, which the client must not take as the key.
-        return { stockNo: 'elsewhere', PER: '18.5', rebot2: '1', PE1: '3.5' };
+        return { rebot2: '1', ...require('./financialReports').screeningScores(stock), stockNo: 'elsewhere' };
     case 'KSV_O_89':
         return stock === '' ? { stocks: JSON.stringify([['2330', '台積電'], ['2317'], []]) } : {};
     case 'KSV_O_91':

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/KLineRecords.h"
+#include "foundation/StringPreset.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
 
@@ -87,6 +89,37 @@ TEST_F(AnalyseQuendaInductionUIChainTest, TheChainAsksEachListOnceAndBuildsTheCo
     EXPECT_EQ(SentTx("KSV_O_86"), 1);
 }
 
+TEST_F(AnalyseQuendaInductionUIChainTest, SignalsAndPriceLevelsCarryTheStocksOwnFigures) {
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Built() && !panel->GetTriggerRows().empty(); }));
+    // Each signal shows the close of its day from the same day bars the chain took, and a signed change.
+    for (const InductionItem& row : panel->GetTriggerRows()) {
+        SCOPED_TRACE(row.dateText);
+        std::string day = row.dateText;
+        day.erase(std::remove(day.begin(), day.end(), '/'), day.end());
+        RefPtr<datacenter::CandleChartData> bar;
+        for (size_t i = 0; i < center.candleChartList1.Size(); ++i) {
+            const RefPtr<datacenter::CandleChartData> at = center.candleChartList1.At(i);
+            if (at && at->date <= day && (!bar || at->date > bar->date))
+                bar = at;
+        }
+        ASSERT_TRUE(bar);
+        std::string close;
+        EXPECT_EQ(row.valueText, GetText(close, 9, static_cast<double>(bar->close)));
+        EXPECT_NE(row.changeText, "-");
+    }
+    // The valuation levels rise from the first to the fifth and the price lies among them.
+    const float* levels = panel->GetPeLevels();
+    EXPECT_GT(levels[0], 0.0f);
+    for (int k = 1; k < 5; ++k)
+        EXPECT_GT(levels[k], levels[k - 1]) << k;
+    const RefPtr<datacenter::CandleChartData> newest =
+        center.candleChartList1.At(center.candleChartList1.Size() - 1);
+    ASSERT_TRUE(newest);
+    EXPECT_LT(levels[0], newest->close);
+    EXPECT_GT(levels[4], newest->close);
+}
+
 TEST_F(AnalyseQuendaInductionUIChainTest, ThirtyDailyBarsAreAskedAgainAndThirtyOneAreTaken) {
     const struct {
         size_t bars;
@@ -143,6 +176,32 @@ TEST_F(AnalyseQuendaInductionUIChainTest, AnEtfGetsItsHoldingsInsteadOfTheChain)
     EXPECT_EQ(panel->GetEtfCompanies().size(), 4u);
     EXPECT_EQ(panel->GetEtfCompanies().back().weight, 0.0f);
     EXPECT_TRUE(panel->GetStateSections().empty());
+}
+
+TEST_F(AnalyseQuendaInductionUIChainTest, AStockChangedInMidChainDropsTheReplyOfTheStockLeft) {
+    AddRule(R"("route":"BU1-10001a/2330","delayMs":1500,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Sent("BU1-10001a/2330/999") == 1; }));
+    // The frame selects another stock: it empties the stock's lists, then the model tells its panels.
+    owner.SetStock("2317");
+    for (auto* list : {&center.candleChartList1, &center.candleChartList2, &center.candleChartList3})
+        list->Clear();
+    center.performanceList.Clear();
+    center.basicDataList.Clear();
+    const int replies = window.Count(GameCenter::kMsgCandleChart);
+    owner.Notify(SelectedStock::Change::kStock);
+    ASSERT_TRUE(
+        RunFrames([&] { return Built() && Joined("BasicViewer").find("鴻海") != std::string::npos; }));
+    const std::string profile = Joined("BasicViewer");
+    const size_t sections = panel->GetStateSections().size();
+    // The late daily bars of 2330 land after 2317's: the commentary stays 2317's and nothing is asked again.
+    ASSERT_TRUE(RunFrames([&] { return window.Count(GameCenter::kMsgCandleChart) >= replies + 4; }));
+    SettleFrames();
+    EXPECT_EQ(Joined("BasicViewer"), profile);
+    EXPECT_EQ(panel->GetStateSections().size(), sections);
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
+    EXPECT_EQ(Sent("BU25-14681a/2317/999"), 1);
+    EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1);
 }
 
 TEST_F(AnalyseQuendaInductionUIChainTest, RepliesWhileHiddenChangeNothing) {
