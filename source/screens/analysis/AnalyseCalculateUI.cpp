@@ -49,11 +49,6 @@ std::unique_ptr<CustomUI> MakeCalculatePanel(SelectedStock& stock) {
     return std::make_unique<AnalyseCalculateUI>(&stock);
 }
 
-bool CalculateFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
-}
-
 // Right-aligned and vertically centred, coloured, with the pen at the cell's right edge less the padding.
 void CalculateRightCell(VCListBox& list, const int32_t rect[4], const VCColor& colour) {
     VCCanvas& canvas = list.canvas;
@@ -167,7 +162,7 @@ void AnalyseCalculateUI::KeepSets() {
         GameCenter* center = GameCenter::Instance();
         // A reply for a stock no longer shown goes no further.
         if (IsVisible() && ControlsComplete() && center &&
-            !CalculateFiledForOther(center->candleChartList1, StockNo()))
+            !chartkit::FiledForOther(center->candleChartList1, StockNo()))
             dividendDelay_ = kCalculateStepDelay;
     };
     candles.failed = failed;
@@ -183,7 +178,7 @@ void AnalyseCalculateUI::KeepSets() {
     dividends.changed = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && ControlsComplete() && center &&
-            !CalculateFiledForOther(center->seasonDividendList, StockNo()))
+            !chartkit::FiledForOther(center->seasonDividendList, StockNo()))
             RunCalculation();
     };
     dividends.failed = failed;
@@ -372,7 +367,7 @@ void AnalyseCalculateUI::RunCalculation() {
     std::vector<PlanBar> bars;
     const std::string stockNo = StockNo();
     // A late reply for the stock shown before refiled the daily bars: the chain asks for this stock's again.
-    if (center && CalculateFiledForOther(center->candleChartList1, stockNo)) {
+    if (center && chartkit::FiledForOther(center->candleChartList1, stockNo)) {
         restartPending_ = true;
         return;
     }

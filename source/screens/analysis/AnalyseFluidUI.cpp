@@ -12,6 +12,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/analysis/AnalysisCells.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
@@ -33,11 +34,6 @@ static_assert(std::size(kFluidChain) == AnalyseFluidUI::kStepCount);
 size_t FluidListHeld(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
-
-bool FluidListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
 }
 
 void RegisterAnalyseFluidUI() {
@@ -343,7 +339,7 @@ void AnalyseFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        FluidListFiledForOther(kFluidChain[step].list(*center), StockNo()))
+        chartkit::FiledForOther(kFluidChain[step].list(*center), StockNo()))
         return;
     if (step + 1 < kStepCount) {
         RunChain(step + 1);

@@ -174,7 +174,6 @@ inline constexpr FluidChainStep kFluidPerformanceStep = {
 
 // The records a list holds for the stock: none when it is filed under another.
 size_t FluidListHeld(const GuardedListBase& list, const std::string& stockNo);
-bool FluidListFiledForOther(const GuardedListBase& list, const std::string& stockNo);
 
 // The averaging windows of the window buttons, in bars.
 inline constexpr std::array<int32_t, 3> kFluidWindows = {60, 120, 240};

@@ -1,6 +1,7 @@
 // The K-line analysis panel's clockwork: the per-frame update, the kept sets of each bar mode's requests with
 // the replies that take a chain on, and the frame's notices.
 #include "screens/analysis/AnalyseKUI.h"
+#include "screens/stock/AnalysisChartKit.h"
 
 #include <cmath>
 #include <iterator>
@@ -99,12 +100,6 @@ static_assert(std::size(kKChain) == AnalyseKUI::kStepCount);
 size_t KListHeldFor(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
-
-// Whether a reply filed its list under another stock than the one shown (a late answer for a stock left).
-bool KListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
 }
 
 }  // namespace
@@ -241,7 +236,7 @@ void AnalyseKUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        KListFiledForOther(kKChain[step].list(*center), StockNo()))
+        chartkit::FiledForOther(kKChain[step].list(*center), StockNo()))
         return;
     const int32_t next = kKChain[step].next;
     if (next == kChainEnd)

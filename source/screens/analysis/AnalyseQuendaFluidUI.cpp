@@ -18,6 +18,7 @@
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/analysis/AnalysisCells.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
@@ -584,7 +585,7 @@ void AnalyseQuendaFluidUI::FinishChain(int32_t step) {
 void AnalyseQuendaFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || resetPending || !center ||
-        FluidListFiledForOther(kQuendaChain[step].list(*center), StockNo()))
+        chartkit::FiledForOther(kQuendaChain[step].list(*center), StockNo()))
         return;
     if (step == kStepBasic || step == kStepProfile) {
         FinishChain(step);

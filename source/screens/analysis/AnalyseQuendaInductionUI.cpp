@@ -11,6 +11,7 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -26,11 +27,6 @@ std::unique_ptr<CustomUI> MakeQuendaInductionPanel(SelectedStock& stock) {
 size_t InductionListHeld(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
-
-bool InductionListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
 }
 
 using InductionSend = bool (*)(GameCenter& center, const std::string& stockNo, const std::string& tag);
@@ -506,10 +502,10 @@ void AnalyseQuendaInductionUI::OnStepAnswered(int32_t step) {
         return;
     const std::string stockNo = StockNo();
     if (step >= 0 && step < kStepEtf && kInductionChain[step].list &&
-        InductionListFiledForOther(*kInductionChain[step].list(*center), stockNo))
+        chartkit::FiledForOther(*kInductionChain[step].list(*center), stockNo))
         return;
     if (step == kStepEtf) {
-        if (!IsEtf() || InductionListFiledForOther(center->etfShareHoldingList, stockNo))
+        if (!IsEtf() || chartkit::FiledForOther(center->etfShareHoldingList, stockNo))
             return;
         RebuildSections();
         return;

@@ -14,6 +14,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MarketPalette.h"
@@ -90,11 +91,6 @@ const ReportChainStep kReportChain[] = {
      }},
 };
 static_assert(std::size(kReportChain) == AnalyseReportUI::kStepCount);
-
-bool ReportListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
-}
 
 size_t ReportListSizeFor(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
@@ -350,7 +346,7 @@ void AnalyseReportUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further. An
     // empty weekly list would be asked again: a reply goes on to the next step whatever it held.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || clearPending_ || !center ||
-        ReportListFiledForOther(kReportChain[step].list(*center), StockNo()))
+        chartkit::FiledForOther(kReportChain[step].list(*center), StockNo()))
         return;
     if (step + 1 < kStepCount) {
         AskStep(step + 1);
@@ -364,7 +360,7 @@ void AnalyseReportUI::OnEtfDividendAnswered() {
     // The ETF's distributions may land after the refresh; they change the dividend page only.
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || !center ||
-        ReportListFiledForOther(center->etfDividendList, StockNo()))
+        chartkit::FiledForOther(center->etfDividendList, StockNo()))
         return;
     BuildDividendTables();
     LayoutPage();

@@ -14,6 +14,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
@@ -62,11 +63,6 @@ const ShareholderChainStep kShareholderChain[] = {
      }},
 };
 static_assert(std::size(kShareholderChain) == AnalyseShareholderUI::kStepCount);
-
-bool ShareholderListFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
-}
 
 size_t ShareholderListHeld(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
@@ -445,7 +441,7 @@ void AnalyseShareholderUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        ShareholderListFiledForOther(kShareholderChain[step].list(*center), StockNo()))
+        chartkit::FiledForOther(kShareholderChain[step].list(*center), StockNo()))
         return;
     if (step >= kStepHolders && center->shareHolderSymbol != StockNo())
         return;

@@ -65,11 +65,6 @@ std::string SupervisorPlain(const std::string& text, bool blankWhenEmpty) {
     return XmlEscape(text);
 }
 
-bool SupervisorFiledForOther(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
-}
-
 }  // namespace
 
 void RegisterAnalyseSupervisorUI() {
@@ -268,7 +263,7 @@ void AnalyseSupervisorUI::KeepSets() {
         GameCenter* center = GameCenter::Instance();
         // A reply for a stock no longer shown builds nothing.
         if (IsVisible() && ControlsComplete() && center &&
-            !SupervisorFiledForOther(center->supervisorList, StockNo()))
+            !chartkit::FiledForOther(center->supervisorList, StockNo()))
             BuildHoldingPie();
     };
     // Other failures leave what the panel shows; the set asks again after its retry delay.
@@ -284,7 +279,7 @@ void AnalyseSupervisorUI::KeepSets() {
     basic.changed = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && ControlsComplete() && center &&
-            !SupervisorFiledForOther(center->basicDataList, StockNo()))
+            !chartkit::FiledForOther(center->basicDataList, StockNo()))
             BuildContentList();
     };
     basicDataSet_ = keeps_.Keep(std::move(basic));

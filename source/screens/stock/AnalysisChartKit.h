@@ -29,6 +29,12 @@ size_t HeldFor(const GuardedList<T>& list, const std::string& stockNo) {
     return list.Size();
 }
 
+// Whether a reply filed the list under another stock than the one shown (a late answer for a stock left).
+inline bool FiledForOther(const GuardedListBase& list, const std::string& stockNo) {
+    GuardedListLock lock(list);
+    return !list.name.empty() && list.name != stockNo;
+}
+
 // ---- Days ----
 
 // The decimal number in `length` characters of the text from `at`; 0 when they do not start with one.
